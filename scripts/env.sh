@@ -1,0 +1,13 @@
+# Shared by the scripts: where the build lives and how builds and tests are run.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${VELMORA_BUILD_DIR:-$root/build}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velmora-ccache}"
+export CCACHE_BASEDIR="$root"
+jobs="$(nproc)"
+
+configure_and_build() {
+  if [ ! -f "$build_dir/build.ninja" ]; then
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${VELMORA_BUILD_TYPE:-Debug}"
+  fi
+  cmake --build "$build_dir" -j "$jobs" "$@"
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+
+#include <functional>
+
+class QTcpSocket;
+
+// A scripted HTTP/1.1 server on 127.0.0.1 for tests. It records every request exactly as it
+// arrived (method, raw target, headers in order, body) and answers from a script: a reply per
+// request in order, then the default reply; or from a handler that sees the request.
+namespace velmora::test {
+
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target;                         // raw request target, query still encoded
+    QList<QPair<QByteArray, QByteArray>> headers; // names as sent, in order
+    QByteArray body;
+    qint64 receivedAtMs = 0;                   // since the server started
+    qint64 answeredAtMs = 0;
+
+    // First header of that name, case-insensitive; a header sent with an empty value gives "".
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    QByteArray path() const;                   // target before '?', still encoded
+    QByteArray query() const;                  // target after '?', still encoded
+};
+
+struct ScriptedReply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json; charset=utf-8";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+    bool closeWithoutAnswer = false;
+};
+
+class LoopbackServer final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoopbackServer)
+
+public:
+    using Handler = std::function<ScriptedReply(const RecordedRequest &)>;
+
+    explicit LoopbackServer(QObject *parent = nullptr);
+    ~LoopbackServer() override;
+
+    quint16 port() const { return m_server.serverPort(); }
+    QString baseUrl() const;                   // "http://127.0.0.1:<port>"
+
+    void enqueue(const ScriptedReply &reply) { m_queue.append(reply); }
+    void setDefaultReply(const ScriptedReply &reply) { m_default = reply; }
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    RecordedRequest lastRequest() const { return m_requests.isEmpty() ? RecordedRequest() : m_requests.last(); }
+    void clear() { m_requests.clear(); }
+    int maxConcurrent() const { return m_maxConcurrent; }
+
+private:
+    struct Connection {
+        QByteArray buffer;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, int index, const ScriptedReply &reply);
+
+    QTcpServer m_server;
+    QElapsedTimer m_clock;
+    QHash<QTcpSocket *, Connection> m_connections;
+    QList<RecordedRequest> m_requests;
+    QList<ScriptedReply> m_queue;
+    ScriptedReply m_default;
+    Handler m_handler;
+    int m_inFlight = 0;
+    int m_maxConcurrent = 0;
+};
+
+} // namespace velmora::test
