@@ -84,7 +84,7 @@ const QList<R> &get(const Many<R> &, const std::optional<QList<R>> &v)
 
 } // namespace record
 
-#define VELMORA_RECORD_STORAGE_(Tag, member, Member, key) std::optional<record::Tag::Value> member;
+#define VELMORA_RECORD_STORAGE_(Tag, member, Member, key) std::optional<record::Tag::Value> member = {};
 
 #define VELMORA_RECORD_ACCESS_(Tag, member, Member, key)                                             \
     record::Tag::Get member() const { return record::get(record::Tag(), m_f.member); }               \

@@ -182,14 +182,19 @@ Decoded decodeNested(const QJsonValue &value, const char *key, QJsonObject &obje
         setError(error, key, "a stored record must be text or an object");
         return Decoded::Failed;
     }
+    const QString text = value.toString();
+    if (text.trimmed() == QLatin1String("null")) {
+        // The text "null" stands for a record with every field unset.
+        object = QJsonObject();
+        return Decoded::Object;
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         printDeserializingError(parseError.errorString());
         return Decoded::None;
     }
-    if (document.isNull() || document.isObject()) {
-        // The text "null" stands for a record with every field unset.
+    if (document.isObject()) {
         object = document.object();
         return Decoded::Object;
     }
