@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -42,7 +43,7 @@ QByteArray readRow(const QString &name, const QByteArray &row)
     withRecord(name, [&]<class R>() {
         if constexpr (requires(const QJsonObject &o) { R::fromMap(o); }) {
             QString error;
-            const std::optional<R> read = R::fromMap(QJsonDocument::fromJson(row).object(), &error);
+            const std::optional<R> read = R::fromMapWithError(QJsonDocument::fromJson(row).object(), &error);
             result = read ? read->toMap().toCompactJson() : "error: " + error.toUtf8();
         }
     });
@@ -57,7 +58,7 @@ QByteArray restoreForm(const QString &name, const QByteArray &form)
         if constexpr (requires(const QJsonObject &o) { R::fromSerializableMap(o); }) {
             QString error;
             const std::optional<R> read =
-                R::fromSerializableMap(QJsonDocument::fromJson(form).object(), &error);
+                R::fromSerializableMapWithError(QJsonDocument::fromJson(form).object(), &error);
             result = read ? read->toMap().toCompactJson() : "error: " + error.toUtf8();
         }
     });
@@ -177,10 +178,20 @@ private slots:
     void maybeFromMapNeedsAnObject()
     {
         QFETCH(QJsonValue, value);
-        QString error;
-        QVERIFY(!OrdersStruct::maybeFromMap(value, &error));
-        QVERIFY(error.isEmpty());
+        QVERIFY(!OrdersStruct::maybeFromMap(value));
         QVERIFY(OrdersStruct::maybeFromMap(QJsonObject{{"order_id", "a1"}}));
+    }
+
+    // The one-argument readers are record builders for the value encoding.
+    void readersServeAsBuilders()
+    {
+        const std::function<std::optional<RolesStruct>(const QJsonObject &)> backend = &RolesStruct::fromMap;
+        const std::function<std::optional<RolesStruct>(const QJsonObject &)> persisted =
+            &RolesStruct::fromSerializableMap;
+        QCOMPARE(backend(object("{'role_id':'r1'}"))->roleId(), QStringLiteral("r1"));
+        QVERIFY(!backend(object("{'role_id':1}")));
+        QCOMPARE(persisted(object("{'is_owner':'true'}"))->isOwner(), true);
+        QVERIFY(!persisted(object("{'is_owner':true}")));
     }
 
     void persistedText_data()

@@ -140,11 +140,11 @@ private slots:
             std::optional<R> sample;
             if constexpr (hasBackendReader) {
                 QString error;
-                sample = R::fromMap(backendSample(record, counter), &error);
+                sample = R::fromMapWithError(backendSample(record, counter), &error);
                 QVERIFY2(sample, qPrintable(error));
             } else {
                 QString error;
-                sample = R::fromSerializableMap(persistedSample(record, counter), &error);
+                sample = R::fromSerializableMapWithError(persistedSample(record, counter), &error);
                 QVERIFY2(sample, qPrintable(error));
             }
             QCOMPARE(sample->toMap().keys().size(), R::fieldInfo().size());
@@ -159,7 +159,7 @@ private slots:
             if constexpr (hasPersistedReader) {
                 const QString text = sample->serialize();
                 QString error;
-                const std::optional<R> back = R::fromSerializableMap(parsed(text), &error);
+                const std::optional<R> back = R::fromSerializableMapWithError(parsed(text), &error);
                 QVERIFY2(back, qPrintable(error));
                 QVERIFY(*back == *sample);
                 QCOMPARE(back->hash(), sample->hash());

@@ -140,17 +140,21 @@ private:                                                                        
 public:
 
 // fromMap reads one backend row. A value of the wrong kind (a text field given a number, an
-// integer field given 3.5, ...) fails the row: no record, and `error` says which key. A missing
-// key or null leaves the field unset; keys the record does not know are ignored.
+// integer field given 3.5, ...) fails the row: no record. A missing key or null leaves the field
+// unset; keys the record does not know are ignored. fromMapWithError also says which key failed.
+// The one-argument readers serve as record builders (std::function<std::optional<R>(const
+// QJsonObject &)>).
 #define VELMORA_RECORD_FROM_MAP(Name)                                                                        \
-    static std::optional<Name> fromMap(const QJsonObject &map, QString *error = nullptr);
+    static std::optional<Name> fromMap(const QJsonObject &map);                                              \
+    static std::optional<Name> fromMapWithError(const QJsonObject &map, QString *error);
 
-// maybeFromMap: fromMap of a JSON object; anything else gives none with `error` left empty.
+// maybeFromMap: fromMap of a JSON object; anything else gives none.
 #define VELMORA_RECORD_MAYBE_FROM_MAP(Name)                                                                  \
     VELMORA_RECORD_FROM_MAP(Name)                                                                            \
-    static std::optional<Name> maybeFromMap(const QJsonValue &value, QString *error = nullptr);
+    static std::optional<Name> maybeFromMap(const QJsonValue &value);
 
 // fromSerializableMap restores the persisted form. A stored value of a kind the form never
-// holds fails the whole restore (none, with `error`); unreadable texts leave their field unset.
+// holds fails the whole restore (none); unreadable texts leave their field unset.
 #define VELMORA_RECORD_FROM_SERIALIZABLE_MAP(Name)                                                           \
-    static std::optional<Name> fromSerializableMap(const QJsonObject &map, QString *error = nullptr);
+    static std::optional<Name> fromSerializableMap(const QJsonObject &map);                                  \
+    static std::optional<Name> fromSerializableMapWithError(const QJsonObject &map, QString *error);

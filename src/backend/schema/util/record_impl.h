@@ -83,7 +83,7 @@ bool readBackend(const QJsonValue &value, const char *, std::optional<R> &out, Q
     // A nested record of any other kind than an object stays unset.
     if (!value.isObject())
         return true;
-    out = R::fromMap(value.toObject(), error);
+    out = R::fromMapWithError(value.toObject(), error);
     return out.has_value();
 }
 template <class R>
@@ -96,7 +96,7 @@ bool readBackend(const QJsonValue &value, const char *, std::optional<QList<R>> 
     for (const QJsonValue &element : value.toArray()) {
         if (!element.isObject())
             continue;
-        std::optional<R> item = R::fromMap(element.toObject(), error);
+        std::optional<R> item = R::fromMapWithError(element.toObject(), error);
         if (!item)
             return false;
         list.append(std::move(*item));
@@ -137,7 +137,7 @@ bool restore(const QJsonValue &value, const char *key, std::optional<R> &out, QS
     case Decoded::Object:
         break;
     }
-    out = R::fromSerializableMap(object, error);
+    out = R::fromSerializableMapWithError(object, error);
     return out.has_value();
 }
 template <class R>
@@ -154,7 +154,7 @@ bool restore(const QJsonValue &value, const char *key, std::optional<QList<R>> &
             setListElementError(key, error);
             return false;
         }
-        std::optional<R> item = R::fromSerializableMap(object, error);
+        std::optional<R> item = R::fromSerializableMapWithError(object, error);
         if (!item)
             return false;
         list.append(std::move(*item));
@@ -314,26 +314,34 @@ template <class R> const char *typeOf(const Many<R> &)
     }
 
 #define VELMORA_RECORD_DEFINE_FROM_MAP(Name, FIELDS)                                                         \
-    std::optional<Name> Name::fromMap(const QJsonObject &map, QString *error)                                \
+    std::optional<Name> Name::fromMapWithError(const QJsonObject &map, QString *error)                       \
     {                                                                                                        \
         Name result;                                                                                         \
         FIELDS(VELMORA_RECORD_READ_)                                                                         \
         return result;                                                                                       \
+    }                                                                                                        \
+    std::optional<Name> Name::fromMap(const QJsonObject &map)                                                \
+    {                                                                                                        \
+        return fromMapWithError(map, nullptr);                                                               \
     }
 
 #define VELMORA_RECORD_DEFINE_MAYBE_FROM_MAP(Name, FIELDS)                                                   \
     VELMORA_RECORD_DEFINE_FROM_MAP(Name, FIELDS)                                                             \
-    std::optional<Name> Name::maybeFromMap(const QJsonValue &value, QString *error)                          \
+    std::optional<Name> Name::maybeFromMap(const QJsonValue &value)                                          \
     {                                                                                                        \
         if (!value.isObject())                                                                               \
             return std::nullopt;                                                                             \
-        return fromMap(value.toObject(), error);                                                             \
+        return fromMap(value.toObject());                                                                    \
     }
 
 #define VELMORA_RECORD_DEFINE_FROM_SERIALIZABLE_MAP(Name, FIELDS)                                            \
-    std::optional<Name> Name::fromSerializableMap(const QJsonObject &map, QString *error)                    \
+    std::optional<Name> Name::fromSerializableMapWithError(const QJsonObject &map, QString *error)           \
     {                                                                                                        \
         Name result;                                                                                         \
         FIELDS(VELMORA_RECORD_RESTORE_)                                                                      \
         return result;                                                                                       \
+    }                                                                                                        \
+    std::optional<Name> Name::fromSerializableMap(const QJsonObject &map)                                    \
+    {                                                                                                        \
+        return fromSerializableMapWithError(map, nullptr);                                                   \
     }
