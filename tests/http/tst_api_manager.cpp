@@ -270,7 +270,10 @@ private slots:
         QTest::newRow("299 is success") << 299 << QByteArray("[]") << QByteArray("application/json") << true << QByteArray("[]") << true;
         QTest::newRow("300 is not") << 300 << QByteArray("[]") << QByteArray("application/json") << true << QByteArray("[]") << false;
         QTest::newRow("utf-8 charset") << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json; charset=utf-8") << true << QByteArray("[\"\xc3\xb1\"]") << true;
-        QTest::newRow("no charset reads latin-1") << 200 << QByteArray("[\"\xf1\"]") << QByteArray("application/json") << true << QByteArray("[\"\xc3\xb1\"]") << true;
+        QTest::newRow("no charset reads utf-8") << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json") << true << QByteArray("[\"\xc3\xb1\"]") << true;
+        QTest::newRow("no charset and not utf-8 reads latin-1") << 200 << QByteArray("[\"\xf1\"]") << QByteArray("application/json") << true << QByteArray("[\"\xc3\xb1\"]") << true;
+        QTest::newRow("latin-1 charset") << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json; charset=ISO-8859-1") << true << QByteArray("[\"\xc3\x83\xc2\xb1\"]") << true;
+        QTest::newRow("unknown charset reads latin-1") << 200 << QByteArray("[\"\xf1\"]") << QByteArray("application/json; charset=x-unknown") << true << QByteArray("[\"\xc3\xb1\"]") << true;
         QTest::newRow("malformed utf-8 gives no body") << 200 << QByteArray("[\"\xff\"]") << QByteArray("application/json; charset=utf-8") << false << QByteArray() << true;
         QTest::newRow("64-bit integers exact") << 200 << QByteArray("[{\"cuit\":9007199254740993}]") << QByteArray("application/json") << true << QByteArray("[{\"cuit\":9007199254740993}]") << true;
         QTest::newRow("500 keeps its status") << 500 << QByteArray("oops") << QByteArray("text/plain") << false << QByteArray() << false;

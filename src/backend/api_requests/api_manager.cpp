@@ -298,9 +298,16 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
     if (!apiUrl.startsWith(QStringLiteral("http")))
         apiUrl.prepend(QStringLiteral("https://"));
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(nullptr, [](QNetworkReply *r) {
-        r->deleteLater();
-    });
+    // The reply belongs to the network manager, which may go first when the application quits.
+    QPointer<QNetworkReply> reply;
+    struct ReplyGuard {
+        QPointer<QNetworkReply> &reply;
+        ~ReplyGuard()
+        {
+            if (reply)
+                reply->deleteLater();
+        }
+    } guard{reply};
     try {
         QNetworkAccessManager *nam = network();
         if (callType == ApiCallType::GET || callType == ApiCallType::DELETE) {
@@ -311,8 +318,7 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
             }
             const QNetworkRequest request =
                 buildRequest(parseUrl(apiUrl), toStringMap(headers), m_transferTimeout);
-            reply.reset(callType == ApiCallType::GET ? nam->get(request)
-                                                     : nam->deleteResource(request));
+            reply = callType == ApiCallType::GET ? nam->get(request) : nam->deleteResource(request);
         } else {
             const std::optional<QString> text = createBody(headers, params, body, bodyType);
             const QUrl url = parseUrl(apiUrl);
@@ -322,8 +328,8 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
                     buildRequest(url, toStringMap(headers), m_transferTimeout, true);
                 request.setRawHeader("Content-Type",
                                      "multipart/form-data; boundary=" + multipart->boundary());
-                reply.reset(nam->sendCustomRequest(request, verbOf(callType), multipart));
-                multipart->setParent(reply.get());
+                reply = nam->sendCustomRequest(request, verbOf(callType), multipart);
+                multipart->setParent(reply);
             } else {
                 QByteArray payload;
                 if (text) {
@@ -346,22 +352,22 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
                 }
                 const QNetworkRequest request =
                     buildRequest(url, toStringMap(headers), m_transferTimeout);
-                reply.reset(nam->sendCustomRequest(request, verbOf(callType), payload));
+                reply = nam->sendCustomRequest(request, verbOf(callType), payload);
             }
         }
     } catch (...) {
         co_return ApiCallResponse::failure();
     }
 
-    co_await reply.get();
+    co_await reply.data();
+    if (!reply)
+        co_return ApiCallResponse::failure();
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 200 are the transport's own (refused, closed, timed out, proxy): no answer.
     if (!status.isValid() || (error != QNetworkReply::NoError && error < 200))
         co_return ApiCallResponse::failure();
-    co_return ApiCallResponse::fromHttpResponse(
-        status.toInt(), reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).isValid()
-                                              ? reply->rawHeader("Content-Type")
-                                              : QByteArray());
+    co_return ApiCallResponse::fromHttpResponse(status.toInt(), reply->readAll(),
+                                                reply->rawHeader("Content-Type"));
 }
