@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/nav/serialization_util.h"
 #include "backend/schema/util/base_struct.h"
+#include "corvane/nav/serialization_util.h"
 #include "corvane/util/cv_place.h"
 #include "corvane/util/cv_uploaded_file.h"
 #include "corvane/util/date_time_range.h"
@@ -16,8 +16,8 @@
 // of every kind in one text column.
 inline QString describeTime(const QDateTime &time)
 {
-    return QString::number(time.toMSecsSinceEpoch())
-           + (time.timeSpec() == Qt::LocalTime ? QStringLiteral(" local") : QStringLiteral(" not-local"));
+    return QString::number(time.toMSecsSinceEpoch()) +
+           (time.timeSpec() == Qt::LocalTime ? QStringLiteral(" local") : QStringLiteral(" not-local"));
 }
 
 inline QString describe(const QVariant &value)

@@ -8,7 +8,11 @@
 class MessageCapture final
 {
 public:
-    MessageCapture() { s_messages.clear(); s_previous = qInstallMessageHandler(&MessageCapture::handle); }
+    MessageCapture()
+    {
+        s_messages.clear();
+        s_previous = qInstallMessageHandler(&MessageCapture::handle);
+    }
     ~MessageCapture() { qInstallMessageHandler(s_previous); }
     MessageCapture(const MessageCapture &) = delete;
     MessageCapture &operator=(const MessageCapture &) = delete;

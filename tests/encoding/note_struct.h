@@ -13,8 +13,7 @@ class NoteStruct final : public BaseStruct
 public:
     NoteStruct() = default;
     explicit NoteStruct(std::optional<QString> title, std::optional<QString> body = std::nullopt)
-        : title(std::move(title))
-        , body(std::move(body))
+        : title(std::move(title)), body(std::move(body))
     {
     }
 

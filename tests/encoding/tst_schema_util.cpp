@@ -62,9 +62,11 @@ private slots:
         QTest::addColumn<QByteArray>("json"); // the value is element 0
         QTest::addColumn<QString>("titles");
 
-        QTest::newRow("objects around a number") << QByteArray("[[{\"title\":\"a\"},5,{\"title\":\"b\"}]]") << "a,b";
+        QTest::newRow("objects around a number")
+            << QByteArray("[[{\"title\":\"a\"},5,{\"title\":\"b\"}]]") << "a,b";
         QTest::newRow("texts and nulls are skipped") << QByteArray("[[\"{}\",null,{}]]") << "-";
-        QTest::newRow("builder refusals are skipped") << QByteArray("[[{\"skip\":1},{\"title\":\"c\"}]]") << "c";
+        QTest::newRow("builder refusals are skipped")
+            << QByteArray("[[{\"skip\":1},{\"title\":\"c\"}]]") << "c";
         QTest::newRow("empty list") << QByteArray("[[]]") << "";
         QTest::newRow("not a list") << QByteArray("[{\"title\":\"a\"}]") << "none";
         QTest::newRow("text") << QByteArray("[\"[]\"]") << "none";
@@ -88,9 +90,9 @@ private slots:
 
     void builderErrorsPassThrough()
     {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 ::getStructList<NoteStruct>(QJsonDocument::fromJson("[{\"title\":5}]").array(),
-                                                             &NoteStruct::fromSerializableMap));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ::getStructList<NoteStruct>(
+                                                         QJsonDocument::fromJson("[{\"title\":5}]").array(),
+                                                         &NoteStruct::fromSerializableMap));
     }
 
     void recordSerializeIsCompactAndOrdered()

@@ -112,7 +112,8 @@ private slots:
 
         const ApiKeyValues ab{{"a", 1}, {"b", QStringLiteral("x y")}};
         QTest::newRow("get without query gets ?")
-            << ApiCallType::GET << "/rest/v1/T" << ab << QByteArray("GET") << QByteArray("/rest/v1/T?a=1&b=x%20y");
+            << ApiCallType::GET << "/rest/v1/T" << ab << QByteArray("GET")
+            << QByteArray("/rest/v1/T?a=1&b=x%20y");
         QTest::newRow("get with query gets &")
             << ApiCallType::GET << "/rest/v1/T?id=eq.5" << ab << QByteArray("GET")
             << QByteArray("/rest/v1/T?id=eq.5&a=1&b=x%20y");
@@ -128,7 +129,11 @@ private slots:
             << QByteArray("GET") << QByteArray("/p?k%26%3D=a%2Fb%3Fc%23d%2B%25&ok=-_.!~*'()");
         QTest::newRow("value kinds as text")
             << ApiCallType::GET << "/p"
-            << ApiKeyValues{{"none", QVariant()}, {"flag", true}, {"real", 1.0}, {"big", Q_INT64_C(20123456789012)}, {"n", QStringLiteral("ñ")}}
+            << ApiKeyValues{{"none", QVariant()},
+                            {"flag", true},
+                            {"real", 1.0},
+                            {"big", Q_INT64_C(20123456789012)},
+                            {"n", QStringLiteral("ñ")}}
             << QByteArray("GET") << QByteArray("/p?none=null&flag=true&real=1.0&big=20123456789012&n=%C3%B1");
     }
     void queryTarget()
@@ -185,38 +190,42 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
 
         const std::optional<QString> noText;
-        QTest::newRow("json text")
-            << ApiCallType::POST << ApiKeyValues() << ApiKeyValues()
-            << std::optional<QString>("{\"b\":1,\"a\":1500.0,\"s\":\"ñ\"}") << std::optional(BodyType::JSON)
-            << QByteArray("POST") << QByteArray("{\"b\":1,\"a\":1500.0,\"s\":\"\xc3\xb1\"}")
-            << QByteArray("application/json; charset=utf-8");
+        QTest::newRow("json text") << ApiCallType::POST << ApiKeyValues() << ApiKeyValues()
+                                   << std::optional<QString>("{\"b\":1,\"a\":1500.0,\"s\":\"ñ\"}")
+                                   << std::optional(BodyType::JSON) << QByteArray("POST")
+                                   << QByteArray("{\"b\":1,\"a\":1500.0,\"s\":\"\xc3\xb1\"}")
+                                   << QByteArray("application/json; charset=utf-8");
         QTest::newRow("json from params")
             << ApiCallType::POST << ApiKeyValues() << ApiKeyValues{{"n", 2}} << noText
             << std::optional(BodyType::JSON) << QByteArray("POST") << QByteArray("{\"n\":2}")
             << QByteArray("application/json; charset=utf-8");
         QTest::newRow("json params keep order and kinds")
             << ApiCallType::PATCH << ApiKeyValues()
-            << ApiKeyValues{{"z", Q_INT64_C(9007199254740993)}, {"a", 1500.0}, {"l", QVariantList{true, QVariant()}}}
+            << ApiKeyValues{{"z", Q_INT64_C(9007199254740993)},
+                            {"a", 1500.0},
+                            {"l", QVariantList{true, QVariant()}}}
             << noText << std::optional(BodyType::JSON) << QByteArray("PATCH")
             << QByteArray("{\"z\":9007199254740993,\"a\":1500.0,\"l\":[true,null]}")
             << QByteArray("application/json; charset=utf-8");
-        QTest::newRow("text")
-            << ApiCallType::PUT << ApiKeyValues() << ApiKeyValues() << std::optional<QString>("hola ñ")
-            << std::optional(BodyType::TEXT) << QByteArray("PUT") << QByteArray("hola \xc3\xb1")
-            << QByteArray("text/plain; charset=utf-8");
-        QTest::newRow("form")
-            << ApiCallType::POST << ApiKeyValues()
-            << ApiKeyValues{{"a", QStringLiteral("x y")}, {"b&", QStringLiteral("=1")}, {"c", QVariant()}}
-            << noText << std::optional(BodyType::X_WWW_FORM_URL_ENCODED) << QByteArray("POST")
-            << QByteArray("a=x+y&b%26=%3D1&c=null")
-            << QByteArray("application/x-www-form-urlencoded; charset=utf-8");
+        QTest::newRow("text") << ApiCallType::PUT << ApiKeyValues() << ApiKeyValues()
+                              << std::optional<QString>("hola ñ") << std::optional(BodyType::TEXT)
+                              << QByteArray("PUT") << QByteArray("hola \xc3\xb1")
+                              << QByteArray("text/plain; charset=utf-8");
+        QTest::newRow("form") << ApiCallType::POST << ApiKeyValues()
+                              << ApiKeyValues{{"a", QStringLiteral("x y")},
+                                              {"b&", QStringLiteral("=1")},
+                                              {"c", QVariant()}}
+                              << noText << std::optional(BodyType::X_WWW_FORM_URL_ENCODED)
+                              << QByteArray("POST") << QByteArray("a=x+y&b%26=%3D1&c=null")
+                              << QByteArray("application/x-www-form-urlencoded; charset=utf-8");
         QTest::newRow("caller content-type in lower case is kept")
-            << ApiCallType::POST << ApiKeyValues{{"content-type", QStringLiteral("application/vnd.custom+json")}}
-            << ApiKeyValues() << std::optional<QString>("{}") << std::optional(BodyType::JSON)
-            << QByteArray("POST") << QByteArray("{}")
-            << QByteArray("application/vnd.custom+json; charset=utf-8");
+            << ApiCallType::POST
+            << ApiKeyValues{{"content-type", QStringLiteral("application/vnd.custom+json")}} << ApiKeyValues()
+            << std::optional<QString>("{}") << std::optional(BodyType::JSON) << QByteArray("POST")
+            << QByteArray("{}") << QByteArray("application/vnd.custom+json; charset=utf-8");
         QTest::newRow("caller charset encodes the body")
-            << ApiCallType::POST << ApiKeyValues{{"Content-Type", QStringLiteral("text/plain; charset=iso-8859-1")}}
+            << ApiCallType::POST
+            << ApiKeyValues{{"Content-Type", QStringLiteral("text/plain; charset=iso-8859-1")}}
             << ApiKeyValues() << std::optional<QString>("ñ") << std::optional(BodyType::TEXT)
             << QByteArray("POST") << QByteArray("\xf1") << QByteArray("text/plain; charset=iso-8859-1");
         QTest::newRow("no body type sends no body")
@@ -260,23 +269,45 @@ private slots:
         QTest::addColumn<QByteArray>("bodyJson");
         QTest::addColumn<bool>("succeeded");
 
-        QTest::newRow("201 with an empty body") << 201 << QByteArray() << QByteArray("application/json") << false << QByteArray() << true;
+        QTest::newRow("201 with an empty body")
+            << 201 << QByteArray() << QByteArray("application/json") << false << QByteArray() << true;
         QTest::newRow("409 with an error object")
-            << 409 << QByteArray("{\"code\":\"23505\",\"message\":\"duplicate key value violates unique constraint \\\"category_name_uq\\\"\"}")
+            << 409
+            << QByteArray("{\"code\":\"23505\",\"message\":\"duplicate key value violates unique constraint "
+                          "\\\"category_name_uq\\\"\"}")
             << QByteArray("application/json; charset=utf-8") << true
-            << QByteArray("{\"code\":\"23505\",\"message\":\"duplicate key value violates unique constraint \\\"category_name_uq\\\"\"}")
+            << QByteArray("{\"code\":\"23505\",\"message\":\"duplicate key value violates unique constraint "
+                          "\\\"category_name_uq\\\"\"}")
             << false;
-        QTest::newRow("200 not json") << 200 << QByteArray("<html>ok</html>") << QByteArray("text/html") << false << QByteArray() << true;
-        QTest::newRow("299 is success") << 299 << QByteArray("[]") << QByteArray("application/json") << true << QByteArray("[]") << true;
-        QTest::newRow("300 is not") << 300 << QByteArray("[]") << QByteArray("application/json") << true << QByteArray("[]") << false;
-        QTest::newRow("utf-8 charset") << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json; charset=utf-8") << true << QByteArray("[\"\xc3\xb1\"]") << true;
-        QTest::newRow("no charset reads utf-8") << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json") << true << QByteArray("[\"\xc3\xb1\"]") << true;
-        QTest::newRow("no charset and not utf-8 reads latin-1") << 200 << QByteArray("[\"\xf1\"]") << QByteArray("application/json") << true << QByteArray("[\"\xc3\xb1\"]") << true;
-        QTest::newRow("latin-1 charset") << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json; charset=ISO-8859-1") << true << QByteArray("[\"\xc3\x83\xc2\xb1\"]") << true;
-        QTest::newRow("unknown charset reads latin-1") << 200 << QByteArray("[\"\xf1\"]") << QByteArray("application/json; charset=x-unknown") << true << QByteArray("[\"\xc3\xb1\"]") << true;
-        QTest::newRow("malformed utf-8 gives no body") << 200 << QByteArray("[\"\xff\"]") << QByteArray("application/json; charset=utf-8") << false << QByteArray() << true;
-        QTest::newRow("64-bit integers exact") << 200 << QByteArray("[{\"cuit\":9007199254740993}]") << QByteArray("application/json") << true << QByteArray("[{\"cuit\":9007199254740993}]") << true;
-        QTest::newRow("500 keeps its status") << 500 << QByteArray("oops") << QByteArray("text/plain") << false << QByteArray() << false;
+        QTest::newRow("200 not json") << 200 << QByteArray("<html>ok</html>") << QByteArray("text/html")
+                                      << false << QByteArray() << true;
+        QTest::newRow("299 is success")
+            << 299 << QByteArray("[]") << QByteArray("application/json") << true << QByteArray("[]") << true;
+        QTest::newRow("300 is not") << 300 << QByteArray("[]") << QByteArray("application/json") << true
+                                    << QByteArray("[]") << false;
+        QTest::newRow("utf-8 charset")
+            << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json; charset=utf-8") << true
+            << QByteArray("[\"\xc3\xb1\"]") << true;
+        QTest::newRow("no charset reads utf-8")
+            << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json") << true
+            << QByteArray("[\"\xc3\xb1\"]") << true;
+        QTest::newRow("no charset and not utf-8 reads latin-1")
+            << 200 << QByteArray("[\"\xf1\"]") << QByteArray("application/json") << true
+            << QByteArray("[\"\xc3\xb1\"]") << true;
+        QTest::newRow("latin-1 charset")
+            << 200 << QByteArray("[\"\xc3\xb1\"]") << QByteArray("application/json; charset=ISO-8859-1")
+            << true << QByteArray("[\"\xc3\x83\xc2\xb1\"]") << true;
+        QTest::newRow("unknown charset reads latin-1")
+            << 200 << QByteArray("[\"\xf1\"]") << QByteArray("application/json; charset=x-unknown") << true
+            << QByteArray("[\"\xc3\xb1\"]") << true;
+        QTest::newRow("malformed utf-8 gives no body")
+            << 200 << QByteArray("[\"\xff\"]") << QByteArray("application/json; charset=utf-8") << false
+            << QByteArray() << true;
+        QTest::newRow("64-bit integers exact")
+            << 200 << QByteArray("[{\"cuit\":9007199254740993}]") << QByteArray("application/json") << true
+            << QByteArray("[{\"cuit\":9007199254740993}]") << true;
+        QTest::newRow("500 keeps its status")
+            << 500 << QByteArray("oops") << QByteArray("text/plain") << false << QByteArray() << false;
     }
     void answers()
     {
@@ -302,7 +333,8 @@ private slots:
 
     void bigIntegerReadsExactly()
     {
-        const auto response = ApiCallResponse::fromHttpResponse(200, "[{\"cuit\":20123456789012345}]", "application/json");
+        const auto response =
+            ApiCallResponse::fromHttpResponse(200, "[{\"cuit\":20123456789012345}]", "application/json");
         QCOMPARE(response.jsonBody.toArray().at(0).toObject().value("cuit").toInteger(),
                  Q_INT64_C(20123456789012345));
     }
@@ -363,7 +395,8 @@ private slots:
         ApiManager::instance().setTransferTimeout(std::chrono::milliseconds(500));
         LoopbackServer server;
         server.setDefaultReply(answer(200, "[]"));
-        const auto response = call(QStringLiteral("127.0.0.1:%1/rest/v1/T").arg(server.port()), ApiCallType::GET);
+        const auto response =
+            call(QStringLiteral("127.0.0.1:%1/rest/v1/T").arg(server.port()), ApiCallType::GET);
         QCOMPARE(response.statusCode, -1);
         QVERIFY(server.requests().isEmpty());
     }
@@ -375,9 +408,10 @@ private slots:
         const CvUploadedFile first(QStringLiteral("logo.png"), QByteArray("\x89PNG\0\xff", 6));
         const CvUploadedFile second(QStringLiteral("menu \"v2\".pdf"), QByteArray("%PDF-1.4\r\n--x"));
         const CvUploadedFile third(QStringLiteral("notes.unknownext"), QByteArray("n"));
-        const ApiKeyValues params{{"files", QVariantList{QVariant::fromValue(first), QVariant::fromValue(second)}},
-                                  {"folder", QStringLiteral("logos")},
-                                  {"extra", QVariant::fromValue(third)}};
+        const ApiKeyValues params{
+            {"files", QVariantList{QVariant::fromValue(first), QVariant::fromValue(second)}},
+            {"folder", QStringLiteral("logos")},
+            {"extra", QVariant::fromValue(third)}};
         ApiKeyValues headers{{"Authorization", QStringLiteral("Bearer t")}};
         const auto response = call(server.baseUrl() + "/storage/v1/object/AppData/x", ApiCallType::POST,
                                    headers, params, std::nullopt, BodyType::MULTIPART);
@@ -392,13 +426,16 @@ private slots:
         QCOMPARE(parts.size(), 4);
         QCOMPARE(parts.at(0).header("Content-Disposition"), QByteArray("form-data; name=\"folder\""));
         QCOMPARE(parts.at(0).body, QByteArray("logos"));
-        QCOMPARE(parts.at(1).header("Content-Disposition"), QByteArray("form-data; name=\"files\"; filename=\"logo.png\""));
+        QCOMPARE(parts.at(1).header("Content-Disposition"),
+                 QByteArray("form-data; name=\"files\"; filename=\"logo.png\""));
         QCOMPARE(parts.at(1).header("Content-Type"), QByteArray("image/png"));
         QCOMPARE(parts.at(1).body, first.bytes);
-        QCOMPARE(parts.at(2).header("Content-Disposition"), QByteArray("form-data; name=\"files\"; filename=\"menu %22v2%22.pdf\""));
+        QCOMPARE(parts.at(2).header("Content-Disposition"),
+                 QByteArray("form-data; name=\"files\"; filename=\"menu %22v2%22.pdf\""));
         QCOMPARE(parts.at(2).header("Content-Type"), QByteArray("application/pdf"));
         QCOMPARE(parts.at(2).body, second.bytes);
-        QCOMPARE(parts.at(3).header("Content-Disposition"), QByteArray("form-data; name=\"extra\"; filename=\"notes.unknownext\""));
+        QCOMPARE(parts.at(3).header("Content-Disposition"),
+                 QByteArray("form-data; name=\"extra\"; filename=\"notes.unknownext\""));
         QCOMPARE(parts.at(3).header("Content-Type"), QByteArray());
         QCOMPARE(parts.at(3).body, QByteArray("n"));
     }
@@ -408,13 +445,18 @@ private slots:
         QTest::addColumn<ApiKeyValues>("headers");
         QTest::addColumn<std::optional<BodyType>>("bodyType");
         QTest::addColumn<ApiKeyValues>("expected");
-        QTest::newRow("json added") << ApiKeyValues{{"apikey", QStringLiteral("k")}} << std::optional(BodyType::JSON)
-                                    << ApiKeyValues{{"apikey", QStringLiteral("k")}, {"Content-Type", QStringLiteral("application/json")}};
-        QTest::newRow("multipart added") << ApiKeyValues() << std::optional(BodyType::MULTIPART)
-                                         << ApiKeyValues{{"Content-Type", QStringLiteral("multipart/form-data")}};
-        QTest::newRow("any case kept") << ApiKeyValues{{"CONTENT-TYPE", QStringLiteral("x/y")}} << std::optional(BodyType::TEXT)
-                                       << ApiKeyValues{{"CONTENT-TYPE", QStringLiteral("x/y")}};
-        QTest::newRow("no body type adds none") << ApiKeyValues() << std::optional<BodyType>() << ApiKeyValues();
+        QTest::newRow("json added") << ApiKeyValues{{"apikey", QStringLiteral("k")}}
+                                    << std::optional(BodyType::JSON)
+                                    << ApiKeyValues{{"apikey", QStringLiteral("k")},
+                                                    {"Content-Type", QStringLiteral("application/json")}};
+        QTest::newRow("multipart added")
+            << ApiKeyValues() << std::optional(BodyType::MULTIPART)
+            << ApiKeyValues{{"Content-Type", QStringLiteral("multipart/form-data")}};
+        QTest::newRow("any case kept")
+            << ApiKeyValues{{"CONTENT-TYPE", QStringLiteral("x/y")}} << std::optional(BodyType::TEXT)
+            << ApiKeyValues{{"CONTENT-TYPE", QStringLiteral("x/y")}};
+        QTest::newRow("no body type adds none")
+            << ApiKeyValues() << std::optional<BodyType>() << ApiKeyValues();
     }
     void createBodyAddsContentTypeOnce()
     {
@@ -438,11 +480,14 @@ private slots:
     {
         QTest::addColumn<QVariant>("lastResponse");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << QVariant() << "PagingParams(nextPageNumber: 2, numItems: 30, lastResponse: null,)";
-        QTest::newRow("json rows") << QVariant(QJsonValue(QJsonArray{QJsonObject{{"id", 1}}}))
-                                   << "PagingParams(nextPageNumber: 2, numItems: 30, lastResponse: [{\"id\":1}],)";
+        QTest::newRow("none") << QVariant()
+                              << "PagingParams(nextPageNumber: 2, numItems: 30, lastResponse: null,)";
+        QTest::newRow("json rows")
+            << QVariant(QJsonValue(QJsonArray{QJsonObject{{"id", 1}}}))
+            << "PagingParams(nextPageNumber: 2, numItems: 30, lastResponse: [{\"id\":1}],)";
         QTest::newRow("response") << QVariant::fromValue(ApiCallResponse(QJsonArray(), 200))
-                                  << "PagingParams(nextPageNumber: 2, numItems: 30, lastResponse: ApiCallResponse(statusCode: 200, jsonBody: []),)";
+                                  << "PagingParams(nextPageNumber: 2, numItems: 30, lastResponse: "
+                                     "ApiCallResponse(statusCode: 200, jsonBody: []),)";
     }
     void pagingParamsText()
     {
@@ -454,7 +499,8 @@ private slots:
     void enumTextForms()
     {
         QCOMPARE(apiCallTypeName(ApiCallType::PATCH), QStringLiteral("ApiCallType.PATCH"));
-        QCOMPARE(bodyTypeName(BodyType::X_WWW_FORM_URL_ENCODED), QStringLiteral("BodyType.X_WWW_FORM_URL_ENCODED"));
+        QCOMPARE(bodyTypeName(BodyType::X_WWW_FORM_URL_ENCODED),
+                 QStringLiteral("BodyType.X_WWW_FORM_URL_ENCODED"));
         QCOMPARE(bodyTypeName(std::nullopt), QStringLiteral("null"));
     }
 };

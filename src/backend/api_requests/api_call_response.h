@@ -13,8 +13,7 @@ class ApiCallResponse final
 public:
     ApiCallResponse() = default;
     ApiCallResponse(QJsonValue jsonBody, int statusCode)
-        : jsonBody(std::move(jsonBody))
-        , statusCode(statusCode)
+        : jsonBody(std::move(jsonBody)), statusCode(statusCode)
     {
     }
 

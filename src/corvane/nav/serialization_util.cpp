@@ -121,8 +121,7 @@ QMetaType colorType()
 QString colorToCss(const QVariant &color)
 {
     QString qtName;
-    if (!QMetaType::convert(color.metaType(), color.constData(), QMetaType::fromType<QString>(),
-                            &qtName))
+    if (!QMetaType::convert(color.metaType(), color.constData(), QMetaType::fromType<QString>(), &qtName))
         fail(QStringLiteral("the colour cannot be written"));
     qtName = qtName.toLower();
     if (qtName.size() == 9) // "#aarrggbb" from the toolkit; CSS puts the alpha last
@@ -135,7 +134,8 @@ QVariant colorFromCss(const QString &text)
     const QMetaType type = colorType();
     if (!type.isValid())
         fail(QStringLiteral("colours are not available"));
-    static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{3,4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
+    static const QRegularExpression hex(
+        QStringLiteral("^#([0-9a-fA-F]{3,4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
     QString qtName = text.trimmed();
     if (hex.match(qtName).hasMatch()) {
         QString digits = qtName.mid(1);
@@ -152,8 +152,8 @@ QVariant colorFromCss(const QString &text)
         fail(QStringLiteral("Invalid colour: ") + text);
     // The toolkit gives an invalid colour for a name it does not know.
     QString check;
-    if (!QMetaType::convert(type, color.constData(), QMetaType::fromType<QString>(), &check)
-        || !(check.startsWith(u'#') && check.size() >= 7))
+    if (!QMetaType::convert(type, color.constData(), QMetaType::fromType<QString>(), &check) ||
+        !(check.startsWith(u'#') && check.size() >= 7))
         fail(QStringLiteral("Invalid colour: ") + text);
     return color;
 }
@@ -164,8 +164,8 @@ std::optional<QString> serializeOne(const QVariant &param, ParamType paramType)
     case ParamType::Int:
         if (isIntegerType(param))
             return QString::number(param.toLongLong());
-        if (isRealType(param) && std::trunc(param.toDouble()) == param.toDouble()
-            && std::abs(param.toDouble()) < 9.2e18)
+        if (isRealType(param) && std::trunc(param.toDouble()) == param.toDouble() &&
+            std::abs(param.toDouble()) < 9.2e18)
             return QString::number(static_cast<qint64>(param.toDouble()));
         fail(QStringLiteral("type '%1' is not an integer").arg(typeNameOf(param)));
     case ParamType::Double:
@@ -292,18 +292,30 @@ OrderedJson textMember(const OrderedJson &object, const QString &key)
 QString paramTypeName(ParamType type)
 {
     switch (type) {
-    case ParamType::Int: return QStringLiteral("ParamType.int");
-    case ParamType::Double: return QStringLiteral("ParamType.double");
-    case ParamType::String: return QStringLiteral("ParamType.String");
-    case ParamType::Bool: return QStringLiteral("ParamType.bool");
-    case ParamType::DateTime: return QStringLiteral("ParamType.DateTime");
-    case ParamType::DateTimeRange: return QStringLiteral("ParamType.DateTimeRange");
-    case ParamType::LatLng: return QStringLiteral("ParamType.LatLng");
-    case ParamType::Color: return QStringLiteral("ParamType.Color");
-    case ParamType::CvPlace: return QStringLiteral("ParamType.CvPlace");
-    case ParamType::CvUploadedFile: return QStringLiteral("ParamType.CvUploadedFile");
-    case ParamType::JSON: return QStringLiteral("ParamType.JSON");
-    case ParamType::DataStruct: return QStringLiteral("ParamType.DataStruct");
+    case ParamType::Int:
+        return QStringLiteral("ParamType.int");
+    case ParamType::Double:
+        return QStringLiteral("ParamType.double");
+    case ParamType::String:
+        return QStringLiteral("ParamType.String");
+    case ParamType::Bool:
+        return QStringLiteral("ParamType.bool");
+    case ParamType::DateTime:
+        return QStringLiteral("ParamType.DateTime");
+    case ParamType::DateTimeRange:
+        return QStringLiteral("ParamType.DateTimeRange");
+    case ParamType::LatLng:
+        return QStringLiteral("ParamType.LatLng");
+    case ParamType::Color:
+        return QStringLiteral("ParamType.Color");
+    case ParamType::CvPlace:
+        return QStringLiteral("ParamType.CvPlace");
+    case ParamType::CvUploadedFile:
+        return QStringLiteral("ParamType.CvUploadedFile");
+    case ParamType::JSON:
+        return QStringLiteral("ParamType.JSON");
+    case ParamType::DataStruct:
+        return QStringLiteral("ParamType.DataStruct");
     }
     return {};
 }
@@ -317,11 +329,11 @@ std::optional<QString> serializeParam(const QVariant &param, ParamType paramType
             return serializeOne(param, paramType);
 
         const int id = param.metaType().id();
-        const bool isListValue = id != QMetaType::QString && id != QMetaType::QByteArray
-                                 && (id == QMetaType::QVariantList || id == QMetaType::QStringList
-                                     || param.metaType() == QMetaType::fromType<QList<StructPtr>>()
-                                     || QMetaType::canConvert(param.metaType(),
-                                                              QMetaType::fromType<QVariantList>()));
+        const bool isListValue =
+            id != QMetaType::QString && id != QMetaType::QByteArray &&
+            (id == QMetaType::QVariantList || id == QMetaType::QStringList ||
+             param.metaType() == QMetaType::fromType<QList<StructPtr>>() ||
+             QMetaType::canConvert(param.metaType(), QMetaType::fromType<QVariantList>()));
         if (!isListValue)
             fail(QStringLiteral("type '%1' is not a list").arg(typeNameOf(param)));
         QVariantList elements;
@@ -339,7 +351,8 @@ std::optional<QString> serializeParam(const QVariant &param, ParamType paramType
         }
         return QString::fromUtf8(texts.toCompactJson());
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Error serializing parameter: ") + QString::fromStdString(error.what());
+        qDebug().noquote() << QStringLiteral("Error serializing parameter: ") +
+                                  QString::fromStdString(error.what());
         return std::nullopt;
     }
 }
@@ -352,7 +365,8 @@ QVariant deserializeParam(const std::optional<QString> &param, ParamType paramTy
             return {};
         return deserializeOne(*param, paramType, structBuilder);
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Error deserializing parameter: ") + QString::fromStdString(error.what());
+        qDebug().noquote() << QStringLiteral("Error deserializing parameter: ") +
+                                  QString::fromStdString(error.what());
         return {};
     }
 }
@@ -454,8 +468,7 @@ std::optional<LatLng> latLngFromString(const QString &text)
 
 QString dateTimeRangeToString(const DateTimeRange &range)
 {
-    return QString::number(millisecondsOf(range.start)) + u'|'
-           + QString::number(millisecondsOf(range.end));
+    return QString::number(millisecondsOf(range.start)) + u'|' + QString::number(millisecondsOf(range.end));
 }
 
 std::optional<DateTimeRange> dateTimeRangeFromString(const QString &text)

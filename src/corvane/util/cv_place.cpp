@@ -17,8 +17,8 @@ QString CvPlace::toString() const
 
 bool operator==(const CvPlace &a, const CvPlace &b)
 {
-    return a.latLng == b.latLng && a.name == b.name && a.address == b.address && a.city == b.city
-           && a.state == b.state && a.country == b.country && a.zipCode == b.zipCode;
+    return a.latLng == b.latLng && a.name == b.name && a.address == b.address && a.city == b.city &&
+           a.state == b.state && a.country == b.country && a.zipCode == b.zipCode;
 }
 
 size_t qHash(const CvPlace &place, size_t seed)

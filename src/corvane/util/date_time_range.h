@@ -8,11 +8,7 @@ class DateTimeRange final
 {
 public:
     DateTimeRange() = default;
-    DateTimeRange(QDateTime start, QDateTime end)
-        : start(std::move(start))
-        , end(std::move(end))
-    {
-    }
+    DateTimeRange(QDateTime start, QDateTime end) : start(std::move(start)), end(std::move(end)) {}
 
     friend bool operator==(const DateTimeRange &a, const DateTimeRange &b)
     {

@@ -8,11 +8,7 @@ class LatLng final
 {
 public:
     constexpr LatLng() = default;
-    constexpr LatLng(double latitude, double longitude)
-        : latitude(latitude)
-        , longitude(longitude)
-    {
-    }
+    constexpr LatLng(double latitude, double longitude) : latitude(latitude), longitude(longitude) {}
 
     // "lat,lng", each in the numeric text form of reals ("-34.6,-58.4", "0.0,0.0").
     QString serialize() const;

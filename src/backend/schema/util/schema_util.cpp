@@ -7,19 +7,24 @@ namespace {
 const char *kindName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Bool: return "bool";
-    case QJsonValue::Double: return "double";
-    case QJsonValue::String: return "String";
-    case QJsonValue::Array: return "List";
-    case QJsonValue::Object: return "Map";
-    default: return "Null";
+    case QJsonValue::Bool:
+        return "bool";
+    case QJsonValue::Double:
+        return "double";
+    case QJsonValue::String:
+        return "String";
+    case QJsonValue::Array:
+        return "List";
+    case QJsonValue::Object:
+        return "Map";
+    default:
+        return "Null";
     }
 }
 
 } // namespace
 
-template <>
-std::optional<qint64> castToType<qint64>(const QJsonValue &value)
+template <> std::optional<qint64> castToType<qint64>(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
@@ -34,8 +39,7 @@ std::optional<qint64> castToType<qint64>(const QJsonValue &value)
     throw std::runtime_error(std::string("type '") + kindName(value) + "' is not a subtype of type 'int'");
 }
 
-template <>
-std::optional<double> castToType<double>(const QJsonValue &value)
+template <> std::optional<double> castToType<double>(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return std::nullopt;

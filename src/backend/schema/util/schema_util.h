@@ -24,11 +24,9 @@
 //   auto nested = deserializeStruct<FooStruct>(data.value("foo"), &FooStruct::fromSerializableMap);
 //   auto items = deserializeStructList<FooStruct>(data.value("foos"), &FooStruct::fromSerializableMap);
 //   auto rows = getStructList<FooStruct>(data.value("foos"), &FooStruct::fromMap);
-template <typename R>
-using RecordBuilder = std::function<std::optional<R>(const QJsonObject &)>;
+template <typename R> using RecordBuilder = std::function<std::optional<R>(const QJsonObject &)>;
 
-template <typename R>
-StructBuilder eraseRecordBuilder(RecordBuilder<R> builder)
+template <typename R> StructBuilder eraseRecordBuilder(RecordBuilder<R> builder)
 {
     return [builder = std::move(builder)](const QJsonObject &object) -> StructPtr {
         std::optional<R> record = builder(object);
@@ -37,15 +35,13 @@ StructBuilder eraseRecordBuilder(RecordBuilder<R> builder)
 }
 
 // A record as a value for serializeParam with ParamType::DataStruct.
-template <typename R>
-QVariant structParam(const R &record)
+template <typename R> QVariant structParam(const R &record)
 {
     return QVariant::fromValue(StructPtr(std::make_shared<const R>(record)));
 }
 
 // A list of records as a value for serializeParam with ParamType::DataStruct in list mode.
-template <typename R>
-QVariant structListParam(const QList<R> &records)
+template <typename R> QVariant structListParam(const QList<R> &records)
 {
     QList<StructPtr> erased;
     erased.reserve(records.size());
@@ -55,8 +51,7 @@ QVariant structListParam(const QList<R> &records)
 }
 
 // A record read back from what deserializeParam or deserializeStructParam gave.
-template <typename R>
-std::optional<R> structFromParam(const QVariant &value)
+template <typename R> std::optional<R> structFromParam(const QVariant &value)
 {
     if (!value.isValid() || value.metaType() != QMetaType::fromType<StructPtr>())
         return std::nullopt;
@@ -67,8 +62,7 @@ std::optional<R> structFromParam(const QVariant &value)
 }
 
 // deserializeStructParam with list mode off, typed. Throws as deserializeStructParam does.
-template <typename R>
-std::optional<R> deserializeStruct(const QJsonValue &value, RecordBuilder<R> builder)
+template <typename R> std::optional<R> deserializeStruct(const QJsonValue &value, RecordBuilder<R> builder)
 {
     return structFromParam<R>(deserializeStructParam(value, ParamType::DataStruct, false,
                                                      eraseRecordBuilder<R>(std::move(builder))));
@@ -78,8 +72,8 @@ std::optional<R> deserializeStruct(const QJsonValue &value, RecordBuilder<R> bui
 template <typename R>
 std::optional<QList<R>> deserializeStructList(const QJsonValue &value, RecordBuilder<R> builder)
 {
-    const QVariant records = deserializeStructParam(value, ParamType::DataStruct, true,
-                                                    eraseRecordBuilder<R>(std::move(builder)));
+    const QVariant records =
+        deserializeStructParam(value, ParamType::DataStruct, true, eraseRecordBuilder<R>(std::move(builder)));
     if (!records.isValid())
         return std::nullopt;
     QList<R> typed;
@@ -92,12 +86,9 @@ std::optional<QList<R>> deserializeStructList(const QJsonValue &value, RecordBui
 // or null). A real is accepted as an integer when it is whole (3.0 gives 3), an integer as a
 // real (5 gives 5.0); anything else throws std::runtime_error (2.5 or "3" as an integer, a
 // text or boolean as a real). 64-bit integers stay exact.
-template <typename T>
-std::optional<T> castToType(const QJsonValue &value);
-template <>
-std::optional<qint64> castToType<qint64>(const QJsonValue &value);
-template <>
-std::optional<double> castToType<double>(const QJsonValue &value);
+template <typename T> std::optional<T> castToType(const QJsonValue &value);
+template <> std::optional<qint64> castToType<qint64>(const QJsonValue &value);
+template <> std::optional<double> castToType<double>(const QJsonValue &value);
 
 // The records of a JSON array: each element that is a JSON object goes to the builder in
 // order, and the records it gives form the list; other elements, and objects the builder gives
