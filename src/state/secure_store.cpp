@@ -296,12 +296,13 @@ QCoro::Task<std::optional<QString>> SecureStore::getString(const QString &key)
 {
     if (!co_await open())
         co_return std::nullopt;
-    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+    // Copies: a non-const lvalue handed to co_return would be moved out of the queue.
+    for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {
         if (it->key == key)
-            co_return it->value;
+            co_return std::optional<QString>(it->value);
     }
     if (m_current && m_current->key == key)
-        co_return m_current->value;
+        co_return std::optional<QString>(m_current->value);
 
     QFile file(filePathFor(key));
     if (!file.open(QIODevice::ReadOnly))
