@@ -69,11 +69,11 @@ private slots:
         QVERIFY(!files.first().contains("auth"));
 
         const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QCOMPARE(QFile::permissions(dir.filePath(files.first())) & ~(ownerOnly | QFileDevice::ReadUser |
-                                                                     QFileDevice::WriteUser),
+        QCOMPARE(QFile::permissions(dir.filePath(files.first())) &
+                     ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::Permissions());
-        QCOMPARE(QFile::permissions(dir.filePath("store.key")) & ~(ownerOnly | QFileDevice::ReadUser |
-                                                                  QFileDevice::WriteUser),
+        QCOMPARE(QFile::permissions(dir.filePath("store.key")) &
+                     ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(dir.path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup |
                                                    QFileDevice::ExeOther | QFileDevice::ExeGroup),
