@@ -76,13 +76,22 @@ bool writeAll(int fd, const std::string &data)
     return true;
 }
 
-// Reads more bytes into buffer; false on close, error or idle timeout.
-bool readMore(int fd, std::string &buffer)
+// Reads more bytes into buffer; false on close, error, idle timeout or server stop.
+bool readMore(int fd, std::string &buffer, const std::atomic<bool> &stopping)
 {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, kIdleTimeoutMs);
-    if (ready <= 0)
-        return false;
+    constexpr int kSliceMs = 200;
+    int waited = 0;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kSliceMs);
+        if (ready > 0)
+            break;
+        if (ready < 0 && errno != EINTR)
+            return false;
+        waited += kSliceMs;
+        if (stopping || waited >= kIdleTimeoutMs)
+            return false;
+    }
     char chunk[16384];
     ssize_t n;
     do {
@@ -286,7 +295,7 @@ void HttpServer::serveConnection(int fd)
                 sendResponse(fd, res, false);
                 return;
             }
-            if (!readMore(fd, buffer))
+            if (!readMore(fd, buffer, m_stopping))
                 return;
         }
         HttpRequest req;
@@ -352,7 +361,7 @@ void HttpServer::serveConnection(int fd)
         if (length > 0 && lower(req.header("expect")) == "100-continue" && buffer.size() < length)
             writeAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
         while (buffer.size() < length)
-            if (!readMore(fd, buffer))
+            if (!readMore(fd, buffer, m_stopping))
                 return;
         req.body = buffer.substr(0, length);
         buffer.erase(0, length);

@@ -77,3 +77,8 @@ CREATE FUNCTION public.gw_echo(p_text text, p_amount numeric, p_flag boolean, p_
     LANGUAGE sql IMMUTABLE AS $$
     SELECT jsonb_build_object('text', p_text, 'amount', p_amount, 'flag', p_flag, 'data', p_data)
 $$;
+
+CREATE FUNCTION public.gw_nothing() RETURNS void
+    LANGUAGE plpgsql AS $$ BEGIN END $$;
+
+INSERT INTO public.gw_notes (title) VALUES ('taken');
