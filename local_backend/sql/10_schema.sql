@@ -1,0 +1,533 @@
+-- Business schema: every table the client reads or writes, named as the client calls it.
+-- Texts stay text, whole numbers are bigint (tax numbers need 64 bits), money is numeric,
+-- moments are timestamptz. Unique and foreign keys carry the names that the client turns
+-- into Spanish messages, so renaming one changes what the user reads.
+
+create extension if not exists pgcrypto;
+
+-- Internal helpers live in their own schema, which the gateway does not expose.
+create schema if not exists app;
+
+-- Per-scope counters behind the numbers the backend hands out (orders, counts, ...).
+create table app.counters (
+    scope_id uuid not null,
+    kind     text not null,
+    last     bigint not null default 0,
+    primary key (scope_id, kind)
+);
+
+create or replace function app.next_number(p_scope uuid, p_kind text)
+returns bigint language sql security definer set search_path = app, public as $$
+    insert into app.counters as c (scope_id, kind, last) values (p_scope, p_kind, 1)
+    on conflict (scope_id, kind) do update set last = c.last + 1
+    returning last;
+$$;
+
+-- Keeps updated_at truthful on every change.
+create or replace function app.touch_updated_at() returns trigger language plpgsql as $$
+begin
+    new.updated_at := now();
+    return new;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Companies, branches and people
+------------------------------------------------------------------------------------------
+
+create table public."COMPANIES" (
+    company_id               uuid primary key default gen_random_uuid(),
+    company_name             text not null,
+    legal_name               text,
+    start_of_activities      date,
+    address                  text,
+    photo_url                text,
+    photo_blur_hash          text,
+    description              text,
+    tax_identification       text,
+    tax_situation            text,
+    gross_income_number      text,
+    first_time_bonus         boolean not null default false,
+    first_time_bonus_amount  numeric(14,2) not null default 0,
+    cashback_per_order       boolean not null default false,
+    cashback_percentage      numeric(7,4) not null default 0,
+    time_to_redeem           bigint not null default 60,
+    redemption_limit_per_day bigint not null default 1,
+    tip_percentage           numeric(7,4) not null default 0,
+    tax_percentage           text not null default '21',
+    created_at               timestamptz not null default now(),
+    updated_at               timestamptz not null default now(),
+    constraint company_tax_identification unique (tax_identification),
+    constraint "COMPANIES_cashback_percentage_ck" check (cashback_percentage between 0 and 1)
+);
+
+create table public."BRANCHES" (
+    branch_id     uuid primary key default gen_random_uuid(),
+    company_id    uuid not null constraint "BRANCHES__COMPANIES_fk" references public."COMPANIES" on delete cascade,
+    branch_name   text not null,
+    address       text,
+    branch_number bigint,
+    phone_number  text,
+    created_at    timestamptz not null default now(),
+    updated_at    timestamptz not null default now(),
+    constraint branch_name_uq unique (company_id, branch_name),
+    constraint branch_number_uq unique (company_id, branch_number)
+);
+
+-- The cache stamps of one branch: the client refetches a group of lists when its stamp
+-- differs from the one it stored. Triggers keep them moving (20_stamps.sql).
+create table public."CACHE_MANAGER_STATUS" (
+    branch_id                               uuid primary key constraint "CACHE_MANAGER_STATUS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    company_and_company_related_updated_at  text not null default '',
+    branch_and_branches_related_updated_at  text not null default '',
+    menu_management_updated_at              text not null default '',
+    roles_and_role_permissions_updated_at   text not null default '',
+    sectors_and_tables_updated_at           text not null default '',
+    created_at                              timestamptz not null default now(),
+    updated_at                              timestamptz not null default now()
+);
+
+-- One profile per sign-in account; user_id is the account's id.
+create table public."USERS" (
+    user_id                  uuid primary key,
+    gender_id                uuid,
+    user_name                text,
+    user_surname             text,
+    phone_number             text,
+    birth_date               timestamptz,
+    is_active                boolean not null default true,
+    last_seen                timestamptz,
+    email                    text,
+    national_identity_number text,
+    photo_url                text,
+    photo_blur_hash          text,
+    created_at               timestamptz not null default now(),
+    updated_at               timestamptz not null default now(),
+    constraint user_national_identity_number_uq unique (national_identity_number)
+);
+
+create table public."ROLES" (
+    role_id     uuid primary key default gen_random_uuid(),
+    company_id  uuid not null constraint "ROLES__COMPANIES_fk" references public."COMPANIES" on delete cascade,
+    role_name   text not null,
+    description text,
+    is_owner    boolean not null default false,
+    created_at  timestamptz not null default now(),
+    updated_at  timestamptz not null default now(),
+    constraint role_name_uq unique (company_id, role_name)
+);
+
+create table public."ROLE_PERMISSIONS" (
+    role_permission_id               uuid primary key default gen_random_uuid(),
+    role_id                          uuid not null unique constraint "ROLE_PERMISSIONS__ROLES_fk" references public."ROLES" on delete cascade,
+    order_c                          boolean not null default false,
+    read_all_orders                  boolean not null default false,
+    read_my_orders                   boolean not null default false,
+    order_u                          boolean not null default false,
+    order_d                          boolean not null default false,
+    user_role_c                      boolean not null default false,
+    user_role_d                      boolean not null default false,
+    menu_c                           boolean not null default false,
+    menu_u                           boolean not null default false,
+    menu_d                           boolean not null default false,
+    branch_c                         boolean not null default false,
+    branch_u                         boolean not null default false,
+    company_u                        boolean not null default false,
+    role_and_role_permissions_c      boolean not null default false,
+    role_and_role_permissions_u      boolean not null default false,
+    role_and_role_permissions_d      boolean not null default false,
+    cash_count_c                     boolean not null default false,
+    cash_count_r                     boolean not null default false,
+    close_cash_count                 boolean not null default false,
+    cash_count_d                     boolean not null default false,
+    payment_method_c                 boolean not null default false,
+    payment_method_u                 boolean not null default false,
+    payment_method_d                 boolean not null default false,
+    cash_register_c                  boolean not null default false,
+    cash_register_u                  boolean not null default false,
+    cash_register_d                  boolean not null default false,
+    shift_c                          boolean not null default false,
+    shift_u                          boolean not null default false,
+    shift_d                          boolean not null default false,
+    invite_user                      boolean not null default false,
+    read_metrics                     boolean not null default false,
+    delete_sales                     boolean not null default false,
+    delete_menu_management           boolean not null default false,
+    delete_branch                    boolean not null default false,
+    reset_company_data               boolean not null default false,
+    create_cash_register_movement    boolean not null default false,
+    read_all_cash_register_movements boolean not null default false,
+    read_my_cash_register_movements  boolean not null default false,
+    sectors_and_tables_c             boolean not null default false,
+    sectors_and_tables_u             boolean not null default false,
+    sectors_and_tables_d             boolean not null default false,
+    manage_invoices                  boolean not null default false,
+    created_at                       timestamptz not null default now(),
+    updated_at                       timestamptz not null default now()
+);
+
+create table public."USER_ROLES" (
+    user_role_id uuid primary key default gen_random_uuid(),
+    role_id      uuid not null constraint "USER_ROLES__ROLES_fk" references public."ROLES",
+    user_id      uuid not null constraint "USER_ROLES__USERS_fk" references public."USERS" on delete cascade,
+    branch_id    uuid not null constraint "USER_ROLES__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    created_at   timestamptz not null default now(),
+    updated_at   timestamptz not null default now(),
+    constraint user_role_uq unique (user_id, branch_id, role_id)
+);
+
+create table public."INVITED_USERS" (
+    invited_user_id                       uuid primary key default gen_random_uuid(),
+    branch_id                             uuid not null constraint "INVITED_USERS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    role_id                               uuid not null constraint "INVITED_USERS__ROLES_fk" references public."ROLES" on delete cascade,
+    company_id                            uuid not null constraint "INVITED_USERS__COMPANIES_fk" references public."COMPANIES" on delete cascade,
+    created_by                            uuid constraint "INVITED_USERS__USER_ROLES_fk" references public."USER_ROLES" on delete set null,
+    birth_date                            timestamptz,
+    invited_user_name                     text,
+    invited_user_surname                  text,
+    invited_user_national_identity_number text,
+    invited_user_email                    text not null,
+    invited_user_phone_number             text,
+    created_at                            timestamptz not null default now(),
+    updated_at                            timestamptz not null default now(),
+    constraint invited_user_national_identity_number_uq unique (company_id, invited_user_national_identity_number)
+);
+
+------------------------------------------------------------------------------------------
+-- Branch setup
+------------------------------------------------------------------------------------------
+
+create table public."SECTORS" (
+    sector_id   uuid primary key default gen_random_uuid(),
+    branch_id   uuid not null constraint "SECTORS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    sector_name text not null,
+    description text,
+    is_delivery boolean not null default false,
+    is_counter  boolean not null default false,
+    is_simple   boolean not null default false,
+    "rows"      bigint not null default 6,
+    "columns"   bigint not null default 8,
+    created_at  timestamptz not null default now(),
+    updated_at  timestamptz not null default now()
+);
+
+create table public."TABLES" (
+    table_id     uuid primary key default gen_random_uuid(),
+    sector_id    uuid not null constraint "TABLES__SECTORS_fk" references public."SECTORS",
+    table_number bigint,
+    x_axis       bigint not null default 0,
+    y_axis       bigint not null default 0,
+    created_at   timestamptz not null default now(),
+    updated_at   timestamptz not null default now(),
+    constraint table_number_uq unique (sector_id, table_number),
+    constraint table_position_uq unique (sector_id, x_axis, y_axis)
+);
+
+create table public."SHIFTS" (
+    shift_id    uuid primary key default gen_random_uuid(),
+    branch_id   uuid not null constraint "SHIFTS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    shift_name  text not null,
+    description text,
+    start_time  timestamptz,
+    end_time    timestamptz,
+    created_at  timestamptz not null default now(),
+    updated_at  timestamptz not null default now(),
+    constraint shift_name_uq unique (branch_id, shift_name)
+);
+
+create table public."PAYMENT_METHODS" (
+    payment_method_id   uuid primary key default gen_random_uuid(),
+    company_id          uuid not null constraint "PAYMENT_METHODS__COMPANIES_fk" references public."COMPANIES" on delete cascade,
+    payment_method_name text not null,
+    description         text,
+    is_active           boolean not null default true,
+    is_default          boolean not null default false,
+    is_change           boolean not null default false,
+    is_cash             boolean not null default false,
+    created_at          timestamptz not null default now(),
+    updated_at          timestamptz not null default now(),
+    constraint payment_method_name_uq unique (company_id, payment_method_name)
+);
+
+create table public."CASH_REGISTERS" (
+    cash_register_id   uuid primary key default gen_random_uuid(),
+    sector_id          uuid not null constraint "CASH_REGISTERS__SECTORS_fk" references public."SECTORS",
+    branch_id          uuid not null constraint "CASH_REGISTERS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    cash_register_name text not null,
+    description        text,
+    created_at         timestamptz not null default now(),
+    updated_at         timestamptz not null default now(),
+    constraint cash_registers_name_uq unique (branch_id, cash_register_name)
+);
+
+------------------------------------------------------------------------------------------
+-- Menu
+------------------------------------------------------------------------------------------
+
+create table public."CATEGORIES" (
+    category_id     uuid primary key default gen_random_uuid(),
+    branch_id       uuid not null constraint "CATEGORIES__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    category_name   text not null,
+    description     text,
+    photo_url       text,
+    photo_blur_hash text,
+    is_active       boolean not null default true,
+    created_at      timestamptz not null default now(),
+    updated_at      timestamptz not null default now(),
+    constraint category_name_uq unique (branch_id, category_name)
+);
+
+create table public."SUBCATEGORIES" (
+    subcategory_id   uuid primary key default gen_random_uuid(),
+    category_id      uuid not null constraint "SUBCATEGORIES__CATEGORIES_fk" references public."CATEGORIES",
+    subcategory_name text not null,
+    description      text,
+    photo_url        text,
+    photo_blur_hash  text,
+    is_active        boolean not null default true,
+    created_at       timestamptz not null default now(),
+    updated_at       timestamptz not null default now(),
+    constraint subcategories_name_uq unique (category_id, subcategory_name)
+);
+
+create table public."PRODUCTS" (
+    product_id      uuid primary key default gen_random_uuid(),
+    category_id     uuid constraint "PRODUCTS__CATEGORIES_fk" references public."CATEGORIES",
+    subcategory_id  uuid constraint "PRODUCTS__SUBCATEGORIES_fk" references public."SUBCATEGORIES",
+    branch_id       uuid not null constraint "PRODUCTS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    product_name    text not null,
+    description     text,
+    photo_url       text,
+    photo_blur_hash text,
+    has_variants    boolean not null default false,
+    is_active       boolean not null default true,
+    created_at      timestamptz not null default now(),
+    updated_at      timestamptz not null default now(),
+    constraint product_name_uq unique (branch_id, product_name)
+);
+
+create table public."PRODUCT_VARIANTS" (
+    product_variant_id     uuid primary key default gen_random_uuid(),
+    product_id             uuid not null constraint "PRODUCT_VARIANTS__PRODUCTS_fk" references public."PRODUCTS" on delete cascade,
+    product_variant_name   text not null,
+    product_variant_number bigint,
+    price                  numeric(14,2) not null default 0,
+    photo_url              text,
+    photo_blur_hash        text,
+    description            text,
+    is_active              boolean not null default true,
+    created_at             timestamptz not null default now(),
+    updated_at             timestamptz not null default now(),
+    constraint product_variant_name_uq unique (product_id, product_variant_name),
+    constraint "PRODUCT_VARIANTS_price_ck" check (price >= 0)
+);
+
+create table public."PRODUCT_VARIANT_HISTORY" (
+    product_variant_history_id uuid primary key default gen_random_uuid(),
+    product_variant_id         uuid not null constraint "PRODUCT_VARIANT_HISTORY__PRODUCT_VARIANTS_fk" references public."PRODUCT_VARIANTS" on delete cascade,
+    product_variant_name       text,
+    product_variant_number     bigint,
+    price                      numeric(14,2),
+    description                text,
+    action                     text not null,
+    is_active                  boolean,
+    created_at                 timestamptz not null default now()
+);
+
+------------------------------------------------------------------------------------------
+-- Clients and loyalty
+------------------------------------------------------------------------------------------
+
+create table public."CLIENTS" (
+    client_id                uuid primary key default gen_random_uuid(),
+    company_id               uuid not null constraint "CLIENTS__COMPANIES_fk" references public."COMPANIES" on delete cascade,
+    client_name              text,
+    client_surname           text,
+    birth_date               timestamptz,
+    national_identity_number text,
+    company_name             text,
+    tax_identification       text,
+    email                    text,
+    phone_number             text,
+    created_at               timestamptz not null default now(),
+    updated_at               timestamptz not null default now(),
+    constraint client_national_identity_number_uq unique (company_id, national_identity_number)
+);
+
+------------------------------------------------------------------------------------------
+-- Cash
+------------------------------------------------------------------------------------------
+
+create table public."CASH_COUNTS" (
+    cash_count_id     uuid primary key default gen_random_uuid(),
+    cash_register_id  uuid not null constraint "CASH_COUNTS__CASH_REGISTERS_fk" references public."CASH_REGISTERS",
+    branch_id         uuid not null constraint "CASH_COUNTS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    cash_count_number bigint,
+    created_by        uuid constraint "CASH_COUNTS__USER_ROLES_fk" references public."USER_ROLES",
+    initial_amount    numeric(14,2) not null default 0,
+    initial_comment   text,
+    income_system     numeric(14,2) not null default 0,
+    egress_system     numeric(14,2) not null default 0,
+    total_system      numeric(14,2) not null default 0,
+    income_user       numeric(14,2),
+    egress_user       numeric(14,2),
+    total_user        numeric(14,2),
+    difference        numeric(14,2),
+    closed_by         uuid constraint "CASH_COUNTS__USER_ROLES_closed_by_fk" references public."USER_ROLES",
+    final_comment     text,
+    created_at        timestamptz not null default now(),
+    updated_at        timestamptz not null default now(),
+    closed_at         timestamptz,
+    constraint "CASH_COUNTS_initial_amount_ck" check (initial_amount >= 0)
+);
+-- At most one open count per register.
+create unique index cash_count_open_uq on public."CASH_COUNTS" (cash_register_id) where closed_at is null;
+
+create table public."CASH_COUNT_PAYMENT_METHODS" (
+    cash_count_payment_method_id uuid primary key default gen_random_uuid(),
+    cash_count_id                uuid not null constraint "CASH_COUNT_PAYMENT_METHODS__CASH_COUNTS_fk" references public."CASH_COUNTS" on delete cascade,
+    payment_method_id            uuid not null constraint "CASH_COUNT_PAYMENT_METHODS__PAYMENT_METHODS_fk" references public."PAYMENT_METHODS",
+    payment_method_amount        numeric(14,2) not null,
+    created_at                   timestamptz not null default now(),
+    updated_at                   timestamptz not null default now()
+);
+
+create table public."CASH_REGISTER_MOVEMENTS" (
+    cash_register_movement_id      uuid primary key default gen_random_uuid(),
+    cash_register_id               uuid not null constraint "CASH_REGISTER_MOVEMENTS__CASH_REGISTERS_fk" references public."CASH_REGISTERS",
+    payment_method_id              uuid not null constraint "CASH_REGISTER_MOVEMENTS__PAYMENT_METHODS_fk" references public."PAYMENT_METHODS",
+    cash_register_movement_number  bigint,
+    created_by                     uuid constraint "CASH_REGISTER_MOVEMENTS__USER_ROLES_fk" references public."USER_ROLES",
+    cash_register_movement_amount  numeric(14,2) not null,
+    is_canceled                    boolean not null default false,
+    cash_register_movement_comment text,
+    branch_id                      uuid not null constraint "CASH_REGISTER_MOVEMENTS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    cash_count_id                  uuid constraint "CASH_REGISTER_MOVEMENTS__CASH_COUNTS_fk" references public."CASH_COUNTS" on delete set null,
+    created_at                     timestamptz not null default now(),
+    updated_at                     timestamptz not null default now(),
+    constraint "CASH_REGISTER_MOVEMENTS_amount_ck" check (cash_register_movement_amount <> 0)
+);
+
+------------------------------------------------------------------------------------------
+-- Orders and invoices
+------------------------------------------------------------------------------------------
+
+create table public."ARG_INVOICES" (
+    arg_invoice_id             uuid primary key default gen_random_uuid(),
+    cuit                       bigint not null,
+    punto_venta                bigint not null,
+    tipo_comprobante           bigint not null,
+    tipo_documento_comprador   bigint not null,
+    numero_documento_comprador bigint not null,
+    numero_comprobante         bigint not null,
+    fecha_comprobante          timestamptz not null default now(),
+    cae                        bigint not null,
+    cae_fecha_vencimiento      date not null,
+    alicuota_id                bigint not null,
+    importe_total              numeric(14,2) not null,
+    importe_neto               numeric(14,2) not null,
+    importe_iva                numeric(14,2) not null,
+    branch_id                  uuid not null constraint "ARG_INVOICES__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    created_at                 timestamptz not null default now(),
+    updated_at                 timestamptz not null default now()
+);
+
+create table public."ORDER_INVOICES" (
+    order_invoice_id uuid primary key default gen_random_uuid(),
+    arg_invoice_id   uuid constraint "ORDER_INVOICES__ARG_INVOICES_fk" references public."ARG_INVOICES" on delete cascade,
+    branch_id        uuid not null constraint "ORDER_INVOICES__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    created_at       timestamptz not null default now(),
+    updated_at       timestamptz not null default now()
+);
+
+create table public."ORDERS" (
+    order_id                   uuid primary key default gen_random_uuid(),
+    created_by                 uuid not null constraint "ORDERS__USER_ROLES_fk" references public."USER_ROLES",
+    table_id                   uuid constraint "ORDERS__TABLES_fk" references public."TABLES" on delete set null,
+    client_id                  uuid constraint "ORDERS__CLIENTS_fk" references public."CLIENTS" on delete set null,
+    sector_id                  uuid not null constraint "ORDERS__SECTORS_fk" references public."SECTORS",
+    branch_id                  uuid not null constraint "ORDERS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
+    cash_count_id              uuid constraint "ORDERS__CASH_COUNTS_fk" references public."CASH_COUNTS" on delete set null,
+    order_invoice_id           uuid constraint "ORDERS__ORDER_INVOICES_fk" references public."ORDER_INVOICES" on delete set null,
+    order_number               bigint,
+    sub_order_count            bigint not null default 0,
+    cutlery                    bigint not null default 1,
+    order_subtotal             numeric(14,2) not null default 0,
+    total                      numeric(14,2) not null default 0,
+    discount_balance           numeric(14,2) not null default 0,
+    discount_amount            numeric(14,2) not null default 0,
+    discount_percentage        numeric(7,4) not null default 0,
+    discount_percentage_amount numeric(14,2) not null default 0,
+    order_is_canceled          boolean not null default false,
+    order_comment              text,
+    closing_at                 timestamptz,
+    paid_at                    timestamptz,
+    created_at                 timestamptz not null default now(),
+    updated_at                 timestamptz not null default now(),
+    constraint "ORDERS_cutlery_ck" check (cutlery >= 0),
+    constraint "ORDERS_discounts_ck" check (discount_balance >= 0 and discount_amount >= 0
+                                          and discount_percentage between 0 and 100)
+);
+create index on public."ORDERS" (branch_id, created_at desc);
+create index on public."ORDERS" (sector_id, created_at desc);
+
+create table public."SUB_ORDERS" (
+    sub_order_id          uuid primary key default gen_random_uuid(),
+    order_id              uuid not null constraint "SUB_ORDERS__ORDERS_fk" references public."ORDERS" on delete cascade,
+    sub_order_subtotal    numeric(14,2) not null default 0,
+    sub_order_is_canceled boolean not null default false,
+    sub_order_comment     text,
+    sub_order_number      bigint,
+    created_at            timestamptz not null default now(),
+    updated_at            timestamptz not null default now()
+);
+
+create table public."SUB_ORDER_ITEMS" (
+    sub_order_item_id          uuid primary key default gen_random_uuid(),
+    product_variant_id         uuid not null constraint "SUB_ORDER_ITEMS__PRODUCT_VARIANTS_fk" references public."PRODUCT_VARIANTS",
+    sub_order_id               uuid not null constraint "SUB_ORDER_ITEMS__SUB_ORDERS_fk" references public."SUB_ORDERS" on delete cascade,
+    quantity                   bigint not null,
+    sub_order_item_comment     text,
+    sub_order_item_subtotal    numeric(14,2) not null default 0,
+    sub_order_item_is_canceled boolean not null default false,
+    created_at                 timestamptz not null default now(),
+    updated_at                 timestamptz not null default now(),
+    constraint "SUB_ORDER_ITEMS_quantity_ck" check (quantity > 0)
+);
+
+create table public."ORDER_PAYMENT_METHODS" (
+    order_payment_methods_id    uuid primary key default gen_random_uuid(),
+    order_id                    uuid not null constraint "ORDER_PAYMENT_METHODS__ORDERS_fk" references public."ORDERS" on delete cascade,
+    payment_method_id           uuid not null constraint "ORDER_PAYMENT_METHODS__PAYMENT_METHODS_fk" references public."PAYMENT_METHODS",
+    order_payment_method_amount numeric(14,2) not null,
+    description                 text,
+    created_at                  timestamptz not null default now(),
+    updated_at                  timestamptz not null default now()
+);
+
+create table public."BALANCE_HISTORY" (
+    balance_history_id     uuid primary key default gen_random_uuid(),
+    client_id              uuid not null constraint "BALANCE_HISTORY__CLIENTS_fk" references public."CLIENTS" on delete cascade,
+    order_id               uuid constraint "BALANCE_HISTORY__ORDERS_fk" references public."ORDERS" on delete set null,
+    company_id             uuid not null constraint "BALANCE_HISTORY__COMPANIES_fk" references public."COMPANIES" on delete cascade,
+    amount                 numeric(14,2) not null,
+    detail                 text,
+    balance                numeric(14,2) not null,
+    concept                text not null,
+    balance_history_number bigint,
+    created_at             timestamptz not null default now(),
+    updated_at             timestamptz not null default now()
+);
+create index on public."BALANCE_HISTORY" (client_id, company_id, balance_history_number desc);
+
+-- updated_at on every table that has one
+do $$
+declare t text;
+begin
+    for t in select c.relname from pg_class c join pg_attribute a on a.attrelid = c.oid
+              where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
+                and a.attname = 'updated_at' and not a.attisdropped
+    loop
+        execute format('create trigger touch_updated_at before update on public.%I
+                        for each row execute function app.touch_updated_at()', t);
+    end loop;
+end $$;

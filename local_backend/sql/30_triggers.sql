@@ -1,0 +1,502 @@
+-- Row triggers: scope of a row, permission guard, numbering, totals, cache stamps.
+-- Trigger names sort in the order they must run: t10 fill, t20 guard, t30 rules (before);
+-- t80 follow-ups, t90 stamps (after).
+
+------------------------------------------------------------------------------------------
+-- Scope: the branch and company a row belongs to
+------------------------------------------------------------------------------------------
+
+create or replace function app.row_scope(p_table text, r jsonb, out branch_id uuid, out company_id uuid)
+language plpgsql stable security definer set search_path = public as $$
+begin
+    case p_table
+    when 'COMPANIES' then
+        company_id := (r ->> 'company_id')::uuid;
+    when 'ROLES', 'PAYMENT_METHODS', 'CLIENTS', 'BALANCE_HISTORY', 'INVITED_USERS', 'BRANCHES' then
+        company_id := (r ->> 'company_id')::uuid;
+        if p_table in ('INVITED_USERS', 'BRANCHES') then branch_id := (r ->> 'branch_id')::uuid; end if;
+    when 'ROLE_PERMISSIONS' then
+        select ro.company_id into company_id from "ROLES" ro where ro.role_id = (r ->> 'role_id')::uuid;
+    when 'TABLES' then
+        select s.branch_id into branch_id from "SECTORS" s where s.sector_id = (r ->> 'sector_id')::uuid;
+    when 'SUBCATEGORIES' then
+        select c.branch_id into branch_id from "CATEGORIES" c where c.category_id = (r ->> 'category_id')::uuid;
+    when 'PRODUCT_VARIANTS' then
+        select p.branch_id into branch_id from "PRODUCTS" p where p.product_id = (r ->> 'product_id')::uuid;
+    when 'PRODUCT_VARIANT_HISTORY' then
+        select p.branch_id into branch_id from "PRODUCT_VARIANTS" v join "PRODUCTS" p using (product_id)
+         where v.product_variant_id = (r ->> 'product_variant_id')::uuid;
+    when 'SUB_ORDERS', 'ORDER_PAYMENT_METHODS' then
+        select o.branch_id into branch_id from "ORDERS" o where o.order_id = (r ->> 'order_id')::uuid;
+    when 'SUB_ORDER_ITEMS' then
+        select o.branch_id into branch_id from "SUB_ORDERS" so join "ORDERS" o using (order_id)
+         where so.sub_order_id = (r ->> 'sub_order_id')::uuid;
+    when 'CASH_COUNT_PAYMENT_METHODS' then
+        select c.branch_id into branch_id from "CASH_COUNTS" c where c.cash_count_id = (r ->> 'cash_count_id')::uuid;
+    when 'USERS' then
+        null;
+    else
+        branch_id := (r ->> 'branch_id')::uuid;
+    end case;
+    if company_id is null and branch_id is not null then
+        company_id := app.branch_company(branch_id);
+    end if;
+end $$;
+
+-- Tables whose rows belong to the company as a whole; the acting role may be held in any of
+-- its branches. Every other table belongs to one branch, and the role must be held there.
+create or replace function app.company_level(p_table text) returns boolean
+language sql immutable as $$
+    select p_table in ('COMPANIES', 'BRANCHES', 'ROLES', 'ROLE_PERMISSIONS', 'PAYMENT_METHODS',
+                       'USER_ROLES', 'INVITED_USERS', 'CLIENTS', 'BALANCE_HISTORY');
+$$;
+
+------------------------------------------------------------------------------------------
+-- Permission guard
+------------------------------------------------------------------------------------------
+
+-- Arguments: insert flag, insert action, update flag, update action, delete flag, delete
+-- action. A flag of '-' means the client may not do that at all on this table.
+create or replace function app.guard() returns trigger
+language plpgsql as $$
+declare
+    v_flag   text;
+    v_action text;
+    v_row    jsonb;
+    v_scope  record;
+    v_role   uuid;
+    v_claim  text;
+begin
+    if app.trusted() then
+        return coalesce(new, old);
+    end if;
+    if tg_op = 'INSERT' then
+        v_flag := tg_argv[0]; v_action := tg_argv[1]; v_row := to_jsonb(new);
+    elsif tg_op = 'UPDATE' then
+        v_flag := tg_argv[2]; v_action := tg_argv[3]; v_row := to_jsonb(new);
+    else
+        v_flag := tg_argv[4]; v_action := tg_argv[5]; v_row := to_jsonb(old);
+    end if;
+    if v_flag = '-' then
+        raise exception 'Esta acción no está permitida.';
+    end if;
+    -- Cancelling a whole order is the order-deletion right, any other change the edit right.
+    if tg_table_name = 'ORDERS' and tg_op = 'UPDATE'
+       and new.order_is_canceled and not old.order_is_canceled then
+        v_flag := 'order_d'; v_action := 'cancelar órdenes';
+    end if;
+    -- The role removal names its acting role in the deleted_by header.
+    if tg_table_name = 'USER_ROLES' and tg_op = 'DELETE' then
+        v_claim := nullif(app.header('deleted_by'), '');
+    end if;
+
+    v_scope := app.row_scope(tg_table_name, v_row);
+    if v_scope.company_id is null then
+        raise exception 'Los datos indicados no existen o no tienes acceso a ellos.';
+    end if;
+    if app.company_level(tg_table_name) then
+        v_role := app.require(v_flag, null, v_scope.company_id, v_action, v_claim);
+    else
+        v_role := app.require(v_flag, v_scope.branch_id, null, v_action, v_claim);
+    end if;
+
+    -- An update must not move a row into another branch or company either.
+    if tg_op = 'UPDATE' then
+        if (app.row_scope(tg_table_name, to_jsonb(old))).company_id is distinct from v_scope.company_id
+           or (not app.company_level(tg_table_name)
+               and (app.row_scope(tg_table_name, to_jsonb(old))).branch_id is distinct from v_scope.branch_id) then
+            raise exception 'Los datos no pueden pasar a otra sucursal o empresa.';
+        end if;
+    end if;
+
+    -- The creator recorded on a row is the verified acting role.
+    if tg_op = 'INSERT' and v_row ? 'created_by' then
+        if v_row ->> 'created_by' is null then
+            new := jsonb_populate_record(new, jsonb_build_object('created_by', v_role));
+        elsif (v_row ->> 'created_by')::uuid <> v_role then
+            raise exception 'El creador indicado no coincide con el rol con el que actúas.';
+        end if;
+    end if;
+    return coalesce(new, old);
+end $$;
+
+create or replace function app.install_guard(p_table text, variadic p_args text[]) returns void
+language plpgsql as $$
+begin
+    execute format('create trigger t20_guard before insert or update or delete on public.%I
+                    for each row execute function app.guard(%s)',
+                   p_table, (select string_agg(quote_literal(a), ', ') from unnest(p_args) a));
+end $$;
+
+do $$ begin
+    perform app.install_guard('COMPANIES', '-', '', 'company_u', 'modificar los datos de la empresa', '-', '');
+    perform app.install_guard('BRANCHES', 'branch_c', 'crear sucursales', 'branch_u', 'modificar sucursales', '-', '');
+    perform app.install_guard('ROLES', '-', '', '-', '', 'role_and_role_permissions_d', 'eliminar roles');
+    perform app.install_guard('USER_ROLES', 'user_role_c', 'asignar roles a usuarios', '-', '', 'user_role_d', 'quitar roles a usuarios');
+    perform app.install_guard('INVITED_USERS', 'invite_user', 'invitar usuarios', '-', '', 'invite_user', 'eliminar invitaciones');
+    perform app.install_guard('PAYMENT_METHODS', 'payment_method_c', 'crear métodos de pago', 'payment_method_u', 'modificar métodos de pago', 'payment_method_d', 'eliminar métodos de pago');
+    perform app.install_guard('SHIFTS', 'shift_c', 'crear turnos', 'shift_u', 'modificar turnos', 'shift_d', 'eliminar turnos');
+    perform app.install_guard('SECTORS', 'sectors_and_tables_c', 'crear sectores y mesas', 'sectors_and_tables_u', 'modificar sectores y mesas', 'sectors_and_tables_d', 'eliminar sectores y mesas');
+    perform app.install_guard('TABLES', 'sectors_and_tables_c', 'crear sectores y mesas', 'sectors_and_tables_u', 'modificar sectores y mesas', 'sectors_and_tables_d', 'eliminar sectores y mesas');
+    perform app.install_guard('CASH_REGISTERS', 'cash_register_c', 'crear cajas', 'cash_register_u', 'modificar cajas', 'cash_register_d', 'eliminar cajas');
+    perform app.install_guard('CATEGORIES', 'menu_c', 'crear elementos del menú', 'menu_u', 'modificar el menú', 'menu_d', 'eliminar elementos del menú');
+    perform app.install_guard('SUBCATEGORIES', 'menu_c', 'crear elementos del menú', 'menu_u', 'modificar el menú', 'menu_d', 'eliminar elementos del menú');
+    perform app.install_guard('PRODUCTS', 'menu_c', 'crear elementos del menú', 'menu_u', 'modificar el menú', 'menu_d', 'eliminar elementos del menú');
+    perform app.install_guard('PRODUCT_VARIANTS', 'menu_c', 'crear elementos del menú', 'menu_u', 'modificar el menú', 'menu_d', 'eliminar elementos del menú');
+    perform app.install_guard('ORDERS', 'order_c', 'crear órdenes', 'order_u', 'modificar órdenes', 'order_d', 'eliminar órdenes');
+    perform app.install_guard('SUB_ORDERS', '-', '', 'order_u', 'modificar órdenes', '-', '');
+    perform app.install_guard('SUB_ORDER_ITEMS', '-', '', 'order_u', 'modificar órdenes', '-', '');
+    perform app.install_guard('CASH_COUNTS', 'cash_count_c', 'abrir arqueos de caja', '-', '', 'cash_count_d', 'eliminar arqueos de caja');
+    perform app.install_guard('CASH_REGISTER_MOVEMENTS', 'create_cash_register_movement', 'registrar movimientos de caja', '-', '', '-', '');
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Filling and numbering
+------------------------------------------------------------------------------------------
+
+create or replace function app.fill() returns trigger
+language plpgsql security definer set search_path = public as $$
+declare v_branch uuid;
+begin
+    case tg_table_name
+    when 'ORDERS' then
+        new.order_number := app.next_number(new.branch_id, 'order');
+    when 'SUB_ORDERS' then
+        new.sub_order_number := app.next_number(new.order_id, 'sub_order');
+    when 'CASH_COUNTS' then
+        select branch_id into v_branch from "CASH_REGISTERS" where cash_register_id = new.cash_register_id;
+        if v_branch is null then
+            raise exception 'La caja indicada no existe.';
+        end if;
+        new.branch_id := v_branch;
+        new.cash_count_number := app.next_number(v_branch, 'cash_count');
+        new.total_system := new.initial_amount;
+    when 'CASH_REGISTER_MOVEMENTS' then
+        if new.cash_register_movement_amount is null then
+            raise exception 'El importe del movimiento es obligatorio.';
+        end if;
+        if new.cash_register_movement_amount = 0 then
+            raise exception 'El importe del movimiento debe ser distinto de cero.';
+        end if;
+        new.cash_register_movement_number := app.next_number(new.branch_id, 'movement');
+        select cash_count_id into new.cash_count_id from "CASH_COUNTS"
+         where cash_register_id = new.cash_register_id and closed_at is null;
+    when 'BALANCE_HISTORY' then
+        new.balance_history_number := app.next_number(new.company_id, 'balance');
+    when 'TABLES' then
+        if new.table_number is null then
+            perform pg_advisory_xact_lock(hashtext(new.sector_id::text));
+            select coalesce(max(table_number), 0) + 1 into new.table_number
+              from "TABLES" where sector_id = new.sector_id;
+        end if;
+    when 'COMPANIES' then
+        new.tax_identification := nullif(btrim(new.tax_identification), '');
+    when 'INVITED_USERS' then
+        new.invited_user_email := lower(btrim(new.invited_user_email));
+        new.invited_user_national_identity_number := nullif(btrim(new.invited_user_national_identity_number), '');
+    when 'USERS' then
+        new.national_identity_number := nullif(btrim(new.national_identity_number), '');
+    else
+        null;
+    end case;
+    return new;
+end $$;
+
+create trigger t10_fill before insert on public."ORDERS" for each row execute function app.fill();
+create trigger t10_fill before insert on public."SUB_ORDERS" for each row execute function app.fill();
+create trigger t10_fill before insert on public."CASH_COUNTS" for each row execute function app.fill();
+create trigger t10_fill before insert on public."CASH_REGISTER_MOVEMENTS" for each row execute function app.fill();
+create trigger t10_fill before insert on public."BALANCE_HISTORY" for each row execute function app.fill();
+create trigger t10_fill before insert on public."TABLES" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."COMPANIES" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."INVITED_USERS" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."USERS" for each row execute function app.fill();
+
+------------------------------------------------------------------------------------------
+-- Consistency: identifiers a row points to must belong to the same branch or company
+------------------------------------------------------------------------------------------
+
+create or replace function app.same_company(p_company uuid, p_other uuid, p_what text) returns void
+language plpgsql as $$
+begin
+    if p_other is not null and p_other is distinct from p_company then
+        raise exception '% no pertenece a esta empresa.', p_what;
+    end if;
+end $$;
+
+create or replace function app.same_branch(p_branch uuid, p_other uuid, p_what text) returns void
+language plpgsql as $$
+begin
+    if p_other is not null and p_other is distinct from p_branch then
+        raise exception '% no pertenece a esta sucursal.', p_what;
+    end if;
+end $$;
+
+create or replace function app.rules() returns trigger
+language plpgsql security definer set search_path = public as $$
+declare
+    v_order "ORDERS";
+    v_any   uuid;
+begin
+    case tg_table_name
+    when 'ORDERS' then
+        if tg_op = 'UPDATE' and not app.trusted() then
+            if old.paid_at is not null then
+                raise exception 'La orden ya fue pagada y no puede modificarse.';
+            end if;
+            if old.order_is_canceled then
+                raise exception 'La orden está cancelada y no puede modificarse.';
+            end if;
+        end if;
+        if tg_op = 'INSERT' or new.sector_id is distinct from old.sector_id then
+            perform app.same_branch(new.branch_id, (select branch_id from "SECTORS" where sector_id = new.sector_id), 'El sector');
+        end if;
+        if new.table_id is not null and (tg_op = 'INSERT' or new.table_id is distinct from old.table_id) then
+            select sector_id into v_any from "TABLES" where table_id = new.table_id;
+            if v_any is distinct from new.sector_id then
+                raise exception 'La mesa no pertenece al sector de la orden.';
+            end if;
+        end if;
+        if new.client_id is not null and (tg_op = 'INSERT' or new.client_id is distinct from old.client_id) then
+            perform app.same_company(app.branch_company(new.branch_id),
+                                     (select company_id from "CLIENTS" where client_id = new.client_id), 'El cliente');
+        end if;
+        if not app.trusted() and new.created_by is not null then
+            perform app.same_branch(new.branch_id, (select branch_id from "USER_ROLES" where user_role_id = new.created_by), 'El rol creador');
+        end if;
+        -- Totals follow the subtotal and the three discounts.
+        new.discount_percentage_amount := round(new.order_subtotal * new.discount_percentage / 100, 2);
+        new.total := greatest(0, new.order_subtotal - new.discount_amount - new.discount_balance
+                                  - new.discount_percentage_amount);
+    when 'SUB_ORDERS', 'SUB_ORDER_ITEMS' then
+        if not app.trusted() then
+            if tg_table_name = 'SUB_ORDERS' then
+                select * into v_order from "ORDERS" where order_id = new.order_id;
+            else
+                select o.* into v_order from "SUB_ORDERS" so join "ORDERS" o using (order_id)
+                 where so.sub_order_id = new.sub_order_id;
+            end if;
+            if v_order.paid_at is not null then
+                raise exception 'La orden ya fue pagada y no puede modificarse.';
+            end if;
+            if v_order.order_is_canceled then
+                raise exception 'La orden está cancelada y no puede modificarse.';
+            end if;
+        end if;
+        if tg_table_name = 'SUB_ORDER_ITEMS' and tg_op = 'INSERT' then
+            select round(price * new.quantity, 2) into new.sub_order_item_subtotal
+              from "PRODUCT_VARIANTS" where product_variant_id = new.product_variant_id;
+        end if;
+    when 'CASH_REGISTERS' then
+        perform app.same_branch(new.branch_id, (select branch_id from "SECTORS" where sector_id = new.sector_id), 'El sector');
+    when 'CASH_REGISTER_MOVEMENTS' then
+        perform app.same_branch(new.branch_id, (select branch_id from "CASH_REGISTERS" where cash_register_id = new.cash_register_id), 'La caja');
+        perform app.same_company(app.branch_company(new.branch_id),
+                                 (select company_id from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id), 'El método de pago');
+    when 'CASH_COUNTS' then
+        if tg_op = 'INSERT' and exists (select 1 from "CASH_COUNTS"
+                                         where cash_register_id = new.cash_register_id and closed_at is null) then
+            raise exception 'La caja ya tiene un arqueo abierto.';
+        end if;
+    when 'PRODUCTS' then
+        perform app.same_branch(new.branch_id, (select branch_id from "CATEGORIES" where category_id = new.category_id), 'La categoría');
+        perform app.same_branch(new.branch_id, (select c.branch_id from "SUBCATEGORIES" s join "CATEGORIES" c using (category_id)
+                                                 where s.subcategory_id = new.subcategory_id), 'La subcategoría');
+    when 'USER_ROLES' then
+        if tg_op = 'INSERT' then
+            perform app.same_company(app.branch_company(new.branch_id),
+                                     (select company_id from "ROLES" where role_id = new.role_id), 'El rol');
+            if not app.trusted() and (select is_owner from "ROLES" where role_id = new.role_id)
+               and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
+                raise exception 'Solo un dueño puede asignar el rol de dueño.';
+            end if;
+        end if;
+    when 'INVITED_USERS' then
+        perform app.same_company(new.company_id, app.branch_company(new.branch_id), 'La sucursal');
+        perform app.same_company(new.company_id, (select company_id from "ROLES" where role_id = new.role_id), 'El rol');
+        if not app.trusted() and (select is_owner from "ROLES" where role_id = new.role_id)
+           and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
+            raise exception 'Solo un dueño puede invitar con el rol de dueño.';
+        end if;
+    when 'ROLES' then
+        if not app.trusted() and old.is_owner then
+            raise exception 'El rol de dueño no puede ser editado ni eliminado.';
+        end if;
+    else
+        null;
+    end case;
+    return coalesce(new, old);
+end $$;
+
+create trigger t30_rules before insert or update on public."ORDERS" for each row execute function app.rules();
+create trigger t30_rules before update on public."SUB_ORDERS" for each row execute function app.rules();
+create trigger t30_rules before insert or update on public."SUB_ORDER_ITEMS" for each row execute function app.rules();
+create trigger t30_rules before insert or update on public."CASH_REGISTERS" for each row execute function app.rules();
+create trigger t30_rules before insert on public."CASH_REGISTER_MOVEMENTS" for each row execute function app.rules();
+create trigger t30_rules before insert on public."CASH_COUNTS" for each row execute function app.rules();
+create trigger t30_rules before insert or update on public."PRODUCTS" for each row execute function app.rules();
+create trigger t30_rules before insert on public."USER_ROLES" for each row execute function app.rules();
+create trigger t30_rules before insert or update on public."INVITED_USERS" for each row execute function app.rules();
+create trigger t30_rules before update or delete on public."ROLES" for each row execute function app.rules();
+
+------------------------------------------------------------------------------------------
+-- Totals of sub-orders, orders and cash counts
+------------------------------------------------------------------------------------------
+
+create or replace function app.recompute_order(p_order uuid) returns void
+language plpgsql security definer set search_path = public as $$
+begin
+    update "ORDERS" o set
+        order_subtotal = coalesce((select sum(sub_order_subtotal) from "SUB_ORDERS"
+                                    where order_id = p_order and not sub_order_is_canceled), 0),
+        sub_order_count = (select count(*) from "SUB_ORDERS" where order_id = p_order)
+     where o.order_id = p_order;
+end $$;
+
+create or replace function app.recompute_sub_order(p_sub_order uuid) returns void
+language plpgsql security definer set search_path = public as $$
+begin
+    update "SUB_ORDERS" s set
+        sub_order_subtotal = coalesce((select sum(sub_order_item_subtotal) from "SUB_ORDER_ITEMS"
+                                        where sub_order_id = p_sub_order and not sub_order_item_is_canceled), 0)
+     where s.sub_order_id = p_sub_order;
+end $$;
+
+-- System side of a count: opening amount plus what was paid into it and moved through it.
+create or replace function app.recompute_cash_count(p_count uuid) returns void
+language plpgsql security definer set search_path = public as $$
+declare v_in numeric; v_out numeric;
+begin
+    if p_count is null then
+        return;
+    end if;
+    select coalesce(sum(amount) filter (where amount > 0), 0), coalesce(-sum(amount) filter (where amount < 0), 0)
+      into v_in, v_out
+      from (select opm.order_payment_method_amount as amount
+              from "ORDER_PAYMENT_METHODS" opm join "ORDERS" o using (order_id)
+             where o.cash_count_id = p_count and not o.order_is_canceled
+            union all
+            select cash_register_movement_amount from "CASH_REGISTER_MOVEMENTS"
+             where cash_count_id = p_count and not is_canceled) lines;
+    update "CASH_COUNTS" set income_system = v_in, egress_system = v_out,
+                             total_system = initial_amount + v_in - v_out,
+                             difference = case when closed_at is null then null
+                                               else total_user - (initial_amount + v_in - v_out) end
+     where cash_count_id = p_count;
+end $$;
+
+create or replace function app.follow_up() returns trigger
+language plpgsql security definer set search_path = public as $$
+begin
+    case tg_table_name
+    when 'SUB_ORDER_ITEMS' then
+        perform app.recompute_sub_order(coalesce(new.sub_order_id, old.sub_order_id));
+    when 'SUB_ORDERS' then
+        perform app.recompute_order(coalesce(new.order_id, old.order_id));
+    when 'CASH_REGISTER_MOVEMENTS' then
+        perform app.recompute_cash_count(coalesce(new.cash_count_id, old.cash_count_id));
+    when 'ORDERS' then
+        if tg_op = 'UPDATE' and new.cash_count_id is not null
+           and new.order_is_canceled is distinct from old.order_is_canceled then
+            perform app.recompute_cash_count(new.cash_count_id);
+        end if;
+    else
+        null;
+    end case;
+    return null;
+end $$;
+
+create trigger t80_follow_up after insert or update or delete on public."SUB_ORDER_ITEMS" for each row execute function app.follow_up();
+create trigger t80_follow_up after insert or update or delete on public."SUB_ORDERS" for each row execute function app.follow_up();
+create trigger t80_follow_up after insert or update or delete on public."CASH_REGISTER_MOVEMENTS" for each row execute function app.follow_up();
+create trigger t80_follow_up after update on public."ORDERS" for each row execute function app.follow_up();
+
+------------------------------------------------------------------------------------------
+-- Cache stamps
+------------------------------------------------------------------------------------------
+
+create or replace function app.new_stamp() returns text
+language sql volatile as $$
+    select to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"');
+$$;
+
+-- Moves one group's stamp of one branch, or of every branch of a company.
+create or replace function app.bump(p_group text, p_branch uuid, p_company uuid) returns void
+language plpgsql security definer set search_path = public as $$
+begin
+    execute format('update "CACHE_MANAGER_STATUS" set %I = app.new_stamp()
+                     where branch_id = $1
+                        or branch_id in (select branch_id from "BRANCHES" where company_id = $2)',
+                   p_group || '_updated_at')
+      using p_branch, p_company;
+end $$;
+
+-- Argument: the group (company_and_company_related, branch_and_branches_related,
+-- sectors_and_tables, roles_and_role_permissions, menu_management). The company-wide lists
+-- (companies, payment methods, branches, users, roles) are bumped for every branch of the
+-- company; the branch's own lists (sectors, tables, menu) for that branch only.
+create or replace function app.stamp() returns trigger
+language plpgsql security definer set search_path = public as $$
+declare
+    v_group text := tg_argv[0];
+    v_row   jsonb;
+    v_scope record;
+    v_company uuid;
+begin
+    foreach v_row in array array_remove(array[to_jsonb(new), to_jsonb(old)], null) loop
+        if tg_table_name = 'USERS' then
+            for v_company in select distinct b.company_id from "USER_ROLES" ur join "BRANCHES" b using (branch_id)
+                              where ur.user_id = (v_row ->> 'user_id')::uuid loop
+                perform app.bump(v_group, null, v_company);
+            end loop;
+            continue;
+        end if;
+        v_scope := app.row_scope(tg_table_name, v_row);
+        if v_group in ('sectors_and_tables', 'menu_management') then
+            perform app.bump(v_group, v_scope.branch_id, null);
+        else
+            perform app.bump(v_group, v_scope.branch_id, v_scope.company_id);
+        end if;
+    end loop;
+    return null;
+end $$;
+
+do $$
+declare
+    g record;
+begin
+    for g in select * from (values
+        ('COMPANIES', 'company_and_company_related'),
+        ('PAYMENT_METHODS', 'company_and_company_related'),
+        ('BRANCHES', 'branch_and_branches_related'),
+        ('SHIFTS', 'branch_and_branches_related'),
+        ('CASH_REGISTERS', 'branch_and_branches_related'),
+        ('USER_ROLES', 'branch_and_branches_related'),
+        ('USERS', 'branch_and_branches_related'),
+        ('SECTORS', 'sectors_and_tables'),
+        ('TABLES', 'sectors_and_tables'),
+        ('ROLES', 'roles_and_role_permissions'),
+        ('ROLE_PERMISSIONS', 'roles_and_role_permissions'),
+        ('CATEGORIES', 'menu_management'),
+        ('SUBCATEGORIES', 'menu_management'),
+        ('PRODUCTS', 'menu_management'),
+        ('PRODUCT_VARIANTS', 'menu_management')) as t(tbl, grp)
+    loop
+        execute format('create trigger t90_stamp after insert or update or delete on public.%I
+                        for each row execute function app.stamp(%L)', g.tbl, g.grp);
+    end loop;
+end $$;
+
+-- Every branch has its status row from the moment it exists.
+create or replace function app.branch_status_row() returns trigger
+language plpgsql security definer set search_path = public as $$
+declare v text := app.new_stamp();
+begin
+    insert into "CACHE_MANAGER_STATUS" (branch_id, company_and_company_related_updated_at,
+        branch_and_branches_related_updated_at, menu_management_updated_at,
+        roles_and_role_permissions_updated_at, sectors_and_tables_updated_at)
+    values (new.branch_id, v, v, v, v, v);
+    return null;
+end $$;
+
+create trigger t85_status_row after insert on public."BRANCHES" for each row execute function app.branch_status_row();

@@ -1,0 +1,148 @@
+-- Row visibility and privileges.
+--
+-- A signed-in caller sees the rows of the companies in which they hold a role, and nothing
+-- else. Writes are not filtered here: the t20_guard triggers check them and raise, so that
+-- a refused write is an error and never a silent success that changed nothing. Column
+-- privileges keep the values the backend computes (numbers, totals, payment state) out of
+-- the client's reach.
+
+create or replace function app.sector_branch(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select branch_id from "SECTORS" where sector_id = p;
+$$;
+create or replace function app.category_branch(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select branch_id from "CATEGORIES" where category_id = p;
+$$;
+create or replace function app.product_branch(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select branch_id from "PRODUCTS" where product_id = p;
+$$;
+create or replace function app.variant_branch(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select pr.branch_id from "PRODUCT_VARIANTS" v join "PRODUCTS" pr using (product_id) where v.product_variant_id = p;
+$$;
+create or replace function app.order_branch(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select branch_id from "ORDERS" where order_id = p;
+$$;
+create or replace function app.sub_order_branch(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select o.branch_id from "SUB_ORDERS" s join "ORDERS" o using (order_id) where s.sub_order_id = p;
+$$;
+create or replace function app.cash_count_branch(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select branch_id from "CASH_COUNTS" where cash_count_id = p;
+$$;
+create or replace function app.role_company(p uuid) returns uuid
+language sql stable security definer set search_path = public as $$
+    select company_id from "ROLES" where role_id = p;
+$$;
+
+do $$
+declare
+    t record;
+begin
+    for t in select * from (values
+        ('COMPANIES',                  'app.company_visible(company_id)'),
+        ('BRANCHES',                   'app.company_visible(company_id)'),
+        ('CACHE_MANAGER_STATUS',       'app.branch_visible(branch_id)'),
+        ('USERS',                      'app.user_visible(user_id)'),
+        ('ROLES',                      'app.company_visible(company_id)'),
+        ('ROLE_PERMISSIONS',           'app.company_visible(app.role_company(role_id))'),
+        ('USER_ROLES',                 'app.branch_visible(branch_id)'),
+        ('INVITED_USERS',              'app.company_visible(company_id)'),
+        ('SECTORS',                    'app.branch_visible(branch_id)'),
+        ('TABLES',                     'app.branch_visible(app.sector_branch(sector_id))'),
+        ('SHIFTS',                     'app.branch_visible(branch_id)'),
+        ('PAYMENT_METHODS',            'app.company_visible(company_id)'),
+        ('CASH_REGISTERS',             'app.branch_visible(branch_id)'),
+        ('CATEGORIES',                 'app.branch_visible(branch_id)'),
+        ('SUBCATEGORIES',              'app.branch_visible(app.category_branch(category_id))'),
+        ('PRODUCTS',                   'app.branch_visible(branch_id)'),
+        ('PRODUCT_VARIANTS',           'app.branch_visible(app.product_branch(product_id))'),
+        ('PRODUCT_VARIANT_HISTORY',    'app.branch_visible(app.variant_branch(product_variant_id))'),
+        ('CLIENTS',                    'app.company_visible(company_id)'),
+        ('BALANCE_HISTORY',            'app.company_visible(company_id)'),
+        ('CASH_COUNTS',                'app.branch_visible(branch_id)'),
+        ('CASH_COUNT_PAYMENT_METHODS', 'app.branch_visible(app.cash_count_branch(cash_count_id))'),
+        ('CASH_REGISTER_MOVEMENTS',    'app.branch_visible(branch_id)'),
+        ('ARG_INVOICES',               'app.branch_visible(branch_id)'),
+        ('ORDER_INVOICES',             'app.branch_visible(branch_id)'),
+        ('ORDERS',                     'app.branch_visible(branch_id)'),
+        ('SUB_ORDERS',                 'app.branch_visible(app.order_branch(order_id))'),
+        ('SUB_ORDER_ITEMS',            'app.branch_visible(app.sub_order_branch(sub_order_id))'),
+        ('ORDER_PAYMENT_METHODS',      'app.branch_visible(app.order_branch(order_id))')) as v(tbl, expr)
+    loop
+        execute format('alter table public.%I enable row level security', t.tbl);
+        execute format('create policy member_rows on public.%I for all to authenticated using (%s) with check (true)',
+                       t.tbl, t.expr);
+        execute format('grant select on public.%I to authenticated', t.tbl);
+    end loop;
+end $$;
+
+grant usage on schema app to anon, authenticated;
+revoke all on all functions in schema app from public;
+grant execute on function
+    app.trusted(), app.claims(), app.uid(), app.claim_email(), app.header(text), app.to_uuid(text),
+    app.id_arg(text, text), app.branch_company(uuid), app.my_company_ids(), app.company_visible(uuid),
+    app.branch_visible(uuid), app.user_visible(uuid), app.require(text, uuid, uuid, text, text),
+    app.require_any(text, uuid, text), app.role_is_owner(uuid), app.row_scope(text, jsonb),
+    app.company_level(text), app.same_company(uuid, uuid, text), app.same_branch(uuid, uuid, text),
+    app.sector_branch(uuid), app.category_branch(uuid), app.product_branch(uuid), app.variant_branch(uuid),
+    app.order_branch(uuid), app.sub_order_branch(uuid), app.cash_count_branch(uuid), app.role_company(uuid),
+    app.new_stamp()
+to anon, authenticated;
+
+grant usage on schema public to anon, authenticated;
+
+-- What the client may write, column by column.
+grant insert (cutlery, created_by, sector_id, order_comment, table_id, client_id, branch_id),
+      update (order_is_canceled, closing_at, order_comment, cutlery, client_id,
+              discount_balance, discount_amount, discount_percentage)
+   on public."ORDERS" to authenticated;
+grant update (sub_order_is_canceled) on public."SUB_ORDERS" to authenticated;
+grant update (sub_order_item_is_canceled) on public."SUB_ORDER_ITEMS" to authenticated;
+
+grant update (company_name, legal_name, start_of_activities, address, description, tax_identification,
+              tax_situation, gross_income_number, photo_url, photo_blur_hash, first_time_bonus,
+              first_time_bonus_amount, cashback_per_order, cashback_percentage,
+              redemption_limit_per_day, time_to_redeem)
+   on public."COMPANIES" to authenticated;
+grant insert (company_id, branch_name, address, phone_number, branch_number),
+      update (branch_name, address, phone_number, branch_number)
+   on public."BRANCHES" to authenticated;
+grant insert (company_id, payment_method_name, description),
+      update (payment_method_name, description), delete
+   on public."PAYMENT_METHODS" to authenticated;
+grant delete on public."ROLES" to authenticated;
+grant insert (role_id, user_id, branch_id), delete on public."USER_ROLES" to authenticated;
+grant insert (branch_id, role_id, invited_user_name, invited_user_surname,
+              invited_user_national_identity_number, invited_user_phone_number,
+              invited_user_email, created_by, company_id), delete
+   on public."INVITED_USERS" to authenticated;
+
+grant insert (branch_id, sector_name, description), update (sector_name, description), delete
+   on public."SECTORS" to authenticated;
+grant insert (sector_id, x_axis, y_axis, table_number), update (table_number, x_axis, y_axis), delete
+   on public."TABLES" to authenticated;
+grant insert (branch_id, shift_name, description, start_time, end_time),
+      update (shift_name, description, start_time, end_time), delete
+   on public."SHIFTS" to authenticated;
+grant insert (sector_id, cash_register_name, description, branch_id),
+      update (cash_register_name, description), delete
+   on public."CASH_REGISTERS" to authenticated;
+
+grant insert (category_name, description, branch_id, photo_url, photo_blur_hash, is_active),
+      update (category_name, description, photo_url, photo_blur_hash, is_active), delete
+   on public."CATEGORIES" to authenticated;
+grant insert (category_id, subcategory_name, description, photo_url, photo_blur_hash, is_active),
+      update (category_id, subcategory_name, description, photo_url, photo_blur_hash, is_active), delete
+   on public."SUBCATEGORIES" to authenticated;
+grant delete on public."PRODUCTS", public."PRODUCT_VARIANTS" to authenticated;
+
+grant insert (cash_register_id, initial_amount, initial_comment, created_by), delete
+   on public."CASH_COUNTS" to authenticated;
+grant insert (cash_register_id, payment_method_id, cash_register_movement_amount,
+              cash_register_movement_comment, created_by, branch_id)
+   on public."CASH_REGISTER_MOVEMENTS" to authenticated;
