@@ -3,10 +3,8 @@
 -- moments are timestamptz. Unique and foreign keys carry the names that the client turns
 -- into Spanish messages, so renaming one changes what the user reads.
 
-create extension if not exists pgcrypto;
-
 -- Internal helpers live in their own schema, which the gateway does not expose.
-create schema if not exists app;
+create schema app;
 
 -- Per-scope counters behind the numbers the backend hands out (orders, counts, ...).
 create table app.counters (
@@ -88,7 +86,7 @@ create table public."CACHE_MANAGER_STATUS" (
 
 -- One profile per sign-in account; user_id is the account's id.
 create table public."USERS" (
-    user_id                  uuid primary key,
+    user_id                  uuid primary key constraint "USERS__accounts_fk" references auth.users (id) on delete cascade,
     gender_id                uuid,
     user_name                text,
     user_surname             text,
