@@ -271,12 +271,13 @@ language sql security definer set search_path = public as $$
 $$;
 
 -- A role with every permission flag set.
-create function app.create_owner_role(p_company uuid) returns uuid
+create function app.create_owner_role(p_company uuid, p_role uuid default null) returns uuid
 language plpgsql security definer set search_path = public as $$
 declare v_role uuid; v_flags jsonb;
 begin
-    insert into "ROLES" (company_id, role_name, description, is_owner)
-    values (p_company, 'Dueño', 'Acceso total a la empresa', true) returning role_id into v_role;
+    insert into "ROLES" (role_id, company_id, role_name, description, is_owner)
+    values (coalesce(p_role, gen_random_uuid()), p_company, 'Dueño', 'Acceso total a la empresa', true)
+    returning role_id into v_role;
     select jsonb_object_agg(column_name, true) into v_flags
       from information_schema.columns
      where table_schema = 'public' and table_name = 'ROLE_PERMISSIONS' and data_type = 'boolean';
