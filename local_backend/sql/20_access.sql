@@ -77,7 +77,7 @@ $$;
 
 create or replace function app.company_visible(p_company uuid) returns boolean
 language sql stable security definer set search_path = public as $$
-    select app.trusted() or exists (
+    select exists (
         select 1 from "USER_ROLES" ur join "BRANCHES" b on b.branch_id = ur.branch_id
          where ur.user_id = app.uid() and b.company_id = p_company);
 $$;
@@ -89,7 +89,7 @@ $$;
 
 create or replace function app.user_visible(p_user uuid) returns boolean
 language sql stable security definer set search_path = public as $$
-    select app.trusted() or p_user = app.uid() or exists (
+    select p_user = app.uid() or exists (
         select 1 from "USER_ROLES" ur join "BRANCHES" b on b.branch_id = ur.branch_id
          where ur.user_id = p_user and b.company_id in (select app.my_company_ids()));
 $$;

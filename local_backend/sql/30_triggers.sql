@@ -81,9 +81,10 @@ begin
         raise exception 'Esta acción no está permitida.';
     end if;
     -- Cancelling a whole order is the order-deletion right, any other change the edit right.
-    if tg_table_name = 'ORDERS' and tg_op = 'UPDATE'
-       and new.order_is_canceled and not old.order_is_canceled then
-        v_flag := 'order_d'; v_action := 'cancelar órdenes';
+    if tg_table_name = 'ORDERS' and tg_op = 'UPDATE' then
+        if new.order_is_canceled and not old.order_is_canceled then
+            v_flag := 'order_d'; v_action := 'cancelar órdenes';
+        end if;
     end if;
     -- The role removal names its acting role in the deleted_by header.
     if tg_table_name = 'USER_ROLES' and tg_op = 'DELETE' then
@@ -232,10 +233,36 @@ begin
     end if;
 end $$;
 
+-- Lookups for the rules below, which run with the caller's rights and must see past the
+-- caller's row visibility to compare identifiers.
+create or replace function app.lookup(p_table text, p_key uuid, p_column text) returns text
+language plpgsql stable security definer set search_path = public as $$
+declare v text;
+begin
+    execute format('select %I::text from public.%I where %I = $1', p_column, p_table,
+                   case p_table when 'SECTORS' then 'sector_id' when 'TABLES' then 'table_id'
+                                when 'CLIENTS' then 'client_id' when 'USER_ROLES' then 'user_role_id'
+                                when 'CASH_REGISTERS' then 'cash_register_id'
+                                when 'PAYMENT_METHODS' then 'payment_method_id'
+                                when 'CATEGORIES' then 'category_id' when 'SUBCATEGORIES' then 'subcategory_id'
+                                when 'ROLES' then 'role_id'
+                                when 'PRODUCT_VARIANTS' then 'product_variant_id'
+                                when 'ORDERS' then 'order_id' when 'SUB_ORDERS' then 'sub_order_id' end)
+      into v using p_key;
+    return v;
+end $$;
+
+create or replace function app.open_count_exists(p_register uuid) returns boolean
+language sql stable security definer set search_path = public as $$
+    select exists (select 1 from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null);
+$$;
+
+-- Business rules of client writes. Runs with the caller's rights so that app.trusted()
+-- tells a client request from the inner writes of a server function.
 create or replace function app.rules() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql as $$
 declare
-    v_order "ORDERS";
+    v_order uuid;
     v_any   uuid;
 begin
     case tg_table_name
@@ -249,20 +276,19 @@ begin
             end if;
         end if;
         if tg_op = 'INSERT' or new.sector_id is distinct from old.sector_id then
-            perform app.same_branch(new.branch_id, (select branch_id from "SECTORS" where sector_id = new.sector_id), 'El sector');
+            perform app.same_branch(new.branch_id, app.lookup('SECTORS', new.sector_id, 'branch_id')::uuid, 'El sector');
         end if;
         if new.table_id is not null and (tg_op = 'INSERT' or new.table_id is distinct from old.table_id) then
-            select sector_id into v_any from "TABLES" where table_id = new.table_id;
-            if v_any is distinct from new.sector_id then
+            if app.lookup('TABLES', new.table_id, 'sector_id')::uuid is distinct from new.sector_id then
                 raise exception 'La mesa no pertenece al sector de la orden.';
             end if;
         end if;
         if new.client_id is not null and (tg_op = 'INSERT' or new.client_id is distinct from old.client_id) then
             perform app.same_company(app.branch_company(new.branch_id),
-                                     (select company_id from "CLIENTS" where client_id = new.client_id), 'El cliente');
+                                     app.lookup('CLIENTS', new.client_id, 'company_id')::uuid, 'El cliente');
         end if;
         if not app.trusted() and new.created_by is not null then
-            perform app.same_branch(new.branch_id, (select branch_id from "USER_ROLES" where user_role_id = new.created_by), 'El rol creador');
+            perform app.same_branch(new.branch_id, app.lookup('USER_ROLES', new.created_by, 'branch_id')::uuid, 'El rol creador');
         end if;
         -- Totals follow the subtotal and the three discounts.
         new.discount_percentage_amount := round(new.order_subtotal * new.discount_percentage / 100, 2);
@@ -271,50 +297,46 @@ begin
     when 'SUB_ORDERS', 'SUB_ORDER_ITEMS' then
         if not app.trusted() then
             if tg_table_name = 'SUB_ORDERS' then
-                select * into v_order from "ORDERS" where order_id = new.order_id;
+                v_order := new.order_id;
             else
-                select o.* into v_order from "SUB_ORDERS" so join "ORDERS" o using (order_id)
-                 where so.sub_order_id = new.sub_order_id;
+                v_order := app.lookup('SUB_ORDERS', new.sub_order_id, 'order_id')::uuid;
             end if;
-            if v_order.paid_at is not null then
+            if app.lookup('ORDERS', v_order, 'paid_at') is not null then
                 raise exception 'La orden ya fue pagada y no puede modificarse.';
             end if;
-            if v_order.order_is_canceled then
+            if app.lookup('ORDERS', v_order, 'order_is_canceled')::boolean then
                 raise exception 'La orden está cancelada y no puede modificarse.';
             end if;
         end if;
         if tg_table_name = 'SUB_ORDER_ITEMS' and tg_op = 'INSERT' then
-            select round(price * new.quantity, 2) into new.sub_order_item_subtotal
-              from "PRODUCT_VARIANTS" where product_variant_id = new.product_variant_id;
+            new.sub_order_item_subtotal := round(app.lookup('PRODUCT_VARIANTS', new.product_variant_id, 'price')::numeric
+                                                 * new.quantity, 2);
         end if;
     when 'CASH_REGISTERS' then
-        perform app.same_branch(new.branch_id, (select branch_id from "SECTORS" where sector_id = new.sector_id), 'El sector');
+        perform app.same_branch(new.branch_id, app.lookup('SECTORS', new.sector_id, 'branch_id')::uuid, 'El sector');
     when 'CASH_REGISTER_MOVEMENTS' then
-        perform app.same_branch(new.branch_id, (select branch_id from "CASH_REGISTERS" where cash_register_id = new.cash_register_id), 'La caja');
+        perform app.same_branch(new.branch_id, app.lookup('CASH_REGISTERS', new.cash_register_id, 'branch_id')::uuid, 'La caja');
         perform app.same_company(app.branch_company(new.branch_id),
-                                 (select company_id from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id), 'El método de pago');
+                                 app.lookup('PAYMENT_METHODS', new.payment_method_id, 'company_id')::uuid, 'El método de pago');
     when 'CASH_COUNTS' then
-        if tg_op = 'INSERT' and exists (select 1 from "CASH_COUNTS"
-                                         where cash_register_id = new.cash_register_id and closed_at is null) then
+        if app.open_count_exists(new.cash_register_id) then
             raise exception 'La caja ya tiene un arqueo abierto.';
         end if;
     when 'PRODUCTS' then
-        perform app.same_branch(new.branch_id, (select branch_id from "CATEGORIES" where category_id = new.category_id), 'La categoría');
-        perform app.same_branch(new.branch_id, (select c.branch_id from "SUBCATEGORIES" s join "CATEGORIES" c using (category_id)
-                                                 where s.subcategory_id = new.subcategory_id), 'La subcategoría');
+        perform app.same_branch(new.branch_id, app.lookup('CATEGORIES', new.category_id, 'branch_id')::uuid, 'La categoría');
+        perform app.same_branch(new.branch_id, app.category_branch(app.lookup('SUBCATEGORIES', new.subcategory_id, 'category_id')::uuid),
+                                'La subcategoría');
     when 'USER_ROLES' then
-        if tg_op = 'INSERT' then
-            perform app.same_company(app.branch_company(new.branch_id),
-                                     (select company_id from "ROLES" where role_id = new.role_id), 'El rol');
-            if not app.trusted() and (select is_owner from "ROLES" where role_id = new.role_id)
-               and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
-                raise exception 'Solo un dueño puede asignar el rol de dueño.';
-            end if;
+        perform app.same_company(app.branch_company(new.branch_id),
+                                 app.lookup('ROLES', new.role_id, 'company_id')::uuid, 'El rol');
+        if not app.trusted() and app.lookup('ROLES', new.role_id, 'is_owner')::boolean
+           and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
+            raise exception 'Solo un dueño puede asignar el rol de dueño.';
         end if;
     when 'INVITED_USERS' then
         perform app.same_company(new.company_id, app.branch_company(new.branch_id), 'La sucursal');
-        perform app.same_company(new.company_id, (select company_id from "ROLES" where role_id = new.role_id), 'El rol');
-        if not app.trusted() and (select is_owner from "ROLES" where role_id = new.role_id)
+        perform app.same_company(new.company_id, app.lookup('ROLES', new.role_id, 'company_id')::uuid, 'El rol');
+        if not app.trusted() and app.lookup('ROLES', new.role_id, 'is_owner')::boolean
            and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
             raise exception 'Solo un dueño puede invitar con el rol de dueño.';
         end if;
