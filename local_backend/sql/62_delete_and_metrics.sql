@@ -232,9 +232,9 @@ begin
         'vw_orders_by_payment_methods', coalesce((
             select json_agg(json_build_object('payment_method_id', x.payment_method_id,
                                               'payment_method_name', x.payment_method_name, 'orders', x.orders,
-                                              'percentage', round(x.orders::numeric / nullif(sum(x.orders) over (), 0), 4),
-                                              'total', x.total) order by x.orders desc)
+                                              'percentage', x.percentage, 'total', x.total) order by x.orders desc)
               from (select pm.payment_method_id, pm.payment_method_name, count(distinct o.order_id) as orders,
+                           round(count(distinct o.order_id)::numeric / nullif(sum(count(distinct o.order_id)) over (), 0), 4) as percentage,
                            sum(opm.order_payment_method_amount) as total
                       from period_orders o
                       join "ORDER_PAYMENT_METHODS" opm on opm.order_id = o.order_id

@@ -59,7 +59,7 @@ insert into stamp_cases values
  ('table',            $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 3, 3 from "SECTORS" where sector_name = 'Terraza'$q$, 'sectors', ''),
  ('role',             $q$select fn_create_or_update_role_and_role_permissions(p_company_id => 'c0000000-0000-4000-8000-000000000001', p_role_name => 'Bachero', p_description => '', p_role_id => 'null', p_order_c => true)$q$, 'roles', 'roles'),
  ('category',         $q$insert into "CATEGORIES" (branch_id, category_name) values ('b0000000-0000-4000-8000-000000000001', 'Entradas')$q$, 'menu', ''),
- ('variant price',    $q$select fn_create_or_update_product_and_product_variant_conditional('Pinta', '', 'null', (select product_variant_id::text from "PRODUCT_VARIANTS" where product_variant_name = 'Pinta'), '', '', null, '', 3500, null, '', '', true)$q$, 'menu', '');
+ ('variant price',    $q$select fn_create_or_update_product_and_product_variant_conditional('Media pinta', '', 'null', (select product_variant_id::text from "PRODUCT_VARIANTS" where product_variant_name = 'Media pinta'), '', '', null, '', 2200, null, '', '', true)$q$, 'menu', '');
 
 do $$
 declare
@@ -195,6 +195,151 @@ begin
     if not v_found or v.user_id is not null or v.user_name is not null or v.phone_number is not null then
         insert into failures values ('read: anonymous user search', coalesce(row_to_json(v)::text, 'no row'));
     end if;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- 5. Server functions: registration, an order from first item to payment, closing a count,
+--    metrics, deleting a company's only branch, a product without variants.
+------------------------------------------------------------------------------------------
+create function pg_temp.check(p_name text, p_ok boolean, p_detail text) returns void
+language sql as $$
+    insert into failures select p_name, p_detail where p_ok is not true;
+$$;
+
+do $$
+declare
+    owner   constant uuid := '11111111-1111-4111-8111-111111111111';
+    waiter  constant uuid := '22222222-2222-4222-8222-222222222222';
+    cashier constant uuid := '33333333-3333-4333-8333-333333333333';
+    other   constant uuid := '44444444-4444-4444-8444-444444444444';
+    h_owner   constant json := '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}';
+    h_waiter  constant json := '{"user_role_id":"e0000000-0000-4000-8000-000000000003"}';
+    h_cashier constant json := '{"user_role_id":"e0000000-0000-4000-8000-000000000004"}';
+    h_other   constant json := '{"user_role_id":"e0000000-0000-4000-8000-000000000006"}';
+    b1 constant uuid := 'b0000000-0000-4000-8000-000000000001';
+    newcomer uuid; invitee uuid; intruder uuid;
+    r text; n bigint; v_company uuid; v_order "ORDERS"; v_count "CASH_COUNTS"; v_json json; v_invite text;
+    v_cash uuid; v_change uuid; v_hall_reg uuid;
+begin
+    -- Registration of a new owner, with the new account's session.
+    insert into auth.users (email, encrypted_password) values ('nueva@velmora.test', 'x') returning id into newcomer;
+    r := pg_temp.attempt(newcomer, null, format($q$select fn_initial_setup('nueva@velmora.test', '1155550009', 'Nora', 'Núñez', 'Nueva Cocina', %L, '1990-01-01 03:00:00.000Z', '50111222')$q$, newcomer));
+    select company_id into v_company from "COMPANIES" where company_name = 'Nueva Cocina';
+    perform pg_temp.check('setup: runs', r = 'ok', r);
+    perform pg_temp.check('setup: company with one branch and its status row',
+        (select count(*) from "BRANCHES" b join "CACHE_MANAGER_STATUS" s using (branch_id) where b.company_id = v_company) = 1, v_company::text);
+    perform pg_temp.check('setup: counter, simple and delivery sectors',
+        (select count(*) filter (where is_counter) = 1 and count(*) filter (where is_simple) = 1 and count(*) filter (where is_delivery) = 1
+           from "SECTORS" s join "BRANCHES" b using (branch_id) where b.company_id = v_company), '');
+    perform pg_temp.check('setup: a register in the simple sector',
+        exists (select 1 from "CASH_REGISTERS" r join "SECTORS" s using (sector_id) join "BRANCHES" b on b.branch_id = r.branch_id
+                 where b.company_id = v_company and s.is_simple), '');
+    perform pg_temp.check('setup: a cash method and a change method',
+        exists (select 1 from "PAYMENT_METHODS" where company_id = v_company and is_cash and not is_change)
+        and exists (select 1 from "PAYMENT_METHODS" where company_id = v_company and is_change), '');
+    perform pg_temp.check('setup: the owner holds the owner role',
+        exists (select 1 from "USER_ROLES" ur join "ROLES" ro using (role_id) where ur.user_id = newcomer and ro.is_owner and ro.company_id = v_company), '');
+    r := pg_temp.attempt(newcomer, null, format($q$select fn_initial_setup('nueva@velmora.test', '', 'Nora', 'Núñez', 'Otra más', %L, '', '')$q$, newcomer));
+    perform pg_temp.check('setup: a second profile is refused', r like 'P0001 - %perfil%', r);
+    insert into auth.users (email, encrypted_password) values ('intruso@velmora.test', 'x') returning id into intruder;
+    r := pg_temp.attempt(intruder, null, format($q$select fn_initial_setup('intruso@velmora.test', '', 'I', 'I', 'Intrusa', %L, '', '')$q$, newcomer));
+    perform pg_temp.check('setup: another account''s id is refused', r like 'P0001 - %no coincide%', r);
+
+    -- Registration through an invitation.
+    perform set_config('role', 'anon', true);
+    select json_agg(t) into v_json from fn_invited_user_information('INVITADO@velmora.test') t;
+    perform set_config('role', 'none', true);
+    perform pg_temp.check('invitation: anonymous lookup', json_array_length(v_json) = 1
+        and v_json -> 0 ->> 'company_name' = 'La Esquina Bodegón' and v_json -> 0 ->> 'role_name' = 'Mozo', v_json::text);
+    v_invite := v_json -> 0 ->> 'invited_user_id';
+    r := pg_temp.attempt(intruder, null, format($q$select fn_add_user_from_invited_user(%L, %L, '', 'I', 'I', '', '')$q$, v_invite, intruder));
+    perform pg_temp.check('invitation: another e-mail is refused', r like 'P0001 - %otro correo%', r);
+    insert into auth.users (email, encrypted_password) values ('invitado@velmora.test', 'x') returning id into invitee;
+    r := pg_temp.attempt(invitee, null, format($q$select fn_add_user_from_invited_user(%L, %L, '1155550005', 'Tomás', 'Herrera', '2001-05-04 03:00:00.000Z', '42111222')$q$, v_invite, invitee));
+    perform pg_temp.check('invitation: accepted', r = 'ok'
+        and exists (select 1 from "USER_ROLES" where user_id = invitee and role_id = 'a0000000-0000-4000-8000-000000000002' and branch_id = b1)
+        and not exists (select 1 from "INVITED_USERS" where invited_user_email = 'invitado@velmora.test'), r);
+
+    -- An order on the terrace: numbered, items priced, an item cancelled, a discount, closed, paid with change.
+    select max(order_number) into n from "ORDERS" where branch_id = b1;
+    r := pg_temp.attempt(waiter, h_waiter, $q$insert into "ORDERS" (cutlery, created_by, sector_id, order_comment, table_id, branch_id)
+        select 2, 'e0000000-0000-4000-8000-000000000003', t.sector_id, '', t.table_id, s.branch_id
+          from "TABLES" t join "SECTORS" s using (sector_id) where s.sector_name = 'Terraza' and t.table_number = 11$q$);
+    select * into v_order from "ORDERS" where branch_id = b1 order by order_number desc limit 1;
+    perform pg_temp.check('order: created with the next number', r = 'ok' and v_order.order_number = n + 1, r);
+    r := pg_temp.attempt(waiter, h_waiter, format($q$select fn_create_sub_order_and_sub_order_items(%L, 'Ronda', json_build_array(
+        json_build_object('product_variant_id', (select product_variant_id from "PRODUCT_VARIANTS" where product_variant_name = 'Pinta'), 'quantity', 2),
+        json_build_object('product_variant_id', (select product_variant_id from "PRODUCT_VARIANTS" where product_variant_name = 'Flan casero'), 'quantity', 1, 'sub_order_item_comment', 'Con crema')))$q$, v_order.order_id));
+    select * into v_order from "ORDERS" where order_id = v_order.order_id;
+    perform pg_temp.check('order: items priced from the menu', r = 'ok' and v_order.order_subtotal = 10600 and v_order.sub_order_count = 1,
+        r || ' ' || v_order.order_subtotal);
+    r := pg_temp.attempt(waiter, h_waiter, format($q$update "SUB_ORDER_ITEMS" set sub_order_item_is_canceled = true
+        where sub_order_item_comment = 'Con crema' and sub_order_id in (select sub_order_id from "SUB_ORDERS" where order_id = %L)$q$, v_order.order_id));
+    r := r || ' ' || pg_temp.attempt(waiter, h_waiter, format($q$update "ORDERS" set discount_balance = 0, discount_amount = 0, discount_percentage = 10 where order_id = %L$q$, v_order.order_id));
+    select * into v_order from "ORDERS" where order_id = v_order.order_id;
+    perform pg_temp.check('order: cancelled item and percentage discount', r = 'ok ok' and v_order.order_subtotal = 6400
+        and v_order.discount_percentage_amount = 640 and v_order.total = 5760, r || ' ' || v_order.total);
+    r := pg_temp.attempt(waiter, h_waiter, format($q$update "ORDERS" set closing_at = '2024-05-01 13:45:10.000Z' where order_id = %L$q$, v_order.order_id));
+    r := pg_temp.attempt(waiter, h_waiter, format($q$select fn_create_sub_order_and_sub_order_items(%L, '', json_build_array(json_build_object('product_variant_id', (select product_variant_id from "PRODUCT_VARIANTS" where product_variant_name = 'Pinta'), 'quantity', 1)))$q$, v_order.order_id));
+    perform pg_temp.check('order: no items on a closed order', r like 'P0001 - %cerrada%', r);
+    select payment_method_id into v_cash from "PAYMENT_METHODS" where company_id = 'c0000000-0000-4000-8000-000000000001' and payment_method_name = 'Efectivo';
+    select payment_method_id into v_change from "PAYMENT_METHODS" where company_id = 'c0000000-0000-4000-8000-000000000001' and is_change;
+    select cash_register_id into v_hall_reg from "CASH_REGISTERS" where cash_register_name = 'Caja salón';
+    select * into v_count from "CASH_COUNTS" where cash_register_id = v_hall_reg and closed_at is null;
+    r := pg_temp.attempt(cashier, '{"user_role_id":""}', format($q$select fn_pay_order(json_build_array(
+        json_build_object('order_id', %1$L, 'payment_method_id', %2$L, 'order_payment_method_amount', 6000),
+        json_build_object('order_id', %1$L, 'payment_method_id', %3$L, 'order_payment_method_amount', -240)), %4$L, %1$L)$q$,
+        v_order.order_id, v_cash, v_change, v_hall_reg));
+    select * into v_order from "ORDERS" where order_id = v_order.order_id;
+    perform pg_temp.check('payment: paid into the open count', r = 'ok' and v_order.paid_at is not null
+        and v_order.cash_count_id = v_count.cash_count_id
+        and (select income_system - v_count.income_system = 6000 and egress_system - v_count.egress_system = 240
+               from "CASH_COUNTS" where cash_count_id = v_count.cash_count_id), r);
+    r := pg_temp.attempt(cashier, h_cashier, format($q$select fn_pay_order(json_build_array(json_build_object('payment_method_id', %L, 'order_payment_method_amount', 5760)), %L, %L)$q$,
+        v_cash, v_hall_reg, v_order.order_id));
+    perform pg_temp.check('payment: only once', r like 'P0001 - %ya fue pagada%', r);
+    r := pg_temp.attempt(waiter, h_waiter, format($q$update "ORDERS" set order_comment = 'tarde' where order_id = %L$q$, v_order.order_id));
+    perform pg_temp.check('payment: a paid order stays as it is', r like 'P0001 - %pagada%', r);
+
+    -- Closing the count: the difference is what was counted against what the system expects.
+    select * into v_count from "CASH_COUNTS" where cash_count_id = v_count.cash_count_id;
+    r := pg_temp.attempt(cashier, h_cashier, format($q$select fn_close_cash_count(json_build_array(json_build_object('cash_count_id', %1$L, 'payment_method_id', %2$L, 'payment_method_amount', %3$s)), 'e0000000-0000-4000-8000-000000000004', 'Fin', %1$L)$q$,
+        v_count.cash_count_id, v_cash, v_count.total_system - 100));
+    select * into v_count from "CASH_COUNTS" where cash_count_id = v_count.cash_count_id;
+    perform pg_temp.check('cash count: closed with its difference', r = 'ok' and v_count.closed_at is not null
+        and v_count.difference = -100 and v_count.closed_by = 'e0000000-0000-4000-8000-000000000004', r || ' ' || coalesce(v_count.difference::text, 'null'));
+
+    -- Metrics: one object with the nine members, for a role that may read them.
+    begin
+        perform set_config('request.jwt.claims', json_build_object('sub', owner)::text, true);
+        perform set_config('request.headers', h_owner::text, true);
+        perform set_config('role', 'authenticated', true);
+        select fn_metrics('b0000000-0000-4000-8000-000000000001', 'lifetime', '04/04/1998', '04/04/1998') into v_json;
+        perform set_config('role', 'none', true);
+        r := 'ok';
+    exception when others then
+        r := sqlerrm;
+    end;
+    perform pg_temp.check('metrics: nine members', r = 'ok' and (select count(*) from json_object_keys(v_json)) = 9
+        and json_typeof(v_json -> 'vw_sales_by_user') = 'array' and json_typeof(v_json -> 'vw_recurrence_rate') = 'object'
+        and (v_json #>> '{vw_type_of_total_sales,order_amount_paid}')::numeric
+            = (select sum(total) from "ORDERS" where branch_id = b1 and paid_at is not null and not order_is_canceled), r);
+    r := pg_temp.attempt(waiter, h_waiter, $q$select fn_metrics('b0000000-0000-4000-8000-000000000001', '7d', '', '')$q$);
+    perform pg_temp.check('metrics: refused without the flag', r like 'P0001 - No tienes permiso%', r);
+    r := pg_temp.attempt(owner, h_owner, $q$select fn_metrics('b0000000-0000-4000-8000-000000000001', '2w', '', '')$q$);
+    perform pg_temp.check('metrics: unknown period', r like 'P0001 - %período%', r);
+
+    -- Deleting a company's only branch leaves a new empty one with the owner in it.
+    r := pg_temp.attempt(other, h_other, $q$select fn_delete_data(3, 'b0000000-0000-4000-8000-000000000003', '')$q$);
+    perform pg_temp.check('delete: replacement branch', r = 'ok'
+        and (select count(*) from "BRANCHES" where company_id = 'c0000000-0000-4000-8000-000000000002' and branch_id <> 'b0000000-0000-4000-8000-000000000003') = 1
+        and exists (select 1 from "USER_ROLES" ur join "BRANCHES" b using (branch_id) where ur.user_id = other and b.company_id = 'c0000000-0000-4000-8000-000000000002'), r);
+
+    -- A product without variants sells as one variant carrying its price.
+    r := pg_temp.attempt(owner, h_owner, $q$select fn_create_or_update_product_and_product_variant_conditional('Budín de pan', 'Casero', 'null', '', (select category_id::text from "CATEGORIES" where category_name = 'Postres'), 'null', false, 'b0000000-0000-4000-8000-000000000001', 3900, null, '', '', true)$q$);
+    perform pg_temp.check('product: single variant with price and history', r = 'ok'
+        and (select count(*) = 1 and min(v.price) = 3900 from "PRODUCT_VARIANTS" v join "PRODUCTS" p using (product_id) where p.product_name = 'Budín de pan')
+        and exists (select 1 from "PRODUCT_VARIANT_HISTORY" where product_variant_name = 'Budín de pan'), r);
 end $$;
 
 select check_name, detail from failures;
