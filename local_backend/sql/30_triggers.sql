@@ -290,6 +290,17 @@ begin
         if not app.trusted() and new.created_by is not null then
             perform app.same_branch(new.branch_id, app.lookup('USER_ROLES', new.created_by, 'branch_id')::uuid, 'El rol creador');
         end if;
+        -- Redeeming balance needs a client who has it; it leaves the ledger when the order is paid.
+        if not app.trusted() and new.discount_balance > 0
+           and (tg_op = 'INSERT' or new.discount_balance is distinct from old.discount_balance
+                or new.client_id is distinct from old.client_id) then
+            if new.client_id is null then
+                raise exception 'Para canjear saldo hay que elegir un cliente.';
+            end if;
+            if app.client_balance(new.client_id, app.branch_company(new.branch_id)) < new.discount_balance then
+                raise exception 'El cliente no tiene saldo suficiente para el canje.';
+            end if;
+        end if;
         -- Totals follow the subtotal and the three discounts.
         new.discount_percentage_amount := round(new.order_subtotal * new.discount_percentage / 100, 2);
         new.total := greatest(0, new.order_subtotal - new.discount_amount - new.discount_balance

@@ -3,6 +3,11 @@
 
 revoke all on all functions in schema public from public;
 
+-- Internal functions made after 40_policies.sql are not for the request roles either; the
+-- balance lookup is, because the order rules run with the caller's rights.
+revoke all on all functions in schema app from public;
+grant execute on function app.client_balance(uuid, uuid) to authenticated;
+
 -- Before sign-in: the version check and the invitation lookup of the registration page.
 grant execute on function public.fn_database_status(),
                           public.fn_invited_user_information(text)

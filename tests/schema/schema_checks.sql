@@ -108,6 +108,8 @@ insert into refusal_cases values
   $q$select fn_delete_data(4, '', 'c0000000-0000-4000-8000-000000000001')$q$, 'ORDERS', 'No tienes permiso%'),
  ('payment too short', '33333333-3333-4333-8333-333333333333', '{"user_role_id":"e0000000-0000-4000-8000-000000000004"}',
   $q$select fn_pay_order(json_build_array(json_build_object('payment_method_id', (select payment_method_id from "PAYMENT_METHODS" where payment_method_name = 'Efectivo' and company_id = 'c0000000-0000-4000-8000-000000000001'), 'order_payment_method_amount', 1)), (select cash_register_id::text from "CASH_REGISTERS" where cash_register_name = 'Caja salón'), (select order_id::text from "ORDERS" where order_number = 2 and branch_id = 'b0000000-0000-4000-8000-000000000001'))$q$, 'ORDER_PAYMENT_METHODS', 'El pago%'),
+ ('redeeming more than the balance', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
+  $q$update "ORDERS" set discount_balance = 99999, discount_amount = 0, discount_percentage = 0 where order_number = 2 and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'ORDERS', '%saldo suficiente%'),
  ('owner role is not editable', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
   $q$select fn_create_or_update_role_and_role_permissions(p_company_id => 'c0000000-0000-4000-8000-000000000001', p_role_name => 'Dueño', p_description => '', p_role_id => 'a0000000-0000-4000-8000-000000000001')$q$, 'ROLE_PERMISSIONS', '%dueño%'),
  ('profile taken twice', '22222222-2222-4222-8222-222222222222', null,
