@@ -170,6 +170,9 @@ begin
             raise exception 'La caja indicada no existe.';
         end if;
         new.branch_id := v_branch;
+        if new.initial_amount < 0 then
+            raise exception 'El importe inicial no puede ser negativo.';
+        end if;
         new.cash_count_number := app.next_number(v_branch, 'cash_count');
         new.total_system := new.initial_amount;
     when 'CASH_REGISTER_MOVEMENTS' then
@@ -252,6 +255,12 @@ begin
     return v;
 end $$;
 
+create or replace function app.table_busy(p_table uuid, p_except uuid) returns boolean
+language sql stable security definer set search_path = public as $$
+    select exists (select 1 from "ORDERS" where table_id = p_table and order_id <> p_except
+                      and paid_at is null and not order_is_canceled);
+$$;
+
 create or replace function app.open_count_exists(p_register uuid) returns boolean
 language sql stable security definer set search_path = public as $$
     select exists (select 1 from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null);
@@ -282,6 +291,16 @@ begin
             if app.lookup('TABLES', new.table_id, 'sector_id')::uuid is distinct from new.sector_id then
                 raise exception 'La mesa no pertenece al sector de la orden.';
             end if;
+            -- The table map shows one running order per table.
+            if app.table_busy(new.table_id, new.order_id) then
+                raise exception 'La mesa ya tiene una orden en curso.';
+            end if;
+        end if;
+        if new.discount_amount < 0 or new.discount_balance < 0 then
+            raise exception 'Los descuentos no pueden ser negativos.';
+        end if;
+        if new.discount_percentage not between 0 and 100 then
+            raise exception 'El porcentaje de descuento debe estar entre 0 y 100.';
         end if;
         if new.client_id is not null and (tg_op = 'INSERT' or new.client_id is distinct from old.client_id) then
             perform app.same_company(app.branch_company(new.branch_id),
