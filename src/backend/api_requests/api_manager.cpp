@@ -1,0 +1,367 @@
+#include "backend/api_requests/api_manager.h"
+
+#include "corvane/util/cv_uploaded_file.h"
+#include "corvane/util/ordered_json.h"
+#include "corvane/util/variant_json.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringEncoder>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Unreserved characters of a URI component: letters, digits and -_.!~*'()
+const QByteArray kComponentSafe = "-_.!~*'()";
+
+QString encodeComponent(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, kComponentSafe));
+}
+
+// Form fields: like a URI component, but a blank is "+".
+QString encodeFormComponent(const QString &text)
+{
+    return encodeComponent(text).replace(QStringLiteral("%20"), QStringLiteral("+"));
+}
+
+qsizetype findHeader(const ApiKeyValues &headers, QStringView name)
+{
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        if (headers.at(i).first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The charset parameter of a Content-Type value, or empty.
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts.at(i).trimmed();
+        const qsizetype eq = part.indexOf('=');
+        if (eq < 0 || part.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+QByteArray nonNull(QByteArray value)
+{
+    // Qt drops a raw header whose value is a null byte array; an empty one is sent.
+    return value.isNull() ? QByteArray("") : value;
+}
+
+QNetworkRequest buildRequest(const QUrl &url, const QList<QPair<QString, QString>> &headers,
+                             std::chrono::milliseconds timeout, bool skipContentType = false)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
+    for (const auto &header : headers) {
+        if (skipContentType && header.first.compare(u"content-type", Qt::CaseInsensitive) == 0)
+            continue;
+        request.setRawHeader(header.first.toUtf8(), nonNull(header.second.toUtf8()));
+    }
+    return request;
+}
+
+QUrl parseUrl(const QString &address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw std::runtime_error("invalid address");
+    return url;
+}
+
+QByteArray verbOf(ApiCallType type)
+{
+    const QString name = apiCallTypeName(type);
+    return name.mid(name.lastIndexOf(u'.') + 1).toLatin1();
+}
+
+bool isFile(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<CvUploadedFile>())
+        return true;
+    if (value.metaType() == QMetaType::fromType<QList<CvUploadedFile>>())
+        return true;
+    if (value.metaType().id() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        return !list.isEmpty() && list.first().metaType() == QMetaType::fromType<CvUploadedFile>();
+    }
+    return false;
+}
+
+QList<CvUploadedFile> filesOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<CvUploadedFile>())
+        return {value.value<CvUploadedFile>()};
+    if (value.metaType() == QMetaType::fromType<QList<CvUploadedFile>>())
+        return value.value<QList<CvUploadedFile>>();
+    QList<CvUploadedFile> files;
+    for (const QVariant &element : value.toList()) {
+        if (element.metaType() != QMetaType::fromType<CvUploadedFile>())
+            throw std::runtime_error("a file list holds something that is not a file");
+        files.append(element.value<CvUploadedFile>());
+    }
+    return files;
+}
+
+QString quoteDispositionValue(QString value)
+{
+    value.replace(QStringLiteral("\r\n"), QStringLiteral("%0D%0A"));
+    value.replace(u'\r', QStringLiteral("%0D%0A"));
+    value.replace(u'\n', QStringLiteral("%0D%0A"));
+    value.replace(u'"', QStringLiteral("%22"));
+    return u'"' + value + u'"';
+}
+
+QHttpMultiPart *buildMultipart(const ApiKeyValues &params)
+{
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    ApiKeyValues fields;
+    ApiKeyValues fileParams;
+    for (const auto &param : params)
+        (isFile(param.second) ? fileParams : fields).append(param);
+
+    for (const auto &field : ApiManager::toStringMap(fields)) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=" + quoteDispositionValue(field.first).toUtf8());
+        part.setBody(field.second.toUtf8());
+        multipart->append(part);
+    }
+    static const QMimeDatabase mimeDatabase;
+    for (const auto &param : fileParams) {
+        for (const CvUploadedFile &file : filesOf(param.second)) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition",
+                              "form-data; name=" + quoteDispositionValue(param.first).toUtf8()
+                                  + "; filename=" + quoteDispositionValue(file.name).toUtf8());
+            const QMimeType mime = mimeDatabase.mimeTypeForFile(file.name, QMimeDatabase::MatchExtension);
+            if (!mime.isDefault() && mime.name().split(u'/').size() == 2)
+                part.setRawHeader("Content-Type", mime.name().toLatin1());
+            part.setBody(file.bytes);
+            multipart->append(part);
+        }
+    }
+    return multipart.release();
+}
+
+} // namespace
+
+QString apiCallTypeName(ApiCallType type)
+{
+    switch (type) {
+    case ApiCallType::GET: return QStringLiteral("ApiCallType.GET");
+    case ApiCallType::POST: return QStringLiteral("ApiCallType.POST");
+    case ApiCallType::DELETE: return QStringLiteral("ApiCallType.DELETE");
+    case ApiCallType::PUT: return QStringLiteral("ApiCallType.PUT");
+    case ApiCallType::PATCH: return QStringLiteral("ApiCallType.PATCH");
+    }
+    return {};
+}
+
+QString bodyTypeName(std::optional<BodyType> type)
+{
+    if (!type)
+        return QStringLiteral("null");
+    switch (*type) {
+    case BodyType::JSON: return QStringLiteral("BodyType.JSON");
+    case BodyType::TEXT: return QStringLiteral("BodyType.TEXT");
+    case BodyType::X_WWW_FORM_URL_ENCODED: return QStringLiteral("BodyType.X_WWW_FORM_URL_ENCODED");
+    case BodyType::MULTIPART: return QStringLiteral("BodyType.MULTIPART");
+    }
+    return {};
+}
+
+ApiManager &ApiManager::instance()
+{
+    static ApiManager manager;
+    return manager;
+}
+
+QNetworkAccessManager *ApiManager::network()
+{
+    // Owned by the application object so that it goes away with the event loop it runs on.
+    if (!m_network)
+        m_network = new QNetworkAccessManager(QCoreApplication::instance());
+    return m_network;
+}
+
+QString ApiManager::valueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("null");
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatReal(value.toDouble());
+    case QMetaType::QVariantList: {
+        QStringList texts;
+        for (const QVariant &element : value.toList())
+            texts.append(valueText(element));
+        return u'[' + texts.join(QStringLiteral(", ")) + u']';
+    }
+    case QMetaType::QStringList:
+        return u'[' + value.toStringList().join(QStringLiteral(", ")) + u']';
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<CvUploadedFile>())
+        return value.value<CvUploadedFile>().toString();
+    if (value.metaType() == QMetaType::fromType<OrderedJson>()) {
+        const OrderedJson json = value.value<OrderedJson>();
+        return json.isString() ? json.toString() : QString::fromUtf8(json.toCompactJson());
+    }
+    return value.toString();
+}
+
+QString ApiManager::asQueryParams(const ApiKeyValues &params)
+{
+    QStringList pairs;
+    for (const auto &param : params)
+        pairs.append(encodeComponent(param.first) + u'=' + encodeComponent(valueText(param.second)));
+    return pairs.join(u'&');
+}
+
+QList<QPair<QString, QString>> ApiManager::toStringMap(const ApiKeyValues &values)
+{
+    QList<QPair<QString, QString>> texts;
+    texts.reserve(values.size());
+    for (const auto &value : values)
+        texts.append({value.first, valueText(value.second)});
+    return texts;
+}
+
+std::optional<QString> ApiManager::createBody(ApiKeyValues &headers, const ApiKeyValues &params,
+                                              const std::optional<QString> &body,
+                                              std::optional<BodyType> bodyType)
+{
+    if (!bodyType)
+        return std::nullopt;
+    QString contentType;
+    std::optional<QString> text;
+    switch (*bodyType) {
+    case BodyType::JSON:
+    case BodyType::TEXT: {
+        contentType = *bodyType == BodyType::JSON ? QStringLiteral("application/json")
+                                                  : QStringLiteral("text/plain");
+        if (body) {
+            text = *body;
+        } else {
+            OrderedJson object = OrderedJson::object();
+            for (const auto &param : params)
+                object.insert(param.first, jsonFromVariant(param.second));
+            text = QString::fromUtf8(object.toCompactJson());
+        }
+        break;
+    }
+    case BodyType::X_WWW_FORM_URL_ENCODED: {
+        contentType = QStringLiteral("application/x-www-form-urlencoded");
+        QStringList pairs;
+        for (const auto &field : toStringMap(params))
+            pairs.append(encodeFormComponent(field.first) + u'=' + encodeFormComponent(field.second));
+        text = pairs.join(u'&');
+        break;
+    }
+    case BodyType::MULTIPART:
+        contentType = QStringLiteral("multipart/form-data");
+        break;
+    }
+    if (findHeader(headers, u"content-type") < 0)
+        headers.append({QStringLiteral("Content-Type"), contentType});
+    return text;
+}
+
+QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString callName,
+                                                     ApiCallType callType, ApiKeyValues headers,
+                                                     ApiKeyValues params,
+                                                     std::optional<QString> body,
+                                                     std::optional<BodyType> bodyType)
+{
+    Q_UNUSED(callName)
+    if (!apiUrl.startsWith(QStringLiteral("http")))
+        apiUrl.prepend(QStringLiteral("https://"));
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(nullptr, [](QNetworkReply *r) {
+        r->deleteLater();
+    });
+    try {
+        QNetworkAccessManager *nam = network();
+        if (callType == ApiCallType::GET || callType == ApiCallType::DELETE) {
+            if (!params.isEmpty()) {
+                const QUrl current = parseUrl(apiUrl);
+                apiUrl += (current.hasQuery() && !current.query().isEmpty()) ? u'&' : u'?';
+                apiUrl += asQueryParams(params);
+            }
+            const QNetworkRequest request =
+                buildRequest(parseUrl(apiUrl), toStringMap(headers), m_transferTimeout);
+            reply.reset(callType == ApiCallType::GET ? nam->get(request)
+                                                     : nam->deleteResource(request));
+        } else {
+            const std::optional<QString> text = createBody(headers, params, body, bodyType);
+            const QUrl url = parseUrl(apiUrl);
+            if (bodyType == BodyType::MULTIPART) {
+                QHttpMultiPart *multipart = buildMultipart(params);
+                QNetworkRequest request =
+                    buildRequest(url, toStringMap(headers), m_transferTimeout, true);
+                request.setRawHeader("Content-Type",
+                                     "multipart/form-data; boundary=" + multipart->boundary());
+                reply.reset(nam->sendCustomRequest(request, verbOf(callType), multipart));
+                multipart->setParent(reply.get());
+            } else {
+                QByteArray payload;
+                if (text) {
+                    // A text body goes out in the character set its Content-Type names,
+                    // UTF-8 when it names none, and the Content-Type then says so.
+                    const qsizetype index = findHeader(headers, u"content-type");
+                    QString contentType = ApiManager::valueText(headers[index].second);
+                    QByteArray charset = charsetOf(contentType.toUtf8());
+                    if (charset.isEmpty()) {
+                        charset = "utf-8";
+                        contentType += QStringLiteral("; charset=utf-8");
+                        headers[index].second = contentType;
+                    }
+                    QStringEncoder encoder(charset.constData());
+                    if (!encoder.isValid())
+                        throw std::runtime_error("unsupported character set");
+                    payload = encoder.encode(*text);
+                    if (encoder.hasError())
+                        throw std::runtime_error("body cannot be encoded");
+                }
+                const QNetworkRequest request =
+                    buildRequest(url, toStringMap(headers), m_transferTimeout);
+                reply.reset(nam->sendCustomRequest(request, verbOf(callType), payload));
+            }
+        }
+    } catch (...) {
+        co_return ApiCallResponse::failure();
+    }
+
+    co_await reply.get();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 200 are the transport's own (refused, closed, timed out, proxy): no answer.
+    if (!status.isValid() || (error != QNetworkReply::NoError && error < 200))
+        co_return ApiCallResponse::failure();
+    co_return ApiCallResponse::fromHttpResponse(
+        status.toInt(), reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).isValid()
+                                              ? reply->rawHeader("Content-Type")
+                                              : QByteArray());
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "backend/api_requests/api_call_response.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+enum class ApiCallType { GET, POST, DELETE, PUT, PATCH };
+enum class BodyType { JSON, TEXT, X_WWW_FORM_URL_ENCODED, MULTIPART };
+
+// "ApiCallType.GET", "BodyType.JSON"; "null" for no body type.
+QString apiCallTypeName(ApiCallType type);
+QString bodyTypeName(std::optional<BodyType> type);
+
+// Headers and parameters: keys in the caller's order, values of any kind. A value becomes text
+// only where it is sent (see toStringMap); an invalid QVariant reads "null". A header whose
+// value is the empty text is sent with an empty value. A parameter may hold a CvUploadedFile or
+// a QVariantList of them for multipart bodies.
+using ApiKeyValues = QList<QPair<QString, QVariant>>;
+
+// The one HTTP call layer. Every backend, task-tracker and notification request goes through
+// makeApiCall, which never throws: an answer of any status comes back with its status and its
+// body read as JSON, and anything that fails before an answer is status -1 with no body.
+// No cache, no retries; each request ends after the transfer timeout without progress.
+class ApiManager final
+{
+public:
+    static ApiManager &instance();
+
+    // `callName` names the operation for the reader of the calling code; it is not sent.
+    // `headers` go out exactly as given; for POST, PUT and PATCH a Content-Type matching
+    // `bodyType` is added unless some header is already named content-type in any case, and a
+    // text body's Content-Type without a charset gets "; charset=utf-8". GET and DELETE send
+    // `params` in the query; POST, PUT and PATCH send `body` (or `params` when there is no body
+    // text) encoded by `bodyType`. An address that does not start with "http" gets "https://".
+    QCoro::Task<ApiCallResponse> makeApiCall(QString apiUrl, QString callName, ApiCallType callType,
+                                             ApiKeyValues headers = {}, ApiKeyValues params = {},
+                                             std::optional<QString> body = std::nullopt,
+                                             std::optional<BodyType> bodyType = std::nullopt);
+
+    // 30 s by default; a request that moves no data for this long ends with status -1.
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
+    std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+
+    static constexpr std::chrono::milliseconds defaultTransferTimeout{30000};
+
+    // The pieces of a request, exposed for the call catalogue and for tests.
+
+    // "k=v&k2=v2", keys and values percent-encoded as URI components.
+    static QString asQueryParams(const ApiKeyValues &params);
+    // Every value as text ("null" for an invalid value), keys and order unchanged.
+    static QList<QPair<QString, QString>> toStringMap(const ApiKeyValues &values);
+    // The text a value is sent as: texts as they are, booleans "true"/"false", integers in
+    // decimal, reals in the system's numeric text form, lists as "[a, b]", none as "null".
+    static QString valueText(const QVariant &value);
+    // Adds the Content-Type that `bodyType` calls for to `headers` unless one is present (any
+    // case), and returns the body text to send: `body`, or for JSON and TEXT the parameters as
+    // a JSON object when there is no body text, or the form-encoded parameters. Multipart and
+    // no body type give no text. Throws std::runtime_error when the parameters cannot be
+    // written as JSON.
+    static std::optional<QString> createBody(ApiKeyValues &headers, const ApiKeyValues &params,
+                                             const std::optional<QString> &body,
+                                             std::optional<BodyType> bodyType);
+
+private:
+    ApiManager() = default;
+    Q_DISABLE_COPY_MOVE(ApiManager)
+
+    QNetworkAccessManager *network();
+
+    QPointer<QNetworkAccessManager> m_network;
+    std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
+};
