@@ -15,7 +15,7 @@ create table app.counters (
 );
 
 create or replace function app.next_number(p_scope uuid, p_kind text)
-returns bigint language sql security definer set search_path = app, public as $$
+returns bigint language sql security definer set search_path = app, public, pg_temp as $$
     insert into app.counters as c (scope_id, kind, last) values (p_scope, p_kind, 1)
     on conflict (scope_id, kind) do update set last = c.last + 1
     returning last;

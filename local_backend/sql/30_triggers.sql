@@ -7,7 +7,7 @@
 ------------------------------------------------------------------------------------------
 
 create or replace function app.row_scope(p_table text, r jsonb, out branch_id uuid, out company_id uuid)
-language plpgsql stable security definer set search_path = public as $$
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 begin
     case p_table
     when 'COMPANIES' then
@@ -156,7 +156,7 @@ end $$;
 ------------------------------------------------------------------------------------------
 
 create or replace function app.fill() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_branch uuid;
 begin
     case tg_table_name
@@ -239,7 +239,7 @@ end $$;
 -- Lookups for the rules below, which run with the caller's rights and must see past the
 -- caller's row visibility to compare identifiers.
 create or replace function app.lookup(p_table text, p_key uuid, p_column text) returns text
-language plpgsql stable security definer set search_path = public as $$
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 declare v text;
 begin
     execute format('select %I::text from public.%I where %I = $1', p_column, p_table,
@@ -256,13 +256,13 @@ begin
 end $$;
 
 create or replace function app.table_busy(p_table uuid, p_except uuid) returns boolean
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select exists (select 1 from "ORDERS" where table_id = p_table and order_id <> p_except
                       and paid_at is null and not order_is_canceled);
 $$;
 
 create or replace function app.open_count_exists(p_register uuid) returns boolean
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select exists (select 1 from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null);
 $$;
 
@@ -396,7 +396,7 @@ create trigger t30_rules before update or delete on public."ROLES" for each row 
 ------------------------------------------------------------------------------------------
 
 create or replace function app.recompute_order(p_order uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     update "ORDERS" o set
         order_subtotal = coalesce((select sum(sub_order_subtotal) from "SUB_ORDERS"
@@ -406,7 +406,7 @@ begin
 end $$;
 
 create or replace function app.recompute_sub_order(p_sub_order uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     update "SUB_ORDERS" s set
         sub_order_subtotal = coalesce((select sum(sub_order_item_subtotal) from "SUB_ORDER_ITEMS"
@@ -416,7 +416,7 @@ end $$;
 
 -- System side of a count: opening amount plus what was paid into it and moved through it.
 create or replace function app.recompute_cash_count(p_count uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_in numeric; v_out numeric;
 begin
     if p_count is null then
@@ -438,7 +438,7 @@ begin
 end $$;
 
 create or replace function app.follow_up() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     case tg_table_name
     when 'SUB_ORDER_ITEMS' then
@@ -474,7 +474,7 @@ $$;
 
 -- Moves one group's stamp of one branch, or of every branch of a company.
 create or replace function app.bump(p_group text, p_branch uuid, p_company uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     execute format('update "CACHE_MANAGER_STATUS" set %I = app.new_stamp()
                      where branch_id = $1
@@ -488,7 +488,7 @@ end $$;
 -- (companies, payment methods, branches, users, roles) are bumped for every branch of the
 -- company; the branch's own lists (sectors, tables, menu) for that branch only.
 create or replace function app.stamp() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_group text := tg_argv[0];
     v_row   jsonb;
@@ -541,7 +541,7 @@ end $$;
 
 -- Every branch has its status row from the moment it exists.
 create or replace function app.branch_status_row() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v text := app.new_stamp();
 begin
     insert into "CACHE_MANAGER_STATUS" (branch_id, company_and_company_related_updated_at,

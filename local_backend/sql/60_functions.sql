@@ -73,7 +73,7 @@ end $$;
 
 -- Current loyalty balance of a client in a company.
 create function app.client_balance(p_client uuid, p_company uuid) returns numeric
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select coalesce((select balance from "BALANCE_HISTORY"
                       where client_id = p_client and company_id = p_company
                       order by balance_history_number desc limit 1), 0);
@@ -81,7 +81,7 @@ $$;
 
 create function app.add_balance(p_client uuid, p_company uuid, p_order uuid, p_amount numeric,
                                 p_concept text, p_detail text) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     if p_amount = 0 then
         return;
@@ -95,7 +95,7 @@ end $$;
 -- Loyalty effects of a paid order with a client: the redeemed balance leaves the ledger,
 -- the welcome bonus (first paid order) and the cashback enter it.
 create function app.apply_loyalty(p_order uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     o "ORDERS";
     c "COMPANIES";
@@ -134,7 +134,7 @@ end $$;
 -- Records the payment lines of an order. Only the change method may carry a negative
 -- amount, and together the lines must cover the order's total.
 create function app.record_payment(p_order "ORDERS", p_lines json) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_line    json;
     v_method  "PAYMENT_METHODS";
@@ -179,7 +179,7 @@ end $$;
 
 -- The register a payment goes into, and its open count (none when no count is open).
 create function app.payment_register(p_register text, p_branch uuid, out cash_register_id uuid, out cash_count_id uuid)
-language plpgsql stable security definer set search_path = public as $$
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 declare v_branch uuid;
 begin
     cash_register_id := app.id_arg(p_register, 'la caja');
@@ -199,7 +199,7 @@ end $$;
 ------------------------------------------------------------------------------------------
 
 create function app.setup_branch(p_branch uuid, p_populate boolean) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_company uuid := app.branch_company(p_branch);
     v_simple  uuid;
@@ -252,7 +252,7 @@ begin
 end $$;
 
 create function app.branch_created() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     perform app.setup_branch(new.branch_id, coalesce(lower(app.header('populate')) = 'true', false));
     return null;
@@ -261,7 +261,7 @@ end $$;
 create trigger t86_setup after insert on public."BRANCHES" for each row execute function app.branch_created();
 
 create function app.default_payment_methods(p_company uuid) returns void
-language sql security definer set search_path = public as $$
+language sql security definer set search_path = public, pg_temp as $$
     insert into "PAYMENT_METHODS" (company_id, payment_method_name, description, is_default, is_cash, is_change)
     values (p_company, 'Efectivo', 'Pago en efectivo', true, true, false),
            (p_company, 'Vuelto', 'Vuelto entregado en efectivo', true, true, true),
@@ -272,7 +272,7 @@ $$;
 
 -- A role with every permission flag set.
 create function app.create_owner_role(p_company uuid, p_role uuid default null) returns uuid
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_role uuid; v_flags jsonb;
 begin
     insert into "ROLES" (role_id, company_id, role_name, description, is_owner)
@@ -293,7 +293,7 @@ end $$;
 
 -- The signed-in account that is registering, checked against the id the client sent.
 create function app.registering_account(p_user_id text) returns auth.users
-language plpgsql stable security definer set search_path = public as $$
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 declare v auth.users;
 begin
     if app.uid() is null then

@@ -7,7 +7,7 @@
 -- Sales of a branch: orders with their sub-orders, items and payments, invoices, cash
 -- counts and movements, and the clients whose every order was in this branch.
 create function app.delete_sales(p_branch uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_company uuid := app.branch_company(p_branch);
 begin
     create temp table if not exists doomed_clients (client_id uuid) on commit drop;
@@ -25,7 +25,7 @@ begin
 end $$;
 
 create function app.delete_menu(p_branch uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     delete from "PRODUCTS" where branch_id = p_branch;
     delete from "SUBCATEGORIES" where category_id in (select category_id from "CATEGORIES" where branch_id = p_branch);
@@ -34,7 +34,7 @@ end $$;
 
 -- Everything of a branch, the branch included.
 create function app.delete_branch(p_branch uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     perform app.delete_sales(p_branch);
     perform app.delete_menu(p_branch);
@@ -52,7 +52,7 @@ end $$;
 
 -- A fresh empty branch for a company that lost its last one, with its owners in it.
 create function app.replacement_branch(p_company uuid, p_owners uuid[]) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_branch uuid; v_owner_role uuid;
 begin
     insert into "BRANCHES" (company_id, branch_name, branch_number)
@@ -64,7 +64,7 @@ begin
 end $$;
 
 create function app.company_owners(p_company uuid) returns uuid[]
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select coalesce(array_agg(distinct ur.user_id), '{}')
       from "USER_ROLES" ur join "ROLES" r on r.role_id = ur.role_id
      where r.company_id = p_company and r.is_owner;
