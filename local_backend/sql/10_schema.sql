@@ -360,7 +360,7 @@ create table public."CASH_COUNTS" (
     cash_register_id  uuid not null constraint "CASH_COUNTS__CASH_REGISTERS_fk" references public."CASH_REGISTERS",
     branch_id         uuid not null constraint "CASH_COUNTS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
     cash_count_number bigint,
-    created_by        uuid constraint "CASH_COUNTS__USER_ROLES_fk" references public."USER_ROLES",
+    created_by        uuid constraint "CASH_COUNTS__USER_ROLES_fk" references public."USER_ROLES" on delete set null,
     initial_amount    numeric(14,2) not null default 0,
     initial_comment   text,
     income_system     numeric(14,2) not null default 0,
@@ -370,13 +370,15 @@ create table public."CASH_COUNTS" (
     egress_user       numeric(14,2),
     total_user        numeric(14,2),
     difference        numeric(14,2),
-    closed_by         uuid constraint "CASH_COUNTS__USER_ROLES_closed_by_fk" references public."USER_ROLES",
+    closed_by         uuid constraint "CASH_COUNTS__USER_ROLES_closed_by_fk" references public."USER_ROLES" on delete set null,
     final_comment     text,
     created_at        timestamptz not null default now(),
     updated_at        timestamptz not null default now(),
     closed_at         timestamptz,
     constraint "CASH_COUNTS_initial_amount_ck" check (initial_amount >= 0)
 );
+-- Removing a user role keeps the counts and movements it made (their creator becomes empty);
+-- only its orders keep it from being removed.
 -- At most one open count per register.
 create unique index cash_count_open_uq on public."CASH_COUNTS" (cash_register_id) where closed_at is null;
 
@@ -394,7 +396,7 @@ create table public."CASH_REGISTER_MOVEMENTS" (
     cash_register_id               uuid not null constraint "CASH_REGISTER_MOVEMENTS__CASH_REGISTERS_fk" references public."CASH_REGISTERS",
     payment_method_id              uuid not null constraint "CASH_REGISTER_MOVEMENTS__PAYMENT_METHODS_fk" references public."PAYMENT_METHODS",
     cash_register_movement_number  bigint,
-    created_by                     uuid constraint "CASH_REGISTER_MOVEMENTS__USER_ROLES_fk" references public."USER_ROLES",
+    created_by                     uuid constraint "CASH_REGISTER_MOVEMENTS__USER_ROLES_fk" references public."USER_ROLES" on delete set null,
     cash_register_movement_amount  numeric(14,2) not null,
     is_canceled                    boolean not null default false,
     cash_register_movement_comment text,

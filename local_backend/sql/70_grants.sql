@@ -13,10 +13,11 @@ grant execute on function public.fn_database_status(),
                           public.fn_invited_user_information(text)
    to anon, authenticated;
 
--- Registration completes with the session of the new account, never anonymously.
+-- Registration completes with the session of the new account: called anonymously, these two
+-- answer with a Spanish refusal and change nothing.
 grant execute on function public.fn_initial_setup(text, text, text, text, text, text, text, text),
                           public.fn_add_user_from_invited_user(text, text, text, text, text, text, text)
-   to authenticated;
+   to anon, authenticated;
 
 grant execute on function
     public.fn_create_order_simple(json, text, text, text, numeric, numeric),

@@ -153,7 +153,7 @@ insert into constraint_cases values
  ('sector with tables', $q$delete from "SECTORS" where sector_name = 'Terraza'$q$, '23503 TABLES__SECTORS_fk'),
  ('sector with a register', $q$delete from "SECTORS" where is_simple and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 CASH_REGISTERS__SECTORS_fk'),
  ('register with counts', $q$delete from "CASH_REGISTERS" where cash_register_name = 'Caja salón'$q$, '23503 CASH_COUNTS__CASH_REGISTERS_fk'),
- ('user role with orders', $q$delete from "USER_ROLES" where user_role_id = 'e0000000-0000-4000-8000-000000000003'$q$, '23503 ORDERS__USER_ROLES_fk');
+ ('user role with orders and counts', $q$delete from "USER_ROLES" where user_role_id = 'e0000000-0000-4000-8000-000000000004'$q$, '23503 ORDERS__USER_ROLES_fk');
 
 do $$
 declare c record; r text; v_user uuid; v_headers json;
@@ -245,6 +245,16 @@ begin
         exists (select 1 from "USER_ROLES" ur join "ROLES" ro using (role_id) where ur.user_id = newcomer and ro.is_owner and ro.company_id = v_company), '');
     r := pg_temp.attempt(newcomer, null, format($q$select fn_initial_setup('nueva@velmora.test', '', 'Nora', 'Núñez', 'Otra más', %L, '', '')$q$, newcomer));
     perform pg_temp.check('setup: a second profile is refused', r like 'P0001 - %perfil%', r);
+    perform set_config('request.jwt.claims', '', true);
+    perform set_config('role', 'anon', true);
+    begin
+        perform fn_initial_setup('x@velmora.test', '', 'X', 'X', 'Anónima', newcomer::text, '', '');
+        r := 'ok';
+    exception when others then
+        r := sqlstate || ' ' || sqlerrm;
+    end;
+    perform set_config('role', 'none', true);
+    perform pg_temp.check('setup: refused without a session', r like 'P0001 %iniciar sesión%', r);
     insert into auth.users (email, encrypted_password) values ('intruso@velmora.test', 'x') returning id into intruder;
     r := pg_temp.attempt(intruder, null, format($q$select fn_initial_setup('intruso@velmora.test', '', 'I', 'I', 'Intrusa', %L, '', '')$q$, newcomer));
     perform pg_temp.check('setup: another account''s id is refused', r like 'P0001 - %no coincide%', r);
