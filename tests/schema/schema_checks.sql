@@ -354,6 +354,28 @@ begin
     perform pg_temp.check('product: single variant with price and history', r = 'ok'
         and (select count(*) = 1 and min(v.price) = 3900 from "PRODUCT_VARIANTS" v join "PRODUCTS" p using (product_id) where p.product_name = 'Budín de pan')
         and exists (select 1 from "PRODUCT_VARIANT_HISTORY" where product_variant_name = 'Budín de pan'), r);
+
+    -- A new branch asked to be filled with sample data.
+    r := pg_temp.attempt(owner, '{"user_role_id":"e0000000-0000-4000-8000-000000000001","populate":"true"}',
+        $q$insert into "BRANCHES" (company_id, branch_name, address, phone_number, branch_number) values ('c0000000-0000-4000-8000-000000000001', 'Sucursal Sur', '', '', 3)$q$);
+    perform pg_temp.check('branch: populated with status row, sectors, tables, registers, menu and owner', r = 'ok'
+        and (select count(*) from "BRANCHES" b join "CACHE_MANAGER_STATUS" using (branch_id) join "SECTORS" s using (branch_id)
+              where b.branch_name = 'Sucursal Sur') = 4
+        and exists (select 1 from "TABLES" t join "SECTORS" s using (sector_id) join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur')
+        and (select count(*) from "CASH_REGISTERS" r join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur') = 2
+        and exists (select 1 from "PRODUCTS" p join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur')
+        and exists (select 1 from "USER_ROLES" ur join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur' and ur.user_id = owner), r);
+
+    -- Resetting a company: one new empty branch, the owner role and default payment methods remain.
+    r := pg_temp.attempt(owner, h_owner, $q$select fn_delete_data(4, '', 'c0000000-0000-4000-8000-000000000001')$q$);
+    perform pg_temp.check('reset: company back to a new start', r = 'ok'
+        and (select count(*) from "BRANCHES" where company_id = 'c0000000-0000-4000-8000-000000000001') = 1
+        and (select array_agg(role_name) from "ROLES" where company_id = 'c0000000-0000-4000-8000-000000000001') = array['Dueño']
+        and not exists (select 1 from "CLIENTS" where company_id = 'c0000000-0000-4000-8000-000000000001')
+        and exists (select 1 from "PAYMENT_METHODS" where company_id = 'c0000000-0000-4000-8000-000000000001' and is_change)
+        and exists (select 1 from "USER_ROLES" ur join "BRANCHES" b using (branch_id) where b.company_id = 'c0000000-0000-4000-8000-000000000001' and ur.user_id = owner)
+        and not exists (select 1 from "USER_ROLES" ur join "BRANCHES" b using (branch_id) where b.company_id = 'c0000000-0000-4000-8000-000000000001' and ur.user_id = waiter), r);
+
 end $$;
 
 select check_name, detail from failures;
