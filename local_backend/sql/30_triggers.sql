@@ -161,7 +161,18 @@ declare v_branch uuid;
 begin
     case tg_table_name
     when 'ORDERS' then
-        new.order_number := app.next_number(new.branch_id, 'order');
+        -- The client sends null for a number it does not have.
+        new.discount_balance := coalesce(new.discount_balance, 0);
+        new.discount_amount := coalesce(new.discount_amount, 0);
+        new.discount_percentage := coalesce(new.discount_percentage, 0);
+        if tg_op = 'INSERT' then
+            new.cutlery := coalesce(new.cutlery, 1);
+            new.order_number := app.next_number(new.branch_id, 'order');
+        else
+            new.cutlery := coalesce(new.cutlery, old.cutlery);
+        end if;
+    when 'CATEGORIES', 'SUBCATEGORIES' then
+        new.is_active := coalesce(new.is_active, true);
     when 'SUB_ORDERS' then
         new.sub_order_number := app.next_number(new.order_id, 'sub_order');
     when 'CASH_COUNTS' then
@@ -195,6 +206,18 @@ begin
         end if;
     when 'COMPANIES' then
         new.tax_identification := nullif(btrim(new.tax_identification), '');
+        new.first_time_bonus := coalesce(new.first_time_bonus, false);
+        new.first_time_bonus_amount := coalesce(new.first_time_bonus_amount, 0);
+        new.cashback_per_order := coalesce(new.cashback_per_order, false);
+        new.cashback_percentage := coalesce(new.cashback_percentage, 0);
+        new.time_to_redeem := coalesce(new.time_to_redeem, 60);
+        new.redemption_limit_per_day := coalesce(new.redemption_limit_per_day, 1);
+        if new.cashback_percentage not between 0 and 1 then
+            raise exception 'El porcentaje de cashback debe estar entre 0 %% y 100 %%.';
+        end if;
+        if new.first_time_bonus_amount < 0 or new.time_to_redeem < 0 or new.redemption_limit_per_day < 0 then
+            raise exception 'Los valores del programa de fidelización no pueden ser negativos.';
+        end if;
     when 'INVITED_USERS' then
         new.invited_user_email := lower(btrim(new.invited_user_email));
         new.invited_user_national_identity_number := nullif(btrim(new.invited_user_national_identity_number), '');
@@ -206,7 +229,9 @@ begin
     return new;
 end $$;
 
-create trigger t10_fill before insert on public."ORDERS" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."ORDERS" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."CATEGORIES" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."SUBCATEGORIES" for each row execute function app.fill();
 create trigger t10_fill before insert on public."SUB_ORDERS" for each row execute function app.fill();
 create trigger t10_fill before insert on public."CASH_COUNTS" for each row execute function app.fill();
 create trigger t10_fill before insert on public."CASH_REGISTER_MOVEMENTS" for each row execute function app.fill();

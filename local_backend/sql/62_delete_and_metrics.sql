@@ -10,18 +10,14 @@ create function app.delete_sales(p_branch uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_company uuid := app.branch_company(p_branch);
 begin
-    create temp table if not exists doomed_clients (client_id uuid) on commit drop;
-    truncate doomed_clients;
-    insert into doomed_clients
-    select c.client_id from "CLIENTS" c
-     where c.company_id = v_company
-       and not exists (select 1 from "ORDERS" o where o.client_id = c.client_id and o.branch_id <> p_branch);
     delete from "ORDERS" where branch_id = p_branch;
     delete from "ORDER_INVOICES" where branch_id = p_branch;
     delete from "ARG_INVOICES" where branch_id = p_branch;
     delete from "CASH_REGISTER_MOVEMENTS" where branch_id = p_branch;
     delete from "CASH_COUNTS" where branch_id = p_branch;
-    delete from "CLIENTS" where client_id in (select client_id from doomed_clients);
+    delete from "CLIENTS" c
+     where c.company_id = v_company
+       and not exists (select 1 from "ORDERS" o where o.client_id = c.client_id and o.branch_id <> p_branch);
 end $$;
 
 create function app.delete_menu(p_branch uuid) returns void
@@ -188,11 +184,8 @@ begin
     v_company := app.branch_company(v_branch);
     p := app.period_bounds(period_filter, start_date, end_date);
 
-    create temp table if not exists period_orders on commit drop as select * from "ORDERS" with no data;
-    truncate period_orders;
-    insert into period_orders select * from "ORDERS"
-     where branch_id = v_branch and created_at >= p.from_at and created_at <= p.to_at;
-
+    with period_orders as (
+        select * from "ORDERS" where branch_id = v_branch and created_at >= p.from_at and created_at <= p.to_at)
     select json_build_object(
         'vw_sales_by_user', coalesce((
             select json_agg(json_build_object('created_by', s.created_by, 'user_name', u.user_name,

@@ -202,8 +202,8 @@ begin
 end $$;
 
 ------------------------------------------------------------------------------------------
--- 5. Server functions: registration, an order from first item to payment, closing a count,
---    metrics, deleting a company's only branch, a product without variants.
+-- 5. Server functions and defaults: registration, an order from first item to payment, closing
+--    a count, metrics, a product without variants, null numbers, a populated branch, deletions.
 ------------------------------------------------------------------------------------------
 create function pg_temp.check(p_name text, p_ok boolean, p_detail text) returns void
 language sql as $$
@@ -354,6 +354,19 @@ begin
     perform pg_temp.check('product: single variant with price and history', r = 'ok'
         and (select count(*) = 1 and min(v.price) = 3900 from "PRODUCT_VARIANTS" v join "PRODUCTS" p using (product_id) where p.product_name = 'Budín de pan')
         and exists (select 1 from "PRODUCT_VARIANT_HISTORY" where product_variant_name = 'Budín de pan'), r);
+
+    -- Numbers and flags the client leaves out arrive as null and take their neutral value.
+    r := pg_temp.attempt(owner, h_owner, $q$update "COMPANIES" set first_time_bonus = false, first_time_bonus_amount = null,
+        cashback_per_order = null, cashback_percentage = null, redemption_limit_per_day = null, time_to_redeem = null
+        where company_id = 'c0000000-0000-4000-8000-000000000001'$q$)
+      || ' ' || pg_temp.attempt(owner, h_owner, $q$update "ORDERS" set discount_balance = null, discount_amount = 500, discount_percentage = null
+        where order_number = 1 and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$)
+      || ' ' || pg_temp.attempt(owner, h_owner, $q$insert into "CATEGORIES" (category_name, description, branch_id, photo_url, photo_blur_hash, is_active)
+        values ('Cafetería', '', 'b0000000-0000-4000-8000-000000000001', '', '', null)$q$);
+    perform pg_temp.check('nulls: loyalty, discounts and a category saved', r = 'ok ok ok'
+        and (select total = order_subtotal - 500 from "ORDERS" where order_number = 1 and branch_id = 'b0000000-0000-4000-8000-000000000001'), r);
+    r := pg_temp.attempt(owner, h_owner, $q$update "COMPANIES" set cashback_percentage = 5 where company_id = 'c0000000-0000-4000-8000-000000000001'$q$);
+    perform pg_temp.check('loyalty: cashback is a fraction', r like 'P0001 - %cashback%', r);
 
     -- A new branch asked to be filled with sample data.
     r := pg_temp.attempt(owner, '{"user_role_id":"e0000000-0000-4000-8000-000000000001","populate":"true"}',
