@@ -55,6 +55,7 @@ private slots:
         QTest::newRow("not a list") << QByteArray("{\"client_id\":\"cl-1\"}") << false;
         QTest::newRow("first element not an object") << QByteArray("[1,{\"client_id\":\"cl-1\"}]") << false;
         QTest::newRow("no body") << QByteArray() << false;
+        QTest::newRow("row of the wrong kinds") << QByteArray("[{\"client_id\":7,\"user_id\":7}]") << false;
     }
     void firstRow()
     {
@@ -69,7 +70,7 @@ private slots:
         QCOMPARE(bool(client), found);
         QCOMPARE(bool(user), found);
         if (found)
-            QCOMPARE(client->value("client_id").toString(), QStringLiteral("cl-1"));
+            QCOMPARE(client->clientId(), QStringLiteral("cl-1"));
     }
 
     // The answer comes back unchanged, error statuses included.
