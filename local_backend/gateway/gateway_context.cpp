@@ -1,0 +1,65 @@
+#include "gateway_context.h"
+
+#include <chrono>
+
+namespace gateway {
+
+std::optional<Caller> GatewayContext::caller(const HttpRequest &req, std::string &reason) const
+{
+    const std::string auth = req.header("authorization");
+    std::string token;
+    if (auth.rfind("Bearer", 0) == 0 || auth.rfind("bearer", 0) == 0) {
+        token = auth.substr(6);
+        const auto start = token.find_first_not_of(' ');
+        token = start == std::string::npos ? std::string() : token.substr(start);
+    } else if (!auth.empty()) {
+        reason = "Authorization header is not a bearer token";
+        return std::nullopt;
+    }
+    if (token.empty())
+        return Caller{"anon", nlohmann::json{{"role", "anon"}}};
+    auto claims = jwt.verify(token, reason);
+    if (!claims)
+        return std::nullopt;
+    const std::string role = claims->contains("role") && (*claims)["role"].is_string()
+        ? (*claims)["role"].get<std::string>()
+        : std::string("anon");
+    if (role != "anon" && role != "authenticated") {
+        reason = "JWT role is not allowed";
+        return std::nullopt;
+    }
+    if (role == "authenticated" && (!claims->contains("sub") || !(*claims)["sub"].is_string())) {
+        reason = "JWT has no subject";
+        return std::nullopt;
+    }
+    return Caller{role, std::move(*claims)};
+}
+
+void GatewayContext::logStatement(const std::string &sql)
+{
+    if (config.statementLog.empty())
+        return;
+    std::lock_guard lock(m_logMutex);
+    std::ofstream out(config.statementLog, std::ios::app);
+    std::string line = sql;
+    for (auto &c : line)
+        if (c == '\n')
+            c = ' ';
+    out << line << '\n';
+}
+
+nlohmann::json GatewayContext::headersJson(const HttpRequest &req)
+{
+    nlohmann::json headers = nlohmann::json::object();
+    for (const auto &[name, value] : req.headers)
+        headers[name] = value;
+    return headers;
+}
+
+long long GatewayContext::now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace gateway

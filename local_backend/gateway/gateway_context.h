@@ -1,0 +1,64 @@
+#pragma once
+
+#include "catalogue.h"
+#include "http_server.h"
+#include "jwt.h"
+#include "pg_pool.h"
+
+#include <cstddef>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace gateway {
+
+struct GatewayConfig {
+    std::string host = "127.0.0.1";
+    int port = 54321;
+    std::string connInfo;
+    std::string anonKey;
+    std::string jwtSecret;
+    std::string storageDir;
+    std::string taskTrackerToken;
+    std::string notificationKey;
+    std::string statementLog;                      // when set, every REST statement's text is appended
+    std::size_t poolSize = 16;
+    std::size_t workers = 32;
+    std::size_t maxJsonBody = 10 * 1024 * 1024;    // REST and auth bodies
+    std::size_t maxUploadBody = 50 * 1024 * 1024;  // file-store uploads
+    long long accessTokenSeconds = 3600;
+};
+
+// Who is calling: the database role the request runs as and the token's claims.
+struct Caller {
+    std::string role;        // "anon" or "authenticated"
+    nlohmann::json claims;   // at least {"role": ...}
+};
+
+// Shared by the services; everything in it is safe to use from several threads.
+class GatewayContext final {
+public:
+    GatewayContext(const GatewayConfig &config, PgPool &pool, Catalogue &catalogue, const Jwt &jwt)
+        : config(config), pool(pool), catalogue(catalogue), jwt(jwt) {}
+
+    const GatewayConfig &config;
+    PgPool &pool;
+    Catalogue &catalogue;
+    const Jwt &jwt;
+
+    // Reads "Authorization: Bearer <token>"; no token (or "Bearer" alone) is the anonymous caller.
+    // nullopt with a reason for a token that does not verify or names another role.
+    std::optional<Caller> caller(const HttpRequest &req, std::string &reason) const;
+
+    void logStatement(const std::string &sql);
+
+    static nlohmann::json headersJson(const HttpRequest &req);
+    static long long now();
+
+private:
+    std::mutex m_logMutex;
+};
+
+} // namespace gateway

@@ -1,0 +1,411 @@
+#include "rest_service.h"
+
+#include "gateway_context.h"
+
+#include <functional>
+#include <libpq-fe.h>
+#include <set>
+
+namespace gateway {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct Preferences {
+    bool representation = false;
+    bool exactCount = false;
+};
+
+Preferences preferences(const HttpRequest &req)
+{
+    Preferences p;
+    for (const auto &[name, value] : req.headers) {
+        if (name != "prefer")
+            continue;
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            auto end = value.find(',', start);
+            if (end == std::string::npos)
+                end = value.size();
+            std::string token = value.substr(start, end - start);
+            start = end + 1;
+            token.erase(0, token.find_first_not_of(' '));
+            token.erase(token.find_last_not_of(' ') + 1);
+            if (token == "return=representation")
+                p.representation = true;
+            else if (token == "return=minimal")
+                p.representation = false;
+            else if (token == "count=exact")
+                p.exactCount = true;
+        }
+    }
+    return p;
+}
+
+int statusFor(const std::string &state, bool withUserToken)
+{
+    auto starts = [&](const char *prefix) { return state.rfind(prefix, 0) == 0; };
+    if (state == "23503" || state == "23505")
+        return 409;
+    if (state == "42501")
+        return withUserToken ? 403 : 401;
+    if (state == "42883" || state == "42P01")
+        return 404;
+    if (state == "25006")
+        return 405;
+    if (state == "P0001")
+        return 400;
+    if (state.size() == 5 && starts("PT")) {
+        const int code = std::atoi(state.c_str() + 2);
+        return code >= 100 && code <= 599 ? code : 500;
+    }
+    if (starts("08") || starts("53"))
+        return 503;
+    if (starts("0L") || starts("0P") || starts("28"))
+        return 403;
+    if (state == "42P17" || state == "53400" || starts("09") || starts("25") || starts("2D") || starts("38")
+        || starts("39") || starts("3B") || starts("40") || starts("54") || starts("55") || starts("57")
+        || starts("58") || starts("F0") || starts("HV") || starts("XX") || starts("P0"))
+        return 500;
+    return 400;
+}
+
+json optionalText(const std::optional<std::string> &text)
+{
+    return text ? json(*text) : json(nullptr);
+}
+
+// Runs work inside one transaction carrying the caller's role, claims and headers.
+bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &caller, HttpResponse &res,
+                   const std::function<bool(PgConnection &, PgError &)> &work)
+{
+    auto lease = ctx.pool.acquire();
+    if (!lease) {
+        RestService::sendError(res, {503, "PGRST000", "Database client error. Retrying the connection.",
+                                     std::nullopt, std::nullopt});
+        return false;
+    }
+    PgError error;
+    const auto dump = [](const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
+    bool ok = lease->execSimple("BEGIN");
+    if (ok) {
+        ok = lease->exec("SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+                         "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
+                         "set_config('request.path', $5, true)",
+                         {caller.role, dump(caller.claims), dump(GatewayContext::headersJson(req)), req.method,
+                          req.path},
+                         error)
+            != nullptr;
+    } else {
+        error = {"08006", "could not start a transaction", std::nullopt, std::nullopt};
+    }
+    if (ok)
+        ok = work(*lease, error);
+    if (ok && lease->execSimple("COMMIT"))
+        return true;
+    lease->execSimple("ROLLBACK");
+    if (!error.sqlState.empty())
+        RestService::sendError(res, RestService::fromPgError(error, caller.role == "authenticated"));
+    return false;
+}
+
+// The keys of a JSON object body, or of every object of an array body, in first-seen order.
+std::optional<RestError> bodyColumns(const json &body, std::vector<std::string> &columns)
+{
+    std::set<std::string> seen;
+    auto take = [&](const json &object) -> bool {
+        if (!object.is_object())
+            return false;
+        for (const auto &item : object.items())
+            if (seen.insert(item.key()).second)
+                columns.push_back(item.key());
+        return true;
+    };
+    bool ok = true;
+    if (body.is_array()) {
+        for (const auto &element : body)
+            ok = ok && take(element);
+    } else {
+        ok = take(body);
+    }
+    if (!ok)
+        return RestError{400, "PGRST102", "All object keys must match", std::nullopt, std::nullopt};
+    return std::nullopt;
+}
+
+} // namespace
+
+void RestService::sendError(HttpResponse &res, const RestError &error)
+{
+    json body = {{"code", error.code},
+                 {"details", optionalText(error.details)},
+                 {"hint", optionalText(error.hint)},
+                 {"message", error.message}};
+    res.headers.clear();
+    res.json(error.status, body.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+RestError RestService::fromPgError(const PgError &error, bool withUserToken)
+{
+    return RestError{statusFor(error.sqlState, withUserToken), error.sqlState, error.message, error.detail,
+                     error.hint};
+}
+
+void RestService::handleTable(const std::string &name, const HttpRequest &req, HttpResponse &res)
+{
+    std::string reason;
+    const auto caller = m_context.caller(req, reason);
+    if (!caller) {
+        res.setHeader("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + reason + "\"");
+        RestError e{401, "PGRST301", reason, std::nullopt, std::nullopt};
+        json body = {{"code", e.code}, {"details", nullptr}, {"hint", nullptr}, {"message", e.message}};
+        res.json(401, body.dump());
+        return;
+    }
+    auto parsed = parseRestQuery(req.query);
+    if (auto *error = std::get_if<RestError>(&parsed))
+        return sendError(res, *error);
+    RestQuery query = std::get<RestQuery>(std::move(parsed));
+
+    auto snapshot = m_context.catalogue.current();
+    auto found = snapshot->relations.find(name);
+    if (found == snapshot->relations.end()) {
+        snapshot = m_context.catalogue.refreshed();
+        found = snapshot->relations.find(name);
+    }
+    if (found == snapshot->relations.end())
+        return sendError(res, {404, "42P01", "relation \"public." + name + "\" does not exist", std::nullopt,
+                               std::nullopt});
+    const RelationInfo &relation = found->second;
+    if (auto error = checkColumns(query, relation))
+        return sendError(res, *error);
+
+    const Preferences prefer = preferences(req);
+    const bool singular = req.header("accept") == "application/vnd.pgrst.object+json";
+    if (singular)
+        res.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
+
+    // Answers the aggregate row (JSON array text, row count) the way the request asked.
+    auto answerRows = [&](PGresult *result, int status, const std::string &range, PgError &error) -> bool {
+        const std::string rows = PQgetvalue(result, 0, 0);
+        const long long count = std::atoll(PQgetvalue(result, 0, 1));
+        if (singular && count != 1) {
+            error = {};
+            sendError(res, {406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                            "The result contains " + std::to_string(count) + " rows", std::nullopt});
+            return false;
+        }
+        std::string body = rows;
+        if (singular) {
+            const auto array = json::parse(rows, nullptr, false);
+            body = array.is_array() && !array.empty() ? array[0].dump() : rows;
+        }
+        res.json(status, body);
+        if (singular)
+            res.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
+        if (!range.empty())
+            res.setHeader("Content-Range", range);
+        return true;
+    };
+
+    if (req.method == "GET" || req.method == "HEAD") {
+        applyRangeHeader(req.header("range"), query);
+        const Statement st = buildSelect(relation, query);
+        m_context.logStatement(st.sql);
+        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+            auto result = conn.exec(st.sql, st.params, error);
+            if (!result)
+                return false;
+            const long long count = std::atoll(PQgetvalue(result.get(), 0, 1));
+            std::string total = "*";
+            long long totalCount = -1;
+            if (prefer.exactCount) {
+                const Statement countSt = buildCount(relation, query);
+                auto counted = conn.exec(countSt.sql, countSt.params, error);
+                if (!counted)
+                    return false;
+                totalCount = std::atoll(PQgetvalue(counted.get(), 0, 0));
+                total = std::to_string(totalCount);
+            }
+            const long long first = query.offset.value_or(0);
+            const std::string range = count > 0
+                ? std::to_string(first) + "-" + std::to_string(first + count - 1) + "/" + total
+                : "*/" + total;
+            int status = 200;
+            if (totalCount >= 0 && first + count < totalCount && !singular)
+                status = 206;
+            return answerRows(result.get(), status, range, error);
+        });
+        return;
+    }
+
+    if (req.method == "DELETE") {
+        const Statement st = buildDelete(relation, prefer.representation, query);
+        m_context.logStatement(st.sql);
+        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+            auto result = conn.exec(st.sql, st.params, error);
+            if (!result)
+                return false;
+            if (prefer.representation)
+                return answerRows(result.get(), 200, "*/*", error);
+            res.status = 204;
+            res.hasBody = false;
+            res.setHeader("Content-Range", "*/*");
+            return true;
+        });
+        return;
+    }
+
+    if (req.method != "POST" && req.method != "PATCH") {
+        res.setHeader("Allow", "GET, POST, PATCH, DELETE");
+        return sendError(res, {405, "PGRST117", "Unsupported HTTP method: " + req.method, std::nullopt,
+                               std::nullopt});
+    }
+    if (req.body.size() > m_context.config.maxJsonBody)
+        return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
+    const json body = json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !(body.is_object() || body.is_array()) || (req.method == "PATCH" && !body.is_object()))
+        return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
+    std::vector<std::string> columns;
+    if (auto error = bodyColumns(body, columns))
+        return sendError(res, *error);
+    for (const auto &column : columns)
+        if (!relation.hasColumn(column))
+            return sendError(res, {400, "PGRST204",
+                                   "Could not find the '" + column + "' column of '" + name + "' in the schema cache",
+                                   std::nullopt, std::nullopt});
+
+    if (req.method == "POST") {
+        if (body.is_array() && body.empty()) {
+            res.status = 201;
+            if (prefer.representation)
+                res.json(201, "[]");
+            else
+                res.hasBody = false;
+            return;
+        }
+        const Statement st = buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query);
+        m_context.logStatement(st.sql);
+        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+            auto result = conn.exec(st.sql, st.params, error);
+            if (!result)
+                return false;
+            if (prefer.representation)
+                return answerRows(result.get(), 201, "*/*", error);
+            res.status = 201;
+            res.hasBody = false;
+            res.setHeader("Content-Range", "*/*");
+            return true;
+        });
+        return;
+    }
+
+    // PATCH
+    if (columns.empty()) {
+        if (prefer.representation)
+            res.json(200, "[]");
+        else {
+            res.status = 204;
+            res.hasBody = false;
+        }
+        return;
+    }
+    const Statement st = buildUpdate(relation, columns, req.body, prefer.representation, query);
+    m_context.logStatement(st.sql);
+    inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+        auto result = conn.exec(st.sql, st.params, error);
+        if (!result)
+            return false;
+        const long long changed = prefer.representation ? std::atoll(PQgetvalue(result.get(), 0, 1))
+                                                        : std::atoll(PQcmdTuples(result.get()));
+        const std::string range = changed > 0 ? "0-" + std::to_string(changed - 1) + "/*" : "*/*";
+        if (prefer.representation)
+            return answerRows(result.get(), 200, range, error);
+        res.status = 204;
+        res.hasBody = false;
+        res.setHeader("Content-Range", range);
+        return true;
+    });
+}
+
+void RestService::handleCall(const std::string &name, const HttpRequest &req, HttpResponse &res)
+{
+    std::string reason;
+    const auto caller = m_context.caller(req, reason);
+    if (!caller) {
+        res.setHeader("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + reason + "\"");
+        json body = {{"code", "PGRST301"}, {"details", nullptr}, {"hint", nullptr}, {"message", reason}};
+        res.json(401, body.dump());
+        return;
+    }
+    if (req.method != "POST")
+        return sendError(res, {405, "PGRST117", "Unsupported HTTP method: " + req.method, std::nullopt,
+                               std::nullopt});
+    if (req.body.size() > m_context.config.maxJsonBody)
+        return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
+    const std::string text = req.body.empty() ? "{}" : req.body;
+    const json body = json::parse(text, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
+    std::vector<std::string> keys;
+    for (const auto &item : body.items())
+        keys.push_back(item.key());   // sorted by the JSON library
+
+    auto fits = [&](const FunctionInfo &f) {
+        if (f.args.size() == 1 && f.args[0].name.empty() && (f.args[0].type == "json" || f.args[0].type == "jsonb"))
+            return true;
+        for (const auto &key : keys)
+            if (std::none_of(f.args.begin(), f.args.end(), [&](const FunctionArg &a) { return a.name == key; }))
+                return false;
+        return std::all_of(f.args.begin(), f.args.end(), [&](const FunctionArg &a) {
+            return a.hasDefault || std::find(keys.begin(), keys.end(), a.name) != keys.end();
+        });
+    };
+    auto candidates = [&](const CatalogueSnapshot &snapshot) {
+        std::vector<const FunctionInfo *> matches;
+        const auto [begin, end] = snapshot.functions.equal_range(name);
+        for (auto it = begin; it != end; ++it)
+            if (fits(it->second))
+                matches.push_back(&it->second);
+        return matches;
+    };
+    auto snapshot = m_context.catalogue.current();
+    auto matches = candidates(*snapshot);
+    if (matches.empty()) {
+        snapshot = m_context.catalogue.refreshed();
+        matches = candidates(*snapshot);
+    }
+    if (matches.empty()) {
+        std::string list;
+        for (const auto &key : keys)
+            list += (list.empty() ? "" : ", ") + key;
+        const std::string signature = keys.empty() ? "public." + name + " without parameters"
+                                                   : "public." + name + "(" + list + ")";
+        return sendError(res, {404, "PGRST202", "Could not find the function " + signature + " in the schema cache",
+                               "Searched for the function " + signature
+                                   + ", but no matches were found in the schema cache.",
+                               std::nullopt});
+    }
+    if (matches.size() > 1)
+        return sendError(res, {300, "PGRST203", "Could not choose the best candidate function between overloads of public." + name,
+                               std::nullopt, "Try renaming the parameters or the function itself in the database"});
+    const FunctionInfo &function = *matches.front();
+    const Statement st = buildCall(function, keys, text);
+    m_context.logStatement(st.sql);
+    inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+        auto result = conn.exec(st.sql, st.params, error);
+        if (!result)
+            return false;
+        if (function.returns == FunctionInfo::Returns::Void) {
+            res.status = 204;
+            res.hasBody = false;
+            return true;
+        }
+        const bool empty = PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0);
+        res.json(200, empty ? "null" : PQgetvalue(result.get(), 0, 0));
+        return true;
+    });
+}
+
+} // namespace gateway

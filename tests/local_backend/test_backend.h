@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+// The running stand-in that the test fixture started, and synchronous requests to it.
+namespace velmora::test {
+
+struct BackendReply {
+    int status = -1;
+    QByteArray body;
+    QMap<QByteArray, QByteArray> headers;   // names lower-cased
+
+    QJsonDocument json() const { return QJsonDocument::fromJson(body); }
+};
+
+using HeaderPairs = QList<QPair<QByteArray, QByteArray>>;
+
+class TestBackend final
+{
+public:
+    // Read once from the status file the fixture writes.
+    static const TestBackend &instance();
+
+    bool isValid() const { return !apiUrl.isEmpty() && !anonKey.isEmpty(); }
+
+    // path: everything after the base address, already percent-encoded where needed.
+    BackendReply send(const QByteArray &method, const QString &path, const QByteArray &body = {},
+                      const HeaderPairs &headers = {}, bool withApiKey = true) const;
+
+    // The request exactly as given, target included: no normalisation of "." or ".." segments.
+    BackendReply sendRaw(const QByteArray &method, const QByteArray &target, const QByteArray &body = {},
+                         const HeaderPairs &headers = {}) const;
+
+    // A fresh account (unique e-mail) and its session answer.
+    QJsonDocument signUp(const QString &emailPrefix, const QString &password = QStringLiteral("clave-123")) const;
+
+    QString apiUrl;
+    QString anonKey;
+    QString taskTrackerToken;
+    QString notificationKey;
+    QString dataDir;
+    QString jwtSecret;   // read from the instance's own secrets file, to forge expired or foreign-role tokens
+};
+
+} // namespace velmora::test
