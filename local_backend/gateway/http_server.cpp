@@ -287,6 +287,7 @@ void HttpServer::serveConnection(int fd)
 {
     std::string buffer;
     for (int served = 0; served < kMaxRequestsPerConnection && !m_stopping; ++served) {
+        const bool lastAllowed = served + 1 == kMaxRequestsPerConnection;
         std::size_t headEnd;
         while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
             if (buffer.size() > kMaxHeadBytes) {
@@ -333,7 +334,7 @@ void HttpServer::serveConnection(int fd)
             splitQuery(req.target.substr(q + 1), req);
 
         const std::string connection = lower(req.header("connection"));
-        bool keepAlive = version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive";
+        bool keepAlive = !lastAllowed && (version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive");
 
         if (!req.header("transfer-encoding").empty()) {
             res.json(411, R"({"message":"A Content-Length is required"})");
