@@ -103,7 +103,7 @@ bool readMore(int fd, std::string &buffer, const std::atomic<bool> &stopping)
     return true;
 }
 
-void sendResponse(int fd, const HttpResponse &res, bool keepAlive)
+void sendResponse(int fd, const HttpResponse &res, bool keepAlive, bool headOnly = false)
 {
     std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
     for (const auto &[name, value] : res.headers)
@@ -112,7 +112,7 @@ void sendResponse(int fd, const HttpResponse &res, bool keepAlive)
     out += "Content-Length: " + std::to_string(bodyAllowed ? res.body.size() : 0) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
-    if (bodyAllowed)
+    if (bodyAllowed && !headOnly)
         out += res.body;
     writeAll(fd, out);
 }
@@ -373,7 +373,7 @@ void HttpServer::serveConnection(int fd)
             res = HttpResponse();
             res.json(500, R"({"message":"Internal error"})");
         }
-        sendResponse(fd, res, keepAlive);
+        sendResponse(fd, res, keepAlive, req.method == "HEAD");
         if (!keepAlive)
             return;
     }
