@@ -1,13 +1,24 @@
+#include "app_startup.h"
+#include "corvane/nav/app_state_notifier.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QSettings>
 
 int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Velmora"));
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.resize(1280, 800);
-    window.show();
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+
+    QSettings preferences;
+    AppStartup::Options options;
+    options.preferences = &preferences;
+    // Until a sign-in state is restored, the visitor is signed out.
+    options.app.subscribeToSignInState = [](QObject *, const MyApp::SignInListener &listener) {
+        listener(NotifiedAuthUser{});
+    };
+    AppStartup startup(std::move(options));
+    auto running = startup.run();
     return app.exec();
 }

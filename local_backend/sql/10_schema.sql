@@ -3,10 +3,8 @@
 -- moments are timestamptz. Unique and foreign keys carry the names that the client turns
 -- into Spanish messages, so renaming one changes what the user reads.
 
-create extension if not exists pgcrypto;
-
 -- Internal helpers live in their own schema, which the gateway does not expose.
-create schema if not exists app;
+create schema app;
 
 -- Per-scope counters behind the numbers the backend hands out (orders, counts, ...).
 create table app.counters (
@@ -17,7 +15,7 @@ create table app.counters (
 );
 
 create or replace function app.next_number(p_scope uuid, p_kind text)
-returns bigint language sql security definer set search_path = app, public as $$
+returns bigint language sql security definer set search_path = app, public, pg_temp as $$
     insert into app.counters as c (scope_id, kind, last) values (p_scope, p_kind, 1)
     on conflict (scope_id, kind) do update set last = c.last + 1
     returning last;
@@ -88,7 +86,7 @@ create table public."CACHE_MANAGER_STATUS" (
 
 -- One profile per sign-in account; user_id is the account's id.
 create table public."USERS" (
-    user_id                  uuid primary key,
+    user_id                  uuid primary key constraint "USERS__accounts_fk" references auth.users (id) on delete cascade,
     gender_id                uuid,
     user_name                text,
     user_surname             text,
@@ -362,7 +360,7 @@ create table public."CASH_COUNTS" (
     cash_register_id  uuid not null constraint "CASH_COUNTS__CASH_REGISTERS_fk" references public."CASH_REGISTERS",
     branch_id         uuid not null constraint "CASH_COUNTS__BRANCHES_fk" references public."BRANCHES" on delete cascade,
     cash_count_number bigint,
-    created_by        uuid constraint "CASH_COUNTS__USER_ROLES_fk" references public."USER_ROLES",
+    created_by        uuid constraint "CASH_COUNTS__USER_ROLES_fk" references public."USER_ROLES" on delete set null,
     initial_amount    numeric(14,2) not null default 0,
     initial_comment   text,
     income_system     numeric(14,2) not null default 0,
@@ -372,13 +370,15 @@ create table public."CASH_COUNTS" (
     egress_user       numeric(14,2),
     total_user        numeric(14,2),
     difference        numeric(14,2),
-    closed_by         uuid constraint "CASH_COUNTS__USER_ROLES_closed_by_fk" references public."USER_ROLES",
+    closed_by         uuid constraint "CASH_COUNTS__USER_ROLES_closed_by_fk" references public."USER_ROLES" on delete set null,
     final_comment     text,
     created_at        timestamptz not null default now(),
     updated_at        timestamptz not null default now(),
     closed_at         timestamptz,
     constraint "CASH_COUNTS_initial_amount_ck" check (initial_amount >= 0)
 );
+-- Removing a user role keeps the counts and movements it made (their creator becomes empty);
+-- only its orders keep it from being removed.
 -- At most one open count per register.
 create unique index cash_count_open_uq on public."CASH_COUNTS" (cash_register_id) where closed_at is null;
 
@@ -396,7 +396,7 @@ create table public."CASH_REGISTER_MOVEMENTS" (
     cash_register_id               uuid not null constraint "CASH_REGISTER_MOVEMENTS__CASH_REGISTERS_fk" references public."CASH_REGISTERS",
     payment_method_id              uuid not null constraint "CASH_REGISTER_MOVEMENTS__PAYMENT_METHODS_fk" references public."PAYMENT_METHODS",
     cash_register_movement_number  bigint,
-    created_by                     uuid constraint "CASH_REGISTER_MOVEMENTS__USER_ROLES_fk" references public."USER_ROLES",
+    created_by                     uuid constraint "CASH_REGISTER_MOVEMENTS__USER_ROLES_fk" references public."USER_ROLES" on delete set null,
     cash_register_movement_amount  numeric(14,2) not null,
     is_canceled                    boolean not null default false,
     cash_register_movement_comment text,

@@ -63,33 +63,33 @@ exception when invalid_text_representation then
 end $$;
 
 create or replace function app.branch_company(p_branch uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select company_id from "BRANCHES" where branch_id = p_branch;
 $$;
 
 -- Companies in which the caller holds at least one role: the rows a caller may read.
 create or replace function app.my_company_ids() returns setof uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select distinct b.company_id
       from "USER_ROLES" ur join "BRANCHES" b on b.branch_id = ur.branch_id
      where ur.user_id = app.uid();
 $$;
 
 create or replace function app.company_visible(p_company uuid) returns boolean
-language sql stable security definer set search_path = public as $$
-    select app.trusted() or exists (
+language sql stable security definer set search_path = public, pg_temp as $$
+    select exists (
         select 1 from "USER_ROLES" ur join "BRANCHES" b on b.branch_id = ur.branch_id
          where ur.user_id = app.uid() and b.company_id = p_company);
 $$;
 
 create or replace function app.branch_visible(p_branch uuid) returns boolean
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select app.company_visible(app.branch_company(p_branch));
 $$;
 
 create or replace function app.user_visible(p_user uuid) returns boolean
-language sql stable security definer set search_path = public as $$
-    select app.trusted() or p_user = app.uid() or exists (
+language sql stable security definer set search_path = public, pg_temp as $$
+    select p_user = app.uid() or exists (
         select 1 from "USER_ROLES" ur join "BRANCHES" b on b.branch_id = ur.branch_id
          where ur.user_id = p_user and b.company_id in (select app.my_company_ids()));
 $$;
@@ -104,7 +104,7 @@ $$;
 create or replace function app.require(p_flag text, p_branch uuid, p_company uuid,
                                        p_action text, p_role text default null)
 returns uuid
-language plpgsql stable security definer set search_path = public as $$
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 declare
     v_claim   text := coalesce(p_role, app.header('user_role_id'));
     v_role_id uuid;
@@ -143,7 +143,7 @@ end $$;
 -- For calls that carry no role: any role of the caller in the branch that holds the flag.
 create or replace function app.require_any(p_flag text, p_branch uuid, p_action text)
 returns uuid
-language plpgsql stable security definer set search_path = public as $$
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 declare v uuid;
 begin
     if app.uid() is null then
@@ -161,7 +161,7 @@ begin
 end $$;
 
 create or replace function app.role_is_owner(p_user_role uuid) returns boolean
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select coalesce((select r.is_owner from "USER_ROLES" ur join "ROLES" r on r.role_id = ur.role_id
                       where ur.user_role_id = p_user_role), false);
 $$;

@@ -7,7 +7,7 @@
 ------------------------------------------------------------------------------------------
 
 create or replace function app.row_scope(p_table text, r jsonb, out branch_id uuid, out company_id uuid)
-language plpgsql stable security definer set search_path = public as $$
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 begin
     case p_table
     when 'COMPANIES' then
@@ -81,9 +81,10 @@ begin
         raise exception 'Esta acción no está permitida.';
     end if;
     -- Cancelling a whole order is the order-deletion right, any other change the edit right.
-    if tg_table_name = 'ORDERS' and tg_op = 'UPDATE'
-       and new.order_is_canceled and not old.order_is_canceled then
-        v_flag := 'order_d'; v_action := 'cancelar órdenes';
+    if tg_table_name = 'ORDERS' and tg_op = 'UPDATE' then
+        if new.order_is_canceled and not old.order_is_canceled then
+            v_flag := 'order_d'; v_action := 'cancelar órdenes';
+        end if;
     end if;
     -- The role removal names its acting role in the deleted_by header.
     if tg_table_name = 'USER_ROLES' and tg_op = 'DELETE' then
@@ -155,12 +156,23 @@ end $$;
 ------------------------------------------------------------------------------------------
 
 create or replace function app.fill() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_branch uuid;
 begin
     case tg_table_name
     when 'ORDERS' then
-        new.order_number := app.next_number(new.branch_id, 'order');
+        -- The client sends null for a number it does not have.
+        new.discount_balance := coalesce(new.discount_balance, 0);
+        new.discount_amount := coalesce(new.discount_amount, 0);
+        new.discount_percentage := coalesce(new.discount_percentage, 0);
+        if tg_op = 'INSERT' then
+            new.cutlery := coalesce(new.cutlery, 1);
+            new.order_number := app.next_number(new.branch_id, 'order');
+        else
+            new.cutlery := coalesce(new.cutlery, old.cutlery);
+        end if;
+    when 'CATEGORIES', 'SUBCATEGORIES' then
+        new.is_active := coalesce(new.is_active, true);
     when 'SUB_ORDERS' then
         new.sub_order_number := app.next_number(new.order_id, 'sub_order');
     when 'CASH_COUNTS' then
@@ -169,6 +181,9 @@ begin
             raise exception 'La caja indicada no existe.';
         end if;
         new.branch_id := v_branch;
+        if new.initial_amount < 0 then
+            raise exception 'El importe inicial no puede ser negativo.';
+        end if;
         new.cash_count_number := app.next_number(v_branch, 'cash_count');
         new.total_system := new.initial_amount;
     when 'CASH_REGISTER_MOVEMENTS' then
@@ -191,6 +206,18 @@ begin
         end if;
     when 'COMPANIES' then
         new.tax_identification := nullif(btrim(new.tax_identification), '');
+        new.first_time_bonus := coalesce(new.first_time_bonus, false);
+        new.first_time_bonus_amount := coalesce(new.first_time_bonus_amount, 0);
+        new.cashback_per_order := coalesce(new.cashback_per_order, false);
+        new.cashback_percentage := coalesce(new.cashback_percentage, 0);
+        new.time_to_redeem := coalesce(new.time_to_redeem, 60);
+        new.redemption_limit_per_day := coalesce(new.redemption_limit_per_day, 1);
+        if new.cashback_percentage not between 0 and 1 then
+            raise exception 'El porcentaje de cashback debe estar entre 0 %% y 100 %%.';
+        end if;
+        if new.first_time_bonus_amount < 0 or new.time_to_redeem < 0 or new.redemption_limit_per_day < 0 then
+            raise exception 'Los valores del programa de fidelización no pueden ser negativos.';
+        end if;
     when 'INVITED_USERS' then
         new.invited_user_email := lower(btrim(new.invited_user_email));
         new.invited_user_national_identity_number := nullif(btrim(new.invited_user_national_identity_number), '');
@@ -202,7 +229,9 @@ begin
     return new;
 end $$;
 
-create trigger t10_fill before insert on public."ORDERS" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."ORDERS" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."CATEGORIES" for each row execute function app.fill();
+create trigger t10_fill before insert or update on public."SUBCATEGORIES" for each row execute function app.fill();
 create trigger t10_fill before insert on public."SUB_ORDERS" for each row execute function app.fill();
 create trigger t10_fill before insert on public."CASH_COUNTS" for each row execute function app.fill();
 create trigger t10_fill before insert on public."CASH_REGISTER_MOVEMENTS" for each row execute function app.fill();
@@ -232,10 +261,42 @@ begin
     end if;
 end $$;
 
+-- Lookups for the rules below, which run with the caller's rights and must see past the
+-- caller's row visibility to compare identifiers.
+create or replace function app.lookup(p_table text, p_key uuid, p_column text) returns text
+language plpgsql stable security definer set search_path = public, pg_temp as $$
+declare v text;
+begin
+    execute format('select %I::text from public.%I where %I = $1', p_column, p_table,
+                   case p_table when 'SECTORS' then 'sector_id' when 'TABLES' then 'table_id'
+                                when 'CLIENTS' then 'client_id' when 'USER_ROLES' then 'user_role_id'
+                                when 'CASH_REGISTERS' then 'cash_register_id'
+                                when 'PAYMENT_METHODS' then 'payment_method_id'
+                                when 'CATEGORIES' then 'category_id' when 'SUBCATEGORIES' then 'subcategory_id'
+                                when 'ROLES' then 'role_id'
+                                when 'PRODUCT_VARIANTS' then 'product_variant_id'
+                                when 'ORDERS' then 'order_id' when 'SUB_ORDERS' then 'sub_order_id' end)
+      into v using p_key;
+    return v;
+end $$;
+
+create or replace function app.table_busy(p_table uuid, p_except uuid) returns boolean
+language sql stable security definer set search_path = public, pg_temp as $$
+    select exists (select 1 from "ORDERS" where table_id = p_table and order_id <> p_except
+                      and paid_at is null and not order_is_canceled);
+$$;
+
+create or replace function app.open_count_exists(p_register uuid) returns boolean
+language sql stable security definer set search_path = public, pg_temp as $$
+    select exists (select 1 from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null);
+$$;
+
+-- Business rules of client writes. Runs with the caller's rights so that app.trusted()
+-- tells a client request from the inner writes of a server function.
 create or replace function app.rules() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql as $$
 declare
-    v_order "ORDERS";
+    v_order uuid;
     v_any   uuid;
 begin
     case tg_table_name
@@ -249,20 +310,40 @@ begin
             end if;
         end if;
         if tg_op = 'INSERT' or new.sector_id is distinct from old.sector_id then
-            perform app.same_branch(new.branch_id, (select branch_id from "SECTORS" where sector_id = new.sector_id), 'El sector');
+            perform app.same_branch(new.branch_id, app.lookup('SECTORS', new.sector_id, 'branch_id')::uuid, 'El sector');
         end if;
         if new.table_id is not null and (tg_op = 'INSERT' or new.table_id is distinct from old.table_id) then
-            select sector_id into v_any from "TABLES" where table_id = new.table_id;
-            if v_any is distinct from new.sector_id then
+            if app.lookup('TABLES', new.table_id, 'sector_id')::uuid is distinct from new.sector_id then
                 raise exception 'La mesa no pertenece al sector de la orden.';
             end if;
+            -- The table map shows one running order per table.
+            if app.table_busy(new.table_id, new.order_id) then
+                raise exception 'La mesa ya tiene una orden en curso.';
+            end if;
+        end if;
+        if new.discount_amount < 0 or new.discount_balance < 0 then
+            raise exception 'Los descuentos no pueden ser negativos.';
+        end if;
+        if new.discount_percentage not between 0 and 100 then
+            raise exception 'El porcentaje de descuento debe estar entre 0 y 100.';
         end if;
         if new.client_id is not null and (tg_op = 'INSERT' or new.client_id is distinct from old.client_id) then
             perform app.same_company(app.branch_company(new.branch_id),
-                                     (select company_id from "CLIENTS" where client_id = new.client_id), 'El cliente');
+                                     app.lookup('CLIENTS', new.client_id, 'company_id')::uuid, 'El cliente');
         end if;
         if not app.trusted() and new.created_by is not null then
-            perform app.same_branch(new.branch_id, (select branch_id from "USER_ROLES" where user_role_id = new.created_by), 'El rol creador');
+            perform app.same_branch(new.branch_id, app.lookup('USER_ROLES', new.created_by, 'branch_id')::uuid, 'El rol creador');
+        end if;
+        -- Redeeming balance needs a client who has it; it leaves the ledger when the order is paid.
+        if not app.trusted() and new.discount_balance > 0
+           and (tg_op = 'INSERT' or new.discount_balance is distinct from old.discount_balance
+                or new.client_id is distinct from old.client_id) then
+            if new.client_id is null then
+                raise exception 'Para canjear saldo hay que elegir un cliente.';
+            end if;
+            if app.client_balance(new.client_id, app.branch_company(new.branch_id)) < new.discount_balance then
+                raise exception 'El cliente no tiene saldo suficiente para el canje.';
+            end if;
         end if;
         -- Totals follow the subtotal and the three discounts.
         new.discount_percentage_amount := round(new.order_subtotal * new.discount_percentage / 100, 2);
@@ -271,50 +352,46 @@ begin
     when 'SUB_ORDERS', 'SUB_ORDER_ITEMS' then
         if not app.trusted() then
             if tg_table_name = 'SUB_ORDERS' then
-                select * into v_order from "ORDERS" where order_id = new.order_id;
+                v_order := new.order_id;
             else
-                select o.* into v_order from "SUB_ORDERS" so join "ORDERS" o using (order_id)
-                 where so.sub_order_id = new.sub_order_id;
+                v_order := app.lookup('SUB_ORDERS', new.sub_order_id, 'order_id')::uuid;
             end if;
-            if v_order.paid_at is not null then
+            if app.lookup('ORDERS', v_order, 'paid_at') is not null then
                 raise exception 'La orden ya fue pagada y no puede modificarse.';
             end if;
-            if v_order.order_is_canceled then
+            if app.lookup('ORDERS', v_order, 'order_is_canceled')::boolean then
                 raise exception 'La orden está cancelada y no puede modificarse.';
             end if;
         end if;
         if tg_table_name = 'SUB_ORDER_ITEMS' and tg_op = 'INSERT' then
-            select round(price * new.quantity, 2) into new.sub_order_item_subtotal
-              from "PRODUCT_VARIANTS" where product_variant_id = new.product_variant_id;
+            new.sub_order_item_subtotal := round(app.lookup('PRODUCT_VARIANTS', new.product_variant_id, 'price')::numeric
+                                                 * new.quantity, 2);
         end if;
     when 'CASH_REGISTERS' then
-        perform app.same_branch(new.branch_id, (select branch_id from "SECTORS" where sector_id = new.sector_id), 'El sector');
+        perform app.same_branch(new.branch_id, app.lookup('SECTORS', new.sector_id, 'branch_id')::uuid, 'El sector');
     when 'CASH_REGISTER_MOVEMENTS' then
-        perform app.same_branch(new.branch_id, (select branch_id from "CASH_REGISTERS" where cash_register_id = new.cash_register_id), 'La caja');
+        perform app.same_branch(new.branch_id, app.lookup('CASH_REGISTERS', new.cash_register_id, 'branch_id')::uuid, 'La caja');
         perform app.same_company(app.branch_company(new.branch_id),
-                                 (select company_id from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id), 'El método de pago');
+                                 app.lookup('PAYMENT_METHODS', new.payment_method_id, 'company_id')::uuid, 'El método de pago');
     when 'CASH_COUNTS' then
-        if tg_op = 'INSERT' and exists (select 1 from "CASH_COUNTS"
-                                         where cash_register_id = new.cash_register_id and closed_at is null) then
+        if app.open_count_exists(new.cash_register_id) then
             raise exception 'La caja ya tiene un arqueo abierto.';
         end if;
     when 'PRODUCTS' then
-        perform app.same_branch(new.branch_id, (select branch_id from "CATEGORIES" where category_id = new.category_id), 'La categoría');
-        perform app.same_branch(new.branch_id, (select c.branch_id from "SUBCATEGORIES" s join "CATEGORIES" c using (category_id)
-                                                 where s.subcategory_id = new.subcategory_id), 'La subcategoría');
+        perform app.same_branch(new.branch_id, app.lookup('CATEGORIES', new.category_id, 'branch_id')::uuid, 'La categoría');
+        perform app.same_branch(new.branch_id, app.category_branch(app.lookup('SUBCATEGORIES', new.subcategory_id, 'category_id')::uuid),
+                                'La subcategoría');
     when 'USER_ROLES' then
-        if tg_op = 'INSERT' then
-            perform app.same_company(app.branch_company(new.branch_id),
-                                     (select company_id from "ROLES" where role_id = new.role_id), 'El rol');
-            if not app.trusted() and (select is_owner from "ROLES" where role_id = new.role_id)
-               and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
-                raise exception 'Solo un dueño puede asignar el rol de dueño.';
-            end if;
+        perform app.same_company(app.branch_company(new.branch_id),
+                                 app.lookup('ROLES', new.role_id, 'company_id')::uuid, 'El rol');
+        if not app.trusted() and app.lookup('ROLES', new.role_id, 'is_owner')::boolean
+           and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
+            raise exception 'Solo un dueño puede asignar el rol de dueño.';
         end if;
     when 'INVITED_USERS' then
         perform app.same_company(new.company_id, app.branch_company(new.branch_id), 'La sucursal');
-        perform app.same_company(new.company_id, (select company_id from "ROLES" where role_id = new.role_id), 'El rol');
-        if not app.trusted() and (select is_owner from "ROLES" where role_id = new.role_id)
+        perform app.same_company(new.company_id, app.lookup('ROLES', new.role_id, 'company_id')::uuid, 'El rol');
+        if not app.trusted() and app.lookup('ROLES', new.role_id, 'is_owner')::boolean
            and not app.role_is_owner(app.to_uuid(app.header('user_role_id'))) then
             raise exception 'Solo un dueño puede invitar con el rol de dueño.';
         end if;
@@ -344,7 +421,7 @@ create trigger t30_rules before update or delete on public."ROLES" for each row 
 ------------------------------------------------------------------------------------------
 
 create or replace function app.recompute_order(p_order uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     update "ORDERS" o set
         order_subtotal = coalesce((select sum(sub_order_subtotal) from "SUB_ORDERS"
@@ -354,7 +431,7 @@ begin
 end $$;
 
 create or replace function app.recompute_sub_order(p_sub_order uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     update "SUB_ORDERS" s set
         sub_order_subtotal = coalesce((select sum(sub_order_item_subtotal) from "SUB_ORDER_ITEMS"
@@ -364,7 +441,7 @@ end $$;
 
 -- System side of a count: opening amount plus what was paid into it and moved through it.
 create or replace function app.recompute_cash_count(p_count uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_in numeric; v_out numeric;
 begin
     if p_count is null then
@@ -386,7 +463,7 @@ begin
 end $$;
 
 create or replace function app.follow_up() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     case tg_table_name
     when 'SUB_ORDER_ITEMS' then
@@ -422,7 +499,7 @@ $$;
 
 -- Moves one group's stamp of one branch, or of every branch of a company.
 create or replace function app.bump(p_group text, p_branch uuid, p_company uuid) returns void
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     execute format('update "CACHE_MANAGER_STATUS" set %I = app.new_stamp()
                      where branch_id = $1
@@ -436,7 +513,7 @@ end $$;
 -- (companies, payment methods, branches, users, roles) are bumped for every branch of the
 -- company; the branch's own lists (sectors, tables, menu) for that branch only.
 create or replace function app.stamp() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_group text := tg_argv[0];
     v_row   jsonb;
@@ -489,7 +566,7 @@ end $$;
 
 -- Every branch has its status row from the moment it exists.
 create or replace function app.branch_status_row() returns trigger
-language plpgsql security definer set search_path = public as $$
+language plpgsql security definer set search_path = public, pg_temp as $$
 declare v text := app.new_stamp();
 begin
     insert into "CACHE_MANAGER_STATUS" (branch_id, company_and_company_related_updated_at,

@@ -7,35 +7,35 @@
 -- the client's reach.
 
 create or replace function app.sector_branch(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select branch_id from "SECTORS" where sector_id = p;
 $$;
 create or replace function app.category_branch(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select branch_id from "CATEGORIES" where category_id = p;
 $$;
 create or replace function app.product_branch(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select branch_id from "PRODUCTS" where product_id = p;
 $$;
 create or replace function app.variant_branch(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select pr.branch_id from "PRODUCT_VARIANTS" v join "PRODUCTS" pr using (product_id) where v.product_variant_id = p;
 $$;
 create or replace function app.order_branch(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select branch_id from "ORDERS" where order_id = p;
 $$;
 create or replace function app.sub_order_branch(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select o.branch_id from "SUB_ORDERS" s join "ORDERS" o using (order_id) where s.sub_order_id = p;
 $$;
 create or replace function app.cash_count_branch(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select branch_id from "CASH_COUNTS" where cash_count_id = p;
 $$;
 create or replace function app.role_company(p uuid) returns uuid
-language sql stable security definer set search_path = public as $$
+language sql stable security definer set search_path = public, pg_temp as $$
     select company_id from "ROLES" where role_id = p;
 $$;
 
@@ -91,7 +91,8 @@ grant execute on function
     app.company_level(text), app.same_company(uuid, uuid, text), app.same_branch(uuid, uuid, text),
     app.sector_branch(uuid), app.category_branch(uuid), app.product_branch(uuid), app.variant_branch(uuid),
     app.order_branch(uuid), app.sub_order_branch(uuid), app.cash_count_branch(uuid), app.role_company(uuid),
-    app.new_stamp()
+    app.new_stamp(), app.lookup(text, uuid, text), app.open_count_exists(uuid),
+    app.table_busy(uuid, uuid)
 to anon, authenticated;
 
 grant usage on schema public to anon, authenticated;

@@ -108,7 +108,8 @@ std::optional<QString> unseal(const QByteArray &secret, const QString &key, cons
         nameLength = (nameLength << 8) | quint8(plain.at(i));
     if (qsizetype(nameLength) > plain.size() - 4 || plain.mid(4, nameLength) != key.toUtf8())
         return std::nullopt;
-    const QString value = QString::fromUtf8(plain.constData() + 4 + nameLength, plain.size() - 4 - nameLength);
+    const QString value =
+        QString::fromUtf8(plain.constData() + 4 + nameLength, plain.size() - 4 - nameLength);
     sodium_memzero(plain.data(), size_t(plain.size()));
     return value;
 }
@@ -119,8 +120,9 @@ void warnKeyFileOnce(const QString &why, const QString &path)
     if (warned)
         return;
     warned = true;
-    qWarning().noquote() << "Secure store: no system keychain answered (" + why
-                                + "); the store key is kept in the owner-only file" << path;
+    qWarning().noquote() << "Secure store: no system keychain answered (" + why +
+                                "); the store key is kept in the owner-only file"
+                         << path;
 }
 
 } // namespace
@@ -145,8 +147,8 @@ SecureStore::~SecureStore()
         while (!m_pending.empty()) {
             m_current = std::move(m_pending.front());
             m_pending.pop_front();
-            finishCurrent(perform(m_folder, filePathFor(m_current->key), m_secret, m_current->key,
-                                  m_current->value));
+            finishCurrent(
+                perform(m_folder, filePathFor(m_current->key), m_secret, m_current->key, m_current->value));
         }
     } else {
         failPending(QStringLiteral("the store was closed before its key was available"));
@@ -158,7 +160,8 @@ SecureStore::~SecureStore()
 SecureStore *SecureStore::defaultStore()
 {
     // Owned by the application object, so that the queue is flushed when the application ends.
-    static SecureStore *store = new SecureStore(defaultFolder(), KeySource::Keychain, QCoreApplication::instance());
+    static SecureStore *store =
+        new SecureStore(defaultFolder(), KeySource::Keychain, QCoreApplication::instance());
     return store;
 }
 
@@ -296,12 +299,13 @@ QCoro::Task<std::optional<QString>> SecureStore::getString(const QString &key)
 {
     if (!co_await open())
         co_return std::nullopt;
-    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
+    // Copies: a non-const lvalue handed to co_return would be moved out of the queue.
+    for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {
         if (it->key == key)
-            co_return it->value;
+            co_return std::optional<QString>(it->value);
     }
     if (m_current && m_current->key == key)
-        co_return m_current->value;
+        co_return std::optional<QString>(m_current->value);
 
     QFile file(filePathFor(key));
     if (!file.open(QIODevice::ReadOnly))
@@ -362,8 +366,8 @@ void SecureStore::startNext()
         return;
     m_current = std::move(m_pending.front());
     m_pending.pop_front();
-    m_watcher.setFuture(QtConcurrent::run(&SecureStore::perform, m_folder, filePathFor(m_current->key), m_secret,
-                                          m_current->key, m_current->value));
+    m_watcher.setFuture(QtConcurrent::run(&SecureStore::perform, m_folder, filePathFor(m_current->key),
+                                          m_secret, m_current->key, m_current->value));
 }
 
 void SecureStore::finishCurrent(const Outcome &outcome)
@@ -401,8 +405,9 @@ void SecureStore::failPending(const QString &reason)
         emit idle();
 }
 
-SecureStore::Outcome SecureStore::perform(const QString &folder, const QString &path, const QByteArray &secret,
-                                          const QString &key, const std::optional<QString> &value)
+SecureStore::Outcome SecureStore::perform(const QString &folder, const QString &path,
+                                          const QByteArray &secret, const QString &key,
+                                          const std::optional<QString> &value)
 {
     Outcome outcome;
     if (!ensureFolder(folder)) {

@@ -11,8 +11,7 @@
 #include <memory>
 #include <optional>
 
-template <typename T>
-class QPromise;
+template <typename T> class QPromise;
 
 // The encrypted key-value store that keeps what must survive a restart: the application state
 // records and the sign-in tokens. Each key is one file in the store's folder (owner-only),

@@ -69,11 +69,11 @@ private slots:
         QVERIFY(!files.first().contains("auth"));
 
         const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QCOMPARE(QFile::permissions(dir.filePath(files.first())) & ~(ownerOnly | QFileDevice::ReadUser |
-                                                                     QFileDevice::WriteUser),
+        QCOMPARE(QFile::permissions(dir.filePath(files.first())) &
+                     ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::Permissions());
-        QCOMPARE(QFile::permissions(dir.filePath("store.key")) & ~(ownerOnly | QFileDevice::ReadUser |
-                                                                  QFileDevice::WriteUser),
+        QCOMPARE(QFile::permissions(dir.filePath("store.key")) &
+                     ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(dir.path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup |
                                                    QFileDevice::ExeOther | QFileDevice::ExeGroup),
@@ -179,14 +179,21 @@ private slots:
     void readsSeeQueuedChanges()
     {
         TempDir dir;
+        {
+            auto store = keyFileStore(dir.path());
+            QVERIFY(runSync(store->setString("kept", "on disk")));
+            QVERIFY(runSync(store->setString("removed", "on disk")));
+            store->setString("kept", "queued");
+            store->remove("removed");
+            QCOMPARE(runSync(store->getString("kept")), std::optional<QString>("queued"));
+            QCOMPARE(runSync(store->getString("removed")), std::nullopt);
+            // Reading a queued value leaves it queued.
+            QCOMPARE(runSync(store->getString("kept")), std::optional<QString>("queued"));
+            runSync(store->whenIdle());
+        }
         auto store = keyFileStore(dir.path());
-        QVERIFY(runSync(store->setString("k", "on disk")));
-        store->setString("k", "queued");
-        QCOMPARE(runSync(store->getString("k")), std::optional<QString>("queued"));
-        store->remove("k");
-        QCOMPARE(runSync(store->getString("k")), std::nullopt);
-        runSync(store->whenIdle());
-        QCOMPARE(runSync(store->getString("k")), std::nullopt);
+        QCOMPARE(runSync(store->getString("kept")), std::optional<QString>("queued"));
+        QCOMPARE(runSync(store->getString("removed")), std::nullopt);
     }
 
     void queuedChangesAreWrittenWhenTheStoreCloses()

@@ -18,12 +18,22 @@ ApiCallResponse ApiCallResponse::fromHttpResponse(int statusCode, const QByteArr
                 charset = charset.mid(1, charset.size() - 2);
         }
     }
-    QStringDecoder decoder(charset.isEmpty() ? "ISO-8859-1" : charset.constData());
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Latin1);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError())
-        return {QJsonValue(QJsonValue::Undefined), statusCode};
+    QString text;
+    if (charset.isEmpty()) {
+        // JSON is UTF-8 by definition, so an answer that names no character set is read as
+        // UTF-8; bytes that are not UTF-8 are read as Latin-1, the web's old default.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(body);
+        if (utf8.hasError())
+            text = QString::fromLatin1(body);
+    } else {
+        QStringDecoder decoder(charset.constData());
+        if (!decoder.isValid())
+            decoder = QStringDecoder(QStringDecoder::Latin1);
+        text = decoder.decode(body);
+        if (decoder.hasError())
+            return {QJsonValue(QJsonValue::Undefined), statusCode};
+    }
 
     const auto parsed = OrderedJson::parse(text.toUtf8());
     if (!parsed)

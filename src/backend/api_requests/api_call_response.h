@@ -13,17 +13,17 @@ class ApiCallResponse final
 public:
     ApiCallResponse() = default;
     ApiCallResponse(QJsonValue jsonBody, int statusCode)
-        : jsonBody(std::move(jsonBody))
-        , statusCode(statusCode)
+        : jsonBody(std::move(jsonBody)), statusCode(statusCode)
     {
     }
 
     bool succeeded() const { return statusCode >= 200 && statusCode <= 299; }
     bool hasJsonBody() const { return !jsonBody.isUndefined(); }
 
-    // An answer: its body text is decoded in the character set that `contentType` names
-    // (Latin-1 when it names none or one we do not know), then read as JSON. Error statuses are
-    // decoded the same way, so callers can read the backend's error code.
+    // An answer: its body text is decoded in the character set that `contentType` names (UTF-8
+    // when it names none, Latin-1 for bytes that are not UTF-8 or a set we do not know), then
+    // read as JSON. Error statuses are decoded the same way, so callers can read the backend's
+    // error code.
     static ApiCallResponse fromHttpResponse(int statusCode, const QByteArray &body,
                                             const QByteArray &contentType);
     // No answer arrived.

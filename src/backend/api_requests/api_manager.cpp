@@ -148,8 +148,8 @@ QHttpMultiPart *buildMultipart(const ApiKeyValues &params)
         for (const CvUploadedFile &file : filesOf(param.second)) {
             QHttpPart part;
             part.setRawHeader("Content-Disposition",
-                              "form-data; name=" + quoteDispositionValue(param.first).toUtf8()
-                                  + "; filename=" + quoteDispositionValue(file.name).toUtf8());
+                              "form-data; name=" + quoteDispositionValue(param.first).toUtf8() +
+                                  "; filename=" + quoteDispositionValue(file.name).toUtf8());
             const QMimeType mime = mimeDatabase.mimeTypeForFile(file.name, QMimeDatabase::MatchExtension);
             if (!mime.isDefault() && mime.name().split(u'/').size() == 2)
                 part.setRawHeader("Content-Type", mime.name().toLatin1());
@@ -165,11 +165,16 @@ QHttpMultiPart *buildMultipart(const ApiKeyValues &params)
 QString apiCallTypeName(ApiCallType type)
 {
     switch (type) {
-    case ApiCallType::GET: return QStringLiteral("ApiCallType.GET");
-    case ApiCallType::POST: return QStringLiteral("ApiCallType.POST");
-    case ApiCallType::DELETE: return QStringLiteral("ApiCallType.DELETE");
-    case ApiCallType::PUT: return QStringLiteral("ApiCallType.PUT");
-    case ApiCallType::PATCH: return QStringLiteral("ApiCallType.PATCH");
+    case ApiCallType::GET:
+        return QStringLiteral("ApiCallType.GET");
+    case ApiCallType::POST:
+        return QStringLiteral("ApiCallType.POST");
+    case ApiCallType::DELETE:
+        return QStringLiteral("ApiCallType.DELETE");
+    case ApiCallType::PUT:
+        return QStringLiteral("ApiCallType.PUT");
+    case ApiCallType::PATCH:
+        return QStringLiteral("ApiCallType.PATCH");
     }
     return {};
 }
@@ -179,10 +184,14 @@ QString bodyTypeName(std::optional<BodyType> type)
     if (!type)
         return QStringLiteral("null");
     switch (*type) {
-    case BodyType::JSON: return QStringLiteral("BodyType.JSON");
-    case BodyType::TEXT: return QStringLiteral("BodyType.TEXT");
-    case BodyType::X_WWW_FORM_URL_ENCODED: return QStringLiteral("BodyType.X_WWW_FORM_URL_ENCODED");
-    case BodyType::MULTIPART: return QStringLiteral("BodyType.MULTIPART");
+    case BodyType::JSON:
+        return QStringLiteral("BodyType.JSON");
+    case BodyType::TEXT:
+        return QStringLiteral("BodyType.TEXT");
+    case BodyType::X_WWW_FORM_URL_ENCODED:
+        return QStringLiteral("BodyType.X_WWW_FORM_URL_ENCODED");
+    case BodyType::MULTIPART:
+        return QStringLiteral("BodyType.MULTIPART");
     }
     return {};
 }
@@ -259,8 +268,8 @@ std::optional<QString> ApiManager::createBody(ApiKeyValues &headers, const ApiKe
     switch (*bodyType) {
     case BodyType::JSON:
     case BodyType::TEXT: {
-        contentType = *bodyType == BodyType::JSON ? QStringLiteral("application/json")
-                                                  : QStringLiteral("text/plain");
+        contentType =
+            *bodyType == BodyType::JSON ? QStringLiteral("application/json") : QStringLiteral("text/plain");
         if (body) {
             text = *body;
         } else {
@@ -288,9 +297,8 @@ std::optional<QString> ApiManager::createBody(ApiKeyValues &headers, const ApiKe
     return text;
 }
 
-QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString callName,
-                                                     ApiCallType callType, ApiKeyValues headers,
-                                                     ApiKeyValues params,
+QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString callName, ApiCallType callType,
+                                                     ApiKeyValues headers, ApiKeyValues params,
                                                      std::optional<QString> body,
                                                      std::optional<BodyType> bodyType)
 {
@@ -298,9 +306,16 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
     if (!apiUrl.startsWith(QStringLiteral("http")))
         apiUrl.prepend(QStringLiteral("https://"));
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(nullptr, [](QNetworkReply *r) {
-        r->deleteLater();
-    });
+    // The reply belongs to the network manager, which may go first when the application quits.
+    QPointer<QNetworkReply> reply;
+    struct ReplyGuard {
+        QPointer<QNetworkReply> &reply;
+        ~ReplyGuard()
+        {
+            if (reply)
+                reply->deleteLater();
+        }
+    } guard{reply};
     try {
         QNetworkAccessManager *nam = network();
         if (callType == ApiCallType::GET || callType == ApiCallType::DELETE) {
@@ -311,19 +326,17 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
             }
             const QNetworkRequest request =
                 buildRequest(parseUrl(apiUrl), toStringMap(headers), m_transferTimeout);
-            reply.reset(callType == ApiCallType::GET ? nam->get(request)
-                                                     : nam->deleteResource(request));
+            reply = callType == ApiCallType::GET ? nam->get(request) : nam->deleteResource(request);
         } else {
             const std::optional<QString> text = createBody(headers, params, body, bodyType);
             const QUrl url = parseUrl(apiUrl);
             if (bodyType == BodyType::MULTIPART) {
                 QHttpMultiPart *multipart = buildMultipart(params);
-                QNetworkRequest request =
-                    buildRequest(url, toStringMap(headers), m_transferTimeout, true);
+                QNetworkRequest request = buildRequest(url, toStringMap(headers), m_transferTimeout, true);
                 request.setRawHeader("Content-Type",
                                      "multipart/form-data; boundary=" + multipart->boundary());
-                reply.reset(nam->sendCustomRequest(request, verbOf(callType), multipart));
-                multipart->setParent(reply.get());
+                reply = nam->sendCustomRequest(request, verbOf(callType), multipart);
+                multipart->setParent(reply);
             } else {
                 QByteArray payload;
                 if (text) {
@@ -344,24 +357,23 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
                     if (encoder.hasError())
                         throw std::runtime_error("body cannot be encoded");
                 }
-                const QNetworkRequest request =
-                    buildRequest(url, toStringMap(headers), m_transferTimeout);
-                reply.reset(nam->sendCustomRequest(request, verbOf(callType), payload));
+                const QNetworkRequest request = buildRequest(url, toStringMap(headers), m_transferTimeout);
+                reply = nam->sendCustomRequest(request, verbOf(callType), payload);
             }
         }
     } catch (...) {
         co_return ApiCallResponse::failure();
     }
 
-    co_await reply.get();
+    co_await reply.data();
+    if (!reply)
+        co_return ApiCallResponse::failure();
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 200 are the transport's own (refused, closed, timed out, proxy): no answer.
     if (!status.isValid() || (error != QNetworkReply::NoError && error < 200))
         co_return ApiCallResponse::failure();
-    co_return ApiCallResponse::fromHttpResponse(
-        status.toInt(), reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).isValid()
-                                              ? reply->rawHeader("Content-Type")
-                                              : QByteArray());
+    co_return ApiCallResponse::fromHttpResponse(status.toInt(), reply->readAll(),
+                                                reply->rawHeader("Content-Type"));
 }

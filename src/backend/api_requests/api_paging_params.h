@@ -11,9 +11,7 @@ class ApiPagingParams final
 public:
     ApiPagingParams() = default;
     ApiPagingParams(int nextPageNumber, int numItems, QVariant lastResponse = {})
-        : nextPageNumber(nextPageNumber)
-        , numItems(numItems)
-        , lastResponse(std::move(lastResponse))
+        : nextPageNumber(nextPageNumber), numItems(numItems), lastResponse(std::move(lastResponse))
     {
     }
 

@@ -91,8 +91,8 @@ QString CvUploadedFile::toString() const
 
 bool operator==(const CvUploadedFile &a, const CvUploadedFile &b)
 {
-    return a.name == b.name && a.bytes == b.bytes && a.height == b.height && a.width == b.width
-           && a.blurHash == b.blurHash;
+    return a.name == b.name && a.bytes == b.bytes && a.height == b.height && a.width == b.width &&
+           a.blurHash == b.blurHash;
 }
 
 size_t qHash(const CvUploadedFile &file, size_t seed)

@@ -13,13 +13,9 @@ class CvUploadedFile final
 public:
     CvUploadedFile() = default;
     CvUploadedFile(QString name, QByteArray bytes, std::optional<double> height = std::nullopt,
-                   std::optional<double> width = std::nullopt,
-                   std::optional<QString> blurHash = std::nullopt)
-        : name(std::move(name))
-        , bytes(std::move(bytes))
-        , height(height)
-        , width(width)
-        , blurHash(std::move(blurHash))
+                   std::optional<double> width = std::nullopt, std::optional<QString> blurHash = std::nullopt)
+        : name(std::move(name)), bytes(std::move(bytes)), height(height), width(width),
+          blurHash(std::move(blurHash))
     {
     }
 

@@ -77,6 +77,6 @@ OrderedJson jsonFromVariant(const QVariant &value)
             out.insert(member.first, jsonFromVariant(member.second));
         return out;
     }
-    throw std::runtime_error(std::string("Converting object to an encodable object failed: ")
-                             + (type.name() ? type.name() : "unknown"));
+    throw std::runtime_error(std::string("Converting object to an encodable object failed: ") +
+                             (type.name() ? type.name() : "unknown"));
 }

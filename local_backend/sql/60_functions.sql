@@ -1,0 +1,781 @@
+-- Server functions the client calls at /rpc/<name>, with the argument names it sends.
+-- Identifiers arrive as text: "" and "null" both mean "none". Each function checks the
+-- acting role itself and raises P0001 with a Spanish message on bad input; a raise rolls
+-- the whole call back, so a refused call changes nothing.
+
+------------------------------------------------------------------------------------------
+-- Version
+------------------------------------------------------------------------------------------
+
+-- The message shown to every user on the home page ('' shows nothing) and the client
+-- version this database serves. Change the row to announce maintenance or force an update.
+create table app.database_status (
+    only_row        boolean primary key default true check (only_row),
+    message         text not null default '',
+    current_version text not null
+);
+insert into app.database_status (current_version) values ('1.3.0');
+
+create function public.fn_database_status()
+returns table (message text, current_version text)
+language sql stable security definer set search_path = public, pg_temp as $$
+    select message, current_version from app.database_status;
+$$;
+
+------------------------------------------------------------------------------------------
+-- Helpers shared by the functions
+------------------------------------------------------------------------------------------
+
+create function app.parse_moment(p text, p_what text) returns timestamptz
+language plpgsql stable as $$
+begin
+    if p is null or btrim(p) = '' or lower(btrim(p)) = 'null' then
+        return null;
+    end if;
+    return btrim(p)::timestamptz;
+exception when others then
+    raise exception 'La fecha de % no es válida.', p_what;
+end $$;
+
+create function app.require_text(p text, p_message text) returns text
+language plpgsql immutable as $$
+begin
+    if p is null or btrim(p) = '' or lower(btrim(p)) = 'null' then
+        raise exception '%', p_message;
+    end if;
+    return btrim(p);
+end $$;
+
+create function app.json_array(p json, p_what text) returns json
+language plpgsql immutable as $$
+begin
+    if p is null then
+        return '[]'::json;
+    end if;
+    if json_typeof(p) <> 'array' then
+        raise exception 'La lista de % no es válida.', p_what;
+    end if;
+    return p;
+end $$;
+
+create function app.json_amount(p json, p_key text, p_what text) returns numeric
+language plpgsql immutable as $$
+declare v json := p -> p_key;
+begin
+    if v is null or json_typeof(v) = 'null' then
+        return null;
+    end if;
+    if json_typeof(v) <> 'number' then
+        raise exception 'El importe de % no es válido.', p_what;
+    end if;
+    return round((v #>> '{}')::numeric, 2);
+end $$;
+
+-- Current loyalty balance of a client in a company.
+create function app.client_balance(p_client uuid, p_company uuid) returns numeric
+language sql stable security definer set search_path = public, pg_temp as $$
+    select coalesce((select balance from "BALANCE_HISTORY"
+                      where client_id = p_client and company_id = p_company
+                      order by balance_history_number desc limit 1), 0);
+$$;
+
+create function app.add_balance(p_client uuid, p_company uuid, p_order uuid, p_amount numeric,
+                                p_concept text, p_detail text) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if p_amount = 0 then
+        return;
+    end if;
+    perform pg_advisory_xact_lock(hashtext(p_client::text));
+    insert into "BALANCE_HISTORY" (client_id, order_id, company_id, amount, detail, balance, concept)
+    values (p_client, p_order, p_company, p_amount, p_detail,
+            app.client_balance(p_client, p_company) + p_amount, p_concept);
+end $$;
+
+-- Loyalty effects of a paid order with a client: the redeemed balance leaves the ledger,
+-- the welcome bonus (first paid order) and the cashback enter it.
+create function app.apply_loyalty(p_order uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    o "ORDERS";
+    c "COMPANIES";
+    v_today bigint;
+begin
+    select * into o from "ORDERS" where order_id = p_order;
+    if o.client_id is null then
+        return;
+    end if;
+    select * into c from "COMPANIES" where company_id = app.branch_company(o.branch_id);
+    if o.discount_balance > 0 then
+        if app.client_balance(o.client_id, c.company_id) < o.discount_balance then
+            raise exception 'El cliente no tiene saldo suficiente para el canje.';
+        end if;
+        select count(*) into v_today from "BALANCE_HISTORY"
+         where client_id = o.client_id and company_id = c.company_id and concept = 'Canje'
+           and created_at >= date_trunc('day', now());
+        if v_today >= c.redemption_limit_per_day then
+            raise exception 'El cliente alcanzó el límite de canjes por día.';
+        end if;
+        perform app.add_balance(o.client_id, c.company_id, o.order_id, -o.discount_balance, 'Canje',
+                                'Canje en la orden #' || o.order_number);
+    end if;
+    if c.first_time_bonus and c.first_time_bonus_amount > 0
+       and not exists (select 1 from "BALANCE_HISTORY" where client_id = o.client_id
+                                                       and company_id = c.company_id and concept = 'Bono de bienvenida') then
+        perform app.add_balance(o.client_id, c.company_id, o.order_id, c.first_time_bonus_amount,
+                                'Bono de bienvenida', 'Primera compra');
+    end if;
+    if c.cashback_per_order and c.cashback_percentage > 0 then
+        perform app.add_balance(o.client_id, c.company_id, o.order_id, round(o.total * c.cashback_percentage, 2),
+                                'Cashback', 'Cashback de la orden #' || o.order_number);
+    end if;
+end $$;
+
+-- Records the payment lines of an order. Only the change method may carry a negative
+-- amount, and together the lines must cover the order's total.
+create function app.record_payment(p_order "ORDERS", p_lines json) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_line    json;
+    v_method  "PAYMENT_METHODS";
+    v_amount  numeric;
+    v_sum     numeric := 0;
+    v_company uuid := app.branch_company(p_order.branch_id);
+begin
+    if json_array_length(p_lines) = 0 then
+        raise exception 'El pago no tiene métodos de pago.';
+    end if;
+    for v_line in select * from json_array_elements(p_lines) loop
+        if json_typeof(v_line) <> 'object' then
+            raise exception 'La lista de métodos de pago no es válida.';
+        end if;
+        select * into v_method from "PAYMENT_METHODS"
+         where payment_method_id = app.id_arg(v_line ->> 'payment_method_id', 'el método de pago');
+        if not found then
+            raise exception 'Elegí un método de pago para cada línea del pago.';
+        end if;
+        if v_method.company_id <> v_company then
+            raise exception 'El método de pago no pertenece a esta empresa.';
+        end if;
+        if app.id_arg(v_line ->> 'order_id', 'la orden') is distinct from null
+           and app.id_arg(v_line ->> 'order_id', 'la orden') <> p_order.order_id then
+            raise exception 'Una línea del pago pertenece a otra orden.';
+        end if;
+        v_amount := app.json_amount(v_line, 'order_payment_method_amount', 'un método de pago');
+        if v_amount is null then
+            raise exception 'Falta el importe de una línea del pago.';
+        end if;
+        if v_amount < 0 and not v_method.is_change then
+            raise exception 'Solo el método de vuelto puede tener un importe negativo.';
+        end if;
+        v_sum := v_sum + v_amount;
+        insert into "ORDER_PAYMENT_METHODS" (order_id, payment_method_id, order_payment_method_amount, description)
+        values (p_order.order_id, v_method.payment_method_id, v_amount, v_line ->> 'description');
+    end loop;
+    if v_sum < p_order.total then
+        raise exception 'El pago (%) no cubre el total de la orden (%).', v_sum, p_order.total;
+    end if;
+end $$;
+
+-- The register a payment goes into, and its open count (none when no count is open).
+create function app.payment_register(p_register text, p_branch uuid, out cash_register_id uuid, out cash_count_id uuid)
+language plpgsql stable security definer set search_path = public, pg_temp as $$
+declare v_branch uuid;
+begin
+    cash_register_id := app.id_arg(p_register, 'la caja');
+    if cash_register_id is null then
+        raise exception 'No hay una caja elegida para registrar el pago.';
+    end if;
+    select r.branch_id into v_branch from "CASH_REGISTERS" r where r.cash_register_id = payment_register.cash_register_id;
+    if v_branch is distinct from p_branch then
+        raise exception 'La caja no pertenece a la sucursal de la orden.';
+    end if;
+    select c.cash_count_id into cash_count_id from "CASH_COUNTS" c
+     where c.cash_register_id = payment_register.cash_register_id and c.closed_at is null;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Branch set-up: what every new branch starts with, and the sample data behind "populate"
+------------------------------------------------------------------------------------------
+
+create function app.setup_branch(p_branch uuid, p_populate boolean) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_company uuid := app.branch_company(p_branch);
+    v_simple  uuid;
+    v_hall    uuid;
+    v_cat     uuid;
+    v_sub     uuid;
+    v_prod    uuid;
+    x int;
+begin
+    insert into "SECTORS" (branch_id, sector_name, description, is_counter)
+    values (p_branch, 'Mostrador', 'Pedidos para retirar en el mostrador', true);
+    insert into "SECTORS" (branch_id, sector_name, description, is_simple)
+    values (p_branch, 'Venta simple', 'Ventas rápidas con pago inmediato', true) returning sector_id into v_simple;
+    insert into "SECTORS" (branch_id, sector_name, description, is_delivery)
+    values (p_branch, 'Delivery', 'Pedidos para enviar', true);
+    insert into "CASH_REGISTERS" (sector_id, branch_id, cash_register_name, description)
+    values (v_simple, p_branch, 'Caja principal', 'Caja de las ventas simples');
+
+    -- Owners hold their role in every branch of the company.
+    insert into "USER_ROLES" (role_id, user_id, branch_id)
+    select distinct r.role_id, ur.user_id, p_branch
+      from "USER_ROLES" ur join "ROLES" r on r.role_id = ur.role_id
+     where r.is_owner and r.company_id = v_company
+    on conflict do nothing;
+
+    if not p_populate then
+        return;
+    end if;
+    insert into "SECTORS" (branch_id, sector_name, description, "rows", "columns")
+    values (p_branch, 'Salón', 'Mesas del salón', 5, 6) returning sector_id into v_hall;
+    for x in 0..3 loop
+        insert into "TABLES" (sector_id, x_axis, y_axis) values (v_hall, x, 0);
+    end loop;
+    insert into "CASH_REGISTERS" (sector_id, branch_id, cash_register_name, description)
+    values (v_hall, p_branch, 'Caja salón', 'Caja del salón');
+    insert into "CATEGORIES" (branch_id, category_name, description)
+    values (p_branch, 'Bebidas', 'Bebidas frías y calientes') returning category_id into v_cat;
+    insert into "SUBCATEGORIES" (category_id, subcategory_name, description)
+    values (v_cat, 'Gaseosas', 'Bebidas con gas') returning subcategory_id into v_sub;
+    insert into "PRODUCTS" (subcategory_id, branch_id, product_name, description, has_variants)
+    values (v_sub, p_branch, 'Gaseosa', 'Línea cola', true) returning product_id into v_prod;
+    insert into "PRODUCT_VARIANTS" (product_id, product_variant_name, product_variant_number, price)
+    values (v_prod, 'Gaseosa 500 ml', 1, 1800), (v_prod, 'Gaseosa 1,5 l', 2, 3500);
+    insert into "CATEGORIES" (branch_id, category_name, description)
+    values (p_branch, 'Comidas', 'Platos principales') returning category_id into v_cat;
+    insert into "PRODUCTS" (category_id, branch_id, product_name, description)
+    values (v_cat, p_branch, 'Milanesa con papas', 'Milanesa de ternera con papas fritas') returning product_id into v_prod;
+    insert into "PRODUCT_VARIANTS" (product_id, product_variant_name, product_variant_number, price)
+    values (v_prod, 'Milanesa con papas', 3, 9500);
+end $$;
+
+create function app.branch_created() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.setup_branch(new.branch_id, coalesce(lower(app.header('populate')) = 'true', false));
+    return null;
+end $$;
+
+create trigger t86_setup after insert on public."BRANCHES" for each row execute function app.branch_created();
+
+create function app.default_payment_methods(p_company uuid) returns void
+language sql security definer set search_path = public, pg_temp as $$
+    insert into "PAYMENT_METHODS" (company_id, payment_method_name, description, is_default, is_cash, is_change)
+    values (p_company, 'Efectivo', 'Pago en efectivo', true, true, false),
+           (p_company, 'Vuelto', 'Vuelto entregado en efectivo', true, true, true),
+           (p_company, 'Tarjeta de débito', 'Pago con tarjeta de débito', true, false, false),
+           (p_company, 'Tarjeta de crédito', 'Pago con tarjeta de crédito', true, false, false),
+           (p_company, 'Transferencia', 'Transferencia bancaria', true, false, false);
+$$;
+
+-- A role with every permission flag set.
+create function app.create_owner_role(p_company uuid, p_role uuid default null) returns uuid
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v_role uuid; v_flags jsonb;
+begin
+    insert into "ROLES" (role_id, company_id, role_name, description, is_owner)
+    values (coalesce(p_role, gen_random_uuid()), p_company, 'Dueño', 'Acceso total a la empresa', true)
+    returning role_id into v_role;
+    select jsonb_object_agg(column_name, true) into v_flags
+      from information_schema.columns
+     where table_schema = 'public' and table_name = 'ROLE_PERMISSIONS' and data_type = 'boolean';
+    insert into "ROLE_PERMISSIONS" select (jsonb_populate_record(null::"ROLE_PERMISSIONS",
+        v_flags || jsonb_build_object('role_permission_id', gen_random_uuid(), 'role_id', v_role,
+                                      'created_at', now(), 'updated_at', now()))).*;
+    return v_role;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Registration
+------------------------------------------------------------------------------------------
+
+-- The signed-in account that is registering, checked against the id the client sent.
+create function app.registering_account(p_user_id text) returns auth.users
+language plpgsql stable security definer set search_path = public, pg_temp as $$
+declare v auth.users;
+begin
+    if app.uid() is null then
+        raise exception 'Debes iniciar sesión con la cuenta nueva para completar el registro.';
+    end if;
+    if app.id_arg(p_user_id, 'el usuario') is distinct from null
+       and app.id_arg(p_user_id, 'el usuario') <> app.uid() then
+        raise exception 'El usuario indicado no coincide con la sesión iniciada.';
+    end if;
+    select * into v from auth.users where id = app.uid();
+    if not found then
+        raise exception 'La cuenta de la sesión no existe.';
+    end if;
+    if exists (select 1 from "USERS" where user_id = v.id) then
+        raise exception 'El usuario ya tiene un perfil registrado.';
+    end if;
+    return v;
+end $$;
+
+create function public.fn_initial_setup(email text, phone_number text, user_name text, surname text,
+                                        company_name text, user_id text, birth_date text,
+                                        national_identity_number text)
+returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+#variable_conflict use_variable
+declare
+    v_account auth.users := app.registering_account(user_id);
+    v_company uuid;
+    v_role    uuid;
+    v_branch  uuid;
+begin
+    if email is not null and btrim(email) <> '' and lower(btrim(email)) <> v_account.email then
+        raise exception 'El correo indicado no coincide con el de la cuenta.';
+    end if;
+    insert into "USERS" (user_id, user_name, user_surname, phone_number, birth_date, email, national_identity_number)
+    values (v_account.id,
+            app.require_text(user_name, 'El nombre es obligatorio.'),
+            app.require_text(surname, 'El apellido es obligatorio.'),
+            nullif(btrim(phone_number), ''), app.parse_moment(birth_date, 'nacimiento'),
+            v_account.email, national_identity_number);
+    insert into "COMPANIES" (company_name)
+    values (app.require_text(company_name, 'El nombre de la empresa es obligatorio.'))
+    returning company_id into v_company;
+    perform app.default_payment_methods(v_company);
+    v_role := app.create_owner_role(v_company);
+    insert into "BRANCHES" (company_id, branch_name, branch_number)
+    values (v_company, 'Casa central', 1) returning branch_id into v_branch;
+    insert into "USER_ROLES" (role_id, user_id, branch_id) values (v_role, v_account.id, v_branch);
+end $$;
+
+-- Invitations for an e-mail, with who invited and where. Read before the account exists.
+create function public.fn_invited_user_information(p_invited_user_email text)
+returns table (invited_user_id uuid, branch_id uuid, role_id uuid, company_id uuid, created_by uuid,
+               birth_date timestamptz, invited_user_name text, invited_user_surname text,
+               invited_user_national_identity_number text, invited_user_email text,
+               created_at timestamptz, invited_user_phone_number text,
+               user_name text, user_surname text, role_name text, branch_name text, company_name text)
+language sql stable security definer set search_path = public, pg_temp as $$
+    select i.invited_user_id, i.branch_id, i.role_id, i.company_id, i.created_by, i.birth_date,
+           i.invited_user_name, i.invited_user_surname, i.invited_user_national_identity_number,
+           i.invited_user_email, i.created_at, i.invited_user_phone_number,
+           u.user_name, u.user_surname, r.role_name, b.branch_name, c.company_name
+      from "INVITED_USERS" i
+      join "ROLES" r on r.role_id = i.role_id
+      join "BRANCHES" b on b.branch_id = i.branch_id
+      join "COMPANIES" c on c.company_id = i.company_id
+      left join "USER_ROLES" ur on ur.user_role_id = i.created_by
+      left join "USERS" u on u.user_id = ur.user_id
+     where i.invited_user_email = lower(btrim(p_invited_user_email))
+     order by i.created_at;
+$$;
+
+create function public.fn_add_user_from_invited_user(p_invited_user_id text, p_user_id text, p_phone_number text,
+                                                     p_user_name text, p_user_surname text, p_birth_date text,
+                                                     p_national_identity_number text)
+returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_account auth.users := app.registering_account(p_user_id);
+    v_invite  "INVITED_USERS";
+begin
+    select * into v_invite from "INVITED_USERS"
+     where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación');
+    if not found then
+        raise exception 'La invitación no existe o ya fue usada.';
+    end if;
+    if v_invite.invited_user_email <> v_account.email then
+        raise exception 'La invitación es para otro correo electrónico.';
+    end if;
+    insert into "USERS" (user_id, user_name, user_surname, phone_number, birth_date, email, national_identity_number)
+    values (v_account.id,
+            app.require_text(p_user_name, 'El nombre es obligatorio.'),
+            app.require_text(p_user_surname, 'El apellido es obligatorio.'),
+            nullif(btrim(p_phone_number), ''), app.parse_moment(p_birth_date, 'nacimiento'),
+            v_account.email, p_national_identity_number);
+    insert into "USER_ROLES" (role_id, user_id, branch_id)
+    values (v_invite.role_id, v_account.id, v_invite.branch_id);
+    -- Invitations of the same e-mail are used up together.
+    delete from "INVITED_USERS" where invited_user_email = v_account.email and company_id = v_invite.company_id;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Orders
+------------------------------------------------------------------------------------------
+
+create function public.fn_create_order_simple(p_order_payment_methods json, p_cash_register_id text,
+                                              p_sector_id text, p_client_id text,
+                                              p_discount_to_apply numeric, p_total numeric)
+returns setof "ORDERS"
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_sector   "SECTORS";
+    v_role     uuid;
+    v_client   uuid := app.id_arg(p_client_id, 'el cliente');
+    v_discount numeric := round(coalesce(p_discount_to_apply, 0), 2);
+    v_reg      record;
+    v_order    "ORDERS";
+begin
+    select * into v_sector from "SECTORS" where sector_id = app.id_arg(p_sector_id, 'el sector');
+    if not found or not v_sector.is_simple then
+        raise exception 'El sector indicado no es de ventas simples.';
+    end if;
+    v_role := app.require('order_c', v_sector.branch_id, null, 'crear órdenes');
+    if p_total is null or p_total < 0 then
+        raise exception 'El total de la orden no es válido.';
+    end if;
+    if v_discount < 0 then
+        raise exception 'El descuento no es válido.';
+    end if;
+    if v_discount > 0 and v_client is null then
+        raise exception 'Para canjear saldo hay que elegir un cliente.';
+    end if;
+    v_reg := app.payment_register(p_cash_register_id, v_sector.branch_id);
+    insert into "ORDERS" (created_by, sector_id, branch_id, client_id, cash_count_id, cutlery,
+                          order_subtotal, discount_balance, closing_at)
+    values (v_role, v_sector.sector_id, v_sector.branch_id, v_client, v_reg.cash_count_id, 0,
+            round(p_total, 2) + v_discount, v_discount, now())
+    returning * into v_order;
+    perform app.record_payment(v_order, app.json_array(p_order_payment_methods, 'métodos de pago'));
+    update "ORDERS" set paid_at = now() where order_id = v_order.order_id;
+    perform app.apply_loyalty(v_order.order_id);
+    perform app.recompute_cash_count(v_reg.cash_count_id);
+    return query select * from "ORDERS" where order_id = v_order.order_id;
+end $$;
+
+create function public.fn_create_sub_order_and_sub_order_items(p_order_id text, p_comment text, p_sub_order_items json)
+returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_order   "ORDERS";
+    v_sub     uuid;
+    v_item    json;
+    v_variant uuid;
+    v_qty     json;
+begin
+    select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden');
+    if not found or not app.branch_visible(v_order.branch_id) then
+        raise exception 'La orden no existe.';
+    end if;
+    perform app.require('order_u', v_order.branch_id, null, 'modificar órdenes');
+    if v_order.order_is_canceled then
+        raise exception 'La orden está cancelada y no puede modificarse.';
+    end if;
+    if v_order.paid_at is not null then
+        raise exception 'La orden ya fue pagada y no puede modificarse.';
+    end if;
+    if v_order.closing_at is not null then
+        raise exception 'La orden está cerrada; reábrela para agregar productos.';
+    end if;
+    if json_array_length(app.json_array(p_sub_order_items, 'productos')) = 0 then
+        raise exception 'La suborden no tiene productos.';
+    end if;
+    insert into "SUB_ORDERS" (order_id, sub_order_comment) values (v_order.order_id, nullif(p_comment, ''))
+    returning sub_order_id into v_sub;
+    for v_item in select * from json_array_elements(p_sub_order_items) loop
+        if json_typeof(v_item) <> 'object' then
+            raise exception 'La lista de productos no es válida.';
+        end if;
+        v_variant := app.id_arg(v_item ->> 'product_variant_id', 'el producto');
+        if v_variant is null or app.variant_branch(v_variant) is distinct from v_order.branch_id then
+            raise exception 'Un producto de la suborden no pertenece al menú de esta sucursal.';
+        end if;
+        if not (select v.is_active and p.is_active from "PRODUCT_VARIANTS" v join "PRODUCTS" p using (product_id)
+                 where v.product_variant_id = v_variant) then
+            raise exception 'Un producto de la suborden no está disponible.';
+        end if;
+        v_qty := v_item -> 'quantity';
+        if v_qty is null or json_typeof(v_qty) <> 'number' or (v_qty #>> '{}')::numeric <= 0
+           or (v_qty #>> '{}')::numeric <> trunc((v_qty #>> '{}')::numeric) then
+            raise exception 'La cantidad de cada producto debe ser un número entero mayor que cero.';
+        end if;
+        insert into "SUB_ORDER_ITEMS" (product_variant_id, sub_order_id, quantity, sub_order_item_comment)
+        values (v_variant, v_sub, (v_qty #>> '{}')::bigint, nullif(v_item ->> 'sub_order_item_comment', ''));
+    end loop;
+end $$;
+
+create function public.fn_pay_order(p_order_payment_methods json, p_cash_register_id text, p_order_id text)
+returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_order "ORDERS";
+    v_reg   record;
+begin
+    select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for update;
+    if not found or not app.branch_visible(v_order.branch_id) then
+        raise exception 'La orden no existe.';
+    end if;
+    if coalesce(app.header('user_role_id'), '') <> '' then
+        perform app.require('order_u', v_order.branch_id, null, 'cobrar órdenes');
+    else
+        perform app.require_any('order_u', v_order.branch_id, 'cobrar órdenes');
+    end if;
+    if v_order.order_is_canceled then
+        raise exception 'La orden está cancelada y no puede cobrarse.';
+    end if;
+    if v_order.paid_at is not null then
+        raise exception 'La orden ya fue pagada.';
+    end if;
+    v_reg := app.payment_register(p_cash_register_id, v_order.branch_id);
+    perform app.record_payment(v_order, app.json_array(p_order_payment_methods, 'métodos de pago'));
+    update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_reg.cash_count_id
+     where order_id = v_order.order_id;
+    perform app.apply_loyalty(v_order.order_id);
+    perform app.recompute_cash_count(v_reg.cash_count_id);
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Electronic invoice (the tax authority is simulated: the CAE is made up here)
+------------------------------------------------------------------------------------------
+
+create function public.fn_create_arg_invoice(p_tipo_comprobante bigint, p_punto_venta bigint,
+                                             p_tipo_documento_comprador bigint,
+                                             p_numero_documento_comprador bigint, p_order_id text)
+returns setof "ARG_INVOICES"
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_order   "ORDERS";
+    v_company "COMPANIES";
+    v_cuit    text;
+    v_neto    numeric;
+    v_invoice "ARG_INVOICES";
+    v_link    uuid;
+begin
+    select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for update;
+    if not found or not app.branch_visible(v_order.branch_id) then
+        raise exception 'La orden no existe.';
+    end if;
+    perform app.require('manage_invoices', v_order.branch_id, null, 'emitir facturas electrónicas');
+    if v_order.order_is_canceled or v_order.paid_at is null then
+        raise exception 'Solo se facturan órdenes pagadas.';
+    end if;
+    if v_order.order_invoice_id is not null then
+        raise exception 'La orden ya tiene una factura.';
+    end if;
+    if p_tipo_comprobante is null or p_tipo_comprobante not in (1, 6, 11) then
+        raise exception 'El tipo de comprobante no es válido.';
+    end if;
+    if p_punto_venta is null or p_punto_venta < 1 or p_punto_venta > 99999 then
+        raise exception 'La sucursal no tiene un punto de venta válido.';
+    end if;
+    if p_tipo_documento_comprador is null or p_tipo_documento_comprador not in (80, 86, 96, 99) then
+        raise exception 'El tipo de documento del comprador no es válido.';
+    end if;
+    if p_tipo_comprobante = 1 and p_tipo_documento_comprador <> 80 then
+        raise exception 'La factura A requiere el CUIT del comprador.';
+    end if;
+    if p_tipo_documento_comprador in (80, 86)
+       and (p_numero_documento_comprador is null or p_numero_documento_comprador not between 20000000000 and 34999999999) then
+        raise exception 'El CUIT o CUIL del comprador no es válido.';
+    end if;
+    if p_tipo_documento_comprador = 96 and (p_numero_documento_comprador is null or p_numero_documento_comprador < 1) then
+        raise exception 'El documento del comprador no es válido.';
+    end if;
+    select * into v_company from "COMPANIES" where company_id = app.branch_company(v_order.branch_id);
+    v_cuit := regexp_replace(coalesce(v_company.tax_identification, ''), '[^0-9]', '', 'g');
+    if length(v_cuit) <> 11 then
+        raise exception 'La empresa no tiene un CUIT válido cargado.';
+    end if;
+    if p_tipo_comprobante = 11 then
+        v_neto := v_order.total;
+    else
+        v_neto := round(v_order.total / 1.21, 2);
+    end if;
+    insert into "ARG_INVOICES" (cuit, punto_venta, tipo_comprobante, tipo_documento_comprador,
+                                numero_documento_comprador, numero_comprobante, cae, cae_fecha_vencimiento,
+                                alicuota_id, importe_total, importe_neto, importe_iva, branch_id)
+    values (v_cuit::bigint, p_punto_venta, p_tipo_comprobante, p_tipo_documento_comprador,
+            coalesce(p_numero_documento_comprador, 0),
+            app.next_number(v_order.branch_id, 'invoice-' || p_punto_venta || '-' || p_tipo_comprobante),
+            70000000000000 + floor(random() * 9999999999999)::bigint, current_date + 10,
+            case when p_tipo_comprobante = 11 then 3 else 5 end,
+            v_order.total, v_neto, v_order.total - v_neto, v_order.branch_id)
+    returning * into v_invoice;
+    insert into "ORDER_INVOICES" (arg_invoice_id, branch_id) values (v_invoice.arg_invoice_id, v_order.branch_id)
+    returning order_invoice_id into v_link;
+    update "ORDERS" set order_invoice_id = v_link where order_id = v_order.order_id;
+    return next v_invoice;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Cash count closing
+------------------------------------------------------------------------------------------
+
+create function public.fn_close_cash_count(p_cash_count_payment_methods json, p_closed_by text,
+                                           p_final_commnet text, p_cash_count_id text)
+returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_count  "CASH_COUNTS";
+    v_role   uuid;
+    v_row    json;
+    v_method "PAYMENT_METHODS";
+    v_amount numeric;
+    v_in     numeric := 0;
+    v_out    numeric := 0;
+begin
+    select * into v_count from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo') for update;
+    if not found or not app.branch_visible(v_count.branch_id) then
+        raise exception 'El arqueo de caja no existe.';
+    end if;
+    v_role := app.require('close_cash_count', v_count.branch_id, null, 'cerrar arqueos de caja');
+    if app.id_arg(p_closed_by, 'el rol') is distinct from null and app.id_arg(p_closed_by, 'el rol') <> v_role then
+        raise exception 'El rol que cierra no coincide con el rol con el que actúas.';
+    end if;
+    if v_count.closed_at is not null then
+        raise exception 'El arqueo de caja ya está cerrado.';
+    end if;
+    for v_row in select * from json_array_elements(app.json_array(p_cash_count_payment_methods, 'métodos de pago')) loop
+        if json_typeof(v_row) <> 'object' then
+            raise exception 'La lista de métodos de pago no es válida.';
+        end if;
+        if app.id_arg(v_row ->> 'cash_count_id', 'el arqueo') is distinct from null
+           and app.id_arg(v_row ->> 'cash_count_id', 'el arqueo') <> v_count.cash_count_id then
+            raise exception 'Una fila del cierre pertenece a otro arqueo.';
+        end if;
+        select * into v_method from "PAYMENT_METHODS"
+         where payment_method_id = app.id_arg(v_row ->> 'payment_method_id', 'el método de pago');
+        if not found then
+            raise exception 'Elegí el método de pago de cada fila del cierre.';
+        end if;
+        if v_method.company_id <> app.branch_company(v_count.branch_id) then
+            raise exception 'El método de pago no pertenece a esta empresa.';
+        end if;
+        v_amount := app.json_amount(v_row, 'payment_method_amount', 'una fila del cierre');
+        if v_amount is null then
+            raise exception 'Ingresá el importe de cada fila del cierre.';
+        end if;
+        if v_amount >= 0 then v_in := v_in + v_amount; else v_out := v_out - v_amount; end if;
+        insert into "CASH_COUNT_PAYMENT_METHODS" (cash_count_id, payment_method_id, payment_method_amount)
+        values (v_count.cash_count_id, v_method.payment_method_id, v_amount);
+    end loop;
+    update "CASH_COUNTS" set income_user = v_in, egress_user = v_out, total_user = v_in - v_out,
+                             closed_by = v_role, closed_at = now(), final_comment = nullif(p_final_commnet, '')
+     where cash_count_id = v_count.cash_count_id;
+    perform app.recompute_cash_count(v_count.cash_count_id);
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Menu: products and variants in one call
+------------------------------------------------------------------------------------------
+
+create function public.fn_create_or_update_product_and_product_variant_conditional(
+    p_name text, p_description text, p_product_id text, p_product_variant_id text, p_category_id text,
+    p_subcategory_id text, p_has_variants boolean, p_branch_id text, p_price numeric,
+    p_product_variant_number bigint, p_photo_url text, p_photo_blur_hash text, p_is_active boolean)
+returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_product  uuid := app.id_arg(p_product_id, 'el producto');
+    v_variant  uuid := app.id_arg(p_product_variant_id, 'la variante');
+    v_category uuid := app.id_arg(p_category_id, 'la categoría');
+    v_sub      uuid := app.id_arg(p_subcategory_id, 'la subcategoría');
+    v_branch   uuid;
+    v_name     text := app.require_text(p_name, 'El nombre es obligatorio.');
+    v_row      "PRODUCT_VARIANTS";
+    v_prod     "PRODUCTS";
+begin
+    if p_price is not null and p_price < 0 then
+        raise exception 'El precio no puede ser negativo.';
+    end if;
+
+    if v_variant is not null then
+        -- An existing variant.
+        select * into v_row from "PRODUCT_VARIANTS" where product_variant_id = v_variant;
+        v_branch := app.variant_branch(v_variant);
+        if not found or not app.branch_visible(v_branch) then
+            raise exception 'La variante no existe.';
+        end if;
+        perform app.require('menu_u', v_branch, null, 'modificar el menú');
+        update "PRODUCT_VARIANTS" set product_variant_name = v_name, description = p_description,
+               price = coalesce(round(p_price, 2), price),
+               product_variant_number = coalesce(p_product_variant_number, product_variant_number),
+               photo_url = p_photo_url, photo_blur_hash = p_photo_blur_hash,
+               is_active = coalesce(p_is_active, is_active)
+         where product_variant_id = v_variant returning * into v_row;
+        insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,
+                                               price, description, action, is_active)
+        values (v_row.product_variant_id, v_row.product_variant_name, v_row.product_variant_number,
+                v_row.price, v_row.description, 'Modificación', v_row.is_active);
+        return;
+    end if;
+
+    if v_product is not null and lower(btrim(coalesce(p_product_variant_id, ''))) = 'null' then
+        -- A new variant of an existing product.
+        v_branch := app.product_branch(v_product);
+        if v_branch is null or not app.branch_visible(v_branch) then
+            raise exception 'El producto no existe.';
+        end if;
+        perform app.require('menu_c', v_branch, null, 'crear elementos del menú');
+        insert into "PRODUCT_VARIANTS" (product_id, product_variant_name, product_variant_number, price,
+                                        photo_url, photo_blur_hash, description, is_active)
+        values (v_product, v_name,
+                coalesce(p_product_variant_number,
+                         (select coalesce(max(v.product_variant_number), 0) + 1 from "PRODUCT_VARIANTS" v
+                            join "PRODUCTS" p using (product_id) where p.branch_id = v_branch)),
+                coalesce(round(p_price, 2), 0), p_photo_url, p_photo_blur_hash, p_description,
+                coalesce(p_is_active, true))
+        returning * into v_row;
+        update "PRODUCTS" set has_variants = true where product_id = v_product and not has_variants
+           and exists (select 1 from "PRODUCT_VARIANTS" where product_id = v_product and product_variant_id <> v_row.product_variant_id);
+        insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,
+                                               price, description, action, is_active)
+        values (v_row.product_variant_id, v_row.product_variant_name, v_row.product_variant_number,
+                v_row.price, v_row.description, 'Creación', v_row.is_active);
+        return;
+    end if;
+
+    if v_category is null and v_sub is null then
+        raise exception 'Elegí una categoría o una subcategoría para el producto.';
+    end if;
+
+    if v_product is not null then
+        -- An existing product.
+        select * into v_prod from "PRODUCTS" where product_id = v_product;
+        if not found or not app.branch_visible(v_prod.branch_id) then
+            raise exception 'El producto no existe.';
+        end if;
+        v_branch := v_prod.branch_id;
+        perform app.require('menu_u', v_branch, null, 'modificar el menú');
+        update "PRODUCTS" set product_name = v_name, description = p_description, category_id = v_category,
+               subcategory_id = v_sub, has_variants = coalesce(p_has_variants, has_variants),
+               photo_url = p_photo_url, photo_blur_hash = p_photo_blur_hash,
+               is_active = coalesce(p_is_active, is_active)
+         where product_id = v_product returning * into v_prod;
+    else
+        -- A new product.
+        v_branch := app.id_arg(p_branch_id, 'la sucursal');
+        if v_branch is null or not app.branch_visible(v_branch) then
+            raise exception 'La sucursal no existe.';
+        end if;
+        perform app.require('menu_c', v_branch, null, 'crear elementos del menú');
+        insert into "PRODUCTS" (category_id, subcategory_id, branch_id, product_name, description,
+                                photo_url, photo_blur_hash, has_variants, is_active)
+        values (v_category, v_sub, v_branch, v_name, p_description, p_photo_url, p_photo_blur_hash,
+                coalesce(p_has_variants, false), coalesce(p_is_active, true))
+        returning * into v_prod;
+    end if;
+
+    -- A product without variants sells as one variant that carries its name and price.
+    if not v_prod.has_variants then
+        select * into v_row from "PRODUCT_VARIANTS" where product_id = v_prod.product_id
+         order by created_at limit 1;
+        if not found then
+            insert into "PRODUCT_VARIANTS" (product_id, product_variant_name, product_variant_number, price, is_active)
+            values (v_prod.product_id, v_name,
+                    coalesce(p_product_variant_number,
+                             (select coalesce(max(v.product_variant_number), 0) + 1 from "PRODUCT_VARIANTS" v
+                                join "PRODUCTS" p using (product_id) where p.branch_id = v_branch)),
+                    coalesce(round(p_price, 2), 0), v_prod.is_active)
+            returning * into v_row;
+            insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,
+                                                   price, description, action, is_active)
+            values (v_row.product_variant_id, v_row.product_variant_name, v_row.product_variant_number,
+                    v_row.price, v_row.description, 'Creación', v_row.is_active);
+        elsif p_price is not null or v_row.product_variant_name <> v_name then
+            update "PRODUCT_VARIANTS" set product_variant_name = v_name, price = coalesce(round(p_price, 2), price),
+                   product_variant_number = coalesce(p_product_variant_number, product_variant_number)
+             where product_variant_id = v_row.product_variant_id returning * into v_row;
+            insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,
+                                                   price, description, action, is_active)
+            values (v_row.product_variant_id, v_row.product_variant_name, v_row.product_variant_number,
+                    v_row.price, v_row.description, 'Modificación', v_row.is_active);
+        end if;
+    end if;
+end $$;

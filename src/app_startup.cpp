@@ -1,0 +1,66 @@
+#include "app_startup.h"
+
+#include "backend/supabase/supa_corvane.h"
+#include "corvane/theme/app_fonts.h"
+#include "corvane/theme/theme_typography.h"
+#include "corvane/util/asset_paths.h"
+#include "environment_values.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+AppStartup::AppStartup(Options options) : m_options(std::move(options)) {}
+
+AppStartup::~AppStartup() = default;
+
+void AppStartup::prepareToolkit()
+{
+    // The application speaks Spanish only, whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Spanish));
+
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+
+    loadAppFonts(assetPath(QStringLiteral("fonts")));
+    QFont base(QString::fromLatin1(kReadexProFamily));
+    base.setPixelSize(14);
+    QApplication::setFont(base);
+
+    // The toolkit's own buttons and dialogs speak Spanish too.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+QCoro::Task<MyApp *> AppStartup::run()
+{
+    prepareToolkit();
+
+    auto &environment = CvDevEnvironmentValues::instance();
+    if (m_options.environmentFile.isEmpty())
+        co_await environment.initialize();
+    else
+        environment.load(m_options.environmentFile);
+
+    co_await SupaCorvane::initialize();
+
+    CorvaneTheme::initialize(m_options.preferences);
+
+    if (m_options.restoreSignInState)
+        co_await m_options.restoreSignInState();
+    if (m_options.restoreApplicationState)
+        co_await m_options.restoreApplicationState();
+
+    m_window = std::make_unique<MyApp>(m_options.app);
+    m_window->resize(1280, 800);
+    m_window->show();
+    co_return m_window.get();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "my_app.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+
+class QSettings;
+
+// Brings the process up in its fixed order, each step finished before the next: the
+// toolkit (fonts, Spanish texts), the environment values, the backend client holder, the
+// theme's preferences, the sign-in state, the persisted application state; then the window.
+class AppStartup final
+{
+public:
+    struct Options {
+        QString environmentFile;            // the asset beside the executable when empty
+        QSettings *preferences = nullptr;   // theme mode and sign-in keys; not owned
+        std::function<QCoro::Task<>()> restoreSignInState;
+        std::function<QCoro::Task<>()> restoreApplicationState;
+        MyApp::Options app;
+    };
+
+    explicit AppStartup(Options options);
+    ~AppStartup();
+    AppStartup(const AppStartup &) = delete;
+    AppStartup &operator=(const AppStartup &) = delete;
+
+    // Fonts, Spanish texts of the toolkit's own controls and the Spanish locale, whatever the
+    // system's.
+    static void prepareToolkit();
+
+    // Runs the steps and shows the window; the window lives as long as this object.
+    QCoro::Task<MyApp *> run();
+
+    MyApp *window() const { return m_window.get(); }
+
+private:
+    Options m_options;
+    std::unique_ptr<MyApp> m_window;
+};

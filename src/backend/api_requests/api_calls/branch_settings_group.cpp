@@ -1,0 +1,114 @@
+#include "branch_settings_group.h"
+
+using ApiValue::number;
+using ApiValue::query;
+
+namespace {
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token,
+                const QString &userRoleId)
+{
+    ApiRequest request = restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
+    request.roleHeader(userRoleId);
+    return request;
+}
+
+QString sectorById(const QString &id)
+{
+    return "/SECTORS?sector_id=eq." + query(id);
+}
+
+QString tableById(const QString &id)
+{
+    return "/TABLES?table_id=eq." + query(id);
+}
+
+QString shiftById(const QString &id)
+{
+    return "/SHIFTS?shift_id=eq." + query(id);
+}
+} // namespace
+
+QCoro::Task<ApiCallResponse> PostSectorCall::call(const Args &a) const
+{
+    return rest("postSector", ApiCallType::POST, QStringLiteral("/SECTORS"), a.supabaseAccessToken, a.userRoleId)
+        .preferRepresentation()
+        .body(OrderedJson::object({
+            {"branch_id", a.branchId},
+            {"sector_name", a.sectorName},
+            {"description", a.description},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PatchSectorCall::call(const Args &a) const
+{
+    return rest("patchSector", ApiCallType::PATCH, sectorById(a.sectorId), a.supabaseAccessToken, a.userRoleId)
+        .body(OrderedJson::object({{"sector_name", a.sectorName}, {"description", a.description}}))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> DeleteSectorCall::call(const Args &a) const
+{
+    return rest("deleteSector", ApiCallType::DELETE, sectorById(a.sectorId), a.supabaseAccessToken, a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PostTableCall::call(const Args &a) const
+{
+    return rest("postTable", ApiCallType::POST, QStringLiteral("/TABLES"), a.supabaseAccessToken, a.userRoleId)
+        .body(OrderedJson::object({
+            {"sector_id", a.sectorId},
+            {"x_axis", number(a.xAxis)},
+            {"y_axis", number(a.yAxis)},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PatchTableCall::call(const Args &a) const
+{
+    const QString tableNumber = a.tableNumber ? QString::number(*a.tableNumber) : QStringLiteral("null");
+    return rest("patchTable", ApiCallType::PATCH, tableById(a.tableId), a.supabaseAccessToken, a.userRoleId)
+        .body(OrderedJson::object({
+            {"table_number", tableNumber},
+            {"x_axis", number(a.xAxis)},
+            {"y_axis", number(a.yAxis)},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> DeleteTableCall::call(const Args &a) const
+{
+    return rest("deleteTable", ApiCallType::DELETE, tableById(a.tableId), a.supabaseAccessToken, a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PostShiftsCall::call(const Args &a) const
+{
+    return rest("postShifts", ApiCallType::POST, QStringLiteral("/SHIFTS"), a.supabaseAccessToken, a.userRoleId)
+        .body(OrderedJson::object({
+            {"branch_id", a.branchId},
+            {"shift_name", a.shiftName},
+            {"description", a.description},
+            {"start_time", a.startTime},
+            {"end_time", a.endTime},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PatchShiftCall::call(const Args &a) const
+{
+    return rest("patchShift", ApiCallType::PATCH, shiftById(a.shiftId), a.supabaseAccessToken, a.userRoleId)
+        .body(OrderedJson::object({
+            {"shift_name", a.shiftName},
+            {"description", a.description},
+            {"start_time", a.startTime},
+            {"end_time", a.endTime},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> DeleteShiftCall::call(const Args &a) const
+{
+    return rest("deleteShift", ApiCallType::DELETE, shiftById(a.shiftId), a.supabaseAccessToken, a.userRoleId)
+        .send();
+}

@@ -1,0 +1,147 @@
+#include "cash_registers_group.h"
+
+using ApiValue::integerText;
+using ApiValue::query;
+
+namespace {
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token)
+{
+    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
+}
+
+QString cashCountById(const QString &cashCountId)
+{
+    return "/CASH_COUNTS?cash_count_id=eq." + query(cashCountId);
+}
+
+QString cashRegisterById(const QString &cashRegisterId)
+{
+    return "/CASH_REGISTERS?cash_register_id=eq." + query(cashRegisterId);
+}
+} // namespace
+
+QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(const Args &a) const
+{
+    return rest("getCashCountFilter", ApiCallType::GET,
+                "/CASH_COUNTS?cash_register_id=in.(" + a.cashRegisterId + ")&order=cash_count_number.desc" +
+                    a.cashCountStatus + a.differenceFilter,
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .range(integerText(a.startRange), integerText(a.endRange))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetCashCountPaymentMethodsCall::call(const Args &a) const
+{
+    return rest("getCashCountPaymentMethods", ApiCallType::GET,
+                "/CASH_COUNT_PAYMENT_METHODS?cash_count_id=eq." + query(a.cashCountId), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetCashCountDetailsCall::call(const Args &a) const
+{
+    return rest("getCashCountDetails", ApiCallType::GET,
+                "/vw_cash_count_details?cash_count_id=eq." + query(a.cashCountId), a.supabaseAccessToken)
+        .roleHeader(QString())
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByCashCountCall::call(const Args &a) const
+{
+    return rest("getCashRegisterMovementsByCashCount", ApiCallType::GET,
+                "/CASH_REGISTER_MOVEMENTS?cash_count_id=eq." + query(a.cashCountId) +
+                    "&order=cash_register_movement_number.desc",
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByBranchCall::call(const Args &a) const
+{
+    return rest("getCashRegisterMovementsByBranch", ApiCallType::GET,
+                "/CASH_REGISTER_MOVEMENTS?branch_id=eq." + query(a.branchId) +
+                    "&order=cash_register_movement_number.desc",
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .range(integerText(a.startRange), integerText(a.endRange))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PostCashCountCall::call(const Args &a) const
+{
+    return rest("postCashCount", ApiCallType::POST, QStringLiteral("/CASH_COUNTS"), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"cash_register_id", a.cashRegisterId},
+            {"initial_amount", a.initialAmount},
+            {"initial_comment", a.initialComment},
+            {"created_by", a.userRoleId},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(const Args &a) const
+{
+    return rest("postCloseCashCount", ApiCallType::POST, QStringLiteral("/rpc/fn_close_cash_count"),
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"p_cash_count_payment_methods", ApiValue::list(a.pCashCountPaymentMethodsJson)},
+            {"p_closed_by", a.userRoleId},
+            {"p_final_commnet", a.pFinalCommnet},
+            {"p_cash_count_id", a.pCashCountId},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> DeleteCashCountCall::call(const Args &a) const
+{
+    return rest("deleteCashCount", ApiCallType::DELETE, cashCountById(a.cashCountId), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(const Args &a) const
+{
+    return rest("postCashRegister", ApiCallType::POST, QStringLiteral("/CASH_REGISTERS"), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"sector_id", a.sectorId},
+            {"cash_register_name", a.cashRegisterName},
+            {"description", a.description},
+            {"branch_id", a.branchId},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PatchCashRegistersCall::call(const Args &a) const
+{
+    return rest("patchCashRegisters", ApiCallType::PATCH, cashRegisterById(a.cashRegisterId), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({{"cash_register_name", a.cashRegisterName}, {"description", a.description}}))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> DeleteCashRegisterCall::call(const Args &a) const
+{
+    return rest("deleteCashRegister", ApiCallType::DELETE, cashRegisterById(a.cashRegisterId), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PostCashRegisterMovementCall::call(const Args &a) const
+{
+    return rest("postCashRegisterMovement", ApiCallType::POST, QStringLiteral("/CASH_REGISTER_MOVEMENTS"),
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"cash_register_id", a.cashRegisterId},
+            {"payment_method_id", a.paymentMethodId},
+            {"cash_register_movement_amount", ApiValue::number(a.cashRegisterMovementAmount)},
+            {"cash_register_movement_comment", a.cashRegisterMovementComment},
+            {"created_by", a.userRoleId},
+            {"branch_id", a.branchId},
+        }))
+        .send();
+}

@@ -1,0 +1,23 @@
+#include "metrics_group.h"
+
+QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(const Args &a) const
+{
+    return restRequest(QStringLiteral("postReadMetrics"), ApiCallType::POST, QStringLiteral("/rpc/fn_metrics"),
+                       a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"p_branch_id", a.pBranchId},
+            {"period_filter", a.periodFilter},
+            {"start_date", a.startDate},
+            {"end_date", a.endDate},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetClientsQuantityByCompanyCall::call(const Args &a) const
+{
+    return restRequest(QStringLiteral("getClientsQuantityByCompany"), ApiCallType::GET,
+                       "/vw_clients_quantity_by_company?company_id=eq." + ApiValue::query(a.companyId),
+                       a.supabaseAccessToken)
+        .send();
+}

@@ -1,0 +1,244 @@
+#include "orders_group.h"
+
+using ApiValue::list;
+using ApiValue::number;
+using ApiValue::query;
+
+namespace {
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token)
+{
+    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
+}
+
+QString orderById(const QString &orderId)
+{
+    return "/ORDERS?order_id=eq." + query(orderId);
+}
+
+QCoro::Task<ApiCallResponse> patchOrder(const char *callName, const QString &orderId, const QString &token,
+                                        const QString &userRoleId, const OrderedJson &body)
+{
+    return rest(callName, ApiCallType::PATCH, orderById(orderId), token).roleHeader(userRoleId).body(body).send();
+}
+
+QCoro::Task<ApiCallResponse> postOrder(const char *callName, const QString &token, const QString &userRoleId,
+                                       const OrderedJson &body)
+{
+    return rest(callName, ApiCallType::POST, QStringLiteral("/ORDERS"), token)
+        .roleHeader(userRoleId)
+        .preferRepresentation()
+        .body(body)
+        .send();
+}
+} // namespace
+
+QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(const Args &a) const
+{
+    return postOrder("postOrder Counter withoutClient", a.supabaseAccessToken, a.userRoleId,
+                     OrderedJson::object({
+                         {"cutlery", number(a.cutlery)},
+                         {"created_by", a.userRoleId},
+                         {"sector_id", a.sectorId},
+                         {"order_comment", a.orderComment},
+                         {"branch_id", a.branchId},
+                     }));
+}
+
+QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(const Args &a) const
+{
+    return postOrder("postOrder Counter withClient", a.supabaseAccessToken, a.userRoleId,
+                     OrderedJson::object({
+                         {"cutlery", number(a.cutlery)},
+                         {"created_by", a.userRoleId},
+                         {"order_comment", a.orderComment},
+                         {"sector_id", a.sectorId},
+                         {"client_id", a.clientId},
+                         {"branch_id", a.branchId},
+                     }));
+}
+
+QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(const Args &a) const
+{
+    return postOrder("postOrderTable withoutClient", a.supabaseAccessToken, a.userRoleId,
+                     OrderedJson::object({
+                         {"cutlery", number(a.cutlery)},
+                         {"created_by", a.userRoleId},
+                         {"sector_id", a.sectorId},
+                         {"order_comment", a.orderComment},
+                         {"table_id", a.tableId},
+                         {"branch_id", a.branchId},
+                     }));
+}
+
+QCoro::Task<ApiCallResponse> PostOrderTableWithClientCall::call(const Args &a) const
+{
+    return postOrder("postOrderTable withClient", a.supabaseAccessToken, a.userRoleId,
+                     OrderedJson::object({
+                         {"cutlery", number(a.cutlery)},
+                         {"created_by", a.userRoleId},
+                         {"sector_id", a.sectorId},
+                         {"order_comment", a.orderComment},
+                         {"table_id", a.tableId},
+                         {"client_id", a.clientId},
+                         {"branch_id", a.branchId},
+                     }));
+}
+
+QCoro::Task<ApiCallResponse> CreateSimpleOrderCall::call(const Args &a) const
+{
+    return rest("createSimpleOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_create_order_simple"),
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"p_order_payment_methods", list(a.orderPaymentMethodsJson)},
+            {"p_cash_register_id", a.cashRegisterId},
+            {"p_sector_id", a.sectorId},
+            {"p_client_id", ApiValue::textOrNullWord(a.clientId)},
+            {"p_discount_to_apply", number(a.discountToApply)},
+            {"p_total", number(a.total)},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(const Args &a) const
+{
+    return rest("createSubOrderAndSubOrderItems", ApiCallType::POST,
+                QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items"), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"p_order_id", a.pOrderId},
+            {"p_comment", a.pComment},
+            {"p_sub_order_items", list(a.pSubOrderItemsJson)},
+        }))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetOrderCall::call(const Args &a) const
+{
+    return rest("getOrder", ApiCallType::GET, orderById(a.orderId), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(const Args &a) const
+{
+    ApiRequest request = rest("getOrdersFIlter", ApiCallType::GET,
+                              "/ORDERS?sector_id=in.(" + a.sectorId + ")&order=created_at.desc" + a.orderStatus +
+                                  a.invoicesConditional,
+                              a.supabaseAccessToken);
+    request.roleHeader(a.userRoleId);
+    if (a.startRange && a.endRange)
+        request.range(QString::number(*a.startRange), QString::number(*a.endRange));
+    return request.send();
+}
+
+QCoro::Task<ApiCallResponse> GetOrdersByUserRoleCall::call(const Args &a) const
+{
+    return rest("getOrdersByUserRole", ApiCallType::GET,
+                "/ORDERS?created_by=in.(" + a.userRolesId + ")&order=created_at.desc", a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .range(ApiValue::integerText(a.startRange), ApiValue::integerText(a.endRange))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetOrdersByCashCountCall::call(const Args &a) const
+{
+    return rest("getOrdersByCashCount", ApiCallType::GET,
+                "/ORDERS?cash_count_id=eq." + query(a.cashCountId) + "&order=order_number.desc",
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetSubOrderItemsByOrderCall::call(const Args &a) const
+{
+    return rest("getSubOrderItemsByOrder", ApiCallType::GET,
+                "/vw_sub_order_items_by_order?order_id=eq." + query(a.orderId) + "&order=created_at.desc",
+                a.supabaseAccessToken)
+        .roleHeader(QString())
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> GetOrderPaymentMethodsCall::call(const Args &a) const
+{
+    return rest("getOrderPaymentMethods", ApiCallType::GET,
+                "/ORDER_PAYMENT_METHODS?order_id=eq." + query(a.orderId), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PatchCancelOrderCall::call(const Args &a) const
+{
+    return patchOrder("patchCancelOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+                      OrderedJson::object({{"order_is_canceled", true}}));
+}
+
+QCoro::Task<ApiCallResponse> PatchCancelSubOrderCall::call(const Args &a) const
+{
+    return rest("patchCancelSubOrder", ApiCallType::PATCH, "/SUB_ORDERS?sub_order_id=eq." + query(a.subOrderId),
+                a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({{"sub_order_is_canceled", true}}))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PatchCancelSubOrderItemCall::call(const Args &a) const
+{
+    return rest("patchCancelSubOrderItem", ApiCallType::PATCH,
+                "/SUB_ORDER_ITEMS?sub_order_item_id=eq." + query(a.subOrderItemId), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({{"sub_order_item_is_canceled", true}}))
+        .send();
+}
+
+QCoro::Task<ApiCallResponse> PatchCloseOrderCall::call(const Args &a) const
+{
+    return patchOrder("patchCloseOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+                      OrderedJson::object({{"closing_at", a.closingAt}}));
+}
+
+QCoro::Task<ApiCallResponse> PatchReopenOrderCall::call(const Args &a) const
+{
+    return patchOrder("patchReopenOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+                      OrderedJson::object({{"closing_at", nullptr}}));
+}
+
+QCoro::Task<ApiCallResponse> PatchCommentAndCutleryCall::call(const Args &a) const
+{
+    return patchOrder("patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
+                      OrderedJson::object({{"order_comment", a.orderComment}, {"cutlery", number(a.cutlery)}}));
+}
+
+QCoro::Task<ApiCallResponse> PatchAddClientToOrderCall::call(const Args &a) const
+{
+    return patchOrder("patchAddClientToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+                      OrderedJson::object({{"client_id", a.clientId}}));
+}
+
+QCoro::Task<ApiCallResponse> PatchDeleteClientFromOrderCall::call(const Args &a) const
+{
+    return patchOrder("patchDeleteClientFromOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+                      OrderedJson::object({{"client_id", nullptr}}));
+}
+
+QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(const Args &a) const
+{
+    return patchOrder("patchApplyDiscountsToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+                      OrderedJson::object({
+                          {"discount_balance", number(a.discountBalance)},
+                          {"discount_amount", number(a.discountAmount)},
+                          {"discount_percentage", number(a.discountPercentage)},
+                      }));
+}
+
+QCoro::Task<ApiCallResponse> PayOrderCall::call(const Args &a) const
+{
+    return rest("payOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_pay_order"), a.supabaseAccessToken)
+        .roleHeader(a.userRoleId)
+        .body(OrderedJson::object({
+            {"p_order_payment_methods", list(a.pOrderPaymentMethodsJson)},
+            {"p_cash_register_id", a.pCashRegisterId},
+            {"p_order_id", a.pOrderId},
+        }))
+        .send();
+}

@@ -1,0 +1,235 @@
+#pragma once
+
+#include "api_request.h"
+
+#include <QJsonObject>
+
+// People: the users of a company and their roles per branch, invitations of new staff, the
+// registration of an invited person, the clients of a company and their loyalty ledger.
+
+class GetUserCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString userId{};
+        QString branchId{}; // the branch in view; not part of the request
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    // The profile row of an answer, none when the answer holds no row object.
+    static std::optional<QJsonObject> firstElement(const QJsonValue &body) { return ApiAnswer::firstRow(body); }
+};
+
+class GetUsersByCompanyCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString companyId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+// Users whose e-mail, phone number or national identity number equals the searched text.
+class GetUserSearchCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString search{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class GetBranchesandRolesUserCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString userId{};
+        QString companyId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class PostUserRoleCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString roleId{};
+        QString userId{};
+        QString branchId{};
+        QString userRoleId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+// Removes the user role `userRoleId`; the acting role travels in `deleted_by`.
+class DeleteUserRoleCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString userRoleId{};
+        QString deletedBy{};
+        QString branchId{}; // the role's branch; not part of the request
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class GetInvitedUsersCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString companyId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+// The acting role is both the invitation's creator and the role header.
+class PostInvitedUserCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString invitedUserName{};
+        QString invitedUserSurname{};
+        QString invitedUserNationalIdentityNumber{};
+        QString invitedUserPhoneNumber{};
+        QString invitedUserEmail{};
+        QString branchId{};
+        QString roleId{};
+        QString createdBy{};
+        QString companyId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class DeleteUserInvitationCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString invitedUserId{};
+        QString userRoleId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+// Registration-time calls. Before sign-up there is no session and the token stays empty
+// ("Bearer " alone); right after sign-up the registration passes the new session's token so
+// that the backend can tie the request to the new account.
+class GetInvitedUserInformationCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString invitedUserEmail{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class PostAddUserFromInvitedUserCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString invitedUserId{};
+        QString userId{};
+        QString phoneNumber{};
+        QString userName{};
+        QString userSurname{};
+        QString birthDate{};
+        QString nationalIdentityNumber{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class GetClientCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString clientId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    static std::optional<QJsonObject> firstElement(const QJsonValue &body) { return ApiAnswer::firstRow(body); }
+};
+
+// Clients whose name, surname, identity number or e-mail contains the text, any letter case.
+// With no bounds the `Range` header reads "-" and the answer holds every match.
+class SearchClientsByCompanyCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString companyId{};
+        QString search{};
+        QString startRange{};
+        QString endRange{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class GetLastClientBalanceByCompanyCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString clientId{};
+        QString companyId{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class GetClientBalanceHistoryByCompanyCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString clientId{};
+        QString companyId{};
+        QString startRange{};
+        QString endRange{};
+    };
+    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
+    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+};
+
+class UserAndClientsGroup final
+{
+public:
+    static QString getBaseUrl() { return BackendEnvironment::restBaseUrl(); }
+
+    static inline const GetUserCall getUserCall{};
+    static inline const GetUsersByCompanyCall getUsersByCompanyCall{};
+    static inline const GetUserSearchCall getUserSearchCall{};
+    static inline const GetBranchesandRolesUserCall getBranchesandRolesUserCall{};
+    static inline const PostUserRoleCall postUserRoleCall{};
+    static inline const DeleteUserRoleCall deleteUserRoleCall{};
+    static inline const GetInvitedUsersCall getInvitedUsersCall{};
+    static inline const PostInvitedUserCall postInvitedUserCall{};
+    static inline const DeleteUserInvitationCall deleteUserInvitationCall{};
+    static inline const GetInvitedUserInformationCall getInvitedUserInformationCall{};
+    static inline const PostAddUserFromInvitedUserCall postAddUserFromInvitedUserCall{};
+    static inline const GetClientCall getClientCall{};
+    static inline const SearchClientsByCompanyCall searchClientsByCompanyCall{};
+    static inline const GetLastClientBalanceByCompanyCall getLastClientBalanceByCompanyCall{};
+    static inline const GetClientBalanceHistoryByCompanyCall getClientBalanceHistoryByCompanyCall{};
+};

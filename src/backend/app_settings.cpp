@@ -1,0 +1,60 @@
+#include "app_settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcAppSettings, "velmora.settings")
+
+namespace {
+std::optional<AppSettings> &installed()
+{
+    static std::optional<AppSettings> settings;
+    return settings;
+}
+} // namespace
+
+const AppSettings &AppSettings::current()
+{
+    auto &settings = installed();
+    if (!settings)
+        settings = load(defaultFilePath());
+    return *settings;
+}
+
+void AppSettings::setCurrent(const AppSettings &settings)
+{
+    installed() = settings;
+}
+
+QString AppSettings::defaultFilePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/app_settings.json");
+}
+
+AppSettings AppSettings::load(const QString &filePath, const QProcessEnvironment &environment)
+{
+    AppSettings settings;
+    QFile file(filePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (document.isObject()) {
+            const QJsonObject object = document.object();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                if (it.value().isString())
+                    settings.m_values.insert(it.key(), it.value().toString());
+        } else {
+            qCWarning(lcAppSettings) << "settings file is not a JSON object:" << filePath << error.errorString();
+        }
+    } else {
+        qCWarning(lcAppSettings) << "settings file not readable:" << filePath;
+    }
+    settings.m_taskTrackerToken = environment.value(QString::fromLatin1(TaskTrackerTokenVariable));
+    settings.m_notificationApiKey = environment.value(QString::fromLatin1(NotificationApiKeyVariable));
+    return settings;
+}

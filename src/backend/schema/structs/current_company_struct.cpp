@@ -1,0 +1,6 @@
+#include "current_company_struct.h"
+
+#include "backend/schema/util/record_impl.h"
+
+VELMORA_RECORD_DEFINE(CurrentCompanyStruct, VELMORA_CURRENT_COMPANY_STRUCT_FIELDS)
+VELMORA_RECORD_DEFINE_FROM_SERIALIZABLE_MAP(CurrentCompanyStruct, VELMORA_CURRENT_COMPANY_STRUCT_FIELDS)

@@ -1,0 +1,6 @@
+#include "fn_database_status_struct.h"
+
+#include "backend/schema/util/record_impl.h"
+
+VELMORA_RECORD_DEFINE(FnDatabaseStatusStruct, VELMORA_FN_DATABASE_STATUS_STRUCT_FIELDS)
+VELMORA_RECORD_DEFINE_MAYBE_FROM_MAP(FnDatabaseStatusStruct, VELMORA_FN_DATABASE_STATUS_STRUCT_FIELDS)

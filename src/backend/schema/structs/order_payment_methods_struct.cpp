@@ -1,0 +1,6 @@
+#include "order_payment_methods_struct.h"
+
+#include "backend/schema/util/record_impl.h"
+
+VELMORA_RECORD_DEFINE(OrderPaymentMethodsStruct, VELMORA_ORDER_PAYMENT_METHODS_STRUCT_FIELDS)
+VELMORA_RECORD_DEFINE_MAYBE_FROM_MAP(OrderPaymentMethodsStruct, VELMORA_ORDER_PAYMENT_METHODS_STRUCT_FIELDS)

@@ -1,0 +1,6 @@
+#include "user_preferences_struct.h"
+
+#include "backend/schema/util/record_impl.h"
+
+VELMORA_RECORD_DEFINE(UserPreferencesStruct, VELMORA_USER_PREFERENCES_STRUCT_FIELDS)
+VELMORA_RECORD_DEFINE_FROM_SERIALIZABLE_MAP(UserPreferencesStruct, VELMORA_USER_PREFERENCES_STRUCT_FIELDS)

@@ -1,0 +1,6 @@
+#include "user_roles_by_branches_struct.h"
+
+#include "backend/schema/util/record_impl.h"
+
+VELMORA_RECORD_DEFINE(UserRolesByBranchesStruct, VELMORA_USER_ROLES_BY_BRANCHES_STRUCT_FIELDS)
+VELMORA_RECORD_DEFINE_MAYBE_FROM_MAP(UserRolesByBranchesStruct, VELMORA_USER_ROLES_BY_BRANCHES_STRUCT_FIELDS)

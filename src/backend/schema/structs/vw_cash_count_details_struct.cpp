@@ -1,0 +1,6 @@
+#include "vw_cash_count_details_struct.h"
+
+#include "backend/schema/util/record_impl.h"
+
+VELMORA_RECORD_DEFINE(VwCashCountDetailsStruct, VELMORA_VW_CASH_COUNT_DETAILS_STRUCT_FIELDS)
+VELMORA_RECORD_DEFINE_MAYBE_FROM_MAP(VwCashCountDetailsStruct, VELMORA_VW_CASH_COUNT_DETAILS_STRUCT_FIELDS)

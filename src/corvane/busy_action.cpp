@@ -1,0 +1,28 @@
+#include "busy_action.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+QCoro::Task<> runGuarded(QPointer<QObject> owner, CvAsyncAction action, std::function<void()> finished)
+{
+    try {
+        co_await action();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Button action failed:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << "Button action failed with an unknown error";
+    }
+    if (owner)
+        finished();
+}
+} // namespace
+
+void runBusyAction(QObject *owner, CvAsyncAction action, std::function<void()> finished)
+{
+    // The task runs on by itself; its frame is freed when it ends.
+    runGuarded(QPointer<QObject>(owner), std::move(action), std::move(finished));
+}

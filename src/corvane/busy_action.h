@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <functional>
+
+class QObject;
+
+// What a button runs when pressed; it is awaited, so the button stays busy until it is done.
+using CvAsyncAction = std::function<QCoro::Task<>()>;
+
+// Runs `action` for `owner` and afterwards calls `finished`, but only while `owner` still
+// exists (a button may be closed with its dialog while the action runs). A failing action is
+// caught here and logged: nothing may leave a handler started from the event loop.
+void runBusyAction(QObject *owner, CvAsyncAction action, std::function<void()> finished);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "corvane/cv_text_style.h"
+
+#include <QColor>
+#include <QMargins>
+
+#include <limits>
+#include <optional>
+
+struct CvBorderSide {
+    QColor color;
+    qreal width = 1;
+};
+
+enum class CvIconAlignment { start, end };
+
+// The look of a CvButtonWidget. A width of infinity fills the width offered; no width lets the
+// button take the width of its content.
+struct CvButtonOptions {
+    static constexpr qreal infinity = std::numeric_limits<qreal>::infinity();
+
+    CvTextStyle textStyle;
+    qreal elevation = 0;
+    qreal height = 40;
+    std::optional<qreal> width;
+    QMargins padding;
+    QColor color;
+    std::optional<QColor> disabledColor;
+    std::optional<QColor> disabledTextColor;
+    CvIconAlignment iconAlignment = CvIconAlignment::start;
+    qreal borderRadius = 8;
+    std::optional<CvBorderSide> borderSide;
+    std::optional<QColor> hoverColor;
+};

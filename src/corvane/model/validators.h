@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// A model's validator sees the view it validates for; a form field's sees only the text.
+using ModelValidator = std::function<std::optional<QString>(QWidget *context, const QString &text)>;
+using FieldValidator = std::function<std::optional<QString>(const QString &text)>;
+
+// The field validator of a model validator, bound to the view; no validator gives none.
+inline FieldValidator asValidator(const ModelValidator &validator, QWidget *context)
+{
+    if (!validator)
+        return {};
+    return [validator, context](const QString &text) { return validator(context, text); };
+}

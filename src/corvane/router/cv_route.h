@@ -1,0 +1,21 @@
+#pragma once
+
+#include "corvane/nav/cv_parameters.h"
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// One named route: its path, whether it needs a signed-in user and how its page is built.
+struct CvRoute {
+    QString name;
+    QString path;
+    bool requiresSignIn = false;
+    std::function<QWidget *(const CvParameters &)> pageBuilder;
+    // The page differs for signed-in and signed-out users and is built again when that flips.
+    bool dependsOnSignIn = false;
+    QMap<QString, CvAsyncParameter> asyncParameters = {};
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "corvane/theme/corvane_theme.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+
+class AppStateNotifier;
+class CvRouter;
+class QTimer;
+struct NotifiedAuthUser;
+
+// The one application window. It owns the router and the theme mode, hands every published
+// sign-in state to the router's notifier and lets the splash go once its time is over.
+class MyApp final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MyApp)
+
+public:
+    using SignInListener = std::function<void(const NotifiedAuthUser &)>;
+    // Connects a listener to the published sign-in state; the latest value must reach it at
+    // once and every later value synchronously, before the publisher returns.
+    using SignInSubscription = std::function<void(QObject *context, SignInListener listener)>;
+
+    struct Options {
+        AppStateNotifier *notifier = nullptr; // the process-wide one when null
+        SignInSubscription subscribeToSignInState;
+        std::chrono::milliseconds splashTime{1000};
+    };
+
+    explicit MyApp(Options options, QWidget *parent = nullptr);
+    ~MyApp() override;
+
+    // The window that holds the given view.
+    static MyApp *of(const QWidget *context);
+
+    ThemeMode themeMode() const { return m_themeMode; }
+    // Puts the mode into effect at once and keeps it for the next start.
+    void setThemeMode(ThemeMode mode);
+
+    CvRouter *router() const { return m_router; }
+    AppStateNotifier &notifier() const { return m_notifier; }
+
+private:
+    ThemeMode m_themeMode;
+    AppStateNotifier &m_notifier;
+    CvRouter *m_router = nullptr;
+    QTimer *m_splashTimer;
+};

@@ -1,0 +1,7 @@
+#include "pages/auth/register_widget.h"
+
+RegisterWidget::RegisterWidget(std::optional<QString> email, QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Crear cuenta"), email.value_or(QString()), parent), m_email(std::move(email))
+{
+    setObjectName(QStringLiteral("RegisterWidget"));
+}

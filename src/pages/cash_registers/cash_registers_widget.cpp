@@ -1,0 +1,6 @@
+#include "pages/cash_registers/cash_registers_widget.h"
+
+CashRegistersWidget::CashRegistersWidget(QWidget *parent) : PlaceholderPage(QStringLiteral("Cajas"), QStringLiteral("Próximamente."), parent)
+{
+    setObjectName(QStringLiteral("CashRegistersWidget"));
+}

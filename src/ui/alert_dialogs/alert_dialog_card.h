@@ -1,0 +1,48 @@
+#pragma once
+
+#include "corvane/widget_theme.h"
+
+#include <QFrame>
+
+#include <optional>
+
+class CvButtonWidget;
+class QLabel;
+class QVBoxLayout;
+
+// The frame every common dialog shares: a card at most 500 wide with a border in the dialog's
+// accent colour, the title, a divider and the description, then the dialog's own content.
+class AlertDialogCard : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AlertDialogCard)
+
+public:
+    ~AlertDialogCard() override;
+
+    QString title() const;
+    QString description() const;
+
+signals:
+    // The yes-or-no dialogs: "Confirmar" answers true, "Cancelar" false.
+    void answered(bool answer);
+    // The dialogs without an answer ask to be closed.
+    void closeRequested();
+
+protected:
+    AlertDialogCard(const QString &title, const QString &description, widgetTheme::Color accent,
+                    QWidget *parent = nullptr);
+
+    QVBoxLayout *bodyLayout() const { return m_body; }
+    QLabel *descriptionLabel() const { return m_description; }
+
+    // The row of "Confirmar" (filled with `confirmFill`, led by the delete icon when asked)
+    // and "Cancelar"; returns the confirm button.
+    CvButtonWidget *addConfirmCancelRow(widgetTheme::Color confirmFill, bool deleteIcon,
+                                        std::optional<widgetTheme::Color> confirmDisabledFill = std::nullopt);
+
+private:
+    QLabel *m_title;
+    QLabel *m_description;
+    QVBoxLayout *m_body;
+};

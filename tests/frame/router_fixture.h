@@ -1,0 +1,41 @@
+#pragma once
+
+#include "corvane/nav/app_state_notifier.h"
+#include "corvane/router/create_router.h"
+#include "corvane/router/cv_router.h"
+
+#include <QTest>
+
+#include <memory>
+
+// A router of the application's routes on a notifier of its own, past the splash, shown in an
+// offscreen window.
+struct RouterFixture {
+    explicit RouterFixture(bool signedIn, const QString &uid = QStringLiteral("user-1"))
+    {
+        notifier.update({signedIn, signedIn ? uid : QString()});
+        notifier.stopShowingSplashImage();
+        QCoreApplication::processEvents();
+        router.reset(createRouter(notifier));
+        router->resize(800, 600);
+        router->show();
+    }
+
+    // What the sign-in page does: keep the router still unless a location waits, publish the
+    // signed-in user, then head home.
+    void signIn(const QString &uid = QStringLiteral("user-1"))
+    {
+        router->prepareAuthEvent();
+        notifier.update({true, uid});
+        goNamedAuth(router.get(), QStringLiteral("Home"), true);
+    }
+
+    QString pageClass() const
+    {
+        QWidget *page = router->currentPage();
+        return page ? QString::fromLatin1(page->metaObject()->className()) : QString();
+    }
+
+    AppStateNotifier notifier;
+    std::unique_ptr<CvRouter> router;
+};

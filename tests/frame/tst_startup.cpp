@@ -1,0 +1,156 @@
+#include "app_startup.h"
+#include "corvane/nav/app_state_notifier.h"
+#include "corvane/router/cv_router.h"
+#include "corvane/theme/theme_notifier.h"
+#include "corvane/util/asset_paths.h"
+#include "environment_values.h"
+#include "support/run_sync.h"
+#include "support/temp_dir.h"
+#include "support/test_main.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+MyApp::SignInSubscription signedOutAtOnce()
+{
+    return [](QObject *, const MyApp::SignInListener &listener) { listener(NotifiedAuthUser{}); };
+}
+} // namespace
+
+class TestStartup final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.router.debug=false"));
+        setAssetsDirectory(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets"));
+    }
+    void cleanup() { CvDevEnvironmentValues::instance().clear(); }
+
+    void windowOpensWhateverTheEnvironmentFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("malformed") << QByteArray("{\"supabaseBaseURL\": \"http://h\",") << true;
+        QTest::newRow("key is a number") << QByteArray("{\"supabaseApiKey\": 7}") << true;
+    }
+    void windowOpensWhateverTheEnvironmentFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, write);
+        velmora::test::TempDir dir;
+        if (write)
+            QVERIFY(dir.write(QStringLiteral("production.json"), content));
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        AppStateNotifier notifier;
+        AppStartup::Options options;
+        options.environmentFile = dir.filePath(QStringLiteral("production.json"));
+        options.preferences = &preferences;
+        options.app.notifier = &notifier;
+        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup startup(std::move(options));
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error loading environment values: .+")));
+        MyApp *window = velmora::test::runSync(startup.run());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Velmora"));
+        QCOMPARE(CvDevEnvironmentValues::instance().supabaseBaseURL(), QString());
+        QCOMPARE(CvDevEnvironmentValues::instance().supabaseApiKey(), QString());
+        QVERIFY(window->router()->isShowingSplash());
+    }
+
+    void toolkitSpeaksSpanish()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        AppStateNotifier notifier;
+        AppStartup::Options options;
+        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.preferences = &preferences;
+        options.app.notifier = &notifier;
+        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup startup(std::move(options));
+        velmora::test::runSync(startup.run());
+        QCOMPARE(QLocale().language(), QLocale::Spanish);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    }
+
+    void splashWaitsForTimeAndSignInState_data()
+    {
+        QTest::addColumn<int>("publishAfterMs");
+        QTest::newRow("state known at once") << 0;
+        QTest::newRow("state known late") << 1300;
+    }
+    void splashWaitsForTimeAndSignInState()
+    {
+        QFETCH(int, publishAfterMs);
+        AppStateNotifier notifier;
+        MyApp::SignInListener publish;
+        MyApp::Options options;
+        options.notifier = &notifier;
+        options.subscribeToSignInState = [&](QObject *, const MyApp::SignInListener &listener) {
+            publish = listener;
+            if (publishAfterMs == 0)
+                listener(NotifiedAuthUser{});
+        };
+        QElapsedTimer clock;
+        clock.start();
+        MyApp window(options);
+        window.show();
+        CvRouter *router = window.router();
+        QVERIFY(router->isShowingSplash());
+        QCOMPARE(router->currentPage(), nullptr);
+
+        QTest::qWait(900);
+        if (clock.elapsed() < 1000)
+            QVERIFY(router->isShowingSplash());
+
+        if (publishAfterMs > 0) {
+            QTest::qWait(publishAfterMs - int(clock.elapsed()));
+            QVERIFY(router->isShowingSplash());
+            publish(NotifiedAuthUser{});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!router->isShowingSplash(), 2000);
+        QVERIFY(clock.elapsed() >= qMax(1000, publishAfterMs));
+        QCOMPARE(QString::fromLatin1(router->currentPage()->metaObject()->className()),
+                 QStringLiteral("OnboardingWidget"));
+    }
+
+    void themeModeChangesAtOnceAndIsKept()
+    {
+        velmora::test::TempDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.ini"));
+        QSettings preferences(path, QSettings::IniFormat);
+        CorvaneTheme::initialize(&preferences);
+        AppStateNotifier notifier;
+        MyApp window({&notifier, signedOutAtOnce(), std::chrono::milliseconds(0)});
+        QCOMPARE(window.themeMode(), ThemeMode::System);
+        QSignalSpy themeChanges(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged);
+        window.setThemeMode(ThemeMode::Dark);
+        QCOMPARE(themeChanges.count(), 1);
+        QVERIFY(CorvaneTheme::of(&window).isDark());
+        preferences.sync();
+
+        // The next start reads the kept mode.
+        QSettings reopened(path, QSettings::IniFormat);
+        CorvaneTheme::initialize(&reopened);
+        MyApp restarted({&notifier, signedOutAtOnce(), std::chrono::milliseconds(0)});
+        QCOMPARE(restarted.themeMode(), ThemeMode::Dark);
+        restarted.setThemeMode(ThemeMode::Light);
+        CorvaneTheme::initialize(nullptr);
+        ThemeNotifier::instance().setThemeMode(ThemeMode::System);
+    }
+};
+
+VELMORA_TEST(TestStartup)
+#include "tst_startup.moc"
