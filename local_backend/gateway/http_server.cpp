@@ -103,7 +103,7 @@ bool readMore(int fd, std::string &buffer, const std::atomic<bool> &stopping)
     return true;
 }
 
-void sendResponse(int fd, const HttpResponse &res, bool keepAlive)
+void sendResponse(int fd, const HttpResponse &res, bool keepAlive, bool headOnly = false)
 {
     std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
     for (const auto &[name, value] : res.headers)
@@ -112,7 +112,7 @@ void sendResponse(int fd, const HttpResponse &res, bool keepAlive)
     out += "Content-Length: " + std::to_string(bodyAllowed ? res.body.size() : 0) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
-    if (bodyAllowed)
+    if (bodyAllowed && !headOnly)
         out += res.body;
     writeAll(fd, out);
 }
@@ -287,6 +287,7 @@ void HttpServer::serveConnection(int fd)
 {
     std::string buffer;
     for (int served = 0; served < kMaxRequestsPerConnection && !m_stopping; ++served) {
+        const bool lastAllowed = served + 1 == kMaxRequestsPerConnection;
         std::size_t headEnd;
         while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
             if (buffer.size() > kMaxHeadBytes) {
@@ -333,7 +334,7 @@ void HttpServer::serveConnection(int fd)
             splitQuery(req.target.substr(q + 1), req);
 
         const std::string connection = lower(req.header("connection"));
-        bool keepAlive = version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive";
+        bool keepAlive = !lastAllowed && (version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive");
 
         if (!req.header("transfer-encoding").empty()) {
             res.json(411, R"({"message":"A Content-Length is required"})");
@@ -372,7 +373,7 @@ void HttpServer::serveConnection(int fd)
             res = HttpResponse();
             res.json(500, R"({"message":"Internal error"})");
         }
-        sendResponse(fd, res, keepAlive);
+        sendResponse(fd, res, keepAlive, req.method == "HEAD");
         if (!keepAlive)
             return;
     }

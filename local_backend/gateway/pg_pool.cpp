@@ -38,6 +38,49 @@ PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgEr
     return nullptr;
 }
 
+bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgError &error)
+{
+    std::vector<const char *> values;
+    values.reserve(params.size());
+    for (const auto &p : params)
+        values.push_back(p ? p->c_str() : nullptr);
+    if (PQenterPipelineMode(m_conn) != 1)
+        return execSimple("BEGIN") && exec(sql, params, error) != nullptr;
+    bool sent = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+        && PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                             nullptr, 0)
+            == 1
+        && PQpipelineSync(m_conn) == 1;
+    bool ok = sent;
+    // Each statement's result is followed by a null; the sync point ends the batch.
+    for (int statement = 0; sent && statement < 2; ++statement) {
+        PgResult result(PQgetResult(m_conn));
+        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && ok) {
+            ok = false;
+            const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+            const char *message = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+            error.sqlState = state ? state : "08006";
+            error.message = message ? message : PQerrorMessage(m_conn);
+        }
+        while (PGresult *rest = PQgetResult(m_conn))
+            PQclear(rest);
+    }
+    if (sent) {
+        PgResult sync(PQgetResult(m_conn));
+        sent = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+    if (!sent && ok) {
+        ok = false;
+        error.sqlState = "08006";
+        error.message = PQerrorMessage(m_conn);
+    }
+    if (!ok)
+        execSimple("ROLLBACK");
+    return ok;
+}
+
 bool PgConnection::execSimple(const std::string &sql)
 {
     PgResult r(PQexec(m_conn, sql.c_str()));

@@ -40,6 +40,8 @@ public:
     // nullptr and fills error.
     PgResult exec(const std::string &sql, const PgParams &params, PgError &error);
     bool execSimple(const std::string &sql);   // BEGIN, COMMIT, ROLLBACK
+    // BEGIN and a first statement in one round trip; on failure the transaction is rolled back.
+    bool beginWith(const std::string &sql, const PgParams &params, PgError &error);
     bool healthy() const;
     void reset();
 

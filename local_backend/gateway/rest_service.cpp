@@ -88,18 +88,12 @@ bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &ca
     }
     PgError error;
     const auto dump = [](const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
-    bool ok = lease->execSimple("BEGIN");
-    if (ok) {
-        ok = lease->exec("SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-                         "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
-                         "set_config('request.path', $5, true)",
-                         {caller.role, dump(caller.claims), dump(GatewayContext::headersJson(req)), req.method,
-                          req.path},
-                         error)
-            != nullptr;
-    } else {
-        error = {"08006", "could not start a transaction", std::nullopt, std::nullopt};
-    }
+    bool ok = lease->beginWith("SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+                               "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
+                               "set_config('request.path', $5, true)",
+                               {caller.role, dump(caller.claims), dump(GatewayContext::headersJson(req)), req.method,
+                                req.path},
+                               error);
     if (ok)
         ok = work(*lease, error);
     if (ok && lease->execSimple("COMMIT"))

@@ -33,7 +33,7 @@ bool StandInService::record(const std::string &service, const HttpRequest &req, 
     return lease->exec("INSERT INTO stand_in.requests (service, method, path, authorized, headers, body) "
                        "VALUES ($1, $2, $3, $4, $5::jsonb, $6::jsonb)",
                        {service, req.method, req.path, authorized ? "true" : "false", dump(headers),
-                        body.is_discarded() ? json(req.body).dump() : dump(body)},
+                        body.is_discarded() ? dump(json(req.body)) : dump(body)},
                        error)
         != nullptr;
 }

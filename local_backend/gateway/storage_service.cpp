@@ -20,7 +20,7 @@ void storageError(HttpResponse &res, const std::string &statusCode, const std::s
 {
     json body = {{"statusCode", statusCode}, {"error", error}, {"message", message}};
     res.headers.clear();
-    res.json(httpStatus, body.dump());
+    res.json(httpStatus, body.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 std::string guessType(const std::string &path)
