@@ -22,7 +22,9 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace actions_test {
 
@@ -156,6 +158,9 @@ public:
 
     velmora::test::ScriptedReply answer(const velmora::test::RecordedRequest &request)
     {
+        if (intercept)
+            if (auto special = intercept(request))
+                return *special;
         velmora::test::ScriptedReply reply;
         const QString table = tableOf(request);
         const QString key = isMyUserRoles(request) ? QStringLiteral("USER_ROLES?mine") : table;
@@ -190,6 +195,9 @@ public:
     }
 
     velmora::test::LoopbackServer server;
+    // Answers a request of its choosing in place of the tables.
+    std::function<std::optional<velmora::test::ScriptedReply>(const velmora::test::RecordedRequest &)>
+        intercept;
     QHash<QString, QByteArray> tables;
     QHash<QString, int> failures;
     QByteArray statusBody =

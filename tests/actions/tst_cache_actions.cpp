@@ -77,6 +77,35 @@ private slots:
             QVERIFY(byTable[menu[i - 1]].answeredAtMs <= byTable[menu[i]].receivedAtMs);
     }
 
+    // Two synchronisations overlap and the older one's answer arrives last: the newer list stays.
+    void lateAnswerOfAnOlderSynchronisationIsDropped()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        int categoryReads = 0;
+        fixture.backend.intercept = [&](const velmora::test::RecordedRequest &request)
+            -> std::optional<velmora::test::ScriptedReply> {
+            if (FakeBackend::tableOf(request) != QStringLiteral("CATEGORIES"))
+                return std::nullopt;
+            velmora::test::ScriptedReply reply;
+            const bool first = ++categoryReads == 1;
+            reply.body = rows({QJsonObject{{"category_id", first ? "older" : "newer"}}});
+            reply.delayMs = first ? 400 : 0;
+            return reply;
+        };
+
+        auto older = cacheManager(nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return categoryReads == 1; }));
+        auto newer = cacheManager(nullptr);
+        velmora::test::runSync(std::move(newer));
+        velmora::test::runSync(std::move(older));
+
+        QCOMPARE(categoryReads, 2);
+        QCOMPARE(fixture.state->cacheManager().categories().size(), 1);
+        QCOMPARE(fixture.state->cacheManager().categories().first().categoryId(), QStringLiteral("newer"));
+    }
+
     void failedListKeepsItsContentsAndTheRestGoesOn()
     {
         ActionsFixture fixture;
