@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -220,7 +221,6 @@ QCoro::Task<> cacheManager(QWidget *context)
 
 QCoro::Task<> checkAppIntegrity(QWidget *context)
 {
-    QPointer<QWidget> guard(context);
     CvAppState &state = ActionContext::appState();
     if (state.cacheManager().myUserRoles().isEmpty()) {
         co_await criticalError(context, QStringLiteral("El usuario no tiene roles"), true,

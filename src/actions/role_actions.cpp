@@ -10,6 +10,7 @@
 #include "backend/schema/structs/user_preferences_struct.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
