@@ -116,7 +116,8 @@ DeveloperWidget::DeveloperWidget(QWidget *parent) : PageFrame(false, []() -> QCo
     QPointer<DeveloperWidget> self(this);
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     CvButtonOptions options;
-    options.textStyle = CvTextStyle::fromFont(theme.bodyMedium().font(), theme.white());
+    options.textStyle = theme.bodyMedium();
+    options.textStyle.color = theme.white();
     options.color = theme.primary();
     options.height = 40;
     options.padding = QMargins(16, 0, 16, 0);

@@ -51,7 +51,8 @@ AboutUsWidget::AboutUsWidget(QWidget *parent)
     versionLabel->setObjectName(QStringLiteral("version"));
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     CvButtonOptions options;
-    options.textStyle = CvTextStyle::fromFont(theme.bodyMedium().font(), theme.primaryText());
+    options.textStyle = theme.bodyMedium();
+    options.textStyle.color = theme.primaryText();
     options.height = 44;
     options.width = CvButtonOptions::infinity;
     options.color = theme.secondaryBackground();

@@ -24,7 +24,8 @@ QString setting(const char *key)
 CvButtonOptions outlined(const CorvaneTheme &theme)
 {
     CvButtonOptions options;
-    options.textStyle = CvTextStyle::fromFont(theme.bodyMedium().font(), theme.primaryText());
+    options.textStyle = theme.bodyMedium();
+    options.textStyle.color = theme.primaryText();
     options.height = 44;
     options.width = CvButtonOptions::infinity;
     options.color = theme.secondaryBackground();
