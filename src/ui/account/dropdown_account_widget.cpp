@@ -184,13 +184,6 @@ void DropdownAccountWidget::refresh()
         line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(theme.alternate())));
     setStyleSheet(QStringLiteral("#DropdownAccountWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
-    if (const QWidget *host = parentWidget())
-        setMaximumHeight(qMax(120, host->window()->height() - 99));
-}
-
-void DropdownAccountWidget::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
 }
 
 QCoro::Task<> DropdownAccountWidget::signOut()

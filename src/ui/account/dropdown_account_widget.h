@@ -35,9 +35,6 @@ public:
     // forgotten, and the onboarding page as the only page.
     QCoro::Task<> signOut();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     MenuItemWidget *addRow(QVBoxLayout *column, const QString &icon, const QString &label,
                            std::function<void()> action, std::optional<QColor> iconColor = std::nullopt);

@@ -150,8 +150,9 @@ QWidget *TopHeaderWidget::openAccountMenu()
     while (host->parentWidget() && !qobject_cast<PageFrame *>(host))
         host = host->parentWidget();
     auto *menu = new DropdownAccountWidget;
+    // At most the window's height less 99; taller content scrolls inside.
+    menu->setMaximumHeight(qMax(120, window()->height() - 99));
     const QPoint anchor = m_account->mapTo(host, QPoint(m_account->width(), m_account->height()));
     AnchoredPopup::open(host, menu, anchor);
-    menu->refresh();
     return menu;
 }
