@@ -113,6 +113,10 @@ private slots:
         router->resize(1000, 700);
         router->show();
         router->push(QStringLiteral("/orders"));
+        // Let the pages record their navigation entry after their first frame, as they do long
+        // before anyone opens the menu.
+        QTest::qWait(20);
+        fixture.state.setAppValues(values);
         const int depthBefore = router->depth();
         QVERIFY(depthBefore >= 2);
 
