@@ -59,7 +59,7 @@ bool CvModalOverlay::eventFilter(QObject *watched, QEvent *event)
 void CvModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), m_barrier);
 }
 
 void CvModalOverlay::mousePressEvent(QMouseEvent *event)

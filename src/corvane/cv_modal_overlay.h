@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QColor>
 #include <QPointer>
 #include <QVariant>
 
@@ -24,6 +25,9 @@ public:
     QWidget *content() const { return m_content; }
     Placement placement() const { return m_placement; }
     bool isDismissible() const { return m_dismissible; }
+    // The colour drawn behind the view; a translucent black unless set.
+    void setBarrierColor(const QColor &color) { m_barrier = color; update(); }
+    QColor barrierColor() const { return m_barrier; }
 
     // Closes the overlay with an answer.
     void finishWith(const QVariant &answer);
@@ -54,4 +58,5 @@ private:
     bool m_dismissible;
     bool m_closed = false;
     QVariant m_answer;
+    QColor m_barrier{0, 0, 0, 138};
 };

@@ -1,6 +1,6 @@
 #include "pages/home/home_widget.h"
 
-HomeWidget::HomeWidget(QWidget *parent) : PlaceholderPage(QStringLiteral("Inicio"), QStringLiteral("Próximamente."), parent)
+HomeWidget::HomeWidget(QWidget *parent) : FramedPlaceholderPage(0, QStringLiteral("Inicio"), QStringLiteral("Próximamente."), parent)
 {
     setObjectName(QStringLiteral("HomeWidget"));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pages/placeholder_page.h"
+#include "pages/framed_placeholder_page.h"
 
-class OrdersWidget final : public PlaceholderPage
+class OrdersWidget final : public FramedPlaceholderPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OrdersWidget)

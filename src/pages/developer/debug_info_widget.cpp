@@ -1,0 +1,83 @@
+#include "pages/developer/debug_info_widget.h"
+
+#include "corvane/corvane_icon_button.h"
+#include "ui/shared/icon_button_options.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/alert_dialogs/dialog_host.h"
+#include "ui/shared/shell_style.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+QString DebugInfoWidget::maskFor(const QString &value)
+{
+    if (value.isEmpty())
+        return {};
+    for (const QChar mark : {QChar(0x2022), QChar(u'*'), QChar(u'#'), QChar(0x25CF)})
+        if (!value.contains(mark))
+            return QString(8, mark);
+    return QString(8, QChar(0x2588));
+}
+
+DebugInfoWidget::DebugInfoWidget(const QString &label, const QString &value, bool masked, QWidget *parent)
+    : QFrame(parent), m_masked(masked), m_label(new QLabel(label, this)), m_valueLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("DebugInfoWidget"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(8);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(m_label);
+    m_valueLabel->setWordWrap(true);
+    if (!masked)
+        m_valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(m_valueLabel);
+    row->addLayout(column, 1);
+    if (!masked) {
+        QPointer<DebugInfoWidget> self(this);
+        m_copy = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("content_copy"), 18), [self]() -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            QGuiApplication::clipboard()->setText(self->m_value);
+            const CorvaneTheme &theme = CorvaneTheme::of(self);
+            SnackBarRequest request;
+            request.message = QStringLiteral("¡Completado!");
+            request.durationMs = 2000;
+            request.background = theme.success();
+            DialogHost::current().showSnackBar(self, request);
+        }, roundIconButton(36), this);
+        m_copy->setObjectName(QStringLiteral("copyButton"));
+        row->addWidget(m_copy, 0, Qt::AlignVCenter);
+    }
+    setValue(value);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &DebugInfoWidget::refresh);
+    refresh();
+}
+
+QString DebugInfoWidget::label() const
+{
+    return m_label->text();
+}
+
+QString DebugInfoWidget::shownValue() const
+{
+    return m_valueLabel->text();
+}
+
+void DebugInfoWidget::setValue(const QString &value)
+{
+    // A masked tile keeps nothing of the value but whether there is one.
+    m_value = m_masked ? QString() : value;
+    m_valueLabel->setText(m_masked ? maskFor(value) : value);
+}
+
+void DebugInfoWidget::refresh()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    shellStyle::applyTextStyle(m_label, theme.labelMedium(), theme.secondaryText());
+    shellStyle::applyTextStyle(m_valueLabel, theme.bodyMedium(), theme.primaryText());
+}

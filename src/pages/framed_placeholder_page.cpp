@@ -1,0 +1,57 @@
+#include "pages/framed_placeholder_page.h"
+
+#include "app_state.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/navigation/shell_context.h"
+#include "ui/shared/shell_style.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+FramedPlaceholderPage::FramedPlaceholderPage(int navIndex, const QString &title, const QString &text, QWidget *parent)
+    : PageFrame(false, []() -> QCoro::Task<> { co_return; }, parent), m_navIndex(navIndex), m_title(new QLabel(title)), m_text(new QLabel(text))
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(12);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_text->setObjectName(QStringLiteral("pageText"));
+    m_text->setWordWrap(true);
+    column->addWidget(m_title);
+    column->addWidget(m_text);
+    column->addStretch(1);
+    setContent(content);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &FramedPlaceholderPage::refresh);
+    refresh();
+}
+
+QString FramedPlaceholderPage::title() const
+{
+    return m_title->text();
+}
+
+void FramedPlaceholderPage::refresh()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    shellStyle::applyTextStyle(m_title, theme.headlineMedium(), theme.primaryText());
+    shellStyle::applyTextStyle(m_text, theme.labelMedium(), theme.secondaryText());
+}
+
+void FramedPlaceholderPage::showEvent(QShowEvent *event)
+{
+    PageFrame::showEvent(event);
+    if (m_indexWritten)
+        return;
+    m_indexWritten = true;
+    QPointer<FramedPlaceholderPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        const int index = self->m_navIndex;
+        ShellContext::appState().updateAppValuesStruct([index](AppValuesStruct &values) { values.setUiIndex(index); });
+        self->refreshFrame();
+    });
+}

@@ -1,0 +1,229 @@
+#include "ui/account/dropdown_account_widget.h"
+
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/app_settings.h"
+#include "corvane/router/cv_router.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/account/theme_switch.h"
+#include "ui/alert_dialogs/dialog_host.h"
+#include "ui/help/about_us_widget.h"
+#include "ui/help/help_center_widget.h"
+#include "ui/help/shell_dialogs.h"
+#include "ui/help/shortcuts_widget.h"
+#include "ui/help/testing_widget.h"
+#include "ui/help/web_view_widget.h"
+#include "ui/navigation/shell_context.h"
+#include "ui/shared/menu_item_widget.h"
+#include "ui/shared/shell_style.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+QString setting(const char *key)
+{
+    return AppSettings::current().value(QString::fromLatin1(key));
+}
+
+// Starts an awaited task from a press; nothing may leave the handler.
+void startDetached(QCoro::Task<> task)
+{
+    [](QCoro::Task<> inner) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (const std::exception &error) {
+            qWarning("Account menu action failed: %s", error.what());
+        }
+    }(std::move(task));
+}
+} // namespace
+
+DropdownAccountWidget::DropdownAccountWidget(QWidget *parent)
+    : QFrame(parent), m_companyLine(new QLabel), m_branchLine(new QLabel), m_roleLine(new QLabel),
+      m_themeSwitch(new ThemeSwitch)
+{
+    setObjectName(QStringLiteral("DropdownAccountWidget"));
+    setFixedWidth(320);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    outer->addWidget(scroll);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(4);
+
+    // The company, branch and role in use; the choice itself comes with the sign-in screens.
+    auto *selector = new QWidget(body);
+    selector->setObjectName(QStringLiteral("SelectBranchAndRoleWidget"));
+    auto *selectorColumn = new QVBoxLayout(selector);
+    selectorColumn->setContentsMargins(4, 4, 4, 4);
+    selectorColumn->setSpacing(4);
+    selectorColumn->addWidget(m_companyLine);
+    selectorColumn->addWidget(m_branchLine);
+    selectorColumn->addWidget(m_roleLine);
+    column->addWidget(selector);
+    addDivider(column);
+
+    addHeading(column, QStringLiteral("Opciones de cuenta"));
+    // The user information dialog belongs to the users screens; until then the row only shows.
+    addRow(column, QStringLiteral("account_circle"), QStringLiteral("Mi cuenta"), [] {});
+    addRow(column, QStringLiteral("settings"), QStringLiteral("Configuración del Negocio"), [this] {
+        if (CvRouter *router = CvRouter::of(this))
+            router->pushNamed(QStringLiteral("Settings"));
+    });
+    addDivider(column);
+
+    addHeading(column, QStringLiteral("Plataforma"));
+    addRow(column, QStringLiteral("info_outline"), QStringLiteral("Acerca de Velmora"),
+           [this] { openDialog(new AboutUsWidget); });
+    addRow(column, QStringLiteral("help_outline"), QStringLiteral("Centro de Ayuda"),
+           [this] { openDialog(new HelpCenterWidget); });
+    addRow(column, QStringLiteral("menu_book"), QStringLiteral("Manual de Uso"),
+           [this] { openDialog(new WebViewWidget(setting("manualUrl"))); });
+    addRow(column, QStringLiteral("support_agent"), QStringLiteral("Contacto"),
+           [this] { openDialog(new WebViewWidget(setting("supportAnchorUrl"))); });
+    addRow(column, QStringLiteral("keyboard"), QStringLiteral("Atajos de teclado"),
+           [this] { openDialog(new ShortcutsWidget); });
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    m_developerRow = addRow(
+        column, QStringLiteral("code"), QStringLiteral("Developer"),
+        [this] {
+            if (CvRouter *router = CvRouter::of(this))
+                router->pushNamed(QStringLiteral("Developer"));
+        },
+        theme.info());
+    m_testingRow =
+        addRow(column, QStringLiteral("texture"), QStringLiteral("Testing"), [this] { openDialog(new TestingWidget, false); },
+               theme.warning());
+    addDivider(column);
+    column->addWidget(m_themeSwitch);
+    addDivider(column);
+    addRow(column, QStringLiteral("logout"), QStringLiteral("Cerrar sesión"), [this] { startDetached(signOut()); });
+    column->addStretch(1);
+    scroll->setWidget(body);
+
+    connect(&ShellContext::appState(), &CvAppState::changed, this, &DropdownAccountWidget::refresh);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &DropdownAccountWidget::refresh);
+    refresh();
+}
+
+MenuItemWidget *DropdownAccountWidget::addRow(QVBoxLayout *column, const QString &icon, const QString &label,
+                                              std::function<void()> action, std::optional<QColor> iconColor)
+{
+    auto *row = new MenuItemWidget(icon, label, iconColor, column->parentWidget());
+    connect(row, &MenuItemWidget::clicked, this, std::move(action));
+    column->addWidget(row);
+    m_rows.append(row);
+    return row;
+}
+
+QLabel *DropdownAccountWidget::addHeading(QVBoxLayout *column, const QString &text)
+{
+    auto *heading = new QLabel(text, column->parentWidget());
+    heading->setContentsMargins(4, 6, 4, 2);
+    column->addWidget(heading);
+    m_headings.append(heading);
+    return heading;
+}
+
+void DropdownAccountWidget::addDivider(QVBoxLayout *column)
+{
+    auto *line = new QFrame(column->parentWidget());
+    line->setFixedHeight(1);
+    column->addSpacing(4);
+    column->addWidget(line);
+    column->addSpacing(4);
+    m_dividers.append(line);
+}
+
+void DropdownAccountWidget::openDialog(QWidget *content, bool dismissible)
+{
+    startDetached(showShellDialog(this, content, dismissible));
+}
+
+QStringList DropdownAccountWidget::rowLabels() const
+{
+    QStringList labels;
+    for (const MenuItemWidget *row : m_rows)
+        if (!row->isHidden())
+            labels.append(row->label());
+    return labels;
+}
+
+MenuItemWidget *DropdownAccountWidget::row(const QString &label) const
+{
+    for (MenuItemWidget *row : m_rows)
+        if (row->label() == label && !row->isHidden())
+            return row;
+    return nullptr;
+}
+
+void DropdownAccountWidget::refresh()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    const bool staff = ShellContext::currentUserIsStaff();
+    m_developerRow->setVisible(staff);
+    m_testingRow->setVisible(staff);
+
+    const CurrentCompanyStruct &current = ShellContext::appState().currentCompany();
+    m_companyLine->setText(QStringLiteral("Empresa: ") + current.company().companyName());
+    m_branchLine->setText(QStringLiteral("Sucursal: ") + current.branch().branchName());
+    m_roleLine->setText(QStringLiteral("Rol: ") + current.role().roleName());
+    for (QLabel *line : {m_companyLine, m_branchLine, m_roleLine})
+        shellStyle::applyTextStyle(line, theme.bodySmall(), theme.primaryText());
+    for (QLabel *heading : std::as_const(m_headings))
+        shellStyle::applyTextStyle(heading, theme.labelMedium(), theme.secondaryText());
+    for (QFrame *line : std::as_const(m_dividers))
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(theme.alternate())));
+    setStyleSheet(QStringLiteral("#DropdownAccountWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
+}
+
+QCoro::Task<> DropdownAccountWidget::signOut()
+{
+    QPointer<DropdownAccountWidget> self(this);
+    QPointer<CvRouter> router(CvRouter::of(this));
+    const bool answer = co_await DialogHost::current().confirm(this, QStringLiteral("Cerrar sesión"),
+                                                              QStringLiteral("¿Realmente quiere cerrar sesión?"));
+    if (self) {
+        m_signOutAnswer = answer;
+        refresh();
+    }
+    if (!answer) {
+        if (self)
+            refresh();
+        co_return;
+    }
+
+    // Each stored record is removed, then written again in its empty form; the views are not
+    // told, the page change redraws them.
+    CvAppState &state = ShellContext::appState();
+    state.deleteCacheManager();
+    state.setCacheManager(CacheManagerStruct());
+    state.deleteCurrentCompany();
+    state.setCurrentCompany(CurrentCompanyStruct());
+    state.deleteUserPreferences();
+    state.setUserPreferences(CvAppState::initialUserPreferences());
+    state.deleteAppValues();
+    state.setAppValues(AppValuesStruct());
+    if (self)
+        refresh();
+
+    co_await ShellContext::switchShortcutsOff(self);
+    if (router)
+        router->prepareAuthEvent();
+    co_await ShellContext::auth().signOut();
+    if (router) {
+        router->clearRedirectLocation();
+        goNamedAuth(router, QStringLiteral("Onboarding"), !self.isNull());
+    }
+    if (self)
+        refresh();
+}

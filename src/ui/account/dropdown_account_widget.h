@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QFrame>
+
+#include <functional>
+#include <optional>
+
+class MenuItemWidget;
+class QLabel;
+class QVBoxLayout;
+class ThemeSwitch;
+
+// The account menu that hangs below the header's account button: the company, branch and role
+// choice, the user's own options, the platform's help and information, the staff tools (for
+// staff only), the light and dark theme switch, and sign-out.
+class DropdownAccountWidget final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DropdownAccountWidget)
+
+public:
+    explicit DropdownAccountWidget(QWidget *parent = nullptr);
+
+    // The menu rows by their captions, in order (only those shown).
+    QStringList rowLabels() const;
+    MenuItemWidget *row(const QString &label) const;
+    // The answer of the last sign-out confirmation; none until one was closed.
+    std::optional<bool> signOutAnswer() const { return m_signOutAnswer; }
+
+    void refresh();
+
+    // Asks for confirmation and, when given, ends the sign-in: the application state back to
+    // its empty records and default preferences, the keyboard shortcuts off, the sign-in
+    // forgotten, and the onboarding page as the only page.
+    QCoro::Task<> signOut();
+
+private:
+    MenuItemWidget *addRow(QVBoxLayout *column, const QString &icon, const QString &label,
+                           std::function<void()> action, std::optional<QColor> iconColor = std::nullopt);
+    QLabel *addHeading(QVBoxLayout *column, const QString &text);
+    void addDivider(QVBoxLayout *column);
+    void openDialog(QWidget *content, bool dismissible = true);
+
+    QList<MenuItemWidget *> m_rows;
+    QList<QLabel *> m_headings;
+    QList<QFrame *> m_dividers;
+    QLabel *m_companyLine;
+    QLabel *m_branchLine;
+    QLabel *m_roleLine;
+    MenuItemWidget *m_developerRow = nullptr;
+    MenuItemWidget *m_testingRow = nullptr;
+    ThemeSwitch *m_themeSwitch;
+    std::optional<bool> m_signOutAnswer;
+};

@@ -1,0 +1,90 @@
+#include "ui/help/help_center_widget.h"
+
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/app_settings.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/ui_util/corvane_ui_util.h"
+#include "ui/help/shell_dialogs.h"
+#include "ui/help/web_view_widget.h"
+#include "ui/navigation/shell_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+QString setting(const char *key)
+{
+    return AppSettings::current().value(QString::fromLatin1(key));
+}
+
+CvButtonOptions outlined(const CorvaneTheme &theme)
+{
+    CvButtonOptions options;
+    options.textStyle = theme.bodyMedium();
+    options.textStyle.color = theme.primaryText();
+    options.height = 44;
+    options.width = CvButtonOptions::infinity;
+    options.color = theme.secondaryBackground();
+    options.borderSide = CvBorderSide{theme.alternate(), 1};
+    options.borderRadius = 10;
+    return options;
+}
+} // namespace
+
+QString HelpCenterWidget::formAddress(const QString &formUrl)
+{
+    return formUrl + QStringLiteral("?User%20ID=") + ShellContext::auth().currentUserUid() +
+           QStringLiteral("&User%20Role%20ID=") + ShellContext::appState().currentCompany().userRole().userRoleId();
+}
+
+HelpCenterWidget::HelpCenterWidget(QWidget *parent) : ShellDialogCard(QStringLiteral("Centro de Ayuda"), 600, parent)
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    auto *heading = new QLabel(QStringLiteral("¡Tu opinión nos importa!"), this);
+    heading->setFont(theme.titleMedium().font());
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText().name()));
+    heading->setAlignment(Qt::AlignCenter);
+    body()->addWidget(heading);
+    addText(QStringLiteral("Siempre buscamos mejorar, por lo que si encuentras un error, una nueva idea o algo que "
+                           "quieras comentarnos siempre estamos dispuestos a escucharte!"));
+    auto *forms = new QHBoxLayout;
+    forms->addWidget(new CvButtonWidget(QStringLiteral("Reportar un error"), CvIcon::fromGlyph(QStringLiteral("bug_report")),
+                                        []() -> QCoro::Task<> {
+                                            launchURL(formAddress(setting("bugReportFormUrl")));
+                                            co_return;
+                                        },
+                                        outlined(theme), this),
+                     1);
+    forms->addWidget(new CvButtonWidget(QStringLiteral("Sugerencia"), CvIcon::fromGlyph(QStringLiteral("feedback")),
+                                        []() -> QCoro::Task<> {
+                                            launchURL(formAddress(setting("suggestionFormUrl")));
+                                            co_return;
+                                        },
+                                        outlined(theme), this),
+                     1);
+    body()->addLayout(forms);
+    addText(QStringLiteral("Toda la información para que puedas sacar el máximo potencial de Velmora."));
+    QPointer<HelpCenterWidget> self(this);
+    body()->addWidget(new CvButtonWidget(QStringLiteral("Manual de uso"), CvIcon::fromGlyph(QStringLiteral("menu_book")),
+                                         [self]() -> QCoro::Task<> {
+                                             if (self)
+                                                 co_await showShellDialog(self, new WebViewWidget(setting("manualUrl")));
+                                         },
+                                         outlined(theme), this));
+    addText(QStringLiteral("Si la guía no te resultó útil o tienes otra consulta, puedes ponerte en contacto con "
+                           "nosotros."));
+    CvButtonOptions chat = outlined(theme);
+    chat.color = QColor(0x25, 0xD3, 0x66);
+    chat.borderSide.reset();
+    chat.textStyle.color = QColor(Qt::white);
+    body()->addWidget(new CvButtonWidget(QStringLiteral("Enviar WhatsApp"), CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
+                                         []() -> QCoro::Task<> {
+                                             launchURL(setting("supportChatUrl"));
+                                             co_return;
+                                         },
+                                         chat, this));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/help/shell_dialog_card.h"
+
+// Feedback forms, the user manual and the support chat.
+class HelpCenterWidget final : public ShellDialogCard
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HelpCenterWidget)
+
+public:
+    explicit HelpCenterWidget(QWidget *parent = nullptr);
+
+    // A feedback form's address with the signed-in user's id and the selected user role's id,
+    // read now and appended as they are.
+    static QString formAddress(const QString &formUrl);
+};

@@ -1,0 +1,65 @@
+#include "ui/help/shell_dialog_card.h"
+
+#include "corvane/corvane_icon_button.h"
+#include "ui/shared/icon_button_options.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/help/shell_dialogs.h"
+#include "ui/shared/shell_style.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+ShellDialogCard::ShellDialogCard(const QString &title, int maxWidth, QWidget *parent)
+    : QFrame(parent), m_title(new QLabel(title, this)), m_titleRow(new QHBoxLayout), m_body(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("ShellDialogCard"));
+    setMaximumWidth(maxWidth);
+    setMinimumWidth(qMin(maxWidth, 360));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 20);
+    column->setSpacing(12);
+    m_titleRow->setSpacing(8);
+    m_titleRow->addWidget(m_title, 1);
+    QPointer<ShellDialogCard> self(this);
+    auto *close = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("close"), 20), [self]() -> QCoro::Task<> {
+        if (self)
+            closeShellDialog(self);
+        co_return;
+    }, roundIconButton(40), this);
+    close->setObjectName(QStringLiteral("closeButton"));
+    m_titleRow->addWidget(close);
+    column->addLayout(m_titleRow);
+    m_body->setSpacing(12);
+    column->addLayout(m_body, 1);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &ShellDialogCard::refreshCard);
+    refreshCard();
+}
+
+QString ShellDialogCard::title() const
+{
+    return m_title->text();
+}
+
+QLabel *ShellDialogCard::addText(const QString &text, bool centred)
+{
+    auto *label = new QLabel(text, this);
+    label->setWordWrap(true);
+    if (centred)
+        label->setAlignment(Qt::AlignCenter);
+    m_body->addWidget(label);
+    m_texts.append(label);
+    refreshCard();
+    return label;
+}
+
+void ShellDialogCard::refreshCard()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    setStyleSheet(QStringLiteral("#ShellDialogCard { background: %1; border-radius: 16px; }")
+                      .arg(shellStyle::css(theme.secondaryBackground())));
+    shellStyle::applyTextStyle(m_title, theme.headlineSmall(), theme.primaryText());
+    for (QLabel *label : std::as_const(m_texts))
+        shellStyle::applyTextStyle(label, theme.bodyMedium(), theme.primaryText());
+}

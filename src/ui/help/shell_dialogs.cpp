@@ -1,0 +1,34 @@
+#include "ui/help/shell_dialogs.h"
+
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/theme/corvane_theme.h"
+#include "ui/alert_dialogs/permission_denied_widget.h"
+
+#include <QPointer>
+
+QCoro::Task<> showShellDialog(QWidget *parent, QWidget *content, bool dismissible, std::optional<QColor> barrier)
+{
+    auto *overlay = new CvModalOverlay(parent, content, CvModalOverlay::Placement::Centered, dismissible);
+    if (barrier)
+        overlay->setBarrierColor(*barrier);
+    co_await CvModalOverlay::openAndWait(overlay);
+}
+
+void closeShellDialog(QWidget *content)
+{
+    for (QWidget *widget = content; widget; widget = widget->parentWidget()) {
+        if (auto *overlay = qobject_cast<CvModalOverlay *>(widget)) {
+            overlay->finishWith(QVariant());
+            return;
+        }
+    }
+}
+
+QCoro::Task<> showStaffOnlyNotice(QWidget *parent)
+{
+    auto *card = new PermissionDeniedWidget;
+    auto *overlay = new CvModalOverlay(parent, card, CvModalOverlay::Placement::Centered, true);
+    overlay->setBarrierColor(CorvaneTheme::of(parent).blackOrWhite());
+    QObject::connect(card, &AlertDialogCard::closeRequested, overlay, [overlay] { overlay->finishWith(QVariant()); });
+    co_await CvModalOverlay::openAndWait(overlay);
+}

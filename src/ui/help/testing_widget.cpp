@@ -1,0 +1,130 @@
+#include "ui/help/testing_widget.h"
+
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/app_settings.h"
+#include "corvane/router/cv_router.h"
+#include "corvane/theme/corvane_theme.h"
+#include "ui/help/qr_code_label.h"
+#include "ui/help/shell_dialogs.h"
+#include "ui/navigation/shell_context.h"
+#include "ui/shared/shell_style.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QFrame *ticketDivider(QWidget *parent, const QColor &color)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(color)));
+    return line;
+}
+} // namespace
+
+TestingWidget::TestingWidget(QWidget *parent)
+    : ShellDialogCard(QStringLiteral("Testing"), 600, parent), m_taxId(new QLabel),
+      m_qr(new QrCodeLabel(AppSettings::current().value(QStringLiteral("productWebsiteUrl")), 200))
+{
+    addText(QStringLiteral("En esta sección se va a usar para probar nuevas características y botones que llevarán a "
+                           "pantallas/componentes en desarrollo."),
+            false);
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *ticket = new QWidget;
+    auto *column = new QVBoxLayout(ticket);
+    column->setSpacing(4);
+    auto line = [&](const QString &text, bool bold = false) {
+        auto *label = new QLabel(text, ticket);
+        label->setAlignment(Qt::AlignCenter);
+        QFont font = theme.bodyMedium().font();
+        font.setBold(bold);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(shellStyle::css(theme.primaryText())));
+        column->addWidget(label);
+        return label;
+    };
+    auto pair = [&](const QString &start, const QString &end) {
+        auto *row = new QHBoxLayout;
+        for (const QString &text : {start, end}) {
+            auto *label = new QLabel(text, ticket);
+            label->setFont(theme.bodyMedium().font());
+            label->setStyleSheet(QStringLiteral("color: %1;").arg(shellStyle::css(theme.primaryText())));
+            row->addWidget(label);
+            if (text == start)
+                row->addStretch(1);
+        }
+        column->addLayout(row);
+    };
+    line(QStringLiteral("Nombre Fantasia"), true);
+    line(QStringLiteral("Empresa S.R.L"));
+    column->addWidget(m_taxId);
+    m_taxId->setAlignment(Qt::AlignCenter);
+    m_taxId->setFont(theme.bodyMedium().font());
+    m_taxId->setStyleSheet(QStringLiteral("color: %1;").arg(shellStyle::css(theme.primaryText())));
+    line(QStringLiteral("Ingresos Brutos: 123456789"));
+    line(QStringLiteral("IVA Responsable Inscripto"));
+    line(QStringLiteral("Inicio de Actividades: DD/MM/YYYY"));
+    line(QStringLiteral("Domicilio: Lorem ipsum 1562"));
+    column->addWidget(ticketDivider(ticket, theme.alternate()));
+    pair(QStringLiteral("Factura A/B"), QStringLiteral("0001-00015689"));
+    pair(QStringLiteral("DD/MM/YYYY"), QStringLiteral("11:42:56"));
+    column->addWidget(ticketDivider(ticket, theme.alternate()));
+    line(QStringLiteral("Cliente:"));
+    line(QStringLiteral("Consumidor Final / Responsable Inscripto"));
+    line(QStringLiteral("DNI / C.U.I.T: 1234546789"));
+    column->addWidget(ticketDivider(ticket, theme.alternate()));
+    m_qr->setParent(ticket);
+    column->addWidget(m_qr, 0, Qt::AlignHCenter);
+    line(QStringLiteral("CAE: 123456789"));
+    line(QStringLiteral("CAE Vencimiento: DD/MM/YYYY"));
+    scroll->setWidget(ticket);
+    scroll->setMinimumHeight(qMin(560, ticket->sizeHint().height()));
+    body()->addWidget(scroll, 1);
+
+    connect(&ShellContext::appState(), &CvAppState::changed, this, &TestingWidget::refresh);
+    refresh();
+}
+
+QString TestingWidget::taxIdLine() const
+{
+    return m_taxId->text();
+}
+
+void TestingWidget::refresh()
+{
+    m_taxId->setText(QStringLiteral("C.U.I.T: ") + ShellContext::auth().currentUserUid());
+}
+
+void TestingWidget::showEvent(QShowEvent *event)
+{
+    ShellDialogCard::showEvent(event);
+    if (m_checked)
+        return;
+    m_checked = true;
+    // After the first frame.
+    QPointer<TestingWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            [](QPointer<TestingWidget> view) -> QCoro::Task<> { co_await view->checkStaff(); }(self);
+    });
+}
+
+QCoro::Task<> TestingWidget::checkStaff()
+{
+    if (ShellContext::currentUserIsStaff())
+        co_return;
+    QPointer<TestingWidget> self(this);
+    co_await showStaffOnlyNotice(this);
+    if (!self)
+        co_return;
+    // The sandbox is a dialog: closing it is stepping back.
+    closeShellDialog(self);
+}

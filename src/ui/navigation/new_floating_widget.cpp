@@ -1,0 +1,62 @@
+#include "ui/navigation/new_floating_widget.h"
+
+#include "corvane/corvane_icon_button.h"
+#include "ui/shared/icon_button_options.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/navigation/bottom_nav_widget.h"
+
+#include <QRegion>
+#include <QVBoxLayout>
+
+NewFloatingWidget::NewFloatingWidget(bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
+    : QWidget(parent), m_bottomNav(new BottomNavWidget(this))
+{
+    setObjectName(QStringLiteral("NewFloatingWidget"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (showAddButton) {
+        auto *button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 28), std::move(addButtonAction),
+                                             roundIconButton(56), this);
+        m_addButton = button;
+        column->addWidget(button, 0, Qt::AlignRight);
+    }
+    column->addWidget(m_bottomNav);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &NewFloatingWidget::refresh);
+    refresh();
+}
+
+bool NewFloatingWidget::hasContent() const
+{
+    return m_addButton || m_bottomNav->wanted();
+}
+
+void NewFloatingWidget::refresh()
+{
+    if (auto *button = qobject_cast<CorvaneIconButton *>(m_addButton)) {
+        const CorvaneTheme &theme = CorvaneTheme::of(this);
+        button->setOptions(roundIconButton(56, theme.primary()));
+        button->setIcon(CvIcon::fromGlyph(QStringLiteral("add"), 28, theme.white()));
+    }
+    m_bottomNav->refresh();
+    updateMask();
+}
+
+void NewFloatingWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void NewFloatingWidget::updateMask()
+{
+    // Only the button and the bar take presses; the page stays usable around them.
+    QRegion region;
+    if (m_addButton)
+        region += m_addButton->geometry();
+    if (!m_bottomNav->isHidden())
+        region += m_bottomNav->geometry();
+    if (region.isEmpty())
+        region = QRegion(0, 0, 1, 1);
+    setMask(region);
+}

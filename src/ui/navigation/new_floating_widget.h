@@ -1,0 +1,34 @@
+#pragma once
+
+#include "corvane/busy_action.h"
+
+#include <QWidget>
+
+class BottomNavWidget;
+class QAbstractButton;
+
+// What floats at the bottom end of a main page: the page's circular add button when it wants
+// one, and under it the bottom navigation of narrow windows.
+class NewFloatingWidget final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NewFloatingWidget)
+
+public:
+    NewFloatingWidget(bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent = nullptr);
+
+    QAbstractButton *addButton() const { return m_addButton; }
+    BottomNavWidget *bottomNav() const { return m_bottomNav; }
+    // Whether anything shows at all.
+    bool hasContent() const;
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateMask();
+
+    QAbstractButton *m_addButton = nullptr;
+    BottomNavWidget *m_bottomNav;
+};

@@ -1,0 +1,102 @@
+#include "ui/navigation/page_frame.h"
+
+#include "app_state.h"
+#include "corvane/theme/theme_notifier.h"
+#include "corvane/ui_util/corvane_ui_util.h"
+#include "ui/navigation/new_floating_widget.h"
+#include "ui/navigation/shell_context.h"
+#include "ui/navigation/side_nav_widget.h"
+#include "ui/navigation/top_header_widget.h"
+#include "ui/shared/shell_style.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+PageFrame::PageFrame(bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
+    : QWidget(parent), m_sideNav(new SideNavWidget(this)), m_area(new QWidget(this)),
+      m_column(new QVBoxLayout(m_area)), m_topHeader(new TopHeaderWidget(m_area)),
+      m_floating(new NewFloatingWidget(showAddButton, std::move(addButtonAction), m_area))
+{
+    setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_sideNav);
+    row->addWidget(m_area, 1);
+    m_column->setContentsMargins(16, 16, 16, 0);
+    m_column->setSpacing(16);
+    m_column->addWidget(m_topHeader);
+    m_column->addStretch(1);
+    m_area->installEventFilter(this);
+
+    connect(&ShellContext::appState(), &CvAppState::changed, this, &PageFrame::refreshFrame);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &PageFrame::refreshFrame);
+    refreshFrame();
+}
+
+void PageFrame::setContent(QWidget *content)
+{
+    if (m_content) {
+        m_column->removeWidget(m_content);
+        m_content->deleteLater();
+    } else {
+        // Drop the stretch that stood in for the content.
+        delete m_column->takeAt(m_column->count() - 1);
+    }
+    m_content = content;
+    m_column->addWidget(content, 1);
+    m_floating->raise();
+}
+
+void PageFrame::refreshFrame()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, theme.primaryBackground());
+    setPalette(background);
+    m_sideNav->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
+    m_sideNav->refresh();
+    m_topHeader->refresh();
+    m_floating->refresh();
+    placeFloating();
+}
+
+void PageFrame::placeFloating()
+{
+    // The holder spans the area's width at its bottom; the add button keeps a margin from the
+    // end edge and the bar reaches the edges.
+    m_floating->refresh();
+    const int height = m_floating->sizeHint().height();
+    m_floating->setGeometry(0, m_area->height() - height, m_area->width(), height);
+    m_floating->raise();
+}
+
+void PageFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshFrame();
+}
+
+void PageFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != m_watchedWindow && window() != this) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    refreshFrame();
+}
+
+bool PageFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_area)
+            placeFloating();
+        else if (watched == m_watchedWindow)
+            refreshFrame();
+    }
+    return QWidget::eventFilter(watched, event);
+}

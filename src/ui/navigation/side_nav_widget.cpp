@@ -1,0 +1,104 @@
+#include "ui/navigation/side_nav_widget.h"
+
+#include "app_state.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/navigation/nav_entry_button.h"
+#include "ui/navigation/shell_context.h"
+#include "ui/shared/brand_widget.h"
+#include "ui/shared/frame_image.h"
+#include "ui/shared/shell_style.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    return line;
+}
+} // namespace
+
+SideNavWidget::SideNavWidget(QWidget *parent)
+    : QFrame(parent), m_caption(new QLabel(QStringLiteral("Menu"))), m_logo(new QLabel),
+      m_companyName(new QLabel), m_branchLine(new QLabel)
+{
+    setObjectName(QStringLiteral("SideNavWidget"));
+    setFixedWidth(270);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(new BrandWidget(this), 0, Qt::AlignLeft);
+    m_dividers.append(divider(this));
+    column->addWidget(m_dividers.last());
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *list = new QWidget;
+    auto *listColumn = new QVBoxLayout(list);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(4);
+    listColumn->addWidget(m_caption);
+    for (const NavEntry &entry : navEntries()) {
+        auto *button = new NavEntryButton(entry, NavEntryButton::Style::Side, list);
+        m_entries.append(button);
+        listColumn->addWidget(button);
+    }
+    listColumn->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+
+    m_dividers.append(divider(this));
+    column->addWidget(m_dividers.last());
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(10);
+    m_logo->setFixedSize(40, 40);
+    footer->addWidget(m_logo);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(m_companyName);
+    lines->addWidget(m_branchLine);
+    footer->addLayout(lines, 1);
+    column->addLayout(footer);
+
+    connect(&ShellContext::appState(), &CvAppState::changed, this, &SideNavWidget::refresh);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &SideNavWidget::refresh);
+    refresh();
+}
+
+QString SideNavWidget::companyName() const
+{
+    return m_companyName->text();
+}
+
+QString SideNavWidget::branchLine() const
+{
+    return m_branchLine->text();
+}
+
+void SideNavWidget::refresh()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    const CurrentCompanyStruct &current = ShellContext::appState().currentCompany();
+    const CompaniesStruct company = current.company();
+    const BranchesStruct branch = current.branch();
+    m_companyName->setText(company.companyName());
+    m_branchLine->setText(QString::number(branch.branchNumber()) + QStringLiteral(" - ") + branch.branchName());
+    m_logo->setPixmap(framePicture(company.photoUrl(), 40, 20, devicePixelRatioF()));
+
+    const int selected = highlightedNavIndex();
+    for (NavEntryButton *button : std::as_const(m_entries))
+        button->setSelected(button->entry().index == selected);
+
+    setStyleSheet(QStringLiteral("#SideNavWidget { background: %1; border-right: 1px solid %2; }")
+                      .arg(shellStyle::css(theme.primaryBackground()), shellStyle::css(theme.alternate())));
+    for (QFrame *line : std::as_const(m_dividers))
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(theme.alternate())));
+    shellStyle::applyTextStyle(m_caption, theme.labelMedium(), theme.secondaryText());
+    shellStyle::applyTextStyle(m_companyName, theme.bodyMedium(), theme.primaryText());
+    shellStyle::applyTextStyle(m_branchLine, theme.labelSmall(), theme.secondaryText());
+}

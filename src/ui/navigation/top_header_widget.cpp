@@ -1,0 +1,158 @@
+#include "ui/navigation/top_header_widget.h"
+
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "corvane/theme/theme_notifier.h"
+#include "corvane/ui_util/corvane_ui_util.h"
+#include "ui/account/dropdown_account_widget.h"
+#include "ui/navigation/anchored_popup.h"
+#include "ui/navigation/page_frame.h"
+#include "ui/navigation/shell_context.h"
+#include "ui/shared/frame_image.h"
+#include "ui/shared/shell_style.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+TopHeaderWidget::TopHeaderWidget(QWidget *parent)
+    : QFrame(parent), m_greeting(new QLabel(this)), m_account(new QWidget(this)), m_photo(new QLabel),
+      m_details(new QWidget), m_name(new QLabel), m_email(new QLabel),
+      m_chevron(shellStyle::iconLabel(QStringLiteral("keyboard_arrow_down"), 22))
+{
+    setObjectName(QStringLiteral("TopHeaderWidget"));
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    setGraphicsEffect(shadow);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(12);
+    m_greeting->setMinimumWidth(0);
+    m_greeting->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_greeting, 1);
+
+    m_account->setObjectName(QStringLiteral("accountButton"));
+    m_account->setCursor(Qt::PointingHandCursor);
+    m_account->installEventFilter(this);
+    auto *accountRow = new QHBoxLayout(m_account);
+    accountRow->setContentsMargins(4, 4, 4, 4);
+    accountRow->setSpacing(10);
+    m_photo->setFixedSize(40, 40);
+    accountRow->addWidget(m_photo);
+    auto *lines = new QVBoxLayout(m_details);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    lines->addWidget(m_name);
+    lines->addWidget(m_email);
+    accountRow->addWidget(m_details);
+    accountRow->addWidget(m_chevron);
+    row->addWidget(m_account);
+
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &TopHeaderWidget::refresh);
+    refresh();
+}
+
+void TopHeaderWidget::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    refresh();
+}
+
+QString TopHeaderWidget::greeting(int hour, const QString &name)
+{
+    if (hour >= 5 && hour <= 11)
+        return QStringLiteral("¡Buenos días ") + name + QStringLiteral("! \u2600\uFE0F");
+    if (hour >= 12 && hour <= 17)
+        return QStringLiteral("¡Buenas tardes ") + name + QStringLiteral("! \U0001F305");
+    return QStringLiteral("¡Buenas noches ") + name + QStringLiteral("! \U0001F319");
+}
+
+QString TopHeaderWidget::greetingText() const
+{
+    return m_greeting->text();
+}
+
+QString TopHeaderWidget::accountName() const
+{
+    return m_name->text();
+}
+
+QString TopHeaderWidget::accountEmail() const
+{
+    return m_email->text();
+}
+
+bool TopHeaderWidget::accountDetailsShown() const
+{
+    return !m_details->isHidden();
+}
+
+void TopHeaderWidget::refresh()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    const UsersStruct user = ShellContext::auth().currentUserData().value_or(UsersStruct());
+    const QTime now = m_clock ? m_clock() : QTime::currentTime();
+    m_greeting->setText(greeting(now.hour(), user.userName()));
+    m_name->setText(user.userName() + QLatin1Char(' ') + user.userSurname());
+    m_email->setText(user.email());
+    m_photo->setPixmap(framePicture(user.photoUrl(), 40, 10, devicePixelRatioF()));
+    m_details->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
+
+    setStyleSheet(QStringLiteral("#TopHeaderWidget { background: %1; border-radius: 12px; }")
+                      .arg(shellStyle::css(theme.secondaryBackground())));
+    shellStyle::applyTextStyle(m_name, theme.bodyMedium(), theme.primaryText());
+    shellStyle::applyTextStyle(m_email, theme.labelSmall(), theme.secondaryText());
+    shellStyle::setIconColor(m_chevron, theme.primaryText());
+    fitGreeting();
+}
+
+void TopHeaderWidget::fitGreeting()
+{
+    // The greeting takes the free width; a long name shrinks its font, down to 12.
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    const TextStyle style = theme.headlineSmall();
+    QFont font = style.font();
+    const int available = m_greeting->width() > 0 ? m_greeting->width() : 400;
+    int size = qRound(style.fontSize);
+    font.setPixelSize(size);
+    while (size > 12 && QFontMetrics(font).horizontalAdvance(m_greeting->text()) > available) {
+        --size;
+        font.setPixelSize(size);
+    }
+    m_greeting->setFont(font);
+    m_greeting->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(shellStyle::css(theme.primaryText())));
+}
+
+void TopHeaderWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitGreeting();
+}
+
+bool TopHeaderWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_account && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_account->rect().contains(mouse->position().toPoint()))
+            openAccountMenu();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+QWidget *TopHeaderWidget::openAccountMenu()
+{
+    // The menu lives in the page (so that it reaches the router) with its top-right corner at
+    // the button's bottom-right corner.
+    QWidget *host = this;
+    while (host->parentWidget() && !qobject_cast<PageFrame *>(host))
+        host = host->parentWidget();
+    auto *menu = new DropdownAccountWidget;
+    // At most the window's height less 99; taller content scrolls inside.
+    menu->setMaximumHeight(qMax(120, window()->height() - 99));
+    const QPoint anchor = m_account->mapTo(host, QPoint(m_account->width(), m_account->height()));
+    AnchoredPopup::open(host, menu, anchor);
+    return menu;
+}

@@ -1,0 +1,34 @@
+#include "ui/shared/brand_widget.h"
+
+#include "backend/app_settings.h"
+#include "corvane/ui_util/corvane_ui_util.h"
+#include "corvane/util/asset_paths.h"
+
+#include <QMouseEvent>
+
+BrandWidget::BrandWidget(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("BrandWidget"));
+    const QPixmap logo(imagePath());
+    if (!logo.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        QPixmap scaled = logo.scaledToHeight(qRound(50 * ratio), Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        setPixmap(scaled);
+    }
+    setFixedHeight(50);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+QString BrandWidget::imagePath()
+{
+    return assetPath(QStringLiteral("images/velmora-align-left-transparent_(Phone).png"));
+}
+
+void BrandWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        launchURL(AppSettings::current().value(QStringLiteral("productWebsiteUrl")));
+}

@@ -1,0 +1,68 @@
+#include "ui/shared/created_by_widget.h"
+
+#include "app_state.h"
+#include "corvane/corvane_icon_button.h"
+#include "ui/shared/icon_button_options.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/navigation/shell_context.h"
+#include "ui/shared/shell_style.h"
+
+#include <QHBoxLayout>
+
+namespace {
+QString orNa(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("N/A") : text;
+}
+} // namespace
+
+CreatedByWidget::CreatedByWidget(const QString &userRoleId, const QString &label, bool showUserButton,
+                                 QWidget *parent)
+    : QWidget(parent), m_userRoleId(userRoleId), m_label(label), m_text(new QLabel(this))
+{
+    setObjectName(QStringLiteral("CreatedByWidget"));
+    m_text->setWordWrap(true);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_text, 1);
+    if (showUserButton) {
+        // The user information dialog belongs to the users screens; the button is its entry.
+        m_button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("person")),
+                                         []() -> QCoro::Task<> { co_return; }, roundIconButton(32), this);
+        row->addWidget(m_button);
+    }
+    connect(&ShellContext::appState(), &CvAppState::changed, this, &CreatedByWidget::refresh);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CreatedByWidget::refresh);
+    refresh();
+}
+
+QString CreatedByWidget::shownText() const
+{
+    return m_text->text();
+}
+
+void CreatedByWidget::refresh()
+{
+    const CacheManagerStruct &cache = ShellContext::appState().cacheManager();
+    m_userId.clear();
+    for (const UserRolesStruct &role : cache.allUserRoles()) {
+        if (role.userRoleId() == m_userRoleId) {
+            m_userId = role.userId();
+            break;
+        }
+    }
+    QString name;
+    QString surname;
+    for (const UsersStruct &user : cache.allUsers()) {
+        if (user.userId() == m_userId) {
+            name = user.userName();
+            surname = user.userSurname();
+            break;
+        }
+    }
+    const QString caption = m_label.isEmpty() ? QString() : m_label + QStringLiteral(": ");
+    m_text->setText(caption + orNa(name) + QLatin1Char(' ') + orNa(surname));
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    shellStyle::applyTextStyle(m_text, theme.bodyMedium(), theme.primaryText());
+}

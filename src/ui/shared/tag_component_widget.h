@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+
+// A bordered chip with a caption and an info icon; a press shows its tooltip below it. The BETA
+// variant has fixed texts and colours.
+class TagComponentWidget final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TagComponentWidget)
+
+public:
+    TagComponentWidget(const QString &label, const QString &tooltip, bool isBeta, QWidget *parent = nullptr);
+
+    static const QString betaTooltip;
+
+    QString caption() const;
+    QString tooltipText() const { return m_tooltip; }
+    void refresh();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_isBeta;
+    QString m_tooltip;
+    QLabel *m_caption;
+    QLabel *m_icon;
+};

@@ -1,0 +1,162 @@
+#include "shell_fixture.h"
+#include "support/test_main.h"
+
+#include "corvane/nav/app_state_notifier.h"
+#include "corvane/router/create_router.h"
+#include "corvane/router/cv_router.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/account/dropdown_account_widget.h"
+#include "ui/shared/menu_item_widget.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using velmora::test::runSync;
+
+namespace {
+QCoro::Task<std::optional<QString>> stored(SecureStore *store, QString key)
+{
+    co_return co_await store->getString(key);
+}
+} // namespace
+
+class TestAccountMenu final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void staffIsTheDomainAfterTheLastAt_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("staff") << "ana@corvane.dev" << true;
+        QTest::newRow("several at-signs, staff last") << "ana@shop.com@corvane.dev" << true;
+        QTest::newRow("several at-signs, staff first") << "ana@corvane.dev@shop.com" << false;
+        QTest::newRow("longer domain ending the same") << "ana@xcorvane.dev" << false;
+        QTest::newRow("subdomain ending the same") << "ana@mail.corvane.dev" << false;
+        QTest::newRow("domain that only begins the same") << "ana@corvane.dev.ar" << false;
+        QTest::newRow("other letter case") << "ana@Corvane.dev" << false;
+        QTest::newRow("no at-sign") << "corvane.dev" << false;
+        QTest::newRow("at-sign missing before domain") << "anacorvane.dev" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void staffIsTheDomainAfterTheLastAt()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, staff);
+        QCOMPARE(isStaffEmail(email, QStringLiteral("corvane.dev")), staff);
+        // No configured domain makes nobody staff, not even an address ending in "@".
+        QVERIFY(!isStaffEmail(email + QLatin1Char('@'), QString()));
+
+        ShellFixture fixture;
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), email));
+        DropdownAccountWidget menu;
+        const QStringList rows = menu.rowLabels();
+        QCOMPARE(rows.contains(QStringLiteral("Developer")), staff);
+        QCOMPARE(rows.contains(QStringLiteral("Testing")), staff);
+        if (staff) {
+            // Between the shortcuts and the theme switch.
+            const qsizetype shortcuts = rows.indexOf(QStringLiteral("Atajos de teclado"));
+            QCOMPARE(rows.indexOf(QStringLiteral("Developer")), shortcuts + 1);
+            QCOMPARE(rows.indexOf(QStringLiteral("Testing")), shortcuts + 2);
+        }
+    }
+
+    void noRecordIsNotStaff()
+    {
+        ShellFixture fixture;
+        fixture.signIn(std::nullopt);
+        DropdownAccountWidget menu;
+        QVERIFY(!menu.rowLabels().contains(QStringLiteral("Developer")));
+        QCOMPARE(menu.rowLabels(),
+                 QStringList({"Mi cuenta", "Configuración del Negocio", "Acerca de Velmora", "Centro de Ayuda",
+                              "Manual de Uso", "Contacto", "Atajos de teclado", "Cerrar sesión"}));
+    }
+
+    void signOut_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("Confirmar") << true;
+        QTest::newRow("Cancelar or dismissed") << false;
+    }
+    void signOut()
+    {
+        QFETCH(bool, confirmed);
+        ShellFixture fixture;
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        CurrentCompanyStruct current;
+        CompaniesStruct company;
+        company.setCompanyName(QStringLiteral("Bar Sur"));
+        current.setCompany(company);
+        fixture.state.setCurrentCompany(current);
+        fixture.state.setUserPreferences(
+            *UserPreferencesStruct::fromSerializableMap(QJsonObject{{"ticket_width", "58"}}));
+        AppValuesStruct values;
+        values.setUiIndex(2);
+        fixture.state.setAppValues(values);
+        CacheManagerStruct cache;
+        UsersStruct cached;
+        cached.setUserId(QStringLiteral("u"));
+        cache.setAllUsers(QList<UsersStruct>{cached});
+        fixture.state.setCacheManager(cache);
+        bool shortcutsOff = false;
+        ShellContext::setShortcutsOff([&shortcutsOff](QWidget *) -> QCoro::Task<> {
+            shortcutsOff = true;
+            co_return;
+        });
+
+        AppStateNotifier notifier;
+        notifier.update({true, QStringLiteral("user-1")});
+        notifier.stopShowingSplashImage();
+        QCoreApplication::processEvents();
+        std::unique_ptr<CvRouter> router(createRouter(notifier));
+        router->resize(1000, 700);
+        router->show();
+        router->push(QStringLiteral("/orders"));
+        // Let the pages record their navigation entry after their first frame, as they do long
+        // before anyone opens the menu.
+        QTest::qWait(20);
+        fixture.state.setAppValues(values);
+        const int depthBefore = router->depth();
+        QVERIFY(depthBefore >= 2);
+
+        const ThemeMode themeBefore = ThemeNotifier::instance().themeMode();
+        AnsweringDialogHost host(confirmed);
+        auto *menu = new DropdownAccountWidget(router->currentPage());
+        runSync(menu->signOut());
+        QCoreApplication::processEvents();
+        ShellContext::setShortcutsOff({});
+
+        QCOMPARE(host.asked, QStringList{QStringLiteral("Cerrar sesión|¿Realmente quiere cerrar sesión?")});
+        if (!confirmed) {
+            QCOMPARE(fixture.state.currentCompany().company().companyName(), QStringLiteral("Bar Sur"));
+            QCOMPARE(fixture.state.appValues().uiIndex(), 2);
+            QVERIFY(fixture.auth.loggedIn());
+            QVERIFY(!shortcutsOff);
+            QCOMPARE(router->depth(), depthBefore);
+            QCOMPARE(menu->signOutAnswer(), std::optional<bool>(false));
+            return;
+        }
+        QVERIFY(fixture.state.cacheManager() == CacheManagerStruct());
+        QVERIFY(fixture.state.currentCompany() == CurrentCompanyStruct());
+        QVERIFY(fixture.state.appValues() == AppValuesStruct());
+        QVERIFY(fixture.state.userPreferences() == CvAppState::initialUserPreferences());
+        QVERIFY(!fixture.state.appValues().hasUiIndex());
+        QVERIFY(shortcutsOff);
+        QVERIFY(!fixture.auth.loggedIn());
+        for (const QString &key : {CustomAuthManager::authenticationTokenKey, CustomAuthManager::refreshTokenKey,
+                                   CustomAuthManager::tokenExpirationKey, CustomAuthManager::uidKey,
+                                   CustomAuthManager::userDataKey})
+            QVERIFY2(!runSync(stored(&fixture.store, key)).has_value(), qPrintable(key));
+        // The records are stored again in their empty or default form.
+        const std::optional<QString> storedPreferences = runSync(stored(&fixture.store, CvAppState::userPreferencesKey));
+        QVERIFY(storedPreferences);
+        QCOMPARE(*storedPreferences, CvAppState::initialUserPreferences().serialize());
+        QCOMPARE(ThemeNotifier::instance().themeMode(), themeBefore);
+        QCOMPARE(router->depth(), 1);
+        QCOMPARE(router->currentRouteName(), QStringLiteral("Onboarding"));
+    }
+};
+
+VELMORA_TEST(TestAccountMenu)
+#include "tst_account_menu.moc"

@@ -1,0 +1,129 @@
+#include "shell_fixture.h"
+#include "support/test_main.h"
+
+#include "corvane/corvane_icon_button.h"
+#include "pages/developer/debug_info_list_widget.h"
+#include "pages/developer/debug_info_widget.h"
+#include "pages/developer/developer_widget.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+QStringList allTexts(const QWidget &root)
+{
+    QStringList texts;
+    for (const QLabel *label : root.findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+} // namespace
+
+class TestDeveloperPage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void maskHoldsNoneOfTheValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("token") << "eyJhbGciOiJIUzI1NiJ9.e30.sig";
+        QTest::newRow("bullets inside") << QStringLiteral("ab\u2022cd");
+        QTest::newRow("bullets and stars") << QStringLiteral("\u2022*#\u25CF");
+        QTest::newRow("one character") << "x";
+    }
+    void maskHoldsNoneOfTheValue()
+    {
+        QFETCH(QString, value);
+        const QString mask = DebugInfoWidget::maskFor(value);
+        QVERIFY(!mask.isEmpty());
+        for (const QChar c : value)
+            QVERIFY2(!mask.contains(c), qPrintable(mask));
+        DebugInfoWidget tile(QStringLiteral("Token"), value, true);
+        QCOMPARE(tile.shownValue(), mask);
+        QVERIFY(!tile.copyButton());
+        QVERIFY(!(tile.findChildren<QLabel *>().last()->textInteractionFlags() & Qt::TextSelectableByMouse));
+        QCOMPARE(DebugInfoWidget::maskFor(QString()), QString());
+    }
+
+    void secretsNeverShownNorCopied()
+    {
+        ShellFixture fixture;
+        const QString token = QStringLiteral("ACCESS-qwzj-7781");
+        const QString refresh = QStringLiteral("REFRESH-kpvy-5512");
+        const QString trackerToken = QStringLiteral("TRACKER-hhgf-0093");
+        AppSettings settings = AppSettings::current();
+        settings.setTaskTrackerToken(trackerToken);
+        settings.setNotificationApiKey(QString()); // unset: shows as empty, not as the mask
+        AppSettings::setCurrent(settings);
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@corvane.dev")),
+                       QStringLiteral("user-1"), token, refresh);
+        AnsweringDialogHost host(true);
+
+        DeveloperWidget page;
+        page.resize(1280, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+
+        const QStringList texts = allTexts(page);
+        for (const QString &secret : {token, refresh, trackerToken})
+            for (const QString &text : texts)
+                QVERIFY2(!text.contains(secret), qPrintable(text));
+        QCOMPARE(page.tile(QStringLiteral("Supabase Auth Properties"), QStringLiteral("Authentication Token"))->shownValue(),
+                 DebugInfoWidget::maskFor(token));
+        QCOMPARE(page.tile(QStringLiteral("API Key"), QStringLiteral("OneSignal"))->shownValue(), QString());
+
+        // Every copy button on the page: none puts a secret on the clipboard.
+        for (DebugInfoWidget *tile : page.tiles()) {
+            if (tile->isMasked()) {
+                QVERIFY(!tile->copyButton());
+                continue;
+            }
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(tile->copyButton(), Qt::LeftButton);
+            QTRY_VERIFY(!tile->copyButton()->isLoading());
+            const QString copied = QGuiApplication::clipboard()->text();
+            for (const QString &secret : {token, refresh, trackerToken})
+                QVERIFY(!copied.contains(secret));
+        }
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(page.tile(QStringLiteral("Environment"), QStringLiteral("Current Environment"))->copyButton(),
+                          Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Production"));
+        QVERIFY(host.snackBars.contains(QStringLiteral("¡Completado!")));
+    }
+
+    void emptySelectionAndCache()
+    {
+        ShellFixture fixture;
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@corvane.dev")));
+        DeveloperWidget page;
+        for (const char *label : {"User Role ID", "Role ID", "User ID", "Company ID", "Branch ID"})
+            QCOMPARE(page.tile(QStringLiteral("User Role Selected"), QString::fromLatin1(label))->shownValue(), QString());
+        for (const char *label : {"Cache Manager Status", "User Role", "Role", "Company", "Branch"})
+            QCOMPARE(page.tile(QStringLiteral("Current Company"), QString::fromLatin1(label))->shownValue(), QStringLiteral("{}"));
+        QCOMPARE(page.lists().size(), 6);
+        for (const DebugInfoListWidget *list : page.lists()) {
+            QVERIFY(list->shownRows().isEmpty());
+            QVERIFY(list->findChild<QWidget *>(QStringLiteral("EmptyListWidget")));
+        }
+        QCOMPARE(page.plainValue(QStringLiteral("Platform")), QStringLiteral("N/A"));
+        QCOMPARE(page.plainValue(QStringLiteral("Role")), QStringLiteral("Lorem ipsum"));
+    }
+
+    void resetPreferencesKeepsOnlyTheTicketWidth()
+    {
+        ShellFixture fixture;
+        fixture.state.setUserPreferences(*UserPreferencesStruct::fromSerializableMap(QJsonObject{{"ticket_width", "58"}}));
+        DeveloperWidget page;
+        velmora::test::runSync(page.resetUserPreferences());
+        QVERIFY(fixture.state.userPreferences() == CvAppState::initialUserPreferences());
+    }
+};
+
+VELMORA_TEST(TestDeveloperPage)
+#include "tst_developer_page.moc"

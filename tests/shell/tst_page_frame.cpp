@@ -1,0 +1,175 @@
+#include "shell_fixture.h"
+#include "support/test_main.h"
+
+#include "pages/home/home_widget.h"
+#include "ui/navigation/bottom_nav_widget.h"
+#include "ui/navigation/nav_entry_button.h"
+#include "ui/navigation/new_floating_widget.h"
+#include "ui/navigation/side_nav_widget.h"
+#include "ui/navigation/top_header_widget.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+namespace {
+int highlighted(const QList<NavEntryButton *> &entries)
+{
+    int found = -1;
+    int count = 0;
+    for (const NavEntryButton *entry : entries) {
+        if (entry->isSelected()) {
+            found = entry->entry().index;
+            ++count;
+        }
+    }
+    return count > 1 ? -2 : found;
+}
+} // namespace
+
+class TestPageFrame final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void widthDecidesTheNavigation_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("766") << 766 << false;
+        QTest::newRow("767") << 767 << true;
+        QTest::newRow("990") << 990 << true;
+        QTest::newRow("991") << 991 << true;
+    }
+    void widthDecidesTheNavigation()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        ShellFixture fixture;
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        HomeWidget page;
+        page.resize(width, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(page.sideNav()->isVisible(), wide);
+        QCOMPARE(page.topHeader()->accountDetailsShown(), wide);
+        QCOMPARE(page.floating()->bottomNav()->isVisible(), !wide);
+        // The home page has no add button: on a wide window the holder shows nothing.
+        QVERIFY(!page.floating()->addButton());
+        QCOMPARE(page.floating()->hasContent(), !wide);
+        QCOMPARE(page.topHeader()->accountName(), QStringLiteral("Ana Gil"));
+        QCOMPARE(page.topHeader()->accountEmail(), QStringLiteral("ana@shop.com"));
+    }
+
+    void keyboardHidesOnlyTheBar()
+    {
+        ShellFixture fixture;
+        NewFloatingWidget holder(true, []() -> QCoro::Task<> { co_return; });
+        holder.resize(500, 200);
+        holder.show();
+        QVERIFY(holder.bottomNav()->isVisible());
+        holder.bottomNav()->setKeyboardVisible(true);
+        QVERIFY(!holder.bottomNav()->isVisible());
+        QVERIFY(holder.addButton()->isVisible());
+        holder.bottomNav()->setKeyboardVisible(false);
+        QVERIFY(holder.bottomNav()->isVisible());
+    }
+
+    void highlightFollowsUiIndex_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("uiIndex");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << std::optional<qint64>() << 0;
+        QTest::newRow("none") << std::optional<qint64>(-1) << -1;
+        QTest::newRow("orders") << std::optional<qint64>(2) << 2;
+    }
+    void highlightFollowsUiIndex()
+    {
+        QFETCH(std::optional<qint64>, uiIndex);
+        QFETCH(int, expected);
+        ShellFixture fixture;
+        AppValuesStruct values;
+        values.setUiIndex(uiIndex);
+        fixture.state.setAppValues(values);
+
+        SideNavWidget side;
+        BottomNavWidget bottom;
+        QCOMPARE(highlighted(side.entries()), expected);
+        QCOMPARE(highlighted(bottom.entries()), expected);
+        // Both navigations carry the same entries; only the bottom bar spells "Ordenes" plainly.
+        QCOMPARE(side.entries().at(2)->label(), QStringLiteral("Órdenes"));
+        QCOMPARE(bottom.entries().at(2)->label(), QStringLiteral("Ordenes"));
+    }
+
+    void sideFooterWithoutSelection()
+    {
+        ShellFixture fixture;
+        CurrentCompanyStruct current;
+        BranchesStruct branch;
+        branch.setBranchName(QStringLiteral("Centro"));
+        current.setBranch(branch);
+        fixture.state.setCurrentCompany(current);
+        SideNavWidget side;
+        QCOMPARE(side.companyName(), QString());
+        QCOMPARE(side.branchLine(), QStringLiteral("0 - Centro"));
+    }
+
+    void greetingByHour_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("withUser");
+        QTest::addColumn<QString>("expected");
+        const QString night = QStringLiteral("¡Buenas noches %1! \U0001F319");
+        const QString morning = QStringLiteral("¡Buenos días %1! \u2600\uFE0F");
+        const QString afternoon = QStringLiteral("¡Buenas tardes %1! \U0001F305");
+        QTest::newRow("04:59 user") << QTime(4, 59) << true << night.arg(QStringLiteral("Ana"));
+        QTest::newRow("05:00 user") << QTime(5, 0) << true << morning.arg(QStringLiteral("Ana"));
+        QTest::newRow("11:59 user") << QTime(11, 59) << true << morning.arg(QStringLiteral("Ana"));
+        QTest::newRow("12:00 user") << QTime(12, 0) << true << afternoon.arg(QStringLiteral("Ana"));
+        QTest::newRow("17:59 user") << QTime(17, 59) << true << afternoon.arg(QStringLiteral("Ana"));
+        QTest::newRow("18:00 user") << QTime(18, 0) << true << night.arg(QStringLiteral("Ana"));
+        QTest::newRow("04:59 no record") << QTime(4, 59) << false << night.arg(QString());
+        QTest::newRow("05:00 no record") << QTime(5, 0) << false << morning.arg(QString());
+        QTest::newRow("12:00 no record") << QTime(12, 0) << false << afternoon.arg(QString());
+    }
+    void greetingByHour()
+    {
+        QFETCH(QTime, time);
+        QFETCH(bool, withUser);
+        QFETCH(QString, expected);
+        ShellFixture fixture;
+        if (withUser)
+            fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QString(), QStringLiteral("ana@shop.com")));
+        else
+            fixture.signIn(std::nullopt);
+        TopHeaderWidget header;
+        header.setClock([time] { return time; });
+        QCOMPARE(header.greetingText(), expected);
+        // A missing surname leaves the name and one space; no record leaves the lines empty.
+        QCOMPARE(header.accountName(), withUser ? QStringLiteral("Ana ") : QStringLiteral(" "));
+        QCOMPARE(header.accountEmail(), withUser ? QStringLiteral("ana@shop.com") : QString());
+    }
+
+    void accountButtonHangsTheMenuBelowIt()
+    {
+        ShellFixture fixture;
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        HomeWidget page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget *button = page.topHeader()->accountButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *menu = page.findChild<QWidget *>(QStringLiteral("DropdownAccountWidget"));
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        const QPoint buttonCorner = button->mapTo(&page, QPoint(button->width(), button->height()));
+        const QPoint menuCorner = menu->mapTo(&page, QPoint(menu->width(), 0));
+        QCOMPARE(menuCorner, buttonCorner);
+        QCOMPARE(menu->width(), 320);
+    }
+};
+
+VELMORA_TEST(TestPageFrame)
+#include "tst_page_frame.moc"
