@@ -1,6 +1,4 @@
-#include "actions/token_refresh.h"
 #include "app_startup.h"
-#include "auth/custom_auth/custom_auth_manager.h"
 #include "corvane/nav/app_state_notifier.h"
 
 #include <QApplication>
@@ -12,9 +10,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-
-    // An expired access token is renewed before the next backend call.
-    installTokenRefresh(CustomAuthManager::instance());
 
     QSettings preferences;
     AppStartup::Options options;
