@@ -35,8 +35,8 @@ QStringList cataloguedFields(const QString &record)
     QStringList lines;
     for (const CatalogueRow &row : recordCatalogue) {
         if (record == QLatin1String(row.record))
-            lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(row.key), QLatin1String(row.member),
-                                                   QLatin1String(row.type));
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(QLatin1String(row.key), QLatin1String(row.member), QLatin1String(row.type));
     }
     return lines;
 }
@@ -52,12 +52,21 @@ Readers declaredReaders(const QString &record)
     forEachRecord([&]<class R>() {
         if (record != QLatin1String(R::typeName))
             return;
-        constexpr bool fromMap = requires(const QJsonObject &o) { R::fromMap(o); };
-        constexpr bool maybeFromMap = requires(const QJsonValue &v) { R::maybeFromMap(v); };
+        constexpr bool fromMap = requires(const QJsonObject &o)
+        {
+            R::fromMap(o);
+        };
+        constexpr bool maybeFromMap = requires(const QJsonValue &v)
+        {
+            R::maybeFromMap(v);
+        };
         readers.backend = maybeFromMap ? QStringLiteral("yes")
                           : fromMap    ? QStringLiteral("fromMap only")
                                        : QStringLiteral("none");
-        readers.persisted = requires(const QJsonObject &o) { R::fromSerializableMap(o); };
+        readers.persisted = requires(const QJsonObject &o)
+        {
+            R::fromSerializableMap(o);
+        };
     });
     return readers;
 }
@@ -101,8 +110,8 @@ private slots:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<bool>("persisted");
         for (const ReaderRow &row : recordReaders)
-            QTest::newRow(row.record) << QString::fromLatin1(row.record) << QString::fromLatin1(row.backendReader)
-                                      << row.persistedReader;
+            QTest::newRow(row.record) << QString::fromLatin1(row.record)
+                                      << QString::fromLatin1(row.backendReader) << row.persistedReader;
     }
     void readers()
     {

@@ -7,12 +7,16 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
 
 // JSON written with single quotes, so the tables stay readable: every ' becomes ".
-QByteArray json(const char *text) { return QByteArray(text).replace('\'', '"'); }
+QByteArray json(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
 
 QJsonObject object(const char *text)
 {
@@ -24,8 +28,7 @@ QJsonObject object(const char *text)
 }
 
 // Runs fn.template operator()<R>() for the record named `name`.
-template <class Fn>
-void withRecord(const QString &name, Fn &&fn)
+template <class Fn> void withRecord(const QString &name, Fn &&fn)
 {
     forEachRecord([&]<class R>() {
         if (name == QLatin1String(R::typeName))
@@ -40,7 +43,7 @@ QByteArray readRow(const QString &name, const QByteArray &row)
     withRecord(name, [&]<class R>() {
         if constexpr (requires(const QJsonObject &o) { R::fromMap(o); }) {
             QString error;
-            const std::optional<R> read = R::fromMap(QJsonDocument::fromJson(row).object(), &error);
+            const std::optional<R> read = R::fromMapWithError(QJsonDocument::fromJson(row).object(), &error);
             result = read ? read->toMap().toCompactJson() : "error: " + error.toUtf8();
         }
     });
@@ -54,7 +57,8 @@ QByteArray restoreForm(const QString &name, const QByteArray &form)
     withRecord(name, [&]<class R>() {
         if constexpr (requires(const QJsonObject &o) { R::fromSerializableMap(o); }) {
             QString error;
-            const std::optional<R> read = R::fromSerializableMap(QJsonDocument::fromJson(form).object(), &error);
+            const std::optional<R> read =
+                R::fromSerializableMapWithError(QJsonDocument::fromJson(form).object(), &error);
             result = read ? read->toMap().toCompactJson() : "error: " + error.toUtf8();
         }
     });
@@ -81,7 +85,8 @@ private slots:
         QCOMPARE(order.orderIsCanceled(), false);
         QVERIFY(!order.hasOrderId());
 
-        const OrdersStruct defaults({.orderId = "", .orderNumber = 0, .total = 0.0, .orderIsCanceled = false});
+        const OrdersStruct defaults(
+            {.orderId = "", .orderNumber = 0, .total = 0.0, .orderIsCanceled = false});
         QVERIFY(defaults.hasOrderId());
         QVERIFY(order == defaults);
         QCOMPARE(order.hash(), defaults.hash());
@@ -97,36 +102,43 @@ private slots:
 
         QTest::newRow("whole real read as integer")
             << "OrdersStruct" << json("{'order_number':3.0}") << json("{'order_number':3}");
-        QTest::newRow("integer read as real") << "OrdersStruct" << json("{'total':5}") << json("{'total':5.0}");
+        QTest::newRow("integer read as real")
+            << "OrdersStruct" << json("{'total':5}") << json("{'total':5.0}");
         QTest::newRow("null and missing keys stay unset")
             << "OrdersStruct" << json("{'order_id':null,'total':1500}") << json("{'total':1500.0}");
         QTest::newRow("unknown keys ignored, field order kept")
             << "OrdersStruct" << json("{'zzz':[1],'order_is_canceled':true,'total':2.5,'order_id':'a1'}")
             << json("{'order_id':'a1','total':2.5,'order_is_canceled':true}");
         QTest::newRow("fraction for an integer fails")
-            << "OrdersStruct" << json("{'order_number':3.5}") << QByteArray("error: order_number: expected an integer");
-        QTest::newRow("text for an integer fails")
-            << "OrdersStruct" << json("{'order_number':'3'}") << QByteArray("error: order_number: expected an integer");
+            << "OrdersStruct" << json("{'order_number':3.5}")
+            << QByteArray("error: order_number: expected an integer");
+        QTest::newRow("text for an integer fails") << "OrdersStruct" << json("{'order_number':'3'}")
+                                                   << QByteArray("error: order_number: expected an integer");
         QTest::newRow("number for a text fails")
             << "OrdersStruct" << json("{'order_id':12}") << QByteArray("error: order_id: expected text");
         QTest::newRow("text for a real fails")
             << "OrdersStruct" << json("{'total':'1500'}") << QByteArray("error: total: expected a number");
-        QTest::newRow("number for a boolean fails") << "OrdersStruct" << json("{'order_is_canceled':1}")
-                                                    << QByteArray("error: order_is_canceled: expected a boolean");
+        QTest::newRow("number for a boolean fails")
+            << "OrdersStruct" << json("{'order_is_canceled':1}")
+            << QByteArray("error: order_is_canceled: expected a boolean");
         QTest::newRow("64-bit integers stay exact")
             << "ArgInvoicesStruct"
             << json("{'cae':74123456789012,'cuit':20123456789,'numero_documento_comprador':9007199254740993}")
-            << json("{'cuit':20123456789,'numero_documento_comprador':9007199254740993,'cae':74123456789012}");
+            << json(
+                   "{'cuit':20123456789,'numero_documento_comprador':9007199254740993,'cae':74123456789012}");
         QTest::newRow("negative amount kept")
             << "CashRegisterMovementsStruct" << json("{'cash_register_movement_amount':-250}")
             << json("{'cash_register_movement_amount':-250.0}");
         QTest::newRow("numeric text column given a number fails")
-            << "CompaniesStruct" << json("{'tax_percentage':21}") << QByteArray("error: tax_percentage: expected text");
+            << "CompaniesStruct" << json("{'tax_percentage':21}")
+            << QByteArray("error: tax_percentage: expected text");
         QTest::newRow("nested record read, its unknown keys ignored")
-            << "LoginStruct" << json("{'access_token':'t','user':{'id':'u1','aud':'x'},'expires_at':1700000000.0}")
+            << "LoginStruct"
+            << json("{'access_token':'t','user':{'id':'u1','aud':'x'},'expires_at':1700000000.0}")
             << json("{'access_token':'t','expires_at':1700000000,'user':{'id':'u1'}}");
         QTest::newRow("nested value not an object stays unset")
-            << "LoginStruct" << json("{'user':[{'id':'u1'}],'refresh_token':'r'}") << json("{'refresh_token':'r'}");
+            << "LoginStruct" << json("{'user':[{'id':'u1'}],'refresh_token':'r'}")
+            << json("{'refresh_token':'r'}");
         QTest::newRow("nested value of a wrong kind fails the row")
             << "LoginStruct" << json("{'user':{'id':5}}") << QByteArray("error: id: expected text");
         QTest::newRow("list not an array stays unset")
@@ -143,7 +155,8 @@ private slots:
             << "MetricsStruct"
             << json("{'vw_type_of_total_sales':[],'vw_recurrence_rate':{'active_clients':3},"
                     "'vw_sales_by_user':[{'orders':2,'total':10},7]}")
-            << json("{'vw_sales_by_user':[{'orders':2,'total':10.0}],'vw_recurrence_rate':{'active_clients':3}}");
+            << json("{'vw_sales_by_user':[{'orders':2,'total':10.0}],'vw_recurrence_rate':{'active_clients':"
+                    "3}}");
     }
     void backendRow()
     {
@@ -165,10 +178,20 @@ private slots:
     void maybeFromMapNeedsAnObject()
     {
         QFETCH(QJsonValue, value);
-        QString error;
-        QVERIFY(!OrdersStruct::maybeFromMap(value, &error));
-        QVERIFY(error.isEmpty());
+        QVERIFY(!OrdersStruct::maybeFromMap(value));
         QVERIFY(OrdersStruct::maybeFromMap(QJsonObject{{"order_id", "a1"}}));
+    }
+
+    // The one-argument readers are record builders for the value encoding.
+    void readersServeAsBuilders()
+    {
+        const std::function<std::optional<RolesStruct>(const QJsonObject &)> backend = &RolesStruct::fromMap;
+        const std::function<std::optional<RolesStruct>(const QJsonObject &)> persisted =
+            &RolesStruct::fromSerializableMap;
+        QCOMPARE(backend(object("{'role_id':'r1'}"))->roleId(), QStringLiteral("r1"));
+        QVERIFY(!backend(object("{'role_id':1}")));
+        QCOMPARE(persisted(object("{'is_owner':'true'}"))->isOwner(), true);
+        QVERIFY(!persisted(object("{'is_owner':true}")));
     }
 
     void persistedText_data()
@@ -178,7 +201,8 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("scalars as texts, in field order")
-            << "OrdersStruct" << json("{'total':1500,'order_is_canceled':false,'order_number':7,'order_id':'a1'}")
+            << "OrdersStruct"
+            << json("{'total':1500,'order_is_canceled':false,'order_number':7,'order_id':'a1'}")
             << QString::fromUtf8(
                    json("{'order_id':'a1','order_number':'7','total':'1500.0','order_is_canceled':'false'}"));
         QTest::newRow("reals in their shortest text")
@@ -187,15 +211,18 @@ private slots:
             << QString::fromUtf8(json("{'order_subtotal':'0.1','total':'1e+21','discount_balance':'-2.0',"
                                       "'discount_amount':'1.5e-7'}"));
         QTest::newRow("integers beyond 2^53")
-            << "ArgInvoicesStruct" << json("{'cae':74123456789012,'numero_documento_comprador':9007199254740993}")
-            << QString::fromUtf8(json("{'numero_documento_comprador':'9007199254740993','cae':'74123456789012'}"));
+            << "ArgInvoicesStruct"
+            << json("{'cae':74123456789012,'numero_documento_comprador':9007199254740993}")
+            << QString::fromUtf8(
+                   json("{'numero_documento_comprador':'9007199254740993','cae':'74123456789012'}"));
         QTest::newRow("texts escaped once") << "UsersStruct" << json("{'user_name':'Ñandú \\'x\\''}")
                                             << QString::fromUtf8(json("{'user_name':'Ñandú \\'x\\''}"));
         QTest::newRow("nested record as its own persisted text")
             << "LoginStruct" << json("{'user':{'email':'a@b.c','id':'u1'},'expires_at':5}")
-            << QString::fromUtf8(json("{'expires_at':'5','user':'{\\'id\\':\\'u1\\',\\'email\\':\\'a@b.c\\'}'}"));
-        QTest::newRow("empty nested record") << "LoginStruct" << json("{'user':{}}")
-                                             << QString::fromUtf8(json("{'user':'{}'}"));
+            << QString::fromUtf8(
+                   json("{'expires_at':'5','user':'{\\'id\\':\\'u1\\',\\'email\\':\\'a@b.c\\'}'}"));
+        QTest::newRow("empty nested record")
+            << "LoginStruct" << json("{'user':{}}") << QString::fromUtf8(json("{'user':'{}'}"));
         QTest::newRow("list as the text of an array of element texts")
             << "MetricsStruct"
             << json("{'vw_recurrence_rate':{'active_clients':3},"
@@ -232,32 +259,39 @@ private slots:
         QTest::newRow("integer text with blanks")
             << "CompaniesStruct" << json("{'time_to_redeem':' -12 '}") << json("{'time_to_redeem':-12}");
         QTest::newRow("integer text that is not one stays unset")
-            << "CompaniesStruct" << json("{'time_to_redeem':'12.5','company_name':'A'}") << json("{'company_name':'A'}");
+            << "CompaniesStruct" << json("{'time_to_redeem':'12.5','company_name':'A'}")
+            << json("{'company_name':'A'}");
         QTest::newRow("real texts") << "CompaniesStruct"
-                                    << json("{'first_time_bonus_amount':' 5 ','cashback_percentage':'-1.5e3'}")
+                                    << json(
+                                           "{'first_time_bonus_amount':' 5 ','cashback_percentage':'-1.5e3'}")
                                     << json("{'first_time_bonus_amount':5.0,'cashback_percentage':-1500.0}");
         QTest::newRow("real text that is not a number stays unset")
             << "CompaniesStruct" << json("{'tip_percentage':'abc'}") << json("{}");
         QTest::newRow("only the text true is true")
             << "CompaniesStruct" << json("{'first_time_bonus':'TRUE','cashback_per_order':'true'}")
             << json("{'first_time_bonus':false,'cashback_per_order':true}");
-        QTest::newRow("null counts as absent") << "CompaniesStruct" << json("{'company_name':null}") << json("{}");
-        QTest::newRow("stored number fails") << "CompaniesStruct" << json("{'time_to_redeem':12}")
-                                             << QByteArray("error: time_to_redeem: a stored value must be text");
-        QTest::newRow("stored boolean fails") << "CompaniesStruct" << json("{'first_time_bonus':true}")
-                                              << QByteArray("error: first_time_bonus: a stored value must be text");
+        QTest::newRow("null counts as absent")
+            << "CompaniesStruct" << json("{'company_name':null}") << json("{}");
+        QTest::newRow("stored number fails")
+            << "CompaniesStruct" << json("{'time_to_redeem':12}")
+            << QByteArray("error: time_to_redeem: a stored value must be text");
+        QTest::newRow("stored boolean fails")
+            << "CompaniesStruct" << json("{'first_time_bonus':true}")
+            << QByteArray("error: first_time_bonus: a stored value must be text");
 
-        QTest::newRow("nested text") << "CurrentCompanyStruct" << json("{'branch':'{\\'branch_id\\':\\'b1\\'}'}")
+        QTest::newRow("nested text") << "CurrentCompanyStruct"
+                                     << json("{'branch':'{\\'branch_id\\':\\'b1\\'}'}")
                                      << json("{'branch':{'branch_id':'b1'}}");
-        QTest::newRow("nested as a decoded object") << "CurrentCompanyStruct"
-                                                    << json("{'branch':{'branch_id':'b1'}}")
-                                                    << json("{'branch':{'branch_id':'b1'}}");
+        QTest::newRow("nested as a decoded object")
+            << "CurrentCompanyStruct" << json("{'branch':{'branch_id':'b1'}}")
+            << json("{'branch':{'branch_id':'b1'}}");
         QTest::newRow("nested null text is an empty record")
             << "CurrentCompanyStruct" << json("{'metrics':'null'}") << json("{'metrics':{}}");
         QTest::newRow("nested text that is not an object stays unset")
             << "CurrentCompanyStruct" << json("{'branch':'[1]','role':'{'}") << json("{}");
-        QTest::newRow("nested number fails") << "CurrentCompanyStruct" << json("{'branch':5}")
-                                             << QByteArray("error: branch: a stored record must be text or an object");
+        QTest::newRow("nested number fails")
+            << "CurrentCompanyStruct" << json("{'branch':5}")
+            << QByteArray("error: branch: a stored record must be text or an object");
         QTest::newRow("nested failure reaches the holder")
             << "CurrentCompanyStruct" << json("{'branch':'{\\'branch_number\\':5}'}")
             << QByteArray("error: branch_number: a stored value must be text");
@@ -302,7 +336,8 @@ private slots:
         QCOMPARE(appValues.additionHelp(), true);
         QCOMPARE(appValues.isFirstTimeOpeningApp(), true);
         QVERIFY(appValues == AppValuesStruct({.additionHelp = true, .isFirstTimeOpeningApp = true}));
-        QCOMPARE(appValues.hash(), AppValuesStruct({.additionHelp = true, .isFirstTimeOpeningApp = true}).hash());
+        QCOMPARE(appValues.hash(),
+                 AppValuesStruct({.additionHelp = true, .isFirstTimeOpeningApp = true}).hash());
         QVERIFY(!(appValues == AppValuesStruct({.additionHelp = false})));
         QVERIFY(!(appValues == AppValuesStruct({.isFirstTimeOpeningApp = false})));
 
@@ -350,13 +385,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("scalars") << "OrdersStruct" << json("{'total':1500,'order_id':'a1'}")
                                  << "OrdersStruct({order_id: a1, total: 1500.0})";
-        QTest::newRow("flags and integers") << "SectorsStruct" << json("{'is_simple':true,'rows':3,'is_counter':false}")
-                                            << "SectorsStruct({is_counter: false, is_simple: true, rows: 3})";
+        QTest::newRow("flags and integers")
+            << "SectorsStruct" << json("{'is_simple':true,'rows':3,'is_counter':false}")
+            << "SectorsStruct({is_counter: false, is_simple: true, rows: 3})";
         QTest::newRow("nested") << "LoginStruct" << json("{'user':{'id':'u1'},'access_token':'t'}")
                                 << "LoginStruct({access_token: t, user: {id: u1}})";
-        QTest::newRow("list") << "MetricsStruct"
-                              << json("{'vw_sales_by_user':[{'orders':2,'total':10.5},{'user_name':'Ana'}]}")
-                              << "MetricsStruct({vw_sales_by_user: [{orders: 2, total: 10.5}, {user_name: Ana}]})";
+        QTest::newRow("list")
+            << "MetricsStruct" << json("{'vw_sales_by_user':[{'orders':2,'total':10.5},{'user_name':'Ana'}]}")
+            << "MetricsStruct({vw_sales_by_user: [{orders: 2, total: 10.5}, {user_name: Ana}]})";
     }
     void textForm()
     {
@@ -379,7 +415,8 @@ private slots:
     {
         QCOMPARE(SubOrderItemsStruct({.productVariantId = "v1", .quantity = 1}).toMap().toCompactJson(),
                  json("{'product_variant_id':'v1','quantity':1}"));
-        QCOMPARE(OrderPaymentMethodsStruct({.orderId = "o1", .paymentMethodId = "pm", .orderPaymentMethodAmount = -200.0})
+        QCOMPARE(OrderPaymentMethodsStruct(
+                     {.orderId = "o1", .paymentMethodId = "pm", .orderPaymentMethodAmount = -200.0})
                      .toMap()
                      .toCompactJson(),
                  json("{'order_id':'o1','payment_method_id':'pm','order_payment_method_amount':-200.0}"));
@@ -401,16 +438,19 @@ private slots:
         QVERIFY(client && entry);
         QCOMPARE(client->toMap().toCompactJson(),
                  json("{'client_id':'c1','client_name':'Ana','created_at':'2024-01-01T00:00:00Z'}"));
-        QCOMPARE(entry->toMap().toCompactJson(), json("{'client_id':'c1','amount':-50.0,'balance':150.0,"
-                                                      "'created_at':'2024-01-01T00:00:00Z','balance_history_number':4}"));
+        QCOMPARE(entry->toMap().toCompactJson(),
+                 json("{'client_id':'c1','amount':-50.0,'balance':150.0,"
+                      "'created_at':'2024-01-01T00:00:00Z','balance_history_number':4}"));
     }
 
     void stateBundles()
     {
         // Keys of their own, including one that starts with an upper-case word.
-        const UserPreferencesStruct preferences({.metricPeriod = "24h", .ordersDropdownSector = "s1", .ticketWidth = 80});
+        const UserPreferencesStruct preferences(
+            {.metricPeriod = "24h", .ordersDropdownSector = "s1", .ticketWidth = 80});
         QCOMPARE(preferences.serialize(),
-                 QString::fromUtf8(json("{'metricPeriod':'24h','ORDERSdropdownSector':'s1','ticket_width':'80'}")));
+                 QString::fromUtf8(
+                     json("{'metricPeriod':'24h','ORDERSdropdownSector':'s1','ticket_width':'80'}")));
         const std::optional<UserPreferencesStruct> noWidth =
             UserPreferencesStruct::fromSerializableMap(object("{'metricPeriod':'24h'}"));
         QVERIFY(noWidth);
@@ -425,10 +465,11 @@ private slots:
 
         // A cache with one list persists that list only and restores the others absent.
         const CacheManagerStruct cache({.categories = {{CategoriesStruct({.categoryId = "c1"})}}});
-        QCOMPARE(cache.serialize(),
-                 QString::fromUtf8(json("{'CATEGORIES':'[\\'{\\\\\\'category_id\\\\\\':\\\\\\'c1\\\\\\'}\\']'}")));
-        const std::optional<CacheManagerStruct> restored =
-            CacheManagerStruct::fromSerializableMap(QJsonDocument::fromJson(cache.serialize().toUtf8()).object());
+        QCOMPARE(
+            cache.serialize(),
+            QString::fromUtf8(json("{'CATEGORIES':'[\\'{\\\\\\'category_id\\\\\\':\\\\\\'c1\\\\\\'}\\']'}")));
+        const std::optional<CacheManagerStruct> restored = CacheManagerStruct::fromSerializableMap(
+            QJsonDocument::fromJson(cache.serialize().toUtf8()).object());
         QVERIFY(restored);
         QVERIFY(*restored == cache);
         QVERIFY(restored->hasCategories());
@@ -436,7 +477,8 @@ private slots:
 
         // An empty current selection persists as {} and restores with fresh nested records.
         QCOMPARE(CurrentCompanyStruct().serialize(), QStringLiteral("{}"));
-        const std::optional<CurrentCompanyStruct> current = CurrentCompanyStruct::fromSerializableMap(QJsonObject());
+        const std::optional<CurrentCompanyStruct> current =
+            CurrentCompanyStruct::fromSerializableMap(QJsonObject());
         QVERIFY(current);
         QVERIFY(!current->hasUserRole());
         QCOMPARE(current->userRole().userRoleId(), QString());

@@ -57,8 +57,9 @@ QJsonObject backendSample(const QString &type, int &counter)
 QJsonObject persistedSample(const QString &type, int &counter)
 {
     const auto text = [](const QJsonValue &value) {
-        return QString::fromUtf8(value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(value.isArray()
+                                     ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                     : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     };
     QJsonObject map;
     for (const record::FieldInfo &field : fieldsOf(type)) {
@@ -91,8 +92,7 @@ QJsonObject persistedSample(const QString &type, int &counter)
     return map;
 }
 
-template <class R>
-std::optional<R> readBackend(const QJsonValue &value)
+template <class R> std::optional<R> readBackend(const QJsonValue &value)
 {
     if constexpr (requires { R::maybeFromMap(value); })
         return R::maybeFromMap(value);
@@ -100,7 +100,10 @@ std::optional<R> readBackend(const QJsonValue &value)
         return R::fromMap(value.toObject());
 }
 
-QJsonObject parsed(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+QJsonObject parsed(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
 
 } // namespace
 
@@ -125,17 +128,23 @@ private slots:
             if (record != QLatin1String(R::typeName))
                 return;
             ran = true;
-            constexpr bool hasBackendReader = requires(const QJsonObject &o) { R::fromMap(o); };
-            constexpr bool hasPersistedReader = requires(const QJsonObject &o) { R::fromSerializableMap(o); };
+            constexpr bool hasBackendReader = requires(const QJsonObject &o)
+            {
+                R::fromMap(o);
+            };
+            constexpr bool hasPersistedReader = requires(const QJsonObject &o)
+            {
+                R::fromSerializableMap(o);
+            };
             int counter = 0;
             std::optional<R> sample;
             if constexpr (hasBackendReader) {
                 QString error;
-                sample = R::fromMap(backendSample(record, counter), &error);
+                sample = R::fromMapWithError(backendSample(record, counter), &error);
                 QVERIFY2(sample, qPrintable(error));
             } else {
                 QString error;
-                sample = R::fromSerializableMap(persistedSample(record, counter), &error);
+                sample = R::fromSerializableMapWithError(persistedSample(record, counter), &error);
                 QVERIFY2(sample, qPrintable(error));
             }
             QCOMPARE(sample->toMap().keys().size(), R::fieldInfo().size());
@@ -150,7 +159,7 @@ private slots:
             if constexpr (hasPersistedReader) {
                 const QString text = sample->serialize();
                 QString error;
-                const std::optional<R> back = R::fromSerializableMap(parsed(text), &error);
+                const std::optional<R> back = R::fromSerializableMapWithError(parsed(text), &error);
                 QVERIFY2(back, qPrintable(error));
                 QVERIFY(*back == *sample);
                 QCOMPARE(back->hash(), sample->hash());

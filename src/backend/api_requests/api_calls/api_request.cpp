@@ -1,5 +1,7 @@
 #include "api_request.h"
 
+#include "environment_values.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -104,8 +106,10 @@ Source &source()
 
 Values current()
 {
-    const Source &s = source();
-    return s ? s() : Values{};
+    if (const Source &s = source())
+        return s();
+    const CvDevEnvironmentValues &environment = CvDevEnvironmentValues::instance();
+    return {environment.supabaseBaseURL(), environment.supabaseApiKey()};
 }
 
 void setSource(Source newSource)

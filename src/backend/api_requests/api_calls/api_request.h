@@ -62,8 +62,9 @@ private:
 ApiRequest restRequest(const QString &callName, ApiCallType method, const QString &pathAndQuery,
                        const QString &accessToken);
 
-// Where the backend lives: the base address and the API key of the environment values, read
-// at every call so that a change of environment takes effect on the next request.
+// Where the backend lives: the base address and the API key of the environment values
+// (CvDevEnvironmentValues), read at every call. A source set here replaces them (tests point
+// the calls at a loopback server this way).
 namespace BackendEnvironment {
 struct Values {
     QString baseUrl;
@@ -72,7 +73,7 @@ struct Values {
 using Source = std::function<Values()>;
 
 Values current();
-// Replaces the source of the two values (start-up points it at the environment values).
+// An empty source goes back to the environment values.
 void setSource(Source source);
 
 QString restBaseUrl(); // baseUrl + "/rest/v1", exactly as configured

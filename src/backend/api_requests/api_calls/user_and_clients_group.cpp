@@ -17,6 +17,12 @@ QCoro::Task<ApiCallResponse> GetUserCall::call(const Args &a) const
         .send();
 }
 
+std::optional<UsersStruct> GetUserCall::firstElement(const QJsonValue &body)
+{
+    const auto row = ApiAnswer::firstRow(body);
+    return row ? UsersStruct::fromMap(*row) : std::nullopt;
+}
+
 QCoro::Task<ApiCallResponse> GetUsersByCompanyCall::call(const Args &a) const
 {
     return ApiRequest(QStringLiteral("getUsersByCompany"), ApiCallType::GET,
@@ -130,6 +136,12 @@ QCoro::Task<ApiCallResponse> GetClientCall::call(const Args &a) const
     return ApiRequest(QStringLiteral("getClient"), ApiCallType::GET, base() + "/CLIENTS?client_id=eq." + query(a.clientId))
         .standardHeaders(a.supabaseAccessToken)
         .send();
+}
+
+std::optional<ClientsStruct> GetClientCall::firstElement(const QJsonValue &body)
+{
+    const auto row = ApiAnswer::firstRow(body);
+    return row ? ClientsStruct::fromMap(*row) : std::nullopt;
 }
 
 QCoro::Task<ApiCallResponse> SearchClientsByCompanyCall::call(const Args &a) const

@@ -2,7 +2,8 @@
 
 #include "api_request.h"
 
-#include <QJsonObject>
+#include "backend/schema/structs/clients_struct.h"
+#include "backend/schema/structs/users_struct.h"
 
 // People: the users of a company and their roles per branch, invitations of new staff, the
 // registration of an invited person, the clients of a company and their loyalty ledger.
@@ -17,8 +18,8 @@ public:
     };
     QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
     QCoro::Task<ApiCallResponse> call(const Args &args) const;
-    // The profile row of an answer, none when the answer holds no row object.
-    static std::optional<QJsonObject> firstElement(const QJsonValue &body) { return ApiAnswer::firstRow(body); }
+    // The profile row of an answer; none when the answer has no element 0 or it is no user row.
+    static std::optional<UsersStruct> firstElement(const QJsonValue &body);
 };
 
 class GetUsersByCompanyCall final
@@ -167,7 +168,7 @@ public:
     };
     QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
     QCoro::Task<ApiCallResponse> call(const Args &args) const;
-    static std::optional<QJsonObject> firstElement(const QJsonValue &body) { return ApiAnswer::firstRow(body); }
+    static std::optional<ClientsStruct> firstElement(const QJsonValue &body);
 };
 
 // Clients whose name, surname, identity number or e-mail contains the text, any letter case.

@@ -2,10 +2,10 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_APP_VALUES_STRUCT_FIELDS(F) \
-    F(Text, databaseMessage, DatabaseMessage, "databaseMessage") \
-    F(Int, uiIndex, UiIndex, "ui_index") \
-    F(BoolTrue, additionHelp, AdditionHelp, "additionHelp") \
+#define VELMORA_APP_VALUES_STRUCT_FIELDS(F)                                                                  \
+    F(Text, databaseMessage, DatabaseMessage, "databaseMessage")                                             \
+    F(Int, uiIndex, UiIndex, "ui_index")                                                                     \
+    F(BoolTrue, additionHelp, AdditionHelp, "additionHelp")                                                  \
     F(BoolTrue, isFirstTimeOpeningApp, IsFirstTimeOpeningApp, "is_first_time_opening_app")
 
 // Application values that are not preferences. Persisted, never read from the backend; the two

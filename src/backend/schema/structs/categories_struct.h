@@ -2,15 +2,15 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_CATEGORIES_STRUCT_FIELDS(F) \
-    F(Text, categoryId, CategoryId, "category_id") \
-    F(Text, branchId, BranchId, "branch_id") \
-    F(Text, categoryName, CategoryName, "category_name") \
-    F(Text, description, Description, "description") \
-    F(Text, photoUrl, PhotoUrl, "photo_url") \
-    F(Text, photoBlurHash, PhotoBlurHash, "photo_blur_hash") \
-    F(Bool, isActive, IsActive, "is_active") \
-    F(Text, createdAt, CreatedAt, "created_at") \
+#define VELMORA_CATEGORIES_STRUCT_FIELDS(F)                                                                  \
+    F(Text, categoryId, CategoryId, "category_id")                                                           \
+    F(Text, branchId, BranchId, "branch_id")                                                                 \
+    F(Text, categoryName, CategoryName, "category_name")                                                     \
+    F(Text, description, Description, "description")                                                         \
+    F(Text, photoUrl, PhotoUrl, "photo_url")                                                                 \
+    F(Text, photoBlurHash, PhotoBlurHash, "photo_blur_hash")                                                 \
+    F(Bool, isActive, IsActive, "is_active")                                                                 \
+    F(Text, createdAt, CreatedAt, "created_at")                                                              \
     F(Text, updatedAt, UpdatedAt, "updated_at")
 
 // One row of CATEGORIES.

@@ -2,8 +2,8 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_FN_DATABASE_STATUS_STRUCT_FIELDS(F) \
-    F(Text, message, Message, "message") \
+#define VELMORA_FN_DATABASE_STATUS_STRUCT_FIELDS(F)                                                          \
+    F(Text, message, Message, "message")                                                                     \
     F(Text, currentVersion, CurrentVersion, "current_version")
 
 // One row of the database-status function's answer.

@@ -2,16 +2,16 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_PAYMENT_METHODS_STRUCT_FIELDS(F) \
-    F(Text, paymentMethodId, PaymentMethodId, "payment_method_id") \
-    F(Text, companyId, CompanyId, "company_id") \
-    F(Text, paymentMethodName, PaymentMethodName, "payment_method_name") \
-    F(Text, description, Description, "description") \
-    F(Bool, isActive, IsActive, "is_active") \
-    F(Bool, isDefault, IsDefault, "is_default") \
-    F(Bool, isChange, IsChange, "is_change") \
-    F(Bool, isCash, IsCash, "is_cash") \
-    F(Text, createdAt, CreatedAt, "created_at") \
+#define VELMORA_PAYMENT_METHODS_STRUCT_FIELDS(F)                                                             \
+    F(Text, paymentMethodId, PaymentMethodId, "payment_method_id")                                           \
+    F(Text, companyId, CompanyId, "company_id")                                                              \
+    F(Text, paymentMethodName, PaymentMethodName, "payment_method_name")                                     \
+    F(Text, description, Description, "description")                                                         \
+    F(Bool, isActive, IsActive, "is_active")                                                                 \
+    F(Bool, isDefault, IsDefault, "is_default")                                                              \
+    F(Bool, isChange, IsChange, "is_change")                                                                 \
+    F(Bool, isCash, IsCash, "is_cash")                                                                       \
+    F(Text, createdAt, CreatedAt, "created_at")                                                              \
     F(Text, updatedAt, UpdatedAt, "updated_at")
 
 // One row of PAYMENT_METHODS.

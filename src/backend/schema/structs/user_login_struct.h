@@ -2,10 +2,10 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_USER_LOGIN_STRUCT_FIELDS(F) \
-    F(Text, id, Id, "id") \
-    F(Text, email, Email, "email") \
-    F(Text, emailConfirmedAt, EmailConfirmedAt, "email_confirmed_at") \
+#define VELMORA_USER_LOGIN_STRUCT_FIELDS(F)                                                                  \
+    F(Text, id, Id, "id")                                                                                    \
+    F(Text, email, Email, "email")                                                                           \
+    F(Text, emailConfirmedAt, EmailConfirmedAt, "email_confirmed_at")                                        \
     F(Text, lastSignInAt, LastSignInAt, "last_sign_in_at")
 
 // The account inside the token answer; read only as the token answer's `user`.

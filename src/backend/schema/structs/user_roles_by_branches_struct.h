@@ -1,11 +1,11 @@
 #pragma once
 
-#include "backend/schema/util/record_fields.h"
 #include "backend/schema/structs/user_roles_struct.h"
+#include "backend/schema/util/record_fields.h"
 
-#define VELMORA_USER_ROLES_BY_BRANCHES_STRUCT_FIELDS(F) \
-    F(Text, branchId, BranchId, "branch_id") \
-    F(Text, branchName, BranchName, "branch_name") \
+#define VELMORA_USER_ROLES_BY_BRANCHES_STRUCT_FIELDS(F)                                                      \
+    F(Text, branchId, BranchId, "branch_id")                                                                 \
+    F(Text, branchName, BranchName, "branch_name")                                                           \
     F(Many<UserRolesStruct>, userRoles, UserRoles, "user_roles")
 
 // One row of vw_user_roles_by_branch: a branch with the roles one person holds in it.

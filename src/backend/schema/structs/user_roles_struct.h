@@ -2,10 +2,10 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_USER_ROLES_STRUCT_FIELDS(F) \
-    F(Text, userRoleId, UserRoleId, "user_role_id") \
-    F(Text, roleId, RoleId, "role_id") \
-    F(Text, userId, UserId, "user_id") \
+#define VELMORA_USER_ROLES_STRUCT_FIELDS(F)                                                                  \
+    F(Text, userRoleId, UserRoleId, "user_role_id")                                                          \
+    F(Text, roleId, RoleId, "role_id")                                                                       \
+    F(Text, userId, UserId, "user_id")                                                                       \
     F(Text, branchId, BranchId, "branch_id")
 
 // One role that one person holds in one branch (USER_ROLES).

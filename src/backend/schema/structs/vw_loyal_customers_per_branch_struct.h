@@ -2,8 +2,8 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_VW_LOYAL_CUSTOMERS_PER_BRANCH_STRUCT_FIELDS(F) \
-    F(Int, loyalCustomers, LoyalCustomers, "loyal_customers") \
+#define VELMORA_VW_LOYAL_CUSTOMERS_PER_BRANCH_STRUCT_FIELDS(F)                                               \
+    F(Int, loyalCustomers, LoyalCustomers, "loyal_customers")                                                \
     F(Int, withoutClient, WithoutClient, "without_client")
 
 // Orders with and without a registered client.

@@ -2,8 +2,8 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_VW_RECURRENCE_RATE_STRUCT_FIELDS(F) \
-    F(Int, activeClients, ActiveClients, "active_clients") \
+#define VELMORA_VW_RECURRENCE_RATE_STRUCT_FIELDS(F)                                                          \
+    F(Int, activeClients, ActiveClients, "active_clients")                                                   \
     F(Int, inactiveClients, InactiveClients, "inactive_clients")
 
 // Registered clients who came back and who did not.

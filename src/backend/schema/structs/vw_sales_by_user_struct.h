@@ -2,11 +2,11 @@
 
 #include "backend/schema/util/record_fields.h"
 
-#define VELMORA_VW_SALES_BY_USER_STRUCT_FIELDS(F) \
-    F(Text, createdBy, CreatedBy, "created_by") \
-    F(Text, userName, UserName, "user_name") \
-    F(Text, userSurname, UserSurname, "user_surname") \
-    F(Int, orders, Orders, "orders") \
+#define VELMORA_VW_SALES_BY_USER_STRUCT_FIELDS(F)                                                            \
+    F(Text, createdBy, CreatedBy, "created_by")                                                              \
+    F(Text, userName, UserName, "user_name")                                                                 \
+    F(Text, userSurname, UserSurname, "user_surname")                                                        \
+    F(Int, orders, Orders, "orders")                                                                         \
     F(Real, total, Total, "total")
 
 // Orders and amount of one user role; read only as an element of the metrics.

@@ -16,14 +16,12 @@ QString persistedText(const QString &value);
 QString persistedText(qint64 value);
 QString persistedText(double value);
 QString persistedText(bool value);
-template <class R>
-QString persistedText(const R &value)
+template <class R> QString persistedText(const R &value)
 {
     return value.serialize();
 }
 QString persistedListText(const QStringList &elementTexts);
-template <class R>
-QString persistedText(const QList<R> &value)
+template <class R> QString persistedText(const QList<R> &value)
 {
     QStringList texts;
     texts.reserve(value.size());
@@ -33,17 +31,27 @@ QString persistedText(const QList<R> &value)
 }
 
 // The backend JSON form of each kind.
-inline OrderedJson mapValue(const QString &value) { return OrderedJson(value); }
-inline OrderedJson mapValue(qint64 value) { return OrderedJson(value); }
-inline OrderedJson mapValue(double value) { return OrderedJson(value); }
-inline OrderedJson mapValue(bool value) { return OrderedJson(value); }
-template <class R>
-OrderedJson mapValue(const R &value)
+inline OrderedJson mapValue(const QString &value)
+{
+    return OrderedJson(value);
+}
+inline OrderedJson mapValue(qint64 value)
+{
+    return OrderedJson(value);
+}
+inline OrderedJson mapValue(double value)
+{
+    return OrderedJson(value);
+}
+inline OrderedJson mapValue(bool value)
+{
+    return OrderedJson(value);
+}
+template <class R> OrderedJson mapValue(const R &value)
 {
     return value.toMap();
 }
-template <class R>
-OrderedJson mapValue(const QList<R> &value)
+template <class R> OrderedJson mapValue(const QList<R> &value)
 {
     OrderedJson list = OrderedJson::array();
     for (const R &element : value)
@@ -51,15 +59,13 @@ OrderedJson mapValue(const QList<R> &value)
     return list;
 }
 
-template <class T>
-void putMap(OrderedJson &out, const char *key, const std::optional<T> &value)
+template <class T> void putMap(OrderedJson &out, const char *key, const std::optional<T> &value)
 {
     if (value)
         out.insert(QLatin1String(key), mapValue(*value));
 }
 
-template <class T>
-void putPersisted(OrderedJson &out, const char *key, const std::optional<T> &value)
+template <class T> void putPersisted(OrderedJson &out, const char *key, const std::optional<T> &value)
 {
     if (value)
         out.insert(QLatin1String(key), persistedText(*value));
@@ -77,7 +83,7 @@ bool readBackend(const QJsonValue &value, const char *, std::optional<R> &out, Q
     // A nested record of any other kind than an object stays unset.
     if (!value.isObject())
         return true;
-    out = R::fromMap(value.toObject(), error);
+    out = R::fromMapWithError(value.toObject(), error);
     return out.has_value();
 }
 template <class R>
@@ -90,7 +96,7 @@ bool readBackend(const QJsonValue &value, const char *, std::optional<QList<R>> 
     for (const QJsonValue &element : value.toArray()) {
         if (!element.isObject())
             continue;
-        std::optional<R> item = R::fromMap(element.toObject(), error);
+        std::optional<R> item = R::fromMapWithError(element.toObject(), error);
         if (!item)
             return false;
         list.append(std::move(*item));
@@ -131,7 +137,7 @@ bool restore(const QJsonValue &value, const char *key, std::optional<R> &out, QS
     case Decoded::Object:
         break;
     }
-    out = R::fromSerializableMap(object, error);
+    out = R::fromSerializableMapWithError(object, error);
     return out.has_value();
 }
 template <class R>
@@ -148,7 +154,7 @@ bool restore(const QJsonValue &value, const char *key, std::optional<QList<R>> &
             setListElementError(key, error);
             return false;
         }
-        std::optional<R> item = R::fromSerializableMap(object, error);
+        std::optional<R> item = R::fromSerializableMapWithError(object, error);
         if (!item)
             return false;
         list.append(std::move(*item));
@@ -168,17 +174,24 @@ inline size_t combine(size_t seed, size_t hash)
 {
     return seed ^ (hash + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
-inline size_t hashOf(const QString &value) { return qHash(value); }
-inline size_t hashOf(qint64 value) { return qHash(value); }
+inline size_t hashOf(const QString &value)
+{
+    return qHash(value);
+}
+inline size_t hashOf(qint64 value)
+{
+    return qHash(value);
+}
 size_t hashOf(double value);
-inline size_t hashOf(bool value) { return value ? 1 : 2; }
-template <class R>
-size_t hashOf(const R &value)
+inline size_t hashOf(bool value)
+{
+    return value ? 1 : 2;
+}
+template <class R> size_t hashOf(const R &value)
 {
     return value.hash();
 }
-template <class R>
-size_t hashOf(const QList<R> &value)
+template <class R> size_t hashOf(const QList<R> &value)
 {
     size_t seed = size_t(value.size());
     for (const R &element : value)
@@ -191,33 +204,59 @@ QString recordText(const char *typeName, const OrderedJson &map);
 
 // Field descriptions.
 QString memberName(const char *spelling);
-inline Kind kindOf(const Text &) { return Kind::Text; }
-inline Kind kindOf(const Int &) { return Kind::Int; }
-inline Kind kindOf(const Real &) { return Kind::Real; }
-inline Kind kindOf(const Bool &) { return Kind::Bool; }
-inline Kind kindOf(const BoolTrue &) { return Kind::Bool; }
-template <class R>
-Kind kindOf(const One<R> &)
+inline Kind kindOf(const Text &)
+{
+    return Kind::Text;
+}
+inline Kind kindOf(const Int &)
+{
+    return Kind::Int;
+}
+inline Kind kindOf(const Real &)
+{
+    return Kind::Real;
+}
+inline Kind kindOf(const Bool &)
+{
+    return Kind::Bool;
+}
+inline Kind kindOf(const BoolTrue &)
+{
+    return Kind::Bool;
+}
+template <class R> Kind kindOf(const One<R> &)
 {
     return Kind::One;
 }
-template <class R>
-Kind kindOf(const Many<R> &)
+template <class R> Kind kindOf(const Many<R> &)
 {
     return Kind::Many;
 }
-inline const char *typeOf(const Text &) { return "text"; }
-inline const char *typeOf(const Int &) { return "integer"; }
-inline const char *typeOf(const Real &) { return "real"; }
-inline const char *typeOf(const Bool &) { return "boolean"; }
-inline const char *typeOf(const BoolTrue &) { return "boolean"; }
-template <class R>
-const char *typeOf(const One<R> &)
+inline const char *typeOf(const Text &)
+{
+    return "text";
+}
+inline const char *typeOf(const Int &)
+{
+    return "integer";
+}
+inline const char *typeOf(const Real &)
+{
+    return "real";
+}
+inline const char *typeOf(const Bool &)
+{
+    return "boolean";
+}
+inline const char *typeOf(const BoolTrue &)
+{
+    return "boolean";
+}
+template <class R> const char *typeOf(const One<R> &)
 {
     return R::typeName;
 }
-template <class R>
-const char *typeOf(const Many<R> &)
+template <class R> const char *typeOf(const Many<R> &)
 {
     return R::typeName;
 }
@@ -225,70 +264,84 @@ const char *typeOf(const Many<R> &)
 } // namespace record::impl
 
 #define VELMORA_RECORD_TO_MAP_(Tag, member, Member, key) record::impl::putMap(out, key, m_f.member);
-#define VELMORA_RECORD_TO_PERSISTED_(Tag, member, Member, key)                                       \
+#define VELMORA_RECORD_TO_PERSISTED_(Tag, member, Member, key)                                               \
     record::impl::putPersisted(out, key, m_f.member);
-#define VELMORA_RECORD_EQUAL_(Tag, member, Member, key)                                              \
+#define VELMORA_RECORD_EQUAL_(Tag, member, Member, key)                                                      \
     &&record::get(record::Tag(), m_f.member) == record::get(record::Tag(), other.m_f.member)
-#define VELMORA_RECORD_HASH_(Tag, member, Member, key)                                               \
+#define VELMORA_RECORD_HASH_(Tag, member, Member, key)                                                       \
     seed = record::impl::combine(seed, record::impl::hashOf(record::get(record::Tag(), m_f.member)));
-#define VELMORA_RECORD_INFO_(Tag, member, Member, key)                                               \
-    record::FieldInfo{key, record::impl::memberName(#member), record::impl::kindOf(record::Tag()),   \
+#define VELMORA_RECORD_INFO_(Tag, member, Member, key)                                                       \
+    record::FieldInfo{key, record::impl::memberName(#member), record::impl::kindOf(record::Tag()),           \
                       record::impl::typeOf(record::Tag())},
-#define VELMORA_RECORD_READ_(Tag, member, Member, key)                                               \
-    if (!record::impl::readBackendKey(map, key, result.m_f.member, error))                           \
+#define VELMORA_RECORD_READ_(Tag, member, Member, key)                                                       \
+    if (!record::impl::readBackendKey(map, key, result.m_f.member, error))                                   \
         return std::nullopt;
-#define VELMORA_RECORD_RESTORE_(Tag, member, Member, key)                                            \
-    if (!record::impl::restoreKey(map, key, result.m_f.member, error))                               \
+#define VELMORA_RECORD_RESTORE_(Tag, member, Member, key)                                                    \
+    if (!record::impl::restoreKey(map, key, result.m_f.member, error))                                       \
         return std::nullopt;
 
 // The members every record has, generated from its field list.
-#define VELMORA_RECORD_DEFINE(Name, FIELDS)                                                          \
-    OrderedJson Name::toMap() const                                                                  \
-    {                                                                                                \
-        OrderedJson out = OrderedJson::object();                                                     \
-        FIELDS(VELMORA_RECORD_TO_MAP_)                                                               \
-        return out;                                                                                  \
-    }                                                                                                \
-    OrderedJson Name::toSerializableMap() const                                                      \
-    {                                                                                                \
-        OrderedJson out = OrderedJson::object();                                                     \
-        FIELDS(VELMORA_RECORD_TO_PERSISTED_)                                                         \
-        return out;                                                                                  \
-    }                                                                                                \
-    QString Name::toString() const { return record::impl::recordText(typeName, toMap()); }           \
-    bool Name::operator==(const Name &other) const { return true FIELDS(VELMORA_RECORD_EQUAL_); }    \
-    size_t Name::hash(size_t seed) const                                                             \
-    {                                                                                                \
-        FIELDS(VELMORA_RECORD_HASH_)                                                                 \
-        return seed;                                                                                 \
-    }                                                                                                \
-    const QList<record::FieldInfo> &Name::fieldInfo()                                                \
-    {                                                                                                \
-        static const QList<record::FieldInfo> info = {FIELDS(VELMORA_RECORD_INFO_)};                 \
-        return info;                                                                                 \
+#define VELMORA_RECORD_DEFINE(Name, FIELDS)                                                                  \
+    OrderedJson Name::toMap() const                                                                          \
+    {                                                                                                        \
+        OrderedJson out = OrderedJson::object();                                                             \
+        FIELDS(VELMORA_RECORD_TO_MAP_)                                                                       \
+        return out;                                                                                          \
+    }                                                                                                        \
+    OrderedJson Name::toSerializableMap() const                                                              \
+    {                                                                                                        \
+        OrderedJson out = OrderedJson::object();                                                             \
+        FIELDS(VELMORA_RECORD_TO_PERSISTED_)                                                                 \
+        return out;                                                                                          \
+    }                                                                                                        \
+    QString Name::toString() const                                                                           \
+    {                                                                                                        \
+        return record::impl::recordText(typeName, toMap());                                                  \
+    }                                                                                                        \
+    bool Name::operator==(const Name &other) const                                                           \
+    {                                                                                                        \
+        return true FIELDS(VELMORA_RECORD_EQUAL_);                                                           \
+    }                                                                                                        \
+    size_t Name::hash(size_t seed) const                                                                     \
+    {                                                                                                        \
+        FIELDS(VELMORA_RECORD_HASH_)                                                                         \
+        return seed;                                                                                         \
+    }                                                                                                        \
+    const QList<record::FieldInfo> &Name::fieldInfo()                                                        \
+    {                                                                                                        \
+        static const QList<record::FieldInfo> info = {FIELDS(VELMORA_RECORD_INFO_)};                         \
+        return info;                                                                                         \
     }
 
-#define VELMORA_RECORD_DEFINE_FROM_MAP(Name, FIELDS)                                                 \
-    std::optional<Name> Name::fromMap(const QJsonObject &map, QString *error)                        \
-    {                                                                                                \
-        Name result;                                                                                 \
-        FIELDS(VELMORA_RECORD_READ_)                                                                 \
-        return result;                                                                               \
+#define VELMORA_RECORD_DEFINE_FROM_MAP(Name, FIELDS)                                                         \
+    std::optional<Name> Name::fromMapWithError(const QJsonObject &map, QString *error)                       \
+    {                                                                                                        \
+        Name result;                                                                                         \
+        FIELDS(VELMORA_RECORD_READ_)                                                                         \
+        return result;                                                                                       \
+    }                                                                                                        \
+    std::optional<Name> Name::fromMap(const QJsonObject &map)                                                \
+    {                                                                                                        \
+        return fromMapWithError(map, nullptr);                                                               \
     }
 
-#define VELMORA_RECORD_DEFINE_MAYBE_FROM_MAP(Name, FIELDS)                                           \
-    VELMORA_RECORD_DEFINE_FROM_MAP(Name, FIELDS)                                                     \
-    std::optional<Name> Name::maybeFromMap(const QJsonValue &value, QString *error)                  \
-    {                                                                                                \
-        if (!value.isObject())                                                                       \
-            return std::nullopt;                                                                     \
-        return fromMap(value.toObject(), error);                                                     \
+#define VELMORA_RECORD_DEFINE_MAYBE_FROM_MAP(Name, FIELDS)                                                   \
+    VELMORA_RECORD_DEFINE_FROM_MAP(Name, FIELDS)                                                             \
+    std::optional<Name> Name::maybeFromMap(const QJsonValue &value)                                          \
+    {                                                                                                        \
+        if (!value.isObject())                                                                               \
+            return std::nullopt;                                                                             \
+        return fromMap(value.toObject());                                                                    \
     }
 
-#define VELMORA_RECORD_DEFINE_FROM_SERIALIZABLE_MAP(Name, FIELDS)                                    \
-    std::optional<Name> Name::fromSerializableMap(const QJsonObject &map, QString *error)            \
-    {                                                                                                \
-        Name result;                                                                                 \
-        FIELDS(VELMORA_RECORD_RESTORE_)                                                              \
-        return result;                                                                               \
+#define VELMORA_RECORD_DEFINE_FROM_SERIALIZABLE_MAP(Name, FIELDS)                                            \
+    std::optional<Name> Name::fromSerializableMapWithError(const QJsonObject &map, QString *error)           \
+    {                                                                                                        \
+        Name result;                                                                                         \
+        FIELDS(VELMORA_RECORD_RESTORE_)                                                                      \
+        return result;                                                                                       \
+    }                                                                                                        \
+    std::optional<Name> Name::fromSerializableMap(const QJsonObject &map)                                    \
+    {                                                                                                        \
+        return fromSerializableMapWithError(map, nullptr);                                                   \
     }

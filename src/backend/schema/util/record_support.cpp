@@ -16,7 +16,10 @@ void setError(QString *error, const char *key, const char *what)
         *error = QStringLiteral("%1: %2").arg(QLatin1String(key), QLatin1String(what));
 }
 
-bool isAbsent(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
+bool isAbsent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
 
 // A JSON number as an exact integer: integers as they were read, reals only when whole.
 std::optional<qint64> exactInteger(const QJsonValue &value)
@@ -53,10 +56,22 @@ void printDeserializingError(const QString &what)
 
 } // namespace
 
-QString persistedText(const QString &value) { return value; }
-QString persistedText(qint64 value) { return QString::number(value); }
-QString persistedText(double value) { return formatReal(value); }
-QString persistedText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString persistedText(const QString &value)
+{
+    return value;
+}
+QString persistedText(qint64 value)
+{
+    return QString::number(value);
+}
+QString persistedText(double value)
+{
+    return formatReal(value);
+}
+QString persistedText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 QString persistedListText(const QStringList &elementTexts)
 {
