@@ -11,7 +11,18 @@
 
 namespace {
 using Single = FormFieldController<std::optional<QString>>;
+
+CorvaneDropDown::Options single(Single *controller, const QStringList &options, const QString &hint,
+                                std::optional<QStringList> labels = std::nullopt)
+{
+    CorvaneDropDown::Options result;
+    result.controller = controller;
+    result.options = options;
+    result.optionLabels = std::move(labels);
+    result.hintText = hint;
+    return result;
 }
+} // namespace
 
 class TestDropDown final : public QObject
 {
@@ -37,14 +48,14 @@ private slots:
         QFETCH(QString, option);
         QFETCH(QString, shown);
         Single controller(option);
-        CorvaneDropDown box({&controller, nullptr, false, options, labels, QStringLiteral("Todos")});
+        CorvaneDropDown box(single(&controller, options, QStringLiteral("Todos"), labels));
         QCOMPARE(box.displayedText(), shown);
     }
 
     void staleValueShowsTheHint()
     {
         Single controller(QStringLiteral("Sucursal cerrada"));
-        CorvaneDropDown box({&controller, nullptr, false, {"Centro", "Norte"}, {}, QStringLiteral("Seleccione una sucursal")});
+        CorvaneDropDown box(single(&controller, {"Centro", "Norte"}, QStringLiteral("Seleccione una sucursal")));
         box.show();
         QVERIFY(box.showsHint());
         QCOMPARE(box.displayedText(), QStringLiteral("Seleccione una sucursal"));
@@ -62,7 +73,7 @@ private slots:
     {
         Single controller(QStringLiteral("Centro"));
         QList<std::optional<QString>> told;
-        CorvaneDropDown::Options options{&controller, nullptr, false, {"Centro", "Norte"}, {}, QStringLiteral("Todas")};
+        CorvaneDropDown::Options options = single(&controller, {"Centro", "Norte"}, QStringLiteral("Todas"));
         options.onChanged = [&](const std::optional<QString> &value) { told.append(value); };
         CorvaneDropDown box(options);
         box.pick(QStringLiteral("Centro")); // the current option again: nobody is told
@@ -75,7 +86,7 @@ private slots:
     void emptyFieldLabelShowsNone()
     {
         Single controller(std::nullopt);
-        CorvaneDropDown::Options options{&controller, nullptr, false, {"a"}, {}, QStringLiteral("Todos")};
+        CorvaneDropDown::Options options = single(&controller, {"a"}, QStringLiteral("Todos"));
         CorvaneDropDown plain(options);
         QVERIFY(plain.findChildren<QLabel *>().size() == 1); // the arrow alone
         options.fieldLabel = QStringLiteral("Sucursal");

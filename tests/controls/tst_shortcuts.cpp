@@ -31,10 +31,17 @@ QWidget *page(const QString &name)
 std::vector<CvRoute> routes()
 {
     std::vector<CvRoute> list;
-    for (const auto &[name, path] : {std::pair{"Home", "/"}, {"Clients", "/clients"}, {"orders", "/orders"},
-                                    {"cashRegisters", "/cashRegisters"}, {"NotFound", "/404"}}) {
-        const QString routeName = QString::fromLatin1(name);
-        list.push_back({routeName, QString::fromLatin1(path), false, [routeName](const CvParameters &) { return page(routeName); }});
+    const QList<QPair<QString, QString>> table = {{QStringLiteral("Home"), QStringLiteral("/")},
+                                                  {QStringLiteral("Clients"), QStringLiteral("/clients")},
+                                                  {QStringLiteral("orders"), QStringLiteral("/orders")},
+                                                  {QStringLiteral("cashRegisters"), QStringLiteral("/cashRegisters")},
+                                                  {QStringLiteral("NotFound"), QStringLiteral("/404")}};
+    for (const auto &[name, path] : table) {
+        const QString routeName = name;
+        list.push_back({.name = routeName,
+                        .path = path,
+                        .requiresSignIn = false,
+                        .pageBuilder = [routeName](const CvParameters &) { return page(routeName); }});
     }
     return list;
 }

@@ -160,7 +160,7 @@ private slots:
     void radioWithoutOptions()
     {
         FormFieldController<std::optional<QString>> controller(std::nullopt);
-        CorvaneRadioButton group({{}, &controller});
+        CorvaneRadioButton group({.options = {}, .controller = &controller});
         QCOMPARE(group.effectiveOptions(), QStringList{QStringLiteral("[Option]")});
         QCOMPARE(static_cast<QRadioButton *>(group.optionRow(0))->text(), QStringLiteral("[Option]"));
     }

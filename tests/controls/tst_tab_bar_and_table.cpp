@@ -16,7 +16,7 @@ namespace {
 
 struct Movement {
     int id = 0;
-    QString concept;
+    QString label;
 };
 
 QList<Movement> movements(int count)
@@ -39,7 +39,7 @@ CorvaneDataTable::Options tableOptions(CorvaneDataTableController<Movement> *con
 
 void initController(CorvaneDataTableController<Movement> &controller, const QList<Movement> &data)
 {
-    controller.init([](const Movement &m, int, bool) { return CvDataRow{{m.id, m.concept}}; }, data);
+    controller.init([](const Movement &m, int, bool) { return CvDataRow{{m.id, m.label}}; }, data);
 }
 
 QString firstCell(const CorvaneDataTable &table)
@@ -121,7 +121,7 @@ private slots:
     void tabBarGrowsKeepingTheChosenTab()
     {
         CvTabController controller(2, 1);
-        CorvaneButtonTabBar bar({{QStringLiteral("Órdenes"), QStringLiteral("Movimientos")}, &controller});
+        CorvaneButtonTabBar bar({.tabs = {QStringLiteral("Órdenes"), QStringLiteral("Movimientos")}, .controller = &controller});
         QPushButton *second = bar.tabButton(1);
         controller.setLength(3);
         bar.setTabs({QStringLiteral("Órdenes"), QStringLiteral("Movimientos"), QStringLiteral("Arqueos")});

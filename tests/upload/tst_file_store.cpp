@@ -32,7 +32,7 @@ private slots:
     void init()
     {
         m_server = new LoopbackServer(this);
-        m_server->setDefaultReply({200, QByteArray("{\"Key\":\"AppData/x\"}")});
+        m_server->setDefaultReply({.status = 200, .body = QByteArray("{\"Key\":\"AppData/x\"}")});
         QVERIFY(m_dir.write(QStringLiteral("production.json"),
                             QStringLiteral("{\"supabaseBaseURL\": \"%1\", \"supabaseApiKey\": \"project-key\"}")
                                 .arg(m_server->baseUrl())
@@ -72,7 +72,7 @@ private slots:
     {
         // The first answer is the slowest, so the addresses cannot simply follow the answers.
         m_server->setHandler([](const RecordedRequest &request) {
-            ScriptedReply reply{200, QByteArray("{}")};
+            ScriptedReply reply{.status = 200, .body = QByteArray("{}")};
             reply.delayMs = request.path().endsWith("first.jpg") ? 300 : 0;
             return reply;
         });
@@ -95,7 +95,7 @@ private slots:
 
     void refusedUploadIsAFailure()
     {
-        m_server->setDefaultReply({400, QByteArray("{\"statusCode\":\"409\",\"error\":\"Duplicate\","
+        m_server->setDefaultReply({.status = 400, .body = QByteArray("{\"statusCode\":\"409\",\"error\":\"Duplicate\","
                                                    "\"message\":\"The resource already exists\"}")});
         const QList<SelectedFile> files{{QStringLiteral("c1/a.png"), "a", {}, {}}};
         const StorageResult result = runSync(uploadSupabaseStorageFiles(files));

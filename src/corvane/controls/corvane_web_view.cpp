@@ -27,6 +27,11 @@ void CorvaneWebView::update(const QString &content, qreal height)
         create();
 }
 
+QWebEngineView *CorvaneWebView::webView() const
+{
+    return m_view;
+}
+
 void CorvaneWebView::create()
 {
     delete m_view;

@@ -21,7 +21,7 @@ public:
     void update(const QString &content, qreal height);
 
     QString webviewKey() const;
-    QWebEngineView *webView() const { return m_view; }
+    QWebEngineView *webView() const;
 
 private:
     void create();
