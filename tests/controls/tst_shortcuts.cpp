@@ -38,10 +38,11 @@ std::vector<CvRoute> routes()
                                                   {QStringLiteral("NotFound"), QStringLiteral("/404")}};
     for (const auto &[name, path] : table) {
         const QString routeName = name;
-        list.push_back({.name = routeName,
-                        .path = path,
-                        .requiresSignIn = false,
-                        .pageBuilder = [routeName](const CvParameters &) { return page(routeName); }});
+        CvRoute route;
+        route.name = routeName;
+        route.path = path;
+        route.pageBuilder = [routeName](const CvParameters &) { return page(routeName); };
+        list.push_back(route);
     }
     return list;
 }

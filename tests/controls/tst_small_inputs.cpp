@@ -160,7 +160,9 @@ private slots:
     void radioWithoutOptions()
     {
         FormFieldController<std::optional<QString>> controller(std::nullopt);
-        CorvaneRadioButton group({.options = {}, .controller = &controller});
+        CorvaneRadioButton::Options options;
+        options.controller = &controller;
+        CorvaneRadioButton group(options);
         QCOMPARE(group.effectiveOptions(), QStringList{QStringLiteral("[Option]")});
         QCOMPARE(static_cast<QRadioButton *>(group.optionRow(0))->text(), QStringLiteral("[Option]"));
     }

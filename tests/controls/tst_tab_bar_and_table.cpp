@@ -121,7 +121,10 @@ private slots:
     void tabBarGrowsKeepingTheChosenTab()
     {
         CvTabController controller(2, 1);
-        CorvaneButtonTabBar bar({.tabs = {QStringLiteral("Órdenes"), QStringLiteral("Movimientos")}, .controller = &controller});
+        CorvaneButtonTabBar::Options options;
+        options.tabs = {QStringLiteral("Órdenes"), QStringLiteral("Movimientos")};
+        options.controller = &controller;
+        CorvaneButtonTabBar bar(options);
         QPushButton *second = bar.tabButton(1);
         controller.setLength(3);
         bar.setTabs({QStringLiteral("Órdenes"), QStringLiteral("Movimientos"), QStringLiteral("Arqueos")});

@@ -19,6 +19,16 @@ using velmora::test::RecordedRequest;
 using velmora::test::ScriptedReply;
 using velmora::test::runSync;
 
+namespace {
+ScriptedReply reply(int status, const QByteArray &body)
+{
+    ScriptedReply answer;
+    answer.status = status;
+    answer.body = body;
+    return answer;
+}
+} // namespace
+
 class TestFileStore final : public QObject
 {
     Q_OBJECT
@@ -32,7 +42,7 @@ private slots:
     void init()
     {
         m_server = new LoopbackServer(this);
-        m_server->setDefaultReply({.status = 200, .body = QByteArray("{\"Key\":\"AppData/x\"}")});
+        m_server->setDefaultReply(reply(200, QByteArray("{\"Key\":\"AppData/x\"}")));
         QVERIFY(m_dir.write(QStringLiteral("production.json"),
                             QStringLiteral("{\"supabaseBaseURL\": \"%1\", \"supabaseApiKey\": \"project-key\"}")
                                 .arg(m_server->baseUrl())
@@ -72,7 +82,7 @@ private slots:
     {
         // The first answer is the slowest, so the addresses cannot simply follow the answers.
         m_server->setHandler([](const RecordedRequest &request) {
-            ScriptedReply reply{.status = 200, .body = QByteArray("{}")};
+            ScriptedReply reply = ::reply(200, QByteArray("{}"));
             reply.delayMs = request.path().endsWith("first.jpg") ? 300 : 0;
             return reply;
         });
@@ -95,8 +105,8 @@ private slots:
 
     void refusedUploadIsAFailure()
     {
-        m_server->setDefaultReply({.status = 400, .body = QByteArray("{\"statusCode\":\"409\",\"error\":\"Duplicate\","
-                                                   "\"message\":\"The resource already exists\"}")});
+        m_server->setDefaultReply(reply(400, QByteArray("{\"statusCode\":\"409\",\"error\":\"Duplicate\","
+                                                   "\"message\":\"The resource already exists\"}")));
         const QList<SelectedFile> files{{QStringLiteral("c1/a.png"), "a", {}, {}}};
         const StorageResult result = runSync(uploadSupabaseStorageFiles(files));
         QVERIFY(!result.ok());
