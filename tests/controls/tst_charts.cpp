@@ -54,6 +54,8 @@ private slots:
         QTest::newRow("two thirds") << 66.67 << "67";
         QTest::newRow("small") << 0.1234 << "0.12";
         QTest::newRow("whole") << 100.0 << "100";
+        QTest::newRow("single digit") << 2.0 << "2";
+        QTest::newRow("tenths kept") << 2.5 << "2.5";
     }
     void defaultFormat()
     {

@@ -137,9 +137,17 @@ QString LabelFormatter::defaultFormat(double value)
     const double unit = std::pow(10.0, magnitude - 1);
     const double rounded = std::round(value / unit) * unit;
     const int decimals = qMax(0, 1 - magnitude);
-    QLocale locale;
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    return locale.toString(rounded, 'f', decimals);
+    const QLocale locale;
+    QString text = locale.toString(rounded, 'f', decimals);
+    // Significant digits only: 2 stays "2", not "2.0".
+    const QString point = locale.decimalPoint();
+    if (decimals > 0 && text.contains(point)) {
+        while (text.endsWith(locale.zeroDigit()))
+            text.chop(locale.zeroDigit().size());
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text;
 }
 
 QList<QPointF> CvLineChartData::spots() const
