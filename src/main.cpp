@@ -1,4 +1,8 @@
+#include "actions/token_refresh.h"
 #include "app_startup.h"
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "auth/custom_auth/velmora_auth_user_subject.h"
 #include "corvane/nav/app_state_notifier.h"
 
 #include <QApplication>
@@ -14,9 +18,15 @@ int main(int argc, char **argv)
     QSettings preferences;
     AppStartup::Options options;
     options.preferences = &preferences;
-    // Until a sign-in state is restored, the visitor is signed out.
-    options.app.subscribeToSignInState = [](QObject *, const MyApp::SignInListener &listener) {
-        listener(NotifiedAuthUser{});
+    CustomAuthManager &auth = CustomAuthManager::instance();
+    installTokenRefresh(auth);
+    options.restoreSignInState = [&auth] { return auth.initialize(); };
+    options.restoreApplicationState = [] { return CvAppState::instance().initializePersistedState(); };
+    // The router follows every published sign-in state.
+    options.app.subscribeToSignInState = [&auth](QObject *context, const MyApp::SignInListener &listener) {
+        auth.subject().subscribe(context, [listener](const VelmoraAuthUser &user) {
+            listener(NotifiedAuthUser{user.loggedIn(), user.uid().value_or(QString())});
+        });
     };
     AppStartup startup(std::move(options));
     auto running = startup.run();
