@@ -47,3 +47,9 @@ void MyApp::setThemeMode(ThemeMode mode)
     ThemeNotifier::instance().setThemeMode(mode);
     CorvaneTheme::saveThemeMode(mode);
 }
+
+void setDarkModeSetting(const QWidget *context, ThemeMode mode)
+{
+    if (MyApp *app = MyApp::of(context))
+        app->setThemeMode(mode);
+}

@@ -51,3 +51,7 @@ private:
     CvRouter *m_router = nullptr;
     QTimer *m_splashTimer;
 };
+
+// Hands a theme mode, chosen in a view of the window, to the window: it redraws at once in
+// the matching palette and keeps the mode for the next start.
+void setDarkModeSetting(const QWidget *context, ThemeMode mode);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/cv_text_style.h"
+#include "corvane/theme/text_style.h"
 
 #include <QColor>
 #include <QMargins>
@@ -20,7 +20,8 @@ enum class CvIconAlignment { start, end };
 struct CvButtonOptions {
     static constexpr qreal infinity = std::numeric_limits<qreal>::infinity();
 
-    CvTextStyle textStyle;
+    // Its colour (when valid) is the button's foreground; a size of 0 hides the label.
+    TextStyle textStyle;
     qreal elevation = 0;
     qreal height = 40;
     std::optional<qreal> width;

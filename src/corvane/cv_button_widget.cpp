@@ -15,6 +15,13 @@ constexpr int kSpinnerSize = 23;
 constexpr int kMinimumLabelSize = 12;
 constexpr int kIconGap = 8;
 constexpr qreal kDefaultIconSize = 24;
+
+QFont fontAt(const TextStyle &style, qreal size)
+{
+    TextStyle sized = style;
+    sized.fontSize = qMax<qreal>(1, size);
+    return sized.font();
+}
 } // namespace
 
 CvButtonWidget::CvButtonWidget(std::optional<QString> text, std::optional<CvIcon> icon, CvAsyncAction onPressed,
@@ -29,20 +36,7 @@ CvButtonWidget::CvButtonWidget(std::optional<QString> text, std::optional<CvIcon
     setCursor(Qt::PointingHandCursor);
     setEnabled(static_cast<bool>(m_onPressed));
     setText(m_text.value_or(QString()));
-
-    const bool fills = m_options.width && std::isinf(*m_options.width);
-    setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedHeight(qRound(m_options.height));
-    if (m_options.width && !fills)
-        setFixedWidth(qRound(*m_options.width));
-
-    if (m_options.elevation > 0) {
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(m_options.elevation * 2);
-        shadow->setOffset(0, m_options.elevation / 2);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        setGraphicsEffect(shadow);
-    }
+    applyOptions();
 
     m_spinnerTimer.setInterval(16);
     connect(&m_spinnerTimer, &QTimer::timeout, this, [this] {
@@ -50,6 +44,45 @@ CvButtonWidget::CvButtonWidget(std::optional<QString> text, std::optional<CvIcon
         update();
     });
     connect(this, &QAbstractButton::clicked, this, &CvButtonWidget::handleClick);
+}
+
+void CvButtonWidget::setOptions(const CvButtonOptions &options)
+{
+    m_options = options;
+    applyOptions();
+}
+
+void CvButtonWidget::applyOptions()
+{
+    const bool fills = m_options.width && std::isinf(*m_options.width);
+    setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedHeight(qRound(m_options.height));
+    if (m_options.width && !fills) {
+        setFixedWidth(qRound(*m_options.width));
+    } else {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+
+    if (m_options.elevation > 0) {
+        if (!m_shadow) {
+            m_shadow = new QGraphicsDropShadowEffect(this);
+            setGraphicsEffect(m_shadow);
+        }
+        m_shadow->setBlurRadius(m_options.elevation * 2);
+        m_shadow->setOffset(0, m_options.elevation / 2);
+        m_shadow->setColor(QColor(0, 0, 0, 60));
+    } else if (m_shadow) {
+        setGraphicsEffect(nullptr);
+        m_shadow = nullptr;
+    }
+    updateGeometry();
+    update();
+}
+
+QColor CvButtonWidget::styleColor() const
+{
+    return m_options.textStyle.color.isValid() ? m_options.textStyle.color : QColor(Qt::white);
 }
 
 std::optional<QString> CvButtonWidget::shownText() const
@@ -89,10 +122,10 @@ QFont CvButtonWidget::fittedLabelFont(int width) const
     const qreal styleSize = m_options.textStyle.fontSize;
     int size = qMax(kMinimumLabelSize, int(std::floor(styleSize)));
     const QString label = shownText().value_or(QString());
-    QFont font = m_options.textStyle.toFont(size);
+    QFont font = fontAt(m_options.textStyle, size);
     while (size > kMinimumLabelSize && QFontMetrics(font).horizontalAdvance(label) > width) {
         --size;
-        font = m_options.textStyle.toFont(size);
+        font = fontAt(m_options.textStyle, size);
     }
     return font;
 }
@@ -103,7 +136,7 @@ int CvButtonWidget::labelNaturalWidth() const
     if (!label)
         return 0;
     const qreal size = qMax<qreal>(kMinimumLabelSize, m_options.textStyle.fontSize);
-    return QFontMetrics(m_options.textStyle.toFont(size)).horizontalAdvance(*label);
+    return QFontMetrics(fontAt(m_options.textStyle, size)).horizontalAdvance(*label);
 }
 
 QSize CvButtonWidget::sizeHint() const
@@ -143,7 +176,7 @@ QColor CvButtonWidget::foregroundColor() const
 {
     if (!isEnabled() && m_options.disabledTextColor)
         return *m_options.disabledTextColor;
-    return m_options.textStyle.color.value_or(QColor(Qt::white));
+    return styleColor();
 }
 
 bool CvButtonWidget::event(QEvent *event)
@@ -193,7 +226,7 @@ void CvButtonWidget::paintEvent(QPaintEvent *)
     }
 
     if (m_loading) {
-        const QColor spinnerColor = m_options.textStyle.color.value_or(QColor(Qt::white));
+        const QColor spinnerColor = styleColor();
         const QRectF box(QPointF(0, 0), QSizeF(kSpinnerSize, kSpinnerSize));
         paintSpinner(painter, box.translated(QRectF(rect()).center() - box.center()), spinnerColor, m_spinnerAngle);
         return;

@@ -25,6 +25,8 @@ public:
     // The label shown: none when the style's size is 0 (the icon-only layout).
     std::optional<QString> shownText() const;
     const CvButtonOptions &options() const { return m_options; }
+    // A new look, as when the theme changes; the busy state is kept.
+    void setOptions(const CvButtonOptions &options);
 
     // The label's font after fitting it into `width` (whole pixel steps, never below 12).
     QFont fittedLabelFont(int width) const;
@@ -46,6 +48,8 @@ private:
     QColor foregroundColor() const;
     int labelNaturalWidth() const;
     bool iconOnly() const;
+    void applyOptions();
+    QColor styleColor() const;
 
     std::optional<QString> m_text;
     std::optional<CvIcon> m_icon;
@@ -54,4 +58,5 @@ private:
     bool m_loading = false;
     int m_spinnerAngle = 0;
     QTimer m_spinnerTimer;
+    class QGraphicsDropShadowEffect *m_shadow = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/theme/app_fonts.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QString>
@@ -10,7 +12,7 @@
 // code point) or an image icon, with an optional size and colour.
 struct CvIcon {
     QString glyph;
-    QString fontFamily = QStringLiteral("Material Icons Round");
+    QString fontFamily = QString::fromLatin1(kMaterialIconsRoundFamily);
     QIcon image;
     std::optional<qreal> size;
     std::optional<QColor> color;

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include <memory>
 
 class TestUiUtil final : public QObject
 {
@@ -45,18 +44,6 @@ private slots:
         const auto error = launchURL(QStringLiteral("http://exa mple.com/%zz"));
         QVERIFY(error);
         QVERIFY(error->startsWith(QStringLiteral("Could not launch ")));
-    }
-
-    void safeSetStateAfterCloseDoesNothing()
-    {
-        auto label = std::make_unique<QLabel>();
-        QPointer<QLabel> view(label.get());
-        int changes = 0;
-        safeSetState(view, [&] { ++changes; });
-        QCOMPARE(changes, 1);
-        label.reset();
-        safeSetState(view, [&] { ++changes; });
-        QCOMPARE(changes, 1);
     }
 
     void textOfAbsentInputIsEmpty()

@@ -136,7 +136,10 @@ private slots:
         MyApp window({&notifier, signedOutAtOnce(), std::chrono::milliseconds(0)});
         QCOMPARE(window.themeMode(), ThemeMode::System);
         QSignalSpy themeChanges(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged);
-        window.setThemeMode(ThemeMode::Dark);
+        // Chosen from a page of the window, as the account menu does.
+        QTRY_VERIFY(window.router()->currentPage());
+        setDarkModeSetting(window.router()->currentPage(), ThemeMode::Dark);
+        QCOMPARE(window.themeMode(), ThemeMode::Dark);
         QCOMPARE(themeChanges.count(), 1);
         QVERIFY(CorvaneTheme::of(&window).isDark());
         preferences.sync();

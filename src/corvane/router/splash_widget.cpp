@@ -13,7 +13,6 @@ SplashWidget::SplashWidget(QWidget *parent)
     : QWidget(parent), m_image(new QLabel(this)), m_logo(imagePath())
 {
     setObjectName(QStringLiteral("splash"));
-    setAttribute(Qt::WA_TranslucentBackground);
     m_image->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFont>
 #include <QLineEdit>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -26,19 +25,6 @@ bool responsiveVisibility(const QWidget *context, const ResponsiveFlags &flags);
 
 // The text of an input, or the empty text when there is none.
 inline QString textOf(const QLineEdit *controller) { return controller ? controller->text() : QString(); }
-
-// Applies `change` and redraws `view`, but only while the view still exists.
-template <typename View, typename Change>
-void safeSetState(const QPointer<View> &view, Change &&change)
-{
-    if (!view)
-        return;
-    change();
-    if constexpr (requires(View *v) { v->refresh(); })
-        view->refresh();
-    else
-        view->update();
-}
 
 struct DatePickerColors {
     QColor actionColor;

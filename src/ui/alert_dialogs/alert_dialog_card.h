@@ -1,23 +1,26 @@
 #pragma once
 
-#include "corvane/widget_theme.h"
-
 #include <QFrame>
 
+#include <functional>
 #include <optional>
 
+class CorvaneTheme;
 class CvButtonWidget;
 class QLabel;
 class QVBoxLayout;
 
 // The frame every common dialog shares: a card at most 500 wide with a border in the dialog's
-// accent colour, the title, a divider and the description, then the dialog's own content.
+// accent colour, the title, a divider and the description, then the dialog's own content. It
+// follows theme changes while open.
 class AlertDialogCard : public QFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AlertDialogCard)
 
 public:
+    using ThemeColor = QColor (CorvaneTheme::*)() const;
+
     ~AlertDialogCard() override;
 
     QString title() const;
@@ -30,19 +33,24 @@ signals:
     void closeRequested();
 
 protected:
-    AlertDialogCard(const QString &title, const QString &description, widgetTheme::Color accent,
-                    QWidget *parent = nullptr);
+    AlertDialogCard(const QString &title, const QString &description, ThemeColor accent, QWidget *parent = nullptr);
 
     QVBoxLayout *bodyLayout() const { return m_body; }
     QLabel *descriptionLabel() const { return m_description; }
 
+    // Styles part of the dialog now and again whenever the theme changes.
+    void addStyler(std::function<void(const CorvaneTheme &)> styler);
+
     // The row of "Confirmar" (filled with `confirmFill`, led by the delete icon when asked)
     // and "Cancelar"; returns the confirm button.
-    CvButtonWidget *addConfirmCancelRow(widgetTheme::Color confirmFill, bool deleteIcon,
-                                        std::optional<widgetTheme::Color> confirmDisabledFill = std::nullopt);
+    CvButtonWidget *addConfirmCancelRow(ThemeColor confirmFill, bool deleteIcon,
+                                        std::optional<ThemeColor> confirmDisabledFill = std::nullopt);
 
 private:
+    void restyle();
+
     QLabel *m_title;
     QLabel *m_description;
     QVBoxLayout *m_body;
+    std::vector<std::function<void(const CorvaneTheme &)>> m_stylers;
 };

@@ -1,7 +1,9 @@
 #include "confirmation_dialog_widget.h"
 
+#include "corvane/theme/corvane_theme.h"
+
 ConfirmationDialogWidget::ConfirmationDialogWidget(const QString &title, const QString &description, QWidget *parent)
-    : AlertDialogCard(title, description, widgetTheme::Color::alternate, parent)
+    : AlertDialogCard(title, description, &CorvaneTheme::alternate, parent)
 {
-    addConfirmCancelRow(widgetTheme::Color::primary, false);
+    addConfirmCancelRow(&CorvaneTheme::primary, false);
 }

@@ -1,7 +1,9 @@
 #include "delete_dialog_widget.h"
 
+#include "corvane/theme/corvane_theme.h"
+
 DeleteDialogWidget::DeleteDialogWidget(const QString &title, const QString &description, QWidget *parent)
-    : AlertDialogCard(title, description, widgetTheme::Color::error, parent)
+    : AlertDialogCard(title, description, &CorvaneTheme::error, parent)
 {
-    addConfirmCancelRow(widgetTheme::Color::error, true);
+    addConfirmCancelRow(&CorvaneTheme::error, true);
 }

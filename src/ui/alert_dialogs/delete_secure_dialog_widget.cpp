@@ -1,6 +1,7 @@
 #include "delete_secure_dialog_widget.h"
 
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,28 +10,31 @@
 
 namespace {
 constexpr int kDebounceMs = 100;
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
+
+void styleLabel(QLabel *label, const TextStyle &style)
+{
+    label->setFont(style.font());
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, style.color);
+    label->setPalette(pal);
+}
+} // namespace
 
 DeleteSecureDialogWidget::DeleteSecureDialogWidget(const QString &title, const QString &description,
                                                    const QString &confirmationWord, QWidget *parent)
-    : AlertDialogCard(title, description, widgetTheme::Color::error, parent), m_confirmationWord(confirmationWord),
+    : AlertDialogCard(title, description, &CorvaneTheme::error, parent), m_confirmationWord(confirmationWord),
       m_textController(new QLineEdit(this))
 {
-    using widgetTheme::Color;
-    using widgetTheme::Style;
-
-    auto styled = [this](QLabel *label, Style style) {
-        label->setFont(widgetTheme::font(style));
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, widgetTheme::styleColor(this, style));
-        label->setPalette(pal);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    };
-    auto *prompt = styled(new QLabel(QStringLiteral("Para confirmar escribe: "), this), Style::labelMedium);
+    auto *prompt = plainLabel(QStringLiteral("Para confirmar escribe: "), this);
     prompt->setObjectName(QStringLiteral("confirmPrompt"));
-    auto *word = styled(new QLabel(confirmationWord.isEmpty() ? QStringLiteral("N/A") : confirmationWord, this),
-                        Style::bodyMedium);
+    auto *word = plainLabel(confirmationWord.isEmpty() ? QStringLiteral("N/A") : confirmationWord, this);
     word->setObjectName(QStringLiteral("confirmWord"));
     auto *promptRow = new QHBoxLayout;
     promptRow->setSpacing(0);
@@ -39,7 +43,7 @@ DeleteSecureDialogWidget::DeleteSecureDialogWidget(const QString &title, const Q
     promptRow->addStretch(1);
     bodyLayout()->addLayout(promptRow);
 
-    auto *inputLabel = styled(new QLabel(QStringLiteral("Mensaje de confirmación"), this), Style::labelMedium);
+    auto *inputLabel = plainLabel(QStringLiteral("Mensaje de confirmación"), this);
     inputLabel->setObjectName(QStringLiteral("inputLabel"));
     inputLabel->setBuddy(m_textController);
     bodyLayout()->addWidget(inputLabel);
@@ -47,17 +51,22 @@ DeleteSecureDialogWidget::DeleteSecureDialogWidget(const QString &title, const Q
     m_textController->setObjectName(QStringLiteral("textController"));
     m_textController->setPlaceholderText(confirmationWord);
     m_textController->setEchoMode(QLineEdit::Normal);
-    m_textController->setFont(widgetTheme::font(Style::bodyMedium));
     m_textController->setMinimumHeight(44);
-    m_textController->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 8px;"
-                       " padding: 0 12px; } QLineEdit:focus { border-color: %4; }")
-            .arg(widgetTheme::color(this, Color::primaryBackground).name(),
-                 widgetTheme::color(this, Color::primaryText).name(), widgetTheme::color(this, Color::alternate).name(),
-                 widgetTheme::color(this, Color::primary).name()));
     bodyLayout()->addWidget(m_textController);
 
-    m_confirm = addConfirmCancelRow(Color::error, true, Color::errorAccent);
+    addStyler([this, prompt, word, inputLabel](const CorvaneTheme &theme) {
+        styleLabel(prompt, theme.labelMedium());
+        styleLabel(word, theme.bodyMedium());
+        styleLabel(inputLabel, theme.labelMedium());
+        m_textController->setFont(theme.bodyMedium().font());
+        m_textController->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 8px;"
+                           " padding: 0 12px; } QLineEdit:focus { border-color: %4; }")
+                .arg(theme.primaryBackground().name(), theme.primaryText().name(), theme.alternate().name(),
+                     theme.primary().name()));
+    });
+
+    m_confirm = addConfirmCancelRow(&CorvaneTheme::error, true, &CorvaneTheme::errorAccent);
 
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);

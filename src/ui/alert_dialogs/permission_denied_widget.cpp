@@ -1,6 +1,7 @@
 #include "permission_denied_widget.h"
 
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,27 +10,26 @@ PermissionDeniedWidget::PermissionDeniedWidget(QWidget *parent)
     : AlertDialogCard(QStringLiteral("Permiso denegado"),
                       QStringLiteral("No tienes acceso a esta sección. Si consideras que es un error, comunícate "
                                      "con soporte."),
-                      widgetTheme::Color::error, parent)
+                      &CorvaneTheme::error, parent)
 {
-    using widgetTheme::Color;
-    using widgetTheme::Style;
     descriptionLabel()->setAlignment(Qt::AlignHCenter);
 
-    CvButtonOptions look;
-    QFont font = widgetTheme::font(Style::labelLarge);
-    font.setWeight(QFont::Normal);
-    look.textStyle = CvTextStyle::fromFont(font, widgetTheme::styleColor(this, Style::labelLarge));
-    look.height = 44;
-    look.width = CvButtonOptions::infinity;
-    look.padding = QMargins(12, 0, 12, 0);
-    look.color = widgetTheme::color(this, Color::primaryBackground);
     auto *accept = new CvButtonWidget(
         QStringLiteral("Aceptar"), std::nullopt,
         [this]() -> QCoro::Task<> {
             emit closeRequested();
             co_return;
         },
-        look, this);
+        CvButtonOptions{}, this);
     accept->setObjectName(QStringLiteral("acceptButton"));
     bodyLayout()->addWidget(accept);
+    addStyler([accept](const CorvaneTheme &theme) {
+        CvButtonOptions look;
+        look.textStyle = theme.labelLarge().override(theme.labelLarge().family, {.fontWeight = 400});
+        look.height = 44;
+        look.width = CvButtonOptions::infinity;
+        look.padding = QMargins(12, 0, 12, 0);
+        look.color = theme.primaryBackground();
+        accept->setOptions(look);
+    });
 }
