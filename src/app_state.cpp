@@ -75,7 +75,7 @@ template <class R> QCoro::Task<> CvAppState::restore(const QString &key, R &reco
             error = parseError.errorString();
         } else if (!document.isObject()) {
             error = QStringLiteral("the stored value is not a JSON object");
-        } else if (std::optional<R> restored = R::fromSerializableMap(document.object(), &error)) {
+        } else if (std::optional<R> restored = R::fromSerializableMapWithError(document.object(), &error)) {
             record = std::move(*restored);
             co_return;
         }

@@ -89,7 +89,7 @@ QCoro::Task<> CustomAuthManager::initialize()
                 failure = QStringLiteral("the user record is not a JSON object");
             } else {
                 QString error;
-                m_userData = UsersStruct::fromSerializableMap(document.object(), &error);
+                m_userData = UsersStruct::fromSerializableMapWithError(document.object(), &error);
                 if (!m_userData)
                     failure = QStringLiteral("the user record does not decode: ") + error;
             }
