@@ -137,8 +137,8 @@ QCoro::Task<> statusBranch(QPointer<QWidget> context, QString token, quint64 syn
 {
     CvAppState &state = ActionContext::appState();
     const QString branchId = state.currentCompany().branch().branchId();
-    const ApiCallResponse response = co_await CacheManagerGroup::getCacheManagerStatusCall.call(
-        {.supabaseAccessToken = token, .branchId = branchId});
+    const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
+    const ApiCallResponse response = co_await CacheManagerGroup::getCacheManagerStatusCall.call(args);
     if (!response.succeeded()) {
         co_await checkApiError(context.data(), bodyOrEmptyText(response),
                                QString::number(response.statusCode));
@@ -176,8 +176,8 @@ QCoro::Task<> statusBranch(QPointer<QWidget> context, QString token, quint64 syn
 // True when the backend requires another version: the update-required view is then up.
 QCoro::Task<bool> versionBranch(QPointer<QWidget> context, QString token, quint64 sync)
 {
-    const ApiCallResponse response =
-        co_await CacheManagerGroup::getDatabaseStatusCall.call({.supabaseAccessToken = token});
+    const GetDatabaseStatusCall::Args args{.supabaseAccessToken = token};
+    const ApiCallResponse response = co_await CacheManagerGroup::getDatabaseStatusCall.call(args);
     if (!response.succeeded()) {
         co_await checkApiError(context.data(), bodyOrEmptyText(response),
                                QString::number(response.statusCode));

@@ -96,8 +96,8 @@ QCoro::Task<> getUserRoles(QWidget *context, QString accessToken, QString userId
     CvAppState &state = ActionContext::appState();
     resetSelection(state);
 
-    const ApiCallResponse response = co_await CacheManagerGroup::getUserRolesCacheCall.call(
-        {.supabaseAccessToken = accessToken, .userId = userId});
+    const GetUserRolesCacheCall::Args args{.supabaseAccessToken = accessToken, .userId = userId};
+    const ApiCallResponse response = co_await CacheManagerGroup::getUserRolesCacheCall.call(args);
     if (!response.succeeded()) {
         co_await checkApiError(guard.data(),
                                response.hasJsonBody() ? response.jsonBody : QJsonValue(QString()),

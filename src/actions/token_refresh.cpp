@@ -11,8 +11,8 @@ namespace {
 QCoro::Task<std::optional<CustomAuthManager::RefreshedSession>> renew(QPointer<CustomAuthManager> target,
                                                                       QString refreshToken)
 {
-    const ApiCallResponse response =
-        co_await AuthenticationGroup::refreshTokenCall.call({.refreshToken = refreshToken});
+    const RefreshTokenCall::Args args{.refreshToken = refreshToken};
+    const ApiCallResponse response = co_await AuthenticationGroup::refreshTokenCall.call(args);
     if (response.succeeded()) {
         const auto login = LoginStruct::maybeFromMap(response.jsonBody);
         if (login && !login->accessToken().isEmpty()) {

@@ -173,7 +173,8 @@ private slots:
                           userMessage.isEmpty() ? std::nullopt : std::optional(userMessage)));
 
         const auto reports = fixture.backend.trackerRequests(kErrorListId);
-        QCOMPARE(reports.size(), 1);
+        // A connection closed unanswered is retried once by Qt's network stack.
+        QCOMPARE(reports.size(), trackerStatus < 0 ? 2 : 1);
         const QJsonObject task = trackerBody(reports.first());
         QCOMPARE(task.value("name").toString(), taskName);
         QCOMPARE(task.value("description").toString(), QStringLiteral("line 'one''line two\r"));
