@@ -5,7 +5,8 @@
 #include "app_state.h"
 #include "components/select_branch_and_role_model.h"
 #include "corvane/router/cv_router.h"
-#include "corvane/widget_theme.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
 #include "my_app.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(SelectBranchAndRoleModel *m
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     const QString labelStyle = QStringLiteral("color: %1; font-size: 14px; font-weight: 500;")
-                                   .arg(widgetTheme::color(this, widgetTheme::Color::primaryText).name());
+                                   .arg(CorvaneTheme::of(this).primaryText().name());
     auto addLabelled = [&](const QString &label, QComboBox *box) {
         auto *caption = new QLabel(label, this);
         caption->setStyleSheet(labelStyle);
@@ -134,11 +135,11 @@ void SelectBranchAndRoleWidget::fill(QComboBox *box, const Options &options, con
     }
     box->setCurrentIndex(current);
     box->setProperty("missing", missing);
-    const QColor border = missing ? QColor(0xEA, 0x38, 0x29) : widgetTheme::color(this, widgetTheme::Color::alternate);
+    const QColor border = missing ? QColor(0xEA, 0x38, 0x29) : CorvaneTheme::of(this).alternate();
     box->setStyleSheet(QStringLiteral("QComboBox { border: 2px solid %1; border-radius: 8px; padding: 4px 12px; "
                                       "background: %2; color: %3; }")
-                           .arg(border.name(), widgetTheme::color(this, widgetTheme::Color::secondaryBackground).name(),
-                                widgetTheme::color(this, widgetTheme::Color::primaryText).name()));
+                           .arg(border.name(), CorvaneTheme::of(this).secondaryBackground().name(),
+                                CorvaneTheme::of(this).primaryText().name()));
 }
 
 void SelectBranchAndRoleWidget::refresh()

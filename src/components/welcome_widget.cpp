@@ -5,7 +5,8 @@
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
-#include "corvane/widget_theme.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,10 +26,9 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     setObjectName(QStringLiteral("WelcomeWidget"));
     setMaximumWidth(maximumCardWidth);
     setMinimumWidth(360);
-    using widgetTheme::Color;
-    const QColor primaryText = widgetTheme::color(this, Color::primaryText);
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
     setStyleSheet(QStringLiteral("#WelcomeWidget { background: %1; border-radius: 12px; }")
-                      .arg(widgetTheme::color(this, Color::secondaryBackground).name()));
+                      .arg(CorvaneTheme::of(this).secondaryBackground().name()));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -48,11 +48,11 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
     titleRow->addWidget(title, 1);
     CvButtonOptions closeLook;
-    closeLook.textStyle = CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::bodyMedium), primaryText);
+    closeLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), primaryText);
     closeLook.height = 36;
     closeLook.width = 36;
     closeLook.borderRadius = 18;
-    closeLook.color = widgetTheme::color(this, Color::primaryBackground);
+    closeLook.color = CorvaneTheme::of(this).primaryBackground();
     auto *close = new CvButtonWidget(std::nullopt, CvIcon::fromGlyph(QStringLiteral("close"), 20, primaryText),
                                      [this]() -> QCoro::Task<> {
                                          emit closeRequested();
@@ -82,10 +82,10 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
 
     CvButtonOptions guideLook;
     guideLook.textStyle =
-        CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::titleSmall), widgetTheme::color(this, Color::primary));
+        styledText(CorvaneTheme::of(this).titleSmall(), CorvaneTheme::of(this).primary());
     guideLook.height = 40;
     guideLook.width = CvButtonOptions::infinity;
-    guideLook.color = widgetTheme::color(this, Color::primaryBackground);
+    guideLook.color = CorvaneTheme::of(this).primaryBackground();
     auto *guide = new CvButtonWidget(QStringLiteral("Leer la guía de configuración inicial"), std::nullopt,
                                      []() -> QCoro::Task<> {
                                          QDesktopServices::openUrl(
@@ -101,14 +101,14 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     m_picture->setObjectName(QStringLiteral("guidePicture"));
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                 .arg(widgetTheme::color(this, Color::primaryBackground).name()));
+                                 .arg(CorvaneTheme::of(this).primaryBackground().name()));
     column->addWidget(m_picture);
 
     CvButtonOptions okLook;
-    okLook.textStyle = CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::titleSmall), QColor(Qt::white));
+    okLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
     okLook.height = 44;
     okLook.width = CvButtonOptions::infinity;
-    okLook.color = widgetTheme::color(this, Color::primary);
+    okLook.color = CorvaneTheme::of(this).primary();
     auto *understood = new CvButtonWidget(QStringLiteral("¡Entendido!"), std::nullopt,
                                           [this]() -> QCoro::Task<> {
                                               emit closeRequested();
@@ -119,9 +119,8 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     column->addWidget(understood);
 
     CvButtonOptions neverLook = okLook;
-    neverLook.textStyle = CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::bodyMedium),
-                                                widgetTheme::color(this, Color::secondaryText));
-    neverLook.color = widgetTheme::color(this, Color::secondaryBackground);
+    neverLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), CorvaneTheme::of(this).secondaryText());
+    neverLook.color = CorvaneTheme::of(this).secondaryBackground();
     auto *never = new CvButtonWidget(QStringLiteral("No volver a mostrar"), std::nullopt,
                                      [this]() -> QCoro::Task<> {
                                          ActionContext::appState().updateAppValuesStruct(

@@ -4,7 +4,8 @@
 #include "actions/error_actions.h"
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
-#include "corvane/widget_theme.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -25,10 +26,9 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     : QWidget(parent), m_newUpdate(newUpdate), m_newVersion(newVersion)
 {
     setObjectName(QStringLiteral("AccessBlockedWidget"));
-    using widgetTheme::Color;
-    const QColor background = widgetTheme::color(this, Color::secondaryBackground);
-    const QColor primaryText = widgetTheme::color(this, Color::primaryText);
-    const QColor secondaryText = widgetTheme::color(this, Color::secondaryText);
+    const QColor background = CorvaneTheme::of(this).secondaryBackground();
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
+    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, background);
@@ -41,8 +41,8 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     card->setMaximumWidth(maximumCardWidth);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     card->setStyleSheet(QStringLiteral("#accessBlockedCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(widgetTheme::color(this, Color::primaryBackground).name(),
-                                 widgetTheme::color(this, Color::alternate).name()));
+                            .arg(CorvaneTheme::of(this).primaryBackground().name(),
+                                 CorvaneTheme::of(this).alternate().name()));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
@@ -87,10 +87,10 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     versions->addStretch(1);
 
     CvButtonOptions updateLook;
-    updateLook.textStyle = CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::titleSmall), QColor(Qt::white));
+    updateLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
     updateLook.height = 44;
     updateLook.width = CvButtonOptions::infinity;
-    updateLook.color = widgetTheme::color(this, Color::primary);
+    updateLook.color = CorvaneTheme::of(this).primary();
     auto *update = new CvButtonWidget(
         QStringLiteral("Actualizar"), std::nullopt,
         []() -> QCoro::Task<> {
@@ -107,11 +107,11 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     column->addLayout(prompt);
 
     CvButtonOptions helpLook;
-    helpLook.textStyle = CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::bodyMedium), primaryText);
+    helpLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), primaryText);
     helpLook.height = 44;
     helpLook.width = CvButtonOptions::infinity;
-    helpLook.color = widgetTheme::color(this, Color::primaryBackground);
-    helpLook.borderSide = CvBorderSide{widgetTheme::color(this, Color::alternate), 1};
+    helpLook.color = CorvaneTheme::of(this).primaryBackground();
+    helpLook.borderSide = CvBorderSide{CorvaneTheme::of(this).alternate(), 1};
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"), CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
         []() -> QCoro::Task<> {

@@ -1,7 +1,8 @@
 #include "ui/initial_config_widget.h"
 
 #include "components/select_branch_and_role_widget.h"
-#include "corvane/widget_theme.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,21 +14,20 @@ InitialConfigWidget::InitialConfigWidget(const CacheManagerStruct &cache, QWidge
     setMaximumWidth(maximumCardWidth);
     setMinimumWidth(qMin(maximumCardWidth, 420));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    using widgetTheme::Color;
     setStyleSheet(QStringLiteral("#InitialConfigWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(widgetTheme::color(this, Color::secondaryBackground).name(),
-                           widgetTheme::color(this, Color::alternate).name()));
+                      .arg(CorvaneTheme::of(this).secondaryBackground().name(),
+                           CorvaneTheme::of(this).alternate().name()));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(8);
     auto *title = new QLabel(QStringLiteral("Configurar"), this);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;")
-                             .arg(widgetTheme::color(this, Color::primaryText).name()));
+                             .arg(CorvaneTheme::of(this).primaryText().name()));
     auto *text = new QLabel(QStringLiteral("Para continuar tienes que elegir una sucursal y rol."), this);
     text->setWordWrap(true);
     text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px;").arg(widgetTheme::color(this, Color::secondaryText).name()));
+        QStringLiteral("color: %1; font-size: 14px;").arg(CorvaneTheme::of(this).secondaryText().name()));
     column->addWidget(title);
     column->addWidget(text);
     column->addSpacing(12);

@@ -11,7 +11,8 @@
 #include "backend/schema/structs/login_struct.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
-#include "corvane/widget_theme.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
 #include "ui/alert_dialogs/dialog_host.h"
@@ -62,7 +63,7 @@ QLabel *errorLabel(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                             .arg(widgetTheme::color(parent, widgetTheme::Color::error).name()));
+                             .arg(CorvaneTheme::of(parent).error().name()));
     label->hide();
     return label;
 }
@@ -73,11 +74,10 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
 {
     setObjectName(QStringLiteral("LoginWidget"));
     setAutoFillBackground(true);
-    using widgetTheme::Color;
-    const QColor background = widgetTheme::color(this, Color::secondaryBackground);
-    const QColor primaryText = widgetTheme::color(this, Color::primaryText);
-    const QColor secondaryText = widgetTheme::color(this, Color::secondaryText);
-    const QColor primary = widgetTheme::color(this, Color::primary);
+    const QColor background = CorvaneTheme::of(this).secondaryBackground();
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
+    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
+    const QColor primary = CorvaneTheme::of(this).primary();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, background);
     setPalette(pal);
@@ -123,8 +123,8 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     const QString fieldStyle = QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; "
                                               "border-radius: 8px; padding: 10px 12px; font-size: 14px; }"
                                               "QLineEdit:focus { border-color: %4; }")
-                                   .arg(widgetTheme::color(this, Color::primaryBackground).name(), primaryText.name(),
-                                        widgetTheme::color(this, Color::alternate).name(), primary.name());
+                                   .arg(CorvaneTheme::of(this).primaryBackground().name(), primaryText.name(),
+                                        CorvaneTheme::of(this).alternate().name(), primary.name());
     const QString labelStyle = QStringLiteral("color: %1; font-size: 13px;").arg(secondaryText.name());
 
     auto *emailLabel = new QLabel(QStringLiteral("Email"), form);
@@ -167,8 +167,7 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     connect(m_emailField, &QLineEdit::returnPressed, m_passwordField, [this] { m_passwordField->setFocus(); });
 
     CvButtonOptions mainLook;
-    QFont mainFont = widgetTheme::font(widgetTheme::Style::titleSmall);
-    mainLook.textStyle = CvTextStyle::fromFont(mainFont, QColor(Qt::white));
+    mainLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
     mainLook.height = 44;
     mainLook.width = kFieldWidth;
     mainLook.color = primary;
@@ -192,7 +191,7 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     inner->addSpacing(8);
 
     CvButtonOptions helpLook;
-    helpLook.textStyle = CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::bodyMedium), secondaryText);
+    helpLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), secondaryText);
     helpLook.height = 40;
     helpLook.width = kFieldWidth;
     helpLook.color = background;
@@ -230,7 +229,7 @@ void LoginWidget::refresh()
 {
     m_passwordField->setEchoMode(m_model->passwordVisibility ? QLineEdit::Normal : QLineEdit::Password);
     m_visibilityAction->setIcon(
-        eyeIcon(m_model->passwordVisibility, widgetTheme::color(this, widgetTheme::Color::secondaryText)));
+        eyeIcon(m_model->passwordVisibility, CorvaneTheme::of(this).secondaryText()));
     m_photo->setVisible(width() >= photoMinimumWidth);
 }
 

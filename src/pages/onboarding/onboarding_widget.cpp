@@ -2,7 +2,8 @@
 
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
-#include "corvane/widget_theme.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -109,13 +110,12 @@ const Slide kSlides[] = {
 OnboardingWidget::OnboardingWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("OnboardingWidget"));
-    using widgetTheme::Color;
-    const QColor primaryText = widgetTheme::color(this, Color::primaryText);
-    const QColor secondaryText = widgetTheme::color(this, Color::secondaryText);
-    const QColor primary = widgetTheme::color(this, Color::primary);
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
+    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
+    const QColor primary = CorvaneTheme::of(this).primary();
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, widgetTheme::color(this, Color::secondaryBackground));
+    pal.setColor(QPalette::Window, CorvaneTheme::of(this).secondaryBackground());
     setPalette(pal);
 
     auto *column = new QVBoxLayout(this);
@@ -174,7 +174,7 @@ OnboardingWidget::OnboardingWidget(QWidget *parent) : QWidget(parent)
     bodyColumn->addSpacing(12);
 
     CvButtonOptions mainLook;
-    mainLook.textStyle = CvTextStyle::fromFont(widgetTheme::font(widgetTheme::Style::titleSmall), QColor(Qt::white));
+    mainLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
     mainLook.height = 50;
     mainLook.width = CvButtonOptions::infinity;
     mainLook.color = primary;
@@ -236,8 +236,8 @@ void OnboardingWidget::refresh()
     m_nextButton->setVisible(!last);
     m_startButton->setVisible(last);
     m_skipButton->setVisible(!last);
-    const QColor primary = widgetTheme::color(this, widgetTheme::Color::primary);
-    const QColor alternate = widgetTheme::color(this, widgetTheme::Color::alternate);
+    const QColor primary = CorvaneTheme::of(this).primary();
+    const QColor alternate = CorvaneTheme::of(this).alternate();
     for (int i = 0; i < m_dots.size(); ++i) {
         m_dots[i]->setFixedWidth(i == current ? 24 : 8);
         m_dots[i]->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 4px; }")
