@@ -35,7 +35,7 @@ LoginWidget *openLogin(AppSession &session)
             return page != nullptr;
         },
         kWait);
-    // The page is built again once its parameters are resolved; take the one that stays.
+    // The start-up splash may still be settling; take the page that stays.
     QTest::qWait(300);
     page = qobject_cast<LoginWidget *>(session.router()->currentPage());
     return shown ? page : nullptr;

@@ -27,7 +27,9 @@ private slots:
         QTest::newRow("empty") << "" << "Campo requerido";
         QTest::newRow("plain") << "dueno@velmora.test" << "";
         QTest::newRow("upper case and plus") << "Ana.Perez+caja@Velmora.TEST" << "";
-        QTest::newRow("quoted local part") << "\"ana perez\"@velmora.test" << "";
+        QTest::newRow("quoted local part") << "\"ana,perez\"@velmora.test" << "";
+        QTest::newRow("space in quoted local part") << "\"ana perez\"@velmora.test"
+                                                   << "Tiene que ser un email válido";
         QTest::newRow("address literal") << "ana@[192.168.0.1]" << "";
         QTest::newRow("leading blank") << " dueno@velmora.test" << "Tiene que ser un email válido";
         QTest::newRow("trailing blank") << "dueno@velmora.test " << "Tiene que ser un email válido";

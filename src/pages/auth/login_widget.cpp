@@ -251,8 +251,8 @@ QCoro::Task<> LoginWidget::signIn()
         co_return;
 
     // The tokens.
-    m_model->signInResponse =
-        co_await AuthenticationGroup::logInCall.call({m_emailField->text(), m_passwordField->text()});
+    const LogInCall::Args credentials{m_emailField->text(), m_passwordField->text()};
+    m_model->signInResponse = co_await AuthenticationGroup::logInCall.call(credentials);
     if (!self)
         co_return;
     if (!m_model->signInResponse.succeeded()) {
@@ -268,7 +268,8 @@ QCoro::Task<> LoginWidget::signIn()
     const QString userId = loginUser.id();
 
     // The user's profile row, read with the new token.
-    m_model->userResponse = co_await UserAndClientsGroup::getUserCall.call({accessToken, userId});
+    const GetUserCall::Args userQuery{accessToken, userId};
+    m_model->userResponse = co_await UserAndClientsGroup::getUserCall.call(userQuery);
     if (!self)
         co_return;
     if (!m_model->userResponse.succeeded()) {
