@@ -17,12 +17,20 @@ using namespace velmora::test;
 namespace {
 constexpr int kWait = 30000;
 
-QJsonArray notificationRequests()
+// The notification requests addressed to `email`: other test programs share the stand-in.
+QJsonArray notificationRequests(const QString &email)
 {
-    return TestBackend::instance()
-        .send("GET", QStringLiteral("/__stand_in/requests?service=notifications"))
-        .json()
-        .array();
+    const QJsonArray all = TestBackend::instance()
+                               .send("GET", QStringLiteral("/__stand_in/requests?service=notifications"))
+                               .json()
+                               .array();
+    QJsonArray mine;
+    for (const QJsonValue &request : all) {
+        const QJsonObject body = request.toObject().value(QStringLiteral("body")).toObject();
+        if (body.value(QStringLiteral("include_email_tokens")).toArray().contains(email))
+            mine.append(request);
+    }
+    return mine;
 }
 
 LoginWidget *openLogin(AppSession &session)
@@ -111,7 +119,7 @@ private slots:
         AppSession session(folder.path());
         LoginWidget *page = openLogin(session);
         QVERIFY(page);
-        const int mailsBefore = notificationRequests().size();
+        const int mailsBefore = notificationRequests(QStringLiteral("mozo@velmora.test")).size();
         const QDateTime pressedAt = QDateTime::currentDateTime();
         typeCredentials(page, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024"));
         pressSignIn(page);
@@ -128,7 +136,7 @@ private slots:
         QVERIFY(m_dialogs.errors.isEmpty());
 
         // One new-sign-in e-mail, to the user, stamped with the time of the sign-in.
-        const QJsonArray mails = notificationRequests();
+        const QJsonArray mails = notificationRequests(QStringLiteral("mozo@velmora.test"));
         QCOMPARE(mails.size(), mailsBefore + 1);
         const QJsonObject mail = mails.last().toObject();
         QVERIFY(mail.value(QStringLiteral("authorized")).toBool());
