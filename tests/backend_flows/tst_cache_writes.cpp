@@ -1,0 +1,565 @@
+#include "flow_backend.h"
+
+#include "backend/api_requests/api_calls/branch_settings_group.h"
+#include "backend/api_requests/api_calls/cache_manager_group.h"
+#include "backend/api_requests/api_calls/cash_registers_group.h"
+#include "backend/api_requests/api_calls/company_settings_group.h"
+#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "corvane/util/custom_functions.h"
+#include "support/test_main.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace flows;
+
+namespace {
+
+const QStringList kStampColumns = {
+    QStringLiteral("company_and_company_related_updated_at"), QStringLiteral("branch_and_branches_related_updated_at"),
+    QStringLiteral("roles_and_role_permissions_updated_at"),  QStringLiteral("sectors_and_tables_updated_at"),
+    QStringLiteral("menu_management_updated_at"),
+};
+
+QJsonObject stamps(const Company &c)
+{
+    const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = c.owner.token, .branchId = c.branchId};
+    return firstRow(run(CacheManagerGroup::getCacheManagerStatusCall, args));
+}
+
+QString sectorId(const Company &c, const QString &name)
+{
+    return idAt(c.owner.token, "/SECTORS?branch_id=eq." + c.branchId + "&sector_name=eq." + ApiValue::query(name),
+                "sector_id");
+}
+
+QString registerId(const Company &c, const QString &name)
+{
+    return idAt(c.owner.token,
+                "/CASH_REGISTERS?branch_id=eq." + c.branchId + "&cash_register_name=eq." + ApiValue::query(name),
+                "cash_register_id");
+}
+
+QString newCategory(const Company &c, const QString &name)
+{
+    const PostCategoryCall::Args args{.supabaseAccessToken = c.owner.token, .categoryName = name,
+                                      .description = QStringLiteral("Prueba"), .branchId = c.branchId,
+                                      .isActive = true, .userRoleId = c.ownerUserRoleId};
+    run(MenuManagmentGroup::postCategoryCall, args);
+    return idAt(c.owner.token, "/CATEGORIES?branch_id=eq." + c.branchId + "&category_name=eq." + ApiValue::query(name),
+                "category_id");
+}
+
+QString newTable(const Company &c, const QString &sector, qint64 x)
+{
+    const PostTableCall::Args args{.supabaseAccessToken = c.owner.token, .sectorId = sector, .xAxis = x, .yAxis = 0,
+                                   .userRoleId = c.ownerUserRoleId};
+    run(BranchSettingsGroup::postTableCall, args);
+    return idAt(c.owner.token, "/TABLES?sector_id=eq." + sector + "&x_axis=eq." + QString::number(x), "table_id");
+}
+
+QString newSector(const Company &c, const QString &name)
+{
+    const PostSectorCall::Args args{.supabaseAccessToken = c.owner.token, .branchId = c.branchId, .sectorName = name,
+                                    .description = QStringLiteral("Prueba"), .userRoleId = c.ownerUserRoleId};
+    return firstRow(run(BranchSettingsGroup::postSectorCall, args)).value(QStringLiteral("sector_id")).toString();
+}
+
+// A write through a call class; `prepare` runs before the stamps are read and hands the write
+// the identifier it needs.
+struct Write {
+    std::function<QString(const Company &)> prepare;
+    std::function<ApiCallResponse(const Company &, const QString &prepared)> write;
+};
+
+Write noPrepare(std::function<ApiCallResponse(const Company &, const QString &)> write)
+{
+    return Write{[](const Company &) { return QString(); }, std::move(write)};
+}
+
+QMap<QString, Write> &stampWrites()
+{
+    static QMap<QString, Write> writes;
+    return writes;
+}
+
+Company &stampCompany()
+{
+    static Company company;
+    return company;
+}
+
+Company &constraintCompany()
+{
+    static Company company;
+    return company;
+}
+
+// Sessions of the demo accounts, signed in once.
+const Session &demo(const seed::Account &account)
+{
+    static QMap<QString, Session> sessions;
+    if (!sessions.contains(account.email))
+        sessions.insert(account.email, signIn(account));
+    return sessions[account.email];
+}
+
+struct Refusal {
+    const seed::Account *account;
+    std::function<ApiCallResponse(const Session &)> write;
+    QString watched; // the rows the write must leave as they were, read as the demo owner
+};
+
+QMap<QString, Refusal> &refusals()
+{
+    static QMap<QString, Refusal> list;
+    return list;
+}
+
+struct Violation {
+    std::function<QString(const Company &)> prepare;
+    std::function<ApiCallResponse(const Company &, const QString &prepared)> write;
+};
+
+QMap<QString, Violation> &violations()
+{
+    static QMap<QString, Violation> list;
+    return list;
+}
+
+} // namespace
+
+// Writes through the call classes: the cache stamp of the written group and no other moves;
+// borrowed, foreign and unprivileged roles are refused with P0001 and change nothing; duplicate
+// and related-data violations come back with the constraint names the client turns into
+// Spanish texts.
+class TestCacheWrites final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running");
+        stampCompany() = registerCompany(QStringLiteral("stamps"));
+        QVERIFY2(stampCompany().error.isEmpty(), qPrintable(stampCompany().error));
+        constraintCompany() = registerCompany(QStringLiteral("constraints"));
+        QVERIFY2(constraintCompany().error.isEmpty(), qPrintable(constraintCompany().error));
+    }
+
+    void writeBumpsOnlyItsGroup_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("group");
+        auto &w = stampWrites();
+        auto add = [&](const char *name, const QString &group, Write write) {
+            w.insert(QLatin1String(name), std::move(write));
+            QTest::newRow(name) << QString::fromLatin1(name) << group;
+        };
+        const QString company = kStampColumns[0], branch = kStampColumns[1], roles = kStampColumns[2],
+                      sectors = kStampColumns[3], menu = kStampColumns[4];
+
+        add("company update", company, noPrepare([](const Company &c, const QString &) {
+                const PatchCompanyEssentialCall::Args a{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                                                        .companyName = QStringLiteral("Nombre nuevo ") + c.companyId.left(8),
+                                                        .address = QStringLiteral("Calle 1"),
+                                                        .description = QStringLiteral("Cambiada"),
+                                                        .userRoleId = c.ownerUserRoleId};
+                return run(CompanySettingsGroup::patchCompanyEssentialCall, a);
+            }));
+        add("payment method insert", company, noPrepare([](const Company &c, const QString &) {
+                const PostPaymentMethodCall::Args a{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                                                    .paymentMethodName = QStringLiteral("Billetera virtual"),
+                                                    .description = QStringLiteral("QR"),
+                                                    .userRoleId = c.ownerUserRoleId};
+                return run(CompanySettingsGroup::postPaymentMethodCall, a);
+            }));
+        add("shift insert", branch, noPrepare([](const Company &c, const QString &) {
+                const PostShiftsCall::Args a{.supabaseAccessToken = c.owner.token, .branchId = c.branchId,
+                                             .shiftName = QStringLiteral("Tarde"), .description = QStringLiteral("Turno"),
+                                             .startTime = QStringLiteral("2024-01-01T15:00:00.000Z"),
+                                             .endTime = QStringLiteral("2024-01-01T20:00:00.000Z"),
+                                             .userRoleId = c.ownerUserRoleId};
+                return run(BranchSettingsGroup::postShiftsCall, a);
+            }));
+        add("branch update", branch, noPrepare([](const Company &c, const QString &) {
+                const PatchBranchCall::Args a{.supabaseAccessToken = c.owner.token, .branchId = c.branchId,
+                                              .branchName = QStringLiteral("Casa central"),
+                                              .address = QStringLiteral("Otra calle 2"),
+                                              .phoneNumber = QStringLiteral("1144445555"), .branchNumber = 1,
+                                              .userRoleId = c.ownerUserRoleId};
+                return run(CompanySettingsGroup::patchBranchCall, a);
+            }));
+        add("cash register insert", branch, noPrepare([](const Company &c, const QString &) {
+                const PostCashRegisterCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                   .sectorId = sectorId(c, QStringLiteral("Mostrador")),
+                                                   .cashRegisterName = QStringLiteral("Caja mostrador"),
+                                                   .description = QStringLiteral("Prueba"), .branchId = c.branchId,
+                                                   .userRoleId = c.ownerUserRoleId};
+                return run(CashRegistersGroup::postCashRegisterCall, a);
+            }));
+        add("role create", roles, noPrepare([](const Company &c, const QString &) {
+                RoleAndPermissionsArgs a;
+                a.supabaseAccessToken = c.owner.token;
+                a.companyId = c.companyId;
+                a.roleName = QStringLiteral("Bachero");
+                a.description = QStringLiteral("Lava los platos");
+                a.roleId = std::nullopt;
+                a.readMyOrders = true;
+                a.userRoleId = c.ownerUserRoleId;
+                return run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, a);
+            }));
+        add("sector insert", sectors, noPrepare([](const Company &c, const QString &) {
+                const PostSectorCall::Args a{.supabaseAccessToken = c.owner.token, .branchId = c.branchId,
+                                             .sectorName = QStringLiteral("Patio"), .description = QStringLiteral("Afuera"),
+                                             .userRoleId = c.ownerUserRoleId};
+                return run(BranchSettingsGroup::postSectorCall, a);
+            }));
+        add("table insert", sectors,
+            noPrepare([](const Company &c, const QString &) {
+                const PostTableCall::Args a{.supabaseAccessToken = c.owner.token,
+                                            .sectorId = sectorId(c, QStringLiteral("Mostrador")), .xAxis = 3,
+                                            .yAxis = 3, .userRoleId = c.ownerUserRoleId};
+                return run(BranchSettingsGroup::postTableCall, a);
+            }));
+        // The table editor sends an absent number as the text "null".
+        add("table move without number", sectors,
+            Write{[](const Company &c) { return newTable(c, sectorId(c, QStringLiteral("Delivery")), 1); },
+                  [](const Company &c, const QString &table) {
+                      const PatchTableCall::Args a{.supabaseAccessToken = c.owner.token, .tableId = table,
+                                                   .tableNumber = std::nullopt, .xAxis = 2, .yAxis = 1,
+                                                   .userRoleId = c.ownerUserRoleId};
+                      return run(BranchSettingsGroup::patchTableCall, a);
+                  }});
+        add("table delete", sectors,
+            Write{[](const Company &c) { return newTable(c, sectorId(c, QStringLiteral("Delivery")), 4); },
+                  [](const Company &c, const QString &table) {
+                      const DeleteTableCall::Args a{.supabaseAccessToken = c.owner.token, .tableId = table,
+                                                    .userRoleId = c.ownerUserRoleId};
+                      return run(BranchSettingsGroup::deleteTableCall, a);
+                  }});
+        add("category insert", menu, noPrepare([](const Company &c, const QString &) {
+                const PostCategoryCall::Args a{.supabaseAccessToken = c.owner.token,
+                                               .categoryName = QStringLiteral("Postres"),
+                                               .description = QStringLiteral("Dulces"), .branchId = c.branchId,
+                                               .isActive = true, .userRoleId = c.ownerUserRoleId};
+                return run(MenuManagmentGroup::postCategoryCall, a);
+            }));
+        add("subcategory insert", menu,
+            Write{[](const Company &c) { return newCategory(c, QStringLiteral("Bebidas")); },
+                  [](const Company &c, const QString &category) {
+                      const PostSubcategoryCall::Args a{.supabaseAccessToken = c.owner.token, .categoryId = category,
+                                                        .subcategoryName = QStringLiteral("Jugos"),
+                                                        .description = QStringLiteral("Naturales"), .isActive = true,
+                                                        .userRoleId = c.ownerUserRoleId};
+                      return run(MenuManagmentGroup::postSubcategoryCall, a);
+                  }});
+        add("product through the server function", menu,
+            Write{[](const Company &c) { return newCategory(c, QStringLiteral("Comidas")); },
+                  [](const Company &c, const QString &category) {
+                      ProductAndVariantArgs a;
+                      a.supabaseAccessToken = c.owner.token;
+                      a.pName = QStringLiteral("Empanada");
+                      a.pDescription = QStringLiteral("De carne");
+                      a.pProductId = std::nullopt;
+                      a.pProductVariantId = std::nullopt;
+                      a.pCategoryId = category;
+                      a.pSubcategoryId = std::nullopt;
+                      a.pBranchId = c.branchId;
+                      a.pHasVariants = false;
+                      a.pPrice = 1200.0;
+                      a.pIsActive = true;
+                      a.userRoleId = c.ownerUserRoleId;
+                      return run(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall, a);
+                  }});
+    }
+
+    void writeBumpsOnlyItsGroup()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, group);
+        const Company &c = stampCompany();
+        const Write &w = stampWrites()[write];
+        const QString prepared = w.prepare(c);
+        const QJsonObject before = stamps(c);
+        QVERIFY2(!before.isEmpty(), "the new branch has its cache-status row");
+        const ApiCallResponse response = w.write(c, prepared);
+        QVERIFY2(response.succeeded(), qPrintable(describe(response)));
+        const QJsonObject after = stamps(c);
+        for (const QString &column : kStampColumns) {
+            QVERIFY2(!after.value(column).toString().isEmpty(), qPrintable(column));
+            if (column == group)
+                QVERIFY2(after.value(column) != before.value(column), qPrintable(column + QStringLiteral(" did not move")));
+            else
+                QVERIFY2(after.value(column) == before.value(column), qPrintable(column + QStringLiteral(" moved too")));
+        }
+    }
+    void refusedWritesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("write");
+        const QString category = idAt(demo(seed::kOwner).token,
+                                      "/CATEGORIES?branch_id=eq." + seed::kBranch + "&order=category_name&limit=1",
+                                      "category_id");
+        const QString method = idAt(demo(seed::kOwner).token,
+                                    "/PAYMENT_METHODS?company_id=eq." + seed::kCompany + "&order=payment_method_name&limit=1",
+                                    "payment_method_id");
+        const QString shift = idAt(demo(seed::kOwner).token, "/SHIFTS?branch_id=eq." + seed::kBranch + "&limit=1",
+                                   "shift_id");
+        const QString hallRegister = idAt(demo(seed::kOwner).token,
+                                          "/CASH_REGISTERS?branch_id=eq." + seed::kBranch + "&cash_register_name=eq." +
+                                              ApiValue::query(QStringLiteral("Caja salón")),
+                                          "cash_register_id");
+        QVERIFY(!category.isEmpty() && !method.isEmpty() && !shift.isEmpty() && !hallRegister.isEmpty());
+        const QString categories = "/CATEGORIES?branch_id=eq." + seed::kBranch;
+        const QString methods = "/PAYMENT_METHODS?company_id=eq." + seed::kCompany;
+        auto add = [](const char *name, const seed::Account &who, std::function<ApiCallResponse(const Session &)> write,
+                      const QString &watched) {
+            refusals().insert(QLatin1String(name), Refusal{&who, std::move(write), watched});
+            QTest::newRow(name) << QString::fromLatin1(name);
+        };
+        auto postCategory = [](const QString &role) {
+            return [role](const Session &s) {
+                const PostCategoryCall::Args a{.supabaseAccessToken = s.token, .categoryName = QStringLiteral("Intrusa"),
+                                               .description = QStringLiteral("No debe quedar"),
+                                               .branchId = seed::kBranch, .isActive = true, .userRoleId = role};
+                return run(MenuManagmentGroup::postCategoryCall, a);
+            };
+        };
+        // Another company's owner, acting with her own role on the demo company's rows.
+        add("insert with another company's role", seed::kOtherOwner, postCategory(seed::kOtherOwnerRole), categories);
+        add("update with another company's role", seed::kOtherOwner,
+            [category](const Session &s) {
+                const PatchCategoryCall::Args a{.supabaseAccessToken = s.token, .categoryId = category,
+                                                .categoryName = QStringLiteral("Tomada"), .isActive = false,
+                                                .userRoleId = seed::kOtherOwnerRole};
+                return run(MenuManagmentGroup::patchCategoryCall, a);
+            },
+            categories);
+        add("delete with another company's role", seed::kOtherOwner,
+            [method](const Session &s) {
+                const DeletePaymentMethodCall::Args a{.supabaseAccessToken = s.token, .paymentMethodId = method,
+                                                      .userRoleId = seed::kOtherOwnerRole};
+                return run(CompanySettingsGroup::deletePaymentMethodCall, a);
+            },
+            methods);
+        add("order with another company's role", seed::kOtherOwner,
+            [](const Session &s) {
+                const PostOrderCounterWithoutClientCall::Args a{
+                    .supabaseAccessToken = s.token, .cutlery = 1, .orderComment = QStringLiteral("Intrusa"),
+                    .sectorId = idAt(demo(seed::kOwner).token, "/SECTORS?branch_id=eq." + seed::kBranch + "&is_counter=is.true",
+                                     "sector_id"),
+                    .branchId = seed::kBranch, .userRoleId = seed::kOtherOwnerRole};
+                return run(OrdersGroup::postOrderCounterWithoutClientCall, a);
+            },
+            "/ORDERS?branch_id=eq." + seed::kBranch);
+        // The waiter naming the owner's role as his own.
+        add("insert with a borrowed role", seed::kWaiter, postCategory(seed::kOwnerRole), categories);
+        // The waiter with his own role, which has none of these flags.
+        add("insert without the flag", seed::kWaiter, postCategory(seed::kWaiterRole), categories);
+        add("update without the flag", seed::kWaiter,
+            [](const Session &s) {
+                const PatchBranchCall::Args a{.supabaseAccessToken = s.token, .branchId = seed::kBranch,
+                                              .branchName = QStringLiteral("Renombrada"), .address = QStringLiteral("X"),
+                                              .phoneNumber = QStringLiteral("1"), .branchNumber = 1,
+                                              .userRoleId = seed::kWaiterRole};
+                return run(CompanySettingsGroup::patchBranchCall, a);
+            },
+            "/BRANCHES?company_id=eq." + seed::kCompany);
+        add("delete without the flag", seed::kWaiter,
+            [shift](const Session &s) {
+                const DeleteShiftCall::Args a{.supabaseAccessToken = s.token, .shiftId = shift,
+                                              .userRoleId = seed::kWaiterRole};
+                return run(BranchSettingsGroup::deleteShiftCall, a);
+            },
+            "/SHIFTS?branch_id=eq." + seed::kBranch);
+        add("cash count without the flag", seed::kWaiter,
+            [hallRegister](const Session &s) {
+                const PostCashCountCall::Args a{.supabaseAccessToken = s.token, .cashRegisterId = hallRegister,
+                                                .initialAmount = QStringLiteral("100"),
+                                                .initialComment = QStringLiteral("No debe abrirse"),
+                                                .userRoleId = seed::kWaiterRole};
+                return run(CashRegistersGroup::postCashCountCall, a);
+            },
+            "/CASH_COUNTS?branch_id=eq." + seed::kBranch);
+        add("server function without the flag", seed::kWaiter,
+            [](const Session &s) {
+                const PostDeleteDataCall::Args a{.supabaseAccessToken = s.token, .pTypeDelete = 1,
+                                                 .pBranchId = seed::kBranch, .pCompanyId = QString(),
+                                                 .userRoleId = seed::kWaiterRole};
+                return run(CompanySettingsGroup::postDeleteDataCall, a);
+            },
+            "/ORDERS?branch_id=eq." + seed::kBranch);
+    }
+
+    void refusedWritesChangeNothing()
+    {
+        QFETCH(QString, write);
+        const Refusal &r = refusals()[write];
+        const Session &session = demo(*r.account);
+        QVERIFY2(session.error.isEmpty(), qPrintable(session.error));
+        const QByteArray before = snapshot(demo(seed::kOwner).token, r.watched);
+        const ApiCallResponse response = r.write(session);
+        QVERIFY2(response.statusCode >= 400 && response.statusCode < 500, qPrintable(describe(response)));
+        QCOMPARE(errorCode(response), QStringLiteral("P0001"));
+        QVERIFY2(!errorMessage(response).isEmpty(), qPrintable(describe(response)));
+        QCOMPARE(snapshot(demo(seed::kOwner).token, r.watched), before);
+    }
+
+    void violationsNameTheirConstraint_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("constraint");
+        QTest::addColumn<QString>("text");
+        auto add = [](const char *name, const char *code, const char *constraint, const char *text, Violation v) {
+            violations().insert(QLatin1String(name), std::move(v));
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(code)
+                                << QString::fromLatin1(constraint) << QString::fromUtf8(text);
+        };
+        auto none = [](const Company &) { return QString(); };
+        add("category name twice", "23505", "category_name_uq", "Ya existe una categoría con el nombre ingresado.",
+            Violation{[](const Company &c) { return newCategory(c, QStringLiteral("Minutas")); },
+                      [](const Company &c, const QString &) {
+                          const PostCategoryCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                         .categoryName = QStringLiteral("Minutas"),
+                                                         .branchId = c.branchId, .isActive = true,
+                                                         .userRoleId = c.ownerUserRoleId};
+                          return run(MenuManagmentGroup::postCategoryCall, a);
+                      }});
+        add("payment method name twice", "23505", "payment_method_name_uq",
+            "Ya existe una método de pago con el nombre ingresado.",
+            Violation{none, [](const Company &c, const QString &) {
+                          const PostPaymentMethodCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                              .companyId = c.companyId,
+                                                              .paymentMethodName = QStringLiteral("Efectivo"),
+                                                              .userRoleId = c.ownerUserRoleId};
+                          return run(CompanySettingsGroup::postPaymentMethodCall, a);
+                      }});
+        add("cash register name twice", "23505", "cash_registers_name_uq", "Ya existe una caja con el nombre ingresado.",
+            Violation{none, [](const Company &c, const QString &) {
+                          const PostCashRegisterCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                             .sectorId = sectorId(c, QStringLiteral("Mostrador")),
+                                                             .cashRegisterName = QStringLiteral("Caja principal"),
+                                                             .branchId = c.branchId, .userRoleId = c.ownerUserRoleId};
+                          return run(CashRegistersGroup::postCashRegisterCall, a);
+                      }});
+        add("branch name twice", "23505", "branch_name_uq", "Ya existe una sucursal con el nombre ingresado.",
+            Violation{none, [](const Company &c, const QString &) {
+                          const PostBranchCall::Args a{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                                                       .branchName = QStringLiteral("Casa central"),
+                                                       .address = QStringLiteral("X"), .branchNumber = 7,
+                                                       .userRoleId = c.ownerUserRoleId, .populate = false};
+                          return run(CompanySettingsGroup::postBranchCall, a);
+                      }});
+        add("branch number twice", "23505", "branch_number_uq", "Ya existe un número de sucursal con el número ingresado.",
+            Violation{none, [](const Company &c, const QString &) {
+                          const PostBranchCall::Args a{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                                                       .branchName = QStringLiteral("Otra sucursal"),
+                                                       .address = QStringLiteral("X"), .branchNumber = 1,
+                                                       .userRoleId = c.ownerUserRoleId, .populate = false};
+                          return run(CompanySettingsGroup::postBranchCall, a);
+                      }});
+        add("role name twice", "23505", "role_name_uq", "Ya existe un rol con el nombre ingresado.",
+            Violation{none, [](const Company &c, const QString &) {
+                          RoleAndPermissionsArgs a;
+                          a.supabaseAccessToken = c.owner.token;
+                          a.companyId = c.companyId;
+                          a.roleName = QStringLiteral("Dueño");
+                          a.roleId = std::nullopt;
+                          a.userRoleId = c.ownerUserRoleId;
+                          return run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, a);
+                      }});
+        add("user role twice", "23505", "user_role_uq", "Ya existe una sucursal y rol asociado al usuario.",
+            Violation{none, [](const Company &c, const QString &) {
+                          const PostUserRoleCall::Args a{.supabaseAccessToken = c.owner.token, .roleId = c.ownerRoleId,
+                                                         .userId = c.owner.userId, .branchId = c.branchId,
+                                                         .userRoleId = c.ownerUserRoleId};
+                          return run(UserAndClientsGroup::postUserRoleCall, a);
+                      }});
+        add("sector with a register", "23503", "CASH_REGISTERS__SECTORS_fk",
+            "No es posible realizar la acción porque el sector tiene datos relacionados con una caja.",
+            Violation{none, [](const Company &c, const QString &) {
+                          const DeleteSectorCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                         .sectorId = sectorId(c, QStringLiteral("Venta simple")),
+                                                         .userRoleId = c.ownerUserRoleId};
+                          return run(BranchSettingsGroup::deleteSectorCall, a);
+                      }});
+        add("sector with a table", "23503", "TABLES__SECTORS_fk",
+            "No es posible realizar la acción porque el sector tiene datos relacionados con una mesa.",
+            Violation{[](const Company &c) {
+                          const QString sector = newSector(c, QStringLiteral("Vereda"));
+                          newTable(c, sector, 0);
+                          return sector;
+                      },
+                      [](const Company &c, const QString &sector) {
+                          const DeleteSectorCall::Args a{.supabaseAccessToken = c.owner.token, .sectorId = sector,
+                                                         .userRoleId = c.ownerUserRoleId};
+                          return run(BranchSettingsGroup::deleteSectorCall, a);
+                      }});
+        add("register with a cash count", "23503", "CASH_COUNTS__CASH_REGISTERS_fk",
+            "No es posible realizar la acción porque la caja tiene datos relacionados con un arqueo de caja.",
+            Violation{[](const Company &c) {
+                          const QString reg = registerId(c, QStringLiteral("Caja principal"));
+                          const PostCashCountCall::Args a{.supabaseAccessToken = c.owner.token, .cashRegisterId = reg,
+                                                          .initialAmount = QStringLiteral("0"),
+                                                          .userRoleId = c.ownerUserRoleId};
+                          run(CashRegistersGroup::postCashCountCall, a);
+                          return reg;
+                      },
+                      [](const Company &c, const QString &reg) {
+                          const DeleteCashRegisterCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                               .cashRegisterId = reg, .userRoleId = c.ownerUserRoleId};
+                          return run(CashRegistersGroup::deleteCashRegisterCall, a);
+                      }});
+        // The owner's role in a second branch took an order there; that role cannot be removed.
+        add("user role with orders", "23503", "ORDERS__USER_ROLES_fk",
+            "No es posible realizar la acción porque el usuario tiene datos relacionados con un orden.",
+            Violation{[](const Company &c) {
+                          const PostBranchCall::Args b{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                                                       .branchName = QStringLiteral("Sucursal Sur"),
+                                                       .address = QStringLiteral("Sur 1"), .branchNumber = 2,
+                                                       .userRoleId = c.ownerUserRoleId, .populate = false};
+                          run(CompanySettingsGroup::postBranchCall, b);
+                          const QString branch = idAt(c.owner.token,
+                                                      "/BRANCHES?company_id=eq." + c.companyId + "&branch_number=eq.2",
+                                                      "branch_id");
+                          const QString role = idAt(c.owner.token,
+                                                    "/USER_ROLES?branch_id=eq." + branch + "&user_id=eq." + c.owner.userId,
+                                                    "user_role_id");
+                          const PostOrderCounterWithoutClientCall::Args o{
+                              .supabaseAccessToken = c.owner.token, .cutlery = 1,
+                              .sectorId = idAt(c.owner.token, "/SECTORS?branch_id=eq." + branch + "&is_counter=is.true",
+                                               "sector_id"),
+                              .branchId = branch, .userRoleId = role};
+                          run(OrdersGroup::postOrderCounterWithoutClientCall, o);
+                          return role;
+                      },
+                      [](const Company &c, const QString &role) {
+                          const DeleteUserRoleCall::Args a{.supabaseAccessToken = c.owner.token, .userRoleId = role,
+                                                           .deletedBy = c.ownerUserRoleId};
+                          return run(UserAndClientsGroup::deleteUserRoleCall, a);
+                      }});
+    }
+
+    void violationsNameTheirConstraint()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, code);
+        QFETCH(QString, constraint);
+        QFETCH(QString, text);
+        const Company &c = constraintCompany();
+        const Violation &v = violations()[write];
+        const QString prepared = v.prepare(c);
+        const ApiCallResponse response = v.write(c, prepared);
+        QCOMPARE(response.statusCode, 409);
+        QCOMPARE(errorCode(response), code);
+        QVERIFY2(errorMessage(response).contains(constraint), qPrintable(describe(response)));
+        QCOMPARE(errorMessagesSupabase(response.jsonBody.toObject()), text);
+    }
+};
+
+VELMORA_TEST(TestCacheWrites)
+#include "tst_cache_writes.moc"
