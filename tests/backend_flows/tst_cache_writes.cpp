@@ -519,7 +519,7 @@ private slots:
             "No es posible realizar la acción porque el usuario tiene datos relacionados con un orden.",
             Violation{[](const Company &c) {
                           const PostBranchCall::Args b{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
-                                                       .branchName = QStringLiteral("Sucursal Sur"),
+                                                       .branchName = QStringLiteral("Sucursal de los pedidos"),
                                                        .address = QStringLiteral("Sur 1"), .branchNumber = 2,
                                                        .userRoleId = c.ownerUserRoleId, .populate = false};
                           run(CompanySettingsGroup::postBranchCall, b);
