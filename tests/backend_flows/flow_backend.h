@@ -26,6 +26,7 @@ inline const QString kCashierRole = QStringLiteral("e0000000-0000-4000-8000-0000
 inline const QString kManagerRole = QStringLiteral("e0000000-0000-4000-8000-000000000005");
 inline const QString kOtherOwnerRole = QStringLiteral("e0000000-0000-4000-8000-000000000006");
 inline const QString kClientWithBalance = QStringLiteral("d0000000-0000-4000-8000-000000000002");
+inline const QString kClientWithMoreBalance = QStringLiteral("d0000000-0000-4000-8000-000000000001");
 inline const QString kClientWithoutBalance = QStringLiteral("d0000000-0000-4000-8000-000000000003");
 
 struct Account {
@@ -96,3 +97,13 @@ QByteArray snapshot(const QString &token, const QString &pathAndQuery);
 double amount(const QJsonObject &row, const char *key);
 
 } // namespace flows
+
+// A refused call: a 4xx answer with the backend's own Spanish message (P0001).
+#define VERIFY_REFUSED(response)                                                                             \
+    do {                                                                                                     \
+        const ApiCallResponse &r_ = (response);                                                              \
+        QVERIFY2(r_.statusCode >= 400 && r_.statusCode < 500, qPrintable(describe(r_)));                     \
+        QVERIFY2(errorCode(r_) == QStringLiteral("P0001"), qPrintable(describe(r_)));                        \
+        QVERIFY2(!errorMessage(r_).isEmpty(), qPrintable(describe(r_)));                                     \
+    } while (false)
+

@@ -136,6 +136,16 @@ private slots:
         QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running");
     }
 
+    // The home page's version check.
+    void databaseStatus()
+    {
+        const ApiCallResponse response = run(CacheManagerGroup::getDatabaseStatusCall, GetDatabaseStatusCall::Args{});
+        QVERIFY2(response.succeeded(), qPrintable(describe(response)));
+        const auto status = FnDatabaseStatusStruct::maybeFromMap(rows(response).at(0));
+        QVERIFY(status);
+        QCOMPARE(status->currentVersion(), QStringLiteral("1.3.0"));
+    }
+
     void readsGiveRecords_data()
     {
         QTest::addColumn<QString>("call");
@@ -177,8 +187,15 @@ private slots:
             QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing columns: ") + missing.join(u',')));
             // Rows that name a company or a branch belong to the caller's companies.
             const QJsonObject object = row.toObject();
-            if (object.contains(QStringLiteral("company_id")) && call != QStringLiteral("getAllUsersCache"))
+            if (object.contains(QStringLiteral("company_id")))
                 QCOMPARE(object.value(QStringLiteral("company_id")).toString(), w.companyId);
+            if (object.contains(QStringLiteral("branch_id"))) {
+                const QStringList branches = w.companyId == seed::kCompany
+                                                 ? QStringList{seed::kBranch, seed::kNorthBranch}
+                                                 : QStringList{seed::kOtherBranch};
+                QVERIFY2(branches.contains(object.value(QStringLiteral("branch_id")).toString()),
+                         qPrintable(object.value(QStringLiteral("branch_id")).toString()));
+            }
         }
     }
 };

@@ -68,6 +68,59 @@ QString newSector(const Company &c, const QString &name)
     return firstRow(run(BranchSettingsGroup::postSectorCall, args)).value(QStringLiteral("sector_id")).toString();
 }
 
+QString newPaymentMethod(const Company &c, const QString &name)
+{
+    const PostPaymentMethodCall::Args args{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                                           .paymentMethodName = name, .userRoleId = c.ownerUserRoleId};
+    run(CompanySettingsGroup::postPaymentMethodCall, args);
+    return idAt(c.owner.token,
+                "/PAYMENT_METHODS?company_id=eq." + c.companyId + "&payment_method_name=eq." + ApiValue::query(name),
+                "payment_method_id");
+}
+
+QString newShift(const Company &c, const QString &name)
+{
+    const PostShiftsCall::Args args{.supabaseAccessToken = c.owner.token, .branchId = c.branchId, .shiftName = name,
+                                    .startTime = QStringLiteral("2024-01-01T08:00:00.000Z"),
+                                    .endTime = QStringLiteral("2024-01-01T12:00:00.000Z"),
+                                    .userRoleId = c.ownerUserRoleId};
+    run(BranchSettingsGroup::postShiftsCall, args);
+    return idAt(c.owner.token, "/SHIFTS?branch_id=eq." + c.branchId + "&shift_name=eq." + ApiValue::query(name),
+                "shift_id");
+}
+
+QString newRole(const Company &c, const QString &name)
+{
+    RoleAndPermissionsArgs args;
+    args.supabaseAccessToken = c.owner.token;
+    args.companyId = c.companyId;
+    args.roleName = name;
+    args.roleId = std::nullopt;
+    args.userRoleId = c.ownerUserRoleId;
+    run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, args);
+    return idAt(c.owner.token, "/ROLES?company_id=eq." + c.companyId + "&role_name=eq." + ApiValue::query(name),
+                "role_id");
+}
+
+// A product without variants through the server function; answers the product.
+ApiCallResponse saveProduct(const Company &c, const QString &name, const QString &category,
+                            const std::optional<QString> &productId, const std::optional<QString> &variantId)
+{
+    ProductAndVariantArgs a;
+    a.supabaseAccessToken = c.owner.token;
+    a.pName = name;
+    a.pProductId = productId;
+    a.pProductVariantId = variantId;
+    a.pCategoryId = category;
+    a.pSubcategoryId = std::nullopt;
+    a.pBranchId = c.branchId;
+    a.pHasVariants = false;
+    a.pPrice = 1000.0;
+    a.pIsActive = true;
+    a.userRoleId = c.ownerUserRoleId;
+    return run(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall, a);
+}
+
 // A write through a call class; `prepare` runs before the stamps are read and hands the write
 // the identifier it needs.
 struct Write {
@@ -275,6 +328,63 @@ private slots:
                       a.userRoleId = c.ownerUserRoleId;
                       return run(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall, a);
                   }});
+        add("payment method delete", company,
+            Write{[](const Company &c) { return newPaymentMethod(c, QStringLiteral("Vale")); },
+                  [](const Company &c, const QString &method) {
+                      const DeletePaymentMethodCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                            .paymentMethodId = method, .userRoleId = c.ownerUserRoleId};
+                      return run(CompanySettingsGroup::deletePaymentMethodCall, a);
+                  }});
+        add("shift delete", branch,
+            Write{[](const Company &c) { return newShift(c, QStringLiteral("Madrugada")); },
+                  [](const Company &c, const QString &shift) {
+                      const DeleteShiftCall::Args a{.supabaseAccessToken = c.owner.token, .shiftId = shift,
+                                                    .userRoleId = c.ownerUserRoleId};
+                      return run(BranchSettingsGroup::deleteShiftCall, a);
+                  }});
+        add("role update", roles,
+            Write{[](const Company &c) { return newRole(c, QStringLiteral("Cajero")); },
+                  [](const Company &c, const QString &role) {
+                      RoleAndPermissionsArgs a;
+                      a.supabaseAccessToken = c.owner.token;
+                      a.companyId = c.companyId;
+                      a.roleName = QStringLiteral("Cajero de turno");
+                      a.roleId = role;
+                      a.closeCashCount = true;
+                      a.userRoleId = c.ownerUserRoleId;
+                      return run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, a);
+                  }});
+        add("role delete", roles,
+            Write{[](const Company &c) { return newRole(c, QStringLiteral("Suplente")); },
+                  [](const Company &c, const QString &role) {
+                      const DeleteRoleCall::Args a{.supabaseAccessToken = c.owner.token, .roleId = role,
+                                                   .userRoleId = c.ownerUserRoleId};
+                      return run(CompanySettingsGroup::deleteRoleCall, a);
+                  }});
+        add("sector update", sectors, noPrepare([](const Company &c, const QString &) {
+                const PatchSectorCall::Args a{.supabaseAccessToken = c.owner.token,
+                                              .sectorId = sectorId(c, QStringLiteral("Delivery")),
+                                              .sectorName = QStringLiteral("Delivery"),
+                                              .description = QStringLiteral("Envíos a domicilio"),
+                                              .userRoleId = c.ownerUserRoleId};
+                return run(BranchSettingsGroup::patchSectorCall, a);
+            }));
+        add("category update", menu,
+            Write{[](const Company &c) { return newCategory(c, QStringLiteral("Entradas")); },
+                  [](const Company &c, const QString &category) {
+                      const PatchCategoryCall::Args a{.supabaseAccessToken = c.owner.token, .categoryId = category,
+                                                      .categoryName = QStringLiteral("Entradas frías"),
+                                                      .description = QStringLiteral("Picadas"), .isActive = true,
+                                                      .userRoleId = c.ownerUserRoleId};
+                      return run(MenuManagmentGroup::patchCategoryCall, a);
+                  }});
+        add("category delete", menu,
+            Write{[](const Company &c) { return newCategory(c, QStringLiteral("Temporada")); },
+                  [](const Company &c, const QString &category) {
+                      const DeleteCategoryCall::Args a{.supabaseAccessToken = c.owner.token, .categoryId = category,
+                                                       .userRoleId = c.ownerUserRoleId};
+                      return run(MenuManagmentGroup::deleteCategoryCall, a);
+                  }});
     }
 
     void writeBumpsOnlyItsGroup()
@@ -478,6 +588,98 @@ private slots:
                                                          .userId = c.owner.userId, .branchId = c.branchId,
                                                          .userRoleId = c.ownerUserRoleId};
                           return run(UserAndClientsGroup::postUserRoleCall, a);
+                      }});
+        add("shift name twice", "23505", "shift_name_uq", "Ya existe un turno con el nombre ingresado.",
+            Violation{[](const Company &c) { return newShift(c, QStringLiteral("Siesta")); },
+                      [](const Company &c, const QString &) {
+                          const PostShiftsCall::Args a{.supabaseAccessToken = c.owner.token, .branchId = c.branchId,
+                                                       .shiftName = QStringLiteral("Siesta"),
+                                                       .startTime = QStringLiteral("2024-01-01T13:00:00.000Z"),
+                                                       .endTime = QStringLiteral("2024-01-01T16:00:00.000Z"),
+                                                       .userRoleId = c.ownerUserRoleId};
+                          return run(BranchSettingsGroup::postShiftsCall, a);
+                      }});
+        add("subcategory name twice", "23505", "subcategories_name_uq",
+            "Ya existe una subcategoría con el nombre ingresado.",
+            Violation{[](const Company &c) {
+                          const QString category = newCategory(c, QStringLiteral("Vinos"));
+                          const PostSubcategoryCall::Args a{.supabaseAccessToken = c.owner.token, .categoryId = category,
+                                                            .subcategoryName = QStringLiteral("Tintos"), .isActive = true,
+                                                            .userRoleId = c.ownerUserRoleId};
+                          run(MenuManagmentGroup::postSubcategoryCall, a);
+                          return category;
+                      },
+                      [](const Company &c, const QString &category) {
+                          const PostSubcategoryCall::Args a{.supabaseAccessToken = c.owner.token, .categoryId = category,
+                                                            .subcategoryName = QStringLiteral("Tintos"), .isActive = true,
+                                                            .userRoleId = c.ownerUserRoleId};
+                          return run(MenuManagmentGroup::postSubcategoryCall, a);
+                      }});
+        add("product name twice", "23505", "product_name_uq", "Ya existe un producto con el nombre ingresado.",
+            Violation{[](const Company &c) {
+                          const QString category = newCategory(c, QStringLiteral("Pastas"));
+                          saveProduct(c, QStringLiteral("Ravioles"), category, std::nullopt, std::nullopt);
+                          return category;
+                      },
+                      [](const Company &c, const QString &category) {
+                          return saveProduct(c, QStringLiteral("Ravioles"), category, std::nullopt, std::nullopt);
+                      }});
+        // A product sells as one variant named after it; a new variant with that name is a duplicate.
+        add("variant name twice", "23505", "product_variant_name_uq",
+            "Ya existe una variante de un producto con el nombre ingresado.",
+            Violation{[](const Company &c) {
+                          const QString category = newCategory(c, QStringLiteral("Pizzas"));
+                          saveProduct(c, QStringLiteral("Muzzarella"), category, std::nullopt, std::nullopt);
+                          return idAt(c.owner.token, "/PRODUCTS?branch_id=eq." + c.branchId + "&product_name=eq.Muzzarella",
+                                      "product_id");
+                      },
+                      [](const Company &c, const QString &product) {
+                          return saveProduct(c, QStringLiteral("Muzzarella"), QString(), product, std::nullopt);
+                      }});
+        add("tax identification twice", "23505", "company_tax_identification",
+            "Ya existe una empresa con el identificador tributario ingresado.",
+            Violation{none, [](const Company &c, const QString &) {
+                          // The demo company's CUIT.
+                          const PatchCompanyCompleteCall::Args a{
+                              .supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                              .companyName = QStringLiteral("Copia"), .taxIdentification = QStringLiteral("30712345679"),
+                              .userRoleId = c.ownerUserRoleId, .startOfActivities = QStringLiteral("2020-01-01"),
+                              .legalName = QStringLiteral("Copia S.A."), .taxSituation = QStringLiteral("Monotributista")};
+                          return run(CompanySettingsGroup::patchCompanyCompleteCall, a);
+                      }});
+        add("invitation identity number twice", "23505", "invited_user_national_identity_number_uq",
+            "Ya existe un usuario invitado con el número de identificación nacional ingresado.",
+            Violation{[](const Company &c) {
+                          const PostInvitedUserCall::Args a{
+                              .supabaseAccessToken = c.owner.token, .invitedUserName = QStringLiteral("Ana"),
+                              .invitedUserSurname = QStringLiteral("Uno"),
+                              .invitedUserNationalIdentityNumber = QStringLiteral("39000111"),
+                              .invitedUserEmail = uniqueEmail(QStringLiteral("ana")), .branchId = c.branchId,
+                              .roleId = c.ownerRoleId, .createdBy = c.ownerUserRoleId, .companyId = c.companyId};
+                          run(UserAndClientsGroup::postInvitedUserCall, a);
+                          return QString();
+                      },
+                      [](const Company &c, const QString &) {
+                          const PostInvitedUserCall::Args a{
+                              .supabaseAccessToken = c.owner.token, .invitedUserName = QStringLiteral("Ana"),
+                              .invitedUserSurname = QStringLiteral("Dos"),
+                              .invitedUserNationalIdentityNumber = QStringLiteral("39000111"),
+                              .invitedUserEmail = uniqueEmail(QStringLiteral("ana")), .branchId = c.branchId,
+                              .roleId = c.ownerRoleId, .createdBy = c.ownerUserRoleId, .companyId = c.companyId};
+                          return run(UserAndClientsGroup::postInvitedUserCall, a);
+                      }});
+        // Registering with the identity number of a demo user.
+        add("user identity number twice", "23505", "user_national_identity_number_uq",
+            "El número nacional de identidad ya se encuentra en uso.",
+            Violation{none, [](const Company &, const QString &) {
+                          const QString email = uniqueEmail(QStringLiteral("repetido"));
+                          const Session fresh = signUp(email);
+                          const PostInitialSetupFunctionCall::Args a{
+                              .supabaseAccessToken = fresh.token, .email = email, .userName = QStringLiteral("Rita"),
+                              .surname = QStringLiteral("Repetida"), .companyName = QStringLiteral("Repetida SA"),
+                              .userId = fresh.userId, .birthDate = QStringLiteral("1990-01-01T03:00:00.000Z"),
+                              .nationalIdentityNumber = QStringLiteral("30111222")};
+                          return run(CompanySettingsGroup::postInitialSetupFunctionCall, a);
                       }});
         add("sector with a register", "23503", "CASH_REGISTERS__SECTORS_fk",
             "No es posible realizar la acción porque el sector tiene datos relacionados con una caja.",

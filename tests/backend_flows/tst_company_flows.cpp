@@ -12,18 +12,12 @@
 #include "support/test_main.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace flows;
 
 namespace {
-
-#define VERIFY_REFUSED(response)                                                                             \
-    do {                                                                                                     \
-        const ApiCallResponse &r_ = (response);                                                              \
-        QVERIFY2(r_.statusCode >= 400 && r_.statusCode < 500, qPrintable(describe(r_)));                     \
-        QVERIFY2(errorCode(r_) == QStringLiteral("P0001"), qPrintable(describe(r_)));                        \
-    } while (false)
 
 RoleAndPermissionsArgs roleArgs(const Company &c, const QString &name, const std::optional<QString> &roleId)
 {
@@ -214,10 +208,11 @@ private slots:
         QVERIFY(!role.isEmpty());
 
         const QString email = uniqueEmail(QStringLiteral("invitado"));
+        const QString identity = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
         const PostInvitedUserCall::Args invite{.supabaseAccessToken = c.owner.token,
                                                .invitedUserName = QStringLiteral("Tomás"),
                                                .invitedUserSurname = QStringLiteral("Herrera"),
-                                               .invitedUserNationalIdentityNumber = QStringLiteral("42111999"),
+                                               .invitedUserNationalIdentityNumber = identity,
                                                .invitedUserPhoneNumber = QStringLiteral("1155550009"),
                                                .invitedUserEmail = email, .branchId = c.branchId, .roleId = role,
                                                .createdBy = c.ownerUserRoleId, .companyId = c.companyId};
@@ -256,7 +251,7 @@ private slots:
             .supabaseAccessToken = newcomer.token, .invitedUserId = invitationId, .userId = newcomer.userId,
             .phoneNumber = QStringLiteral("1155550009"), .userName = QStringLiteral("Tomás"),
             .userSurname = QStringLiteral("Herrera"), .birthDate = QStringLiteral("1999-02-03T03:00:00.000Z"),
-            .nationalIdentityNumber = QStringLiteral("42111999")};
+            .nationalIdentityNumber = identity};
         const ApiCallResponse accepted = run(UserAndClientsGroup::postAddUserFromInvitedUserCall, accept);
         QVERIFY2(accepted.succeeded(), qPrintable(describe(accepted)));
 
@@ -356,6 +351,96 @@ private slots:
         const QByteArray demoRoles = snapshot(waiter.token, "/ROLES?company_id=eq." + seed::kCompany);
         VERIFY_REFUSED(run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, sneaky));
         QCOMPARE(snapshot(waiter.token, "/ROLES?company_id=eq." + seed::kCompany), demoRoles);
+    }
+
+    // A product saved and changed through the one server function the menu editor uses, read
+    // back through the cache readers, with its price history; bad arguments change nothing.
+    void productAndVariantSave()
+    {
+        const Company c = registerCompany(QStringLiteral("menu"));
+        QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+        const QString token = c.owner.token;
+        const PostCategoryCall::Args category{.supabaseAccessToken = token, .categoryName = QStringLiteral("Sándwiches"),
+                                              .branchId = c.branchId, .isActive = true, .userRoleId = c.ownerUserRoleId};
+        QVERIFY(run(MenuManagmentGroup::postCategoryCall, category).succeeded());
+        const QString categoryId = idAt(token, "/CATEGORIES?branch_id=eq." + c.branchId, "category_id");
+
+        auto save = [&](const QString &name, const std::optional<QString> &product, const std::optional<QString> &variant,
+                        std::optional<double> price) {
+            ProductAndVariantArgs a;
+            a.supabaseAccessToken = token;
+            a.pName = name;
+            a.pDescription = QStringLiteral("Pan de miga");
+            a.pProductId = product;
+            a.pProductVariantId = variant;
+            a.pCategoryId = categoryId;
+            a.pSubcategoryId = std::nullopt;
+            a.pBranchId = c.branchId;
+            a.pHasVariants = false;
+            a.pPrice = price;
+            a.pIsActive = true;
+            a.userRoleId = c.ownerUserRoleId;
+            return run(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall, a);
+        };
+        auto products = [&] {
+            return rows(run(CacheManagerGroup::getProductsCacheCall, GetProductsCacheCall::Args{token}));
+        };
+        auto variants = [&] {
+            QList<ProductVariantsStruct> list;
+            for (const QJsonValue &row :
+                 rows(run(CacheManagerGroup::getProductVariantsCacheCall, GetProductVariantsCacheCall::Args{token})))
+                list.append(*ProductVariantsStruct::maybeFromMap(row));
+            return list;
+        };
+        auto history = [&](const QString &variant) {
+            const GetProductVariantHistoryCall::Args a{.supabaseAccessToken = token, .productVariantId = variant};
+            return rows(run(MenuManagmentGroup::getProductVariantHistoryCall, a));
+        };
+
+        ApiCallResponse r = save(QStringLiteral("Tostado"), std::nullopt, std::nullopt, 1500.0);
+        QVERIFY2(r.succeeded(), qPrintable(describe(r)));
+        QCOMPARE(products().size(), 1);
+        const auto product = ProductsStruct::maybeFromMap(products().at(0));
+        QVERIFY(product);
+        QVERIFY(!product->hasVariants());
+        QCOMPARE(variants().size(), 1);
+        const ProductVariantsStruct single = variants().at(0);
+        QCOMPARE(single.productVariantName(), QStringLiteral("Tostado"));
+        QCOMPARE(single.price(), 1500.0);
+        QCOMPARE(history(single.productVariantId()).size(), 1);
+
+        // The product changed ("" as the variant): its one variant follows the price.
+        r = save(QStringLiteral("Tostado"), product->productId(), QString(), 1700.0);
+        QVERIFY2(r.succeeded(), qPrintable(describe(r)));
+        QCOMPARE(variants().at(0).price(), 1700.0);
+        QJsonArray changes = history(single.productVariantId());
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(ProductVariantHistoryStruct::maybeFromMap(changes.at(0)));
+        QCOMPARE(amount(changes.at(0).toObject(), "price"), 1700.0);
+
+        // A second variant ("null" as the variant) makes it a product with variants.
+        r = save(QStringLiteral("Tostado doble"), product->productId(), std::nullopt, 2500.0);
+        QVERIFY2(r.succeeded(), qPrintable(describe(r)));
+        QCOMPARE(variants().size(), 2);
+        QVERIFY(ProductsStruct::maybeFromMap(products().at(0))->hasVariants());
+        QString doubleId;
+        for (const ProductVariantsStruct &v : variants())
+            if (v.productVariantName() == QStringLiteral("Tostado doble"))
+                doubleId = v.productVariantId();
+        QVERIFY(!doubleId.isEmpty());
+        r = save(QStringLiteral("Tostado doble"), product->productId(), doubleId, 2600.0);
+        QVERIFY2(r.succeeded(), qPrintable(describe(r)));
+        QCOMPARE(history(doubleId).size(), 2);
+        QCOMPARE(amount(history(doubleId).at(0).toObject(), "price"), 2600.0);
+
+        // Refused: a negative price, an unknown product, an identifier that is none.
+        const QString watched = "/PRODUCT_VARIANTS?product_id=eq." + product->productId();
+        const QByteArray before = snapshot(token, watched) + snapshot(token, "/PRODUCTS?branch_id=eq." + c.branchId);
+        VERIFY_REFUSED(save(QStringLiteral("Tostado doble"), product->productId(), doubleId, -1.0));
+        VERIFY_REFUSED(save(QStringLiteral("Fantasma"), QStringLiteral("7d1f3c1e-0000-4000-8000-000000000000"),
+                            std::nullopt, 100.0));
+        VERIFY_REFUSED(save(QStringLiteral("Fantasma"), QStringLiteral("no-es-un-id"), std::nullopt, 100.0));
+        QCOMPARE(snapshot(token, watched) + snapshot(token, "/PRODUCTS?branch_id=eq." + c.branchId), before);
     }
 
     // Metrics of a branch with known orders: two simple sales (cash 1000, debit 2500), a counter

@@ -22,14 +22,6 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-// A refused call: a 4xx answer with the backend's own Spanish message (P0001).
-#define VERIFY_REFUSED(response)                                                                             \
-    do {                                                                                                     \
-        const ApiCallResponse &r_ = (response);                                                              \
-        QVERIFY2(r_.statusCode >= 400 && r_.statusCode < 500, qPrintable(describe(r_)));                     \
-        QVERIFY2(errorCode(r_) == QStringLiteral("P0001"), qPrintable(describe(r_)));                        \
-    } while (false)
-
 } // namespace
 
 // The selling flows end to end through the call classes, each in a company of its own (the
@@ -161,9 +153,12 @@ private slots:
         for (const QJsonValue &line : paidLines)
             QVERIFY(OrderPaymentMethodsStruct::maybeFromMap(line));
 
-        // Paid again: refused, nothing changes.
+        // Paid again, or an order that does not exist: refused, nothing changes.
         before = snapshot(token, watched) + snapshot(token, watchedLines);
         VERIFY_REFUSED(run(OrdersGroup::payOrderCall, pay));
+        PayOrderCall::Args unknown = pay;
+        unknown.pOrderId = QStringLiteral("7d1f3c1e-0000-4000-8000-000000000001");
+        VERIFY_REFUSED(run(OrdersGroup::payOrderCall, unknown));
         QCOMPARE(snapshot(token, watched) + snapshot(token, watchedLines), before);
 
         const PostCreateArgInvoiceCall::Args invoice{.supabaseAccessToken = token, .tipoComprobante = 6,
@@ -234,8 +229,20 @@ private slots:
         QVERIFY(!simple.isEmpty() && !reg.isEmpty() && !openCount.isEmpty());
         const Methods m = paymentMethods(token, seed::kCompany);
 
-        const GetLastClientBalanceByCompanyCall::Args last{.supabaseAccessToken = token,
-                                                          .clientId = seed::kClientWithBalance,
+        // The demo clients with a balance may redeem twice a day; the seed used one of each.
+        QString client;
+        const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate) + QStringLiteral("T00:00:00Z");
+        for (const QString &candidate : {seed::kClientWithBalance, seed::kClientWithMoreBalance}) {
+            const QJsonArray redeemed = readRows(token, "/BALANCE_HISTORY?client_id=eq." + candidate +
+                                                            "&concept=eq.Canje&created_at=gte." + ApiValue::query(today));
+            if (redeemed.size() < 2) {
+                client = candidate;
+                break;
+            }
+        }
+        if (client.isEmpty())
+            QSKIP("the demo clients used up today's redemptions; restart the local_backend fixture");
+        const GetLastClientBalanceByCompanyCall::Args last{.supabaseAccessToken = token, .clientId = client,
                                                           .companyId = seed::kCompany};
         const double balanceBefore = amount(firstRow(run(UserAndClientsGroup::getLastClientBalanceByCompanyCall, last)),
                                             "balance");
@@ -244,8 +251,7 @@ private slots:
 
         // Refusals first: a redemption larger than the client's balance, and one without a client.
         const QString watched = "/ORDERS?sector_id=eq." + simple;
-        const QString ledger = "/BALANCE_HISTORY?client_id=in.(" + seed::kClientWithBalance + "," +
-                               seed::kClientWithoutBalance + ")";
+        const QString ledger = "/BALANCE_HISTORY?client_id=in.(" + client + "," + seed::kClientWithoutBalance + ")";
         const QByteArray before = snapshot(token, watched) + snapshot(token, ledger);
         const CreateSimpleOrderCall::Args tooMuch{
             .supabaseAccessToken = token, .orderPaymentMethodsJson = QList<OrderedJson>{payment(m.cash, 1900.0)},
@@ -261,7 +267,7 @@ private slots:
 
         const CreateSimpleOrderCall::Args sale{
             .supabaseAccessToken = token, .orderPaymentMethodsJson = QList<OrderedJson>{payment(m.cash, 1900.0)},
-            .cashRegisterId = reg, .sectorId = simple, .clientId = seed::kClientWithBalance,
+            .cashRegisterId = reg, .sectorId = simple, .clientId = client,
             .discountToApply = 100.0, .total = 1900.0, .userRoleId = seed::kCashierRole};
         const ApiCallResponse sold = run(OrdersGroup::createSimpleOrderCall, sale);
         QVERIFY2(sold.succeeded(), qPrintable(describe(sold)));
@@ -276,7 +282,7 @@ private slots:
         QCOMPARE(amount(cashCount(token, openCount), "income_system"), countIncomeBefore + 1900.0);
 
         const GetClientBalanceHistoryByCompanyCall::Args history{
-            .supabaseAccessToken = token, .clientId = seed::kClientWithBalance, .companyId = seed::kCompany,
+            .supabaseAccessToken = token, .clientId = client, .companyId = seed::kCompany,
             .startRange = QStringLiteral("0"), .endRange = QStringLiteral("1")};
         const QJsonArray entries = rows(run(UserAndClientsGroup::getClientBalanceHistoryByCompanyCall, history));
         QCOMPARE(entries.size(), 2);
