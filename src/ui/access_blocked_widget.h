@@ -4,8 +4,9 @@
 
 class QLabel;
 
-// The view that stops the application when the backend asks for another version. It covers
-// the window and offers no way out: the only remedy is installing the new version.
+// The page that stops a copy of the application whose version is not the one the backend
+// expects. It covers the window in the theme's background and offers no way out: the user can
+// download the installer of the expected version, ask for help, or quit.
 class AccessBlockedWidget final : public QWidget
 {
     Q_OBJECT
@@ -14,15 +15,16 @@ class AccessBlockedWidget final : public QWidget
 public:
     AccessBlockedWidget(bool newUpdate, const QString &newVersion, QWidget *parent = nullptr);
 
+    static constexpr int maximumCardWidth = 600;
+
     bool newUpdate() const { return m_newUpdate; }
     QString newVersion() const { return m_newVersion; }
+    // The text of the log entry filed when the page opens.
     QString message() const;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
+    void logOpening();
+
     bool m_newUpdate;
     QString m_newVersion;
-    QLabel *m_message;
 };

@@ -1,85 +1,55 @@
-#include "initial_config_widget.h"
+#include "ui/initial_config_widget.h"
 
-#include "corvane/cv_button_widget.h"
+#include "components/select_branch_and_role_widget.h"
+#include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class R, class Key> const R *findBy(const QList<R> &rows, Key key, const QString &id)
-{
-    for (const R &row : rows)
-        if ((row.*key)() == id)
-            return &row;
-    return nullptr;
-}
-
-QString describe(const CacheManagerStruct &cache, const UserRolesStruct &userRole)
-{
-    const auto *role = findBy(cache.roles(), &RolesStruct::roleId, userRole.roleId());
-    const auto *branch = findBy(cache.branches(), &BranchesStruct::branchId, userRole.branchId());
-    const auto *company =
-        branch ? findBy(cache.companies(), &CompaniesStruct::companyId, branch->companyId()) : nullptr;
-    QStringList parts;
-    parts << (role ? role->roleName() : userRole.roleId());
-    parts << (branch ? branch->branchName() : userRole.branchId());
-    if (company)
-        parts << company->companyName();
-    return parts.join(QStringLiteral(" · "));
-}
-
-} // namespace
-
 InitialConfigWidget::InitialConfigWidget(const CacheManagerStruct &cache, QWidget *parent)
-    : QFrame(parent), m_userRoles(cache.myUserRoles())
+    : QFrame(parent), m_userRoles(cache.myUserRoles()), m_branches(cache.branches())
 {
-    setObjectName(QStringLiteral("initialConfig"));
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    setStyleSheet(QStringLiteral("#initialConfig { background: %1; border-radius: 12px; }")
-                      .arg(theme.secondaryBackground().name()));
-    setMinimumWidth(420);
+    setObjectName(QStringLiteral("InitialConfigWidget"));
+    setMaximumWidth(maximumCardWidth);
+    setMinimumWidth(qMin(maximumCardWidth, 420));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setStyleSheet(QStringLiteral("#InitialConfigWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(CorvaneTheme::of(this).secondaryBackground().name(),
+                           CorvaneTheme::of(this).alternate().name()));
 
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Elige empresa, sucursal y rol"), this);
-    title->setStyleSheet(theme.headlineSmall().styleSheet());
-    layout->addWidget(title);
-
-    m_list = new QListWidget(this);
-    for (const UserRolesStruct &userRole : m_userRoles)
-        m_list->addItem(describe(cache, userRole));
-    layout->addWidget(m_list);
-
-    CvButtonOptions options;
-    m_confirm = new CvButtonWidget(
-        QStringLiteral("Confirmar"), std::nullopt,
-        [this]() -> QCoro::Task<> {
-            confirm();
-            co_return;
-        },
-        options, this);
-    m_confirm->setEnabled(false);
-    layout->addWidget(m_confirm);
-
-    connect(m_list, &QListWidget::currentRowChanged, this,
-            [this](int row) { m_confirm->setEnabled(row >= 0); });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(8);
+    auto *title = new QLabel(QStringLiteral("Configurar"), this);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;")
+                             .arg(CorvaneTheme::of(this).primaryText().name()));
+    auto *text = new QLabel(QStringLiteral("Para continuar tienes que elegir una sucursal y rol."), this);
+    text->setWordWrap(true);
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px;").arg(CorvaneTheme::of(this).secondaryText().name()));
+    column->addWidget(title);
+    column->addWidget(text);
+    column->addSpacing(12);
+    m_selector = new SelectBranchAndRoleWidget(nullptr, this);
+    column->addWidget(m_selector);
+    connect(m_selector, &SelectBranchAndRoleWidget::roleChosen, this, &InitialConfigWidget::chosen);
 }
 
 bool InitialConfigWidget::selectRow(int index)
 {
     if (index < 0 || index >= m_userRoles.size())
         return false;
-    m_list->setCurrentRow(index);
-    return true;
-}
-
-bool InitialConfigWidget::confirm()
-{
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= m_userRoles.size())
-        return false;
-    emit chosen(m_userRoles.at(row));
+    const UserRolesStruct userRole = m_userRoles.at(index);
+    QString companyId;
+    for (const BranchesStruct &branch : m_branches) {
+        if (branch.branchId() == userRole.branchId()) {
+            companyId = branch.companyId();
+            break;
+        }
+    }
+    auto company = m_selector->chooseCompany(companyId);
+    auto branch = m_selector->chooseBranch(userRole.branchId());
+    auto role = m_selector->chooseRole(userRole.userRoleId());
     return true;
 }

@@ -6,31 +6,33 @@
 #include <QFrame>
 #include <QList>
 
-class CvButtonWidget;
-class QListWidget;
+class SelectBranchAndRoleWidget;
 
-// The card in which a user with several roles picks the one to work under: each of the user's
-// roles with its branch and company, and "Confirmar", which is enabled once one is picked.
+// The card that asks the user to choose the company, branch and role to work under before
+// going on. It has no way to close it other than choosing a role.
 class InitialConfigWidget final : public QFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InitialConfigWidget)
 
 public:
-    // `cache` supplies the user's roles and the names shown for them.
+    // `cache` holds the user's roles as they were when the card opened.
     explicit InitialConfigWidget(const CacheManagerStruct &cache, QWidget *parent = nullptr);
 
+    static constexpr int maximumCardWidth = 600;
+
     const QList<UserRolesStruct> &userRoles() const { return m_userRoles; }
-    // Picks the row at `index` (as a click on it does); false when there is none.
+    SelectBranchAndRoleWidget *selector() const { return m_selector; }
+
+    // Chooses the company, branch and role of the user role at `index`, as a person would in
+    // the three drop-downs; false when there is no such row.
     bool selectRow(int index);
-    // Confirms the picked role (as "Confirmar" does); false when none is picked.
-    bool confirm();
 
 signals:
     void chosen(const UserRolesStruct &userRole);
 
 private:
     QList<UserRolesStruct> m_userRoles;
-    QListWidget *m_list;
-    CvButtonWidget *m_confirm;
+    QList<BranchesStruct> m_branches;
+    SelectBranchAndRoleWidget *m_selector;
 };

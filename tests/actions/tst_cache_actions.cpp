@@ -2,6 +2,7 @@
 #include "actions_fixture.h"
 #include "support/test_main.h"
 #include "ui/access_blocked_widget.h"
+#include "ui/initial_config_widget.h"
 
 #include <QTest>
 
@@ -230,7 +231,7 @@ private slots:
         auto running = checkAppIntegrity(window.get());
         if (selectorOpened) {
             QVERIFY(
-                QTest::qWaitFor([&] { return window->findChild<QWidget *>("initialConfig") != nullptr; }));
+                QTest::qWaitFor([&] { return window->findChild<InitialConfigWidget *>() != nullptr; }));
             window.reset();
         }
         velmora::test::runSync(std::move(running));

@@ -2,7 +2,6 @@
 #include "actions/role_actions.h"
 #include "actions/token_refresh.h"
 #include "actions_fixture.h"
-#include "corvane/cv_button_widget.h"
 #include "support/test_main.h"
 #include "ui/initial_config_widget.h"
 
@@ -110,10 +109,8 @@ private slots:
         QVERIFY(fixture.state->currentCompany().userRole().userRoleId().isEmpty());
         QCOMPARE(selector->userRoles().size(), 2);
 
+        // Choosing the role in the last drop-down is the choice.
         QVERIFY(selector->selectRow(1));
-        auto *confirm = selector->findChild<CvButtonWidget *>();
-        QVERIFY(confirm && confirm->isEnabled());
-        QTest::mouseClick(confirm, Qt::LeftButton);
         velmora::test::runSync(std::move(running));
 
         const CurrentCompanyStruct &selection = fixture.state->currentCompany();
