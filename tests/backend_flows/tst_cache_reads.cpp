@@ -146,6 +146,30 @@ private slots:
         QCOMPARE(status->currentVersion(), QStringLiteral("1.3.0"));
     }
 
+    // Without a session (the API key alone) none of the cached lists gives a row away.
+    void anonymousReadsNothing_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const Reader &reader : readers())
+            if (reader.name != QStringLiteral("getDatabaseStatus"))
+                QTest::newRow(qPrintable(reader.name)) << reader.name;
+    }
+
+    void anonymousReadsNothing()
+    {
+        QFETCH(QString, call);
+        for (const Reader &reader : readers()) {
+            if (reader.name != call)
+                continue;
+            Session anonymous;
+            anonymous.userId = QStringLiteral("11111111-1111-4111-8111-111111111111");
+            const ApiCallResponse response = reader.call(anonymous, seed::kBranch);
+            QVERIFY2((response.statusCode >= 400 && response.statusCode < 500) ||
+                         (response.succeeded() && response.jsonBody.isArray() && rows(response).isEmpty()),
+                     qPrintable(describe(response)));
+        }
+    }
+
     void readsGiveRecords_data()
     {
         QTest::addColumn<QString>("call");

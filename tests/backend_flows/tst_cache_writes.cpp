@@ -24,10 +24,17 @@ const QStringList kStampColumns = {
     QStringLiteral("menu_management_updated_at"),
 };
 
-QJsonObject stamps(const Company &c)
+QJsonObject stamps(const Company &c, const QString &branchId)
 {
-    const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = c.owner.token, .branchId = c.branchId};
+    const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = c.owner.token, .branchId = branchId};
     return firstRow(run(CacheManagerGroup::getCacheManagerStatusCall, args));
+}
+
+// The groups every branch caches whole: a write to them moves the stamp of every branch of the
+// company; sectors, tables and the menu move only their own branch's stamp.
+bool companyWide(const QString &group)
+{
+    return group == kStampColumns[0] || group == kStampColumns[1] || group == kStampColumns[2];
 }
 
 QString sectorId(const Company &c, const QString &name)
@@ -145,6 +152,13 @@ Company &stampCompany()
     return company;
 }
 
+// A second branch of the stamp company, whose stamps show which writes reach every branch.
+QString &otherStampBranch()
+{
+    static QString branch;
+    return branch;
+}
+
 Company &constraintCompany()
 {
     static Company company;
@@ -199,6 +213,15 @@ private slots:
         QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running");
         stampCompany() = registerCompany(QStringLiteral("stamps"));
         QVERIFY2(stampCompany().error.isEmpty(), qPrintable(stampCompany().error));
+        const Company &c = stampCompany();
+        const PostBranchCall::Args second{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
+                                          .branchName = QStringLiteral("Sucursal de los sellos"),
+                                          .address = QStringLiteral("Calle 2"), .branchNumber = 2,
+                                          .userRoleId = c.ownerUserRoleId, .populate = false};
+        QVERIFY(run(CompanySettingsGroup::postBranchCall, second).succeeded());
+        otherStampBranch() =
+            idAt(c.owner.token, "/BRANCHES?company_id=eq." + c.companyId + "&branch_number=eq.2", "branch_id");
+        QVERIFY(!otherStampBranch().isEmpty());
         constraintCompany() = registerCompany(QStringLiteral("constraints"));
         QVERIFY2(constraintCompany().error.isEmpty(), qPrintable(constraintCompany().error));
     }
@@ -394,17 +417,22 @@ private slots:
         const Company &c = stampCompany();
         const Write &w = stampWrites()[write];
         const QString prepared = w.prepare(c);
-        const QJsonObject before = stamps(c);
-        QVERIFY2(!before.isEmpty(), "the new branch has its cache-status row");
+        const QJsonObject before = stamps(c, c.branchId);
+        const QJsonObject otherBefore = stamps(c, otherStampBranch());
+        QVERIFY2(!before.isEmpty() && !otherBefore.isEmpty(), "every branch has its cache-status row");
         const ApiCallResponse response = w.write(c, prepared);
         QVERIFY2(response.succeeded(), qPrintable(describe(response)));
-        const QJsonObject after = stamps(c);
+        const QJsonObject after = stamps(c, c.branchId);
+        const QJsonObject otherAfter = stamps(c, otherStampBranch());
         for (const QString &column : kStampColumns) {
             QVERIFY2(!after.value(column).toString().isEmpty(), qPrintable(column));
             if (column == group)
                 QVERIFY2(after.value(column) != before.value(column), qPrintable(column + QStringLiteral(" did not move")));
             else
                 QVERIFY2(after.value(column) == before.value(column), qPrintable(column + QStringLiteral(" moved too")));
+            const bool otherMoves = column == group && companyWide(group);
+            QVERIFY2((otherAfter.value(column) != otherBefore.value(column)) == otherMoves,
+                     qPrintable(column + QStringLiteral(" in the other branch")));
         }
     }
     void refusedWritesChangeNothing_data()
