@@ -161,6 +161,15 @@ private slots:
         VERIFY_REFUSED(run(OrdersGroup::payOrderCall, unknown));
         QCOMPARE(snapshot(token, watched) + snapshot(token, watchedLines), before);
 
+        // A registered company cannot issue invoice C.
+        before = snapshot(token, watched) + snapshot(token, "/ARG_INVOICES?branch_id=eq." + p.branchId);
+        const PostCreateArgInvoiceCall::Args wrongType{.supabaseAccessToken = token, .tipoComprobante = 11,
+                                                       .puntoVenta = 2, .tipoDocumentoComprador = 99,
+                                                       .numeroDocumentoComprador = 0, .orderId = orderId,
+                                                       .userRoleId = p.userRoleId};
+        VERIFY_REFUSED(run(InvoicesGroup::postCreateArgInvoiceCall, wrongType));
+        QCOMPARE(snapshot(token, watched) + snapshot(token, "/ARG_INVOICES?branch_id=eq." + p.branchId), before);
+
         const PostCreateArgInvoiceCall::Args invoice{.supabaseAccessToken = token, .tipoComprobante = 6,
                                                      .puntoVenta = 2, .tipoDocumentoComprador = 99,
                                                      .numeroDocumentoComprador = 0, .orderId = orderId,
@@ -210,6 +219,68 @@ private slots:
         const GetOrdersByCashCountCall::Args byCount{.supabaseAccessToken = token, .cashCountId = count,
                                                      .userRoleId = p.userRoleId};
         QCOMPARE(rows(run(OrdersGroup::getOrdersByCashCountCall, byCount)).size(), 1);
+    }
+
+    // The simulated tax authority takes the voucher type that the company's tax situation allows.
+    void invoiceTypeFollowsTaxSituation_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<qint64>("documentType");
+        QTest::addColumn<qint64>("document");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("registered, B to a final consumer") << "Responsable Inscripto" << qint64(6) << qint64(99) << qint64(0) << true;
+        QTest::newRow("registered, A to a registered buyer") << "Responsable Inscripto" << qint64(1) << qint64(80) << qint64(30712345679) << true;
+        QTest::newRow("registered, C refused") << "Responsable Inscripto" << qint64(11) << qint64(86) << qint64(20123456789) << false;
+        QTest::newRow("monotributista, C") << "Monotributista" << qint64(11) << qint64(86) << qint64(20123456789) << true;
+        QTest::newRow("monotributista, B refused") << "Monotributista" << qint64(6) << qint64(99) << qint64(0) << false;
+        QTest::newRow("no situation, C to a final consumer") << "" << qint64(11) << qint64(99) << qint64(0) << true;
+    }
+
+    void invoiceTypeFollowsTaxSituation()
+    {
+        QFETCH(QString, situation);
+        QFETCH(qint64, type);
+        QFETCH(qint64, documentType);
+        QFETCH(qint64, document);
+        QFETCH(bool, accepted);
+        const Company c = registerCompany(QStringLiteral("factura"));
+        QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+        const QString token = c.owner.token;
+        const PatchCompanyCompleteCall::Args tax{
+            .supabaseAccessToken = token, .companyId = c.companyId, .companyName = QStringLiteral("Factura SA"),
+            .taxIdentification = QStringLiteral("307%1").arg(QRandomGenerator::global()->bounded(10000000, 99999999)),
+            .userRoleId = c.ownerUserRoleId, .startOfActivities = QStringLiteral("2021-01-01"),
+            .legalName = QStringLiteral("Factura S.A."), .taxSituation = situation};
+        QVERIFY(run(CompanySettingsGroup::patchCompanyCompleteCall, tax).succeeded());
+        const Place p = firstBranch(c);
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        const Methods m = paymentMethods(token, c.companyId);
+        const CreateSimpleOrderCall::Args sale{.supabaseAccessToken = token,
+                                               .orderPaymentMethodsJson = QList<OrderedJson>{payment(m.cash, 1210.0)},
+                                               .cashRegisterId = p.mainRegister, .sectorId = p.simpleSector,
+                                               .clientId = std::nullopt, .total = 1210.0, .userRoleId = p.userRoleId};
+        const QString orderId = firstRow(run(OrdersGroup::createSimpleOrderCall, sale)).value(QStringLiteral("order_id")).toString();
+        QVERIFY(!orderId.isEmpty());
+
+        const QByteArray before = snapshot(token, "/ORDERS?order_id=eq." + orderId);
+        const PostCreateArgInvoiceCall::Args invoice{.supabaseAccessToken = token, .tipoComprobante = type,
+                                                     .puntoVenta = 1, .tipoDocumentoComprador = documentType,
+                                                     .numeroDocumentoComprador = document, .orderId = orderId,
+                                                     .userRoleId = p.userRoleId};
+        const ApiCallResponse answer = run(InvoicesGroup::postCreateArgInvoiceCall, invoice);
+        if (!accepted) {
+            VERIFY_REFUSED(answer);
+            QCOMPARE(snapshot(token, "/ORDERS?order_id=eq." + orderId), before);
+            return;
+        }
+        QVERIFY2(answer.succeeded(), qPrintable(describe(answer)));
+        const auto issued = ArgInvoicesStruct::maybeFromMap(rows(answer).at(0));
+        QVERIFY(issued);
+        QCOMPARE(issued->tipoComprobante(), type);
+        QCOMPARE(issued->importeTotal(), 1210.0);
+        // Invoice C carries no VAT; A and B split 21 %.
+        QCOMPARE(issued->importeIva(), type == 11 ? 0.0 : 210.0);
     }
 
     // A simple sale that redeems part of a client's balance: paid at once into the register's
