@@ -490,8 +490,13 @@ private slots:
             .pFinalCommnet = QString(), .pCashCountId = count, .userRoleId = p.userRoleId};
         QVERIFY2(run(CashRegistersGroup::postCloseCashCountCall, close).succeeded(), "close");
 
-        for (const QString &period : {QStringLiteral("lifetime"), QStringLiteral("15m"), QStringLiteral("24h"),
-                                      QStringLiteral("12M")}) {
+        const QStringList periods = {QStringLiteral("15m"), QStringLiteral("30m"), QStringLiteral("45m"),
+                                     QStringLiteral("1h"),  QStringLiteral("3h"),  QStringLiteral("6h"),
+                                     QStringLiteral("9h"),  QStringLiteral("12h"), QStringLiteral("24h"),
+                                     QStringLiteral("3d"),  QStringLiteral("7d"),  QStringLiteral("30d"),
+                                     QStringLiteral("3M"),  QStringLiteral("6M"),  QStringLiteral("9M"),
+                                     QStringLiteral("12M"), QStringLiteral("lifetime"), QString()};
+        for (const QString &period : periods) {
             ApiCallResponse answer;
             const auto figures = metrics(c, period, {}, {}, &answer);
             QVERIFY2(figures, qPrintable(period + QStringLiteral(": ") + describe(answer)));

@@ -368,6 +368,67 @@ private slots:
         QCOMPARE(entries.at(0).toObject().value(QStringLiteral("order_id")).toString(), o->orderId());
     }
 
+    // A table order with a client, paid through fn_pay_order: the client earns the cashback of the
+    // order, and the welcome bonus once only.
+    void paidOrderWithClientEarnsLoyalty()
+    {
+        const Session cashier = signIn(seed::kCashier);
+        QVERIFY2(cashier.error.isEmpty(), qPrintable(cashier.error));
+        const QString token = cashier.token;
+        const QString client = QStringLiteral("d0000000-0000-4000-8000-000000000004");
+        const QString counter = idAt(token, "/SECTORS?branch_id=eq." + seed::kBranch + "&is_counter=is.true", "sector_id");
+        const QString reg = idAt(token,
+                                 "/CASH_REGISTERS?branch_id=eq." + seed::kBranch + "&cash_register_name=eq." +
+                                     ApiValue::query(QStringLiteral("Caja salón")),
+                                 "cash_register_id");
+        const QString flan = idAt(token, "/PRODUCT_VARIANTS?product_variant_name=eq." + ApiValue::query(QStringLiteral("Flan casero")),
+                                  "product_variant_id");
+        QVERIFY(!counter.isEmpty() && !reg.isEmpty() && !flan.isEmpty());
+        const Methods m = paymentMethods(token, seed::kCompany);
+
+        const PostOrderCounterWithClientCall::Args open{.supabaseAccessToken = token, .cutlery = 1,
+                                                        .orderComment = QStringLiteral("Para llevar"),
+                                                        .clientId = client, .sectorId = counter,
+                                                        .branchId = seed::kBranch, .userRoleId = seed::kCashierRole};
+        const ApiCallResponse opened = run(OrdersGroup::postOrderCounterWithClientCall, open);
+        QVERIFY2(opened.succeeded(), qPrintable(describe(opened)));
+        const QString orderId = firstRow(opened).value(QStringLiteral("order_id")).toString();
+        const CreateSubOrderAndSubOrderItemsCall::Args items{
+            .supabaseAccessToken = token, .pOrderId = orderId, .pComment = QString(),
+            .pSubOrderItemsJson = QList<OrderedJson>{item(flan, 1)}, .userRoleId = seed::kCashierRole};
+        QVERIFY(run(OrdersGroup::createSubOrderAndSubOrderItemsCall, items).succeeded());
+        const double total = amount(order(token, orderId), "total");
+        QCOMPARE(total, 4200.0);
+        // Without the role header the payment is made with a role of the caller that may charge.
+        const PayOrderCall::Args pay{.supabaseAccessToken = token,
+                                     .pOrderPaymentMethodsJson = QList<OrderedJson>{payment(m.cash, 5000.0),
+                                                                                     payment(m.change, -800.0)},
+                                     .pCashRegisterId = reg, .pOrderId = orderId, .userRoleId = QString()};
+        const ApiCallResponse paid = run(OrdersGroup::payOrderCall, pay);
+        QVERIFY2(paid.succeeded(), qPrintable(describe(paid)));
+
+        const QJsonArray ledger = readRows(token, "/BALANCE_HISTORY?client_id=eq." + client + "&company_id=eq." +
+                                                      seed::kCompany + "&order=balance_history_number");
+        int bonuses = 0;
+        double cashback = -1;
+        for (const QJsonValue &entry : ledger) {
+            const QJsonObject e = entry.toObject();
+            if (e.value(QStringLiteral("concept")).toString() == QStringLiteral("Bono de bienvenida"))
+                ++bonuses;
+            if (e.value(QStringLiteral("concept")).toString() == QStringLiteral("Cashback") &&
+                e.value(QStringLiteral("order_id")).toString() == orderId)
+                cashback = amount(e, "amount");
+        }
+        QCOMPARE(bonuses, 1);
+        QCOMPARE(cashback, 210.0);
+        // Each entry's balance is the previous balance plus its amount.
+        double running = 0;
+        for (const QJsonValue &entry : ledger) {
+            running += amount(entry.toObject(), "amount");
+            QCOMPARE(amount(entry.toObject(), "balance"), running);
+        }
+    }
+
     // Open a count, record an income and an expense, close it with a difference.
     void cashCountWithDifference()
     {
