@@ -11,10 +11,11 @@ namespace gateway {
 namespace {
 
 const char *kRelationsSql = R"(
-SELECT c.relname, a.attname
+SELECT c.relname, a.attname, t.typcategory
 FROM pg_class c
 JOIN pg_namespace n ON n.oid = c.relnamespace
 JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+JOIN pg_type t ON t.oid = a.atttypid
 WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'm', 'p', 'f')
 ORDER BY c.relname, a.attnum)";
 
@@ -40,6 +41,12 @@ WHERE n.nspname = 'public' AND p.prokind = 'f')";
 bool RelationInfo::hasColumn(const std::string &column) const
 {
     return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+bool RelationInfo::isTextColumn(const std::string &column) const
+{
+    const auto at = std::find(columns.begin(), columns.end(), column);
+    return at != columns.end() && textColumns[static_cast<std::size_t>(at - columns.begin())];
 }
 
 std::shared_ptr<const CatalogueSnapshot> Catalogue::current()
@@ -84,6 +91,7 @@ std::shared_ptr<const CatalogueSnapshot> Catalogue::load()
         auto &info = snapshot->relations[table];
         info.name = table;
         info.columns.emplace_back(PQgetvalue(rel.get(), row, 1));
+        info.textColumns.push_back(PQgetvalue(rel.get(), row, 2)[0] == 'S');
     }
     for (int row = 0; row < PQntuples(fn.get()); ++row) {
         FunctionInfo info;

@@ -14,7 +14,9 @@ class PgPool;
 struct RelationInfo {
     std::string name;
     std::vector<std::string> columns;   // in table order
+    std::vector<bool> textColumns = {}; // per column: of a string type (text, varchar, …)
     bool hasColumn(const std::string &column) const;
+    bool isTextColumn(const std::string &column) const;
 };
 
 struct FunctionArg {

@@ -76,6 +76,43 @@ json optionalText(const std::optional<std::string> &text)
     return text ? json(*text) : json(nullptr);
 }
 
+// The client writes an absent number as the text "null" (a table's number, for one). In a column
+// that is not of a string type that text can only mean "no value", so it is stored as NULL
+// instead of failing the cast; string columns keep the four letters. The body text is rewritten
+// only when such a value is present.
+std::string withNullWordsAsNull(const json &body, const RelationInfo &relation, const std::string &text)
+{
+    bool changed = false;
+    json rows = body;
+    auto clean = [&](json &object) {
+        for (auto &item : object.items()) {
+            if (item.value().is_string() && item.value().get_ref<const std::string &>() == "null"
+                && !relation.isTextColumn(item.key())) {
+                item.value() = nullptr;
+                changed = true;
+            }
+        }
+    };
+    if (rows.is_array()) {
+        for (auto &element : rows)
+            clean(element);
+    } else {
+        clean(rows);
+    }
+    return changed ? rows.dump(-1, ' ', false, json::error_handler_t::replace) : text;
+}
+
+// A change or removal without a returned representation that matched no row the caller may
+// see: the row does not exist, belongs to another company, or row security hides it. A bare 204
+// would tell the client that the write happened, so it is answered as a refusal instead (the
+// transaction is rolled back; nothing changed anyway).
+bool refuseUnmatchedWrite(HttpResponse &res)
+{
+    RestService::sendError(res, {404, "P0001", "Los datos indicados no existen o no tienes acceso a ellos.",
+                                 "0 rows matched the filter", std::nullopt});
+    return false;
+}
+
 // Runs work inside one transaction carrying the caller's role, claims and headers.
 bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &caller, HttpResponse &res,
                    const std::function<bool(PgConnection &, PgError &)> &work)
@@ -243,6 +280,8 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 return false;
             if (prefer.representation)
                 return answerRows(result.get(), 200, "*/*", error);
+            if (std::atoll(PQcmdTuples(result.get())) == 0)
+                return refuseUnmatchedWrite(res);
             res.status = 204;
             res.hasBody = false;
             res.setHeader("Content-Range", "*/*");
@@ -269,6 +308,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
             return sendError(res, {400, "PGRST204",
                                    "Could not find the '" + column + "' column of '" + name + "' in the schema cache",
                                    std::nullopt, std::nullopt});
+    const std::string rowsText = withNullWordsAsNull(body, relation, req.body);
 
     if (req.method == "POST") {
         if (body.is_array() && body.empty()) {
@@ -279,7 +319,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res.hasBody = false;
             return;
         }
-        const Statement st = buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query);
+        const Statement st = buildInsert(relation, columns, body.is_array(), rowsText, prefer.representation, query);
         m_context.logStatement(st.sql);
         inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
             auto result = conn.exec(st.sql, st.params, error);
@@ -305,7 +345,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         }
         return;
     }
-    const Statement st = buildUpdate(relation, columns, req.body, prefer.representation, query);
+    const Statement st = buildUpdate(relation, columns, rowsText, prefer.representation, query);
     m_context.logStatement(st.sql);
     inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
         auto result = conn.exec(st.sql, st.params, error);
@@ -316,6 +356,8 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         const std::string range = changed > 0 ? "0-" + std::to_string(changed - 1) + "/*" : "*/*";
         if (prefer.representation)
             return answerRows(result.get(), 200, range, error);
+        if (changed == 0)
+            return refuseUnmatchedWrite(res);
         res.status = 204;
         res.hasBody = false;
         res.setHeader("Content-Range", range);

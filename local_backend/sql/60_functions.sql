@@ -568,6 +568,10 @@ begin
         raise exception 'El documento del comprador no es válido.';
     end if;
     select * into v_company from "COMPANIES" where company_id = app.branch_company(v_order.branch_id);
+    -- A registered company ("Responsable Inscripto") issues A or B; any other issues C.
+    if (coalesce(v_company.tax_situation, '') = 'Responsable Inscripto') <> (p_tipo_comprobante in (1, 6)) then
+        raise exception 'El tipo de comprobante no corresponde a la condición fiscal de la empresa.';
+    end if;
     v_cuit := regexp_replace(coalesce(v_company.tax_identification, ''), '[^0-9]', '', 'g');
     if length(v_cuit) <> 11 then
         raise exception 'La empresa no tiene un CUIT válido cargado.';

@@ -232,6 +232,49 @@ private slots:
         QCOMPARE(reply.body, QByteArray("[]"));
     }
 
+    // A change or removal that matched no row is a refusal, never a bare 204 (nothing happened).
+    void unmatchedWritesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("PATCH") << QByteArray("PATCH") << QByteArray("{\"amount\":7}");
+        QTest::newRow("DELETE") << QByteArray("DELETE") << QByteArray();
+    }
+    void unmatchedWritesAreRefused()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        const auto reply = backend().send(method, QStringLiteral("/rest/v1/gw_notes?title=eq.nobody-at-all"), body);
+        QCOMPARE(reply.status, 404);
+        QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("P0001"));
+        QVERIFY(!reply.json().object().value(QStringLiteral("message")).toString().isEmpty());
+    }
+
+    // The text "null" means no value in a column that is not text; a text column keeps it.
+    void nullWordInNonTextColumns()
+    {
+        const QString table = QStringLiteral("/rest/v1/gw_notes");
+        auto reply = backend().send("POST", table, "{\"title\":\"null\",\"amount\":\"null\",\"parent_id\":\"null\"}",
+                                    {{"prefer", "return=representation"}});
+        QCOMPARE(reply.status, 201);
+        QJsonObject row = reply.json().array().at(0).toObject();
+        QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("null"));
+        QVERIFY(row.value(QStringLiteral("amount")).isNull());
+        QVERIFY(row.value(QStringLiteral("parent_id")).isNull());
+
+        reply = backend().send("PATCH", table + QStringLiteral("?title=eq.null"), "{\"amount\":\"12.5\"}");
+        QCOMPARE(reply.status, 204);
+        reply = backend().send("PATCH", table + QStringLiteral("?title=eq.null"), "{\"amount\":\"null\"}",
+                               {{"prefer", "return=representation"}});
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.json().array().at(0).toObject().value(QStringLiteral("amount")).isNull());
+        // Any other text that is not a number stays an error.
+        reply = backend().send("PATCH", table + QStringLiteral("?title=eq.null"), "{\"amount\":\"doce\"}");
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("22P02"));
+        QCOMPARE(backend().send("DELETE", table + QStringLiteral("?title=eq.null")).status, 204);
+    }
+
     void calls_data()
     {
         QTest::addColumn<QString>("function");
@@ -467,7 +510,8 @@ private slots:
             QVERIFY2(reply.status == 200, reply.body.constData());
             QCOMPARE(reply.body, QByteArray("[]"));
         }
-        const QStringList lines = statementLines().mid(before);
+        // Other test programs may use the same instance meanwhile: keep this table's statements.
+        const QStringList lines = statementLines().mid(before).filter(QStringLiteral("gw_items"));
         QCOMPARE(lines.size(), corpus.size() + 1);
         for (const QString &line : lines)
             QCOMPARE(line, lines.first());

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "flow_backend.h"
+
+#include "corvane/util/ordered_json.h"
+
+// What the sales flows need of a registered company: a branch with the sample data that
+// "populate" gives (a dining sector with tables, a second register, a small menu), the
+// company's default payment methods, and a few helpers that go through the call classes.
+namespace flows {
+
+struct Place {
+    QString branchId;
+    QString userRoleId;    // the owner's role in this branch
+    QString hallSector;    // "Salón", with four tables
+    QString simpleSector;  // "Venta simple"
+    QString counterSector; // "Mostrador"
+    QString tableId;       // the first table of the hall
+    QString hallRegister;  // "Caja salón"
+    QString mainRegister;  // "Caja principal", in the simple-sales sector
+    QString smallSoda;     // variant "Gaseosa 500 ml", 1800
+    QString bigSoda;       // variant "Gaseosa 1,5 l", 3500
+    QString milanesa;      // variant "Milanesa con papas", 9500
+    QString error;
+};
+
+struct Methods {
+    QString cash;   // "Efectivo"
+    QString change; // "Vuelto"
+    QString debit;  // "Tarjeta de débito"
+};
+
+// A new branch filled with the sample data, numbered `number`.
+Place populatedBranch(const Company &c, const QString &name, qint64 number);
+// The places of the company's first branch (no tables or menu there).
+Place firstBranch(const Company &c);
+Methods paymentMethods(const QString &token, const QString &companyId);
+
+OrderedJson item(const QString &variantId, qint64 quantity);
+OrderedJson payment(const QString &methodId, double amount);
+
+// Opens a count on the register and answers its identifier (empty on failure).
+QString openCashCount(const QString &token, const QString &userRoleId, const QString &registerId,
+                      const QString &initialAmount);
+QJsonObject cashCount(const QString &token, const QString &cashCountId);
+QJsonObject order(const QString &token, const QString &orderId);
+
+} // namespace flows
