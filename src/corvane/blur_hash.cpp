@@ -133,5 +133,9 @@ std::optional<QString> blurHashOfImageBytes(const QByteArray &bytes)
 
 QCoro::Task<std::optional<QString>> computeBlurHash(QByteArray bytes)
 {
-    co_return co_await QtConcurrent::run([bytes] { return blurHashOfImageBytes(bytes); });
+    // Named steps rather than one expression: GCC 12 destroys a capturing lambda that is a
+    // temporary of a co_await expression twice, which frees the bytes twice.
+    QFuture<std::optional<QString>> work = QtConcurrent::run(&blurHashOfImageBytes, bytes);
+    std::optional<QString> hash = co_await work;
+    co_return hash;
 }

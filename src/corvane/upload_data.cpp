@@ -105,7 +105,9 @@ QCoro::Task<std::optional<QList<SelectedFile>>> selectMediaWithSourceBottomSheet
     const QVariant answer = co_await CvModalOverlay::openAndWait(overlay);
     if (!answer.isValid() || !guard)
         co_return std::nullopt;
-    co_return co_await selectMedia(guard, MediaSource(answer.toInt()));
+    QCoro::Task<std::optional<QList<SelectedFile>>> picking = selectMedia(guard, MediaSource(answer.toInt()));
+    std::optional<QList<SelectedFile>> picked = co_await std::move(picking);
+    co_return picked;
 }
 
 QCoro::Task<std::optional<QList<SelectedFile>>> selectMedia(QWidget *context, MediaSource source)
@@ -123,7 +125,9 @@ QCoro::Task<std::optional<QList<SelectedFile>>> selectMedia(QWidget *context, Me
     if (result != QDialog::Accepted || !guard || guard->selectedFiles().isEmpty())
         co_return std::nullopt;
     const QString path = guard->selectedFiles().constFirst();
-    co_return co_await selectedFileFromPath(path);
+    QCoro::Task<std::optional<QList<SelectedFile>>> reading = selectedFileFromPath(path);
+    std::optional<QList<SelectedFile>> picked = co_await std::move(reading);
+    co_return picked;
 }
 
 QCoro::Task<std::optional<QList<SelectedFile>>> selectedFileFromPath(QString path)

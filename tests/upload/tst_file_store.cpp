@@ -56,7 +56,7 @@ private slots:
         delete m_server;
         m_server = nullptr;
         CvDevEnvironmentValues::instance().clear();
-        storage::setAccessTokenProvider([]() -> QCoro::Task<QString> { co_return QString(); });
+        storage::setAccessTokenProvider({});
     }
 
     void uploadGoesToTheBucketWithTheUsersToken()

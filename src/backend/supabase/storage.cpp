@@ -1,5 +1,6 @@
 #include "backend/supabase/storage.h"
 
+#include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_manager.h"
 #include "backend/supabase/supa_corvane.h"
 #include "corvane/util/ordered_json.h"
@@ -20,11 +21,29 @@
 namespace storage {
 namespace {
 
+// The signed-in user's token, renewed first when it is about to expire; "" when nobody is.
+QCoro::Task<QString> signedInUserToken()
+{
+    QString token = co_await CustomAuthManager::instance().validAccessToken();
+    co_return token;
+}
+
 AccessTokenProvider &tokenProvider()
 {
-    static AccessTokenProvider provider = []() -> QCoro::Task<QString> { co_return QString(); };
+    static AccessTokenProvider provider = signedInUserToken;
     return provider;
 }
+
+// The reply may still be inside its own finished signal when the awaiting coroutine resumes
+// and ends, so it is never deleted on the spot.
+struct DeleteLater {
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
 
 QNetworkAccessManager *network()
 {
@@ -34,13 +53,15 @@ QNetworkAccessManager *network()
     return manager;
 }
 
-QCoro::Task<QNetworkRequest> changeRequest(const QString &address)
+QCoro::Task<QNetworkRequest> changeRequest(QString address)
 {
     QNetworkRequest request{QUrl(address)};
     request.setTransferTimeout(static_cast<int>(ApiManager::instance().transferTimeout().count()));
     const QString key = SupaCorvane::client().apiKey;
     request.setRawHeader("apikey", key.toUtf8());
-    const QString token = co_await tokenProvider()();
+    // A copy of the provider: it may be replaced while this request waits for the token.
+    const AccessTokenProvider provider = tokenProvider();
+    const QString token = co_await provider();
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     co_return request;
@@ -65,7 +86,7 @@ StorageResult failureOf(QNetworkReply *reply)
 
 void setAccessTokenProvider(AccessTokenProvider provider)
 {
-    tokenProvider() = std::move(provider);
+    tokenProvider() = provider ? std::move(provider) : AccessTokenProvider(signedInUserToken);
 }
 
 QString storageUrl()
@@ -96,7 +117,7 @@ QCoro::Task<StorageResult> uploadSupabaseStorageFile(SelectedFile file)
     const QString mime = QMimeDatabase().mimeTypeForFile(file.storagePath, QMimeDatabase::MatchExtension).name();
     request.setHeader(QNetworkRequest::ContentTypeHeader, mime);
     request.setRawHeader("x-upsert", "false");
-    std::unique_ptr<QNetworkReply> reply(storage::network()->post(request, file.bytes));
+    storage::ReplyPtr reply(storage::network()->post(request, file.bytes));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         co_return storage::failureOf(reply.get());
@@ -138,14 +159,14 @@ QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(QString address)
     if (bucket != storage::kBucket || path.isEmpty())
         co_return StorageResult{};
 
-    QNetworkRequest request =
-        co_await storage::changeRequest(storage::storageUrl() + QStringLiteral("/object/") + bucket);
+    const QString target = storage::storageUrl() + QStringLiteral("/object/") + bucket;
+    QNetworkRequest request = co_await storage::changeRequest(target);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     OrderedJson prefixes = OrderedJson::array();
     prefixes.append(path);
     OrderedJson body = OrderedJson::object();
     body.insert(QStringLiteral("prefixes"), prefixes);
-    std::unique_ptr<QNetworkReply> reply(
+    storage::ReplyPtr reply(
         storage::network()->sendCustomRequest(request, "DELETE", body.toCompactJson()));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)

@@ -28,7 +28,9 @@ namespace storage {
 
 inline const QString kBucket = QStringLiteral("AppData");
 
-// Gives the access token to send with a change: the signed-in user's, "" when nobody is.
+// Gives the access token to send with a change. By default it is the signed-in user's (renewed
+// first when it is about to expire), "" when nobody is signed in; tests put their own in its
+// place. An empty provider brings the default back.
 using AccessTokenProvider = std::function<QCoro::Task<QString>()>;
 void setAccessTokenProvider(AccessTokenProvider provider);
 

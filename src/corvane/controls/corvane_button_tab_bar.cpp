@@ -143,8 +143,8 @@ void CorvaneButtonTabBar::restyle()
         const qreal w = weightOf(i);
         const QColor background = backgroundOf(i);
         const QColor label = mix(m_options.unselectedLabelColor, m_options.selectedLabelColor, w);
-        QFont font = m_options.labelStyle.toFont();
-        font.setWeight(w >= 0.5 ? m_options.labelStyle.weight : QFont::Normal);
+        QFont font = m_options.labelStyle.font();
+        font.setWeight(w >= 0.5 ? QFont::Weight(m_options.labelStyle.fontWeight) : QFont::Normal);
         m_buttons.at(i)->setFont(font);
         QString style = QStringLiteral("QPushButton { background: %1; color: %2; padding: 0 4px; ")
                             .arg(background.name(QColor::HexArgb), label.name(QColor::HexArgb));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/controls/cv_tab_controller.h"
-#include "corvane/cv_text_style.h"
+#include "corvane/theme/text_style.h"
 
 #include <QColor>
 #include <QMargins>
@@ -31,7 +31,7 @@ public:
         std::function<void(int)> onTap;
         QColor selectedBackgroundColor = Qt::black;
         QColor unselectedBackgroundColor = Qt::white;
-        CvTextStyle labelStyle;
+        TextStyle labelStyle;
         QColor selectedLabelColor = Qt::white;
         QColor unselectedLabelColor = Qt::black;
         QColor selectedBorderColor = Qt::black;

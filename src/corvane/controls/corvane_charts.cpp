@@ -67,12 +67,12 @@ QValueAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
     axis->setRange(minimum, maximum);
     axis->setTitleText(info.title);
     if (!info.title.isEmpty())
-        axis->setTitleFont(info.titleTextStyle.toFont());
+        axis->setTitleFont(info.titleTextStyle.font());
     axis->setLabelsVisible(info.showLabels);
     if (info.labelTextStyle) {
-        axis->setLabelsFont(info.labelTextStyle->toFont());
-        if (info.labelTextStyle->color)
-            axis->setLabelsColor(*info.labelTextStyle->color);
+        axis->setLabelsFont(info.labelTextStyle->font());
+        if (info.labelTextStyle->color.isValid())
+            axis->setLabelsColor(info.labelTextStyle->color);
     }
     if (info.labelInterval && *info.labelInterval > 0) {
         axis->setTickType(QValueAxis::TicksDynamic);
@@ -277,7 +277,7 @@ QList<CvPieSection> pieSections(const CvPieChartData &pieData, PieChartSectionLa
 }
 
 CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius, PieChartSectionLabelType labelType,
-                                 CvTextStyle sectionTextStyle, QWidget *parent)
+                                 TextStyle sectionTextStyle, QWidget *parent)
     : QWidget(parent), m_data(std::move(pieData)), m_view(new QChartView(this))
 {
     auto *chart = new QChart;
@@ -296,9 +296,9 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
         slice->setBrush(section.color);
         slice->setPen(QPen(section.borderColor, 0));
         slice->setLabelVisible(true);
-        slice->setLabelFont(sectionTextStyle.toFont());
-        if (sectionTextStyle.color)
-            slice->setLabelColor(*sectionTextStyle.color);
+        slice->setLabelFont(sectionTextStyle.font());
+        if (sectionTextStyle.color.isValid())
+            slice->setLabelColor(sectionTextStyle.color);
         slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
     }
     const qreal outer = largest > 0 ? largest : 100;
@@ -326,7 +326,7 @@ QChart *CorvanePieChart::chart() const
     return m_view->chart();
 }
 
-CorvaneChartLegendWidget::CorvaneChartLegendWidget(QList<LegendEntry> entries, CvTextStyle textStyle, QWidget *parent)
+CorvaneChartLegendWidget::CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle, QWidget *parent)
     : QWidget(parent), m_entries(std::move(entries)), m_textStyle(std::move(textStyle))
 {
     setFixedSize(100, 50);
@@ -337,13 +337,13 @@ void CorvaneChartLegendWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setFont(m_textStyle.toFont());
+    painter.setFont(m_textStyle.font());
     const QFontMetrics metrics(painter.font());
     int y = 2;
     for (const LegendEntry &entry : m_entries) {
         const int rowHeight = qMax(10, metrics.height());
         painter.fillRect(QRect(5, y + (rowHeight - 10) / 2, 10, 10), entry.color);
-        painter.setPen(m_textStyle.color.value_or(Qt::black));
+        painter.setPen(m_textStyle.color.isValid() ? m_textStyle.color : QColor(Qt::black));
         painter.drawText(QRect(20, y, width() - 25, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, entry.name);
         y += rowHeight;
     }

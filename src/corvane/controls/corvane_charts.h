@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/cv_text_style.h"
+#include "corvane/theme/text_style.h"
 
 #include <QColor>
 #include <QList>
@@ -49,9 +49,9 @@ struct CvLineChartData {
 
 struct AxisLabelInfo {
     QString title;
-    CvTextStyle titleTextStyle;
+    TextStyle titleTextStyle;
     bool showLabels = true;
-    std::optional<CvTextStyle> labelTextStyle;
+    std::optional<TextStyle> labelTextStyle;
     std::optional<double> labelInterval;
     LabelFormatter labelFormatter;
 };
@@ -110,7 +110,7 @@ class CorvanePieChart final : public QWidget
 
 public:
     CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius, PieChartSectionLabelType labelType,
-                    CvTextStyle sectionTextStyle, QWidget *parent = nullptr);
+                    TextStyle sectionTextStyle, QWidget *parent = nullptr);
 
     double sumOfValues() const;
     QChart *chart() const;
@@ -131,12 +131,12 @@ class CorvaneChartLegendWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(CorvaneChartLegendWidget)
 
 public:
-    CorvaneChartLegendWidget(QList<LegendEntry> entries, CvTextStyle textStyle, QWidget *parent = nullptr);
+    CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<LegendEntry> m_entries;
-    CvTextStyle m_textStyle;
+    TextStyle m_textStyle;
 };

@@ -14,9 +14,9 @@
 
 namespace {
 
-QString colorText(const std::optional<QColor> &color)
+QString colorText(const QColor &color)
 {
-    return color ? QStringLiteral("color: %1;").arg(color->name(QColor::HexArgb)) : QString();
+    return color.isValid() ? QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)) : QString();
 }
 
 } // namespace
@@ -78,7 +78,7 @@ void CorvaneChoiceChips::restyle()
         const ChipStyle &style = chosen ? m_options.selectedStyle : m_options.unselectedStyle;
         QPushButton *chip = m_chips.at(i);
         chip->setProperty("chosen", chosen);
-        chip->setFont(style.textStyle.toFont());
+        chip->setFont(style.textStyle.font());
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; "
                                            "padding: 4px 12px; %3 }")
                                 .arg(style.backgroundColor.name(QColor::HexArgb))
@@ -161,13 +161,13 @@ void CorvaneRadioButton::refresh()
         auto *radio = static_cast<QRadioButton *>(m_rows.at(i));
         const bool chosen = isChosen(i);
         radio->setChecked(chosen);
-        const CvTextStyle &style = chosen ? m_options.selectedTextStyle : m_options.textStyle;
-        radio->setFont(style.toFont());
+        const TextStyle &style = chosen ? m_options.selectedTextStyle : m_options.textStyle;
+        radio->setFont(style.font());
         QPalette pal = radio->palette();
         pal.setColor(QPalette::Highlight, m_options.radioColor);
         pal.setColor(QPalette::Button, m_options.inactiveRadioColor);
-        if (style.color)
-            pal.setColor(QPalette::WindowText, *style.color);
+        if (style.color.isValid())
+            pal.setColor(QPalette::WindowText, style.color);
         radio->setPalette(pal);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/cv_icon.h"
-#include "corvane/cv_text_style.h"
+#include "corvane/theme/text_style.h"
 #include "corvane/model/form_field_controller.h"
 
 #include <QColor>
@@ -22,7 +22,7 @@ struct ChipData {
 
 struct ChipStyle {
     QColor backgroundColor = Qt::white;
-    CvTextStyle textStyle;
+    TextStyle textStyle;
     QColor iconColor = Qt::black;
     qreal iconSize = 18;
     qreal elevation = 0;
@@ -76,8 +76,8 @@ public:
         QStringList options;
         FormFieldController<std::optional<QString>> *controller = nullptr;
         std::function<void(const std::optional<QString> &)> onChanged;
-        CvTextStyle textStyle;
-        CvTextStyle selectedTextStyle;
+        TextStyle textStyle;
+        TextStyle selectedTextStyle;
         QColor radioColor = Qt::black;
         QColor inactiveRadioColor = Qt::gray;
     };

@@ -15,9 +15,9 @@
 
 namespace {
 
-QString colorStyle(const CvTextStyle &style)
+QString colorStyle(const TextStyle &style)
 {
-    return style.color ? QStringLiteral("color: %1;").arg(style.color->name(QColor::HexArgb)) : QString();
+    return style.color.isValid() ? QStringLiteral("color: %1;").arg(style.color.name(QColor::HexArgb)) : QString();
 }
 
 } // namespace
@@ -40,14 +40,16 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent) : QWidget(par
         column->setSpacing(0);
         if (!m_options.fieldLabel.isEmpty()) {
             m_fieldLabel = new QLabel(m_options.fieldLabel, this);
-            const CvTextStyle style = m_options.fieldLabelStyle.value_or(m_options.textStyle);
-            m_fieldLabel->setFont(style.toFont(style.fontSize * 0.75));
+            const TextStyle style = m_options.fieldLabelStyle.value_or(m_options.textStyle);
+            QFont labelFont = style.font();
+            labelFont.setPixelSize(qMax(1, qRound(style.fontSize * 0.75)));
+            m_fieldLabel->setFont(labelFont);
             m_fieldLabel->setStyleSheet(colorStyle(style));
             column->addWidget(m_fieldLabel);
         }
         m_combo = new QComboBox(this);
         m_combo->setFrame(false);
-        m_combo->setFont(m_options.textStyle.toFont());
+        m_combo->setFont(m_options.textStyle.font());
         m_combo->setPlaceholderText(m_options.hintText);
         m_combo->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; %1 }"
                                               "QComboBox QAbstractItemView { background: %2; }")
@@ -62,7 +64,7 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent) : QWidget(par
     } else {
         layout->setContentsMargins(m_options.margin + QMargins(2, 2, 2, 2));
         m_text = new QLabel(this);
-        m_text->setFont(m_options.textStyle.toFont());
+        m_text->setFont(m_options.textStyle.font());
         m_text->setStyleSheet(colorStyle(m_options.textStyle));
         m_text->setTextFormat(Qt::PlainText);
         layout->addWidget(m_text, 1);
@@ -228,7 +230,7 @@ void CorvaneDropDown::rebuildMenu()
         entry->setObjectName(option);
         entry->setFixedHeight(48);
         entry->setFocusPolicy(Qt::NoFocus);
-        entry->setFont(m_options.textStyle.toFont());
+        entry->setFont(m_options.textStyle.font());
         entry->setContentsMargins(m_options.margin.left(), 0, m_options.margin.right(), 0);
         entry->setStyleSheet(QStringLiteral("QCheckBox { spacing: 16px; padding-left: %1px; padding-right: %2px; %3 }")
                                  .arg(m_options.margin.left())

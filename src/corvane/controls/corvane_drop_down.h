@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/cv_icon.h"
-#include "corvane/cv_text_style.h"
+#include "corvane/theme/text_style.h"
 #include "corvane/model/form_field_controller.h"
 
 #include <QColor>
@@ -40,11 +40,11 @@ public:
         std::optional<qreal> width; // none fits the content, infinity fills the width offered
         qreal height = 50;
         QColor fillColor = Qt::white;
-        CvTextStyle textStyle;
+        TextStyle textStyle;
         QColor borderColor = Qt::gray;
         QMargins margin{12, 4, 12, 4};
         QString fieldLabel;
-        std::optional<CvTextStyle> fieldLabelStyle;
+        std::optional<TextStyle> fieldLabelStyle;
     };
 
     explicit CorvaneDropDown(Options options, QWidget *parent = nullptr);
