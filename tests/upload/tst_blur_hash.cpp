@@ -1,5 +1,6 @@
 // Blur hashes of fixed pictures, compared with the values the reference encoder gives for the
-// same pixels.
+// same pixels. The expected texts were computed apart from this code, with the C encoder that
+// Debian packages as python3-blurhash, on the same pixels built with PIL.
 #include "support/test_main.h"
 #include "support/run_sync.h"
 

@@ -5,9 +5,11 @@
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 
+#include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/supabase/storage.h"
 #include "backend/supabase/supa_corvane.h"
 #include "environment_values.h"
+#include "state/secure_store.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +78,29 @@ private slots:
         QCOMPARE(sent.header("Authorization"), QByteArray("Bearer user-token"));
         QCOMPARE(sent.header("x-upsert"), QByteArray("false"));
         QCOMPARE(sent.header("Content-Type"), QByteArray("image/png"));
+    }
+
+    void writesCarryTheSignedInUsersTokenByDefault()
+    {
+        storage::setAccessTokenProvider({});
+        CustomAuthManager &auth = CustomAuthManager::instance();
+        auth.updateAuthUserData(QStringLiteral("user-9"), QStringLiteral("session-token"), std::nullopt,
+                                std::nullopt);
+        const SelectedFile file{QStringLiteral("c1/1.png"), "a", {}, {}};
+        const StorageResult stored = runSync(uploadSupabaseStorageFile(file));
+        const StorageResult removed = runSync(deleteSupabaseFileFromPublicUrl(stored.publicUrls.value(0)));
+        runSync(auth.signOut());
+        runSync(uploadSupabaseStorageFile(file));
+        runSync(SecureStore::defaultStore()->whenIdle());
+
+        QVERIFY(stored.ok());
+        QVERIFY(removed.ok());
+        QCOMPARE(m_server->requests().size(), 3);
+        QCOMPARE(m_server->requests().at(0).header("Authorization"), QByteArray("Bearer session-token"));
+        QCOMPARE(m_server->requests().at(1).method, QByteArray("DELETE"));
+        QCOMPARE(m_server->requests().at(1).header("Authorization"), QByteArray("Bearer session-token"));
+        // Signed out: nothing to send, and the store refuses the write.
+        QVERIFY(!m_server->requests().at(2).hasHeader("Authorization"));
     }
 
     void severalUploadsRunTogetherAndKeepTheirOrder()
