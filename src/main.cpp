@@ -1,3 +1,4 @@
+#include "actions/token_refresh.h"
 #include "app_startup.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+
+    // An expired access token is renewed before the next backend call.
+    installTokenRefresh(CustomAuthManager::instance());
 
     QSettings preferences;
     AppStartup::Options options;

@@ -1,7 +1,370 @@
 #include "pages/auth/login_widget.h"
 
+#include "actions/action_context.h"
+#include "actions/error_actions.h"
+#include "actions/role_actions.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_calls/authentication_group.h"
+#include "backend/api_requests/api_calls/one_signal_group.h"
+#include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/app_settings.h"
+#include "backend/schema/structs/login_struct.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/router/cv_router.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
+#include "pages/auth/login_model.h"
+#include "pages/auth/signed_out_photo_panel.h"
+#include "ui/alert_dialogs/dialog_host.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFieldWidth = 370;
+const QString kVersion = QStringLiteral("1.3.0");
+
+QIcon eyeIcon(bool open, const QColor &color)
+{
+    // Drawn rather than loaded, so it follows the theme's text colour.
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, 3.5);
+    painter.setPen(pen);
+    QPainterPath outline;
+    outline.moveTo(6, 24);
+    outline.quadTo(24, 6, 42, 24);
+    outline.quadTo(24, 42, 6, 24);
+    painter.drawPath(outline);
+    painter.setBrush(color);
+    painter.drawEllipse(QPointF(24, 24), 5.5, 5.5);
+    if (!open)
+        painter.drawLine(QPointF(9, 39), QPointF(39, 9));
+    return QIcon(pixmap);
+}
+
+QLabel *errorLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
+                             .arg(CorvaneTheme::of(parent).error().name()));
+    label->hide();
+    return label;
+}
+} // namespace
+
 LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Iniciar sesión"), email.value_or(QString()), parent), m_email(std::move(email))
+    : QWidget(parent), m_email(std::move(email)), m_model(new LoginModel(this))
 {
     setObjectName(QStringLiteral("LoginWidget"));
+    setAutoFillBackground(true);
+    const QColor background = CorvaneTheme::of(this).secondaryBackground();
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
+    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
+    const QColor primary = CorvaneTheme::of(this).primary();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("loginForm"));
+    form->setStyleSheet(QStringLiteral("#loginForm { background: %1; }").arg(background.name()));
+    scroll->setWidget(form);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+
+    auto *logo = new QLabel(form);
+    logo->setObjectName(QStringLiteral("brand"));
+    const QPixmap logoImage(QCoreApplication::applicationDirPath()
+                            + QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    if (!logoImage.isNull())
+        logo->setPixmap(logoImage.scaledToHeight(50, Qt::SmoothTransformation));
+    else
+        logo->setText(QStringLiteral("Velmora"));
+    column->addWidget(logo, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    auto *inner = new QVBoxLayout;
+    inner->setSpacing(8);
+    auto *title = new QLabel(QStringLiteral("Iniciar sesión"), form);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 30px; font-weight: 600;").arg(primaryText.name()));
+    auto *subtitle = new QLabel(QStringLiteral("Ingrese sus datos para acceder a su cuenta"), form);
+    subtitle->setWordWrap(true);
+    subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
+    inner->addWidget(title);
+    inner->addWidget(subtitle);
+    inner->addSpacing(24);
+
+    const QString fieldStyle = QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; "
+                                              "border-radius: 8px; padding: 10px 12px; font-size: 14px; }"
+                                              "QLineEdit:focus { border-color: %4; }")
+                                   .arg(CorvaneTheme::of(this).primaryBackground().name(), primaryText.name(),
+                                        CorvaneTheme::of(this).alternate().name(), primary.name());
+    const QString labelStyle = QStringLiteral("color: %1; font-size: 13px;").arg(secondaryText.name());
+
+    auto *emailLabel = new QLabel(QStringLiteral("Email"), form);
+    emailLabel->setStyleSheet(labelStyle);
+    m_emailField = new QLineEdit(m_email.value_or(QString()), form);
+    m_emailField->setObjectName(QStringLiteral("emailAddressField"));
+    m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_emailField->setStyleSheet(fieldStyle);
+    m_emailField->setFixedWidth(kFieldWidth);
+    m_emailError = errorLabel(form);
+    m_emailError->setObjectName(QStringLiteral("emailAddressError"));
+    inner->addWidget(emailLabel);
+    inner->addWidget(m_emailField);
+    inner->addWidget(m_emailError);
+    inner->addSpacing(8);
+
+    auto *passwordLabel = new QLabel(QStringLiteral("Contraseña"), form);
+    passwordLabel->setStyleSheet(labelStyle);
+    m_passwordField = new QLineEdit(form);
+    m_passwordField->setObjectName(QStringLiteral("passwordField"));
+    m_passwordField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData);
+    m_passwordField->setStyleSheet(fieldStyle);
+    m_passwordField->setFixedWidth(kFieldWidth);
+    m_visibilityAction = m_passwordField->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_visibilityAction->setObjectName(QStringLiteral("passwordVisibilityAction"));
+    for (auto *button : m_passwordField->findChildren<QToolButton *>())
+        button->setFocusPolicy(Qt::NoFocus);
+    connect(m_visibilityAction, &QAction::triggered, this, [this] {
+        m_model->passwordVisibility = !m_model->passwordVisibility;
+        refresh();
+    });
+    m_passwordError = errorLabel(form);
+    m_passwordError->setObjectName(QStringLiteral("passwordError"));
+    inner->addWidget(passwordLabel);
+    inner->addWidget(m_passwordField);
+    inner->addWidget(m_passwordError);
+    inner->addSpacing(20);
+
+    // Enter in the e-mail field moves on; Enter in the password field does nothing.
+    connect(m_emailField, &QLineEdit::returnPressed, m_passwordField, [this] { m_passwordField->setFocus(); });
+
+    CvButtonOptions mainLook;
+    mainLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
+    mainLook.height = 44;
+    mainLook.width = kFieldWidth;
+    mainLook.color = primary;
+    mainLook.borderRadius = 8;
+    m_signInButton = new CvButtonWidget(QStringLiteral("Ingresar"), std::nullopt, [this] { return signIn(); },
+                                        mainLook, form);
+    m_signInButton->setObjectName(QStringLiteral("signInButton"));
+    inner->addWidget(m_signInButton);
+    inner->addSpacing(16);
+
+    auto *registerLink = m_registerLink = new QLabel(form);
+    registerLink->setObjectName(QStringLiteral("registerLink"));
+    registerLink->setText(QStringLiteral("<span style='color:%1'>¿No tienes una cuenta? </span>"
+                                         "<span style='color:%2; font-weight:600'>Regístrate</span>")
+                              .arg(primaryText.name(), primary.name()));
+    registerLink->setCursor(Qt::PointingHandCursor);
+    registerLink->setFixedWidth(kFieldWidth);
+    registerLink->setAlignment(Qt::AlignCenter);
+    registerLink->installEventFilter(this);
+    inner->addWidget(registerLink);
+    inner->addSpacing(8);
+
+    CvButtonOptions helpLook;
+    helpLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), secondaryText);
+    helpLook.height = 40;
+    helpLook.width = kFieldWidth;
+    helpLook.color = background;
+    auto *help = new CvButtonWidget(QStringLiteral("¿Necesitas ayuda?"),
+                                    CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, secondaryText),
+                                    [this]() -> QCoro::Task<> {
+                                        openHelp();
+                                        co_return;
+                                    },
+                                    helpLook, form);
+    help->setObjectName(QStringLiteral("helpButton"));
+    inner->addWidget(help);
+
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(inner);
+    centred->addStretch(1);
+    column->addLayout(centred);
+    column->addStretch(1);
+
+    auto *version = new QLabel(QStringLiteral("Versión ") + kVersion, form);
+    version->setObjectName(QStringLiteral("versionLabel"));
+    version->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(secondaryText.name()));
+    column->addWidget(version, 0, Qt::AlignHCenter);
+
+    m_photo = new SignedOutPhotoPanel(this);
+    row->addWidget(scroll, 8);
+    row->addWidget(m_photo, 6);
+    refresh();
+}
+
+LoginWidget::~LoginWidget() = default;
+
+void LoginWidget::refresh()
+{
+    m_passwordField->setEchoMode(m_model->passwordVisibility ? QLineEdit::Normal : QLineEdit::Password);
+    m_visibilityAction->setIcon(
+        eyeIcon(m_model->passwordVisibility, CorvaneTheme::of(this).secondaryText()));
+    m_photo->setVisible(width() >= photoMinimumWidth);
+}
+
+bool LoginWidget::validateForm()
+{
+    const auto emailMessage = LoginModel::emailAddressTextControllerValidator(m_emailField->text());
+    const auto passwordMessage = LoginModel::passwordTextControllerValidator(m_passwordField->text());
+    m_emailError->setText(emailMessage.value_or(QString()));
+    m_emailError->setVisible(emailMessage.has_value());
+    m_passwordError->setText(passwordMessage.value_or(QString()));
+    m_passwordError->setVisible(passwordMessage.has_value());
+    return !emailMessage && !passwordMessage;
+}
+
+QCoro::Task<> LoginWidget::signIn()
+{
+    QPointer<LoginWidget> self(this);
+    if (!validateForm())
+        co_return;
+
+    // The tokens.
+    const LogInCall::Args credentials{m_emailField->text(), m_passwordField->text()};
+    m_model->signInResponse = co_await AuthenticationGroup::logInCall.call(credentials);
+    if (!self)
+        co_return;
+    if (!m_model->signInResponse.succeeded()) {
+        co_await checkApiError(this, m_model->signInResponse.jsonBody,
+                               QString::number(m_model->signInResponse.statusCode));
+        if (self)
+            refresh();
+        co_return;
+    }
+    const LoginStruct login = LoginStruct::maybeFromMap(m_model->signInResponse.jsonBody).value_or(LoginStruct());
+    const UserLoginStruct loginUser = login.user();
+    const QString accessToken = login.accessToken();
+    const QString userId = loginUser.id();
+
+    // The user's profile row, read with the new token.
+    const GetUserCall::Args userQuery{accessToken, userId};
+    m_model->userResponse = co_await UserAndClientsGroup::getUserCall.call(userQuery);
+    if (!self)
+        co_return;
+    if (!m_model->userResponse.succeeded()) {
+        co_await checkApiError(this, m_model->userResponse.jsonBody, QString::number(m_model->userResponse.statusCode));
+        if (self)
+            refresh();
+        co_return;
+    }
+    const std::optional<UsersStruct> profile = GetUserCall::firstElement(m_model->userResponse.jsonBody);
+    if (!profile) {
+        // An account without a profile cannot work in any branch; nothing is stored.
+        ErrorDialogRequest notice;
+        notice.title = QStringLiteral("Error");
+        notice.description = QStringLiteral("No se encontró el perfil de este usuario.");
+        co_await DialogHost::current().showError(this, notice);
+        if (self)
+            refresh();
+        co_return;
+    }
+
+    // The sign-in state. A location a signed-out visitor asked for is where the sign-in
+    // itself takes the user; otherwise this page navigates below.
+    if (auto *router = CvRouter::of(this))
+        router->prepareAuthEvent();
+    UsersStruct userData;
+    userData.setEmail(loginUser.email());
+    userData.setUserName(profile->userName());
+    userData.setUserSurname(profile->userSurname());
+    userData.setPhotoUrl(profile->photoUrl());
+    userData.setPhotoBlurHash(profile->photoBlurHash());
+    const QDateTime expiration = QDateTime::fromSecsSinceEpoch(login.expiresAt());
+    CustomAuthManager &auth = ActionContext::authManager();
+    co_await auth.signIn(userId, accessToken, login.refreshToken(), expiration, userData);
+    if (!self)
+        co_return;
+
+    // The new-sign-in e-mail; its failure is shown but never stops the sign-in.
+    const QString timestamp =
+        QLocale(QStringLiteral("es")).toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yy - HH:mm:ss"));
+    PostNewLoginEmailCall::Args mail;
+    mail.email = auth.currentUserData() ? auth.currentUserData()->email() : QString();
+    mail.timestamp = timestamp;
+    mail.oneSignalApiKey = AppSettings::current().notificationApiKey();
+    m_model->newLoginEmailResponse = co_await OneSignalGroup::postNewLoginEmailCall.call(mail);
+    if (!self)
+        co_return;
+    if (!m_model->newLoginEmailResponse.succeeded()) {
+        co_await checkApiError(this, m_model->newLoginEmailResponse.jsonBody,
+                               QString::number(m_model->newLoginEmailResponse.statusCode));
+        if (!self)
+            co_return;
+    }
+
+    // The roles, which may ask the user to choose one.
+    co_await getUserRoles(this, accessToken, userId);
+    if (!self)
+        co_return;
+
+    goNamedAuth(CvRouter::of(this), QStringLiteral("Home"), true);
+    if (self)
+        refresh();
+}
+
+void LoginWidget::openRegister()
+{
+    if (auto *router = CvRouter::of(this))
+        router->pushNamed(QStringLiteral("Register"));
+}
+
+void LoginWidget::openHelp()
+{
+    const QString manual = AppSettings::current().value(QStringLiteral("manualUrl"));
+    if (!manual.isEmpty())
+        QDesktopServices::openUrl(QUrl(manual));
+}
+
+bool LoginWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The link reacts to a press anywhere on its line.
+    if (watched == m_registerLink && event->type() == QEvent::MouseButtonRelease) {
+        openRegister();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+void LoginWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_photo->setVisible(width() >= photoMinimumWidth);
 }

@@ -1,19 +1,56 @@
 #pragma once
 
-#include "pages/placeholder_page.h"
+#include <QCoroTask>
+#include <QWidget>
 
 #include <optional>
 
-class LoginWidget final : public PlaceholderPage
+class CvButtonWidget;
+class LoginModel;
+class QLabel;
+class QLineEdit;
+class SignedOutPhotoPanel;
+
+// The sign-in page: e-mail and password, and "Ingresar", which signs the user in, loads the
+// roles and opens the home page.
+class LoginWidget final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LoginWidget)
 
 public:
     explicit LoginWidget(std::optional<QString> email = std::nullopt, QWidget *parent = nullptr);
+    ~LoginWidget() override;
+
+    // Below this window width the photograph beside the form is left out.
+    static constexpr int photoMinimumWidth = 767;
 
     const std::optional<QString> &email() const { return m_email; }
+    LoginModel *model() const { return m_model; }
+
+    // Validates the form and shows each field's message; true when both fields pass.
+    bool validateForm();
+    // The whole sign-in, as "Ingresar" runs it.
+    QCoro::Task<> signIn();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void refresh();
+    void openRegister();
+    void openHelp();
+
     std::optional<QString> m_email;
+    LoginModel *m_model;
+    QLineEdit *m_emailField;
+    QLineEdit *m_passwordField;
+    QLabel *m_emailError;
+    QLabel *m_passwordError;
+    QLabel *m_registerLink;
+    QAction *m_visibilityAction;
+    CvButtonWidget *m_signInButton;
+    SignedOutPhotoPanel *m_photo;
 };

@@ -1,6 +1,271 @@
 #include "pages/onboarding/onboarding_widget.h"
 
-OnboardingWidget::OnboardingWidget(QWidget *parent) : PlaceholderPage(QStringLiteral("Bienvenido"), QStringLiteral("Próximamente."), parent)
+#include "corvane/cv_button_widget.h"
+#include "corvane/router/cv_router.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+// The header's picture wall: eleven rounded tiles in three columns that drift slowly up and
+// down without end.
+class OnboardingMosaic final : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(qreal drift READ drift WRITE setDrift)
+
+public:
+    explicit OnboardingMosaic(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setFixedHeight(420);
+        auto *animation = new QPropertyAnimation(this, "drift", this);
+        animation->setDuration(10000);
+        animation->setStartValue(0.0);
+        animation->setKeyValueAt(0.5, -80.0);
+        animation->setEndValue(0.0);
+        animation->setDuration(20000);
+        animation->setEasingCurve(QEasingCurve::InOutSine);
+        animation->setLoopCount(-1);
+        animation->start();
+    }
+    qreal drift() const { return m_drift; }
+    void setDrift(qreal drift)
+    {
+        m_drift = drift;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), QColor(0x24, 0x1A, 0x14));
+        static const QColor tones[] = {QColor(0xC2, 0x5B, 0x2A), QColor(0x7A, 0x8F, 0x3A), QColor(0xE3, 0xA5, 0x4B),
+                                       QColor(0x8C, 0x3B, 0x2E), QColor(0xD8, 0xC3, 0x9C), QColor(0x4E, 0x6E, 0x5D),
+                                       QColor(0xB0, 0x7A, 0x4C), QColor(0xE0, 0x7A, 0x5F), QColor(0x6B, 0x4A, 0x3A),
+                                       QColor(0xCF, 0x9F, 0x6B), QColor(0x9C, 0x5A, 0x3C)};
+        static const int heights[3][4] = {{180, 220, 160, 0}, {140, 200, 180, 150}, {210, 150, 190, 0}};
+        const qreal gap = 10;
+        const qreal columnWidth = (width() - 4 * gap) / 3;
+        int tile = 0;
+        for (int column = 0; column < 3; ++column) {
+            qreal y = gap + m_drift + (column == 1 ? -40 : 0);
+            for (int h : heights[column]) {
+                if (h == 0)
+                    continue;
+                const QRectF box(gap + column * (columnWidth + gap), y, columnWidth, h);
+                QLinearGradient fill(box.topLeft(), box.bottomRight());
+                fill.setColorAt(0, tones[tile % 11].lighter(125));
+                fill.setColorAt(1, tones[tile % 11].darker(120));
+                QPainterPath path;
+                path.addRoundedRect(box, 16, 16);
+                painter.fillPath(path, fill);
+                // A plate on each tile.
+                const qreal r = qMin(box.width(), box.height()) * 0.28;
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(255, 250, 240, 200));
+                painter.drawEllipse(box.center(), r, r);
+                painter.setBrush(tones[(tile + 3) % 11]);
+                painter.drawEllipse(box.center(), r * 0.6, r * 0.55);
+                y += h + gap;
+                ++tile;
+            }
+        }
+        QLinearGradient fade(0, height() * 0.55, 0, height());
+        fade.setColorAt(0, QColor(0, 0, 0, 0));
+        fade.setColorAt(1, QColor(0, 0, 0, 140));
+        painter.fillRect(rect(), fade);
+    }
+
+private:
+    qreal m_drift = 0;
+};
+
+namespace {
+struct Slide {
+    const char *title;
+    const char *text;
+};
+const Slide kSlides[] = {
+    {"¡Transforma tu negocio!", "Controla tu negocio, fideliza a tus clientes y aumenta tus ingresos."},
+    {"Gestión de Operaciones",
+     "Organiza pedidos, asigna usarios y roles, controla tus cajas y optimiza tu negocio."},
+    {"Facturación Simplificada",
+     "Emite facturas fiscales de forma rápida y sin complicaciones. Cumple con las regulaciones fácilmente."},
+    {"Fideliza a tus clientes",
+     "Crea recompensas personalizadas que harán que tus clientes vuelvan una y otra vez."},
+};
+} // namespace
+
+OnboardingWidget::OnboardingWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("OnboardingWidget"));
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
+    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
+    const QColor primary = CorvaneTheme::of(this).primary();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, CorvaneTheme::of(this).secondaryBackground());
+    setPalette(pal);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_mosaic = new OnboardingMosaic(this);
+    auto *brand = new QLabel(m_mosaic);
+    brand->setObjectName(QStringLiteral("brand"));
+    const QPixmap logo(QCoreApplication::applicationDirPath()
+                       + QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    if (!logo.isNull())
+        brand->setPixmap(logo.scaledToHeight(50, Qt::SmoothTransformation));
+    brand->move(24, 16);
+    column->addWidget(m_mosaic);
+
+    auto *body = new QWidget(this);
+    body->setMaximumWidth(670);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(24, 24, 24, 24);
+    bodyColumn->setSpacing(12);
+
+    m_slides = new QStackedWidget(body);
+    m_slides->setObjectName(QStringLiteral("slides"));
+    for (const Slide &slide : kSlides) {
+        auto *page = new QWidget(m_slides);
+        auto *pageColumn = new QVBoxLayout(page);
+        auto *title = new QLabel(QString::fromUtf8(slide.title), page);
+        title->setAlignment(Qt::AlignCenter);
+        title->setStyleSheet(QStringLiteral("color: %1; font-size: 26px; font-weight: 600;").arg(primaryText.name()));
+        auto *text = new QLabel(QString::fromUtf8(slide.text), page);
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        text->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(secondaryText.name()));
+        pageColumn->addWidget(title);
+        pageColumn->addWidget(text);
+        pageColumn->addStretch(1);
+        page->installEventFilter(this);
+        m_slides->addWidget(page);
+    }
+    bodyColumn->addWidget(m_slides, 1);
+
+    auto *dots = new QHBoxLayout;
+    dots->addStretch(1);
+    for (int i = 0; i < slideCount; ++i) {
+        auto *dot = new QPushButton(body);
+        dot->setObjectName(QStringLiteral("dot%1").arg(i));
+        dot->setCursor(Qt::PointingHandCursor);
+        dot->setFixedHeight(8);
+        connect(dot, &QPushButton::clicked, this, [this, i] { animateToPage(i); });
+        m_dots.append(dot);
+        dots->addWidget(dot);
+    }
+    dots->addStretch(1);
+    bodyColumn->addLayout(dots);
+    bodyColumn->addSpacing(12);
+
+    CvButtonOptions mainLook;
+    mainLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
+    mainLook.height = 50;
+    mainLook.width = CvButtonOptions::infinity;
+    mainLook.color = primary;
+    // Desktop platforms have no haptic engine, so the light tap of a press has nothing to do.
+    m_nextButton = new CvButtonWidget(
+        QStringLiteral("Siguiente"), std::nullopt,
+        [this]() -> QCoro::Task<> {
+            animateToPage(pageViewCurrentIndex() + 1);
+            co_return;
+        },
+        mainLook, body);
+    m_nextButton->setObjectName(QStringLiteral("nextButton"));
+    bodyColumn->addWidget(m_nextButton);
+    m_startButton = new CvButtonWidget(
+        QStringLiteral("Comenzar"), std::nullopt,
+        [this]() -> QCoro::Task<> {
+            openLogin();
+            co_return;
+        },
+        mainLook, body);
+    m_startButton->setObjectName(QStringLiteral("startButton"));
+    bodyColumn->addWidget(m_startButton);
+
+    m_skipButton = new QPushButton(QStringLiteral("Omitir"), body);
+    m_skipButton->setObjectName(QStringLiteral("skipButton"));
+    m_skipButton->setFlat(true);
+    m_skipButton->setCursor(Qt::PointingHandCursor);
+    m_skipButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-size: 14px; border: none; padding: 8px; }").arg(secondaryText.name()));
+    connect(m_skipButton, &QPushButton::clicked, this, &OnboardingWidget::openLogin);
+    bodyColumn->addWidget(m_skipButton, 0, Qt::AlignHCenter);
+
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(body, 10);
+    centred->addStretch(1);
+    column->addLayout(centred, 1);
+
+    connect(m_slides, &QStackedWidget::currentChanged, this, &OnboardingWidget::refresh);
+    refresh();
 }
+
+int OnboardingWidget::pageViewCurrentIndex() const
+{
+    return m_slides->currentIndex() < 0 ? 0 : m_slides->currentIndex();
+}
+
+void OnboardingWidget::animateToPage(int index)
+{
+    if (index < 0 || index >= slideCount)
+        return;
+    m_slides->setCurrentIndex(index);
+}
+
+void OnboardingWidget::refresh()
+{
+    const int current = pageViewCurrentIndex();
+    const bool last = current == slideCount - 1;
+    m_nextButton->setVisible(!last);
+    m_startButton->setVisible(last);
+    m_skipButton->setVisible(!last);
+    const QColor primary = CorvaneTheme::of(this).primary();
+    const QColor alternate = CorvaneTheme::of(this).alternate();
+    for (int i = 0; i < m_dots.size(); ++i) {
+        m_dots[i]->setFixedWidth(i == current ? 24 : 8);
+        m_dots[i]->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 4px; }")
+                                     .arg((i == current ? primary : alternate).name()));
+    }
+    update();
+}
+
+void OnboardingWidget::openLogin()
+{
+    if (auto *router = CvRouter::of(this))
+        router->pushNamed(QStringLiteral("Login"));
+}
+
+bool OnboardingWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A horizontal swipe over a slide moves to the neighbouring one.
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressX = static_cast<QMouseEvent *>(event)->position().toPoint().x();
+    } else if (event->type() == QEvent::MouseButtonRelease && m_pressX >= 0) {
+        const int dx = static_cast<QMouseEvent *>(event)->position().toPoint().x() - m_pressX;
+        m_pressX = -1;
+        if (dx <= -60)
+            animateToPage(pageViewCurrentIndex() + 1);
+        else if (dx >= 60)
+            animateToPage(pageViewCurrentIndex() - 1);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+#include "onboarding_widget.moc"

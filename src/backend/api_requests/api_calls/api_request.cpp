@@ -72,7 +72,7 @@ QCoro::Task<ApiCallResponse> sendRequest(QString address, QString callName, ApiC
         headers.append({name, QVariant(value)});
     if (body) {
         co_return co_await ApiManager::instance().makeApiCall(std::move(address), std::move(callName), method,
-                                                              std::move(headers), {}, QString::fromUtf8(*body),
+                                                              std::move(headers), ApiKeyValues(), QString::fromUtf8(*body),
                                                               BodyType::JSON);
     }
     co_return co_await ApiManager::instance().makeApiCall(std::move(address), std::move(callName), method,

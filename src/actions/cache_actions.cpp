@@ -1,0 +1,237 @@
+#include "cache_actions.h"
+
+#include "actions/action_context.h"
+#include "actions/error_actions.h"
+#include "actions/role_actions.h"
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_calls/cache_manager_group.h"
+#include "backend/schema/structs/cache_manager_struct.h"
+#include "backend/schema/structs/current_company_struct.h"
+#include "backend/schema/structs/fn_database_status_struct.h"
+#include "ui/alert_dialogs/dialog_host.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kBranchGoneText = QStringLiteral("La sucursal ya no existe o ya no tienes acceso a esa "
+                                               "sucursal. Por favor, elige un nuevo rol y sucursal.");
+
+// Every synchronisation gets a number; what a later one stored is never replaced by an earlier
+// one whose answer arrived late.
+quint64 g_lastSync = 0;
+QHash<QString, quint64> g_storedBy;
+
+bool claim(const QString &what, quint64 sync)
+{
+    quint64 &stored = g_storedBy[what];
+    if (sync < stored)
+        return false;
+    stored = sync;
+    return true;
+}
+
+QJsonValue bodyOrEmptyText(const ApiCallResponse &response)
+{
+    return response.hasJsonBody() ? response.jsonBody : QJsonValue(QString());
+}
+
+// One cached list: how it is read and where its rows go.
+struct ListRead {
+    QString list;
+    std::function<QCoro::Task<ApiCallResponse>(const QString &token)> fetch;
+    std::function<void(CacheManagerStruct &, const QJsonValue &)> store;
+};
+
+template <class Call> auto fetchWith(const Call &call)
+{
+    return [&call](const QString &token) { return call.call({.supabaseAccessToken = token}); };
+}
+
+#define VELMORA_LIST_READ(name, call, Record, setter)                                                        \
+    ListRead                                                                                                 \
+    {                                                                                                        \
+        QStringLiteral(name), fetchWith(CacheManagerGroup::call),                                            \
+            [](CacheManagerStruct &cache, const QJsonValue &body) {                                          \
+                cache.setter(recordsFromRows<Record>(body));                                                 \
+            }                                                                                                \
+    }
+
+// A group of lists guarded by one stamp of the status row.
+struct ListGroup {
+    QString (CacheManagerStatusStruct::*stamp)() const;
+    QList<ListRead> reads;
+};
+
+QList<ListGroup> listGroups(const QString &userId)
+{
+    ListRead myUserRoles{QStringLiteral("myUserRoles"),
+                         [userId](const QString &token) {
+                             return CacheManagerGroup::getUserRolesCacheCall.call(
+                                 {.supabaseAccessToken = token, .userId = userId});
+                         },
+                         [](CacheManagerStruct &cache, const QJsonValue &body) {
+                             cache.setMyUserRoles(recordsFromRows<UserRolesStruct>(body));
+                         }};
+    // Started in this order: menu, roles, sectors and tables, company, branch.
+    return {
+        {&CacheManagerStatusStruct::menuManagementUpdatedAt,
+         {VELMORA_LIST_READ("categories", getCategoriesCacheCall, CategoriesStruct, setCategories),
+          VELMORA_LIST_READ("subcategories", getSubcategoriesCacheCall, SubcategoriesStruct,
+                            setSubcategories),
+          VELMORA_LIST_READ("products", getProductsCacheCall, ProductsStruct, setProducts),
+          VELMORA_LIST_READ("productVariants", getProductVariantsCacheCall, ProductVariantsStruct,
+                            setProductVariants)}},
+        {&CacheManagerStatusStruct::rolesAndRolePermissionsUpdatedAt,
+         {VELMORA_LIST_READ("roles", getRolesCacheCall, RolesStruct, setRoles),
+          VELMORA_LIST_READ("rolePermissions", getRolePermissionsCacheCall, RolePermissionsStruct,
+                            setRolePermissions)}},
+        {&CacheManagerStatusStruct::sectorsAndTablesUpdatedAt,
+         {VELMORA_LIST_READ("sectors", getSectorsCacheCall, SectorsStruct, setSectors),
+          VELMORA_LIST_READ("tables", getTablesCacheCall, TablesStruct, setTables)}},
+        {&CacheManagerStatusStruct::companyAndCompanyRelatedUpdatedAt,
+         {VELMORA_LIST_READ("companies", getCompaniesCacheCall, CompaniesStruct, setCompanies),
+          VELMORA_LIST_READ("paymentMethods", getPaymentMethodsCall, PaymentMethodsStruct,
+                            setPaymentMethods)}},
+        {&CacheManagerStatusStruct::branchAndBranchesRelatedUpdatedAt,
+         {VELMORA_LIST_READ("branches", getBranchesCacheCall, BranchesStruct, setBranches),
+          VELMORA_LIST_READ("shifts", getShiftsCacheCall, ShiftsStruct, setShifts),
+          VELMORA_LIST_READ("cashRegisters", getCashRegistersCall, CashRegistersStruct, setCashRegisters),
+          myUserRoles,
+          VELMORA_LIST_READ("allUserRoles", getAllUserRolesCacheCall, UserRolesStruct, setAllUserRoles),
+          VELMORA_LIST_READ("allUsers", getAllUsersCacheCall, UsersStruct, setAllUsers)}},
+    };
+}
+
+#undef VELMORA_LIST_READ
+
+QCoro::Task<> refreshGroup(QPointer<QWidget> context, QString token, ListGroup group, QString newStamp,
+                           QString storedStamp, quint64 sync)
+{
+    // An empty stored stamp never equals the backend's, even when the backend sends none.
+    if (storedStamp.isEmpty())
+        storedStamp = QStringLiteral("N/A");
+    if (newStamp == storedStamp)
+        co_return;
+    for (const ListRead &read : group.reads) {
+        const ApiCallResponse response = co_await read.fetch(token);
+        if (!response.succeeded()) {
+            co_await checkApiError(context.data(), bodyOrEmptyText(response),
+                                   QString::number(response.statusCode));
+            continue;
+        }
+        if (claim(read.list, sync))
+            ActionContext::appState().updateCacheManagerStruct(
+                [&](CacheManagerStruct &cache) { read.store(cache, response.jsonBody); });
+    }
+}
+
+QCoro::Task<> statusBranch(QPointer<QWidget> context, QString token, quint64 sync)
+{
+    CvAppState &state = ActionContext::appState();
+    const QString branchId = state.currentCompany().branch().branchId();
+    const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
+    const ApiCallResponse response = co_await CacheManagerGroup::getCacheManagerStatusCall.call(args);
+    if (!response.succeeded()) {
+        co_await checkApiError(context.data(), bodyOrEmptyText(response),
+                               QString::number(response.statusCode));
+        co_return;
+    }
+    const QList<CacheManagerStatusStruct> rows = recordsFromRows<CacheManagerStatusStruct>(response.jsonBody);
+    if (rows.isEmpty()) {
+        ErrorDialogRequest request;
+        request.title = QStringLiteral("Error");
+        request.description = kBranchGoneText;
+        co_await DialogHost::current().showError(context.data(), std::move(request));
+        if (!userRolesLoading())
+            co_await getUserRoles(context.data(), token, ActionContext::currentUserUid());
+        co_return;
+    }
+
+    const CacheManagerStatusStruct fresh = rows.first();
+    const CacheManagerStatusStruct stored = state.currentCompany().cacheManagerStatus();
+    const QString userId = ActionContext::currentUserUid();
+
+    // Start every group, then wait for each: they run side by side.
+    std::vector<QCoro::Task<>> running;
+    for (const ListGroup &group : listGroups(userId))
+        running.push_back(
+            refreshGroup(context, token, group, (fresh.*group.stamp)(), (stored.*group.stamp)(), sync));
+    for (QCoro::Task<> &task : running)
+        co_await std::move(task);
+
+    if (claim(QStringLiteral("cacheManagerStatus"), sync))
+        state.updateCurrentCompanyStruct(
+            [&](CurrentCompanyStruct &selection) { selection.setCacheManagerStatus(fresh); });
+    co_await updateCurrentCompany();
+}
+
+// True when the backend requires another version: the update-required view is then up.
+QCoro::Task<bool> versionBranch(QPointer<QWidget> context, QString token, quint64 sync)
+{
+    const GetDatabaseStatusCall::Args args{.supabaseAccessToken = token};
+    const ApiCallResponse response = co_await CacheManagerGroup::getDatabaseStatusCall.call(args);
+    if (!response.succeeded()) {
+        co_await checkApiError(context.data(), bodyOrEmptyText(response),
+                               QString::number(response.statusCode));
+        co_return false;
+    }
+    const QList<FnDatabaseStatusStruct> rows = recordsFromRows<FnDatabaseStatusStruct>(response.jsonBody);
+    if (rows.isEmpty()) {
+        // Nothing says which version is required; stopping the application on that would
+        // block every user for a backend fault.
+        qWarning() << "The database status answer holds no row";
+        co_return false;
+    }
+    const FnDatabaseStatusStruct status = rows.first();
+    if (claim(QStringLiteral("databaseMessage"), sync))
+        ActionContext::appState().updateAppValuesStruct(
+            [&](AppValuesStruct &values) { values.setDatabaseMessage(status.message()); });
+    if (status.currentVersion() == QString::fromLatin1(kAppVersion))
+        co_return false;
+    co_await ActionViews::current().showAccessBlocked(context.data(), status.currentVersion());
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<> cacheManager(QWidget *context)
+{
+    QPointer<QWidget> guard(context);
+    const quint64 sync = ++g_lastSync;
+    const QString token = co_await ActionContext::authManager().validAccessToken();
+
+    auto status = statusBranch(guard, token, sync);
+    auto version = versionBranch(guard, token, sync);
+    co_await std::move(status);
+    const bool blocked = co_await std::move(version);
+    // The update-required view is meant to stay for good; should it go with its window,
+    // nothing goes on behind it.
+    if (blocked)
+        co_return;
+    co_await checkAppIntegrity(guard.data());
+}
+
+QCoro::Task<> checkAppIntegrity(QWidget *context)
+{
+    CvAppState &state = ActionContext::appState();
+    if (state.cacheManager().myUserRoles().isEmpty()) {
+        co_await criticalError(context, QStringLiteral("El usuario no tiene roles"), true,
+                               QStringLiteral("No tienes roles disponibles."));
+        co_return;
+    }
+    const CurrentCompanyStruct &selection = state.currentCompany();
+    if (!selection.company().companyId().isEmpty() && !selection.branch().branchId().isEmpty() &&
+        !selection.userRole().userRoleId().isEmpty())
+        co_return;
+    const std::optional<UserRolesStruct> choice = co_await ActionViews::current().chooseUserRole(context);
+    if (choice)
+        co_await updateCurrentCompany(*choice);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// The version of this application; the backend names the version it requires and anything
+// else stops the application with the update-required view.
+inline constexpr const char *kAppVersion = "1.3.0";
+
+// Brings the cached reference lists of the application state up to date and checks the
+// backend's required version, both at once.
+//
+// Lists: the branch's status row carries one update stamp per group of lists (menu, roles,
+// sectors and tables, company, branch). A group whose stamp differs from the one stored with
+// the current selection is read again, list by list; the groups run concurrently. A failed
+// read is shown and its list keeps its contents. Then the new status row is stored and the
+// selection's role, company and branch are taken again from the refreshed lists. A branch
+// without a status row (deleted, or no longer ours) is told to the user and the roles are
+// loaded again, unless the roles are being loaded already: that load is what asked for this
+// synchronisation, and calling it again would only pick the same role and come back here.
+//
+// Version: the backend's message for the users is kept in the application values; a required
+// version other than kAppVersion opens the update-required view, which never closes, so the
+// synchronisation does not finish.
+//
+// Afterwards checkAppIntegrity runs. When synchronisations overlap, a list or status row read
+// by an older one never replaces what a newer one already stored.
+QCoro::Task<> cacheManager(QWidget *context);
+
+// A user without roles is reported; a selection lacking its company, branch or user role
+// makes the user choose one.
+QCoro::Task<> checkAppIntegrity(QWidget *context);
+
+// The rows of a list answer that read as records of type R; other elements are dropped.
+template <class R> QList<R> recordsFromRows(const QJsonValue &body)
+{
+    QList<R> records;
+    for (const QJsonValue &row : body.toArray())
+        if (auto record = R::maybeFromMap(row))
+            records.append(std::move(*record));
+    return records;
+}

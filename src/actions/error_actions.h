@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The common handling around backend calls: the error dialog that matches a failed answer,
+// error reports and activity-log entries filed in the support team's task tracker, and the
+// short success notice. Dialogs and notices go through DialogHost::current(); `context` is the
+// view they belong to.
+
+// What the error check makes of a failed answer: the dialog's title and text, and whether the
+// failure is also reported.
+struct ApiErrorVerdict {
+    QString title;
+    QString text;
+    bool report = false;
+
+    bool operator==(const ApiErrorVerdict &) const = default;
+};
+
+// `body` is the answer's decoded JSON (undefined or the empty text when it had none),
+// `statusText` the status in decimal ("-1" when no answer arrived). The backend's error code
+// decides: a refused sign-in, a duplicate key, a missing related row, a business error raised
+// by the backend (its own message is shown), and otherwise the status and the body's text.
+ApiErrorVerdict apiErrorVerdict(const QJsonValue &body, const QString &statusText);
+
+// The body as a person reads it in a dialog or a report: an object as "{key: value, ...}",
+// a list as "[a, b]", texts without quotes; no body is the empty text.
+QString jsonBodyText(const QJsonValue &body);
+
+// Shows the dialog of apiErrorVerdict and waits until it is closed; then, for a failure it
+// does not recognise, files an error report. Call it only for a status outside 200 to 299.
+QCoro::Task<> checkApiError(QWidget *context, QJsonValue body, QString statusText);
+
+// Files an error report with the user's and the user role's ids. When the tracker does not
+// take it the user is told so; when it does and `confirmation` is set, the user is told that
+// the team knows (with `userMessage`, which is also the report's title when given).
+QCoro::Task<> criticalError(QWidget *context, QString error, bool confirmation,
+                            std::optional<QString> userMessage = std::nullopt);
+
+struct ClickUpLogArgs {
+    QString message{};
+    QString userID{};
+    QString userRoleID{};
+};
+
+// Files an activity-log entry; a refusal goes through checkApiError.
+QCoro::Task<> clickUpLog(QWidget *context, QString title, ClickUpLogArgs args = {});
+
+// A notice at the bottom of the window for two seconds; "¡Completado!" when `message` is empty.
+// It completes as soon as the notice is up, without waiting for it to go.
+QCoro::Task<> toastNotification(QWidget *context, QString message = QString());
+
+// The environment name written into every report and log entry.
+inline constexpr const char *kReportEnvironment = "Production";

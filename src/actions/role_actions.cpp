@@ -1,0 +1,165 @@
+#include "role_actions.h"
+
+#include "actions/action_context.h"
+#include "actions/cache_actions.h"
+#include "actions/error_actions.h"
+#include "app_state.h"
+#include "backend/api_requests/api_calls/cache_manager_group.h"
+#include "backend/schema/structs/cache_manager_struct.h"
+#include "backend/schema/structs/current_company_struct.h"
+#include "backend/schema/structs/user_preferences_struct.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+int g_loadingRoles = 0;
+
+// Counts a running getUserRoles for as long as the coroutine frame lives.
+struct RolesLoading {
+    RolesLoading() { ++g_loadingRoles; }
+    ~RolesLoading() { --g_loadingRoles; }
+    RolesLoading(const RolesLoading &) = delete;
+    RolesLoading &operator=(const RolesLoading &) = delete;
+};
+
+template <class R, class Pred> std::optional<R> firstWhere(const QList<R> &rows, Pred pred)
+{
+    for (const R &row : rows)
+        if (pred(row))
+            return row;
+    return std::nullopt;
+}
+
+void resetSelection(CvAppState &state)
+{
+    state.deleteCurrentCompany();
+    state.setCurrentCompany(CurrentCompanyStruct());
+}
+
+// The user role with a branch that holds only its id, enough for a synchronisation to know
+// which branch to read.
+void selectProvisionally(CvAppState &state, const UserRolesStruct &userRole)
+{
+    state.update([&] {
+        CurrentCompanyStruct selection;
+        selection.setUserRole(userRole);
+        BranchesStruct branch;
+        branch.setBranchId(userRole.branchId());
+        selection.setBranch(branch);
+        state.setCurrentCompany(selection);
+    });
+}
+
+// The defaults of simple orders: the cash register of the branch's simple-order sector and
+// the company's cash payment method that is not the change method.
+void chooseSimpleOrderDefaults(CvAppState &state)
+{
+    const CacheManagerStruct &cache = state.cacheManager();
+    const QString branchId = state.currentCompany().userRole().branchId();
+    const QString companyId = state.currentCompany().company().companyId();
+
+    QString cashRegisterId;
+    const auto simpleSector = firstWhere(cache.sectors(), [&](const SectorsStruct &sector) {
+        return sector.branchId() == branchId && sector.isSimple();
+    });
+    if (simpleSector) {
+        const auto cashRegister = firstWhere(cache.cashRegisters(), [&](const CashRegistersStruct &row) {
+            return row.branchId() == branchId && row.sectorId() == simpleSector->sectorId();
+        });
+        if (cashRegister)
+            cashRegisterId = cashRegister->cashRegisterId();
+    }
+    const auto paymentMethod = firstWhere(cache.paymentMethods(), [&](const PaymentMethodsStruct &row) {
+        return row.companyId() == companyId && !row.isChange() && row.isCash();
+    });
+    const QString paymentMethodId = paymentMethod ? paymentMethod->paymentMethodId() : QString();
+
+    state.updateUserPreferencesStruct([&](UserPreferencesStruct &preferences) {
+        preferences.setDefaultCashRegisterId(cashRegisterId);
+        preferences.setDefaultPaymentMethodId(paymentMethodId);
+    });
+}
+
+} // namespace
+
+bool userRolesLoading()
+{
+    return g_loadingRoles > 0;
+}
+
+QCoro::Task<> getUserRoles(QWidget *context, QString accessToken, QString userId)
+{
+    RolesLoading loading;
+    QPointer<QWidget> guard(context);
+    CvAppState &state = ActionContext::appState();
+    resetSelection(state);
+
+    const GetUserRolesCacheCall::Args args{.supabaseAccessToken = accessToken, .userId = userId};
+    const ApiCallResponse response = co_await CacheManagerGroup::getUserRolesCacheCall.call(args);
+    if (!response.succeeded()) {
+        co_await checkApiError(guard.data(),
+                               response.hasJsonBody() ? response.jsonBody : QJsonValue(QString()),
+                               QString::number(response.statusCode));
+        co_return;
+    }
+    const QList<UserRolesStruct> userRoles = recordsFromRows<UserRolesStruct>(response.jsonBody);
+    if (userRoles.isEmpty()) {
+        co_await criticalError(guard.data(), QStringLiteral("El usuario no tienes USER_ROLES."), true,
+                               QStringLiteral("No tienes roles asignado."));
+        co_return;
+    }
+
+    // Synchronise under the first role so that the lists hold what the choice needs.
+    selectProvisionally(state, userRoles.first());
+    co_await cacheManager(guard.data());
+    resetSelection(state);
+
+    if (userRoles.size() == 1) {
+        selectProvisionally(state, userRoles.first());
+        co_await updateCurrentCompany();
+        chooseSimpleOrderDefaults(state);
+        state.update();
+        co_return;
+    }
+
+    const std::optional<UserRolesStruct> choice =
+        co_await ActionViews::current().chooseUserRole(guard.data());
+    if (choice)
+        co_await updateCurrentCompany(*choice);
+}
+
+QCoro::Task<> updateCurrentCompany(std::optional<UserRolesStruct> userRoles)
+{
+    CvAppState &state = ActionContext::appState();
+    if (userRoles)
+        state.updateCurrentCompanyStruct(
+            [&](CurrentCompanyStruct &selection) { selection.setUserRole(*userRoles); });
+
+    const CacheManagerStruct &cache = state.cacheManager();
+    const UserRolesStruct userRole = state.currentCompany().userRole();
+    const auto role =
+        firstWhere(cache.roles(), [&](const RolesStruct &row) { return row.roleId() == userRole.roleId(); });
+    const auto branch = firstWhere(
+        cache.branches(), [&](const BranchesStruct &row) { return row.branchId() == userRole.branchId(); });
+    std::optional<CompaniesStruct> company;
+    if (branch)
+        company = firstWhere(cache.companies(), [&](const CompaniesStruct &row) {
+            return row.companyId() == branch->companyId();
+        });
+
+    state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &selection) {
+        selection.setRole(role);
+        selection.setCompany(company);
+        selection.setBranch(branch);
+    });
+    state.update();
+    co_return;
+}
+
+QCoro::Task<> rebuild()
+{
+    ActionContext::appState().update();
+    co_return;
+}

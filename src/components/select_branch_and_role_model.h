@@ -1,0 +1,25 @@
+#pragma once
+
+#include "corvane/model/corvane_model.h"
+#include "corvane/model/form_field_controller.h"
+
+#include <QString>
+
+// The three chosen values of the company, branch and role selector. Each value holder is
+// made once, at the first display, from the current selection.
+class SelectBranchAndRoleModel final : public CorvaneModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SelectBranchAndRoleModel)
+
+public:
+    explicit SelectBranchAndRoleModel(QObject *parent = nullptr) : CorvaneModel(parent) {}
+
+    FormFieldController<QString> *companyValueController = nullptr;
+    FormFieldController<QString> *branchValueController = nullptr;
+    FormFieldController<QString> *roleValueController = nullptr;
+
+protected:
+    void initState(QWidget *context) override;
+    void dispose() override;
+};

@@ -1,0 +1,240 @@
+#include "components/select_branch_and_role_widget.h"
+
+#include "actions/action_context.h"
+#include "actions/role_actions.h"
+#include "app_state.h"
+#include "components/select_branch_and_role_model.h"
+#include "corvane/router/cv_router.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
+#include "my_app.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+QComboBox *dropDown(QWidget *parent, const QString &name, const QString &hint)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setPlaceholderText(hint);
+    box->setMinimumHeight(44);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return box;
+}
+
+CvRouter *routerFor(const QWidget *view)
+{
+    if (CvRouter *router = CvRouter::of(view))
+        return router;
+    if (MyApp *app = MyApp::of(view))
+        return app->router();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *app = qobject_cast<MyApp *>(top))
+            return app->router();
+    return nullptr;
+}
+} // namespace
+
+SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(SelectBranchAndRoleModel *model, QWidget *parent)
+    : QWidget(parent), m_model(std::make_unique<ModelHolder<SelectBranchAndRoleModel>>(this, model))
+{
+    setObjectName(QStringLiteral("SelectBranchAndRoleWidget"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    const QString labelStyle = QStringLiteral("color: %1; font-size: 14px; font-weight: 500;")
+                                   .arg(CorvaneTheme::of(this).primaryText().name());
+    auto addLabelled = [&](const QString &label, QComboBox *box) {
+        auto *caption = new QLabel(label, this);
+        caption->setStyleSheet(labelStyle);
+        column->addWidget(caption);
+        column->addWidget(box);
+        column->addSpacing(8);
+    };
+    m_company = dropDown(this, QStringLiteral("companyDropDown"), QStringLiteral("Seleccione una empresa"));
+    m_branch = dropDown(this, QStringLiteral("branchDropDown"), QStringLiteral("Seleccione una sucursal"));
+    m_role = dropDown(this, QStringLiteral("roleDropDown"), QStringLiteral("Seleccione un rol"));
+    addLabelled(QStringLiteral("Empresa:"), m_company);
+    addLabelled(QStringLiteral("Sucursal:"), m_branch);
+    addLabelled(QStringLiteral("Rol:"), m_role);
+
+    auto onActivated = [this](QComboBox *box, auto choose) {
+        connect(box, &QComboBox::activated, this, [this, box, choose](int index) {
+            if (m_filling || index < 0)
+                return;
+            (this->*choose)(box->itemData(index).toString());
+        });
+    };
+    onActivated(m_company, &SelectBranchAndRoleWidget::chooseCompany);
+    onActivated(m_branch, &SelectBranchAndRoleWidget::chooseBranch);
+    onActivated(m_role, &SelectBranchAndRoleWidget::chooseRole);
+
+    connect(&ActionContext::appState(), &CvAppState::changed, this, &SelectBranchAndRoleWidget::refresh);
+    refresh();
+}
+
+SelectBranchAndRoleWidget::~SelectBranchAndRoleWidget() = default;
+
+SelectBranchAndRoleModel *SelectBranchAndRoleWidget::model() const
+{
+    return m_model->get();
+}
+
+SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::companyOptions()
+{
+    Options options;
+    for (const CompaniesStruct &company : ActionContext::appState().cacheManager().companies())
+        options.append({company.companyId(), company.companyName()});
+    return options;
+}
+
+SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::branchOptions()
+{
+    const CvAppState &state = ActionContext::appState();
+    const QString companyId = state.currentCompany().company().companyId();
+    Options options;
+    for (const BranchesStruct &branch : state.cacheManager().branches())
+        if (branch.companyId() == companyId)
+            options.append({branch.branchId(), branch.branchName()});
+    return options;
+}
+
+SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::roleOptions()
+{
+    // Each of the user's roles in the current branch, named after its role; a user role whose
+    // role is not cached is not offered.
+    const CvAppState &state = ActionContext::appState();
+    const QString branchId = state.currentCompany().branch().branchId();
+    const QList<RolesStruct> roles = state.cacheManager().roles();
+    Options options;
+    for (const UserRolesStruct &userRole : state.cacheManager().myUserRoles()) {
+        if (userRole.branchId() != branchId)
+            continue;
+        for (const RolesStruct &role : roles) {
+            if (role.roleId() == userRole.roleId()) {
+                options.append({userRole.userRoleId(), role.roleName()});
+                break;
+            }
+        }
+    }
+    return options;
+}
+
+void SelectBranchAndRoleWidget::fill(QComboBox *box, const Options &options, const QString &value, bool missing)
+{
+    box->clear();
+    int current = -1;
+    for (const auto &[optionValue, label] : options) {
+        if (current < 0 && optionValue == value)
+            current = box->count();
+        box->addItem(label, optionValue);
+    }
+    box->setCurrentIndex(current);
+    box->setProperty("missing", missing);
+    const QColor border = missing ? QColor(0xEA, 0x38, 0x29) : CorvaneTheme::of(this).alternate();
+    box->setStyleSheet(QStringLiteral("QComboBox { border: 2px solid %1; border-radius: 8px; padding: 4px 12px; "
+                                      "background: %2; color: %3; }")
+                           .arg(border.name(), CorvaneTheme::of(this).secondaryBackground().name(),
+                                CorvaneTheme::of(this).primaryText().name()));
+}
+
+void SelectBranchAndRoleWidget::refresh()
+{
+    SelectBranchAndRoleModel *model = m_model->get();
+    if (!model || !model->companyValueController)
+        return;
+    const CurrentCompanyStruct &current = ActionContext::appState().currentCompany();
+    m_filling = true;
+    fill(m_company, companyOptions(), model->companyValueController->value(), current.company().companyId().isEmpty());
+    fill(m_branch, branchOptions(), model->branchValueController->value(), current.branch().branchId().isEmpty());
+    fill(m_role, roleOptions(), model->roleValueController->value(), current.userRole().userRoleId().isEmpty());
+    m_filling = false;
+}
+
+void SelectBranchAndRoleWidget::clearCurrentCompany()
+{
+    CvAppState &state = ActionContext::appState();
+    state.deleteCurrentCompany();
+    state.setCurrentCompany(CurrentCompanyStruct());
+}
+
+QCoro::Task<> SelectBranchAndRoleWidget::chooseCompany(QString companyId)
+{
+    SelectBranchAndRoleModel *model = m_model->get();
+    if (model->companyValueController->value() == companyId)
+        co_return;
+    model->companyValueController->setValue(companyId);
+    clearCurrentCompany();
+    refresh();
+    CvAppState &state = ActionContext::appState();
+    state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &current) {
+        for (const CompaniesStruct &company : state.cacheManager().companies()) {
+            if (company.companyId() == companyId) {
+                current.setCompany(company);
+                break;
+            }
+        }
+    });
+    refresh();
+}
+
+QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
+{
+    SelectBranchAndRoleModel *model = m_model->get();
+    if (model->branchValueController->value() == branchId)
+        co_return;
+    model->branchValueController->setValue(branchId);
+    clearCurrentCompany();
+    refresh();
+    CvAppState &state = ActionContext::appState();
+    const QString companyId = model->companyValueController->value();
+    state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &current) {
+        for (const CompaniesStruct &company : state.cacheManager().companies()) {
+            if (company.companyId() == companyId) {
+                current.setCompany(company);
+                break;
+            }
+        }
+        for (const BranchesStruct &branch : state.cacheManager().branches()) {
+            if (branch.branchId() == branchId) {
+                current.setBranch(branch);
+                break;
+            }
+        }
+    });
+    refresh();
+}
+
+QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
+{
+    QPointer<SelectBranchAndRoleWidget> self(this);
+    SelectBranchAndRoleModel *model = m_model->get();
+    if (model->roleValueController->value() == userRoleId)
+        co_return;
+    model->roleValueController->setValue(userRoleId);
+    std::optional<UserRolesStruct> chosen;
+    for (const UserRolesStruct &userRole : ActionContext::appState().cacheManager().myUserRoles()) {
+        if (userRole.userRoleId() == userRoleId) {
+            chosen = userRole;
+            break;
+        }
+    }
+    co_await updateCurrentCompany(chosen);
+    // A sector or cash register picked under the previous role may not exist under this one.
+    ActionContext::appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
+        preferences.setOrdersDropdownSector(std::nullopt);
+        preferences.setDefaultCashRegisterId(std::nullopt);
+    });
+    if (!self)
+        co_return;
+    refresh();
+    QPointer<CvRouter> router = routerFor(this);
+    if (chosen)
+        emit roleChosen(*chosen);
+    if (router)
+        router->goNamed(QStringLiteral("Home"));
+}

@@ -1,0 +1,179 @@
+#include "components/welcome_widget.h"
+
+#include "actions/action_context.h"
+#include "app_state.h"
+#include "backend/app_settings.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("WelcomeWidget"));
+    setMaximumWidth(maximumCardWidth);
+    setMinimumWidth(360);
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
+    setStyleSheet(QStringLiteral("#WelcomeWidget { background: %1; border-radius: 12px; }")
+                      .arg(CorvaneTheme::of(this).secondaryBackground().name()));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("¡Bienvenido a Velmora!"), content);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
+    titleRow->addWidget(title, 1);
+    CvButtonOptions closeLook;
+    closeLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), primaryText);
+    closeLook.height = 36;
+    closeLook.width = 36;
+    closeLook.borderRadius = 18;
+    closeLook.color = CorvaneTheme::of(this).primaryBackground();
+    auto *close = new CvButtonWidget(std::nullopt, CvIcon::fromGlyph(QStringLiteral("close"), 20, primaryText),
+                                     [this]() -> QCoro::Task<> {
+                                         emit closeRequested();
+                                         co_return;
+                                     },
+                                     closeLook, content);
+    close->setObjectName(QStringLiteral("closeButton"));
+    titleRow->addWidget(close);
+    column->addLayout(titleRow);
+
+    auto *text = new QLabel(QStringLiteral("Hemos creado datos de prueba como roles, métodos de pago, sectores, cajas y "
+                                           "menú para que puedas probar Velmora sin usar datos reales.\n\n"
+                                           "Familiarízate con la plataforma y cuando estés listo para trabajar con "
+                                           "datos reales, simplemente borra todos los datos de prueba con un click "
+                                           "desde la sección Danger Zone."),
+                            content);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(primaryText.name()));
+    column->addWidget(text);
+    auto *note = new QLabel(QStringLiteral("PD: Te recomendamos que leas el manual de usuario si tienes dudas, lo "
+                                           "encontrarás en el panel superior derecho donde aparece tu foto de perfil."),
+                            content);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 700; text-decoration: underline;")
+                            .arg(primaryText.name()));
+    column->addWidget(note);
+
+    CvButtonOptions guideLook;
+    guideLook.textStyle =
+        styledText(CorvaneTheme::of(this).titleSmall(), CorvaneTheme::of(this).primary());
+    guideLook.height = 40;
+    guideLook.width = CvButtonOptions::infinity;
+    guideLook.color = CorvaneTheme::of(this).primaryBackground();
+    auto *guide = new CvButtonWidget(QStringLiteral("Leer la guía de configuración inicial"), std::nullopt,
+                                     []() -> QCoro::Task<> {
+                                         QDesktopServices::openUrl(
+                                             QUrl(AppSettings::current().value(QStringLiteral("manualUrl"))
+                                                  + QStringLiteral("/configuracion/configuracion-inicial")));
+                                         co_return;
+                                     },
+                                     guideLook, content);
+    guide->setObjectName(QStringLiteral("guideButton"));
+    column->addWidget(guide);
+
+    m_picture = new QLabel(content);
+    m_picture->setObjectName(QStringLiteral("guidePicture"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                                 .arg(CorvaneTheme::of(this).primaryBackground().name()));
+    column->addWidget(m_picture);
+
+    CvButtonOptions okLook;
+    okLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
+    okLook.height = 44;
+    okLook.width = CvButtonOptions::infinity;
+    okLook.color = CorvaneTheme::of(this).primary();
+    auto *understood = new CvButtonWidget(QStringLiteral("¡Entendido!"), std::nullopt,
+                                          [this]() -> QCoro::Task<> {
+                                              emit closeRequested();
+                                              co_return;
+                                          },
+                                          okLook, content);
+    understood->setObjectName(QStringLiteral("understoodButton"));
+    column->addWidget(understood);
+
+    CvButtonOptions neverLook = okLook;
+    neverLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), CorvaneTheme::of(this).secondaryText());
+    neverLook.color = CorvaneTheme::of(this).secondaryBackground();
+    auto *never = new CvButtonWidget(QStringLiteral("No volver a mostrar"), std::nullopt,
+                                     [this]() -> QCoro::Task<> {
+                                         ActionContext::appState().updateAppValuesStruct(
+                                             [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
+                                         emit closeRequested();
+                                         co_return;
+                                     },
+                                     neverLook, content);
+    never->setObjectName(QStringLiteral("neverAgainButton"));
+    column->addWidget(never);
+
+    loadPicture();
+}
+
+void WelcomeWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    m_picture->setFixedHeight(pictureHeight(window()->width()));
+}
+
+void WelcomeWidget::loadPicture()
+{
+    const QUrl address(AppSettings::current().value(QStringLiteral("welcomeGuideImageUrl")));
+    if (!address.isValid() || address.isEmpty()) {
+        m_picture->setText(QStringLiteral("Velmora"));
+        return;
+    }
+    m_network = new QNetworkAccessManager(this);
+    QNetworkReply *reply = m_network->get(QNetworkRequest(address));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        auto *buffer = new QBuffer(this);
+        buffer->setData(reply->readAll());
+        auto *movie = new QMovie(buffer, QByteArray(), this);
+        if (reply->error() != QNetworkReply::NoError || !movie->isValid()) {
+            delete movie;
+            m_picture->setPixmap(QPixmap(QCoreApplication::applicationDirPath()
+                                         + QStringLiteral("/assets/images/error_image.png"))
+                                     .scaledToHeight(qMax(1, m_picture->height()), Qt::SmoothTransformation));
+            return;
+        }
+        movie->setScaledSize(QSize());
+        m_picture->setMovie(movie);
+        movie->start();
+    });
+}
+
+void WelcomeWidget::openIfWanted(QWidget *context)
+{
+    if (!ActionContext::appState().appValues().isFirstTimeOpeningApp())
+        return;
+    auto *card = new WelcomeWidget;
+    auto *overlay = new CvModalOverlay(context, card, CvModalOverlay::Placement::Centered, true);
+    QObject::connect(card, &WelcomeWidget::closeRequested, overlay, [overlay] { overlay->finishWith(QVariant()); });
+    auto shown = CvModalOverlay::openAndWait(overlay);
+}

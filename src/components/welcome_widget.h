@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QNetworkAccessManager;
+
+// The greeting on the home page: it tells a new business that sample data was created for it
+// and points to the first-configuration guide. It keeps coming back until the user asks it not
+// to ("No volver a mostrar").
+class WelcomeWidget final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WelcomeWidget)
+
+public:
+    explicit WelcomeWidget(QWidget *parent = nullptr);
+
+    static constexpr int maximumCardWidth = 600;
+    // The guide picture's height for a window of the given width.
+    static int pictureHeight(int windowWidth) { return windowWidth >= 991 ? 325 : 200; }
+
+    // Opens the dialog over `context`'s window when the application values ask for it; the
+    // caller does not wait for it.
+    static void openIfWanted(QWidget *context);
+
+signals:
+    void closeRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void loadPicture();
+
+    QLabel *m_picture;
+    QNetworkAccessManager *m_network = nullptr;
+};

@@ -1,0 +1,140 @@
+#include "ui/access_blocked_widget.h"
+
+#include "actions/action_context.h"
+#include "actions/error_actions.h"
+#include "backend/app_settings.h"
+#include "corvane/cv_button_widget.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCurrentVersion = QStringLiteral("1.3.0");
+}
+
+AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersion, QWidget *parent)
+    : QWidget(parent), m_newUpdate(newUpdate), m_newVersion(newVersion)
+{
+    setObjectName(QStringLiteral("AccessBlockedWidget"));
+    const QColor background = CorvaneTheme::of(this).secondaryBackground();
+    const QColor primaryText = CorvaneTheme::of(this).primaryText();
+    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("accessBlockedCard"));
+    card->setMaximumWidth(maximumCardWidth);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    card->setStyleSheet(QStringLiteral("#accessBlockedCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                            .arg(CorvaneTheme::of(this).primaryBackground().name(),
+                                 CorvaneTheme::of(this).alternate().name()));
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 60));
+    card->setGraphicsEffect(shadow);
+    outer->addWidget(card, 0, Qt::AlignCenter);
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(48);
+
+    auto *brand = new QLabel(card);
+    brand->setObjectName(QStringLiteral("brand"));
+    const QPixmap logo(QCoreApplication::applicationDirPath()
+                       + QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    if (!logo.isNull())
+        brand->setPixmap(logo.scaledToHeight(50, Qt::SmoothTransformation));
+    else
+        brand->setText(QStringLiteral("Velmora"));
+    column->addWidget(brand, 0, Qt::AlignHCenter);
+
+    auto *prompt = new QVBoxLayout;
+    prompt->setSpacing(12);
+    auto *title = new QLabel(QStringLiteral("¡Nueva actualización!"), card);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
+    auto *text = new QLabel(QStringLiteral("Para poder continuar es necesario que actualices la app."), card);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
+    auto *versions = new QHBoxLayout;
+    versions->setSpacing(8);
+    auto *current = new QLabel(QStringLiteral("Versión actual: ") + kCurrentVersion, card);
+    current->setObjectName(QStringLiteral("currentVersionLabel"));
+    auto *arrow = new QLabel(QStringLiteral("→"), card);
+    auto *next = new QLabel(QStringLiteral("Nueva versión: ")
+                                + (m_newVersion.isEmpty() ? QStringLiteral("N/A") : m_newVersion),
+                            card);
+    next->setObjectName(QStringLiteral("newVersionLabel"));
+    for (QLabel *label : {current, arrow, next}) {
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(primaryText.name()));
+        versions->addWidget(label);
+    }
+    versions->addStretch(1);
+
+    CvButtonOptions updateLook;
+    updateLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
+    updateLook.height = 44;
+    updateLook.width = CvButtonOptions::infinity;
+    updateLook.color = CorvaneTheme::of(this).primary();
+    auto *update = new CvButtonWidget(
+        QStringLiteral("Actualizar"), std::nullopt,
+        []() -> QCoro::Task<> {
+            // When no browser takes the address the page simply stays as it is.
+            QDesktopServices::openUrl(QUrl(AppSettings::current().value(QStringLiteral("installerDownloadUrl"))));
+            co_return;
+        },
+        updateLook, card);
+    update->setObjectName(QStringLiteral("updateButton"));
+    prompt->addWidget(title);
+    prompt->addWidget(text);
+    prompt->addLayout(versions);
+    prompt->addWidget(update);
+    column->addLayout(prompt);
+
+    CvButtonOptions helpLook;
+    helpLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), primaryText);
+    helpLook.height = 44;
+    helpLook.width = CvButtonOptions::infinity;
+    helpLook.color = CorvaneTheme::of(this).primaryBackground();
+    helpLook.borderSide = CvBorderSide{CorvaneTheme::of(this).alternate(), 1};
+    auto *help = new CvButtonWidget(
+        QStringLiteral("¿Necesitas ayuda?"), CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
+        []() -> QCoro::Task<> {
+            const QString manual = AppSettings::current().value(QStringLiteral("manualUrl"));
+            if (!manual.isEmpty())
+                QDesktopServices::openUrl(QUrl(manual));
+            co_return;
+        },
+        helpLook, card);
+    help->setObjectName(QStringLiteral("helpButton"));
+    column->addWidget(help);
+
+    QTimer::singleShot(0, this, &AccessBlockedWidget::logOpening);
+}
+
+QString AccessBlockedWidget::message() const
+{
+    return QStringLiteral("newUpdate: ") + (m_newUpdate ? QStringLiteral("true") : QStringLiteral("false"))
+           + QStringLiteral("- newVersion: ") + m_newVersion;
+}
+
+void AccessBlockedWidget::logOpening()
+{
+    auto logged = clickUpLog(this, QStringLiteral("accessBlocked"),
+                             {message(), ActionContext::currentUserUid(), ActionContext::currentUserRoleId()});
+}

@@ -1,0 +1,55 @@
+#include "ui/initial_config_widget.h"
+
+#include "components/select_branch_and_role_widget.h"
+#include "components/styled_text.h"
+#include "corvane/theme/corvane_theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+InitialConfigWidget::InitialConfigWidget(const CacheManagerStruct &cache, QWidget *parent)
+    : QFrame(parent), m_userRoles(cache.myUserRoles()), m_branches(cache.branches())
+{
+    setObjectName(QStringLiteral("InitialConfigWidget"));
+    setMaximumWidth(maximumCardWidth);
+    setMinimumWidth(qMin(maximumCardWidth, 420));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setStyleSheet(QStringLiteral("#InitialConfigWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(CorvaneTheme::of(this).secondaryBackground().name(),
+                           CorvaneTheme::of(this).alternate().name()));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(8);
+    auto *title = new QLabel(QStringLiteral("Configurar"), this);
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;")
+                             .arg(CorvaneTheme::of(this).primaryText().name()));
+    auto *text = new QLabel(QStringLiteral("Para continuar tienes que elegir una sucursal y rol."), this);
+    text->setWordWrap(true);
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px;").arg(CorvaneTheme::of(this).secondaryText().name()));
+    column->addWidget(title);
+    column->addWidget(text);
+    column->addSpacing(12);
+    m_selector = new SelectBranchAndRoleWidget(nullptr, this);
+    column->addWidget(m_selector);
+    connect(m_selector, &SelectBranchAndRoleWidget::roleChosen, this, &InitialConfigWidget::chosen);
+}
+
+bool InitialConfigWidget::selectRow(int index)
+{
+    if (index < 0 || index >= m_userRoles.size())
+        return false;
+    const UserRolesStruct userRole = m_userRoles.at(index);
+    QString companyId;
+    for (const BranchesStruct &branch : m_branches) {
+        if (branch.branchId() == userRole.branchId()) {
+            companyId = branch.companyId();
+            break;
+        }
+    }
+    auto company = m_selector->chooseCompany(companyId);
+    auto branch = m_selector->chooseBranch(userRole.branchId());
+    auto role = m_selector->chooseRole(userRole.userRoleId());
+    return true;
+}

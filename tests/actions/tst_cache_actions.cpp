@@ -1,0 +1,250 @@
+#include "actions/cache_actions.h"
+#include "actions_fixture.h"
+#include "support/test_main.h"
+#include "ui/access_blocked_widget.h"
+#include "ui/initial_config_widget.h"
+
+#include <QTest>
+
+using namespace actions_test;
+
+class TestCacheActions final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refetchesOnlyGroupsWhoseStampChanged()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+
+        // Nothing stored yet: every list is read once.
+        velmora::test::runSync(cacheManager(nullptr));
+        QCOMPARE(fixture.backend.listTables(), kAllLists);
+        QCOMPARE(fixture.backend.listReads().size(), kAllLists.size());
+        QCOMPARE(fixture.dialogs.errors.size(), 0);
+        const CvAppState &state = *fixture.state;
+        QCOMPARE(state.cacheManager().categories().first().categoryName(), QStringLiteral("Bebidas"));
+        QCOMPARE(state.cacheManager().myUserRoles().size(), 1);
+        QCOMPARE(state.cacheManager().allUserRoles().size(), 2);
+        QCOMPARE(state.currentCompany().cacheManagerStatus().menuManagementUpdatedAt(),
+                 QStringLiteral("2026-01-01T00:00:00+00:00"));
+        QCOMPARE(state.currentCompany().company().companyName(), QStringLiteral("Café Sur"));
+        QCOMPARE(state.currentCompany().branch().branchName(), QStringLiteral("Centro"));
+        QCOMPARE(state.currentCompany().role().roleName(), QStringLiteral("Dueño"));
+        QCOMPARE(state.appValues().databaseMessage(), QStringLiteral("Mantenimiento el domingo"));
+
+        // Same stamps: nothing but the two status reads.
+        fixture.backend.server.clear();
+        velmora::test::runSync(cacheManager(nullptr));
+        QCOMPARE(fixture.backend.listReads().size(), 0);
+        QCOMPARE(fixture.backend.count("CACHE_MANAGER_STATUS"), 1);
+        QCOMPARE(fixture.backend.count("rpc/fn_database_status"), 1);
+
+        // A write to the menu: its four lists, in order, and nothing else.
+        QJsonObject row = statusRow("b1", "2026-01-01T00:00:00+00:00");
+        row["menu_management_updated_at"] = "2026-01-02T10:00:00+00:00";
+        fixture.backend.statusBody = rows({row});
+        fixture.backend.server.clear();
+        velmora::test::runSync(cacheManager(nullptr));
+        QStringList read;
+        for (const auto &request : fixture.backend.listReads())
+            read << FakeBackend::tableOf(request);
+        QCOMPARE(read, (QStringList{"CATEGORIES", "SUBCATEGORIES", "PRODUCTS", "PRODUCT_VARIANTS"}));
+        QCOMPARE(fixture.state->currentCompany().cacheManagerStatus().menuManagementUpdatedAt(),
+                 QStringLiteral("2026-01-02T10:00:00+00:00"));
+    }
+
+    void groupsRunSideBySideAndReadsInAGroupInTurn()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        fixture.backend.listDelayMs = 120;
+
+        velmora::test::runSync(cacheManager(nullptr));
+
+        const auto reads = fixture.backend.listReads();
+        QCOMPARE(reads.size(), kAllLists.size());
+        // One read of each of the five groups waits at the same time.
+        QCOMPARE(mostAtOnce(reads), 5);
+        // Within a group the next read starts once the previous one was answered.
+        QHash<QString, velmora::test::RecordedRequest> byTable;
+        for (const auto &request : reads)
+            byTable.insert(FakeBackend::tableOf(request), request);
+        const QStringList menu{"CATEGORIES", "SUBCATEGORIES", "PRODUCTS", "PRODUCT_VARIANTS"};
+        for (int i = 1; i < menu.size(); ++i)
+            QVERIFY(byTable[menu[i - 1]].answeredAtMs <= byTable[menu[i]].receivedAtMs);
+    }
+
+    // Two synchronisations overlap and the older one's answer arrives last: the newer list stays.
+    void lateAnswerOfAnOlderSynchronisationIsDropped()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        int categoryReads = 0;
+        fixture.backend.intercept = [&](const velmora::test::RecordedRequest &request)
+            -> std::optional<velmora::test::ScriptedReply> {
+            if (FakeBackend::tableOf(request) != QStringLiteral("CATEGORIES"))
+                return std::nullopt;
+            velmora::test::ScriptedReply reply;
+            const bool first = ++categoryReads == 1;
+            reply.body = rows({QJsonObject{{"category_id", first ? "older" : "newer"}}});
+            reply.delayMs = first ? 400 : 0;
+            return reply;
+        };
+
+        auto older = cacheManager(nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return categoryReads == 1; }));
+        auto newer = cacheManager(nullptr);
+        velmora::test::runSync(std::move(newer));
+        velmora::test::runSync(std::move(older));
+
+        QCOMPARE(categoryReads, 2);
+        QCOMPARE(fixture.state->cacheManager().categories().size(), 1);
+        QCOMPARE(fixture.state->cacheManager().categories().first().categoryId(), QStringLiteral("newer"));
+    }
+
+    void failedListKeepsItsContentsAndTheRestGoesOn()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        fixture.state->updateCacheManagerStruct([](CacheManagerStruct &cache) {
+            cache.setProducts(QList<ProductsStruct>{ProductsStruct({.productId = QStringLiteral("old")})});
+        });
+        fixture.backend.failures.insert("PRODUCTS", 500);
+
+        velmora::test::runSync(cacheManager(nullptr));
+
+        QCOMPARE(fixture.dialogs.titles(), QStringList{"500"});
+        QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 1);
+        const CacheManagerStruct &cache = fixture.state->cacheManager();
+        QCOMPARE(cache.products().size(), 1);
+        QCOMPARE(cache.products().first().productId(), QStringLiteral("old"));
+        QCOMPARE(cache.categories().size(), 1);
+        QCOMPARE(cache.productVariants().size(), 1);
+        QVERIFY(fixture.state->currentCompany().hasCacheManagerStatus());
+    }
+
+    void anotherVersionBlocksTheApplication_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("older") << "1.2.9";
+        QTest::newRow("newer") << "1.3.1";
+        QTest::newRow("none") << "";
+    }
+
+    void anotherVersionBlocksTheApplication()
+    {
+        QFETCH(QString, version);
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        // Without roles the final check would file a report: it must not run.
+        fixture.backend.tables["USER_ROLES?mine"] = "[]";
+        fixture.backend.version = version;
+        selectFirstRole(*fixture.state);
+        auto window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        window->show();
+
+        auto running = cacheManager(window.get());
+        AccessBlockedWidget *view = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            view = window->findChild<AccessBlockedWidget *>();
+            return view && view->isVisible();
+        }));
+        QCOMPARE(view->newVersion(), version);
+        QVERIFY(view->newUpdate());
+        QVERIFY(QTest::qWaitFor([&] { return fixture.state->currentCompany().hasCacheManagerStatus(); }));
+        QTest::qWait(100);
+        QVERIFY(!running.isReady());
+        QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 0);
+        QCOMPARE(fixture.state->appValues().databaseMessage(), QStringLiteral("Mantenimiento el domingo"));
+
+        // Only tearing the window down ends it, and nothing runs after it.
+        window.reset();
+        velmora::test::runSync(std::move(running));
+        QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 0);
+        QCOMPARE(fixture.dialogs.errors.size(), 0);
+    }
+
+    void vanishedBranchReloadsTheRolesOnce()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        fixture.backend.statusBody = "[]";
+        selectFirstRole(*fixture.state);
+
+        // Every branch is gone: the reload picks the same role, its synchronisation finds no
+        // status row again, and the chain ends there.
+        velmora::test::runSync(cacheManager(nullptr));
+
+        const QString gone = QStringLiteral("La sucursal ya no existe o ya no tienes acceso a esa sucursal. "
+                                            "Por favor, elige un nuevo rol y sucursal.");
+        int told = 0;
+        for (const auto &error : fixture.dialogs.errors)
+            told += error.title == QStringLiteral("Error") && error.text == gone;
+        QCOMPARE(told, 2);
+        QCOMPARE(fixture.backend.listTables(), QSet<QString>{"USER_ROLES?mine"});
+        QCOMPARE(fixture.backend.listReads().size(), 1);
+        QCOMPARE(fixture.backend.count("CACHE_MANAGER_STATUS"), 2);
+        QVERIFY(!fixture.state->currentCompany().hasCacheManagerStatus());
+    }
+
+    void integrityCheck_data()
+    {
+        QTest::addColumn<bool>("hasRoles");
+        QTest::addColumn<bool>("branchSelected");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("selectorOpened");
+        QTest::newRow("complete selection") << true << true << QStringList() << false;
+        QTest::newRow("no branch") << true << false << QStringList() << true;
+        QTest::newRow("no roles") << false << true << QStringList{"Error Crítico"} << false;
+    }
+
+    void integrityCheck()
+    {
+        QFETCH(bool, hasRoles);
+        QFETCH(bool, branchSelected);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, selectorOpened);
+
+        ActionsFixture fixture;
+        CvAppState &state = *fixture.state;
+        if (hasRoles)
+            state.updateCacheManagerStruct([](CacheManagerStruct &cache) {
+                cache.setMyUserRoles(
+                    QList<UserRolesStruct>{UserRolesStruct({.userRoleId = QStringLiteral("ur1")})});
+            });
+        CurrentCompanyStruct selection;
+        selection.setUserRole(UserRolesStruct({.userRoleId = QStringLiteral("ur1")}));
+        selection.setCompany(CompaniesStruct({.companyId = QStringLiteral("c1")}));
+        if (branchSelected)
+            selection.setBranch(BranchesStruct({.branchId = QStringLiteral("b1")}));
+        state.setCurrentCompany(selection);
+
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        auto running = checkAppIntegrity(window.get());
+        if (selectorOpened) {
+            QVERIFY(
+                QTest::qWaitFor([&] { return window->findChild<InitialConfigWidget *>() != nullptr; }));
+            window.reset();
+        }
+        velmora::test::runSync(std::move(running));
+        QCOMPARE(fixture.dialogs.titles(), titles);
+        if (!hasRoles) {
+            const auto reports = fixture.backend.trackerRequests(kErrorListId);
+            QCOMPARE(reports.size(), 1);
+            const QJsonObject task = QJsonDocument::fromJson(reports.first().body).object();
+            QCOMPARE(task.value("name").toString(), QStringLiteral("No tienes roles disponibles."));
+            QCOMPARE(task.value("description").toString(), QStringLiteral("El usuario no tiene roles"));
+        }
+    }
+};
+
+VELMORA_TEST(TestCacheActions)
+#include "tst_cache_actions.moc"

@@ -1,0 +1,232 @@
+#include "actions/error_actions.h"
+#include "actions_fixture.h"
+#include "support/test_main.h"
+
+#include <QTest>
+
+using namespace actions_test;
+
+namespace {
+
+QJsonValue parse(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return QJsonValue(QString());
+    return QJsonDocument::fromJson("[" + text + "]").array().first();
+}
+
+QJsonObject trackerBody(const velmora::test::RecordedRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+} // namespace
+
+class TestErrorActions final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkApiErrorPicksDialogAndReport_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reported");
+
+        QTest::newRow("refused sign-in, even with a code")
+            << QByteArray("{\"error_code\":\"invalid_credentials\",\"code\":\"23505\"}") << "400"
+            << "Error"
+            << "El email o contraseña es incorrecto." << false;
+        QTest::newRow("duplicate of a known constraint")
+            << QByteArray("{\"code\":\"23505\",\"message\":\"duplicate key value violates unique constraint "
+                          "\\\"role_name_uq\\\"\"}")
+            << "409"
+            << "Error de duplicación"
+            << "Ya existe un rol con el nombre ingresado." << false;
+        QTest::newRow("duplicate of an unknown constraint")
+            << QByteArray("{\"code\":\"23505\",\"message\":\"other_uq\"}") << "409"
+            << "Error de duplicación"
+            << "{\"code\":\"23505\",\"message\":\"other_uq\"}" << true;
+        QTest::newRow("related rows of a known constraint")
+            << QByteArray("{\"code\":\"23503\",\"message\":\"violates foreign key constraint "
+                          "\\\"TABLES__SECTORS_fk\\\"\"}")
+            << "409"
+            << "Error de datos relacionados"
+            << "No es posible realizar la acción porque el sector tiene datos relacionados con una mesa."
+            << false;
+        QTest::newRow("related rows of an unknown constraint")
+            << QByteArray("{\"code\":\"23503\",\"message\":\"x_fk\"}") << "409"
+            << "Error de datos relacionados"
+            << "{\"code\":\"23503\",\"message\":\"x_fk\"}" << true;
+        QTest::newRow("raised by a server function")
+            << QByteArray("{\"code\":\"P0001\",\"message\":\"No tienes permiso\"}") << "400"
+            << "Ha ocurrido un error"
+            << "No tienes permiso" << false;
+        QTest::newRow("the backend's own code")
+            << QByteArray("{\"code\":\"AVQ12\",\"message\":\"La caja está cerrada\"}") << "400"
+            << "Ha ocurrido un error"
+            << "La caja está cerrada" << false;
+        QTest::newRow("a numeric code is no known code")
+            << QByteArray("{\"code\":23505,\"message\":\"dup\"}") << "409"
+            << "409"
+            << "{code: 23505, message: dup}" << true;
+        QTest::newRow("anything else") << QByteArray("{\"message\":\"JWT expired\",\"hint\":null}") << "401"
+                                       << "401"
+                                       << "{hint: null, message: JWT expired}" << true;
+        QTest::newRow("no answer") << QByteArray() << "-1"
+                                   << "-1"
+                                   << "" << true;
+    }
+
+    void checkApiErrorPicksDialogAndReport()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, status);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(bool, reported);
+
+        ActionsFixture fixture;
+        velmora::test::runSync(checkApiError(nullptr, parse(body), status));
+
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QCOMPARE(fixture.dialogs.errors.first().title, title);
+        QCOMPARE(fixture.dialogs.errors.first().text, text);
+        const auto reports = fixture.backend.trackerRequests(kErrorListId);
+        QCOMPARE(reports.size(), reported ? 1 : 0);
+        if (reported) {
+            const QJsonObject task = trackerBody(reports.first());
+            QCOMPARE(task.value("name").toString(), QStringLiteral("Error inesperado"));
+            QString description = QStringLiteral("Status code: ") + status + QStringLiteral(" - JSON: ") +
+                                  jsonBodyText(parse(body));
+            description.replace(u'"', u'\'');
+            QCOMPARE(task.value("description").toString(), description);
+        }
+    }
+
+    void bodyTextForm_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty text") << QByteArray() << "";
+        QTest::newRow("nested") << QByteArray("{\"a\":{\"b\":[1,2.5,\"x\"]},\"c\":true}")
+                                << "{a: {b: [1, 2.5, x]}, c: true}";
+        QTest::newRow("list") << QByteArray("[{\"k\":\"v\"},null]") << "[{k: v}, null]";
+        QTest::newRow("text") << QByteArray("\"plain\"") << "plain";
+    }
+
+    void bodyTextForm()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QCOMPARE(jsonBodyText(parse(body)), text);
+    }
+
+    void criticalErrorTellsTheOutcome_data()
+    {
+        QTest::addColumn<int>("trackerStatus");
+        QTest::addColumn<bool>("confirmation");
+        QTest::addColumn<QString>("userMessage");
+        QTest::addColumn<QString>("taskName");
+        QTest::addColumn<QStringList>("dialogs");
+
+        const QString critical =
+            QStringLiteral("No tienes roles disponibles. - El equipo ya fue informado acerca de este error y "
+                           "se pondrá en contacto "
+                           "en caso de ser necesario. Lamentamos los inconvenientes ocasionados :(");
+        QTest::newRow("filed, nothing to confirm") << 200 << false << ""
+                                                   << "Error inesperado" << QStringList();
+        QTest::newRow("filed and confirmed")
+            << 200 << true << "No tienes roles disponibles."
+            << "No tienes roles disponibles." << QStringList{"Error Crítico", critical};
+        QTest::newRow("refused")
+            << 500 << true << "No tienes roles disponibles."
+            << "No tienes roles disponibles."
+            << QStringList{"Error Fatal",
+                           "El error anterior no pudo ser enviado al equipo de Velmora para su "
+                           "análisis. Por favor, comunícate con nosotros para explicar este error."};
+        QTest::newRow("no answer")
+            << -1 << false << ""
+            << "Error inesperado"
+            << QStringList{"Error Fatal",
+                           "El error anterior no pudo ser enviado al equipo de Velmora para su "
+                           "análisis. Por favor, comunícate con nosotros para explicar este error."};
+    }
+
+    void criticalErrorTellsTheOutcome()
+    {
+        QFETCH(int, trackerStatus);
+        QFETCH(bool, confirmation);
+        QFETCH(QString, userMessage);
+        QFETCH(QString, taskName);
+        QFETCH(QStringList, dialogs);
+
+        ActionsFixture fixture;
+        fixture.backend.trackerStatus = trackerStatus;
+        fixture.state->updateCurrentCompanyStruct([](CurrentCompanyStruct &selection) {
+            selection.setUserRole(UserRolesStruct({.userRoleId = QStringLiteral("ur-7")}));
+        });
+        velmora::test::runSync(
+            criticalError(nullptr, QStringLiteral("line \"one\"\nline two\r"), confirmation,
+                          userMessage.isEmpty() ? std::nullopt : std::optional(userMessage)));
+
+        const auto reports = fixture.backend.trackerRequests(kErrorListId);
+        // A connection closed unanswered is retried once by Qt's network stack.
+        QCOMPARE(reports.size(), trackerStatus < 0 ? 2 : 1);
+        const QJsonObject task = trackerBody(reports.first());
+        QCOMPARE(task.value("name").toString(), taskName);
+        QCOMPARE(task.value("description").toString(), QStringLiteral("line 'one''line two\r"));
+        const QJsonArray fields = task.value("custom_fields").toArray();
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields.at(0).toObject().value("value").toString(), kUid);
+        QCOMPARE(fields.at(1).toObject().value("value").toString(), QStringLiteral("ur-7"));
+        QCOMPARE(fields.at(2).toObject().value("value").toString(), QStringLiteral("Production"));
+
+        QStringList shown;
+        for (const auto &error : fixture.dialogs.errors)
+            shown << error.title << error.text;
+        QCOMPARE(shown, dialogs);
+    }
+
+    void refusedLogEntryGoesThroughTheErrorCheck()
+    {
+        ActionsFixture fixture;
+        fixture.backend.trackerStatus = 401;
+        velmora::test::runSync(clickUpLog(nullptr, QStringLiteral("Se creó una cuenta"),
+                                          {.message = QStringLiteral("detalle"), .userID = kUid}));
+
+        const auto logs = fixture.backend.trackerRequests(kLogListId);
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(trackerBody(logs.first()).value("name").toString(), QStringLiteral("Se creó una cuenta"));
+        // The status dialog, then the report of the unrecognised failure, which the tracker
+        // refuses too: the chain ends with "Error Fatal".
+        QCOMPARE(fixture.dialogs.titles(), (QStringList{"401", "Error Fatal"}));
+        QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 1);
+    }
+
+    void toastShowsItsTextForTwoSeconds_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default") << ""
+                                 << "¡Completado!";
+        QTest::newRow("given") << "Guardado"
+                               << "Guardado";
+    }
+
+    void toastShowsItsTextForTwoSeconds()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        ActionsFixture fixture;
+        velmora::test::runSync(toastNotification(nullptr, message));
+        QCOMPARE(fixture.dialogs.snackBars.size(), 1);
+        QCOMPARE(fixture.dialogs.snackBars.first().message, shown);
+        QCOMPARE(fixture.dialogs.snackBars.first().durationMs, 2000);
+    }
+};
+
+VELMORA_TEST(TestErrorActions)
+#include "tst_error_actions.moc"

@@ -1,0 +1,193 @@
+// The signed-out pages and the dialogs around the sign-in, each on its own.
+#include "components/welcome_widget.h"
+#include "corvane/cv_button_widget.h"
+#include "pages/auth/login_model.h"
+#include "pages/auth/login_widget.h"
+#include "pages/onboarding/onboarding_widget.h"
+#include "signin_fixture.h"
+#include "support/test_main.h"
+#include "ui/access_blocked_widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velmora::test;
+
+class TestSignInPages final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emailRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "" << "Campo requerido";
+        QTest::newRow("plain") << "dueno@velmora.test" << "";
+        QTest::newRow("upper case and plus") << "Ana.Perez+caja@Velmora.TEST" << "";
+        QTest::newRow("quoted local part") << "\"ana,perez\"@velmora.test" << "";
+        QTest::newRow("space in quoted local part") << "\"ana perez\"@velmora.test"
+                                                   << "Tiene que ser un email válido";
+        QTest::newRow("address literal") << "ana@[192.168.0.1]" << "";
+        QTest::newRow("leading blank") << " dueno@velmora.test" << "Tiene que ser un email válido";
+        QTest::newRow("trailing blank") << "dueno@velmora.test " << "Tiene que ser un email válido";
+        QTest::newRow("trailing line feed") << "dueno@velmora.test\n" << "Tiene que ser un email válido";
+        QTest::newRow("single label domain") << "dueno@localhost" << "Tiene que ser un email válido";
+        QTest::newRow("hyphen ends label") << "dueno@velmora-.test" << "Tiene que ser un email válido";
+        QTest::newRow("double dot") << "ana..perez@velmora.test" << "Tiene que ser un email válido";
+        QTest::newRow("literal out of range") << "ana@[256.1.1.1]" << "Tiene que ser un email válido";
+    }
+    void emailRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QCOMPARE(LoginModel::emailAddressTextControllerValidator(text).value_or(QString()), message);
+    }
+
+    // The form is checked only on "Ingresar"; a one-character password is enough.
+    void formMessagesShowOnlyWhenPressed_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("emailMessage");
+        QTest::addColumn<QString>("passwordMessage");
+        QTest::newRow("both empty") << "" << "" << "Campo requerido" << "Campo requerido";
+        QTest::newRow("bad e-mail") << "dueno@" << "x" << "Tiene que ser un email válido" << "";
+        QTest::newRow("one-character password") << "dueno@velmora.test" << "x" << "" << "";
+    }
+    void formMessagesShowOnlyWhenPressed()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, emailMessage);
+        QFETCH(QString, passwordMessage);
+        LoginWidget page(email);
+        page.resize(900, 700);
+        page.show();
+        QTest::keyClicks(page.findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
+        auto *emailError = page.findChild<QLabel *>(QStringLiteral("emailAddressError"));
+        auto *passwordError = page.findChild<QLabel *>(QStringLiteral("passwordError"));
+        QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
+
+        QCOMPARE(page.validateForm(), emailMessage.isEmpty() && passwordMessage.isEmpty());
+        QCOMPARE(emailError->isVisible() ? emailError->text() : QString(), emailMessage);
+        QCOMPARE(passwordError->isVisible() ? passwordError->text() : QString(), passwordMessage);
+    }
+
+    void passwordEyeFlipsVisibility()
+    {
+        LoginWidget page;
+        page.show();
+        auto *field = page.findChild<QLineEdit *>(QStringLiteral("passwordField"));
+        auto *eye = page.findChild<QAction *>(QStringLiteral("passwordVisibilityAction"));
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        eye->trigger();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        eye->trigger();
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+    }
+
+    void photographFromTabletLandscapeUp_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("766") << 766 << false;
+        QTest::newRow("767") << 767 << true;
+    }
+    void photographFromTabletLandscapeUp()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        LoginWidget page;
+        page.resize(width, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.findChild<QWidget *>(QStringLiteral("signedOutPhoto"))->isVisible(), shown);
+    }
+
+    // Whichever way the slide changes, the main button and "Omitir" follow it.
+    void onboardingButtonsFollowTheSlide()
+    {
+        OnboardingWidget page;
+        page.resize(900, 900);
+        page.show();
+        auto *next = page.findChild<CvButtonWidget *>(QStringLiteral("nextButton"));
+        auto *start = page.findChild<CvButtonWidget *>(QStringLiteral("startButton"));
+        auto *skip = page.findChild<QPushButton *>(QStringLiteral("skipButton"));
+        QCOMPARE(page.pageViewCurrentIndex(), 0);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.pageViewCurrentIndex() == 1; }));
+        QVERIFY(next->isVisible() && skip->isVisible() && !start->isVisible());
+
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("dot3")), Qt::LeftButton);
+        QCOMPARE(page.pageViewCurrentIndex(), 3);
+        QVERIFY(!next->isVisible() && !skip->isVisible() && start->isVisible());
+
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("dot0")), Qt::LeftButton);
+        QCOMPARE(page.pageViewCurrentIndex(), 0);
+        QVERIFY(next->isVisible() && skip->isVisible() && !start->isVisible());
+    }
+
+    void updateRequiredShowsBothVersions_data()
+    {
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("logMessage");
+        QTest::newRow("newer") << "1.4.0" << "Nueva versión: 1.4.0" << "newUpdate: true- newVersion: 1.4.0";
+        QTest::newRow("none") << "" << "Nueva versión: N/A" << "newUpdate: true- newVersion: ";
+    }
+    void updateRequiredShowsBothVersions()
+    {
+        QFETCH(QString, reported);
+        QFETCH(QString, shown);
+        QFETCH(QString, logMessage);
+        AccessBlockedWidget page(true, reported);
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("currentVersionLabel"))->text(),
+                 QStringLiteral("Versión actual: 1.3.0"));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("newVersionLabel"))->text(), shown);
+        QCOMPARE(page.message(), logMessage);
+    }
+
+    // Only "No volver a mostrar" turns the greeting off, and it is kept.
+    void welcomeTurnsOffOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("showsAgain");
+        QTest::newRow("understood") << "understoodButton" << true;
+        QTest::newRow("close") << "closeButton" << true;
+        QTest::newRow("never again") << "neverAgainButton" << false;
+    }
+    void welcomeTurnsOffOnlyWhenAsked()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, showsAgain);
+        TempDir folder;
+        {
+            SecureStore store(folder.path(), SecureStore::KeySource::KeyFile);
+            CvAppState state(&store);
+            ActionContext::setAppState(&state);
+            QWidget host;
+            host.resize(1000, 700);
+            host.show();
+            WelcomeWidget::openIfWanted(&host);
+            WelcomeWidget *card = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                card = host.findChild<WelcomeWidget *>();
+                return card && card->isVisible();
+            }));
+            QTest::mouseClick(card->findChild<CvButtonWidget *>(button), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return !host.findChild<WelcomeWidget *>(); }));
+            QTest::qWait(300); // the queued write reaches the store
+            ActionContext::setAppState(nullptr);
+        }
+        SecureStore store(folder.path(), SecureStore::KeySource::KeyFile);
+        CvAppState restarted(&store);
+        runSync(restarted.initializePersistedState());
+        QCOMPARE(restarted.appValues().isFirstTimeOpeningApp(), showsAgain);
+    }
+};
+
+VELMORA_TEST(TestSignInPages)
+#include "tst_signin_pages.moc"
