@@ -32,6 +32,8 @@ void CorvaneCountController::rebuild()
     for (QWidget *old : {m_minus, m_value, m_plus}) {
         if (old) {
             m_layout->removeWidget(old);
+            // It may be the view whose tap is being handled: it goes later, out of sight now.
+            old->hide();
             old->deleteLater();
         }
     }
