@@ -3,10 +3,41 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+
+#include "spinner_painter.h"
 
 namespace {
 const char *const kSnackBarName = "cvSnackBar";
-}
+
+class SnackBarSpinner final : public QWidget
+{
+public:
+    SnackBarSpinner(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color)
+    {
+        setFixedSize(20, 20);
+        m_turn.setInterval(40);
+        QObject::connect(&m_turn, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 12) % 360;
+            update();
+        });
+        m_turn.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintSpinner(painter, QRectF(rect()).adjusted(2, 2, -2, -2), m_color, m_angle);
+    }
+
+private:
+    QColor m_color;
+    QTimer m_turn;
+    int m_angle = 0;
+};
+} // namespace
 
 CvSnackBar::CvSnackBar(QWidget *window, const QString &message, const Options &options)
     : QFrame(window), m_label(new QLabel(message, this))
@@ -25,6 +56,11 @@ CvSnackBar::CvSnackBar(QWidget *window, const QString &message, const Options &o
         m_label->setFont(*options.font);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
+    if (options.showLoading) {
+        m_spinner = new SnackBarSpinner(options.progressColor.value_or(QColor(0x67, 0x50, 0xa4)), this);
+        layout->addWidget(m_spinner);
+        layout->addSpacing(10);
+    }
     layout->addWidget(m_label);
 
     m_timer.setSingleShot(true);

@@ -23,6 +23,9 @@ public:
         std::optional<QColor> background;
         std::optional<QColor> textColor;
         std::optional<QFont> font;
+        // A turning progress circle before the message, for work still under way.
+        bool showLoading = false;
+        std::optional<QColor> progressColor;
     };
 
     // Shows `message` over the window of `anchor`; the snack bar is a child of that window.
@@ -33,6 +36,8 @@ public:
     static CvSnackBar *current(QWidget *anchor);
 
     QString message() const;
+    bool showsLoading() const { return m_spinner != nullptr; }
+    int durationMs() const { return m_timer.interval(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,5 +47,6 @@ private:
     void place();
 
     QLabel *m_label;
+    QWidget *m_spinner = nullptr;
     QTimer m_timer;
 };

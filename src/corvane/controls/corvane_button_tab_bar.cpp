@@ -1,0 +1,166 @@
+#include "corvane/controls/corvane_button_tab_bar.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+} // namespace
+
+CorvaneButtonTabBar::CorvaneButtonTabBar(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_row(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("buttonTabBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    m_row->setContentsMargins(m_options.padding);
+    m_row->setSpacing(0);
+    m_fade.setDuration(200);
+    m_fade.setStartValue(0.0);
+    m_fade.setEndValue(1.0);
+    // Idle state: the first tab shown is fully chosen.
+    m_fade.setCurrentTime(200);
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, &CorvaneButtonTabBar::restyle);
+    rebuild();
+    setController(m_options.controller);
+}
+
+void CorvaneButtonTabBar::setController(CvTabController *controller)
+{
+    if (m_controller)
+        disconnect(m_controller, nullptr, this, nullptr);
+    m_controller = controller;
+    if (m_controller) {
+        connect(m_controller, &CvTabController::changed, this, &CorvaneButtonTabBar::onControllerChanged);
+        m_currentIndex = m_controller->index();
+    }
+    restyle();
+}
+
+void CorvaneButtonTabBar::setTabs(const QStringList &tabs)
+{
+    m_options.tabs = tabs;
+    rebuild();
+}
+
+void CorvaneButtonTabBar::onControllerChanged()
+{
+    if (m_controller && m_controller->index() != m_currentIndex) {
+        m_previousIndex = m_currentIndex;
+        m_currentIndex = m_controller->index();
+        m_fade.stop();
+        m_fade.start();
+    }
+    restyle();
+}
+
+qreal CorvaneButtonTabBar::weightOf(int index) const
+{
+    const qreal progress = m_fade.currentValue().toReal();
+    if (index == m_currentIndex)
+        return progress;
+    if (index == m_previousIndex)
+        return 1 - progress;
+    return 0;
+}
+
+QSize CorvaneButtonTabBar::sizeHint() const
+{
+    return {QWIDGETSIZE_MAX, 46 + m_options.tabMargin.top() + m_options.tabMargin.bottom()};
+}
+
+QPushButton *CorvaneButtonTabBar::tabButton(int index) const
+{
+    return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
+}
+
+Qt::Edges CorvaneButtonTabBar::dividerEdges(int index) const
+{
+    if (!m_options.toggleStyle)
+        return {};
+    const int last = int(m_buttons.size()) - 1;
+    if (index == 0)
+        return Qt::RightEdge;
+    if (index == last)
+        return Qt::LeftEdge;
+    return Qt::LeftEdge | Qt::RightEdge;
+}
+
+QColor CorvaneButtonTabBar::backgroundOf(int index) const
+{
+    return mix(m_options.unselectedBackgroundColor, m_options.selectedBackgroundColor, weightOf(index));
+}
+
+void CorvaneButtonTabBar::rebuild()
+{
+    // Buttons are added or removed at the end, so the remaining ones keep their identity.
+    while (m_buttons.size() > m_options.tabs.size())
+        delete m_buttons.takeLast();
+    while (m_buttons.size() < m_options.tabs.size()) {
+        const int index = int(m_buttons.size());
+        auto *button = new QPushButton(this);
+        button->setMinimumSize(10, 10);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(button, &QPushButton::clicked, this, [this, index] {
+            if (m_controller)
+                m_controller->animateTo(index);
+            if (m_options.onTap)
+                m_options.onTap(index);
+        });
+        m_buttons.append(button);
+    }
+    while (QLayoutItem *item = m_row->takeAt(0))
+        delete item;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        m_buttons.at(i)->setText(m_options.tabs.at(i));
+        if (!m_options.toggleStyle) {
+            auto *cell = new QHBoxLayout;
+            cell->setContentsMargins(m_options.tabMargin);
+            cell->addWidget(m_buttons.at(i));
+            m_row->addLayout(cell, 1);
+        } else {
+            m_row->addWidget(m_buttons.at(i), 1);
+        }
+    }
+    setMinimumHeight(46 + m_options.tabMargin.top() + m_options.tabMargin.bottom() + m_options.padding.top() +
+                     m_options.padding.bottom());
+    if (m_options.toggleStyle)
+        setStyleSheet(QStringLiteral("#buttonTabBar { border: 2px solid %1; border-radius: 8px; }")
+                          .arg(m_options.selectedBorderColor.name(QColor::HexArgb)));
+    restyle();
+}
+
+void CorvaneButtonTabBar::restyle()
+{
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const qreal w = weightOf(i);
+        const QColor background = backgroundOf(i);
+        const QColor label = mix(m_options.unselectedLabelColor, m_options.selectedLabelColor, w);
+        QFont font = m_options.labelStyle.font();
+        font.setWeight(w >= 0.5 ? QFont::Weight(m_options.labelStyle.fontWeight) : QFont::Normal);
+        m_buttons.at(i)->setFont(font);
+        QString style = QStringLiteral("QPushButton { background: %1; color: %2; padding: 0 4px; ")
+                            .arg(background.name(QColor::HexArgb), label.name(QColor::HexArgb));
+        if (m_options.toggleStyle) {
+            const Qt::Edges edges = dividerEdges(i);
+            const QString divider = m_options.unselectedBorderColor.name(QColor::HexArgb);
+            style += QStringLiteral("border: none; border-radius: 0; ");
+            if (edges & Qt::LeftEdge)
+                style += QStringLiteral("border-left: 1px solid %1; ").arg(divider);
+            if (edges & Qt::RightEdge)
+                style += QStringLiteral("border-right: 1px solid %1; ").arg(divider);
+        } else {
+            style += QStringLiteral("border: 2px solid %1; border-radius: 8px; ")
+                         .arg(mix(m_options.unselectedBorderColor, m_options.selectedBorderColor, w).name(QColor::HexArgb));
+        }
+        style += QLatin1Char('}');
+        m_buttons.at(i)->setStyleSheet(style);
+    }
+}

@@ -1,0 +1,350 @@
+#include "corvane/controls/corvane_charts.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QEasingCurve>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+enum class TextKind { Real, Integer, DateTime, None };
+
+std::optional<double> readReal(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<double> readInteger(const QString &text)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<double>(double(value)) : std::nullopt;
+}
+
+std::optional<double> readDateTime(const QString &text)
+{
+    QDateTime when = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    if (!when.isValid())
+        when = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    return when.isValid() ? std::optional<double>(double(when.toMSecsSinceEpoch())) : std::nullopt;
+}
+
+bool isIntegerType(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRealType(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+QValueAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
+{
+    auto *axis = new QValueAxis;
+    axis->setRange(minimum, maximum);
+    axis->setTitleText(info.title);
+    if (!info.title.isEmpty())
+        axis->setTitleFont(info.titleTextStyle.font());
+    axis->setLabelsVisible(info.showLabels);
+    if (info.labelTextStyle) {
+        axis->setLabelsFont(info.labelTextStyle->font());
+        if (info.labelTextStyle->color.isValid())
+            axis->setLabelsColor(info.labelTextStyle->color);
+    }
+    if (info.labelInterval && *info.labelInterval > 0) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(minimum);
+        axis->setTickInterval(*info.labelInterval);
+    }
+    // Labels come from the formatter; numbers are localised so that symbols outside Latin-1
+    // (such as "€") survive in the axis labels.
+    axis->setLabelFormat(QStringLiteral("%.2f"));
+    return axis;
+}
+
+} // namespace
+
+QList<std::optional<double>> chartNumbers(const QVariantList &values)
+{
+    QList<std::optional<double>> numbers;
+    if (values.isEmpty())
+        return numbers;
+    const QVariant &first = values.constFirst();
+    if (isRealType(first) || isIntegerType(first)) {
+        for (const QVariant &value : values) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            numbers.append(ok && (isRealType(value) || isIntegerType(value)) ? std::optional<double>(number)
+                                                                               : std::nullopt);
+        }
+        return numbers;
+    }
+    if (first.typeId() == QMetaType::QDateTime) {
+        for (const QVariant &value : values) {
+            numbers.append(value.typeId() == QMetaType::QDateTime
+                               ? std::optional<double>(double(value.toDateTime().toMSecsSinceEpoch()))
+                               : std::nullopt);
+        }
+        return numbers;
+    }
+    if (first.typeId() != QMetaType::QString)
+        return numbers;
+    const QString firstText = first.toString();
+    std::optional<double> (*reader)(const QString &) = nullptr;
+    // An integer text also reads as a real, so the real reading decides first.
+    if (readReal(firstText))
+        reader = readReal;
+    else if (readInteger(firstText))
+        reader = readInteger;
+    else if (readDateTime(firstText))
+        reader = readDateTime;
+    else
+        return numbers;
+    for (const QVariant &value : values)
+        numbers.append(value.typeId() == QMetaType::QString ? reader(value.toString()) : std::nullopt);
+    return numbers;
+}
+
+QString LabelFormatter::defaultFormat(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QLocale().toString(value, 'g', 2);
+    // Two significant digits, written as a plain decimal number in the locale's form.
+    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+    const double unit = std::pow(10.0, magnitude - 1);
+    const double rounded = std::round(value / unit) * unit;
+    const int decimals = qMax(0, 1 - magnitude);
+    const QLocale locale;
+    QString text = locale.toString(rounded, 'f', decimals);
+    // Significant digits only: 2 stays "2", not "2.0".
+    const QString point = locale.decimalPoint();
+    if (decimals > 0 && text.contains(point)) {
+        while (text.endsWith(locale.zeroDigit()))
+            text.chop(locale.zeroDigit().size());
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text;
+}
+
+QList<QPointF> CvLineChartData::spots() const
+{
+    const auto xs = chartNumbers(xValues);
+    const auto ys = chartNumbers(yValues);
+    QList<QPointF> points;
+    for (qsizetype i = 0; i < qMin(xs.size(), ys.size()); ++i) {
+        if (xs[i] && ys[i])
+            points.append(QPointF(*xs[i], *ys[i]));
+    }
+    return points;
+}
+
+CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo xAxis, AxisLabelInfo yAxis,
+                                   ChartStylingInfo styling, QWidget *parent)
+    : QWidget(parent), m_view(new QChartView(this))
+{
+    auto *chart = new QChart;
+    chart->setLocalizeNumbers(true);
+    chart->setBackgroundBrush(styling.backgroundColor);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->setPlotAreaBackgroundPen(QPen(styling.borderColor, 1));
+    chart->setPlotAreaBackgroundBrush(styling.backgroundColor);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(150);
+    chart->setAnimationEasingCurve(QEasingCurve::Linear);
+
+    double minX = 0, maxX = 1, maxY = 1;
+    bool any = false;
+    QList<QAbstractSeries *> made;
+    for (const CvLineChartData &line : series) {
+        auto *upper = new QLineSeries;
+        for (const QPointF &point : line.spots()) {
+            upper->append(point);
+            minX = any ? qMin(minX, point.x()) : point.x();
+            maxX = any ? qMax(maxX, point.x()) : point.x();
+            maxY = any ? qMax(maxY, point.y()) : qMax(1.0, point.y());
+            any = true;
+        }
+        upper->setPen(QPen(line.lineStyle.color, line.lineStyle.width));
+        if (line.lineStyle.areaColor) {
+            auto *area = new QAreaSeries(upper);
+            area->setBrush(*line.lineStyle.areaColor);
+            area->setPen(QPen(line.lineStyle.color, line.lineStyle.width));
+            made.append(area);
+        } else {
+            made.append(upper);
+        }
+    }
+    if (minX == maxX)
+        maxX = minX + 1;
+    QValueAxis *horizontal = makeAxis(xAxis, minX, maxX);
+    QValueAxis *vertical = makeAxis(yAxis, 0, maxY);
+    horizontal->setGridLineVisible(styling.showGrid);
+    vertical->setGridLineVisible(styling.showGrid);
+    chart->addAxis(horizontal, Qt::AlignBottom);
+    chart->addAxis(vertical, Qt::AlignLeft);
+    for (QAbstractSeries *one : made) {
+        chart->addSeries(one);
+        one->attachAxis(horizontal);
+        one->attachAxis(vertical);
+    }
+    m_view->setChart(chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+}
+
+QChart *CorvaneLineChart::chart() const
+{
+    return m_view->chart();
+}
+
+QList<double> CvPieChartData::data() const
+{
+    QList<double> numbers;
+    for (const auto &number : chartNumbers(values))
+        numbers.append(number.value_or(0));
+    return numbers;
+}
+
+QList<CvPieSection> pieSections(const CvPieChartData &pieData, PieChartSectionLabelType labelType)
+{
+    const QList<double> data = pieData.data();
+    double sum = 0;
+    for (double value : data)
+        sum += value;
+    QList<CvPieSection> sections;
+    const bool oneRadius = pieData.radius.size() == 1;
+    for (int i = 0; i < data.size(); ++i) {
+        const double value = data.at(i);
+        if (value == 0)
+            continue;
+        CvPieSection section;
+        section.index = i;
+        section.value = value;
+        if (!pieData.colors.isEmpty())
+            section.color = pieData.colors.at(i % pieData.colors.size());
+        if (oneRadius)
+            section.radius = pieData.radius.constFirst();
+        else if (i < pieData.radius.size())
+            section.radius = pieData.radius.at(i);
+        section.borderColor = Qt::transparent;
+        if (pieData.borderColor && !pieData.borderColor->isEmpty()) {
+            if (oneRadius)
+                section.borderColor = pieData.borderColor->constFirst();
+            else if (i < pieData.borderColor->size())
+                section.borderColor = pieData.borderColor->at(i);
+        }
+        switch (labelType) {
+        case PieChartSectionLabelType::percent:
+            section.label = LabelFormatter::defaultFormat(value / sum * 100) + QLatin1Char('%');
+            break;
+        case PieChartSectionLabelType::value:
+            section.label = LabelFormatter::defaultFormat(value);
+            break;
+        case PieChartSectionLabelType::none:
+            section.label = QString::number(value);
+            break;
+        }
+        sections.append(section);
+    }
+    return sections;
+}
+
+CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius, PieChartSectionLabelType labelType,
+                                 TextStyle sectionTextStyle, QWidget *parent)
+    : QWidget(parent), m_data(std::move(pieData)), m_view(new QChartView(this))
+{
+    auto *chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(150);
+    chart->setAnimationEasingCurve(QEasingCurve::Linear);
+    auto *series = new QPieSeries;
+    const QList<CvPieSection> sections = pieSections(m_data, labelType);
+    qreal largest = 0;
+    for (const CvPieSection &section : sections)
+        largest = qMax(largest, section.radius);
+    for (const CvPieSection &section : sections) {
+        auto *slice = series->append(section.label, section.value);
+        slice->setBrush(section.color);
+        slice->setPen(QPen(section.borderColor, 0));
+        slice->setLabelVisible(true);
+        slice->setLabelFont(sectionTextStyle.font());
+        if (sectionTextStyle.color.isValid())
+            slice->setLabelColor(sectionTextStyle.color);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+    }
+    const qreal outer = largest > 0 ? largest : 100;
+    series->setPieSize(1.0);
+    series->setHoleSize(centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0);
+    chart->addSeries(series);
+    m_view->setChart(chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+}
+
+double CorvanePieChart::sumOfValues() const
+{
+    double sum = 0;
+    for (double value : m_data.data())
+        sum += value;
+    return sum;
+}
+
+QChart *CorvanePieChart::chart() const
+{
+    return m_view->chart();
+}
+
+CorvaneChartLegendWidget::CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle, QWidget *parent)
+    : QWidget(parent), m_entries(std::move(entries)), m_textStyle(std::move(textStyle))
+{
+    setFixedSize(100, 50);
+}
+
+void CorvaneChartLegendWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setFont(m_textStyle.font());
+    const QFontMetrics metrics(painter.font());
+    int y = 2;
+    for (const LegendEntry &entry : m_entries) {
+        const int rowHeight = qMax(10, metrics.height());
+        painter.fillRect(QRect(5, y + (rowHeight - 10) / 2, 10, 10), entry.color);
+        painter.setPen(m_textStyle.color.isValid() ? m_textStyle.color : QColor(Qt::black));
+        painter.drawText(QRect(20, y, width() - 25, rowHeight), Qt::AlignVCenter | Qt::AlignLeft, entry.name);
+        y += rowHeight;
+    }
+}

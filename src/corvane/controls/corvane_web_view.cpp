@@ -1,0 +1,47 @@
+#include "corvane/controls/corvane_web_view.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+CorvaneWebView::CorvaneWebView(QString content, qreal height, QWidget *parent)
+    : QWidget(parent), m_content(std::move(content)), m_height(height)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    create();
+}
+
+QString CorvaneWebView::webviewKey() const
+{
+    return m_content + QString() + QString::number(m_height) + QStringLiteral("false").repeated(4);
+}
+
+void CorvaneWebView::update(const QString &content, qreal height)
+{
+    m_content = content;
+    m_height = height;
+    if (webviewKey() != m_key)
+        create();
+}
+
+QWebEngineView *CorvaneWebView::webView() const
+{
+    return m_view;
+}
+
+void CorvaneWebView::create()
+{
+    delete m_view;
+    m_key = webviewKey();
+    auto *view = new QWebEngineView(this);
+    QWebEngineSettings *settings = view->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    setFixedHeight(qRound(m_height));
+    view->setUrl(QUrl::fromUserInput(m_content));
+    layout()->addWidget(view);
+    m_view = view;
+}

@@ -1,0 +1,183 @@
+#include "corvane/upload_data.h"
+
+#include "corvane/blur_hash.h"
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/cv_snack_bar.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/util/cv_uploaded_file.h"
+
+#include <QCoroSignal>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+const QStringList kAllowedTypes = {QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
+                                   QStringLiteral("video/mp4"), QStringLiteral("image/gif")};
+
+QLabel *sheetText(const QString &text, int weight, qreal opacity, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font;
+    font.setFamilies({QStringLiteral("Roboto")});
+    font.setPixelSize(20);
+    font.setWeight(QFont::Weight(weight));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    QColor color(0x11, 0x14, 0x17);
+    color.setAlphaF(opacity);
+    label->setStyleSheet(QStringLiteral("color: %1; padding: 12px;").arg(color.name(QColor::HexArgb)));
+    return label;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E0E0E0; border: none;"));
+    return line;
+}
+
+} // namespace
+
+bool cameraAvailable()
+{
+    // The desktop build takes pictures from files only.
+    return false;
+}
+
+QString fileExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.mid(dot + 1);
+}
+
+QString timestampedName(const QString &extension)
+{
+    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    return QString::number(micros) + QLatin1Char('.') + extension;
+}
+
+QCoro::Task<std::optional<QList<SelectedFile>>> selectMediaWithSourceBottomSheet(QWidget *context)
+{
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("mediaSourceSheet"));
+    sheet->setAutoFillBackground(true);
+    sheet->setStyleSheet(QStringLiteral("#mediaSourceSheet { background: #F5F5F5; }"));
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(0);
+    layout->addWidget(sheetText(QStringLiteral("Seleccionar medio"), 500, 0.65, sheet));
+    layout->addWidget(divider(sheet));
+
+    auto *overlay = new CvModalOverlay(context, sheet, CvModalOverlay::Placement::BottomSheet);
+    const auto addEntry = [&](const QString &text, MediaSource source) {
+        auto *entry = new QPushButton(text, sheet);
+        entry->setFlat(true);
+        entry->setCursor(Qt::PointingHandCursor);
+        QFont font;
+        font.setFamilies({QStringLiteral("Roboto")});
+        font.setPixelSize(20);
+        font.setWeight(QFont::DemiBold);
+        entry->setFont(font);
+        entry->setStyleSheet(QStringLiteral("color: #111417; padding: 12px; border: none;"));
+        QObject::connect(entry, &QPushButton::clicked, overlay,
+                         [overlay, source] { overlay->finishWith(int(source)); });
+        layout->addWidget(entry);
+        layout->addWidget(divider(sheet));
+    };
+    addEntry(QStringLiteral("Galería"), MediaSource::photoGallery);
+    if (cameraAvailable())
+        addEntry(QStringLiteral("Cámara"), MediaSource::camera);
+
+    QPointer<QWidget> guard(context);
+    const QVariant answer = co_await CvModalOverlay::openAndWait(overlay);
+    if (!answer.isValid() || !guard)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QList<SelectedFile>>> picking = selectMedia(guard, MediaSource(answer.toInt()));
+    std::optional<QList<SelectedFile>> picked = co_await std::move(picking);
+    co_return picked;
+}
+
+QCoro::Task<std::optional<QList<SelectedFile>>> selectMedia(QWidget *context, MediaSource source)
+{
+    if (source == MediaSource::camera && !cameraAvailable())
+        co_return std::nullopt;
+    auto *dialog = new QFileDialog(context ? context->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
+                                QStringLiteral("image/gif"), QStringLiteral("application/octet-stream")});
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (result != QDialog::Accepted || !guard || guard->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    const QString path = guard->selectedFiles().constFirst();
+    QCoro::Task<std::optional<QList<SelectedFile>>> reading = selectedFileFromPath(path);
+    std::optional<QList<SelectedFile>> picked = co_await std::move(reading);
+    co_return picked;
+}
+
+QCoro::Task<std::optional<QList<SelectedFile>>> selectedFileFromPath(QString path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return std::nullopt;
+    SelectedFile selected;
+    selected.bytes = file.readAll();
+    selected.storagePath = timestampedName(fileExtension(path.section(QLatin1Char('/'), -1)));
+    selected.blurHash = co_await computeBlurHash(selected.bytes);
+    co_return QList<SelectedFile>{selected};
+}
+
+bool validateFileFormat(const QString &path, QWidget *context)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const QString extension = path.mid(dot + 1).toLower();
+        const QString type =
+            QMimeDatabase().mimeTypeForFile(QStringLiteral("f.") + extension, QMimeDatabase::MatchExtension).name();
+        if (kAllowedTypes.contains(type))
+            return true;
+    }
+    CvSnackBar::hideCurrent(context);
+    CvSnackBar::show(context, QStringLiteral("Formato de archivo inválido"), CvSnackBar::Options{});
+    return false;
+}
+
+QList<SelectedFile> selectedFilesFromUploadedFiles(const QList<CvUploadedFile> &files, QString folder)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    QList<SelectedFile> selected;
+    for (const CvUploadedFile &file : files) {
+        SelectedFile one;
+        one.storagePath = folder + QLatin1Char('/') + timestampedName(fileExtension(file.name));
+        one.bytes = file.bytes;
+        selected.append(one);
+    }
+    return selected;
+}
+
+void showUploadMessage(QWidget *context, const QString &message, bool showLoading)
+{
+    CvSnackBar::hideCurrent(context);
+    CvSnackBar::Options options;
+    options.showLoading = showLoading;
+    options.durationMs = showLoading ? 86400 * 1000 : 4000;
+    if (showLoading && CorvaneTheme::of(context).isDark())
+        options.progressColor = CorvaneTheme::of(context).accent4();
+    CvSnackBar::show(context, message, options);
+}

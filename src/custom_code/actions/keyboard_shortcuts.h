@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QKeyEvent;
+
+// The application-wide key handler of a signed-in user: Shift+1 to Shift+4 open the main pages,
+// Alt+M, Alt+T and Alt+S start the creation of an order. One handler exists per process at most;
+// it watches every key press of the application.
+class KeyboardShortcuts final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KeyboardShortcuts)
+
+public:
+    using Callback = std::function<void()>;
+
+    KeyboardShortcuts(QWidget *context, Callback onAltM, Callback onAltT, Callback onAltS);
+    ~KeyboardShortcuts() override;
+
+    // The registered handler, or none.
+    static KeyboardShortcuts *registered();
+
+    // Acts on a key press when it is one of the combinations; true when it was.
+    bool handleKeyPress(const QKeyEvent &event);
+
+    // The combinations as the shortcuts dialog lists them: keys, then what they do.
+    static QList<QPair<QString, QString>> descriptions();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_context;
+    Callback m_onAltM;
+    Callback m_onAltT;
+    Callback m_onAltS;
+};
+
+// Enables (registers a handler with these callbacks, unless one is registered already: the first
+// registration stays) or disables (removes the handler, if any) the shortcuts.
+QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM, KeyboardShortcuts::Callback onAltT,
+                        KeyboardShortcuts::Callback onAltS, bool enable);

@@ -1,0 +1,137 @@
+// How the charts turn data into points, sections and labels.
+#include "support/test_main.h"
+
+#include "corvane/controls/corvane_charts.h"
+
+#include <QChart>
+#include <QDateTime>
+#include <QLocale>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTest>
+
+class TestCharts final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
+
+    void spots_data()
+    {
+        QTest::addColumn<QVariantList>("xs");
+        QTest::addColumn<QVariantList>("ys");
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::newRow("shorter list decides") << QVariantList{1, 2, 3, 4, 5} << QVariantList{10.5, 20, 30}
+                                              << QList<QPointF>{{1, 10.5}, {2, 20}, {3, 30}};
+        QTest::newRow("real texts, a word among them")
+            << QVariantList{"12.5", "abc", "14"} << QVariantList{1, 2, 3} << QList<QPointF>{{12.5, 1}, {14, 3}};
+        QTest::newRow("iso dates")
+            << QVariantList{"2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z"} << QVariantList{100, 150}
+            << QList<QPointF>{{1704067200000.0, 100}, {1704153600000.0, 150}};
+        QTest::newRow("date-times") << QVariantList{QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC)}
+                                    << QVariantList{7} << QList<QPointF>{{5000, 7}};
+        QTest::newRow("texts that read as nothing") << QVariantList{"hola", "1"} << QVariantList{1, 2}
+                                                    << QList<QPointF>{};
+        QTest::newRow("other kinds") << QVariantList{true, false} << QVariantList{1, 2} << QList<QPointF>{};
+        QTest::newRow("empty") << QVariantList{} << QVariantList{1} << QList<QPointF>{};
+    }
+    void spots()
+    {
+        QFETCH(QVariantList, xs);
+        QFETCH(QVariantList, ys);
+        QFETCH(QList<QPointF>, points);
+        QCOMPARE((CvLineChartData{xs, ys, {}}.spots()), points);
+    }
+
+    void defaultFormat_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("thousands") << 1234.0 << "1,200";
+        QTest::newRow("a third") << 33.33 << "33";
+        QTest::newRow("two thirds") << 66.67 << "67";
+        QTest::newRow("small") << 0.1234 << "0.12";
+        QTest::newRow("whole") << 100.0 << "100";
+        QTest::newRow("single digit") << 2.0 << "2";
+        QTest::newRow("tenths kept") << 2.5 << "2.5";
+    }
+    void defaultFormat()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(LabelFormatter::defaultFormat(value), text);
+    }
+
+    void pieSections_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<int>>("drawnIndices");
+        QTest::newRow("quarter") << QVariantList{1, 3} << QStringList{"25%", "75%"} << QList<int>{0, 1};
+        QTest::newRow("thirds") << QVariantList{1, 2} << QStringList{"33%", "67%"} << QList<int>{0, 1};
+        QTest::newRow("zero slice") << QVariantList{0, 4} << QStringList{"100%"} << QList<int>{1};
+        QTest::newRow("all zero") << QVariantList{0, 0.0} << QStringList{} << QList<int>{};
+        QTest::newRow("unreadable counts as zero") << QVariantList{"2", "x", "2"} << QStringList{"50%", "50%"}
+                                                   << QList<int>{0, 2};
+    }
+    void pieSections()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, drawnIndices);
+        const CvPieChartData data{values, {Qt::red}, {40}, {}};
+        QStringList shown;
+        QList<int> indices;
+        for (const CvPieSection &section : ::pieSections(data, PieChartSectionLabelType::percent)) {
+            shown << section.label;
+            indices << section.index;
+        }
+        QCOMPARE(shown, labels);
+        QCOMPARE(indices, drawnIndices);
+
+        // The widget draws exactly these sections.
+        CorvanePieChart pie(data, 50, PieChartSectionLabelType::percent, {});
+        auto *series = static_cast<QPieSeries *>(pie.chart()->series().constFirst());
+        QStringList drawn;
+        for (QPieSlice *slice : series->slices())
+            drawn << slice->label();
+        QCOMPARE(drawn, labels);
+    }
+
+    void pieColoursAndRadii()
+    {
+        const CvPieChartData data{{1, 2, 3}, {Qt::red, Qt::blue}, {40}, QList<QColor>{Qt::black}};
+        const auto sections = ::pieSections(data, PieChartSectionLabelType::value);
+        QCOMPARE(sections.size(), 3);
+        QCOMPARE(sections[2].color, QColor(Qt::red));
+        for (const auto &section : sections) {
+            QCOMPARE(section.radius, 40.0);
+            QCOMPARE(section.borderColor, QColor(Qt::black));
+        }
+        QCOMPARE(sections[1].label, QStringLiteral("2"));
+        const CvPieChartData perSection{{1, 2}, {Qt::red}, {30, 50}, {}};
+        const auto own = ::pieSections(perSection, PieChartSectionLabelType::none);
+        QCOMPARE(own[1].radius, 50.0);
+        QCOMPARE(own[1].borderColor, QColor(Qt::transparent));
+    }
+
+    void lineChartAxesStartAtZero()
+    {
+        AxisLabelInfo x;
+        x.title = QStringLiteral("Fecha");
+        AxisLabelInfo y;
+        CorvaneLineChart chart({{QVariantList{1, 2, 3}, QVariantList{500, 1500.0, 900}, {}}}, x, y, {});
+        chart.resize(400, 300);
+        chart.show();
+        const auto axes = chart.chart()->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        QCOMPARE(axes.first()->property("min").toDouble(), 0.0);
+        QCOMPARE(axes.first()->property("max").toDouble(), 1500.0);
+        QCOMPARE(chart.chart()->axes(Qt::Horizontal).first()->titleText(), QStringLiteral("Fecha"));
+    }
+};
+
+VELMORA_TEST(TestCharts)
+#include "tst_charts.moc"

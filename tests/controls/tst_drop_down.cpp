@@ -1,0 +1,156 @@
+// The selection box in both modes, bound to real controllers.
+#include "support/test_main.h"
+
+#include "corvane/controls/corvane_drop_down.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+using Single = FormFieldController<std::optional<QString>>;
+
+CorvaneDropDown::Options single(Single *controller, const QStringList &options, const QString &hint,
+                                std::optional<QStringList> labels = std::nullopt)
+{
+    CorvaneDropDown::Options result;
+    result.controller = controller;
+    result.options = options;
+    result.optionLabels = std::move(labels);
+    result.hintText = hint;
+    return result;
+}
+} // namespace
+
+class TestDropDown final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void labels_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("labelled") << QStringList{"a", "b", "c"} << QStringList{"Alfa", "Beta"} << "b" << "Beta";
+        QTest::newRow("beyond the labels") << QStringList{"a", "b", "c"} << QStringList{"Alfa", "Beta"} << "c"
+                                           << "c";
+        QTest::newRow("equal options: last wins") << QStringList{"a", "a"} << QStringList{"Uno", "Dos"} << "a"
+                                                  << "Dos";
+    }
+    void labels()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, option);
+        QFETCH(QString, shown);
+        Single controller(option);
+        CorvaneDropDown box(single(&controller, options, QStringLiteral("Todos"), labels));
+        QCOMPARE(box.displayedText(), shown);
+    }
+
+    void staleValueShowsTheHint()
+    {
+        Single controller(QStringLiteral("Sucursal cerrada"));
+        CorvaneDropDown box(single(&controller, {"Centro", "Norte"}, QStringLiteral("Seleccione una sucursal")));
+        box.show();
+        QVERIFY(box.showsHint());
+        QCOMPARE(box.displayedText(), QStringLiteral("Seleccione una sucursal"));
+        auto *combo = box.findChild<QComboBox *>();
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->placeholderText(), QStringLiteral("Seleccione una sucursal"));
+        // The controller keeps the stale value until the next pick.
+        QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("Sucursal cerrada")));
+        combo->activated(1);
+        QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("Norte")));
+        QCOMPARE(combo->currentText(), QStringLiteral("Norte"));
+    }
+
+    void singleModeReportsEveryChange()
+    {
+        Single controller(QStringLiteral("Centro"));
+        QList<std::optional<QString>> told;
+        CorvaneDropDown::Options options = single(&controller, {"Centro", "Norte"}, QStringLiteral("Todas"));
+        options.onChanged = [&](const std::optional<QString> &value) { told.append(value); };
+        CorvaneDropDown box(options);
+        box.pick(QStringLiteral("Centro")); // the current option again: nobody is told
+        QVERIFY(told.isEmpty());
+        box.pick(QStringLiteral("Norte"));
+        controller.reset(); // the screen itself resets it
+        QCOMPARE(told, (QList<std::optional<QString>>{QStringLiteral("Norte"), QStringLiteral("Centro")}));
+    }
+
+    void emptyFieldLabelShowsNone()
+    {
+        Single controller(std::nullopt);
+        CorvaneDropDown::Options options = single(&controller, {"a"}, QStringLiteral("Todos"));
+        CorvaneDropDown plain(options);
+        QVERIFY(plain.findChildren<QLabel *>().size() == 1); // the arrow alone
+        options.fieldLabel = QStringLiteral("Sucursal");
+        CorvaneDropDown labelled(options);
+        QStringList texts;
+        for (auto *label : labelled.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains(QStringLiteral("Sucursal")));
+    }
+
+    void multipleModeTicksInPlace()
+    {
+        FormListFieldController<QString> controller({});
+        QList<QStringList> told;
+        CorvaneDropDown::Options options;
+        options.multiSelectController = &controller;
+        options.isMultiSelect = true;
+        options.options = {"efectivo", "tarjeta", "transferencia"};
+        options.optionLabels = QStringList{"Efectivo", "Tarjeta", "Transferencia"};
+        options.hintText = QStringLiteral("Todos");
+        options.onSelectionChanged = [&](const QStringList &list) { told.append(list); };
+        QWidget window;
+        auto *box = new CorvaneDropDown(options, &window);
+        window.show();
+        QCOMPARE(box->displayedText(), QStringLiteral("Todos"));
+
+        box->openMenu();
+        const auto tick = [&](const QString &option) {
+            QWidget *menu = box->findChild<QWidget *>(QStringLiteral("dropDownMenu"));
+            QVERIFY(menu && menu->isVisible());
+            auto *entry = menu->findChild<QCheckBox *>(option);
+            QVERIFY(entry);
+            QTest::mouseClick(entry, Qt::LeftButton);
+            // The change reaches the controller once the click has been handled.
+            QCoreApplication::processEvents();
+        };
+        // Tapped in another order than offered; the box lists them in option order.
+        tick(QStringLiteral("transferencia"));
+        tick(QStringLiteral("tarjeta"));
+        tick(QStringLiteral("efectivo"));
+        tick(QStringLiteral("tarjeta"));
+        QCOMPARE(controller.value(), (QStringList{"transferencia", "efectivo"}));
+        QCOMPARE(box->displayedText(), QStringLiteral("Efectivo, Transferencia"));
+        QVERIFY(box->menuOpen());
+        QCOMPARE(told.size(), 4);
+        QCOMPARE(told.last(), (QStringList{"transferencia", "efectivo"}));
+        auto *efectivo = box->findChild<QWidget *>(QStringLiteral("dropDownMenu"))->findChild<QCheckBox *>("efectivo");
+        QVERIFY(efectivo->isChecked());
+    }
+
+    void multipleModeHintFollowsTheFirstChosen()
+    {
+        // The first chosen value is no longer offered: the hint shows, though a later one is.
+        FormListFieldController<QString> controller({QStringLiteral("viejo"), QStringLiteral("a")});
+        CorvaneDropDown::Options options;
+        options.multiSelectController = &controller;
+        options.isMultiSelect = true;
+        options.options = {"a", "b"};
+        options.hintText = QStringLiteral("Todos");
+        CorvaneDropDown box(options);
+        QCOMPARE(box.displayedText(), QStringLiteral("Todos"));
+        QCOMPARE(box.currentValues(), QStringList{"a"});
+    }
+};
+
+VELMORA_TEST(TestDropDown)
+#include "tst_drop_down.moc"

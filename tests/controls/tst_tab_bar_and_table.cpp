@@ -1,0 +1,240 @@
+// The button tab bar following its controller, and the paged data table with its pager.
+#include "support/test_main.h"
+
+#include "corvane/controls/corvane_button_tab_bar.h"
+#include "corvane/controls/corvane_data_table.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Movement {
+    int id = 0;
+    QString label;
+};
+
+QList<Movement> movements(int count)
+{
+    QList<Movement> list;
+    for (int i = 1; i <= count; ++i)
+        list.append({i, QStringLiteral("Movimiento %1").arg(i)});
+    return list;
+}
+
+CorvaneDataTable::Options tableOptions(CorvaneDataTableController<Movement> *controller)
+{
+    CorvaneDataTable::Options options;
+    options.controller = controller;
+    options.buildColumns = [](const CorvaneDataTable::SortCallback &) {
+        return QList<CvDataColumn>{{QStringLiteral("N°"), 60}, {QStringLiteral("Concepto"), {}}};
+    };
+    return options;
+}
+
+void initController(CorvaneDataTableController<Movement> &controller, const QList<Movement> &data)
+{
+    controller.init([](const Movement &m, int, bool) { return CvDataRow{{m.id, m.label}}; }, data);
+}
+
+QString firstCell(const CorvaneDataTable &table)
+{
+    const QModelIndex index = table.view()->model()->index(0, 0);
+    return index.isValid() ? index.data().toString() : QString();
+}
+
+} // namespace
+
+class TestTabBarAndTable final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tabBarFollowsTheController()
+    {
+        CvTabController controller(3, 1);
+        QList<int> taps;
+        CorvaneButtonTabBar::Options options;
+        options.tabs = {QStringLiteral("Ventas"), QStringLiteral("Movimientos"), QStringLiteral("Arqueos")};
+        options.controller = &controller;
+        options.onTap = [&](int index) { taps.append(index); };
+        options.selectedBackgroundColor = QColor(Qt::black);
+        options.unselectedBackgroundColor = QColor(Qt::white);
+        CorvaneButtonTabBar bar(options);
+        bar.show();
+
+        // First frame: the controller's tab fully chosen, no fade.
+        QCOMPARE(bar.currentIndex(), 1);
+        QCOMPARE(bar.weightOf(1), 1.0);
+        QCOMPARE(bar.backgroundOf(1), QColor(Qt::black));
+
+        // Tapping the chosen tab reports again and starts no fade.
+        QTest::mouseClick(bar.tabButton(1), Qt::LeftButton);
+        QCOMPARE(taps, QList<int>{1});
+        QCOMPARE(bar.weightOf(1), 1.0);
+        QCOMPARE(bar.previousIndex(), -1);
+
+        // A change from code fades to the new tab without a tap report.
+        controller.animateTo(2);
+        QCOMPARE(taps, QList<int>{1});
+        QCOMPARE(bar.currentIndex(), 2);
+        QCOMPARE(bar.previousIndex(), 1);
+        QVERIFY(bar.weightOf(2) < 1.0);
+        QTRY_COMPARE(bar.weightOf(2), 1.0);
+        QCOMPARE(bar.weightOf(1), 0.0);
+
+        QTest::mouseClick(bar.tabButton(0), Qt::LeftButton);
+        QCOMPARE(taps, (QList<int>{1, 0}));
+        QCOMPARE(controller.index(), 0);
+    }
+
+    void tabBarToggleDividers_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("edges");
+        QTest::newRow("single tab") << 1 << 0 << int(Qt::RightEdge);
+        QTest::newRow("first of three") << 3 << 0 << int(Qt::RightEdge);
+        QTest::newRow("middle") << 3 << 1 << int(Qt::LeftEdge | Qt::RightEdge);
+        QTest::newRow("last") << 3 << 2 << int(Qt::LeftEdge);
+    }
+    void tabBarToggleDividers()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, index);
+        QFETCH(int, edges);
+        CvTabController controller(tabs);
+        CorvaneButtonTabBar::Options options;
+        for (int i = 0; i < tabs; ++i)
+            options.tabs << QStringLiteral("T%1").arg(i);
+        options.controller = &controller;
+        options.toggleStyle = true;
+        CorvaneButtonTabBar bar(options);
+        QCOMPARE(int(bar.dividerEdges(index)), edges);
+    }
+
+    void tabBarGrowsKeepingTheChosenTab()
+    {
+        CvTabController controller(2, 1);
+        CorvaneButtonTabBar::Options options;
+        options.tabs = {QStringLiteral("Órdenes"), QStringLiteral("Movimientos")};
+        options.controller = &controller;
+        CorvaneButtonTabBar bar(options);
+        QPushButton *second = bar.tabButton(1);
+        controller.setLength(3);
+        bar.setTabs({QStringLiteral("Órdenes"), QStringLiteral("Movimientos"), QStringLiteral("Arqueos")});
+        QCOMPARE(bar.tabButton(1), second);
+        QVERIFY(bar.tabButton(2));
+        QCOMPARE(bar.currentIndex(), 1);
+        QCOMPARE(bar.weightOf(1), 1.0);
+    }
+
+    void pagerStart_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<QList<int>>("offered");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("five rows") << 5 << 5 << QList<int>{5} << QStringLiteral("1–5 de 5");
+        QTest::newRow("six rows") << 6 << 10 << QList<int>{5, 10} << QStringLiteral("1–6 de 6");
+        QTest::newRow("many rows") << 120 << 10 << QList<int>{5, 10, 25, 50, 100} << QStringLiteral("1–10 de 120");
+        QTest::newRow("none") << 0 << 5 << QList<int>{5} << QStringLiteral("0–0 de 0");
+    }
+    void pagerStart()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, perPage);
+        QFETCH(QList<int>, offered);
+        QFETCH(QString, range);
+        CorvaneDataTableController<Movement> controller;
+        initController(controller, movements(rows));
+        CorvaneDataTable table(tableOptions(&controller));
+        QCOMPARE(table.rowsPerPage(), perPage);
+        QCOMPARE(table.offeredPageSizes(), offered);
+        QCOMPARE(table.rangeText(), range);
+        QCOMPARE(table.view()->model()->rowCount(), qMin(rows, perPage));
+        // On the first page only the forward buttons can be used, and only when there is more.
+        QVERIFY(!table.firstButton()->isEnabled());
+        QVERIFY(!table.previousButton()->isEnabled());
+        QCOMPARE(table.nextButton()->isEnabled(), rows > perPage);
+        QCOMPARE(table.lastButton()->isEnabled(), rows > perPage);
+    }
+
+    void pagerButtons()
+    {
+        CorvaneDataTableController<Movement> controller;
+        initController(controller, movements(120));
+        CorvaneDataTable table(tableOptions(&controller));
+        table.show();
+        QTest::mouseClick(table.lastButton(), Qt::LeftButton);
+        QCOMPARE(table.rangeText(), QStringLiteral("111–120 de 120"));
+        QCOMPARE(firstCell(table), QStringLiteral("111"));
+        QVERIFY(!table.nextButton()->isEnabled());
+        QVERIFY(!table.lastButton()->isEnabled());
+        QVERIFY(table.previousButton()->isEnabled());
+        QTest::mouseClick(table.previousButton(), Qt::LeftButton);
+        QCOMPARE(table.rangeText(), QStringLiteral("101–110 de 120"));
+        QVERIFY(table.nextButton()->isEnabled());
+
+        // A new page size keeps the first row of the current page in view.
+        auto *sizes = table.findChild<QComboBox *>();
+        sizes->activated(sizes->findData(25));
+        QCOMPARE(table.rowsPerPage(), 25);
+        QCOMPARE(table.rangeText(), QStringLiteral("101–120 de 120"));
+    }
+
+    void newListReplacesRowsAtOnce()
+    {
+        CorvaneDataTableController<Movement> controller;
+        initController(controller, movements(30));
+        CorvaneDataTable table(tableOptions(&controller));
+        table.nextPage();
+        controller.updateData(movements(3));
+        QCOMPARE(table.rangeText(), QStringLiteral("1–3 de 3"));
+        QCOMPARE(table.view()->model()->rowCount(), 3);
+        QVERIFY(!table.nextButton()->isEnabled());
+        QVERIFY(!controller.getRow(3).has_value());
+    }
+
+    void emptyListShowsTheEmptyView()
+    {
+        CorvaneDataTableController<Movement> controller;
+        initController(controller, {});
+        auto options = tableOptions(&controller);
+        options.emptyView = [] { return new QLabel(QStringLiteral("Sin movimientos")); };
+        CorvaneDataTable table(options);
+        table.show();
+        QVERIFY(table.showsEmptyView());
+        controller.updateData(movements(2));
+        QVERIFY(!table.showsEmptyView());
+        controller.updateData({});
+        QVERIFY(table.showsEmptyView());
+    }
+
+    void sortRequestShowsArrowWithoutReordering()
+    {
+        CorvaneDataTableController<Movement> controller;
+        initController(controller, movements(3));
+        CorvaneDataTable::SortCallback sort;
+        auto options = tableOptions(&controller);
+        options.buildColumns = [&sort](const CorvaneDataTable::SortCallback &callback) {
+            sort = callback;
+            return QList<CvDataColumn>{{QStringLiteral("N°"), {}}, {QStringLiteral("Concepto"), {}}};
+        };
+        CorvaneDataTable table(options);
+        sort(0, false);
+        QCOMPARE(controller.sortColumnIndex(), std::optional<int>(0));
+        QVERIFY(!controller.sortAscending());
+        auto *model = static_cast<QStandardItemModel *>(table.view()->model());
+        QVERIFY(model->horizontalHeaderItem(0)->text().endsWith(QStringLiteral("↓")));
+        QCOMPARE(firstCell(table), QStringLiteral("1"));
+    }
+};
+
+VELMORA_TEST(TestTabBarAndTable)
+#include "tst_tab_bar_and_table.moc"

@@ -1,0 +1,86 @@
+// The embedded web page and the expanded picture page.
+#include "support/temp_dir.h"
+#include "support/test_main.h"
+
+#include "corvane/controls/corvane_expanded_image_view.h"
+#include "corvane/controls/corvane_web_view.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+class TestViewers final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void webViewKeepsItsPageForTheSameKey()
+    {
+        velmora::test::TempDir dir;
+        QVERIFY(dir.write(QStringLiteral("ayuda.html"), "<html><head><title>Ayuda</title></head><body>Hola</body></html>"));
+        const QString address = QUrl::fromLocalFile(dir.filePath(QStringLiteral("ayuda.html"))).toString();
+        CorvaneWebView view(address, 300);
+        view.resize(400, 300);
+        view.show();
+        QPointer<QWebEngineView> first = view.webView();
+        QTRY_COMPARE_WITH_TIMEOUT(first->title(), QStringLiteral("Ayuda"), 10000);
+
+        view.update(address, 300);
+        QCOMPARE(view.webView(), first.data());
+        view.update(address, 400);
+        QTRY_VERIFY(!first);
+        QVERIFY(view.webView());
+        QCOMPARE(view.height(), 400);
+        QCOMPARE(view.webviewKey(), address + QStringLiteral("400falsefalsefalsefalse"));
+    }
+
+    void pinchEnd_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<qreal>("settled");
+        QTest::newRow("below 0.3") << 0.25 << true << 0.0;
+        QTest::newRow("just above") << 0.35 << false << 1.0;
+        QTest::newRow("beyond the maximum") << 5.0 << false << 3.0;
+    }
+    void pinchEnd()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(bool, closes);
+        QFETCH(qreal, settled);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QPixmap image(40, 30);
+        image.fill(Qt::red);
+        QPointer<CorvaneExpandedImageView> page = CorvaneExpandedImageView::open(&window, image, QStringLiteral("logo"));
+        QCOMPARE(page->geometry(), window.rect());
+        QSignalSpy closed(page.data(), &CorvaneExpandedImageView::closed);
+        page->pinchTo(scale);
+        page->endPinch();
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+        if (!closes)
+            QCOMPARE(page->scale(), settled);
+        else
+            QTRY_VERIFY(!page);
+    }
+
+    void closeButtonAtAnyZoom()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QPixmap image(40, 30);
+        image.fill(Qt::blue);
+        QPointer<CorvaneExpandedImageView> page = CorvaneExpandedImageView::open(&window, image, 1);
+        page->setScale(2.5);
+        QCOMPARE(page->scale(), 2.5);
+        QTest::mouseClick(page->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+    }
+};
+
+VELMORA_TEST(TestViewers)
+#include "tst_viewers.moc"
