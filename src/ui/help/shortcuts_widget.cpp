@@ -1,6 +1,7 @@
 #include "ui/help/shortcuts_widget.h"
 
 #include "corvane/theme/corvane_theme.h"
+#include "custom_code/actions/keyboard_shortcuts.h"
 #include "ui/shared/shell_style.h"
 #include "ui/shared/tag_component_widget.h"
 
@@ -38,15 +39,8 @@ ShortcutsWidget::ShortcutsWidget(QWidget *parent) : ShellDialogCard(QStringLiter
 
 const QList<QPair<QString, QString>> &ShortcutsWidget::entries()
 {
-    static const QList<QPair<QString, QString>> list{
-        {QStringLiteral("Shift + 1"), QStringLiteral("Ir al Inicio")},
-        {QStringLiteral("Shift + 2"), QStringLiteral("Ir a la página de clientes")},
-        {QStringLiteral("Shift + 3"), QStringLiteral("Ir a la página de órdenes")},
-        {QStringLiteral("Shift + 4"), QStringLiteral("Ir a la página de cajas")},
-        {QStringLiteral("Alt + M"), QStringLiteral("Crear una orden del mostrador")},
-        {QStringLiteral("Alt + T"), QStringLiteral("Crear una orden del sector de mesas")},
-        {QStringLiteral("Alt + S"), QStringLiteral("Crear una orden simple")},
-    };
+    // The same texts the shortcut handler documents, so the two never drift apart.
+    static const QList<QPair<QString, QString>> list = KeyboardShortcuts::descriptions();
     return list;
 }
 
