@@ -3,7 +3,11 @@
 
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
+#include "app_state.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
+#include "pages/home/home_widget.h"
+#include "support/run_sync.h"
+#include "ui/navigation/shell_context.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -228,6 +232,19 @@ private slots:
         press(focused(QStringLiteral("button")), Qt::Key_M, Qt::AltModifier);
         QCOMPARE(m_router->depth(), depth);
         QCOMPARE(m_altM, 0);
+    }
+
+    // The home page registers the handler once it is drawn; signing out takes it away.
+    void homePageRegistersAndSignOutRemoves()
+    {
+        shortcuts(nullptr, {}, {}, {}, false);
+        CvAppState::instance().updateAppValuesStruct(
+            [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
+        auto *home = new HomeWidget(m_router);
+        QTRY_VERIFY(KeyboardShortcuts::registered());
+        velmora::test::runSync(ShellContext::switchShortcutsOff(home));
+        QVERIFY(!KeyboardShortcuts::registered());
+        delete home;
     }
 };
 

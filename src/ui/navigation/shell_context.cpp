@@ -3,13 +3,17 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
+#include "custom_code/actions/keyboard_shortcuts.h"
 
 namespace {
 CvAppState *g_appState = nullptr;
 CustomAuthManager *g_auth = nullptr;
+// Signing out removes the application's key shortcuts unless a test put something else here.
 ShellContext::ShortcutsOff &shortcutsOff()
 {
-    static ShellContext::ShortcutsOff off;
+    static ShellContext::ShortcutsOff off = [](QWidget *context) {
+        return shortcuts(context, {}, {}, {}, false);
+    };
     return off;
 }
 } // namespace
