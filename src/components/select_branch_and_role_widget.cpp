@@ -26,6 +26,16 @@ QComboBox *dropDown(QWidget *parent, const QString &name, const QString &hint)
     return box;
 }
 
+// The cached row whose id is `id`, or none.
+template <class Row, class Id>
+std::optional<Row> rowWithId(const QList<Row> &rows, Id (Row::*idOf)() const, const QString &id)
+{
+    for (const Row &row : rows)
+        if ((row.*idOf)() == id)
+            return row;
+    return std::nullopt;
+}
+
 CvRouter *routerFor(const QWidget *view)
 {
     if (CvRouter *router = CvRouter::of(view))
@@ -172,12 +182,7 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseCompany(QString companyId)
     refresh();
     CvAppState &state = ActionContext::appState();
     state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &current) {
-        for (const CompaniesStruct &company : state.cacheManager().companies()) {
-            if (company.companyId() == companyId) {
-                current.setCompany(company);
-                break;
-            }
-        }
+        current.setCompany(rowWithId(state.cacheManager().companies(), &CompaniesStruct::companyId, companyId));
     });
     refresh();
 }
@@ -193,18 +198,8 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
     CvAppState &state = ActionContext::appState();
     const QString companyId = model->companyValueController->value();
     state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &current) {
-        for (const CompaniesStruct &company : state.cacheManager().companies()) {
-            if (company.companyId() == companyId) {
-                current.setCompany(company);
-                break;
-            }
-        }
-        for (const BranchesStruct &branch : state.cacheManager().branches()) {
-            if (branch.branchId() == branchId) {
-                current.setBranch(branch);
-                break;
-            }
-        }
+        current.setCompany(rowWithId(state.cacheManager().companies(), &CompaniesStruct::companyId, companyId));
+        current.setBranch(rowWithId(state.cacheManager().branches(), &BranchesStruct::branchId, branchId));
     });
     refresh();
 }
@@ -216,13 +211,8 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
     if (model->roleValueController->value() == userRoleId)
         co_return;
     model->roleValueController->setValue(userRoleId);
-    std::optional<UserRolesStruct> chosen;
-    for (const UserRolesStruct &userRole : ActionContext::appState().cacheManager().myUserRoles()) {
-        if (userRole.userRoleId() == userRoleId) {
-            chosen = userRole;
-            break;
-        }
-    }
+    const std::optional<UserRolesStruct> chosen =
+        rowWithId(ActionContext::appState().cacheManager().myUserRoles(), &UserRolesStruct::userRoleId, userRoleId);
     co_await updateCurrentCompany(chosen);
     // A sector or cash register picked under the previous role may not exist under this one.
     ActionContext::appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
