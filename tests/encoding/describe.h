@@ -7,6 +7,7 @@
 #include "corvane/util/date_time_range.h"
 #include "corvane/util/lat_lng.h"
 #include "corvane/util/ordered_json.h"
+#include "support/local_clock.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -17,7 +18,7 @@
 inline QString describeTime(const QDateTime &time)
 {
     return QString::number(time.toMSecsSinceEpoch()) +
-           (time.timeSpec() == Qt::LocalTime ? QStringLiteral(" local") : QStringLiteral(" not-local"));
+           (velmora::test::isLocalClockTime(time) ? QStringLiteral(" local") : QStringLiteral(" not-local"));
 }
 
 inline QString describe(const QVariant &value)

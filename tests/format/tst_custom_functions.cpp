@@ -1,5 +1,6 @@
 #include "corvane/util/custom_functions.h"
 #include "corvane/util/ordered_json.h"
+#include "support/local_clock.h"
 #include "support/test_main.h"
 
 #include <QJsonDocument>
@@ -139,7 +140,7 @@ private slots:
         const auto actual = ::stringToDateTimeLocal(absent ? std::nullopt : std::optional<QString>(text));
         QCOMPARE(actual.has_value(), expected.has_value());
         if (expected) {
-            QCOMPARE(actual->timeSpec(), Qt::LocalTime);
+            QVERIFY(velmora::test::isLocalClockTime(*actual));
             QCOMPARE(*actual, *expected);
             QCOMPARE(actual->time(), expected->time());
         }

@@ -1,5 +1,6 @@
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/ordered_json.h"
+#include "support/local_clock.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -294,7 +295,7 @@ private slots:
     void secondsSinceEpochIsLocal()
     {
         const QDateTime t = dateTimeFromSecondsSinceEpoch(0);
-        QCOMPARE(t.timeSpec(), Qt::LocalTime);
+        QVERIFY(velmora::test::isLocalClockTime(t));
         QCOMPARE(t, QDateTime(QDate(1969, 12, 31), QTime(21, 0), Qt::LocalTime));
     }
 };
