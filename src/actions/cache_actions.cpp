@@ -38,11 +38,6 @@ bool claim(const QString &what, quint64 sync)
     return true;
 }
 
-QJsonValue bodyOrEmptyText(const ApiCallResponse &response)
-{
-    return response.hasJsonBody() ? response.jsonBody : QJsonValue(QString());
-}
-
 // One cached list: how it is read and where its rows go.
 struct ListRead {
     QString list;
@@ -123,8 +118,7 @@ QCoro::Task<> refreshGroup(QPointer<QWidget> context, QString token, ListGroup g
     for (const ListRead &read : group.reads) {
         const ApiCallResponse response = co_await read.fetch(token);
         if (!response.succeeded()) {
-            co_await checkApiError(context.data(), bodyOrEmptyText(response),
-                                   QString::number(response.statusCode));
+            co_await checkApiError(context.data(), response);
             continue;
         }
         if (claim(read.list, sync))
@@ -140,8 +134,7 @@ QCoro::Task<> statusBranch(QPointer<QWidget> context, QString token, quint64 syn
     const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
     const ApiCallResponse response = co_await CacheManagerGroup::getCacheManagerStatusCall.call(args);
     if (!response.succeeded()) {
-        co_await checkApiError(context.data(), bodyOrEmptyText(response),
-                               QString::number(response.statusCode));
+        co_await checkApiError(context.data(), response);
         co_return;
     }
     const QList<CacheManagerStatusStruct> rows = recordsFromRows<CacheManagerStatusStruct>(response.jsonBody);
@@ -179,8 +172,7 @@ QCoro::Task<bool> versionBranch(QPointer<QWidget> context, QString token, quint6
     const GetDatabaseStatusCall::Args args{.supabaseAccessToken = token};
     const ApiCallResponse response = co_await CacheManagerGroup::getDatabaseStatusCall.call(args);
     if (!response.succeeded()) {
-        co_await checkApiError(context.data(), bodyOrEmptyText(response),
-                               QString::number(response.statusCode));
+        co_await checkApiError(context.data(), response);
         co_return false;
     }
     const QList<FnDatabaseStatusStruct> rows = recordsFromRows<FnDatabaseStatusStruct>(response.jsonBody);

@@ -1,6 +1,7 @@
 #include "error_actions.h"
 
 #include "actions/action_context.h"
+#include "backend/api_requests/api_call_response.h"
 #include "backend/api_requests/api_calls/click_up_group.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_typography.h"
@@ -48,11 +49,6 @@ QCoro::Task<> showErrorDialog(QWidget *context, QString title, QString text)
     request.title = std::move(title);
     request.description = std::move(text);
     co_await DialogHost::current().showError(context, std::move(request));
-}
-
-QJsonValue bodyOrEmptyText(const ApiCallResponse &response)
-{
-    return response.hasJsonBody() ? response.jsonBody : QJsonValue(QString());
 }
 
 } // namespace
@@ -162,7 +158,7 @@ QCoro::Task<> clickUpLog(QWidget *context, QString title, ClickUpLogArgs args)
     call.environment = QString::fromLatin1(kReportEnvironment);
     const ApiCallResponse response = co_await ClickUpGroup::postLogCall.call(call);
     if (!response.succeeded())
-        co_await checkApiError(context, bodyOrEmptyText(response), QString::number(response.statusCode));
+        co_await checkApiError(context, response);
 }
 
 QCoro::Task<> toastNotification(QWidget *context, QString message)
@@ -177,4 +173,11 @@ QCoro::Task<> toastNotification(QWidget *context, QString message)
     request.font = style.font();
     DialogHost::current().showSnackBar(context, request);
     co_return;
+}
+
+QCoro::Task<> checkApiError(QWidget *context, const ApiCallResponse &response)
+{
+    // Not a coroutine: what the check needs is copied into it before the answer can go away.
+    return checkApiError(context, response.hasJsonBody() ? response.jsonBody : QJsonValue(QString()),
+                         QString::number(response.statusCode));
 }

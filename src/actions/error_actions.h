@@ -7,6 +7,7 @@
 #include <optional>
 
 class QWidget;
+class ApiCallResponse;
 
 // The common handling around backend calls: the error dialog that matches a failed answer,
 // error reports and activity-log entries filed in the support team's task tracker, and the
@@ -36,6 +37,8 @@ QString jsonBodyText(const QJsonValue &body);
 // Shows the dialog of apiErrorVerdict and waits until it is closed; then, for a failure it
 // does not recognise, files an error report. Call it only for a status outside 200 to 299.
 QCoro::Task<> checkApiError(QWidget *context, QJsonValue body, QString statusText);
+// The same for a failed call's answer: its JSON body (the empty text when it had none) and status.
+QCoro::Task<> checkApiError(QWidget *context, const ApiCallResponse &response);
 
 // Files an error report with the user's and the user role's ids. When the tracker does not
 // take it the user is told so; when it does and `confirmation` is set, the user is told that

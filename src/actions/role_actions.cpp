@@ -99,9 +99,7 @@ QCoro::Task<> getUserRoles(QWidget *context, QString accessToken, QString userId
     const GetUserRolesCacheCall::Args args{.supabaseAccessToken = accessToken, .userId = userId};
     const ApiCallResponse response = co_await CacheManagerGroup::getUserRolesCacheCall.call(args);
     if (!response.succeeded()) {
-        co_await checkApiError(guard.data(),
-                               response.hasJsonBody() ? response.jsonBody : QJsonValue(QString()),
-                               QString::number(response.statusCode));
+        co_await checkApiError(guard.data(), response);
         co_return;
     }
     const QList<UserRolesStruct> userRoles = recordsFromRows<UserRolesStruct>(response.jsonBody);
