@@ -7,10 +7,10 @@
 #include "corvane/cv_modal_overlay.h"
 #include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/ui_util/corvane_ui_util.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
@@ -88,9 +88,8 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     guideLook.color = CorvaneTheme::of(this).primaryBackground();
     auto *guide = new CvButtonWidget(QStringLiteral("Leer la guía de configuración inicial"), std::nullopt,
                                      []() -> QCoro::Task<> {
-                                         QDesktopServices::openUrl(
-                                             QUrl(AppSettings::current().value(QStringLiteral("manualUrl"))
-                                                  + QStringLiteral("/configuracion/configuracion-inicial")));
+                                         launchURL(AppSettings::current().value(QStringLiteral("manualUrl")) +
+                                                   QStringLiteral("/configuracion/configuracion-inicial"));
                                          co_return;
                                      },
                                      guideLook, content);

@@ -1,25 +1,24 @@
 #include "ui/access_blocked_widget.h"
 
 #include "actions/action_context.h"
+#include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
 #include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/ui_util/corvane_ui_util.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-const QString kCurrentVersion = QStringLiteral("1.3.0");
 }
 
 AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersion, QWidget *parent)
@@ -73,7 +72,7 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
     auto *versions = new QHBoxLayout;
     versions->setSpacing(8);
-    auto *current = new QLabel(QStringLiteral("Versión actual: ") + kCurrentVersion, card);
+    auto *current = new QLabel(QStringLiteral("Versión actual: ") + QString::fromLatin1(kAppVersion), card);
     current->setObjectName(QStringLiteral("currentVersionLabel"));
     auto *arrow = new QLabel(QStringLiteral("→"), card);
     auto *next = new QLabel(QStringLiteral("Nueva versión: ")
@@ -95,7 +94,7 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
         QStringLiteral("Actualizar"), std::nullopt,
         []() -> QCoro::Task<> {
             // When no browser takes the address the page simply stays as it is.
-            QDesktopServices::openUrl(QUrl(AppSettings::current().value(QStringLiteral("installerDownloadUrl"))));
+            launchURL(AppSettings::current().value(QStringLiteral("installerDownloadUrl")));
             co_return;
         },
         updateLook, card);
@@ -115,9 +114,7 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"), CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
         []() -> QCoro::Task<> {
-            const QString manual = AppSettings::current().value(QStringLiteral("manualUrl"));
-            if (!manual.isEmpty())
-                QDesktopServices::openUrl(QUrl(manual));
+            launchURL(AppSettings::current().value(QStringLiteral("manualUrl")));
             co_return;
         },
         helpLook, card);

@@ -1,6 +1,7 @@
 #include "pages/auth/login_widget.h"
 
 #include "actions/action_context.h"
+#include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "actions/role_actions.h"
 #include "auth/custom_auth/custom_auth_manager.h"
@@ -13,13 +14,13 @@
 #include "corvane/router/cv_router.h"
 #include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/ui_util/corvane_ui_util.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
 #include "ui/alert_dialogs/dialog_host.h"
 
 #include <QAction>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,12 +31,10 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kFieldWidth = 370;
-const QString kVersion = QStringLiteral("1.3.0");
 
 QIcon eyeIcon(bool open, const QColor &color)
 {
@@ -212,7 +211,7 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     column->addLayout(centred);
     column->addStretch(1);
 
-    auto *version = new QLabel(QStringLiteral("Versión ") + kVersion, form);
+    auto *version = new QLabel(QStringLiteral("Versión ") + QString::fromLatin1(kAppVersion), form);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(secondaryText.name()));
     column->addWidget(version, 0, Qt::AlignHCenter);
@@ -341,9 +340,7 @@ void LoginWidget::openRegister()
 
 void LoginWidget::openHelp()
 {
-    const QString manual = AppSettings::current().value(QStringLiteral("manualUrl"));
-    if (!manual.isEmpty())
-        QDesktopServices::openUrl(QUrl(manual));
+    launchURL(AppSettings::current().value(QStringLiteral("manualUrl")));
 }
 
 bool LoginWidget::eventFilter(QObject *watched, QEvent *event)

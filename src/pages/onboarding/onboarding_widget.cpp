@@ -27,15 +27,13 @@ public:
     explicit OnboardingMosaic(QWidget *parent = nullptr) : QWidget(parent)
     {
         setFixedHeight(420);
-        auto *animation = new QPropertyAnimation(this, "drift", this);
-        animation->setDuration(10000);
-        animation->setStartValue(0.0);
-        animation->setKeyValueAt(0.5, -80.0);
-        animation->setEndValue(0.0);
-        animation->setDuration(20000);
-        animation->setEasingCurve(QEasingCurve::InOutSine);
-        animation->setLoopCount(-1);
-        animation->start();
+        m_animation = new QPropertyAnimation(this, "drift", this);
+        m_animation->setStartValue(0.0);
+        m_animation->setKeyValueAt(0.5, -80.0);
+        m_animation->setEndValue(0.0);
+        m_animation->setDuration(20000);
+        m_animation->setEasingCurve(QEasingCurve::InOutSine);
+        m_animation->setLoopCount(-1);
     }
     qreal drift() const { return m_drift; }
     void setDrift(qreal drift)
@@ -45,6 +43,22 @@ public:
     }
 
 protected:
+    // The drift runs only while the wall can be seen: the page stays alive under the sign-in
+    // and registration pages pushed over it.
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (m_animation->state() == QAbstractAnimation::Paused)
+            m_animation->resume();
+        else
+            m_animation->start();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        m_animation->pause();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -89,6 +103,7 @@ protected:
 
 private:
     qreal m_drift = 0;
+    QPropertyAnimation *m_animation = nullptr;
 };
 
 namespace {

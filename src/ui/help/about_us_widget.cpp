@@ -1,5 +1,6 @@
 #include "ui/help/about_us_widget.h"
 
+#include "actions/cache_actions.h"
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
@@ -33,7 +34,7 @@ QLabel *logo(const QString &asset, int height, QWidget *parent)
 
 QString AboutUsWidget::version()
 {
-    return QStringLiteral("1.3.0");
+    return QString::fromLatin1(kAppVersion);
 }
 
 AboutUsWidget::AboutUsWidget(QWidget *parent)
