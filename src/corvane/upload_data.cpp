@@ -152,7 +152,6 @@ bool validateFileFormat(const QString &path, QWidget *context)
         if (kAllowedTypes.contains(type))
             return true;
     }
-    CvSnackBar::hideCurrent(context);
     CvSnackBar::show(context, QStringLiteral("Formato de archivo inválido"), CvSnackBar::Options{});
     return false;
 }
@@ -173,7 +172,6 @@ QList<SelectedFile> selectedFilesFromUploadedFiles(const QList<CvUploadedFile> &
 
 void showUploadMessage(QWidget *context, const QString &message, bool showLoading)
 {
-    CvSnackBar::hideCurrent(context);
     CvSnackBar::Options options;
     options.showLoading = showLoading;
     options.durationMs = showLoading ? 86400 * 1000 : 4000;

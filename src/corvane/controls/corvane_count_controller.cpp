@@ -60,7 +60,6 @@ void CorvaneCountController::tapMinus()
         return;
     if (m_options.onCountChanged)
         m_options.onCountChanged(m_options.count - m_options.step);
-    rebuild();
 }
 
 void CorvaneCountController::tapPlus()
@@ -69,7 +68,6 @@ void CorvaneCountController::tapPlus()
         return;
     if (m_options.onCountChanged)
         m_options.onCountChanged(m_options.count + m_options.step);
-    rebuild();
 }
 
 bool CorvaneCountController::eventFilter(QObject *watched, QEvent *event)
