@@ -71,11 +71,12 @@ public:
                                              const std::optional<QString> &body,
                                              std::optional<BodyType> bodyType);
 
+    // The one network manager every backend request goes through (connections are shared).
+    QNetworkAccessManager *network();
+
 private:
     ApiManager() = default;
     Q_DISABLE_COPY_MOVE(ApiManager)
-
-    QNetworkAccessManager *network();
 
     QPointer<QNetworkAccessManager> m_network;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;

@@ -12,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -44,14 +43,6 @@ struct DeleteLater {
     }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
-
-QNetworkAccessManager *network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager;
-    return manager;
-}
 
 QCoro::Task<QNetworkRequest> changeRequest(QString address)
 {
@@ -117,7 +108,7 @@ QCoro::Task<StorageResult> uploadSupabaseStorageFile(SelectedFile file)
     const QString mime = QMimeDatabase().mimeTypeForFile(file.storagePath, QMimeDatabase::MatchExtension).name();
     request.setHeader(QNetworkRequest::ContentTypeHeader, mime);
     request.setRawHeader("x-upsert", "false");
-    storage::ReplyPtr reply(storage::network()->post(request, file.bytes));
+    storage::ReplyPtr reply(ApiManager::instance().network()->post(request, file.bytes));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         co_return storage::failureOf(reply.get());
@@ -167,7 +158,7 @@ QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(QString address)
     OrderedJson body = OrderedJson::object();
     body.insert(QStringLiteral("prefixes"), prefixes);
     storage::ReplyPtr reply(
-        storage::network()->sendCustomRequest(request, "DELETE", body.toCompactJson()));
+        ApiManager::instance().network()->sendCustomRequest(request, "DELETE", body.toCompactJson()));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         co_return storage::failureOf(reply.get());
