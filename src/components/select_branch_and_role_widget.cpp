@@ -165,11 +165,11 @@ void SelectBranchAndRoleWidget::refresh()
     m_filling = false;
 }
 
-void SelectBranchAndRoleWidget::clearCurrentCompany()
+// A new company or branch starts the selection over: what was chosen below it no longer holds.
+void SelectBranchAndRoleWidget::startSelectionWith(CurrentCompanyStruct selection)
 {
-    CvAppState &state = ActionContext::appState();
-    state.deleteCurrentCompany();
-    state.setCurrentCompany(CurrentCompanyStruct());
+    ActionContext::appState().setCurrentCompany(std::move(selection));
+    refresh();
 }
 
 QCoro::Task<> SelectBranchAndRoleWidget::chooseCompany(QString companyId)
@@ -178,13 +178,10 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseCompany(QString companyId)
     if (model->companyValueController->value() == companyId)
         co_return;
     model->companyValueController->setValue(companyId);
-    clearCurrentCompany();
-    refresh();
-    CvAppState &state = ActionContext::appState();
-    state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &current) {
-        current.setCompany(rowWithId(state.cacheManager().companies(), &CompaniesStruct::companyId, companyId));
-    });
-    refresh();
+    const CacheManagerStruct &cache = ActionContext::appState().cacheManager();
+    CurrentCompanyStruct selection;
+    selection.setCompany(rowWithId(cache.companies(), &CompaniesStruct::companyId, companyId));
+    startSelectionWith(std::move(selection));
 }
 
 QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
@@ -193,15 +190,12 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
     if (model->branchValueController->value() == branchId)
         co_return;
     model->branchValueController->setValue(branchId);
-    clearCurrentCompany();
-    refresh();
-    CvAppState &state = ActionContext::appState();
+    const CacheManagerStruct &cache = ActionContext::appState().cacheManager();
     const QString companyId = model->companyValueController->value();
-    state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &current) {
-        current.setCompany(rowWithId(state.cacheManager().companies(), &CompaniesStruct::companyId, companyId));
-        current.setBranch(rowWithId(state.cacheManager().branches(), &BranchesStruct::branchId, branchId));
-    });
-    refresh();
+    CurrentCompanyStruct selection;
+    selection.setCompany(rowWithId(cache.companies(), &CompaniesStruct::companyId, companyId));
+    selection.setBranch(rowWithId(cache.branches(), &BranchesStruct::branchId, branchId));
+    startSelectionWith(std::move(selection));
 }
 
 QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)

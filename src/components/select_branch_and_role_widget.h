@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/schema/structs/current_company_struct.h"
 #include "backend/schema/structs/user_roles_struct.h"
 
 #include <QCoroTask>
@@ -49,7 +50,7 @@ signals:
     void roleChosen(const UserRolesStruct &userRole);
 
 private:
-    void clearCurrentCompany();
+    void startSelectionWith(CurrentCompanyStruct selection);
     void fill(QComboBox *box, const Options &options, const QString &value, bool missing);
 
     std::unique_ptr<ModelHolder<SelectBranchAndRoleModel>> m_model;
