@@ -137,15 +137,18 @@ void CorvaneButtonTabBar::rebuild()
     restyle();
 }
 
+// Runs on every frame of the fade; only the buttons whose look changed are re-polished.
 void CorvaneButtonTabBar::restyle()
 {
     for (int i = 0; i < m_buttons.size(); ++i) {
+        QPushButton *button = m_buttons.at(i);
         const qreal w = weightOf(i);
         const QColor background = backgroundOf(i);
         const QColor label = mix(m_options.unselectedLabelColor, m_options.selectedLabelColor, w);
         QFont font = m_options.labelStyle.font();
         font.setWeight(w >= 0.5 ? QFont::Weight(m_options.labelStyle.fontWeight) : QFont::Normal);
-        m_buttons.at(i)->setFont(font);
+        if (button->font() != font)
+            button->setFont(font);
         QString style = QStringLiteral("QPushButton { background: %1; color: %2; padding: 0 4px; ")
                             .arg(background.name(QColor::HexArgb), label.name(QColor::HexArgb));
         if (m_options.toggleStyle) {
@@ -161,6 +164,7 @@ void CorvaneButtonTabBar::restyle()
                          .arg(mix(m_options.unselectedBorderColor, m_options.selectedBorderColor, w).name(QColor::HexArgb));
         }
         style += QLatin1Char('}');
-        m_buttons.at(i)->setStyleSheet(style);
+        if (button->styleSheet() != style)
+            button->setStyleSheet(style);
     }
 }
