@@ -4,11 +4,10 @@
 #include "backend/api_requests/api_calls/cache_manager_group.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
 #include "support/run_sync.h"
+#include "test_backend.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonDocument>
-#include <QMap>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -17,20 +16,6 @@
 namespace flows {
 
 namespace {
-
-QMap<QString, QString> fixtureValues()
-{
-    QMap<QString, QString> values;
-    QFile file(qEnvironmentVariable("VELMORA_BINARY_DIR") + QStringLiteral("/local_backend/test-backend.env"));
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return values;
-}
 
 Session sessionFrom(const ApiCallResponse &response, const QString &email)
 {
@@ -48,11 +33,11 @@ Session sessionFrom(const ApiCallResponse &response, const QString &email)
 
 bool pointAtStandIn()
 {
-    static const QMap<QString, QString> values = fixtureValues();
-    const QString url = values.value(QStringLiteral("API_URL"));
-    const QString key = values.value(QStringLiteral("ANON_KEY"));
-    if (url.isEmpty() || key.isEmpty())
+    const velmora::test::TestBackend &backend = velmora::test::TestBackend::instance();
+    if (!backend.isValid())
         return false;
+    const QString url = backend.apiUrl;
+    const QString key = backend.anonKey;
     BackendEnvironment::setSource([url, key] { return BackendEnvironment::Values{url, key}; });
     return true;
 }
