@@ -17,8 +17,8 @@ class AppStartup final
 {
 public:
     struct Options {
-        QString environmentFile;            // the asset beside the executable when empty
-        QSettings *preferences = nullptr;   // theme mode and sign-in keys; not owned
+        QString environmentFile;          // the asset beside the executable when empty
+        QSettings *preferences = nullptr; // theme mode and sign-in keys; not owned
         std::function<QCoro::Task<>()> restoreSignInState;
         std::function<QCoro::Task<>()> restoreApplicationState;
         MyApp::Options app;

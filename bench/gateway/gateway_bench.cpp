@@ -74,7 +74,8 @@ Figures measure(int threads, double seconds, const std::function<std::function<b
                 const auto start = Clock::now();
                 if (!work(id(random)))
                     ++failures;
-                latencies[t].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                latencies[t].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
         });
     }
@@ -98,15 +99,16 @@ Figures measure(int threads, double seconds, const std::function<std::function<b
 
 int main(int argc, char **argv)
 {
-    const std::string statusPath = argc > 1 ? argv[1]
-                                            : "/tmp/velmora-local-backend-" + std::to_string(getuid()) + "/status.env";
+    const std::string statusPath =
+        argc > 1 ? argv[1] : "/tmp/velmora-local-backend-" + std::to_string(getuid()) + "/status.env";
     const double seconds = argc > 2 ? std::atof(argv[2]) : 3.0;
     auto status = readStatus(statusPath);
     const std::string apiUrl = status["API_URL"];
     const std::string anonKey = status["ANON_KEY"];
     const std::string conninfo = status["DB_CONNINFO"];
     if (apiUrl.empty() || anonKey.empty() || conninfo.empty()) {
-        std::fprintf(stderr, "no running stand-in described in %s (scripts/local-backend start)\n", statusPath.c_str());
+        std::fprintf(stderr, "no running stand-in described in %s (scripts/local-backend start)\n",
+                     statusPath.c_str());
         return 2;
     }
 
@@ -115,14 +117,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", PQerrorMessage(admin));
         return 1;
     }
-    PQsetNoticeProcessor(admin, [](void *, const char *) {}, nullptr);
-    const bool ready = exec(admin, "DROP TABLE IF EXISTS public.bench_items")
-        && exec(admin, "CREATE TABLE public.bench_items (id bigint PRIMARY KEY, name text NOT NULL, "
-                       "price numeric(12,2) NOT NULL, active boolean NOT NULL)")
-        && exec(admin, "INSERT INTO public.bench_items SELECT g, 'item ' || g, g * 1.25, g % 2 = 0 "
-                       "FROM generate_series(1, 10000) g")
-        && exec(admin, "GRANT SELECT ON public.bench_items TO anon, authenticated")
-        && exec(admin, "ANALYZE public.bench_items");
+    PQsetNoticeProcessor(
+        admin, [](void *, const char *) {}, nullptr);
+    const bool ready =
+        exec(admin, "DROP TABLE IF EXISTS public.bench_items") &&
+        exec(admin, "CREATE TABLE public.bench_items (id bigint PRIMARY KEY, name text NOT NULL, "
+                    "price numeric(12,2) NOT NULL, active boolean NOT NULL)") &&
+        exec(admin, "INSERT INTO public.bench_items SELECT g, 'item ' || g, g * 1.25, g % 2 = 0 "
+                    "FROM generate_series(1, 10000) g") &&
+        exec(admin, "GRANT SELECT ON public.bench_items TO anon, authenticated") &&
+        exec(admin, "ANALYZE public.bench_items");
     if (!ready)
         return 1;
 
@@ -150,8 +154,9 @@ int main(int argc, char **argv)
             const char *values[] = {idText.c_str()};
             PGresult *begin = PQexec(conn.get(), "BEGIN");
             PQclear(begin);
-            PGresult *setup = PQexec(conn.get(), "SELECT set_config('role', 'anon', true), "
-                                                 "set_config('request.jwt.claims', '{\"role\":\"anon\"}', true)");
+            PGresult *setup =
+                PQexec(conn.get(), "SELECT set_config('role', 'anon', true), "
+                                   "set_config('request.jwt.claims', '{\"role\":\"anon\"}', true)");
             PQclear(setup);
             PGresult *r = PQexecParams(conn.get(),
                                        "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM "
@@ -166,13 +171,14 @@ int main(int argc, char **argv)
     };
 
     std::printf("indexed GET by primary key, %d rows, %.1f s per level\n", kRows, seconds);
-    std::printf("%-11s | %12s %8s %8s | %12s %8s %8s | %9s\n", "concurrency", "gateway r/s", "p50 ms", "p95 ms",
-                "libpq r/s", "p50 ms", "p95 ms", "gw/libpq");
+    std::printf("%-11s | %12s %8s %8s | %12s %8s %8s | %9s\n", "concurrency", "gateway r/s", "p50 ms",
+                "p95 ms", "libpq r/s", "p50 ms", "p95 ms", "gw/libpq");
     for (const int threads : {1, 4, 16, 32}) {
         const Figures gw = measure(threads, seconds, gatewayWorker);
         const Figures pq = measure(threads, seconds, directWorker);
-        std::printf("%-11d | %12.0f %8.2f %8.2f | %12.0f %8.2f %8.2f | %8.2fx\n", threads, gw.perSecond, gw.p50Ms,
-                    gw.p95Ms, pq.perSecond, pq.p50Ms, pq.p95Ms, pq.perSecond > 0 ? gw.perSecond / pq.perSecond : 0.0);
+        std::printf("%-11d | %12.0f %8.2f %8.2f | %12.0f %8.2f %8.2f | %8.2fx\n", threads, gw.perSecond,
+                    gw.p50Ms, gw.p95Ms, pq.perSecond, pq.p50Ms, pq.p95Ms,
+                    pq.perSecond > 0 ? gw.perSecond / pq.perSecond : 0.0);
         if (gw.failures || pq.failures)
             std::printf("  failures: gateway %ld, libpq %ld\n", gw.failures, pq.failures);
     }

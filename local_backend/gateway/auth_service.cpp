@@ -25,7 +25,8 @@ void authError(HttpResponse &res, int status, const std::string &code, const std
 
 void serverError(HttpResponse &res)
 {
-    authError(res, 500, "unexpected_failure", "Unexpected failure, please check server logs for more information");
+    authError(res, 500, "unexpected_failure",
+              "Unexpected failure, please check server logs for more information");
 }
 
 // The user object as the answers carry it, built by the database so timestamps keep its format.
@@ -66,7 +67,8 @@ void AuthService::handleToken(const HttpRequest &req, HttpResponse &res)
 
 void AuthService::passwordGrant(const json &body, HttpResponse &res)
 {
-    const std::string email = body.contains("email") && body["email"].is_string() ? body["email"].get<std::string>() : "";
+    const std::string email =
+        body.contains("email") && body["email"].is_string() ? body["email"].get<std::string>() : "";
     const std::string password =
         body.contains("password") && body["password"].is_string() ? body["password"].get<std::string>() : "";
     if (email.empty())
@@ -76,10 +78,11 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
         return serverError(res);
     PgError error;
     lease->execSimple("BEGIN");
-    auto user = lease->exec("UPDATE auth.users SET last_sign_in_at = now(), updated_at = now() "
-                            "WHERE email = lower($1) AND encrypted_password = extensions.crypt($2, encrypted_password) "
-                            "RETURNING id",
-                            {email, password}, error);
+    auto user = lease->exec(
+        "UPDATE auth.users SET last_sign_in_at = now(), updated_at = now() "
+        "WHERE email = lower($1) AND encrypted_password = extensions.crypt($2, encrypted_password) "
+        "RETURNING id",
+        {email, password}, error);
     if (!user) {
         lease->execSimple("ROLLBACK");
         return serverError(res);
@@ -89,9 +92,10 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
         return authError(res, 400, "invalid_credentials", "Invalid login credentials");
     }
     const std::string userId = PQgetvalue(user.get(), 0, 0);
-    auto session = lease->exec("INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {userId}, error);
-    if (!session || !answerSession(*lease, userId, PQgetvalue(session.get(), 0, 0), {}, res)
-        || !lease->execSimple("COMMIT")) {
+    auto session =
+        lease->exec("INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {userId}, error);
+    if (!session || !answerSession(*lease, userId, PQgetvalue(session.get(), 0, 0), {}, res) ||
+        !lease->execSimple("COMMIT")) {
         lease->execSimple("ROLLBACK");
         return serverError(res);
     }
@@ -100,8 +104,8 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
 void AuthService::refreshGrant(const json &body, HttpResponse &res)
 {
     const std::string token = body.contains("refresh_token") && body["refresh_token"].is_string()
-        ? body["refresh_token"].get<std::string>()
-        : "";
+                                  ? body["refresh_token"].get<std::string>()
+                                  : "";
     if (token.empty())
         return authError(res, 400, "validation_failed", "refresh_token required");
     auto lease = m_context.pool.acquire();
@@ -119,16 +123,19 @@ void AuthService::refreshGrant(const json &body, HttpResponse &res)
         return serverError(res);
     }
     if (PQntuples(used.get()) == 0) {
-        auto known = lease->exec("SELECT session_id FROM auth.refresh_tokens WHERE token = $1", {token}, error);
+        auto known =
+            lease->exec("SELECT session_id FROM auth.refresh_tokens WHERE token = $1", {token}, error);
         if (known && PQntuples(known.get()) == 1) {
             // A used token presented again: the session is treated as stolen and ends.
-            lease->exec("UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() WHERE session_id = $1",
-                        {std::string(PQgetvalue(known.get(), 0, 0))}, error);
+            lease->exec(
+                "UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() WHERE session_id = $1",
+                {std::string(PQgetvalue(known.get(), 0, 0))}, error);
             lease->execSimple("COMMIT");
             return authError(res, 400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
         }
         lease->execSimple("ROLLBACK");
-        return authError(res, 400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+        return authError(res, 400, "refresh_token_not_found",
+                         "Invalid Refresh Token: Refresh Token Not Found");
     }
     const std::string userId = PQgetvalue(used.get(), 0, 0);
     const std::string sessionId = PQgetvalue(used.get(), 0, 1);
@@ -143,8 +150,9 @@ bool AuthService::answerSession(PgConnection &conn, const std::string &userId, c
 {
     PgError error;
     const std::string refresh = Jwt::randomToken(24);
-    if (!conn.exec("INSERT INTO auth.refresh_tokens (token, user_id, session_id, parent) VALUES ($1, $2, $3, $4)",
-                   {refresh, userId, sessionId, parent.empty() ? std::nullopt : std::optional(parent)}, error))
+    if (!conn.exec(
+            "INSERT INTO auth.refresh_tokens (token, user_id, session_id, parent) VALUES ($1, $2, $3, $4)",
+            {refresh, userId, sessionId, parent.empty() ? std::nullopt : std::optional(parent)}, error))
         return false;
     auto userRow = conn.exec(kUserJsonSql, {userId}, error);
     if (!userRow || PQntuples(userRow.get()) != 1)
@@ -154,20 +162,21 @@ bool AuthService::answerSession(PgConnection &conn, const std::string &userId, c
         return false;
     const long long iat = GatewayContext::now();
     const long long exp = iat + m_context.config.accessTokenSeconds;
-    ojson claims = {{"iss", "http://" + m_context.config.host + ":" + std::to_string(m_context.config.port) + "/auth/v1"},
-                    {"sub", userId},
-                    {"aud", "authenticated"},
-                    {"exp", exp},
-                    {"iat", iat},
-                    {"email", user["email"]},
-                    {"phone", ""},
-                    {"app_metadata", user["app_metadata"]},
-                    {"user_metadata", user["user_metadata"]},
-                    {"role", "authenticated"},
-                    {"aal", "aal1"},
-                    {"amr", ojson::array({{{"method", "password"}, {"timestamp", iat}}})},
-                    {"session_id", sessionId},
-                    {"is_anonymous", false}};
+    ojson claims = {
+        {"iss", "http://" + m_context.config.host + ":" + std::to_string(m_context.config.port) + "/auth/v1"},
+        {"sub", userId},
+        {"aud", "authenticated"},
+        {"exp", exp},
+        {"iat", iat},
+        {"email", user["email"]},
+        {"phone", ""},
+        {"app_metadata", user["app_metadata"]},
+        {"user_metadata", user["user_metadata"]},
+        {"role", "authenticated"},
+        {"aal", "aal1"},
+        {"amr", ojson::array({{{"method", "password"}, {"timestamp", iat}}})},
+        {"session_id", sessionId},
+        {"is_anonymous", false}};
     ojson answer = {{"access_token", m_context.jwt.sign(claims)},
                     {"token_type", "bearer"},
                     {"expires_in", m_context.config.accessTokenSeconds},
@@ -185,7 +194,8 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
     const json body = json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object())
         return authError(res, 400, "bad_json", "Could not parse request body as JSON");
-    const std::string email = body.contains("email") && body["email"].is_string() ? body["email"].get<std::string>() : "";
+    const std::string email =
+        body.contains("email") && body["email"].is_string() ? body["email"].get<std::string>() : "";
     const std::string password =
         body.contains("password") && body["password"].is_string() ? body["password"].get<std::string>() : "";
     const json data = body.contains("data") && body["data"].is_object() ? body["data"] : json::object();
@@ -202,11 +212,12 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
         return serverError(res);
     PgError error;
     lease->execSimple("BEGIN");
-    auto user = lease->exec("INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
-                            "email_confirmed_at, last_sign_in_at) "
-                            "VALUES (lower($1), extensions.crypt($2, extensions.gen_salt('bf', 10)), $3::jsonb, now(), now()) "
-                            "RETURNING id",
-                            {email, password, data.dump()}, error);
+    auto user = lease->exec(
+        "INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
+        "email_confirmed_at, last_sign_in_at) "
+        "VALUES (lower($1), extensions.crypt($2, extensions.gen_salt('bf', 10)), $3::jsonb, now(), now()) "
+        "RETURNING id",
+        {email, password, data.dump()}, error);
     if (!user) {
         lease->execSimple("ROLLBACK");
         if (error.sqlState == "23505")
@@ -214,9 +225,10 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
         return serverError(res);
     }
     const std::string userId = PQgetvalue(user.get(), 0, 0);
-    auto session = lease->exec("INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {userId}, error);
-    if (!session || !answerSession(*lease, userId, PQgetvalue(session.get(), 0, 0), {}, res)
-        || !lease->execSimple("COMMIT")) {
+    auto session =
+        lease->exec("INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {userId}, error);
+    if (!session || !answerSession(*lease, userId, PQgetvalue(session.get(), 0, 0), {}, res) ||
+        !lease->execSimple("COMMIT")) {
         lease->execSimple("ROLLBACK");
         return serverError(res);
     }

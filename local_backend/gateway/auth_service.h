@@ -11,7 +11,8 @@ class GatewayContext;
 class PgConnection;
 
 // Accounts: password sign-in, refresh with single-use rotating tokens, and sign-up.
-class AuthService final {
+class AuthService final
+{
 public:
     explicit AuthService(GatewayContext &context) : m_context(context) {}
 

@@ -100,10 +100,10 @@ std::shared_ptr<const CatalogueSnapshot> Catalogue::load()
         const bool returnsSet = PQgetvalue(fn.get(), row, 2)[0] == 't';
         const bool returnsVoid = PQgetvalue(fn.get(), row, 3)[0] == 't';
         const bool composite = PQgetvalue(fn.get(), row, 4)[0] == 't';
-        info.returns = returnsSet ? FunctionInfo::Returns::Set
-            : returnsVoid         ? FunctionInfo::Returns::Void
-            : composite           ? FunctionInfo::Returns::Composite
-                                  : FunctionInfo::Returns::Scalar;
+        info.returns = returnsSet    ? FunctionInfo::Returns::Set
+                       : returnsVoid ? FunctionInfo::Returns::Void
+                       : composite   ? FunctionInfo::Returns::Composite
+                                     : FunctionInfo::Returns::Scalar;
         const auto args = nlohmann::json::parse(PQgetvalue(fn.get(), row, 5), nullptr, false);
         if (args.is_array()) {
             for (const auto &a : args) {

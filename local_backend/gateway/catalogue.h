@@ -21,14 +21,14 @@ struct RelationInfo {
 
 struct FunctionArg {
     std::string name;
-    std::string type;   // as format_type() spells it, ready for a column definition list
+    std::string type; // as format_type() spells it, ready for a column definition list
     bool hasDefault = false;
 };
 
 struct FunctionInfo {
     enum class Returns { Void, Scalar, Composite, Set };
     std::string name;
-    std::vector<FunctionArg> args;   // input arguments only
+    std::vector<FunctionArg> args; // input arguments only
     Returns returns = Returns::Scalar;
 };
 
@@ -39,7 +39,8 @@ struct CatalogueSnapshot {
     std::multimap<std::string, FunctionInfo> functions;
 };
 
-class Catalogue final {
+class Catalogue final
+{
 public:
     explicit Catalogue(PgPool &pool) : m_pool(pool) {}
 

@@ -19,11 +19,7 @@ void notFound(HttpResponse &res)
 } // namespace
 
 Gateway::Gateway(GatewayContext &context)
-    : m_context(context)
-    , m_rest(context)
-    , m_auth(context)
-    , m_storage(context)
-    , m_standIn(context)
+    : m_context(context), m_rest(context), m_auth(context), m_storage(context), m_standIn(context)
 {
 }
 
@@ -63,8 +59,8 @@ void Gateway::handle(const HttpRequest &req, HttpResponse &res)
     if (startsWith(path, "/storage/v1/object/public/"))
         return m_storage.handle(path.substr(19), req, res);
 
-    if (!startsWith(path, "/rest/v1/") && !startsWith(path, "/auth/v1/") && !startsWith(path, "/storage/v1/")
-        && path != "/__stand_in/requests")
+    if (!startsWith(path, "/rest/v1/") && !startsWith(path, "/auth/v1/") &&
+        !startsWith(path, "/storage/v1/") && path != "/__stand_in/requests")
         return notFound(res);
     if (!apiKeyAccepted(req, res))
         return;

@@ -10,7 +10,8 @@
 namespace gateway {
 
 // Routes each request to its service after the API key check.
-class Gateway final {
+class Gateway final
+{
 public:
     explicit Gateway(GatewayContext &context);
 

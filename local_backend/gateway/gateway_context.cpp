@@ -22,8 +22,8 @@ std::optional<Caller> GatewayContext::caller(const HttpRequest &req, std::string
     if (!claims)
         return std::nullopt;
     const std::string role = claims->contains("role") && (*claims)["role"].is_string()
-        ? (*claims)["role"].get<std::string>()
-        : std::string("anon");
+                                 ? (*claims)["role"].get<std::string>()
+                                 : std::string("anon");
     if (role != "anon" && role != "authenticated") {
         reason = "JWT role is not allowed";
         return std::nullopt;
@@ -58,7 +58,8 @@ nlohmann::json GatewayContext::headersJson(const HttpRequest &req)
 
 long long GatewayContext::now()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

@@ -23,25 +23,28 @@ struct GatewayConfig {
     std::string storageDir;
     std::string taskTrackerToken;
     std::string notificationKey;
-    std::string statementLog;                      // when set, every REST statement's text is appended
+    std::string statementLog; // when set, every REST statement's text is appended
     std::size_t poolSize = 16;
     std::size_t workers = 32;
-    std::size_t maxJsonBody = 10 * 1024 * 1024;    // REST and auth bodies
-    std::size_t maxUploadBody = 50 * 1024 * 1024;  // file-store uploads
+    std::size_t maxJsonBody = 10 * 1024 * 1024;   // REST and auth bodies
+    std::size_t maxUploadBody = 50 * 1024 * 1024; // file-store uploads
     long long accessTokenSeconds = 3600;
 };
 
 // Who is calling: the database role the request runs as and the token's claims.
 struct Caller {
-    std::string role;        // "anon" or "authenticated"
-    nlohmann::json claims;   // at least {"role": ...}
+    std::string role;      // "anon" or "authenticated"
+    nlohmann::json claims; // at least {"role": ...}
 };
 
 // Shared by the services; everything in it is safe to use from several threads.
-class GatewayContext final {
+class GatewayContext final
+{
 public:
     GatewayContext(const GatewayConfig &config, PgPool &pool, Catalogue &catalogue, const Jwt &jwt)
-        : config(config), pool(pool), catalogue(catalogue), jwt(jwt) {}
+        : config(config), pool(pool), catalogue(catalogue), jwt(jwt)
+    {
+    }
 
     const GatewayConfig &config;
     PgPool &pool;

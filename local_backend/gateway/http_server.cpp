@@ -37,28 +37,50 @@ std::string trim(const std::string &text)
 const char *reason(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 300: return "Multiple Choices";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 416: return "Range Not Satisfiable";
-    case 422: return "Unprocessable Entity";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 300:
+        return "Multiple Choices";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 409:
+        return "Conflict";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 416:
+        return "Range Not Satisfiable";
+    case 422:
+        return "Unprocessable Entity";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -174,9 +196,12 @@ void HttpResponse::json(int statusCode, std::string text)
 std::string percentDecode(const std::string &text, bool plusIsSpace)
 {
     auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     };
     std::string out;
@@ -198,9 +223,8 @@ std::string percentDecode(const std::string &text, bool plusIsSpace)
 }
 
 HttpServer::HttpServer(std::size_t workers, std::size_t maxBodyBytes, Handler handler)
-    : m_workerCount(std::max<std::size_t>(1, workers))
-    , m_maxBodyBytes(maxBodyBytes)
-    , m_handler(std::move(handler))
+    : m_workerCount(std::max<std::size_t>(1, workers)), m_maxBodyBytes(maxBodyBytes),
+      m_handler(std::move(handler))
 {
 }
 
@@ -319,8 +343,8 @@ void HttpServer::serveConnection(int fd)
 
         while (lineEnd != std::string::npos) {
             const auto next = head.find("\r\n", lineEnd + 2);
-            const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos
-                                                                                        : next - lineEnd - 2);
+            const std::string line =
+                head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
             lineEnd = next;
             const auto colon = line.find(':');
             if (colon == std::string::npos || colon == 0)
@@ -334,7 +358,8 @@ void HttpServer::serveConnection(int fd)
             splitQuery(req.target.substr(q + 1), req);
 
         const std::string connection = lower(req.header("connection"));
-        bool keepAlive = !lastAllowed && (version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive");
+        bool keepAlive =
+            !lastAllowed && (version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive");
 
         if (!req.header("transfer-encoding").empty()) {
             res.json(411, R"({"message":"A Content-Length is required"})");

@@ -17,10 +17,10 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
     std::string method;
-    std::string target;                                        // as sent: path and query
-    std::string path;                                          // percent-decoded
-    std::vector<std::pair<std::string, std::string>> query;    // decoded, in the order sent
-    HeaderList headers;                                        // names lower-cased
+    std::string target;                                     // as sent: path and query
+    std::string path;                                       // percent-decoded
+    std::vector<std::pair<std::string, std::string>> query; // decoded, in the order sent
+    HeaderList headers;                                     // names lower-cased
     std::string body;
 
     // Value of the first header with this (lower-case) name; empty when absent.
@@ -32,7 +32,7 @@ struct HttpResponse {
     int status = 200;
     HeaderList headers;
     std::string body;
-    bool hasBody = true;   // false: no Content-Type is sent (204 and the like)
+    bool hasBody = true; // false: no Content-Type is sent (204 and the like)
 
     void setHeader(const std::string &name, const std::string &value);
     void json(int statusCode, std::string text);
@@ -44,7 +44,8 @@ std::string percentDecode(const std::string &text, bool plusIsSpace);
 // A small HTTP/1.1 server: one accepting thread and a fixed pool of workers, each serving one
 // connection at a time (keep-alive with an idle timeout). Bodies need a Content-Length.
 // Headers reach the handler untouched, so paging headers such as "Range: 0-14" keep their meaning.
-class HttpServer final {
+class HttpServer final
+{
 public:
     using Handler = std::function<void(const HttpRequest &, HttpResponse &)>;
 
@@ -56,7 +57,7 @@ public:
     // Binds host:port (port 0 picks a free one); false with errno set on failure.
     bool bind(const std::string &host, int port);
     int port() const { return m_port; }
-    void run();    // blocks until stop()
+    void run(); // blocks until stop()
     void stop();
 
 private:

@@ -42,11 +42,16 @@ std::string Jwt::base64UrlEncode(const std::string &bytes)
 std::optional<std::string> Jwt::base64UrlDecode(const std::string &text)
 {
     auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '-') return 62;
-        if (c == '_') return 63;
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '-')
+            return 62;
+        if (c == '_')
+            return 63;
         return -1;
     };
     if (text.size() % 4 == 1)
@@ -114,8 +119,8 @@ std::optional<nlohmann::json> Jwt::verify(const std::string &token, std::string 
         return std::nullopt;
     }
     const std::string expected = hmac(token.substr(0, dot2));
-    if (expected.size() != signature->size()
-        || CRYPTO_memcmp(expected.data(), signature->data(), expected.size()) != 0) {
+    if (expected.size() != signature->size() ||
+        CRYPTO_memcmp(expected.data(), signature->data(), expected.size()) != 0) {
         reason = "JWSError JWSInvalidSignature";
         return std::nullopt;
     }

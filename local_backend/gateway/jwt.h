@@ -7,7 +7,8 @@
 namespace gateway {
 
 // HS256 tokens: signing, and verification of signature, algorithm and expiry.
-class Jwt final {
+class Jwt final
+{
 public:
     explicit Jwt(std::string secret) : m_secret(std::move(secret)) {}
 
@@ -18,7 +19,7 @@ public:
 
     static std::string base64UrlEncode(const std::string &bytes);
     static std::optional<std::string> base64UrlDecode(const std::string &text);
-    static std::string randomToken(std::size_t bytes);   // base64url of random bytes
+    static std::string randomToken(std::size_t bytes); // base64url of random bytes
 
 private:
     std::string hmac(const std::string &data) const;

@@ -50,8 +50,8 @@ int main(int argc, char **argv)
             return 2;
         }
         const long long now = gateway::GatewayContext::now();
-        nlohmann::ordered_json claims = {{"iss", "velmora-local"}, {"role", argv[2]}, {"iat", now},
-                                         {"exp", now + 10LL * 365 * 24 * 3600}};
+        nlohmann::ordered_json claims = {
+            {"iss", "velmora-local"}, {"role", argv[2]}, {"iat", now}, {"exp", now + 10LL * 365 * 24 * 3600}};
         std::cout << gateway::Jwt(config.jwtSecret).sign(claims) << '\n';
         return 0;
     }
@@ -79,7 +79,8 @@ int main(int argc, char **argv)
         return 2;
     }
     if (config.jwtSecret.size() < 32 || config.anonKey.empty() || config.storageDir.empty()) {
-        std::cerr << "VELMORA_JWT_SECRET (32+ characters), VELMORA_ANON_KEY and a storage folder are required\n";
+        std::cerr
+            << "VELMORA_JWT_SECRET (32+ characters), VELMORA_ANON_KEY and a storage folder are required\n";
         return 2;
     }
 
@@ -89,12 +90,12 @@ int main(int argc, char **argv)
     gateway::GatewayContext context(config, pool, catalogue, jwt);
     gateway::Gateway router(context);
 
-    gateway::HttpServer server(config.workers, config.maxUploadBody,
-                               [&](const gateway::HttpRequest &req, gateway::HttpResponse &res) {
-                                   router.handle(req, res);
-                               });
+    gateway::HttpServer server(
+        config.workers, config.maxUploadBody,
+        [&](const gateway::HttpRequest &req, gateway::HttpResponse &res) { router.handle(req, res); });
     if (!server.bind(config.host, config.port)) {
-        std::cerr << "cannot listen on " << config.host << ":" << config.port << ": " << std::strerror(errno) << '\n';
+        std::cerr << "cannot listen on " << config.host << ":" << config.port << ": " << std::strerror(errno)
+                  << '\n';
         return 1;
     }
     g_server = &server;

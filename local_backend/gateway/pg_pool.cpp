@@ -20,8 +20,8 @@ PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgEr
     values.reserve(params.size());
     for (const auto &p : params)
         values.push_back(p ? p->c_str() : nullptr);
-    PgResult result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                 values.data(), nullptr, nullptr, 0));
+    PgResult result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                 nullptr, nullptr, 0));
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
@@ -46,11 +46,10 @@ bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgE
         values.push_back(p ? p->c_str() : nullptr);
     if (PQenterPipelineMode(m_conn) != 1)
         return execSimple("BEGIN") && exec(sql, params, error) != nullptr;
-    bool sent = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-        && PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0)
-            == 1
-        && PQpipelineSync(m_conn) == 1;
+    bool sent = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                  values.data(), nullptr, nullptr, 0) == 1 &&
+                PQpipelineSync(m_conn) == 1;
     bool ok = sent;
     // Each statement's result is followed by a null; the sync point ends the batch.
     for (int statement = 0; sent && statement < 2; ++statement) {
@@ -59,7 +58,8 @@ bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgE
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && ok) {
             ok = false;
             const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-            const char *message = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+            const char *message =
+                result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
             error.sqlState = state ? state : "08006";
             error.message = message ? message : PQerrorMessage(m_conn);
         }
@@ -98,8 +98,7 @@ void PgConnection::reset()
 }
 
 PgPool::PgPool(std::string connInfo, std::size_t size)
-    : m_connInfo(std::move(connInfo))
-    , m_size(size == 0 ? 1 : size)
+    : m_connInfo(std::move(connInfo)), m_size(size == 0 ? 1 : size)
 {
 }
 
@@ -110,7 +109,8 @@ std::unique_ptr<PgConnection> PgPool::connect()
         PQfinish(conn);
         return nullptr;
     }
-    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void *, const char *) {}, nullptr);
     return std::make_unique<PgConnection>(conn);
 }
 

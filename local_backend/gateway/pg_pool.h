@@ -21,7 +21,7 @@ struct PgError {
     std::optional<std::string> hint;
 };
 
-using PgParams = std::vector<std::optional<std::string>>;   // text values; nullopt is SQL NULL
+using PgParams = std::vector<std::optional<std::string>>; // text values; nullopt is SQL NULL
 
 struct PgResultDeleter {
     void operator()(PGresult *r) const;
@@ -29,7 +29,8 @@ struct PgResultDeleter {
 using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
 // One pooled connection, lent to a single request at a time.
-class PgConnection final {
+class PgConnection final
+{
 public:
     explicit PgConnection(PGconn *conn) : m_conn(conn) {}
     ~PgConnection();
@@ -39,7 +40,7 @@ public:
     // Runs one statement with text parameters (types inferred by the server). On failure returns
     // nullptr and fills error.
     PgResult exec(const std::string &sql, const PgParams &params, PgError &error);
-    bool execSimple(const std::string &sql);   // BEGIN, COMMIT, ROLLBACK
+    bool execSimple(const std::string &sql); // BEGIN, COMMIT, ROLLBACK
     // BEGIN and a first statement in one round trip; on failure the transaction is rolled back.
     bool beginWith(const std::string &sql, const PgParams &params, PgError &error);
     bool healthy() const;
@@ -49,13 +50,15 @@ private:
     PGconn *m_conn;
 };
 
-class PgPool final {
+class PgPool final
+{
 public:
     PgPool(std::string connInfo, std::size_t size);
     PgPool(const PgPool &) = delete;
     PgPool &operator=(const PgPool &) = delete;
 
-    class Lease final {
+    class Lease final
+    {
     public:
         Lease(PgPool &pool, std::unique_ptr<PgConnection> conn) : m_pool(pool), m_conn(std::move(conn)) {}
         ~Lease() { m_pool.giveBack(std::move(m_conn)); }

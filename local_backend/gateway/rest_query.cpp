@@ -27,14 +27,15 @@ std::string lowerCase(std::string text)
 
 bool isNumber(const std::string &text)
 {
-    return !text.empty() && text.size() < 18
-        && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() && text.size() < 18 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 // A cursor over the text of one filter value, for the list and group grammar:
 //   group := "(" item ("," item)* ")"      item := ["not."] ("and"|"or") group | column "." condition
 //   value := '"' chars with \" and \\ escapes '"' | chars up to "," or ")"
-class Cursor final {
+class Cursor final
+{
 public:
     explicit Cursor(const std::string &text) : m_text(text) {}
 
@@ -185,7 +186,8 @@ bool checkNode(const FilterNode &node, const RelationInfo &relation, std::string
                        [&](const FilterNode &c) { return checkNode(c, relation, missing); });
 }
 
-class SqlBuilder final {
+class SqlBuilder final
+{
 public:
     explicit SqlBuilder(PgParams &params) : m_params(params) {}
 
@@ -201,9 +203,11 @@ public:
         if (node.kind == FilterNode::Kind::Condition) {
             const std::string col = alias + "." + quoteIdent(node.column);
             if (node.op == "is") {
-                static const std::map<std::string, std::string> tests = {
-                    {"null", "IS NULL"}, {"not_null", "IS NOT NULL"}, {"true", "IS TRUE"},
-                    {"false", "IS FALSE"}, {"unknown", "IS UNKNOWN"}};
+                static const std::map<std::string, std::string> tests = {{"null", "IS NULL"},
+                                                                         {"not_null", "IS NOT NULL"},
+                                                                         {"true", "IS TRUE"},
+                                                                         {"false", "IS FALSE"},
+                                                                         {"unknown", "IS UNKNOWN"}};
                 sql = col + " " + tests.at(node.value);
             } else if (node.op == "in") {
                 sql = col + " = ANY(" + param(arrayLiteral(node.list)) + ")";
@@ -274,7 +278,8 @@ std::string selectList(const RestQuery &query, const std::string &alias)
         if (item.column == "*")
             sql += alias + ".*";
         else
-            sql += alias + "." + quoteIdent(item.column) + " AS " + quoteIdent(item.alias.empty() ? item.column : item.alias);
+            sql += alias + "." + quoteIdent(item.column) + " AS " +
+                   quoteIdent(item.alias.empty() ? item.column : item.alias);
     }
     return sql;
 }
@@ -302,8 +307,8 @@ std::string qualified(const RelationInfo &relation)
 
 std::string aggregate(const std::string &inner, const RestQuery &query, const std::string &alias)
 {
-    return "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM (SELECT " + selectList(query, alias) + " FROM "
-        + inner + ") AS _r";
+    return "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM (SELECT " + selectList(query, alias) +
+           " FROM " + inner + ") AS _r";
 }
 
 } // namespace
@@ -334,8 +339,9 @@ std::variant<RestQuery, RestError> parseRestQuery(const QueryParams &params)
                 const auto colon = item.find(':');
                 const std::string alias = colon == std::string::npos ? std::string() : item.substr(0, colon);
                 const std::string column = colon == std::string::npos ? item : item.substr(colon + 1);
-                const bool plain = !column.empty() && column.find_first_of("():!.>\" ") == std::string::npos
-                    && alias.find_first_of("():!.>\" ") == std::string::npos;
+                const bool plain = !column.empty() &&
+                                   column.find_first_of("():!.>\" ") == std::string::npos &&
+                                   alias.find_first_of("():!.>\" ") == std::string::npos;
                 if (!plain || (colon != std::string::npos && (alias.empty() || column == "*")))
                     return parseError("failed to parse select parameter (" + value + ")",
                                       "only plain columns, \"*\" and alias:column are understood");
@@ -362,11 +368,16 @@ std::variant<RestQuery, RestError> parseRestQuery(const QueryParams &params)
                 o.column = parts[0];
                 bool ok = !o.column.empty() && parts.size() <= 3;
                 for (std::size_t i = 1; ok && i < parts.size(); ++i) {
-                    if (parts[i] == "asc" && i == 1) o.descending = false;
-                    else if (parts[i] == "desc" && i == 1) o.descending = true;
-                    else if (parts[i] == "nullsfirst") o.nulls = -1;
-                    else if (parts[i] == "nullslast") o.nulls = 1;
-                    else ok = false;
+                    if (parts[i] == "asc" && i == 1)
+                        o.descending = false;
+                    else if (parts[i] == "desc" && i == 1)
+                        o.descending = true;
+                    else if (parts[i] == "nullsfirst")
+                        o.nulls = -1;
+                    else if (parts[i] == "nullslast")
+                        o.nulls = 1;
+                    else
+                        ok = false;
                 }
                 if (!ok)
                     return parseError("failed to parse order (" + value + ")",
@@ -383,8 +394,9 @@ std::variant<RestQuery, RestError> parseRestQuery(const QueryParams &params)
             group.kind = key.size() && key.back() == 'r' ? FilterNode::Kind::Or : FilterNode::Kind::And;
             Cursor cur(value);
             if (!parseGroup(cur, group) || !cur.atEnd())
-                return parseError("failed to parse logic tree (" + value + ")",
-                                  "expected (column.operator.value, ...) with reserved characters in quoted values");
+                return parseError(
+                    "failed to parse logic tree (" + value + ")",
+                    "expected (column.operator.value, ...) with reserved characters in quoted values");
             query.filters.push_back(std::move(group));
         } else if (key == "columns" || key == "on_conflict") {
             return parseError("\"" + key + "\" is not supported by this server", key);
@@ -393,9 +405,10 @@ std::variant<RestQuery, RestError> parseRestQuery(const QueryParams &params)
             node.column = key;
             Cursor cur(value);
             if (key.empty() || !parseCondition(cur, node, false) || !cur.atEnd())
-                return parseError("failed to parse filter (" + value + ")",
-                                  "expected [not.]operator.value with operator one of eq, neq, gt, gte, lt, lte, "
-                                  "like, ilike, is, in");
+                return parseError(
+                    "failed to parse filter (" + value + ")",
+                    "expected [not.]operator.value with operator one of eq, neq, gt, gte, lt, lte, "
+                    "like, ilike, is, in");
             query.filters.push_back(std::move(node));
         }
     }
@@ -431,8 +444,8 @@ void applyRangeHeader(const std::string &header, RestQuery &query)
 std::optional<RestError> checkColumns(const RestQuery &query, const RelationInfo &relation)
 {
     auto missingColumn = [&](const std::string &column) {
-        return RestError{400, "42703", "column " + relation.name + "." + column + " does not exist", std::nullopt,
-                         std::nullopt};
+        return RestError{400, "42703", "column " + relation.name + "." + column + " does not exist",
+                         std::nullopt, std::nullopt};
     };
     for (const auto &s : query.select)
         if (s.column != "*" && !relation.hasColumn(s.column))
@@ -451,14 +464,15 @@ Statement buildSelect(const RelationInfo &relation, const RestQuery &query)
 {
     Statement st;
     SqlBuilder b(st.params);
-    std::string inner = qualified(relation) + " AS _t" + b.where(query.filters, "_t") + orderClause(query, "_t");
+    std::string inner =
+        qualified(relation) + " AS _t" + b.where(query.filters, "_t") + orderClause(query, "_t");
     if (query.limit)
         inner += " LIMIT " + b.param(std::to_string(*query.limit)) + "::bigint";
     if (query.offset)
         inner += " OFFSET " + b.param(std::to_string(*query.offset)) + "::bigint";
     // The select list goes inside so that ordering and paging apply to the table's rows.
-    st.sql = "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM (SELECT " + selectList(query, "_t")
-        + " FROM " + inner + ") AS _r";
+    st.sql = "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM (SELECT " + selectList(query, "_t") +
+             " FROM " + inner + ") AS _r";
     return st;
 }
 
@@ -489,10 +503,12 @@ Statement buildInsert(const RelationInfo &relation, const std::vector<std::strin
             values += "_b." + quoteIdent(columns[i]);
         }
         const std::string json = b.param(body) + "::json";
-        insert += "(" + names + ") SELECT " + values + " FROM json_populate_recordset(NULL::" + qualified(relation)
-            + ", " + (bodyIsArray ? json : "json_build_array(" + json + ")") + ") AS _b";
+        insert += "(" + names + ") SELECT " + values +
+                  " FROM json_populate_recordset(NULL::" + qualified(relation) + ", " +
+                  (bodyIsArray ? json : "json_build_array(" + json + ")") + ") AS _b";
     }
-    st.sql = representation ? "WITH _w AS (" + insert + " RETURNING _t.*) " + aggregate("_w", query, "_w") : insert;
+    st.sql = representation ? "WITH _w AS (" + insert + " RETURNING _t.*) " + aggregate("_w", query, "_w")
+                            : insert;
     return st;
 }
 
@@ -508,9 +524,11 @@ Statement buildUpdate(const RelationInfo &relation, const std::vector<std::strin
         sets += quoteIdent(columns[i]) + " = _b." + quoteIdent(columns[i]);
     }
     const std::string json = b.param(body) + "::json";
-    std::string update = "UPDATE " + qualified(relation) + " AS _t SET " + sets + " FROM json_populate_record(NULL::"
-        + qualified(relation) + ", " + json + ") AS _b" + b.where(query.filters, "_t");
-    st.sql = representation ? "WITH _w AS (" + update + " RETURNING _t.*) " + aggregate("_w", query, "_w") : update;
+    std::string update = "UPDATE " + qualified(relation) + " AS _t SET " + sets +
+                         " FROM json_populate_record(NULL::" + qualified(relation) + ", " + json + ") AS _b" +
+                         b.where(query.filters, "_t");
+    st.sql = representation ? "WITH _w AS (" + update + " RETURNING _t.*) " + aggregate("_w", query, "_w")
+                            : update;
     return st;
 }
 
@@ -530,8 +548,8 @@ Statement buildCall(const FunctionInfo &function, const std::vector<std::string>
     SqlBuilder b(st.params);
     const std::string fn = "\"public\"." + quoteIdent(function.name);
     std::string call, from;
-    const bool wholeBody = function.args.size() == 1 && function.args[0].name.empty()
-        && (function.args[0].type == "json" || function.args[0].type == "jsonb");
+    const bool wholeBody = function.args.size() == 1 && function.args[0].name.empty() &&
+                           (function.args[0].type == "json" || function.args[0].type == "jsonb");
     if (wholeBody) {
         call = fn + "(" + b.param(body) + "::" + function.args[0].type + ")";
     } else if (argumentNames.empty()) {
@@ -559,11 +577,12 @@ Statement buildCall(const FunctionInfo &function, const std::vector<std::string>
         st.sql = "SELECT to_json(" + call + ")::text" + (from.empty() ? "" : " FROM " + from);
         break;
     case FunctionInfo::Returns::Composite:
-        st.sql = "SELECT row_to_json(_r)::text FROM " + (from.empty() ? "" : from + ", LATERAL ") + call + " AS _r";
+        st.sql = "SELECT row_to_json(_r)::text FROM " + (from.empty() ? "" : from + ", LATERAL ") + call +
+                 " AS _r";
         break;
     case FunctionInfo::Returns::Set:
-        st.sql = "SELECT coalesce(json_agg(_r), '[]')::text FROM " + (from.empty() ? "" : from + ", LATERAL ") + call
-            + " AS _r";
+        st.sql = "SELECT coalesce(json_agg(_r), '[]')::text FROM " +
+                 (from.empty() ? "" : from + ", LATERAL ") + call + " AS _r";
         break;
     }
     return st;

@@ -19,26 +19,26 @@ struct FilterNode {
     Kind kind = Kind::Condition;
     bool negated = false;
     std::string column;
-    std::string op;                  // eq neq gt gte lt lte like ilike is in
+    std::string op; // eq neq gt gte lt lte like ilike is in
     std::string value;
-    std::vector<std::string> list;   // the values of "in"
+    std::vector<std::string> list; // the values of "in"
     std::vector<FilterNode> children;
 };
 
 struct SelectItem {
-    std::string column;   // "*" for every column
-    std::string alias;    // empty: the column's own name
+    std::string column; // "*" for every column
+    std::string alias;  // empty: the column's own name
 };
 
 struct OrderItem {
     std::string column;
     bool descending = false;
-    int nulls = 0;   // -1 NULLS FIRST, 1 NULLS LAST, 0 default
+    int nulls = 0; // -1 NULLS FIRST, 1 NULLS LAST, 0 default
 };
 
 struct RestQuery {
-    std::vector<SelectItem> select;   // empty: every column
-    std::vector<FilterNode> filters;  // all must hold
+    std::vector<SelectItem> select;  // empty: every column
+    std::vector<FilterNode> filters; // all must hold
     std::vector<OrderItem> order;
     std::optional<long long> limit;
     std::optional<long long> offset;

@@ -64,9 +64,9 @@ int statusFor(const std::string &state, bool withUserToken)
         return 503;
     if (starts("0L") || starts("0P") || starts("28"))
         return 403;
-    if (state == "42P17" || state == "53400" || starts("09") || starts("25") || starts("2D") || starts("38")
-        || starts("39") || starts("3B") || starts("40") || starts("54") || starts("55") || starts("57")
-        || starts("58") || starts("F0") || starts("HV") || starts("XX") || starts("P0"))
+    if (state == "42P17" || state == "53400" || starts("09") || starts("25") || starts("2D") ||
+        starts("38") || starts("39") || starts("3B") || starts("40") || starts("54") || starts("55") ||
+        starts("57") || starts("58") || starts("F0") || starts("HV") || starts("XX") || starts("P0"))
         return 500;
     return 400;
 }
@@ -86,8 +86,8 @@ std::string withNullWordsAsNull(const json &body, const RelationInfo &relation, 
     json rows = body;
     auto clean = [&](json &object) {
         for (auto &item : object.items()) {
-            if (item.value().is_string() && item.value().get_ref<const std::string &>() == "null"
-                && !relation.isTextColumn(item.key())) {
+            if (item.value().is_string() && item.value().get_ref<const std::string &>() == "null" &&
+                !relation.isTextColumn(item.key())) {
                 item.value() = nullptr;
                 changed = true;
             }
@@ -125,12 +125,12 @@ bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &ca
     }
     PgError error;
     const auto dump = [](const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
-    bool ok = lease->beginWith("SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-                               "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
-                               "set_config('request.path', $5, true)",
-                               {caller.role, dump(caller.claims), dump(GatewayContext::headersJson(req)), req.method,
-                                req.path},
-                               error);
+    bool ok = lease->beginWith(
+        "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+        "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
+        "set_config('request.path', $5, true)",
+        {caller.role, dump(caller.claims), dump(GatewayContext::headersJson(req)), req.method, req.path},
+        error);
     if (ok)
         ok = work(*lease, error);
     if (ok && lease->execSimple("COMMIT"))
@@ -188,7 +188,8 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     std::string reason;
     const auto caller = m_context.caller(req, reason);
     if (!caller) {
-        res.setHeader("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + reason + "\"");
+        res.setHeader("WWW-Authenticate",
+                      "Bearer error=\"invalid_token\", error_description=\"" + reason + "\"");
         RestError e{401, "PGRST301", reason, std::nullopt, std::nullopt};
         json body = {{"code", e.code}, {"details", nullptr}, {"hint", nullptr}, {"message", e.message}};
         res.json(401, body.dump());
@@ -260,9 +261,9 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 total = std::to_string(totalCount);
             }
             const long long first = query.offset.value_or(0);
-            const std::string range = count > 0
-                ? std::to_string(first) + "-" + std::to_string(first + count - 1) + "/" + total
-                : "*/" + total;
+            const std::string range =
+                count > 0 ? std::to_string(first) + "-" + std::to_string(first + count - 1) + "/" + total
+                          : "*/" + total;
             int status = 200;
             if (totalCount >= 0 && first + count < totalCount && !singular)
                 status = 206;
@@ -292,22 +293,24 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
 
     if (req.method != "POST" && req.method != "PATCH") {
         res.setHeader("Allow", "GET, POST, PATCH, DELETE");
-        return sendError(res, {405, "PGRST117", "Unsupported HTTP method: " + req.method, std::nullopt,
-                               std::nullopt});
+        return sendError(
+            res, {405, "PGRST117", "Unsupported HTTP method: " + req.method, std::nullopt, std::nullopt});
     }
     if (req.body.size() > m_context.config.maxJsonBody)
         return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
     const json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !(body.is_object() || body.is_array()) || (req.method == "PATCH" && !body.is_object()))
+    if (body.is_discarded() || !(body.is_object() || body.is_array()) ||
+        (req.method == "PATCH" && !body.is_object()))
         return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
     std::vector<std::string> columns;
     if (auto error = bodyColumns(body, columns))
         return sendError(res, *error);
     for (const auto &column : columns)
         if (!relation.hasColumn(column))
-            return sendError(res, {400, "PGRST204",
-                                   "Could not find the '" + column + "' column of '" + name + "' in the schema cache",
-                                   std::nullopt, std::nullopt});
+            return sendError(
+                res, {400, "PGRST204",
+                      "Could not find the '" + column + "' column of '" + name + "' in the schema cache",
+                      std::nullopt, std::nullopt});
     const std::string rowsText = withNullWordsAsNull(body, relation, req.body);
 
     if (req.method == "POST") {
@@ -319,7 +322,8 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res.hasBody = false;
             return;
         }
-        const Statement st = buildInsert(relation, columns, body.is_array(), rowsText, prefer.representation, query);
+        const Statement st =
+            buildInsert(relation, columns, body.is_array(), rowsText, prefer.representation, query);
         m_context.logStatement(st.sql);
         inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
             auto result = conn.exec(st.sql, st.params, error);
@@ -370,14 +374,15 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
     std::string reason;
     const auto caller = m_context.caller(req, reason);
     if (!caller) {
-        res.setHeader("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + reason + "\"");
+        res.setHeader("WWW-Authenticate",
+                      "Bearer error=\"invalid_token\", error_description=\"" + reason + "\"");
         json body = {{"code", "PGRST301"}, {"details", nullptr}, {"hint", nullptr}, {"message", reason}};
         res.json(401, body.dump());
         return;
     }
     if (req.method != "POST")
-        return sendError(res, {405, "PGRST117", "Unsupported HTTP method: " + req.method, std::nullopt,
-                               std::nullopt});
+        return sendError(
+            res, {405, "PGRST117", "Unsupported HTTP method: " + req.method, std::nullopt, std::nullopt});
     if (req.body.size() > m_context.config.maxJsonBody)
         return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
     const std::string text = req.body.empty() ? "{}" : req.body;
@@ -386,13 +391,15 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
         return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
     std::vector<std::string> keys;
     for (const auto &item : body.items())
-        keys.push_back(item.key());   // sorted by the JSON library
+        keys.push_back(item.key()); // sorted by the JSON library
 
     auto fits = [&](const FunctionInfo &f) {
-        if (f.args.size() == 1 && f.args[0].name.empty() && (f.args[0].type == "json" || f.args[0].type == "jsonb"))
+        if (f.args.size() == 1 && f.args[0].name.empty() &&
+            (f.args[0].type == "json" || f.args[0].type == "jsonb"))
             return true;
         for (const auto &key : keys)
-            if (std::none_of(f.args.begin(), f.args.end(), [&](const FunctionArg &a) { return a.name == key; }))
+            if (std::none_of(f.args.begin(), f.args.end(),
+                             [&](const FunctionArg &a) { return a.name == key; }))
                 return false;
         return std::all_of(f.args.begin(), f.args.end(), [&](const FunctionArg &a) {
             return a.hasDefault || std::find(keys.begin(), keys.end(), a.name) != keys.end();
@@ -416,16 +423,19 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
         std::string list;
         for (const auto &key : keys)
             list += (list.empty() ? "" : ", ") + key;
-        const std::string signature = keys.empty() ? "public." + name + " without parameters"
-                                                   : "public." + name + "(" + list + ")";
-        return sendError(res, {404, "PGRST202", "Could not find the function " + signature + " in the schema cache",
-                               "Searched for the function " + signature
-                                   + ", but no matches were found in the schema cache.",
-                               std::nullopt});
+        const std::string signature =
+            keys.empty() ? "public." + name + " without parameters" : "public." + name + "(" + list + ")";
+        return sendError(
+            res,
+            {404, "PGRST202", "Could not find the function " + signature + " in the schema cache",
+             "Searched for the function " + signature + ", but no matches were found in the schema cache.",
+             std::nullopt});
     }
     if (matches.size() > 1)
-        return sendError(res, {300, "PGRST203", "Could not choose the best candidate function between overloads of public." + name,
-                               std::nullopt, "Try renaming the parameters or the function itself in the database"});
+        return sendError(
+            res, {300, "PGRST203",
+                  "Could not choose the best candidate function between overloads of public." + name,
+                  std::nullopt, "Try renaming the parameters or the function itself in the database"});
     const FunctionInfo &function = *matches.front();
     const Statement st = buildCall(function, keys, text);
     m_context.logStatement(st.sql);

@@ -9,7 +9,8 @@ class GatewayContext;
 struct Caller;
 
 // The REST interface over the public schema: table and view reads and writes, and function calls.
-class RestService final {
+class RestService final
+{
 public:
     explicit RestService(GatewayContext &context) : m_context(context) {}
 

@@ -14,8 +14,8 @@ using json = nlohmann::json;
 
 bool sameSecret(const std::string &given, const std::string &expected)
 {
-    return !expected.empty() && given.size() == expected.size()
-        && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
+    return !expected.empty() && given.size() == expected.size() &&
+           CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
 } // namespace
@@ -23,7 +23,7 @@ bool sameSecret(const std::string &given, const std::string &expected)
 bool StandInService::record(const std::string &service, const HttpRequest &req, bool authorized)
 {
     json headers = GatewayContext::headersJson(req);
-    headers.erase("authorization");   // the credential is checked, never stored
+    headers.erase("authorization"); // the credential is checked, never stored
     const json body = json::parse(req.body, nullptr, false);
     auto lease = m_context.pool.acquire();
     if (!lease)
@@ -34,8 +34,7 @@ bool StandInService::record(const std::string &service, const HttpRequest &req, 
                        "VALUES ($1, $2, $3, $4, $5::jsonb, $6::jsonb)",
                        {service, req.method, req.path, authorized ? "true" : "false", dump(headers),
                         body.is_discarded() ? dump(json(req.body)) : dump(body)},
-                       error)
-        != nullptr;
+                       error) != nullptr;
 }
 
 void StandInService::handleTask(const std::string &listId, const HttpRequest &req, HttpResponse &res)
@@ -58,7 +57,7 @@ void StandInService::handleNotification(const HttpRequest &req, HttpResponse &re
 {
     const std::string auth = req.header("authorization");
     const std::string key = auth.rfind("Basic ", 0) == 0 ? auth.substr(6)
-        : auth.rfind("Key ", 0) == 0                     ? auth.substr(4)
+                            : auth.rfind("Key ", 0) == 0 ? auth.substr(4)
                                                          : std::string();
     const bool authorized = sameSecret(key, m_context.config.notificationKey);
     record("notifications", req, authorized);

@@ -10,7 +10,8 @@ class GatewayContext;
 
 // Stand-ins of the task tracker and the notification service: each checks its credential,
 // answers like the service does for what the client reads, and records every request.
-class StandInService final {
+class StandInService final
+{
 public:
     explicit StandInService(GatewayContext &context) : m_context(context) {}
 

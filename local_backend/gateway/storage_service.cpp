@@ -29,12 +29,18 @@ std::string guessType(const std::string &path)
     std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
     for (auto &c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == "png") return "image/png";
-    if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
-    if (ext == "gif") return "image/gif";
-    if (ext == "mp4") return "video/mp4";
-    if (ext == "webp") return "image/webp";
-    if (ext == "svg") return "image/svg+xml";
+    if (ext == "png")
+        return "image/png";
+    if (ext == "jpg" || ext == "jpeg")
+        return "image/jpeg";
+    if (ext == "gif")
+        return "image/gif";
+    if (ext == "mp4")
+        return "video/mp4";
+    if (ext == "webp")
+        return "image/webp";
+    if (ext == "svg")
+        return "image/svg+xml";
     return "application/octet-stream";
 }
 
@@ -87,7 +93,8 @@ std::optional<std::string> StorageService::signedInUser(const HttpRequest &req, 
         return std::nullopt;
     }
     if (caller->role != "authenticated") {
-        storageError(res, "403", "Unauthorized", "A signed-in user's token is required to change stored files");
+        storageError(res, "403", "Unauthorized",
+                     "A signed-in user's token is required to change stored files");
         return std::nullopt;
     }
     return caller->claims["sub"].get<std::string>();
@@ -140,12 +147,13 @@ void StorageService::upload(const std::string &bucket, const std::string &path, 
         return storageError(res, "500", "internal", "Database unavailable", 500);
     PgError error;
     lease->execSimple("BEGIN");
-    const std::string sql = std::string("INSERT INTO storage.objects (bucket_id, name, owner, content_type, size) "
-                                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (bucket_id, name) ")
-        + (upsert ? "DO UPDATE SET owner = EXCLUDED.owner, content_type = EXCLUDED.content_type, "
-                    "size = EXCLUDED.size, updated_at = now() "
-                  : "DO NOTHING ")
-        + "RETURNING id";
+    const std::string sql =
+        std::string("INSERT INTO storage.objects (bucket_id, name, owner, content_type, size) "
+                    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (bucket_id, name) ") +
+        (upsert ? "DO UPDATE SET owner = EXCLUDED.owner, content_type = EXCLUDED.content_type, "
+                  "size = EXCLUDED.size, updated_at = now() "
+                : "DO NOTHING ") +
+        "RETURNING id";
     auto row = lease->exec(sql, {bucket, path, *owner, contentType, std::to_string(req.body.size())}, error);
     if (!row) {
         lease->execSimple("ROLLBACK");
@@ -235,14 +243,15 @@ void StorageService::removeMany(const std::string &bucket, const HttpRequest &re
     if (!lease)
         return storageError(res, "500", "internal", "Database unavailable", 500);
     PgError error;
-    auto rows = lease->exec(
-        "WITH _d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name IN "
-        "(SELECT json_array_elements_text($2::json)) RETURNING *) "
-        "SELECT coalesce(json_agg(json_build_object('name', name, 'bucket_id', bucket_id, 'owner', owner, 'id', id, "
-        "'updated_at', updated_at, 'created_at', created_at, 'last_accessed_at', updated_at, "
-        "'metadata', json_build_object('size', size, 'mimetype', content_type))), '[]')::text, "
-        "coalesce(json_agg(name), '[]')::text FROM _d",
-        {bucket, names.dump()}, error);
+    auto rows =
+        lease->exec("WITH _d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name IN "
+                    "(SELECT json_array_elements_text($2::json)) RETURNING *) "
+                    "SELECT coalesce(json_agg(json_build_object('name', name, 'bucket_id', bucket_id, "
+                    "'owner', owner, 'id', id, "
+                    "'updated_at', updated_at, 'created_at', created_at, 'last_accessed_at', updated_at, "
+                    "'metadata', json_build_object('size', size, 'mimetype', content_type))), '[]')::text, "
+                    "coalesce(json_agg(name), '[]')::text FROM _d",
+                    {bucket, names.dump()}, error);
     if (!rows)
         return storageError(res, "500", "internal", "Could not delete", 500);
     std::error_code ec;

@@ -11,7 +11,8 @@ class GatewayContext;
 
 // The file store: objects of the bucket kept as files under the storage folder, their metadata
 // in storage.objects.
-class StorageService final {
+class StorageService final
+{
 public:
     explicit StorageService(GatewayContext &context) : m_context(context) {}
 
@@ -23,9 +24,11 @@ public:
     static bool safeObjectPath(const std::string &path);
 
 private:
-    void upload(const std::string &bucket, const std::string &path, const HttpRequest &req, HttpResponse &res);
+    void upload(const std::string &bucket, const std::string &path, const HttpRequest &req,
+                HttpResponse &res);
     void publicRead(const std::string &bucket, const std::string &path, HttpResponse &res);
-    void remove(const std::string &bucket, const std::string &path, const HttpRequest &req, HttpResponse &res);
+    void remove(const std::string &bucket, const std::string &path, const HttpRequest &req,
+                HttpResponse &res);
     void removeMany(const std::string &bucket, const HttpRequest &req, HttpResponse &res);
     bool bucketExists(const std::string &bucket, bool &isPublic);
     std::optional<std::string> signedInUser(const HttpRequest &req, HttpResponse &res);

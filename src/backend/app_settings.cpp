@@ -49,7 +49,8 @@ AppSettings AppSettings::load(const QString &filePath, const QProcessEnvironment
                 if (it.value().isString())
                     settings.m_values.insert(it.key(), it.value().toString());
         } else {
-            qCWarning(lcAppSettings) << "settings file is not a JSON object:" << filePath << error.errorString();
+            qCWarning(lcAppSettings) << "settings file is not a JSON object:" << filePath
+                                     << error.errorString();
         }
     } else {
         qCWarning(lcAppSettings) << "settings file not readable:" << filePath;

@@ -24,8 +24,9 @@ public:
 
     static QString defaultFilePath();
     // A missing or unreadable file gives empty values (with one warning naming the file).
-    static AppSettings load(const QString &filePath,
-                            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    static AppSettings
+    load(const QString &filePath,
+         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
     // Any text value of the file by its key; empty when absent.
     QString value(const QString &key) const { return m_values.value(key); }

@@ -4,8 +4,8 @@
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "components/select_branch_and_role_model.h"
-#include "corvane/router/cv_router.h"
 #include "components/styled_text.h"
+#include "corvane/router/cv_router.h"
 #include "corvane/theme/corvane_theme.h"
 #include "my_app.h"
 
@@ -134,7 +134,8 @@ SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::roleOptions()
     return options;
 }
 
-void SelectBranchAndRoleWidget::fill(QComboBox *box, const Options &options, const QString &value, bool missing)
+void SelectBranchAndRoleWidget::fill(QComboBox *box, const Options &options, const QString &value,
+                                     bool missing)
 {
     box->clear();
     int current = -1;
@@ -146,10 +147,11 @@ void SelectBranchAndRoleWidget::fill(QComboBox *box, const Options &options, con
     box->setCurrentIndex(current);
     box->setProperty("missing", missing);
     const QColor border = missing ? QColor(0xEA, 0x38, 0x29) : CorvaneTheme::of(this).alternate();
-    box->setStyleSheet(QStringLiteral("QComboBox { border: 2px solid %1; border-radius: 8px; padding: 4px 12px; "
-                                      "background: %2; color: %3; }")
-                           .arg(border.name(), CorvaneTheme::of(this).secondaryBackground().name(),
-                                CorvaneTheme::of(this).primaryText().name()));
+    box->setStyleSheet(
+        QStringLiteral("QComboBox { border: 2px solid %1; border-radius: 8px; padding: 4px 12px; "
+                       "background: %2; color: %3; }")
+            .arg(border.name(), CorvaneTheme::of(this).secondaryBackground().name(),
+                 CorvaneTheme::of(this).primaryText().name()));
 }
 
 void SelectBranchAndRoleWidget::refresh()
@@ -159,9 +161,12 @@ void SelectBranchAndRoleWidget::refresh()
         return;
     const CurrentCompanyStruct &current = ActionContext::appState().currentCompany();
     m_filling = true;
-    fill(m_company, companyOptions(), model->companyValueController->value(), current.company().companyId().isEmpty());
-    fill(m_branch, branchOptions(), model->branchValueController->value(), current.branch().branchId().isEmpty());
-    fill(m_role, roleOptions(), model->roleValueController->value(), current.userRole().userRoleId().isEmpty());
+    fill(m_company, companyOptions(), model->companyValueController->value(),
+         current.company().companyId().isEmpty());
+    fill(m_branch, branchOptions(), model->branchValueController->value(),
+         current.branch().branchId().isEmpty());
+    fill(m_role, roleOptions(), model->roleValueController->value(),
+         current.userRole().userRoleId().isEmpty());
     m_filling = false;
 }
 
@@ -205,8 +210,8 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
     if (model->roleValueController->value() == userRoleId)
         co_return;
     model->roleValueController->setValue(userRoleId);
-    const std::optional<UserRolesStruct> chosen =
-        rowWithId(ActionContext::appState().cacheManager().myUserRoles(), &UserRolesStruct::userRoleId, userRoleId);
+    const std::optional<UserRolesStruct> chosen = rowWithId(
+        ActionContext::appState().cacheManager().myUserRoles(), &UserRolesStruct::userRoleId, userRoleId);
     co_await updateCurrentCompany(chosen);
     // A sector or cash register picked under the previous role may not exist under this one.
     ActionContext::appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {

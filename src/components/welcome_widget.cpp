@@ -3,9 +3,9 @@
 #include "actions/action_context.h"
 #include "app_state.h"
 #include "backend/app_settings.h"
+#include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
-#include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 
@@ -45,7 +45,8 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("¡Bienvenido a Velmora!"), content);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
     titleRow->addWidget(title, 1);
     CvButtonOptions closeLook;
     closeLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), primaryText);
@@ -53,46 +54,50 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     closeLook.width = 36;
     closeLook.borderRadius = 18;
     closeLook.color = CorvaneTheme::of(this).primaryBackground();
-    auto *close = new CvButtonWidget(std::nullopt, CvIcon::fromGlyph(QStringLiteral("close"), 20, primaryText),
-                                     [this]() -> QCoro::Task<> {
-                                         emit closeRequested();
-                                         co_return;
-                                     },
-                                     closeLook, content);
+    auto *close = new CvButtonWidget(
+        std::nullopt, CvIcon::fromGlyph(QStringLiteral("close"), 20, primaryText),
+        [this]() -> QCoro::Task<> {
+            emit closeRequested();
+            co_return;
+        },
+        closeLook, content);
     close->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(close);
     column->addLayout(titleRow);
 
-    auto *text = new QLabel(QStringLiteral("Hemos creado datos de prueba como roles, métodos de pago, sectores, cajas y "
-                                           "menú para que puedas probar Velmora sin usar datos reales.\n\n"
-                                           "Familiarízate con la plataforma y cuando estés listo para trabajar con "
-                                           "datos reales, simplemente borra todos los datos de prueba con un click "
-                                           "desde la sección Danger Zone."),
-                            content);
+    auto *text = new QLabel(
+        QStringLiteral("Hemos creado datos de prueba como roles, métodos de pago, sectores, cajas y "
+                       "menú para que puedas probar Velmora sin usar datos reales.\n\n"
+                       "Familiarízate con la plataforma y cuando estés listo para trabajar con "
+                       "datos reales, simplemente borra todos los datos de prueba con un click "
+                       "desde la sección Danger Zone."),
+        content);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(primaryText.name()));
     column->addWidget(text);
-    auto *note = new QLabel(QStringLiteral("PD: Te recomendamos que leas el manual de usuario si tienes dudas, lo "
-                                           "encontrarás en el panel superior derecho donde aparece tu foto de perfil."),
-                            content);
+    auto *note = new QLabel(
+        QStringLiteral("PD: Te recomendamos que leas el manual de usuario si tienes dudas, lo "
+                       "encontrarás en el panel superior derecho donde aparece tu foto de perfil."),
+        content);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 700; text-decoration: underline;")
-                            .arg(primaryText.name()));
+    note->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px; font-weight: 700; text-decoration: underline;")
+            .arg(primaryText.name()));
     column->addWidget(note);
 
     CvButtonOptions guideLook;
-    guideLook.textStyle =
-        styledText(CorvaneTheme::of(this).titleSmall(), CorvaneTheme::of(this).primary());
+    guideLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), CorvaneTheme::of(this).primary());
     guideLook.height = 40;
     guideLook.width = CvButtonOptions::infinity;
     guideLook.color = CorvaneTheme::of(this).primaryBackground();
-    auto *guide = new CvButtonWidget(QStringLiteral("Leer la guía de configuración inicial"), std::nullopt,
-                                     []() -> QCoro::Task<> {
-                                         launchURL(AppSettings::current().value(QStringLiteral("manualUrl")) +
-                                                   QStringLiteral("/configuracion/configuracion-inicial"));
-                                         co_return;
-                                     },
-                                     guideLook, content);
+    auto *guide = new CvButtonWidget(
+        QStringLiteral("Leer la guía de configuración inicial"), std::nullopt,
+        []() -> QCoro::Task<> {
+            launchURL(AppSettings::current().value(QStringLiteral("manualUrl")) +
+                      QStringLiteral("/configuracion/configuracion-inicial"));
+            co_return;
+        },
+        guideLook, content);
     guide->setObjectName(QStringLiteral("guideButton"));
     column->addWidget(guide);
 
@@ -108,26 +113,29 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     okLook.height = 44;
     okLook.width = CvButtonOptions::infinity;
     okLook.color = CorvaneTheme::of(this).primary();
-    auto *understood = new CvButtonWidget(QStringLiteral("¡Entendido!"), std::nullopt,
-                                          [this]() -> QCoro::Task<> {
-                                              emit closeRequested();
-                                              co_return;
-                                          },
-                                          okLook, content);
+    auto *understood = new CvButtonWidget(
+        QStringLiteral("¡Entendido!"), std::nullopt,
+        [this]() -> QCoro::Task<> {
+            emit closeRequested();
+            co_return;
+        },
+        okLook, content);
     understood->setObjectName(QStringLiteral("understoodButton"));
     column->addWidget(understood);
 
     CvButtonOptions neverLook = okLook;
-    neverLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), CorvaneTheme::of(this).secondaryText());
+    neverLook.textStyle =
+        styledText(CorvaneTheme::of(this).bodyMedium(), CorvaneTheme::of(this).secondaryText());
     neverLook.color = CorvaneTheme::of(this).secondaryBackground();
-    auto *never = new CvButtonWidget(QStringLiteral("No volver a mostrar"), std::nullopt,
-                                     [this]() -> QCoro::Task<> {
-                                         ActionContext::appState().updateAppValuesStruct(
-                                             [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
-                                         emit closeRequested();
-                                         co_return;
-                                     },
-                                     neverLook, content);
+    auto *never = new CvButtonWidget(
+        QStringLiteral("No volver a mostrar"), std::nullopt,
+        [this]() -> QCoro::Task<> {
+            ActionContext::appState().updateAppValuesStruct(
+                [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
+            emit closeRequested();
+            co_return;
+        },
+        neverLook, content);
     never->setObjectName(QStringLiteral("neverAgainButton"));
     column->addWidget(never);
 
@@ -156,8 +164,8 @@ void WelcomeWidget::loadPicture()
         auto *movie = new QMovie(buffer, QByteArray(), this);
         if (reply->error() != QNetworkReply::NoError || !movie->isValid()) {
             delete movie;
-            m_picture->setPixmap(QPixmap(QCoreApplication::applicationDirPath()
-                                         + QStringLiteral("/assets/images/error_image.png"))
+            m_picture->setPixmap(QPixmap(QCoreApplication::applicationDirPath() +
+                                         QStringLiteral("/assets/images/error_image.png"))
                                      .scaledToHeight(qMax(1, m_picture->height()), Qt::SmoothTransformation));
             return;
         }
@@ -173,6 +181,7 @@ void WelcomeWidget::openIfWanted(QWidget *context)
         return;
     auto *card = new WelcomeWidget;
     auto *overlay = new CvModalOverlay(context, card, CvModalOverlay::Placement::Centered, true);
-    QObject::connect(card, &WelcomeWidget::closeRequested, overlay, [overlay] { overlay->finishWith(QVariant()); });
+    QObject::connect(card, &WelcomeWidget::closeRequested, overlay,
+                     [overlay] { overlay->finishWith(QVariant()); });
     auto shown = CvModalOverlay::openAndWait(overlay);
 }

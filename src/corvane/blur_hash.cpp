@@ -57,8 +57,8 @@ std::array<float, 3> basisFactor(int xComponent, int yComponent, const QImage &r
     for (int y = 0; y < height; ++y) {
         const uchar *line = rgb.constScanLine(y);
         for (int x = 0; x < width; ++x) {
-            const float basis = cosf(float(M_PI * xComponent * x / width)) *
-                                cosf(float(M_PI * yComponent * y / height));
+            const float basis =
+                cosf(float(M_PI * xComponent * x / width)) * cosf(float(M_PI * yComponent * y / height));
             r += basis * sRgbToLinear(line[3 * x + 0]);
             g += basis * sRgbToLinear(line[3 * x + 1]);
             b += basis * sRgbToLinear(line[3 * x + 2]);
@@ -103,7 +103,8 @@ QString encodeBlurHash(const QImage &image, int xComponents, int yComponents)
     for (size_t i = 1; i < factors.size(); ++i) {
         int quantised[3];
         for (int c = 0; c < 3; ++c)
-            quantised[c] = int(fmaxf(0, fminf(18, floorf(float(signPow(factors[i][c] / maximumValue, 0.5) * 9 + 9.5)))));
+            quantised[c] =
+                int(fmaxf(0, fminf(18, floorf(float(signPow(factors[i][c] / maximumValue, 0.5) * 9 + 9.5)))));
         appendBase83(hash, quantised[0] * 19 * 19 + quantised[1] * 19 + quantised[2], 2);
     }
     return hash;

@@ -49,7 +49,10 @@ void CorvaneIconButton::applyOptions()
     update();
 }
 
-QSize CorvaneIconButton::sizeHint() const { return {qRound(m_options.size), qRound(m_options.size)}; }
+QSize CorvaneIconButton::sizeHint() const
+{
+    return {qRound(m_options.size), qRound(m_options.size)};
+}
 
 void CorvaneIconButton::handleClick()
 {
@@ -86,7 +89,8 @@ void CorvaneIconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal borderWidth = m_options.borderWidth.value_or(0);
-    const QRectF outer = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    const QRectF outer =
+        QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath shape;
     shape.addRoundedRect(outer, m_options.borderRadius, m_options.borderRadius);
     if (m_options.fillColor)
@@ -110,6 +114,6 @@ void CorvaneIconButton::paintEvent(QPaintEvent *)
         paintSpinner(painter, box, foreground, m_spinnerAngle);
         return;
     }
-    paintIcon(painter, m_effectiveIcon, QRectF(rect()), m_iconColor.value_or(palette().color(QPalette::ButtonText)),
-              kDefaultIconSize);
+    paintIcon(painter, m_effectiveIcon, QRectF(rect()),
+              m_iconColor.value_or(palette().color(QPalette::ButtonText)), kDefaultIconSize);
 }

@@ -24,10 +24,10 @@ QFont fontAt(const TextStyle &style, qreal size)
 }
 } // namespace
 
-CvButtonWidget::CvButtonWidget(std::optional<QString> text, std::optional<CvIcon> icon, CvAsyncAction onPressed,
-                               CvButtonOptions options, QWidget *parent)
-    : QAbstractButton(parent), m_text(std::move(text)), m_icon(std::move(icon)), m_onPressed(std::move(onPressed)),
-      m_options(std::move(options))
+CvButtonWidget::CvButtonWidget(std::optional<QString> text, std::optional<CvIcon> icon,
+                               CvAsyncAction onPressed, CvButtonOptions options, QWidget *parent)
+    : QAbstractButton(parent), m_text(std::move(text)), m_icon(std::move(icon)),
+      m_onPressed(std::move(onPressed)), m_options(std::move(options))
 {
     if (m_icon && m_icon->isNull())
         m_icon.reset();
@@ -92,7 +92,10 @@ std::optional<QString> CvButtonWidget::shownText() const
     return m_text;
 }
 
-bool CvButtonWidget::iconOnly() const { return m_icon && m_options.textStyle.fontSize == 0; }
+bool CvButtonWidget::iconOnly() const
+{
+    return m_icon && m_options.textStyle.fontSize == 0;
+}
 
 void CvButtonWidget::handleClick()
 {
@@ -200,7 +203,8 @@ void CvButtonWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     const qreal borderWidth = m_options.borderSide ? m_options.borderSide->width : 0;
-    const QRectF outer = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    const QRectF outer =
+        QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath shape;
     shape.addRoundedRect(outer, m_options.borderRadius, m_options.borderRadius);
     painter.fillPath(shape, backgroundColor());
@@ -228,7 +232,8 @@ void CvButtonWidget::paintEvent(QPaintEvent *)
     if (m_loading) {
         const QColor spinnerColor = styleColor();
         const QRectF box(QPointF(0, 0), QSizeF(kSpinnerSize, kSpinnerSize));
-        paintSpinner(painter, box.translated(QRectF(rect()).center() - box.center()), spinnerColor, m_spinnerAngle);
+        paintSpinner(painter, box.translated(QRectF(rect()).center() - box.center()), spinnerColor,
+                     m_spinnerAngle);
         return;
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QCoroTask>
 #include <QDialog>
-#include <QColor>
 #include <QPointer>
 #include <QVariant>
 
@@ -26,7 +26,11 @@ public:
     Placement placement() const { return m_placement; }
     bool isDismissible() const { return m_dismissible; }
     // The colour drawn behind the view; a translucent black unless set.
-    void setBarrierColor(const QColor &color) { m_barrier = color; update(); }
+    void setBarrierColor(const QColor &color)
+    {
+        m_barrier = color;
+        update();
+    }
     QColor barrierColor() const { return m_barrier; }
 
     // Closes the overlay with an answer.

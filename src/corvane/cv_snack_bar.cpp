@@ -86,7 +86,7 @@ CvSnackBar *CvSnackBar::current(QWidget *anchor)
     if (!anchor)
         return nullptr;
     const auto bars = anchor->window()->findChildren<CvSnackBar *>(QLatin1String(kSnackBarName),
-                                                                  Qt::FindDirectChildrenOnly);
+                                                                   Qt::FindDirectChildrenOnly);
     for (CvSnackBar *bar : bars) {
         if (!bar->isHidden())
             return bar;
@@ -102,7 +102,10 @@ void CvSnackBar::hideCurrent(QWidget *anchor)
     }
 }
 
-QString CvSnackBar::message() const { return m_label->text(); }
+QString CvSnackBar::message() const
+{
+    return m_label->text();
+}
 
 void CvSnackBar::place()
 {

@@ -6,8 +6,7 @@
 
 // Runs a change of a view's state and refreshes the view, only while the view still exists;
 // a coroutine that resumes after its view was closed does nothing.
-template <typename View, typename Change>
-void safeSetState(const QPointer<View> &view, Change &&change)
+template <typename View, typename Change> void safeSetState(const QPointer<View> &view, Change &&change)
 {
     if (!view)
         return;

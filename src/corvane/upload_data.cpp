@@ -148,7 +148,9 @@ bool validateFileFormat(const QString &path, QWidget *context)
     if (dot >= 0) {
         const QString extension = path.mid(dot + 1).toLower();
         const QString type =
-            QMimeDatabase().mimeTypeForFile(QStringLiteral("f.") + extension, QMimeDatabase::MatchExtension).name();
+            QMimeDatabase()
+                .mimeTypeForFile(QStringLiteral("f.") + extension, QMimeDatabase::MatchExtension)
+                .name();
         if (kAllowedTypes.contains(type))
             return true;
     }

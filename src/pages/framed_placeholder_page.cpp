@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-FramedPlaceholderPage::FramedPlaceholderPage(int navIndex, const QString &title, const QString &text, QWidget *parent)
-    : PageFrame(false, []() -> QCoro::Task<> { co_return; }, parent), m_navIndex(navIndex), m_title(new QLabel(title)), m_text(new QLabel(text))
+FramedPlaceholderPage::FramedPlaceholderPage(int navIndex, const QString &title, const QString &text,
+                                             QWidget *parent)
+    : PageFrame(
+          false, []() -> QCoro::Task<> { co_return; }, parent),
+      m_navIndex(navIndex), m_title(new QLabel(title)), m_text(new QLabel(text))
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -51,7 +54,8 @@ void FramedPlaceholderPage::showEvent(QShowEvent *event)
         if (!self)
             return;
         const int index = self->m_navIndex;
-        ShellContext::appState().updateAppValuesStruct([index](AppValuesStruct &values) { values.setUiIndex(index); });
+        ShellContext::appState().updateAppValuesStruct(
+            [index](AppValuesStruct &values) { values.setUiIndex(index); });
         self->refreshFrame();
     });
 }

@@ -4,8 +4,8 @@
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "backend/app_settings.h"
-#include "corvane/cv_button_widget.h"
 #include "components/styled_text.h"
+#include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 
@@ -39,9 +39,10 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     card->setObjectName(QStringLiteral("accessBlockedCard"));
     card->setMaximumWidth(maximumCardWidth);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    card->setStyleSheet(QStringLiteral("#accessBlockedCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(CorvaneTheme::of(this).primaryBackground().name(),
-                                 CorvaneTheme::of(this).alternate().name()));
+    card->setStyleSheet(
+        QStringLiteral("#accessBlockedCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(CorvaneTheme::of(this).primaryBackground().name(),
+                 CorvaneTheme::of(this).alternate().name()));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
@@ -55,8 +56,8 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
 
     auto *brand = new QLabel(card);
     brand->setObjectName(QStringLiteral("brand"));
-    const QPixmap logo(QCoreApplication::applicationDirPath()
-                       + QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    const QPixmap logo(QCoreApplication::applicationDirPath() +
+                       QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
     if (!logo.isNull())
         brand->setPixmap(logo.scaledToHeight(50, Qt::SmoothTransformation));
     else
@@ -66,7 +67,8 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     auto *prompt = new QVBoxLayout;
     prompt->setSpacing(12);
     auto *title = new QLabel(QStringLiteral("¡Nueva actualización!"), card);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
     auto *text = new QLabel(QStringLiteral("Para poder continuar es necesario que actualices la app."), card);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
@@ -75,8 +77,8 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     auto *current = new QLabel(QStringLiteral("Versión actual: ") + QString::fromLatin1(kAppVersion), card);
     current->setObjectName(QStringLiteral("currentVersionLabel"));
     auto *arrow = new QLabel(QStringLiteral("→"), card);
-    auto *next = new QLabel(QStringLiteral("Nueva versión: ")
-                                + (m_newVersion.isEmpty() ? QStringLiteral("N/A") : m_newVersion),
+    auto *next = new QLabel(QStringLiteral("Nueva versión: ") +
+                                (m_newVersion.isEmpty() ? QStringLiteral("N/A") : m_newVersion),
                             card);
     next->setObjectName(QStringLiteral("newVersionLabel"));
     for (QLabel *label : {current, arrow, next}) {
@@ -112,7 +114,8 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     helpLook.color = CorvaneTheme::of(this).primaryBackground();
     helpLook.borderSide = CvBorderSide{CorvaneTheme::of(this).alternate(), 1};
     auto *help = new CvButtonWidget(
-        QStringLiteral("¿Necesitas ayuda?"), CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
+        QStringLiteral("¿Necesitas ayuda?"),
+        CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
         []() -> QCoro::Task<> {
             launchURL(AppSettings::current().value(QStringLiteral("manualUrl")));
             co_return;
@@ -126,12 +129,13 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
 
 QString AccessBlockedWidget::message() const
 {
-    return QStringLiteral("newUpdate: ") + (m_newUpdate ? QStringLiteral("true") : QStringLiteral("false"))
-           + QStringLiteral("- newVersion: ") + m_newVersion;
+    return QStringLiteral("newUpdate: ") + (m_newUpdate ? QStringLiteral("true") : QStringLiteral("false")) +
+           QStringLiteral("- newVersion: ") + m_newVersion;
 }
 
 void AccessBlockedWidget::logOpening()
 {
-    auto logged = clickUpLog(this, QStringLiteral("accessBlocked"),
-                             {message(), ActionContext::currentUserUid(), ActionContext::currentUserRoleId()});
+    auto logged =
+        clickUpLog(this, QStringLiteral("accessBlocked"),
+                   {message(), ActionContext::currentUserUid(), ActionContext::currentUserRoleId()});
 }

@@ -14,9 +14,10 @@ InitialConfigWidget::InitialConfigWidget(const CacheManagerStruct &cache, QWidge
     setMaximumWidth(maximumCardWidth);
     setMinimumWidth(qMin(maximumCardWidth, 420));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    setStyleSheet(QStringLiteral("#InitialConfigWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(CorvaneTheme::of(this).secondaryBackground().name(),
-                           CorvaneTheme::of(this).alternate().name()));
+    setStyleSheet(
+        QStringLiteral("#InitialConfigWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(CorvaneTheme::of(this).secondaryBackground().name(),
+                 CorvaneTheme::of(this).alternate().name()));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

@@ -230,8 +230,7 @@ private slots:
         window->show();
         auto running = checkAppIntegrity(window.get());
         if (selectorOpened) {
-            QVERIFY(
-                QTest::qWaitFor([&] { return window->findChild<InitialConfigWidget *>() != nullptr; }));
+            QVERIFY(QTest::qWaitFor([&] { return window->findChild<InitialConfigWidget *>() != nullptr; }));
             window.reset();
         }
         velmora::test::runSync(std::move(running));

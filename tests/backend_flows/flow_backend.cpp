@@ -100,8 +100,10 @@ Company registerCompany(const QString &prefix)
         company.error = company.owner.error;
         return company;
     }
-    const GetUserRolesCacheCall::Args mine{.supabaseAccessToken = company.owner.token, .userId = company.owner.userId};
-    const QJsonObject role = firstRow(velmora::test::runSync(CacheManagerGroup::getUserRolesCacheCall.call(mine)));
+    const GetUserRolesCacheCall::Args mine{.supabaseAccessToken = company.owner.token,
+                                           .userId = company.owner.userId};
+    const QJsonObject role =
+        firstRow(velmora::test::runSync(CacheManagerGroup::getUserRolesCacheCall.call(mine)));
     company.ownerUserRoleId = role.value(QStringLiteral("user_role_id")).toString();
     company.ownerRoleId = role.value(QStringLiteral("role_id")).toString();
     company.branchId = role.value(QStringLiteral("branch_id")).toString();
@@ -148,8 +150,8 @@ QString describe(const ApiCallResponse &response)
 
 QJsonArray readRows(const QString &token, const QString &pathAndQuery)
 {
-    const ApiCallResponse response =
-        velmora::test::runSync(restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send());
+    const ApiCallResponse response = velmora::test::runSync(
+        restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send());
     return response.succeeded() ? response.jsonBody.toArray() : QJsonArray();
 }
 
@@ -160,8 +162,8 @@ QString idAt(const QString &token, const QString &pathAndQuery, const char *colu
 
 QByteArray snapshot(const QString &token, const QString &pathAndQuery)
 {
-    const ApiCallResponse response =
-        velmora::test::runSync(restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send());
+    const ApiCallResponse response = velmora::test::runSync(
+        restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send());
     if (!response.succeeded())
         return "failed: " + describe(response).toUtf8();
     QList<QByteArray> lines;

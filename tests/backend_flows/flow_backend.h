@@ -106,4 +106,3 @@ double amount(const QJsonObject &row, const char *key);
         QVERIFY2(errorCode(r_) == QStringLiteral("P0001"), qPrintable(describe(r_)));                        \
         QVERIFY2(!errorMessage(r_).isEmpty(), qPrintable(describe(r_)));                                     \
     } while (false)
-

@@ -11,12 +11,14 @@ namespace {
 void fillPlaces(const QString &token, Place &p)
 {
     const QString branch = "branch_id=eq." + p.branchId;
-    p.hallSector = idAt(token, "/SECTORS?" + branch + "&sector_name=eq." + ApiValue::query(QStringLiteral("Salón")),
-                        "sector_id");
+    p.hallSector =
+        idAt(token, "/SECTORS?" + branch + "&sector_name=eq." + ApiValue::query(QStringLiteral("Salón")),
+             "sector_id");
     p.simpleSector = idAt(token, "/SECTORS?" + branch + "&is_simple=is.true", "sector_id");
     p.counterSector = idAt(token, "/SECTORS?" + branch + "&is_counter=is.true", "sector_id");
     if (!p.hallSector.isEmpty())
-        p.tableId = idAt(token, "/TABLES?sector_id=eq." + p.hallSector + "&order=table_number&limit=1", "table_id");
+        p.tableId =
+            idAt(token, "/TABLES?sector_id=eq." + p.hallSector + "&order=table_number&limit=1", "table_id");
     p.hallRegister = idAt(token,
                           "/CASH_REGISTERS?" + branch + "&cash_register_name=eq." +
                               ApiValue::query(QStringLiteral("Caja salón")),
@@ -30,7 +32,8 @@ void fillPlaces(const QString &token, Place &p)
         products.append(v.toObject().value(QStringLiteral("product_id")).toString());
     if (products.isEmpty())
         return;
-    for (const QJsonValue &v : readRows(token, "/PRODUCT_VARIANTS?product_id=in.(" + products.join(u',') + ")")) {
+    for (const QJsonValue &v :
+         readRows(token, "/PRODUCT_VARIANTS?product_id=in.(" + products.join(u',') + ")")) {
         const QString name = v.toObject().value(QStringLiteral("product_variant_name")).toString();
         const QString id = v.toObject().value(QStringLiteral("product_variant_id")).toString();
         if (name == QStringLiteral("Gaseosa 500 ml"))
@@ -47,23 +50,29 @@ void fillPlaces(const QString &token, Place &p)
 Place populatedBranch(const Company &c, const QString &name, qint64 number)
 {
     Place p;
-    const PostBranchCall::Args args{.supabaseAccessToken = c.owner.token, .companyId = c.companyId,
-                                    .branchName = name, .address = QStringLiteral("Calle de prueba 100"),
-                                    .phoneNumber = QStringLiteral("1140000000"), .branchNumber = number,
-                                    .userRoleId = c.ownerUserRoleId, .populate = true};
+    const PostBranchCall::Args args{.supabaseAccessToken = c.owner.token,
+                                    .companyId = c.companyId,
+                                    .branchName = name,
+                                    .address = QStringLiteral("Calle de prueba 100"),
+                                    .phoneNumber = QStringLiteral("1140000000"),
+                                    .branchNumber = number,
+                                    .userRoleId = c.ownerUserRoleId,
+                                    .populate = true};
     const ApiCallResponse created = run(CompanySettingsGroup::postBranchCall, args);
     if (!created.succeeded()) {
         p.error = QStringLiteral("branch: ") + describe(created);
         return p;
     }
-    p.branchId = idAt(c.owner.token,
-                      "/BRANCHES?company_id=eq." + c.companyId + "&branch_number=eq." + QString::number(number),
-                      "branch_id");
-    p.userRoleId = idAt(c.owner.token, "/USER_ROLES?branch_id=eq." + p.branchId + "&user_id=eq." + c.owner.userId,
-                        "user_role_id");
+    p.branchId =
+        idAt(c.owner.token,
+             "/BRANCHES?company_id=eq." + c.companyId + "&branch_number=eq." + QString::number(number),
+             "branch_id");
+    p.userRoleId =
+        idAt(c.owner.token, "/USER_ROLES?branch_id=eq." + p.branchId + "&user_id=eq." + c.owner.userId,
+             "user_role_id");
     fillPlaces(c.owner.token, p);
-    if (p.userRoleId.isEmpty() || p.tableId.isEmpty() || p.hallRegister.isEmpty() || p.mainRegister.isEmpty()
-        || p.smallSoda.isEmpty() || p.bigSoda.isEmpty() || p.milanesa.isEmpty())
+    if (p.userRoleId.isEmpty() || p.tableId.isEmpty() || p.hallRegister.isEmpty() ||
+        p.mainRegister.isEmpty() || p.smallSoda.isEmpty() || p.bigSoda.isEmpty() || p.milanesa.isEmpty())
         p.error = QStringLiteral("the sample data of the new branch is incomplete");
     return p;
 }
@@ -83,7 +92,8 @@ Methods paymentMethods(const QString &token, const QString &companyId)
 {
     auto byName = [&](const QString &name) {
         return idAt(token,
-                    "/PAYMENT_METHODS?company_id=eq." + companyId + "&payment_method_name=eq." + ApiValue::query(name),
+                    "/PAYMENT_METHODS?company_id=eq." + companyId + "&payment_method_name=eq." +
+                        ApiValue::query(name),
                     "payment_method_id");
     };
     return Methods{byName(QStringLiteral("Efectivo")), byName(QStringLiteral("Vuelto")),
@@ -103,13 +113,15 @@ OrderedJson payment(const QString &methodId, double amount)
 QString openCashCount(const QString &token, const QString &userRoleId, const QString &registerId,
                       const QString &initialAmount)
 {
-    const PostCashCountCall::Args args{.supabaseAccessToken = token, .cashRegisterId = registerId,
+    const PostCashCountCall::Args args{.supabaseAccessToken = token,
+                                       .cashRegisterId = registerId,
                                        .initialAmount = initialAmount,
                                        .initialComment = QStringLiteral("Apertura de prueba"),
                                        .userRoleId = userRoleId};
     if (!run(CashRegistersGroup::postCashCountCall, args).succeeded())
         return {};
-    return idAt(token, "/CASH_COUNTS?cash_register_id=eq." + registerId + "&closed_at=is.null", "cash_count_id");
+    return idAt(token, "/CASH_COUNTS?cash_register_id=eq." + registerId + "&closed_at=is.null",
+                "cash_count_id");
 }
 
 QJsonObject cashCount(const QString &token, const QString &cashCountId)

@@ -35,15 +35,14 @@ template <class R> QStringList missingWith(const QJsonObject &row)
 {
     QStringList missing;
     for (const record::FieldInfo &field : R::fieldInfo()) {
-        if (field.kind != record::Kind::One && field.kind != record::Kind::Many
-            && !row.contains(QLatin1String(field.key)))
+        if (field.kind != record::Kind::One && field.kind != record::Kind::Many &&
+            !row.contains(QLatin1String(field.key)))
             missing.append(QLatin1String(field.key));
     }
     return missing;
 }
 
-template <class R, class Call>
-Reader plain(const char *name, const Call &call)
+template <class R, class Call> Reader plain(const char *name, const Call &call)
 {
     return Reader{QLatin1String(name),
                   [&call](const Session &s, const QString &) {
@@ -65,7 +64,8 @@ const QList<Reader> &readers()
                &readWith<FnDatabaseStatusStruct>, &missingWith<FnDatabaseStatusStruct>},
         Reader{QStringLiteral("getCacheManagerStatus"),
                [](const Session &s, const QString &branchId) {
-                   const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = s.token, .branchId = branchId};
+                   const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = s.token,
+                                                              .branchId = branchId};
                    return run(G::getCacheManagerStatusCall, args);
                },
                &readWith<CacheManagerStatusStruct>, &missingWith<CacheManagerStatusStruct>},
@@ -131,15 +131,13 @@ class TestCacheReads final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running");
-    }
+    void initTestCase() { QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running"); }
 
     // The home page's version check.
     void databaseStatus()
     {
-        const ApiCallResponse response = run(CacheManagerGroup::getDatabaseStatusCall, GetDatabaseStatusCall::Args{});
+        const ApiCallResponse response =
+            run(CacheManagerGroup::getDatabaseStatusCall, GetDatabaseStatusCall::Args{});
         QVERIFY2(response.succeeded(), qPrintable(describe(response)));
         const auto status = FnDatabaseStatusStruct::maybeFromMap(rows(response).at(0));
         QVERIFY(status);

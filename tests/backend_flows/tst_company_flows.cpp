@@ -33,15 +33,18 @@ RoleAndPermissionsArgs roleArgs(const Company &c, const QString &name, const std
 
 QString roleIdByName(const Company &c, const QString &name)
 {
-    return idAt(c.owner.token, "/ROLES?company_id=eq." + c.companyId + "&role_name=eq." + ApiValue::query(name),
-                "role_id");
+    return idAt(c.owner.token,
+                "/ROLES?company_id=eq." + c.companyId + "&role_name=eq." + ApiValue::query(name), "role_id");
 }
 
 // A product without variants ("Café", 800) in a new category of the branch; answers its variant.
 QString coffee(const Company &c, const QString &branchId, const QString &userRoleId)
 {
-    const PostCategoryCall::Args category{.supabaseAccessToken = c.owner.token, .categoryName = QStringLiteral("Cafetería"),
-                                          .branchId = branchId, .isActive = true, .userRoleId = userRoleId};
+    const PostCategoryCall::Args category{.supabaseAccessToken = c.owner.token,
+                                          .categoryName = QStringLiteral("Cafetería"),
+                                          .branchId = branchId,
+                                          .isActive = true,
+                                          .userRoleId = userRoleId};
     run(MenuManagmentGroup::postCategoryCall, category);
     ProductAndVariantArgs a;
     a.supabaseAccessToken = c.owner.token;
@@ -49,8 +52,9 @@ QString coffee(const Company &c, const QString &branchId, const QString &userRol
     a.pDescription = QStringLiteral("Espresso");
     a.pProductId = std::nullopt;
     a.pProductVariantId = std::nullopt;
-    a.pCategoryId = idAt(c.owner.token, "/CATEGORIES?branch_id=eq." + branchId + "&category_name=eq." +
-                                            ApiValue::query(QStringLiteral("Cafetería")),
+    a.pCategoryId = idAt(c.owner.token,
+                         "/CATEGORIES?branch_id=eq." + branchId + "&category_name=eq." +
+                             ApiValue::query(QStringLiteral("Cafetería")),
                          "category_id");
     a.pSubcategoryId = std::nullopt;
     a.pBranchId = branchId;
@@ -59,8 +63,9 @@ QString coffee(const Company &c, const QString &branchId, const QString &userRol
     a.pIsActive = true;
     a.userRoleId = userRoleId;
     run(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall, a);
-    const QString product = idAt(c.owner.token, "/PRODUCTS?branch_id=eq." + branchId + "&product_name=eq." +
-                                                    ApiValue::query(QStringLiteral("Café")),
+    const QString product = idAt(c.owner.token,
+                                 "/PRODUCTS?branch_id=eq." + branchId + "&product_name=eq." +
+                                     ApiValue::query(QStringLiteral("Café")),
                                  "product_id");
     return idAt(c.owner.token, "/PRODUCT_VARIANTS?product_id=eq." + product, "product_variant_id");
 }
@@ -68,15 +73,21 @@ QString coffee(const Company &c, const QString &branchId, const QString &userRol
 // A counter order with `quantity` coffees; answers its identifier.
 QString counterOrder(const Company &c, const Place &p, const QString &variant, qint64 quantity)
 {
-    const PostOrderCounterWithoutClientCall::Args open{.supabaseAccessToken = c.owner.token, .cutlery = 1,
-                                                       .orderComment = QString(), .sectorId = p.counterSector,
-                                                       .branchId = p.branchId, .userRoleId = p.userRoleId};
+    const PostOrderCounterWithoutClientCall::Args open{.supabaseAccessToken = c.owner.token,
+                                                       .cutlery = 1,
+                                                       .orderComment = QString(),
+                                                       .sectorId = p.counterSector,
+                                                       .branchId = p.branchId,
+                                                       .userRoleId = p.userRoleId};
     const QString orderId = firstRow(run(OrdersGroup::postOrderCounterWithoutClientCall, open))
                                 .value(QStringLiteral("order_id"))
                                 .toString();
-    const CreateSubOrderAndSubOrderItemsCall::Args items{
-        .supabaseAccessToken = c.owner.token, .pOrderId = orderId, .pComment = QString(),
-        .pSubOrderItemsJson = QList<OrderedJson>{item(variant, quantity)}, .userRoleId = p.userRoleId};
+    const CreateSubOrderAndSubOrderItemsCall::Args items{.supabaseAccessToken = c.owner.token,
+                                                         .pOrderId = orderId,
+                                                         .pComment = QString(),
+                                                         .pSubOrderItemsJson =
+                                                             QList<OrderedJson>{item(variant, quantity)},
+                                                         .userRoleId = p.userRoleId};
     run(OrdersGroup::createSubOrderAndSubOrderItemsCall, items);
     return orderId;
 }
@@ -84,8 +95,11 @@ QString counterOrder(const Company &c, const Place &p, const QString &variant, q
 std::optional<MetricsStruct> metrics(const Company &c, const QString &period, const QString &from = {},
                                      const QString &to = {}, ApiCallResponse *answer = nullptr)
 {
-    const PostReadMetricsCall::Args a{.supabaseAccessToken = c.owner.token, .pBranchId = c.branchId,
-                                      .periodFilter = period, .startDate = from, .endDate = to,
+    const PostReadMetricsCall::Args a{.supabaseAccessToken = c.owner.token,
+                                      .pBranchId = c.branchId,
+                                      .periodFilter = period,
+                                      .startDate = from,
+                                      .endDate = to,
                                       .userRoleId = c.ownerUserRoleId};
     const ApiCallResponse response = run(MetricsGroup::postReadMetricsCall, a);
     if (answer)
@@ -110,10 +124,7 @@ class TestCompanyFlows final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running");
-    }
+    void initTestCase() { QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running"); }
 
     // Sign-up, fn_initial_setup and sign-in give a usable company.
     void registerCompanyAndSignIn()
@@ -132,19 +143,22 @@ private slots:
         const QJsonArray companies = rows(run(CacheManagerGroup::getCompaniesCacheCall, all));
         QCOMPARE(companies.size(), 1);
         QCOMPARE(companies.at(0).toObject().value(QStringLiteral("company_id")).toString(), c.companyId);
-        const QJsonArray branches = rows(run(CacheManagerGroup::getBranchesCacheCall, GetBranchesCacheCall::Args{token}));
+        const QJsonArray branches =
+            rows(run(CacheManagerGroup::getBranchesCacheCall, GetBranchesCacheCall::Args{token}));
         QCOMPARE(branches.size(), 1);
-        QCOMPARE(branches.at(0).toObject().value(QStringLiteral("branch_name")).toString(), QStringLiteral("Casa central"));
+        QCOMPARE(branches.at(0).toObject().value(QStringLiteral("branch_name")).toString(),
+                 QStringLiteral("Casa central"));
 
         // The owner role holds every flag.
-        const QJsonArray roles = rows(run(CacheManagerGroup::getRolesCacheCall, GetRolesCacheCall::Args{token}));
+        const QJsonArray roles =
+            rows(run(CacheManagerGroup::getRolesCacheCall, GetRolesCacheCall::Args{token}));
         QCOMPARE(roles.size(), 1);
         QVERIFY(roles.at(0).toObject().value(QStringLiteral("is_owner")).toBool());
         QCOMPARE(roles.at(0).toObject().value(QStringLiteral("role_id")).toString(), c.ownerRoleId);
-        const QJsonObject flags =
-            rows(run(CacheManagerGroup::getRolePermissionsCacheCall, GetRolePermissionsCacheCall::Args{token}))
-                .at(0)
-                .toObject();
+        const QJsonObject flags = rows(run(CacheManagerGroup::getRolePermissionsCacheCall,
+                                           GetRolePermissionsCacheCall::Args{token}))
+                                      .at(0)
+                                      .toObject();
         int flagCount = 0;
         for (auto it = flags.begin(); it != flags.end(); ++it) {
             if (it.value().isBool()) {
@@ -155,7 +169,8 @@ private slots:
         QCOMPARE(flagCount, 42);
 
         // Cash and change among the default payment methods; a simple-sales sector with a register.
-        const QJsonArray methods = rows(run(CacheManagerGroup::getPaymentMethodsCall, GetPaymentMethodsCall::Args{token}));
+        const QJsonArray methods =
+            rows(run(CacheManagerGroup::getPaymentMethodsCall, GetPaymentMethodsCall::Args{token}));
         bool cash = false, change = false;
         for (const QJsonValue &m : methods) {
             cash = cash || (m.toObject().value(QStringLiteral("is_cash")).toBool() &&
@@ -165,19 +180,22 @@ private slots:
         QVERIFY(cash && change);
         const Place p = firstBranch(c);
         QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
-        QCOMPARE(idAt(token, "/CASH_REGISTERS?cash_register_id=eq." + p.mainRegister, "sector_id"), p.simpleSector);
+        QCOMPARE(idAt(token, "/CASH_REGISTERS?cash_register_id=eq." + p.mainRegister, "sector_id"),
+                 p.simpleSector);
         const GetCacheManagerStatusCall::Args status{.supabaseAccessToken = token, .branchId = c.branchId};
         QCOMPARE(rows(run(CacheManagerGroup::getCacheManagerStatusCall, status)).size(), 1);
 
         // Registering the same account again is refused and makes no second company.
-        const PostInitialSetupFunctionCall::Args again{.supabaseAccessToken = token, .email = c.owner.email,
+        const PostInitialSetupFunctionCall::Args again{.supabaseAccessToken = token,
+                                                       .email = c.owner.email,
                                                        .userName = QStringLiteral("Paula"),
                                                        .surname = QStringLiteral("Otra vez"),
                                                        .companyName = QStringLiteral("Segunda empresa"),
                                                        .userId = c.owner.userId};
         VERIFY_REFUSED(run(CompanySettingsGroup::postInitialSetupFunctionCall, again));
         // Without the new account's session nothing is created either.
-        const PostInitialSetupFunctionCall::Args anonymous{.supabaseAccessToken = QString(), .email = c.owner.email,
+        const PostInitialSetupFunctionCall::Args anonymous{.supabaseAccessToken = QString(),
+                                                           .email = c.owner.email,
                                                            .userName = QStringLiteral("Paula"),
                                                            .surname = QStringLiteral("Sin sesión"),
                                                            .companyName = QStringLiteral("Empresa fantasma"),
@@ -203,7 +221,8 @@ private slots:
         waiter.orderC = true;
         waiter.orderU = true;
         waiter.readMyOrders = true;
-        QVERIFY2(run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, waiter).succeeded(), "role");
+        QVERIFY2(run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, waiter).succeeded(),
+                 "role");
         const QString role = roleIdByName(c, QStringLiteral("Mozo"));
         QVERIFY(!role.isEmpty());
 
@@ -214,15 +233,19 @@ private slots:
                                                .invitedUserSurname = QStringLiteral("Herrera"),
                                                .invitedUserNationalIdentityNumber = identity,
                                                .invitedUserPhoneNumber = QStringLiteral("1155550009"),
-                                               .invitedUserEmail = email, .branchId = c.branchId, .roleId = role,
-                                               .createdBy = c.ownerUserRoleId, .companyId = c.companyId};
+                                               .invitedUserEmail = email,
+                                               .branchId = c.branchId,
+                                               .roleId = role,
+                                               .createdBy = c.ownerUserRoleId,
+                                               .companyId = c.companyId};
         const ApiCallResponse invited = run(UserAndClientsGroup::postInvitedUserCall, invite);
         QVERIFY2(invited.succeeded(), qPrintable(describe(invited)));
         const GetInvitedUsersCall::Args list{.supabaseAccessToken = c.owner.token, .companyId = c.companyId};
         QCOMPARE(rows(run(UserAndClientsGroup::getInvitedUsersCall, list)).size(), 1);
 
         // Read before the account exists, without a session.
-        const GetInvitedUserInformationCall::Args info{.supabaseAccessToken = QString(), .invitedUserEmail = email};
+        const GetInvitedUserInformationCall::Args info{.supabaseAccessToken = QString(),
+                                                       .invitedUserEmail = email};
         const ApiCallResponse found = run(UserAndClientsGroup::getInvitedUserInformationCall, info);
         QVERIFY2(found.succeeded() && rows(found).size() == 1, qPrintable(describe(found)));
         const QJsonObject invitation = firstRow(found);
@@ -234,11 +257,15 @@ private slots:
         // Another account cannot take it.
         const Session stranger = signUp(uniqueEmail(QStringLiteral("intruso")));
         QVERIFY2(stranger.error.isEmpty(), qPrintable(stranger.error));
-        const PostAddUserFromInvitedUserCall::Args steal{
-            .supabaseAccessToken = stranger.token, .invitedUserId = invitationId, .userId = stranger.userId,
-            .phoneNumber = QStringLiteral("1"), .userName = QStringLiteral("Intruso"),
-            .userSurname = QStringLiteral("X"), .birthDate = QStringLiteral("1990-01-01T03:00:00.000Z"),
-            .nationalIdentityNumber = QStringLiteral("1")};
+        const PostAddUserFromInvitedUserCall::Args steal{.supabaseAccessToken = stranger.token,
+                                                         .invitedUserId = invitationId,
+                                                         .userId = stranger.userId,
+                                                         .phoneNumber = QStringLiteral("1"),
+                                                         .userName = QStringLiteral("Intruso"),
+                                                         .userSurname = QStringLiteral("X"),
+                                                         .birthDate =
+                                                             QStringLiteral("1990-01-01T03:00:00.000Z"),
+                                                         .nationalIdentityNumber = QStringLiteral("1")};
         VERIFY_REFUSED(run(UserAndClientsGroup::postAddUserFromInvitedUserCall, steal));
         QCOMPARE(rows(run(UserAndClientsGroup::getInvitedUserInformationCall, info)).size(), 1);
         QVERIFY(rows(run(CacheManagerGroup::getUserRolesCacheCall,
@@ -247,11 +274,15 @@ private slots:
 
         const Session newcomer = signUp(email);
         QVERIFY2(newcomer.error.isEmpty(), qPrintable(newcomer.error));
-        const PostAddUserFromInvitedUserCall::Args accept{
-            .supabaseAccessToken = newcomer.token, .invitedUserId = invitationId, .userId = newcomer.userId,
-            .phoneNumber = QStringLiteral("1155550009"), .userName = QStringLiteral("Tomás"),
-            .userSurname = QStringLiteral("Herrera"), .birthDate = QStringLiteral("1999-02-03T03:00:00.000Z"),
-            .nationalIdentityNumber = identity};
+        const PostAddUserFromInvitedUserCall::Args accept{.supabaseAccessToken = newcomer.token,
+                                                          .invitedUserId = invitationId,
+                                                          .userId = newcomer.userId,
+                                                          .phoneNumber = QStringLiteral("1155550009"),
+                                                          .userName = QStringLiteral("Tomás"),
+                                                          .userSurname = QStringLiteral("Herrera"),
+                                                          .birthDate =
+                                                              QStringLiteral("1999-02-03T03:00:00.000Z"),
+                                                          .nationalIdentityNumber = identity};
         const ApiCallResponse accepted = run(UserAndClientsGroup::postAddUserFromInvitedUserCall, accept);
         QVERIFY2(accepted.succeeded(), qPrintable(describe(accepted)));
 
@@ -280,14 +311,15 @@ private slots:
         RoleAndPermissionsArgs cook = roleArgs(c, QStringLiteral("Cocinero"), std::nullopt);
         cook.menuU = true;
         cook.readMyOrders = true;
-        const ApiCallResponse saved = run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, cook);
+        const ApiCallResponse saved =
+            run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, cook);
         QVERIFY2(saved.succeeded(), qPrintable(describe(saved)));
         const QString roleId = roleIdByName(c, QStringLiteral("Cocinero"));
         QVERIFY(!roleId.isEmpty());
 
         auto load = [&](const QString &id) -> std::optional<RolePermissionsStruct> {
-            const QJsonArray all =
-                rows(run(CacheManagerGroup::getRolePermissionsCacheCall, GetRolePermissionsCacheCall::Args{c.owner.token}));
+            const QJsonArray all = rows(run(CacheManagerGroup::getRolePermissionsCacheCall,
+                                            GetRolePermissionsCacheCall::Args{c.owner.token}));
             std::optional<RolePermissionsStruct> found;
             int matches = 0;
             for (const QJsonValue &row : all)
@@ -318,7 +350,8 @@ private slots:
         chef.menuC = true;
         chef.menuD = true;
         chef.description = QStringLiteral("Arma el menú");
-        const ApiCallResponse changed = run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, chef);
+        const ApiCallResponse changed =
+            run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, chef);
         QVERIFY2(changed.succeeded(), qPrintable(describe(changed)));
         flags = load(roleId);
         QVERIFY(flags);
@@ -331,11 +364,12 @@ private slots:
 
         // The owner role cannot be changed.
         const QString watched = "/ROLE_PERMISSIONS?role_id=eq." + c.ownerRoleId;
-        const QByteArray before = snapshot(c.owner.token, watched) +
-                                  snapshot(c.owner.token, "/ROLES?company_id=eq." + c.companyId);
+        const QByteArray before =
+            snapshot(c.owner.token, watched) + snapshot(c.owner.token, "/ROLES?company_id=eq." + c.companyId);
         const RoleAndPermissionsArgs owner = roleArgs(c, QStringLiteral("Dueño"), c.ownerRoleId);
         VERIFY_REFUSED(run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, owner));
-        QCOMPARE(snapshot(c.owner.token, watched) + snapshot(c.owner.token, "/ROLES?company_id=eq." + c.companyId),
+        QCOMPARE(snapshot(c.owner.token, watched) +
+                     snapshot(c.owner.token, "/ROLES?company_id=eq." + c.companyId),
                  before);
 
         // The demo waiter has no right to create roles in his company.
@@ -360,13 +394,16 @@ private slots:
         const Company c = registerCompany(QStringLiteral("menu"));
         QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
         const QString token = c.owner.token;
-        const PostCategoryCall::Args category{.supabaseAccessToken = token, .categoryName = QStringLiteral("Sándwiches"),
-                                              .branchId = c.branchId, .isActive = true, .userRoleId = c.ownerUserRoleId};
+        const PostCategoryCall::Args category{.supabaseAccessToken = token,
+                                              .categoryName = QStringLiteral("Sándwiches"),
+                                              .branchId = c.branchId,
+                                              .isActive = true,
+                                              .userRoleId = c.ownerUserRoleId};
         QVERIFY(run(MenuManagmentGroup::postCategoryCall, category).succeeded());
         const QString categoryId = idAt(token, "/CATEGORIES?branch_id=eq." + c.branchId, "category_id");
 
-        auto save = [&](const QString &name, const std::optional<QString> &product, const std::optional<QString> &variant,
-                        std::optional<double> price) {
+        auto save = [&](const QString &name, const std::optional<QString> &product,
+                        const std::optional<QString> &variant, std::optional<double> price) {
             ProductAndVariantArgs a;
             a.supabaseAccessToken = token;
             a.pName = name;
@@ -387,13 +424,14 @@ private slots:
         };
         auto variants = [&] {
             QList<ProductVariantsStruct> list;
-            for (const QJsonValue &row :
-                 rows(run(CacheManagerGroup::getProductVariantsCacheCall, GetProductVariantsCacheCall::Args{token})))
+            for (const QJsonValue &row : rows(run(CacheManagerGroup::getProductVariantsCacheCall,
+                                                  GetProductVariantsCacheCall::Args{token})))
                 list.append(*ProductVariantsStruct::maybeFromMap(row));
             return list;
         };
         auto history = [&](const QString &variant) {
-            const GetProductVariantHistoryCall::Args a{.supabaseAccessToken = token, .productVariantId = variant};
+            const GetProductVariantHistoryCall::Args a{.supabaseAccessToken = token,
+                                                       .productVariantId = variant};
             return rows(run(MenuManagmentGroup::getProductVariantHistoryCall, a));
         };
 
@@ -435,10 +473,11 @@ private slots:
 
         // Refused: a negative price, an unknown product, an identifier that is none.
         const QString watched = "/PRODUCT_VARIANTS?product_id=eq." + product->productId();
-        const QByteArray before = snapshot(token, watched) + snapshot(token, "/PRODUCTS?branch_id=eq." + c.branchId);
+        const QByteArray before =
+            snapshot(token, watched) + snapshot(token, "/PRODUCTS?branch_id=eq." + c.branchId);
         VERIFY_REFUSED(save(QStringLiteral("Tostado doble"), product->productId(), doubleId, -1.0));
-        VERIFY_REFUSED(save(QStringLiteral("Fantasma"), QStringLiteral("7d1f3c1e-0000-4000-8000-000000000000"),
-                            std::nullopt, 100.0));
+        VERIFY_REFUSED(save(QStringLiteral("Fantasma"),
+                            QStringLiteral("7d1f3c1e-0000-4000-8000-000000000000"), std::nullopt, 100.0));
         VERIFY_REFUSED(save(QStringLiteral("Fantasma"), QStringLiteral("no-es-un-id"), std::nullopt, 100.0));
         QCOMPARE(snapshot(token, watched) + snapshot(token, "/PRODUCTS?branch_id=eq." + c.branchId), before);
     }
@@ -461,9 +500,13 @@ private slots:
 
         auto simpleSale = [&](const QString &method, double total) {
             const CreateSimpleOrderCall::Args a{.supabaseAccessToken = token,
-                                                .orderPaymentMethodsJson = QList<OrderedJson>{payment(method, total)},
-                                                .cashRegisterId = p.mainRegister, .sectorId = p.simpleSector,
-                                                .clientId = std::nullopt, .discountToApply = 0.0, .total = total,
+                                                .orderPaymentMethodsJson =
+                                                    QList<OrderedJson>{payment(method, total)},
+                                                .cashRegisterId = p.mainRegister,
+                                                .sectorId = p.simpleSector,
+                                                .clientId = std::nullopt,
+                                                .discountToApply = 0.0,
+                                                .total = total,
                                                 .userRoleId = p.userRoleId};
             return run(OrdersGroup::createSimpleOrderCall, a);
         };
@@ -472,29 +515,32 @@ private slots:
         const QString paidOrder = counterOrder(c, p, variant, 2);
         const PayOrderCall::Args pay{.supabaseAccessToken = token,
                                      .pOrderPaymentMethodsJson = QList<OrderedJson>{payment(m.cash, 1600.0)},
-                                     .pCashRegisterId = p.mainRegister, .pOrderId = paidOrder,
+                                     .pCashRegisterId = p.mainRegister,
+                                     .pOrderId = paidOrder,
                                      .userRoleId = p.userRoleId};
         const ApiCallResponse paid = run(OrdersGroup::payOrderCall, pay);
         QVERIFY2(paid.succeeded(), qPrintable(describe(paid)));
         counterOrder(c, p, variant, 1); // stays open
         const QString cancelled = counterOrder(c, p, variant, 1);
-        const PatchCancelOrderCall::Args cancel{.supabaseAccessToken = token, .orderId = cancelled,
-                                                .userRoleId = p.userRoleId};
+        const PatchCancelOrderCall::Args cancel{
+            .supabaseAccessToken = token, .orderId = cancelled, .userRoleId = p.userRoleId};
         QVERIFY2(run(OrdersGroup::patchCancelOrderCall, cancel).succeeded(), "cancel");
         const PostCloseCashCountCall::Args close{
             .supabaseAccessToken = token,
-            .pCashCountPaymentMethodsJson = QList<OrderedJson>{OrderedJson::object(
-                {{"payment_method_id", m.cash}, {"payment_method_amount", 2600.0}}),
-                                                               OrderedJson::object(
-                {{"payment_method_id", m.debit}, {"payment_method_amount", 2500.0}})},
-            .pFinalCommnet = QString(), .pCashCountId = count, .userRoleId = p.userRoleId};
+            .pCashCountPaymentMethodsJson =
+                QList<OrderedJson>{
+                    OrderedJson::object({{"payment_method_id", m.cash}, {"payment_method_amount", 2600.0}}),
+                    OrderedJson::object({{"payment_method_id", m.debit}, {"payment_method_amount", 2500.0}})},
+            .pFinalCommnet = QString(),
+            .pCashCountId = count,
+            .userRoleId = p.userRoleId};
         QVERIFY2(run(CashRegistersGroup::postCloseCashCountCall, close).succeeded(), "close");
 
-        const QStringList periods = {QStringLiteral("15m"), QStringLiteral("30m"), QStringLiteral("45m"),
-                                     QStringLiteral("1h"),  QStringLiteral("3h"),  QStringLiteral("6h"),
-                                     QStringLiteral("9h"),  QStringLiteral("12h"), QStringLiteral("24h"),
-                                     QStringLiteral("3d"),  QStringLiteral("7d"),  QStringLiteral("30d"),
-                                     QStringLiteral("3M"),  QStringLiteral("6M"),  QStringLiteral("9M"),
+        const QStringList periods = {QStringLiteral("15m"), QStringLiteral("30m"),      QStringLiteral("45m"),
+                                     QStringLiteral("1h"),  QStringLiteral("3h"),       QStringLiteral("6h"),
+                                     QStringLiteral("9h"),  QStringLiteral("12h"),      QStringLiteral("24h"),
+                                     QStringLiteral("3d"),  QStringLiteral("7d"),       QStringLiteral("30d"),
+                                     QStringLiteral("3M"),  QStringLiteral("6M"),       QStringLiteral("9M"),
                                      QStringLiteral("12M"), QStringLiteral("lifetime"), QString()};
         for (const QString &period : periods) {
             ApiCallResponse answer;
@@ -566,7 +612,9 @@ private slots:
         const QString sold = counterOrder(c, p, p.smallSoda, 1);
         const PayOrderCall::Args pay{.supabaseAccessToken = token,
                                      .pOrderPaymentMethodsJson = QList<OrderedJson>{payment(m.cash, 1800.0)},
-                                     .pCashRegisterId = p.hallRegister, .pOrderId = sold, .userRoleId = p.userRoleId};
+                                     .pCashRegisterId = p.hallRegister,
+                                     .pOrderId = sold,
+                                     .userRoleId = p.userRoleId};
         QVERIFY2(run(OrdersGroup::payOrderCall, pay).succeeded(), "pay");
         counterOrder(c, p, p.milanesa, 1);
         const QString branch = "branch_id=eq." + p.branchId;
@@ -574,13 +622,17 @@ private slots:
         QVERIFY(countOf(token, "/PRODUCTS?" + branch) > 0);
 
         auto wipe = [&](qint64 type, const QString &branchId, const QString &companyId, const QString &role) {
-            const PostDeleteDataCall::Args a{.supabaseAccessToken = token, .pTypeDelete = type,
-                                             .pBranchId = branchId, .pCompanyId = companyId, .userRoleId = role};
+            const PostDeleteDataCall::Args a{.supabaseAccessToken = token,
+                                             .pTypeDelete = type,
+                                             .pBranchId = branchId,
+                                             .pCompanyId = companyId,
+                                             .userRoleId = role};
             return run(CompanySettingsGroup::postDeleteDataCall, a);
         };
 
         // Refusals: an unknown type, and another company's branch.
-        const QByteArray before = snapshot(token, "/ORDERS?" + branch) + snapshot(token, "/PRODUCTS?" + branch);
+        const QByteArray before =
+            snapshot(token, "/ORDERS?" + branch) + snapshot(token, "/PRODUCTS?" + branch);
         VERIFY_REFUSED(wipe(5, p.branchId, QString(), p.userRoleId));
         VERIFY_REFUSED(wipe(1, seed::kBranch, QString(), p.userRoleId));
         QCOMPARE(snapshot(token, "/ORDERS?" + branch) + snapshot(token, "/PRODUCTS?" + branch), before);
@@ -610,7 +662,8 @@ private slots:
         // 4: the company back to a new start.
         RoleAndPermissionsArgs extra = roleArgs(c, QStringLiteral("Temporal"), std::nullopt);
         QVERIFY(run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, extra).succeeded());
-        const PostPaymentMethodCall::Args cheque{.supabaseAccessToken = token, .companyId = c.companyId,
+        const PostPaymentMethodCall::Args cheque{.supabaseAccessToken = token,
+                                                 .companyId = c.companyId,
                                                  .paymentMethodName = QStringLiteral("Cheque"),
                                                  .userRoleId = c.ownerUserRoleId};
         QVERIFY(run(CompanySettingsGroup::postPaymentMethodCall, cheque).succeeded());
@@ -620,7 +673,9 @@ private slots:
         QCOMPARE(branches.size(), 1);
         QVERIFY(branches.at(0).toObject().value(QStringLiteral("branch_id")).toString() != c.branchId);
         QCOMPARE(countOf(token, "/ROLES?company_id=eq." + c.companyId), 1);
-        QCOMPARE(countOf(token, "/PAYMENT_METHODS?company_id=eq." + c.companyId + "&payment_method_name=eq.Cheque"), 0);
+        QCOMPARE(countOf(token,
+                         "/PAYMENT_METHODS?company_id=eq." + c.companyId + "&payment_method_name=eq.Cheque"),
+                 0);
         QCOMPARE(countOf(token, "/PAYMENT_METHODS?company_id=eq." + c.companyId), 5);
         // The owner keeps a role in the new branch.
         QCOMPARE(rows(run(CacheManagerGroup::getUserRolesCacheCall,

@@ -71,7 +71,9 @@ private slots:
         QVERIFY2(d.owner.error.isEmpty(), qPrintable(d.owner.error));
         const QString t = d.owner.token;
         const QJsonObject invoiced =
-            readRows(t, "/ORDERS?branch_id=eq." + seed::kBranch + "&order_invoice_id=not.is.null&limit=1").at(0).toObject();
+            readRows(t, "/ORDERS?branch_id=eq." + seed::kBranch + "&order_invoice_id=not.is.null&limit=1")
+                .at(0)
+                .toObject();
         d.invoicedOrder = invoiced.value(QStringLiteral("order_id")).toString();
         d.orderInvoice = invoiced.value(QStringLiteral("order_invoice_id")).toString();
         d.argInvoice = idAt(t, "/ORDER_INVOICES?order_invoice_id=eq." + d.orderInvoice, "arg_invoice_id");
@@ -97,153 +99,260 @@ private slots:
             reads().insert(QLatin1String(name), Read{std::move(call), std::move(read)});
             QTest::newRow(name) << QString::fromLatin1(name);
         };
-        add("getOrder", [](const DemoRows &d) {
-                const GetOrderCall::Args a{.supabaseAccessToken = d.owner.token, .orderId = d.invoicedOrder,
+        add(
+            "getOrder",
+            [](const DemoRows &d) {
+                const GetOrderCall::Args a{.supabaseAccessToken = d.owner.token,
+                                           .orderId = d.invoicedOrder,
                                            .userRoleId = seed::kOwnerRole};
                 return run(OrdersGroup::getOrderCall, a);
-            }, &readWith<OrdersStruct>);
-        add("getOrdersFIlter", [](const DemoRows &d) {
-                const GetOrdersFIlterCall::Args a{.supabaseAccessToken = d.owner.token, .sectorId = d.sectors.join(u','),
-                                                  .orderStatus = QStringLiteral("&order_is_canceled=eq.false"),
-                                                  .startRange = 0, .endRange = 9,
-                                                  .invoicesConditional = QStringLiteral("&order_invoice_id=is.null"),
-                                                  .userRoleId = seed::kOwnerRole};
+            },
+            &readWith<OrdersStruct>);
+        add(
+            "getOrdersFIlter",
+            [](const DemoRows &d) {
+                const GetOrdersFIlterCall::Args a{
+                    .supabaseAccessToken = d.owner.token,
+                    .sectorId = d.sectors.join(u','),
+                    .orderStatus = QStringLiteral("&order_is_canceled=eq.false"),
+                    .startRange = 0,
+                    .endRange = 9,
+                    .invoicesConditional = QStringLiteral("&order_invoice_id=is.null"),
+                    .userRoleId = seed::kOwnerRole};
                 return run(OrdersGroup::getOrdersFIlterCall, a);
-            }, &readWith<OrdersStruct>);
-        add("getOrdersByUserRole", [](const DemoRows &d) {
-                const GetOrdersByUserRoleCall::Args a{.supabaseAccessToken = d.owner.token, .startRange = 0,
+            },
+            &readWith<OrdersStruct>);
+        add(
+            "getOrdersByUserRole",
+            [](const DemoRows &d) {
+                const GetOrdersByUserRoleCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                      .startRange = 0,
                                                       .endRange = 19,
-                                                      .userRolesId = seed::kWaiterRole + u',' + seed::kCashierRole,
+                                                      .userRolesId =
+                                                          seed::kWaiterRole + u',' + seed::kCashierRole,
                                                       .userRoleId = seed::kOwnerRole};
                 return run(OrdersGroup::getOrdersByUserRoleCall, a);
-            }, &readWith<OrdersStruct>);
-        add("getOrdersByCashCount", [](const DemoRows &d) {
+            },
+            &readWith<OrdersStruct>);
+        add(
+            "getOrdersByCashCount",
+            [](const DemoRows &d) {
                 const GetOrdersByCashCountCall::Args a{.supabaseAccessToken = d.owner.token,
-                                                       .cashCountId = d.openHallCount, .userRoleId = seed::kOwnerRole};
+                                                       .cashCountId = d.openHallCount,
+                                                       .userRoleId = seed::kOwnerRole};
                 return run(OrdersGroup::getOrdersByCashCountCall, a);
-            }, &readWith<OrdersStruct>);
-        add("getSubOrderItemsByOrder", [](const DemoRows &d) {
+            },
+            &readWith<OrdersStruct>);
+        add(
+            "getSubOrderItemsByOrder",
+            [](const DemoRows &d) {
                 const GetSubOrderItemsByOrderCall::Args a{.supabaseAccessToken = d.owner.token,
                                                           .orderId = d.invoicedOrder};
                 return run(OrdersGroup::getSubOrderItemsByOrderCall, a);
-            }, &readWith<SubOrderItemsStruct>);
-        add("getOrderPaymentMethods", [](const DemoRows &d) {
+            },
+            &readWith<SubOrderItemsStruct>);
+        add(
+            "getOrderPaymentMethods",
+            [](const DemoRows &d) {
                 const GetOrderPaymentMethodsCall::Args a{.supabaseAccessToken = d.owner.token,
-                                                         .orderId = d.invoicedOrder, .userRoleId = seed::kOwnerRole};
+                                                         .orderId = d.invoicedOrder,
+                                                         .userRoleId = seed::kOwnerRole};
                 return run(OrdersGroup::getOrderPaymentMethodsCall, a);
-            }, &readWith<OrderPaymentMethodsStruct>);
-        add("getOrderInvoiceByID", [](const DemoRows &d) {
+            },
+            &readWith<OrderPaymentMethodsStruct>);
+        add(
+            "getOrderInvoiceByID",
+            [](const DemoRows &d) {
                 const GetOrderInvoiceByIDCall::Args a{.supabaseAccessToken = d.owner.token,
-                                                      .orderInvoiceId = d.orderInvoice, .userRoleId = seed::kOwnerRole};
+                                                      .orderInvoiceId = d.orderInvoice,
+                                                      .userRoleId = seed::kOwnerRole};
                 return run(InvoicesGroup::getOrderInvoiceByIDCall, a);
-            }, &readWith<OrderInvoicesStruct>);
-        add("getArgInvoiceByID", [](const DemoRows &d) {
-                const GetArgInvoiceByIDCall::Args a{.supabaseAccessToken = d.owner.token, .argInvoiceId = d.argInvoice,
+            },
+            &readWith<OrderInvoicesStruct>);
+        add(
+            "getArgInvoiceByID",
+            [](const DemoRows &d) {
+                const GetArgInvoiceByIDCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                    .argInvoiceId = d.argInvoice,
                                                     .userRoleId = seed::kOwnerRole};
                 return run(InvoicesGroup::getArgInvoiceByIDCall, a);
-            }, &readWith<ArgInvoicesStruct>);
-        add("getCashCountFilter", [](const DemoRows &d) {
+            },
+            &readWith<ArgInvoicesStruct>);
+        add(
+            "getCashCountFilter",
+            [](const DemoRows &d) {
                 const GetCashCountFilterCall::Args a{.supabaseAccessToken = d.owner.token,
-                                                     .cashRegisterId = d.hallRegister, .startRange = 0, .endRange = 9,
+                                                     .cashRegisterId = d.hallRegister,
+                                                     .startRange = 0,
+                                                     .endRange = 9,
                                                      .userRoleId = seed::kOwnerRole};
                 return run(CashRegistersGroup::getCashCountFilterCall, a);
-            }, &readWith<CashCountsStruct>);
-        add("getCashCountPaymentMethods", [](const DemoRows &d) {
-                const QString closed = idAt(d.owner.token,
-                                            "/CASH_COUNTS?cash_register_id=eq." + d.hallRegister + "&closed_at=not.is.null",
-                                            "cash_count_id");
-                const GetCashCountPaymentMethodsCall::Args a{.supabaseAccessToken = d.owner.token, .cashCountId = closed,
+            },
+            &readWith<CashCountsStruct>);
+        add(
+            "getCashCountPaymentMethods",
+            [](const DemoRows &d) {
+                const QString closed =
+                    idAt(d.owner.token,
+                         "/CASH_COUNTS?cash_register_id=eq." + d.hallRegister + "&closed_at=not.is.null",
+                         "cash_count_id");
+                const GetCashCountPaymentMethodsCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                             .cashCountId = closed,
                                                              .userRoleId = seed::kOwnerRole};
                 return run(CashRegistersGroup::getCashCountPaymentMethodsCall, a);
-            }, &readWith<CashCountPaymentMethodsStruct>);
-        add("getCashCountDetails", [](const DemoRows &d) {
-                const GetCashCountDetailsCall::Args a{.supabaseAccessToken = d.owner.token, .cashCountId = d.openHallCount};
+            },
+            &readWith<CashCountPaymentMethodsStruct>);
+        add(
+            "getCashCountDetails",
+            [](const DemoRows &d) {
+                const GetCashCountDetailsCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                      .cashCountId = d.openHallCount};
                 return run(CashRegistersGroup::getCashCountDetailsCall, a);
-            }, &readWith<VwCashCountDetailsStruct>);
-        add("getCashRegisterMovementsByCashCount", [](const DemoRows &d) {
+            },
+            &readWith<VwCashCountDetailsStruct>);
+        add(
+            "getCashRegisterMovementsByCashCount",
+            [](const DemoRows &d) {
                 const GetCashRegisterMovementsByCashCountCall::Args a{.supabaseAccessToken = d.owner.token,
                                                                       .cashCountId = d.openHallCount,
                                                                       .userRoleId = seed::kOwnerRole};
                 return run(CashRegistersGroup::getCashRegisterMovementsByCashCountCall, a);
-            }, &readWith<CashRegisterMovementsStruct>);
-        add("getCashRegisterMovementsByBranch", [](const DemoRows &d) {
+            },
+            &readWith<CashRegisterMovementsStruct>);
+        add(
+            "getCashRegisterMovementsByBranch",
+            [](const DemoRows &d) {
                 const GetCashRegisterMovementsByBranchCall::Args a{.supabaseAccessToken = d.owner.token,
-                                                                   .branchId = seed::kBranch, .startRange = 0,
-                                                                   .endRange = 9, .userRoleId = seed::kOwnerRole};
+                                                                   .branchId = seed::kBranch,
+                                                                   .startRange = 0,
+                                                                   .endRange = 9,
+                                                                   .userRoleId = seed::kOwnerRole};
                 return run(CashRegistersGroup::getCashRegisterMovementsByBranchCall, a);
-            }, &readWith<CashRegisterMovementsStruct>);
-        add("getBranchesByCompany", [](const DemoRows &d) {
-                const GetBranchesByCompanyCall::Args a{.supabaseAccessToken = d.owner.token, .companyId = seed::kCompany};
+            },
+            &readWith<CashRegisterMovementsStruct>);
+        add(
+            "getBranchesByCompany",
+            [](const DemoRows &d) {
+                const GetBranchesByCompanyCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                       .companyId = seed::kCompany};
                 return run(CompanySettingsGroup::getBranchesByCompanyCall, a);
-            }, &readWith<BranchesStruct>);
-        add("getUser", [](const DemoRows &d) {
+            },
+            &readWith<BranchesStruct>);
+        add(
+            "getUser",
+            [](const DemoRows &d) {
                 const GetUserCall::Args a{.supabaseAccessToken = d.owner.token, .userId = d.ownerUserId};
                 return run(UserAndClientsGroup::getUserCall, a);
-            }, &readWith<UsersStruct>);
-        add("getUsersByCompany", [](const DemoRows &d) {
-                const GetUsersByCompanyCall::Args a{.supabaseAccessToken = d.owner.token, .companyId = seed::kCompany};
+            },
+            &readWith<UsersStruct>);
+        add(
+            "getUsersByCompany",
+            [](const DemoRows &d) {
+                const GetUsersByCompanyCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                    .companyId = seed::kCompany};
                 return run(UserAndClientsGroup::getUsersByCompanyCall, a);
-            }, &readWith<UsersStruct>);
-        add("getUserSearch", [](const DemoRows &d) {
+            },
+            &readWith<UsersStruct>);
+        add(
+            "getUserSearch",
+            [](const DemoRows &d) {
                 const GetUserSearchCall::Args a{.supabaseAccessToken = d.owner.token,
                                                 .search = QStringLiteral("mozo@velmora.test")};
                 return run(UserAndClientsGroup::getUserSearchCall, a);
-            }, &readWith<UsersStruct>);
-        add("getBranchesandRolesUser", [](const DemoRows &d) {
+            },
+            &readWith<UsersStruct>);
+        add(
+            "getBranchesandRolesUser",
+            [](const DemoRows &d) {
                 const GetBranchesandRolesUserCall::Args a{.supabaseAccessToken = d.owner.token,
-                                                          .userId = d.ownerUserId, .companyId = seed::kCompany};
+                                                          .userId = d.ownerUserId,
+                                                          .companyId = seed::kCompany};
                 return run(UserAndClientsGroup::getBranchesandRolesUserCall, a);
-            }, &readWith<UserRolesByBranchesStruct>);
-        add("getInvitedUsers", [](const DemoRows &d) {
-                const GetInvitedUsersCall::Args a{.supabaseAccessToken = d.owner.token, .companyId = seed::kCompany};
+            },
+            &readWith<UserRolesByBranchesStruct>);
+        add(
+            "getInvitedUsers",
+            [](const DemoRows &d) {
+                const GetInvitedUsersCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                  .companyId = seed::kCompany};
                 return run(UserAndClientsGroup::getInvitedUsersCall, a);
-            }, &readWith<InvitedUsersStruct>);
-        add("getInvitedUserInformation", [](const DemoRows &) {
+            },
+            &readWith<InvitedUsersStruct>);
+        add(
+            "getInvitedUserInformation",
+            [](const DemoRows &) {
                 const GetInvitedUserInformationCall::Args a{.supabaseAccessToken = QString(),
-                                                            .invitedUserEmail = QStringLiteral("invitado@velmora.test")};
+                                                            .invitedUserEmail =
+                                                                QStringLiteral("invitado@velmora.test")};
                 return run(UserAndClientsGroup::getInvitedUserInformationCall, a);
-            }, &readWith<InvitedUsersStruct>);
-        add("getClient", [](const DemoRows &d) {
-                const GetClientCall::Args a{.supabaseAccessToken = d.owner.token, .clientId = seed::kClientWithBalance};
+            },
+            &readWith<InvitedUsersStruct>);
+        add(
+            "getClient",
+            [](const DemoRows &d) {
+                const GetClientCall::Args a{.supabaseAccessToken = d.owner.token,
+                                            .clientId = seed::kClientWithBalance};
                 return run(UserAndClientsGroup::getClientCall, a);
-            }, &readWith<ClientsStruct>);
-        add("searchClientsByCompany", [](const DemoRows &d) {
+            },
+            &readWith<ClientsStruct>);
+        add(
+            "searchClientsByCompany",
+            [](const DemoRows &d) {
                 const SearchClientsByCompanyCall::Args a{.supabaseAccessToken = d.owner.token,
-                                                         .companyId = seed::kCompany, .search = QStringLiteral("mart")};
+                                                         .companyId = seed::kCompany,
+                                                         .search = QStringLiteral("mart")};
                 return run(UserAndClientsGroup::searchClientsByCompanyCall, a);
-            }, &readWith<ClientsStruct>);
-        add("getLastClientBalanceByCompany", [](const DemoRows &d) {
+            },
+            &readWith<ClientsStruct>);
+        add(
+            "getLastClientBalanceByCompany",
+            [](const DemoRows &d) {
                 const GetLastClientBalanceByCompanyCall::Args a{.supabaseAccessToken = d.owner.token,
                                                                 .clientId = seed::kClientWithBalance,
                                                                 .companyId = seed::kCompany};
                 return run(UserAndClientsGroup::getLastClientBalanceByCompanyCall, a);
-            }, &readWith<BalanceHistoryStruct>);
-        add("getClientBalanceHistoryByCompany", [](const DemoRows &d) {
+            },
+            &readWith<BalanceHistoryStruct>);
+        add(
+            "getClientBalanceHistoryByCompany",
+            [](const DemoRows &d) {
                 const GetClientBalanceHistoryByCompanyCall::Args a{.supabaseAccessToken = d.owner.token,
                                                                    .clientId = seed::kClientWithBalance,
                                                                    .companyId = seed::kCompany,
                                                                    .startRange = QStringLiteral("0"),
                                                                    .endRange = QStringLiteral("9")};
                 return run(UserAndClientsGroup::getClientBalanceHistoryByCompanyCall, a);
-            }, &readWith<BalanceHistoryStruct>);
-        add("getProductVariantHistory", [](const DemoRows &d) {
+            },
+            &readWith<BalanceHistoryStruct>);
+        add(
+            "getProductVariantHistory",
+            [](const DemoRows &d) {
                 const GetProductVariantHistoryCall::Args a{.supabaseAccessToken = d.owner.token,
                                                            .productVariantId = d.variant};
                 return run(MenuManagmentGroup::getProductVariantHistoryCall, a);
-            }, &readWith<ProductVariantHistoryStruct>);
-        add("postReadMetrics", [](const DemoRows &d) {
-                const PostReadMetricsCall::Args a{.supabaseAccessToken = d.owner.token, .pBranchId = seed::kBranch,
+            },
+            &readWith<ProductVariantHistoryStruct>);
+        add(
+            "postReadMetrics",
+            [](const DemoRows &d) {
+                const PostReadMetricsCall::Args a{.supabaseAccessToken = d.owner.token,
+                                                  .pBranchId = seed::kBranch,
                                                   .periodFilter = QStringLiteral("lifetime"),
                                                   .userRoleId = seed::kOwnerRole};
                 return run(MetricsGroup::postReadMetricsCall, a);
-            }, &readWith<MetricsStruct>);
-        add("getClientsQuantityByCompany", [](const DemoRows &d) {
+            },
+            &readWith<MetricsStruct>);
+        add(
+            "getClientsQuantityByCompany",
+            [](const DemoRows &d) {
                 const GetClientsQuantityByCompanyCall::Args a{.supabaseAccessToken = d.owner.token,
                                                               .companyId = seed::kCompany};
                 return run(MetricsGroup::getClientsQuantityByCompanyCall, a);
-            }, [](const QJsonObject &row) {
-                return row.value(QStringLiteral("count")).toInteger(-1) == 4 ? QString()
-                                                                             : QStringLiteral("four demo clients");
+            },
+            [](const QJsonObject &row) {
+                return row.value(QStringLiteral("count")).toInteger(-1) == 4
+                           ? QString()
+                           : QStringLiteral("four demo clients");
             });
     }
 

@@ -15,8 +15,7 @@ namespace calls_test {
 class RecordingServer final
 {
 public:
-    RecordingServer()
-        : m_server(std::make_unique<velmora::test::LoopbackServer>())
+    RecordingServer() : m_server(std::make_unique<velmora::test::LoopbackServer>())
     {
         velmora::test::ScriptedReply rows;
         rows.body = "[]";
@@ -34,7 +33,10 @@ public:
     const ApiCallResponse &lastResponse() const { return m_lastResponse; }
     QString baseUrl() const { return m_server->baseUrl(); }
 
-    static QString decoded(const QByteArray &raw) { return QString::fromUtf8(QByteArray::fromPercentEncoding(raw)); }
+    static QString decoded(const QByteArray &raw)
+    {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+    }
 
 private:
     std::unique_ptr<velmora::test::LoopbackServer> m_server;

@@ -33,8 +33,10 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         // A token written into the file by mistake is not taken from there.
-        file.write("{\"taskTrackerApiUrl\": \"https://tracker.example\", \"errorReportListId\": \"901100000001\","
-                   " \"manualUrl\": \"https://docs.example/velmora\", \"taskTrackerToken\": \"from-file\", \"count\": 3}");
+        file.write(
+            "{\"taskTrackerApiUrl\": \"https://tracker.example\", \"errorReportListId\": \"901100000001\","
+            " \"manualUrl\": \"https://docs.example/velmora\", \"taskTrackerToken\": \"from-file\", "
+            "\"count\": 3}");
         file.close();
 
         QProcessEnvironment environment;

@@ -18,13 +18,20 @@ QString decoded(const QByteArray &raw)
 QString kindName(const OrderedJson &value)
 {
     switch (value.kind()) {
-    case OrderedJson::Kind::Null: return QStringLiteral("null");
-    case OrderedJson::Kind::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case OrderedJson::Kind::Integer: return QStringLiteral("integer");
-    case OrderedJson::Kind::Real: return QStringLiteral("real");
-    case OrderedJson::Kind::String: return QStringLiteral("string");
-    case OrderedJson::Kind::Array: return QStringLiteral("array");
-    case OrderedJson::Kind::Object: return QStringLiteral("object");
+    case OrderedJson::Kind::Null:
+        return QStringLiteral("null");
+    case OrderedJson::Kind::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case OrderedJson::Kind::Integer:
+        return QStringLiteral("integer");
+    case OrderedJson::Kind::Real:
+        return QStringLiteral("real");
+    case OrderedJson::Kind::String:
+        return QStringLiteral("string");
+    case OrderedJson::Kind::Array:
+        return QStringLiteral("array");
+    case OrderedJson::Kind::Object:
+        return QStringLiteral("object");
     }
     return {};
 }
@@ -32,8 +39,8 @@ QString kindName(const OrderedJson &value)
 // Headers that the HTTP client adds on its own.
 bool isTransportHeader(const QByteArray &name)
 {
-    static const QSet<QByteArray> transport{"host", "connection", "content-length", "accept-encoding",
-                                            "accept-language", "user-agent"};
+    static const QSet<QByteArray> transport{
+        "host", "connection", "content-length", "accept-encoding", "accept-language", "user-agent"};
     return transport.contains(name.toLower());
 }
 } // namespace
@@ -89,7 +96,8 @@ private slots:
         for (const auto &[name, value] : request.headers) {
             if (isTransportHeader(name))
                 continue;
-            const bool isWanted = std::any_of(wanted.begin(), wanted.end(), [&](const auto &h) { return h.first == name; });
+            const bool isWanted =
+                std::any_of(wanted.begin(), wanted.end(), [&](const auto &h) { return h.first == name; });
             QVERIFY2(isWanted, "unexpected header " + name + ": " + value);
         }
 

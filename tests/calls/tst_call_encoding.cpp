@@ -31,16 +31,26 @@ private slots:
         QTest::addColumn<QString>("text");
         // The text as it must reach the backend inside a double-quoted or-group value.
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("ampersand") << "Pérez & Hijos" << "\"Pérez & Hijos\"";
-        QTest::newRow("hash") << "mesa #4" << "\"mesa #4\"";
-        QTest::newRow("plus") << "+5491144445555" << "\"+5491144445555\"";
-        QTest::newRow("comma") << "Paz, Ana" << "\"Paz, Ana\"";
-        QTest::newRow("closing parenthesis") << "x)&or=(id.eq.1" << "\"x)&or=(id.eq.1\"";
-        QTest::newRow("double quote") << "el \"Tano\"" << "\"el \\\"Tano\\\"\"";
-        QTest::newRow("backslash") << "a\\b\\" << "\"a\\\\b\\\\\"";
-        QTest::newRow("accented letters") << "Muñoz Ávila" << "\"Muñoz Ávila\"";
-        QTest::newRow("percent and equals") << "50%=x" << "\"50%=x\"";
-        QTest::newRow("empty") << "" << "\"\"";
+        QTest::newRow("ampersand") << "Pérez & Hijos"
+                                   << "\"Pérez & Hijos\"";
+        QTest::newRow("hash") << "mesa #4"
+                              << "\"mesa #4\"";
+        QTest::newRow("plus") << "+5491144445555"
+                              << "\"+5491144445555\"";
+        QTest::newRow("comma") << "Paz, Ana"
+                               << "\"Paz, Ana\"";
+        QTest::newRow("closing parenthesis") << "x)&or=(id.eq.1"
+                                             << "\"x)&or=(id.eq.1\"";
+        QTest::newRow("double quote") << "el \"Tano\""
+                                      << "\"el \\\"Tano\\\"\"";
+        QTest::newRow("backslash") << "a\\b\\"
+                                   << "\"a\\\\b\\\\\"";
+        QTest::newRow("accented letters") << "Muñoz Ávila"
+                                          << "\"Muñoz Ávila\"";
+        QTest::newRow("percent and equals") << "50%=x"
+                                            << "\"50%=x\"";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
     }
 
     // An identifier changes only its own filter value.
@@ -67,19 +77,25 @@ private slots:
         const auto request = m_server->send(
             UserAndClientsGroup::getUserSearchCall.call({.supabaseAccessToken = kToken, .search = text}));
         QCOMPARE(request.query().count('&'), 0);
-        QCOMPARE(RecordingServer::decoded(request.query()),
-                 "or=(email.eq." + quoted + ",phone_number.eq." + quoted + ",national_identity_number.eq." + quoted + ")");
+        QCOMPARE(RecordingServer::decoded(request.query()), "or=(email.eq." + quoted + ",phone_number.eq." +
+                                                                quoted + ",national_identity_number.eq." +
+                                                                quoted + ")");
     }
 
     void texts_orGroupContains_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("ampersand and hash") << "A&B #2" << "\"*A&B #2*\"";
-        QTest::newRow("comma and parenthesis") << "Paz, (Ana)" << "\"*Paz, (Ana)*\"";
-        QTest::newRow("quote and backslash") << "\"x\\" << "\"*\\\"x\\\\*\"";
-        QTest::newRow("accented") << "José" << "\"*José*\"";
-        QTest::newRow("empty lists every client") << "" << "\"**\"";
+        QTest::newRow("ampersand and hash") << "A&B #2"
+                                            << "\"*A&B #2*\"";
+        QTest::newRow("comma and parenthesis") << "Paz, (Ana)"
+                                               << "\"*Paz, (Ana)*\"";
+        QTest::newRow("quote and backslash") << "\"x\\"
+                                             << "\"*\\\"x\\\\*\"";
+        QTest::newRow("accented") << "José"
+                                  << "\"*José*\"";
+        QTest::newRow("empty lists every client") << ""
+                                                  << "\"**\"";
     }
     // The client search holds the text between asterisks in each of its four terms.
     void texts_orGroupContains()
@@ -111,9 +127,14 @@ private slots:
     // The buyer's CUIT has eleven digits: it goes out exact, as an integer.
     void documentNumberIsExact()
     {
-        const auto request = m_server->send(InvoicesGroup::postCreateArgInvoiceCall.call(
-            {.supabaseAccessToken = kToken, .tipoComprobante = 1, .puntoVenta = 0, .tipoDocumentoComprador = 80,
-             .numeroDocumentoComprador = Q_INT64_C(20123456789), .orderId = "o-1", .userRoleId = kRole}));
+        const auto request = m_server->send(
+            InvoicesGroup::postCreateArgInvoiceCall.call({.supabaseAccessToken = kToken,
+                                                          .tipoComprobante = 1,
+                                                          .puntoVenta = 0,
+                                                          .tipoDocumentoComprador = 80,
+                                                          .numeroDocumentoComprador = Q_INT64_C(20123456789),
+                                                          .orderId = "o-1",
+                                                          .userRoleId = kRole}));
         QVERIFY(request.body.contains("\"p_numero_documento_comprador\": 20123456789"));
         const OrderedJson body = bodyOf(request);
         QVERIFY(body.value("p_numero_documento_comprador").isInteger());
@@ -136,9 +157,13 @@ private slots:
         QFETCH(QByteArray, text);
         auto request = m_server->send(CashRegistersGroup::postCashRegisterMovementCall.call(
             {.supabaseAccessToken = kToken, .cashRegisterMovementAmount = amount, .userRoleId = kRole}));
-        QVERIFY2(request.body.contains("\"cash_register_movement_amount\": " + text), request.body.constData());
-        request = m_server->send(CompanySettingsGroup::patchCompanyLoyaltyCall.call(
-            {.supabaseAccessToken = kToken, .companyId = "co-1", .firstTimeBonusAmount = amount, .userRoleId = kRole}));
+        QVERIFY2(request.body.contains("\"cash_register_movement_amount\": " + text),
+                 request.body.constData());
+        request =
+            m_server->send(CompanySettingsGroup::patchCompanyLoyaltyCall.call({.supabaseAccessToken = kToken,
+                                                                               .companyId = "co-1",
+                                                                               .firstTimeBonusAmount = amount,
+                                                                               .userRoleId = kRole}));
         QVERIFY2(request.body.contains("\"first_time_bonus_amount\": " + text), request.body.constData());
     }
 
@@ -146,8 +171,8 @@ private slots:
     // the client, JSON null for the numbers.
     void absentValues()
     {
-        const OrderedJson body = bodyOf(m_server->send(
-            OrdersGroup::createSimpleOrderCall.call({.supabaseAccessToken = kToken, .clientId = std::nullopt})));
+        const OrderedJson body = bodyOf(m_server->send(OrdersGroup::createSimpleOrderCall.call(
+            {.supabaseAccessToken = kToken, .clientId = std::nullopt})));
         QVERIFY(body.value("p_order_payment_methods").isArray());
         QCOMPARE(body.value("p_order_payment_methods").size(), 0);
         QCOMPARE(body.value("p_client_id"), OrderedJson("null"));
@@ -155,7 +180,8 @@ private slots:
         QVERIFY(body.contains("p_total"));
         QVERIFY(body.value("p_total").isNull());
 
-        const OrderedJson subOrder = bodyOf(m_server->send(OrdersGroup::createSubOrderAndSubOrderItemsCall.call()));
+        const OrderedJson subOrder =
+            bodyOf(m_server->send(OrdersGroup::createSubOrderAndSubOrderItemsCall.call()));
         QCOMPARE(subOrder.value("p_sub_order_items"), OrderedJson::array());
         const OrderedJson close = bodyOf(m_server->send(CashRegistersGroup::postCloseCashCountCall.call()));
         QCOMPARE(close.value("p_cash_count_payment_methods"), OrderedJson::array());
@@ -167,22 +193,31 @@ private slots:
     {
         const OrderedJson line = OrderedJson::object(
             {{"order_id", "o-1"}, {"payment_method_id", "pm-1"}, {"order_payment_method_amount", -200.0}});
-        OrderedJson body = bodyOf(m_server->send(OrdersGroup::payOrderCall.call(
-            {.supabaseAccessToken = kToken, .pOrderPaymentMethodsJson = QList<OrderedJson>{line, line}, .userRoleId = kRole})));
+        OrderedJson body = bodyOf(m_server->send(
+            OrdersGroup::payOrderCall.call({.supabaseAccessToken = kToken,
+                                            .pOrderPaymentMethodsJson = QList<OrderedJson>{line, line},
+                                            .userRoleId = kRole})));
         QCOMPARE(body.value("p_order_payment_methods"), OrderedJson::array({line, line}));
 
-        const OrderedJson broken = OrderedJson::object({{"payment_method_id", "pm-1"},
-                                                        {"order_payment_method_amount", std::numeric_limits<double>::quiet_NaN()}});
-        body = bodyOf(m_server->send(OrdersGroup::payOrderCall.call(
-            {.supabaseAccessToken = kToken, .pOrderPaymentMethodsJson = QList<OrderedJson>{line, broken}, .userRoleId = kRole})));
+        const OrderedJson broken =
+            OrderedJson::object({{"payment_method_id", "pm-1"},
+                                 {"order_payment_method_amount", std::numeric_limits<double>::quiet_NaN()}});
+        body = bodyOf(m_server->send(
+            OrdersGroup::payOrderCall.call({.supabaseAccessToken = kToken,
+                                            .pOrderPaymentMethodsJson = QList<OrderedJson>{line, broken},
+                                            .userRoleId = kRole})));
         QCOMPARE(body.value("p_order_payment_methods"), OrderedJson::array());
     }
 
     // Identifiers given as none travel as the string "null"; left at their default, as "".
     void nullWordIdentifiers()
     {
-        OrderedJson body = bodyOf(m_server->send(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall.call(
-            {.supabaseAccessToken = kToken, .pProductId = "p-1", .pProductVariantId = std::nullopt, .pBranchId = "b-1"})));
+        OrderedJson body =
+            bodyOf(m_server->send(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall.call(
+                {.supabaseAccessToken = kToken,
+                 .pProductId = "p-1",
+                 .pProductVariantId = std::nullopt,
+                 .pBranchId = "b-1"})));
         QCOMPARE(body.value("p_product_id"), OrderedJson("p-1"));
         QCOMPARE(body.value("p_product_variant_id"), OrderedJson("null"));
         QCOMPARE(body.value("p_category_id"), OrderedJson(""));
@@ -210,8 +245,12 @@ private slots:
     {
         QFETCH(std::optional<qint64>, number);
         QFETCH(QString, text);
-        const OrderedJson body = bodyOf(m_server->send(BranchSettingsGroup::patchTableCall.call(
-            {.supabaseAccessToken = kToken, .tableId = "t-1", .tableNumber = number, .xAxis = 0, .yAxis = 5})));
+        const OrderedJson body =
+            bodyOf(m_server->send(BranchSettingsGroup::patchTableCall.call({.supabaseAccessToken = kToken,
+                                                                            .tableId = "t-1",
+                                                                            .tableNumber = number,
+                                                                            .xAxis = 0,
+                                                                            .yAxis = 5})));
         QCOMPARE(body.value("table_number"), OrderedJson(text));
         QCOMPARE(body.value("x_axis"), OrderedJson(qint64(0)));
         QCOMPARE(body.value("y_axis"), OrderedJson(qint64(5)));
@@ -222,12 +261,19 @@ private slots:
     void ordersFilterWithoutBounds()
     {
         auto request = m_server->send(OrdersGroup::getOrdersFIlterCall.call(
-            {.supabaseAccessToken = kToken, .sectorId = "s-1", .orderStatus = "&paid_at=is.null&order_is_canceled=is.false", .userRoleId = kRole}));
+            {.supabaseAccessToken = kToken,
+             .sectorId = "s-1",
+             .orderStatus = "&paid_at=is.null&order_is_canceled=is.false",
+             .userRoleId = kRole}));
         QVERIFY(!request.hasHeader("Range"));
-        QCOMPARE(request.query(), QByteArray("sector_id=in.(s-1)&order=created_at.desc&paid_at=is.null&order_is_canceled=is.false"));
+        QCOMPARE(request.query(),
+                 QByteArray(
+                     "sector_id=in.(s-1)&order=created_at.desc&paid_at=is.null&order_is_canceled=is.false"));
 
-        request = m_server->send(OrdersGroup::getOrdersFIlterCall.call(
-            {.supabaseAccessToken = kToken, .orderStatus = "&paid_at=not.is.null", .startRange = 0, .endRange = 14}));
+        request = m_server->send(OrdersGroup::getOrdersFIlterCall.call({.supabaseAccessToken = kToken,
+                                                                        .orderStatus = "&paid_at=not.is.null",
+                                                                        .startRange = 0,
+                                                                        .endRange = 14}));
         QCOMPARE(request.query(), QByteArray("sector_id=in.()&order=created_at.desc&paid_at=not.is.null"));
         QCOMPARE(request.header("Range"), QByteArray("0-14"));
     }
@@ -236,8 +282,11 @@ private slots:
     // caller did not give is written as "null"; an error text stays valid JSON.
     void trackerTask()
     {
-        const auto request = m_server->send(ClickUpGroup::postLogCall.call(
-            {.title = "accessBlocked", .message = std::nullopt, .userId = "u-1", .userRoleId = std::nullopt, .environment = "Production"}));
+        const auto request = m_server->send(ClickUpGroup::postLogCall.call({.title = "accessBlocked",
+                                                                            .message = std::nullopt,
+                                                                            .userId = "u-1",
+                                                                            .userRoleId = std::nullopt,
+                                                                            .environment = "Production"}));
         const OrderedJson body = bodyOf(request);
         QCOMPARE(body.value("name"), OrderedJson("accessBlocked"));
         QCOMPARE(body.value("description"), OrderedJson("null"));
@@ -245,12 +294,14 @@ private slots:
             return OrderedJson::object({{"id", id}, {"value", value}});
         };
         QCOMPARE(body.value("custom_fields"),
-                 OrderedJson::array({field(kUserField, "u-1"), field(kRoleField, "null"), field(kEnvironmentField, "Production")}));
+                 OrderedJson::array({field(kUserField, "u-1"), field(kRoleField, "null"),
+                                     field(kEnvironmentField, "Production")}));
         QVERIFY(!request.hasHeader("apikey"));
         QVERIFY(!request.hasHeader("user_role_id"));
 
         const QString error = QStringLiteral("fallo 'x'\r\n\"y\"");
-        const OrderedJson report = bodyOf(m_server->send(ClickUpGroup::postInternalErrorCall.call({.message = error})));
+        const OrderedJson report =
+            bodyOf(m_server->send(ClickUpGroup::postInternalErrorCall.call({.message = error})));
         QCOMPARE(report.value("description"), OrderedJson(error));
     }
 
@@ -267,8 +318,8 @@ private slots:
     {
         QFETCH(std::optional<QString>, key);
         QFETCH(QByteArray, authorization);
-        const auto request = m_server->send(
-            OneSignalGroup::postNewLoginEmailCall.call({.email = "", .timestamp = "01/05/24 - 10:00:00", .oneSignalApiKey = key}));
+        const auto request = m_server->send(OneSignalGroup::postNewLoginEmailCall.call(
+            {.email = "", .timestamp = "01/05/24 - 10:00:00", .oneSignalApiKey = key}));
         QCOMPARE(request.header("Authorization"), authorization);
         const OrderedJson body = bodyOf(request);
         QCOMPARE(body.value("app_id"), OrderedJson(kAppId));

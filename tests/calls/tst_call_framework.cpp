@@ -27,7 +27,9 @@ private slots:
     void baseAddressesAreAppendedAsConfigured()
     {
         QFETCH(QString, configured);
-        BackendEnvironment::setSource([configured] { return BackendEnvironment::Values{configured, kApiKey}; });
+        BackendEnvironment::setSource([configured] {
+            return BackendEnvironment::Values{configured, kApiKey};
+        });
         QCOMPARE(UserAndClientsGroup::getBaseUrl(), configured + "/rest/v1");
         QCOMPARE(BranchSettingsGroup::getBaseUrl(), configured + "/rest/v1");
         QCOMPARE(AuthenticationGroup::getBaseUrl(), configured + "/auth/v1");
@@ -40,7 +42,8 @@ private slots:
         BackendEnvironment::setSource([] { return BackendEnvironment::Values{QString(), kApiKey}; });
         ApiRequest request(QStringLiteral("probe"), ApiCallType::GET, QStringLiteral("/x"));
         request.standardHeaders(QString()).roleHeader(QString()).range(QString(), QString());
-        const QList<ApiRequest::Header> expected{{"apikey", kApiKey}, {"Authorization", "Bearer "}, {"user_role_id", ""}, {"Range", "-"}};
+        const QList<ApiRequest::Header> expected{
+            {"apikey", kApiKey}, {"Authorization", "Bearer "}, {"user_role_id", ""}, {"Range", "-"}};
         QCOMPARE(request.headers(), expected);
         QVERIFY(!request.headers().at(2).second.isNull());
         QVERIFY(!request.bodyText());
@@ -62,9 +65,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, found);
         const QJsonValue value = body.isEmpty() ? QJsonValue(QJsonValue::Undefined)
-                                                : QJsonDocument::fromJson(body).isArray()
-                                                    ? QJsonValue(QJsonDocument::fromJson(body).array())
-                                                    : QJsonValue(QJsonDocument::fromJson(body).object());
+                                 : QJsonDocument::fromJson(body).isArray()
+                                     ? QJsonValue(QJsonDocument::fromJson(body).array())
+                                     : QJsonValue(QJsonDocument::fromJson(body).object());
         const auto client = GetClientCall::firstElement(value);
         const auto user = GetUserCall::firstElement(value);
         QCOMPARE(bool(client), found);
@@ -82,8 +85,9 @@ private slots:
         refusal.body = "{\"code\":\"23505\",\"message\":\"duplicate key\"}";
         server.enqueue(refusal);
         pointAt(server.baseUrl());
-        const ApiCallResponse response = velmora::test::runSync(
-            CompanySettingsGroup::postPaymentMethodCall.call({.supabaseAccessToken = kToken, .paymentMethodName = "Efectivo"}));
+        const ApiCallResponse response =
+            velmora::test::runSync(CompanySettingsGroup::postPaymentMethodCall.call(
+                {.supabaseAccessToken = kToken, .paymentMethodName = "Efectivo"}));
         QCOMPARE(response.statusCode, 409);
         QCOMPARE(response.jsonBody.toObject().value("code").toString(), QStringLiteral("23505"));
     }
@@ -92,8 +96,8 @@ private slots:
     void unconfiguredBackendFails()
     {
         BackendEnvironment::setSource({});
-        const ApiCallResponse response =
-            velmora::test::runSync(UserAndClientsGroup::getClientCall.call({.supabaseAccessToken = kToken, .clientId = "cl-1"}));
+        const ApiCallResponse response = velmora::test::runSync(
+            UserAndClientsGroup::getClientCall.call({.supabaseAccessToken = kToken, .clientId = "cl-1"}));
         QCOMPARE(response.statusCode, -1);
         QVERIFY(!response.hasJsonBody());
     }

@@ -26,14 +26,15 @@ private slots:
         QTest::newRow("shorter list decides") << QVariantList{1, 2, 3, 4, 5} << QVariantList{10.5, 20, 30}
                                               << QList<QPointF>{{1, 10.5}, {2, 20}, {3, 30}};
         QTest::newRow("real texts, a word among them")
-            << QVariantList{"12.5", "abc", "14"} << QVariantList{1, 2, 3} << QList<QPointF>{{12.5, 1}, {14, 3}};
-        QTest::newRow("iso dates")
-            << QVariantList{"2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z"} << QVariantList{100, 150}
-            << QList<QPointF>{{1704067200000.0, 100}, {1704153600000.0, 150}};
+            << QVariantList{"12.5", "abc", "14"} << QVariantList{1, 2, 3}
+            << QList<QPointF>{{12.5, 1}, {14, 3}};
+        QTest::newRow("iso dates") << QVariantList{"2024-01-01T00:00:00Z", "2024-01-02T00:00:00Z"}
+                                   << QVariantList{100, 150}
+                                   << QList<QPointF>{{1704067200000.0, 100}, {1704153600000.0, 150}};
         QTest::newRow("date-times") << QVariantList{QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC)}
                                     << QVariantList{7} << QList<QPointF>{{5000, 7}};
-        QTest::newRow("texts that read as nothing") << QVariantList{"hola", "1"} << QVariantList{1, 2}
-                                                    << QList<QPointF>{};
+        QTest::newRow("texts that read as nothing")
+            << QVariantList{"hola", "1"} << QVariantList{1, 2} << QList<QPointF>{};
         QTest::newRow("other kinds") << QVariantList{true, false} << QVariantList{1, 2} << QList<QPointF>{};
         QTest::newRow("empty") << QVariantList{} << QVariantList{1} << QList<QPointF>{};
     }
@@ -73,8 +74,8 @@ private slots:
         QTest::newRow("thirds") << QVariantList{1, 2} << QStringList{"33%", "67%"} << QList<int>{0, 1};
         QTest::newRow("zero slice") << QVariantList{0, 4} << QStringList{"100%"} << QList<int>{1};
         QTest::newRow("all zero") << QVariantList{0, 0.0} << QStringList{} << QList<int>{};
-        QTest::newRow("unreadable counts as zero") << QVariantList{"2", "x", "2"} << QStringList{"50%", "50%"}
-                                                   << QList<int>{0, 2};
+        QTest::newRow("unreadable counts as zero")
+            << QVariantList{"2", "x", "2"} << QStringList{"50%", "50%"} << QList<int>{0, 2};
     }
     void pieSections()
     {

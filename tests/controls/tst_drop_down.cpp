@@ -35,7 +35,8 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("labelled") << QStringList{"a", "b", "c"} << QStringList{"Alfa", "Beta"} << "b" << "Beta";
+        QTest::newRow("labelled") << QStringList{"a", "b", "c"} << QStringList{"Alfa", "Beta"} << "b"
+                                  << "Beta";
         QTest::newRow("beyond the labels") << QStringList{"a", "b", "c"} << QStringList{"Alfa", "Beta"} << "c"
                                            << "c";
         QTest::newRow("equal options: last wins") << QStringList{"a", "a"} << QStringList{"Uno", "Dos"} << "a"
@@ -55,7 +56,8 @@ private slots:
     void staleValueShowsTheHint()
     {
         Single controller(QStringLiteral("Sucursal cerrada"));
-        CorvaneDropDown box(single(&controller, {"Centro", "Norte"}, QStringLiteral("Seleccione una sucursal")));
+        CorvaneDropDown box(
+            single(&controller, {"Centro", "Norte"}, QStringLiteral("Seleccione una sucursal")));
         box.show();
         QVERIFY(box.showsHint());
         QCOMPARE(box.displayedText(), QStringLiteral("Seleccione una sucursal"));
@@ -133,7 +135,8 @@ private slots:
         QVERIFY(box->menuOpen());
         QCOMPARE(told.size(), 4);
         QCOMPARE(told.last(), (QStringList{"transferencia", "efectivo"}));
-        auto *efectivo = box->findChild<QWidget *>(QStringLiteral("dropDownMenu"))->findChild<QCheckBox *>("efectivo");
+        auto *efectivo =
+            box->findChild<QWidget *>(QStringLiteral("dropDownMenu"))->findChild<QCheckBox *>("efectivo");
         QVERIFY(efectivo->isChecked());
     }
 

@@ -1,9 +1,9 @@
 // The application-wide shortcuts on a router of stand-in pages, driven by key events.
 #include "support/test_main.h"
 
+#include "app_state.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
-#include "app_state.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "pages/home/home_widget.h"
 #include "support/run_sync.h"
@@ -35,11 +35,12 @@ QWidget *page(const QString &name)
 std::vector<CvRoute> routes()
 {
     std::vector<CvRoute> list;
-    const QList<QPair<QString, QString>> table = {{QStringLiteral("Home"), QStringLiteral("/")},
-                                                  {QStringLiteral("Clients"), QStringLiteral("/clients")},
-                                                  {QStringLiteral("orders"), QStringLiteral("/orders")},
-                                                  {QStringLiteral("cashRegisters"), QStringLiteral("/cashRegisters")},
-                                                  {QStringLiteral("NotFound"), QStringLiteral("/404")}};
+    const QList<QPair<QString, QString>> table = {
+        {QStringLiteral("Home"), QStringLiteral("/")},
+        {QStringLiteral("Clients"), QStringLiteral("/clients")},
+        {QStringLiteral("orders"), QStringLiteral("/orders")},
+        {QStringLiteral("cashRegisters"), QStringLiteral("/cashRegisters")},
+        {QStringLiteral("NotFound"), QStringLiteral("/404")}};
     for (const auto &[name, path] : table) {
         const QString routeName = name;
         CvRoute route;
@@ -139,7 +140,8 @@ private slots:
     void shiftedSymbolOfTheDigitRow()
     {
         // What a US keyboard sends for Shift+1: the key is "!", the physical key is the 1.
-        QVERIFY(press(focused(QStringLiteral("button")), Qt::Key_Exclam, Qt::ShiftModifier, QStringLiteral("!"), 10));
+        QVERIFY(press(focused(QStringLiteral("button")), Qt::Key_Exclam, Qt::ShiftModifier,
+                      QStringLiteral("!"), 10));
         QCOMPARE(m_router->currentRouteName(), QStringLiteral("Home"));
     }
 #endif
@@ -177,7 +179,8 @@ private slots:
         QTest::newRow("shift 5") << int(Qt::Key_5) << int(Qt::ShiftModifier) << false << false;
         QTest::newRow("alt x") << int(Qt::Key_X) << int(Qt::AltModifier) << false << false;
         QTest::newRow("plain 1") << int(Qt::Key_1) << int(Qt::NoModifier) << false << false;
-        QTest::newRow("keypad 1") << int(Qt::Key_1) << int(Qt::ShiftModifier | Qt::KeypadModifier) << false << false;
+        QTest::newRow("keypad 1") << int(Qt::Key_1) << int(Qt::ShiftModifier | Qt::KeypadModifier) << false
+                                  << false;
         QTest::newRow("held down") << int(Qt::Key_1) << int(Qt::ShiftModifier) << true << false;
         QTest::newRow("released") << int(Qt::Key_1) << int(Qt::ShiftModifier) << false << true;
         QTest::newRow("alt m held") << int(Qt::Key_M) << int(Qt::AltModifier) << true << false;
@@ -189,8 +192,8 @@ private slots:
         QFETCH(bool, autoRepeat);
         QFETCH(bool, release);
         const int depth = m_router->depth();
-        QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers),
-                        QString(), autoRepeat);
+        QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key,
+                        Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
         QVERIFY(!KeyboardShortcuts::registered()->handleKeyPress(event));
         QApplication::sendEvent(focused(QStringLiteral("button")), &event);
         QCOMPARE(m_router->depth(), depth);
@@ -201,7 +204,8 @@ private slots:
     {
         KeyboardShortcuts *first = KeyboardShortcuts::registered();
         int second = 0;
-        shortcuts(m_router->currentPage(), [&second] { ++second; }, {}, {}, true);
+        shortcuts(
+            m_router->currentPage(), [&second] { ++second; }, {}, {}, true);
         QCOMPARE(KeyboardShortcuts::registered(), first);
         press(focused(QStringLiteral("button")), Qt::Key_M, Qt::AltModifier);
         QCOMPARE(m_altM, 1);
@@ -225,7 +229,8 @@ private slots:
         // The page the shortcuts were registered from goes away.
         shortcuts(nullptr, {}, {}, {}, false);
         auto *gone = new QWidget(m_router);
-        shortcuts(gone, [this] { ++m_altM; }, {}, {}, true);
+        shortcuts(
+            gone, [this] { ++m_altM; }, {}, {}, true);
         delete gone;
         const int depth = m_router->depth();
         press(focused(QStringLiteral("button")), Qt::Key_1, Qt::ShiftModifier);

@@ -11,7 +11,8 @@
 
 namespace {
 
-CorvaneCountController::Options counterOptions(int count, int step, std::optional<int> maximum, QList<int> *told)
+CorvaneCountController::Options counterOptions(int count, int step, std::optional<int> maximum,
+                                               QList<int> *told)
 {
     CorvaneCountController::Options options;
     options.count = count;
@@ -43,7 +44,7 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("step");
-        QTest::addColumn<int>("maximum"); // -1: none
+        QTest::addColumn<int>("maximum");    // -1: none
         QTest::addColumn<int>("afterMinus"); // 0: the tap does nothing
         QTest::addColumn<int>("afterPlus");
         QTest::newRow("last step up to the maximum") << 105 << 15 << 120 << 90 << 120;
@@ -86,7 +87,8 @@ private slots:
         FormFieldController<QStringList> controller(QStringList{QStringLiteral("Ingreso")});
         QList<QStringList> told;
         CorvaneChoiceChips::Options options;
-        options.options = {{QStringLiteral("Ingreso"), QStringLiteral("add")}, {QStringLiteral("Egreso"), {}}};
+        options.options = {{QStringLiteral("Ingreso"), QStringLiteral("add")},
+                           {QStringLiteral("Egreso"), {}}};
         options.controller = &controller;
         options.onChanged = [&](const QStringList &labels) { told.append(labels); };
         options.selectedStyle.backgroundColor = Qt::black;

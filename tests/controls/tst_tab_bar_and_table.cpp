@@ -142,7 +142,8 @@ private slots:
         QTest::addColumn<QString>("range");
         QTest::newRow("five rows") << 5 << 5 << QList<int>{5} << QStringLiteral("1–5 de 5");
         QTest::newRow("six rows") << 6 << 10 << QList<int>{5, 10} << QStringLiteral("1–6 de 6");
-        QTest::newRow("many rows") << 120 << 10 << QList<int>{5, 10, 25, 50, 100} << QStringLiteral("1–10 de 120");
+        QTest::newRow("many rows") << 120 << 10 << QList<int>{5, 10, 25, 50, 100}
+                                   << QStringLiteral("1–10 de 120");
         QTest::newRow("none") << 0 << 5 << QList<int>{5} << QStringLiteral("0–0 de 0");
     }
     void pagerStart()

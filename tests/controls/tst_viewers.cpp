@@ -19,7 +19,8 @@ private slots:
     void webViewKeepsItsPageForTheSameKey()
     {
         velmora::test::TempDir dir;
-        QVERIFY(dir.write(QStringLiteral("ayuda.html"), "<html><head><title>Ayuda</title></head><body>Hola</body></html>"));
+        QVERIFY(dir.write(QStringLiteral("ayuda.html"),
+                          "<html><head><title>Ayuda</title></head><body>Hola</body></html>"));
         const QString address = QUrl::fromLocalFile(dir.filePath(QStringLiteral("ayuda.html"))).toString();
         CorvaneWebView view(address, 300);
         view.resize(400, 300);
@@ -55,7 +56,8 @@ private slots:
         window.show();
         QPixmap image(40, 30);
         image.fill(Qt::red);
-        QPointer<CorvaneExpandedImageView> page = CorvaneExpandedImageView::open(&window, image, QStringLiteral("logo"));
+        QPointer<CorvaneExpandedImageView> page =
+            CorvaneExpandedImageView::open(&window, image, QStringLiteral("logo"));
         QCOMPARE(page->geometry(), window.rect());
         QSignalSpy closed(page.data(), &CorvaneExpandedImageView::closed);
         page->pinchTo(scale);

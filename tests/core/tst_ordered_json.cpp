@@ -37,7 +37,8 @@ private slots:
 
     void keepsOrderAndKinds()
     {
-        const QByteArray text = "{\"z\":1,\"a\":1500.0,\"big\":9007199254740993,\"s\":\"\xc3\xb1\\\"\\n\",\"l\":[true,null],\"o\":{}}";
+        const QByteArray text = "{\"z\":1,\"a\":1500.0,\"big\":9007199254740993,\"s\":\"\xc3\xb1\\\"\\n\","
+                                "\"l\":[true,null],\"o\":{}}";
         const auto parsed = OrderedJson::parse(text);
         QVERIFY(parsed);
         QCOMPARE(parsed->keys(), QStringList({"z", "a", "big", "s", "l", "o"}));
@@ -54,8 +55,9 @@ private slots:
         value.insert("b", OrderedJson::array({}));
         QCOMPARE(value.toIndentedJson(), QByteArray("{\n  \"b\": [],\n  \"a\": {}\n}"));
         value.insert("c", OrderedJson::array({OrderedJson::object({{"x", nullptr}})}));
-        QCOMPARE(value.toIndentedJson(),
-                 QByteArray("{\n  \"b\": [],\n  \"a\": {},\n  \"c\": [\n    {\n      \"x\": null\n    }\n  ]\n}"));
+        QCOMPARE(
+            value.toIndentedJson(),
+            QByteArray("{\n  \"b\": [],\n  \"a\": {},\n  \"c\": [\n    {\n      \"x\": null\n    }\n  ]\n}"));
     }
 
     void rejectsMalformed_data()

@@ -92,7 +92,8 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("word");
         const QString none;
-        QTest::newRow("sign out") << Kind::confirmation << "Cerrar sesión" << "¿Realmente quiere cerrar sesión?" << none;
+        QTest::newRow("sign out") << Kind::confirmation << "Cerrar sesión"
+                                  << "¿Realmente quiere cerrar sesión?" << none;
         QTest::newRow("unsaved") << Kind::confirmation << "Hay información sin guardar"
                                  << "¿Quieres salir de todos modos?" << none;
         QTest::newRow("unsent") << Kind::confirmation << "Hay información sin enviar"
@@ -101,32 +102,39 @@ private slots:
                                        << "¿Quieres desvincular al cliente de esta orden?" << none;
         QTest::newRow("unsaved items")
             << Kind::confirmation << "¡Hay datos sin guardar!"
-            << "Los productos no se guardaron en la base de datos, si continúa la información se perderá." << none;
+            << "Los productos no se guardaron en la base de datos, si continúa la información se perderá."
+            << none;
         QTest::newRow("cancel item") << Kind::confirmation << "Cancelar Sub-Orden item"
                                      << "¿Estás seguro que quieres cancelar el Sub-Orden item?" << none;
-        QTest::newRow("delete") << Kind::deletion << "Eliminar" << "¿Estás seguro?" << none;
+        QTest::newRow("delete") << Kind::deletion << "Eliminar"
+                                << "¿Estás seguro?" << none;
         QTest::newRow("cancel order") << Kind::deletion << "Cancelar orden"
                                       << "¿Estás seguro que quieres cancelar la orden?" << none;
-        QTest::newRow("cancel sub-order") << Kind::deletion << "Cancelar Sub-Orden"
-                                          << "¿Estás seguro que quieres cancelar la Sub-Orden? Esto cancelará también "
-                                             "todos los items de la Sub-Orden."
-                                          << none;
-        QTest::newRow("reset values") << Kind::secureDeletion << "Restablecer valores"
-                                      << "Se restablecerán los valores de todos los datos asociados de la empresa y no "
-                                         "se podrán recuperar."
-                                      << "Restablecer valores";
-        QTest::newRow("delete branch") << Kind::secureDeletion << "Eliminar sucursal"
-                                       << "Se eliminará todos los datos asociados de la sucursal actual y no se podrán "
-                                          "recuperar."
-                                       << "Eliminar sucursal";
-        QTest::newRow("delete menu") << Kind::secureDeletion << "Eliminar menú"
-                                     << "Se eliminará todos los datos asociados al menú de la sucursal actual y no se "
-                                        "podrán recuperar."
-                                     << "Eliminar menú";
-        QTest::newRow("delete sales") << Kind::secureDeletion << "Eliminar ventas"
-                                      << "Se eliminará todos los datos asociados a las ventas de la sucursal actual y "
-                                         "no se podrán recuperar."
-                                      << "Eliminar ventas";
+        QTest::newRow("cancel sub-order")
+            << Kind::deletion << "Cancelar Sub-Orden"
+            << "¿Estás seguro que quieres cancelar la Sub-Orden? Esto cancelará también "
+               "todos los items de la Sub-Orden."
+            << none;
+        QTest::newRow("reset values")
+            << Kind::secureDeletion << "Restablecer valores"
+            << "Se restablecerán los valores de todos los datos asociados de la empresa y no "
+               "se podrán recuperar."
+            << "Restablecer valores";
+        QTest::newRow("delete branch")
+            << Kind::secureDeletion << "Eliminar sucursal"
+            << "Se eliminará todos los datos asociados de la sucursal actual y no se podrán "
+               "recuperar."
+            << "Eliminar sucursal";
+        QTest::newRow("delete menu")
+            << Kind::secureDeletion << "Eliminar menú"
+            << "Se eliminará todos los datos asociados al menú de la sucursal actual y no se "
+               "podrán recuperar."
+            << "Eliminar menú";
+        QTest::newRow("delete sales")
+            << Kind::secureDeletion << "Eliminar ventas"
+            << "Se eliminará todos los datos asociados a las ventas de la sucursal actual y "
+               "no se podrán recuperar."
+            << "Eliminar ventas";
     }
     void texts()
     {
@@ -139,9 +147,11 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("description")->text(), description);
         QCOMPARE(buttonTexts(dialog.get()), QStringList({"Confirmar", "Cancelar"}));
         if (kind == Kind::secureDeletion) {
-            QCOMPARE(dialog->findChild<QLabel *>("confirmPrompt")->text(), QStringLiteral("Para confirmar escribe: "));
+            QCOMPARE(dialog->findChild<QLabel *>("confirmPrompt")->text(),
+                     QStringLiteral("Para confirmar escribe: "));
             QCOMPARE(dialog->findChild<QLabel *>("confirmWord")->text(), word);
-            QCOMPARE(dialog->findChild<QLabel *>("inputLabel")->text(), QStringLiteral("Mensaje de confirmación"));
+            QCOMPARE(dialog->findChild<QLabel *>("inputLabel")->text(),
+                     QStringLiteral("Mensaje de confirmación"));
             QCOMPARE(dialog->findChild<QLineEdit *>()->placeholderText(), word);
         }
     }
@@ -156,8 +166,9 @@ private slots:
     {
         const PermissionDeniedWidget notice;
         QCOMPARE(notice.title(), QStringLiteral("Permiso denegado"));
-        QCOMPARE(notice.description(), QStringLiteral("No tienes acceso a esta sección. Si consideras que es un error, "
-                                                      "comunícate con soporte."));
+        QCOMPARE(notice.description(),
+                 QStringLiteral("No tienes acceso a esta sección. Si consideras que es un error, "
+                                "comunícate con soporte."));
         QCOMPARE(buttonTexts(&notice), QStringList({"Aceptar"}));
     }
 
@@ -174,8 +185,9 @@ private slots:
         QFETCH(QStringList, buttons);
         const ErrorDialogWidget dialog(
             QStringLiteral("Órdenes simples no configuradas"),
-            QStringLiteral("Es necesario configurar una caja y un método de pago por defecto para usar las órdenes "
-                           "simples."),
+            QStringLiteral(
+                "Es necesario configurar una caja y un método de pago por defecto para usar las órdenes "
+                "simples."),
             secondary, QStringLiteral("Configurar"), []() -> QCoro::Task<> { co_return; });
         QCOMPARE(buttonTexts(&dialog), buttons);
     }
@@ -233,7 +245,8 @@ private slots:
         QTest::newRow("confirmation, Confirmar") << Kind::confirmation << "confirm" << true;
         QTest::newRow("delete, Confirmar") << Kind::deletion << "confirm" << true;
         QTest::newRow("secure delete, word typed, Confirmar") << Kind::secureDeletion << "confirm" << true;
-        QTest::newRow("secure delete, word typed, Cancelar") << Kind::secureDeletion << "type then cancel" << false;
+        QTest::newRow("secure delete, word typed, Cancelar")
+            << Kind::secureDeletion << "type then cancel" << false;
     }
     void sheetAnswers()
     {
@@ -242,10 +255,11 @@ private slots:
         QFETCH(bool, answer);
         const auto window = makeWindow();
         WidgetDialogHost host;
-        QCoro::Task<bool> task = kind == Kind::confirmation ? host.confirm(window.get(), "Cerrar sesión", "¿Seguro?")
-                                 : kind == Kind::deletion ? host.confirmDelete(window.get(), "Eliminar", "¿Estás seguro?")
-                                                          : host.confirmSecureDelete(window.get(), "Eliminar ventas",
-                                                                                     "d", "Eliminar ventas");
+        QCoro::Task<bool> task =
+            kind == Kind::confirmation ? host.confirm(window.get(), "Cerrar sesión", "¿Seguro?")
+            : kind == Kind::deletion
+                ? host.confirmDelete(window.get(), "Eliminar", "¿Estás seguro?")
+                : host.confirmSecureDelete(window.get(), "Eliminar ventas", "d", "Eliminar ventas");
         CvModalOverlay *sheet = openOverlay(window.get());
         QVERIFY(sheet);
         QCOMPARE(sheet->placement(), CvModalOverlay::Placement::BottomSheet);

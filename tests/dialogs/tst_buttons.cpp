@@ -53,12 +53,12 @@ CvButtonOptions textButtonLook()
 QAbstractButton *makeButton(int kind, CvAsyncAction action, QWidget *parent)
 {
     if (kind == 0)
-        return new CvButtonWidget(QStringLiteral("Guardar cambios"), std::nullopt, std::move(action), textButtonLook(),
-                                  parent);
+        return new CvButtonWidget(QStringLiteral("Guardar cambios"), std::nullopt, std::move(action),
+                                  textButtonLook(), parent);
     CorvaneIconButton::Options options;
     options.showLoadingIndicator = kind == 1;
-    return new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 24, QColor(Qt::black)), std::move(action),
-                                 options, parent);
+    return new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 24, QColor(Qt::black)),
+                                 std::move(action), options, parent);
 }
 
 bool isLoading(QAbstractButton *button)
@@ -178,8 +178,8 @@ private slots:
     {
         CvButtonOptions hidden = textButtonLook();
         hidden.textStyle.fontSize = 0;
-        const CvButtonWidget iconOnly(QStringLiteral("Borrar"), CvIcon::fromGlyph(QStringLiteral("delete")), {},
-                                      hidden);
+        const CvButtonWidget iconOnly(QStringLiteral("Borrar"), CvIcon::fromGlyph(QStringLiteral("delete")),
+                                      {}, hidden);
         QVERIFY(!iconOnly.shownText().has_value());
         const CvButtonWidget labelOnly(QStringLiteral("Borrar"), std::nullopt, {}, hidden);
         QVERIFY(!labelOnly.shownText().has_value());

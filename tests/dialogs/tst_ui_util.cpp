@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTest>
 
-
 class TestUiUtil final : public QObject
 {
     Q_OBJECT

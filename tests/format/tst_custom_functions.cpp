@@ -12,8 +12,14 @@ using OptDateTime = std::optional<QDateTime>;
 Q_DECLARE_METATYPE(OptDateTime)
 
 namespace {
-QJsonArray rowsOf(const QByteArray &json) { return QJsonDocument::fromJson(json).array(); }
-QByteArray textOf(const QJsonArray &rows) { return QJsonDocument(rows).toJson(QJsonDocument::Compact); }
+QJsonArray rowsOf(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).array();
+}
+QByteArray textOf(const QJsonArray &rows)
+{
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
 QDateTime local(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
@@ -45,7 +51,8 @@ private slots:
             {"subcategories_name_uq", "Ya existe una subcategoría con el nombre ingresado."},
             {"product_name_uq", "Ya existe un producto con el nombre ingresado."},
             {"product_variant_name_uq", "Ya existe una variante de un producto con el nombre ingresado."},
-            {"company_tax_identification", "Ya existe una empresa con el identificador tributario ingresado."},
+            {"company_tax_identification",
+             "Ya existe una empresa con el identificador tributario ingresado."},
             {"branch_name_uq", "Ya existe una sucursal con el nombre ingresado."},
             {"branch_number_uq", "Ya existe un número de sucursal con el número ingresado."},
             {"cash_registers_name_uq", "Ya existe una caja con el nombre ingresado."},
@@ -60,8 +67,8 @@ private slots:
         for (const auto &[constraint, text] : table)
             QTest::newRow(qPrintable(constraint)) << unique.arg(constraint) << text;
         const QList<std::pair<QString, QString>> foreignTable = {
-            {"CASH_COUNTS__CASH_REGISTERS_fk",
-             "No es posible realizar la acción porque la caja tiene datos relacionados con un arqueo de caja."},
+            {"CASH_COUNTS__CASH_REGISTERS_fk", "No es posible realizar la acción porque la caja tiene datos "
+                                               "relacionados con un arqueo de caja."},
             {"CASH_REGISTERS__SECTORS_fk",
              "No es posible realizar la acción porque el sector tiene datos relacionados con una caja."},
             {"TABLES__SECTORS_fk",
@@ -72,8 +79,8 @@ private slots:
         for (const auto &[constraint, text] : foreignTable)
             QTest::newRow(qPrintable(constraint)) << foreign.arg(constraint) << text;
         // The first row of the table wins when a message names two constraints.
-        QTest::newRow("two named, table order wins")
-            << "role_name_uq and category_name_uq" << "Ya existe una categoría con el nombre ingresado.";
+        QTest::newRow("two named, table order wins") << "role_name_uq and category_name_uq"
+                                                     << "Ya existe una categoría con el nombre ingresado.";
         QTest::newRow("case matters") << unique.arg("CATEGORY_NAME_UQ") << QString();
         QTest::newRow("unknown constraint") << unique.arg("sector_name_uq") << QString();
     }
@@ -81,10 +88,8 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, text);
-        const auto body = OrderedJson::object({{"code", "23505"},
-                                                {"details", OrderedJson()},
-                                                {"hint", OrderedJson()},
-                                                {"message", message}});
+        const auto body = OrderedJson::object(
+            {{"code", "23505"}, {"details", OrderedJson()}, {"hint", OrderedJson()}, {"message", message}});
         const QString expected = text.isEmpty() ? QString::fromUtf8(body.toCompactJson()) : text;
         QCOMPARE(errorMessagesSupabase(body), expected);
         if (text.isEmpty())
@@ -94,7 +99,8 @@ private slots:
     void errorMessageWithoutMessageIsTheBody()
     {
         const auto body = OrderedJson::object({{"error", "invalid_grant"}, {"error_description", "x"}});
-        QCOMPARE(errorMessagesSupabase(body), QStringLiteral("{\"error\":\"invalid_grant\",\"error_description\":\"x\"}"));
+        QCOMPARE(errorMessagesSupabase(body),
+                 QStringLiteral("{\"error\":\"invalid_grant\",\"error_description\":\"x\"}"));
         QCOMPARE(errorMessagesSupabase(QJsonObject{{"message", 5}}), QStringLiteral("{\"message\":5}"));
     }
 
@@ -114,21 +120,22 @@ private slots:
         QTest::newRow("absent") << QString() << true << OptDateTime();
         QTest::newRow("empty") << QString("") << false << OptDateTime();
         QTest::newRow("UTC Z") << "2024-03-05T17:07:09Z" << false << OptDateTime(local(2024, 3, 5, 14, 7, 9));
-        QTest::newRow("UTC +00:00 micros") << "2024-03-05T17:07:09.123456+00:00" << false
-                                           << OptDateTime(local(2024, 3, 5, 14, 7, 9, 123));
-        QTest::newRow("blank and +00") << "2024-03-05 17:07:09.5+00" << false
-                                       << OptDateTime(local(2024, 3, 5, 14, 7, 9, 500));
-        QTest::newRow("other offset") << "2024-03-05T19:37:09+05:30" << false
-                                      << OptDateTime(local(2024, 3, 5, 11, 7, 9));
-        QTest::newRow("crosses midnight") << "2024-03-01T01:00:00Z" << false
-                                          << OptDateTime(local(2024, 2, 29, 22, 0, 0));
-        QTest::newRow("no zone is local") << "2024-03-05T14:07:09" << false
-                                          << OptDateTime(local(2024, 3, 5, 14, 7, 9));
-        QTest::newRow("minutes only") << "2024-03-05 14:07" << false << OptDateTime(local(2024, 3, 5, 14, 7, 0));
+        QTest::newRow("UTC +00:00 micros")
+            << "2024-03-05T17:07:09.123456+00:00" << false << OptDateTime(local(2024, 3, 5, 14, 7, 9, 123));
+        QTest::newRow("blank and +00")
+            << "2024-03-05 17:07:09.5+00" << false << OptDateTime(local(2024, 3, 5, 14, 7, 9, 500));
+        QTest::newRow("other offset")
+            << "2024-03-05T19:37:09+05:30" << false << OptDateTime(local(2024, 3, 5, 11, 7, 9));
+        QTest::newRow("crosses midnight")
+            << "2024-03-01T01:00:00Z" << false << OptDateTime(local(2024, 2, 29, 22, 0, 0));
+        QTest::newRow("no zone is local")
+            << "2024-03-05T14:07:09" << false << OptDateTime(local(2024, 3, 5, 14, 7, 9));
+        QTest::newRow("minutes only")
+            << "2024-03-05 14:07" << false << OptDateTime(local(2024, 3, 5, 14, 7, 0));
         QTest::newRow("date only") << "2024-03-05" << false << OptDateTime(local(2024, 3, 5, 0, 0, 0));
         QTest::newRow("time of day") << "14:07:09" << false << OptDateTime(local(1970, 1, 1, 14, 7, 9));
-        QTest::newRow("time of day with zone") << "14:07:09+00" << false
-                                               << OptDateTime(local(1970, 1, 1, 11, 7, 9));
+        QTest::newRow("time of day with zone")
+            << "14:07:09+00" << false << OptDateTime(local(1970, 1, 1, 11, 7, 9));
         QTest::newRow("not a date") << "mañana" << false << OptDateTime();
         QTest::newRow("impossible day") << "2024-02-30" << false << OptDateTime();
     }
@@ -199,8 +206,9 @@ private slots:
 
     void filterOutExistingElements()
     {
-        QJsonArray offered = rowsOf("[{\"payment_method_id\":1,\"n\":\"a\"},{\"payment_method_id\":2,\"n\":\"b\"},"
-                                    "{\"payment_method_id\":3,\"n\":\"c\"}]");
+        QJsonArray offered =
+            rowsOf("[{\"payment_method_id\":1,\"n\":\"a\"},{\"payment_method_id\":2,\"n\":\"b\"},"
+                   "{\"payment_method_id\":3,\"n\":\"c\"}]");
         const QJsonArray used = rowsOf("[{\"payment_method_id\":3},{\"payment_method_id\":1}]");
         QJsonArray &result = ::filterOutExistingElements(offered, used);
         QCOMPARE(&result, &offered);
@@ -209,11 +217,13 @@ private slots:
 
     void getDistinctJson()
     {
-        const QJsonArray rows = rowsOf("[{\"sub_order_id\":\"a\",\"i\":1},{\"sub_order_id\":\"a\",\"i\":2},"
-                                       "{\"sub_order_id\":\"b\",\"i\":3},{\"i\":4},{\"sub_order_id\":null,\"i\":5}]");
+        const QJsonArray rows =
+            rowsOf("[{\"sub_order_id\":\"a\",\"i\":1},{\"sub_order_id\":\"a\",\"i\":2},"
+                   "{\"sub_order_id\":\"b\",\"i\":3},{\"i\":4},{\"sub_order_id\":null,\"i\":5}]");
         const QJsonArray distinct = ::getDistinctJson(rows);
-        QCOMPARE(textOf(distinct), QByteArray("[{\"i\":1,\"sub_order_id\":\"a\"},{\"i\":3,\"sub_order_id\":\"b\"},"
-                                              "{\"i\":4}]"));
+        QCOMPARE(textOf(distinct),
+                 QByteArray("[{\"i\":1,\"sub_order_id\":\"a\"},{\"i\":3,\"sub_order_id\":\"b\"},"
+                            "{\"i\":4}]"));
     }
 
     void beautifyJSON_data()
@@ -237,8 +247,9 @@ private slots:
 
     void mergeListsByMatchingColumnValues()
     {
-        const QJsonArray userRoles = rowsOf("[{\"role_id\":7,\"user_role_id\":70},{\"role_id\":9,\"user_role_id\":90},"
-                                            "{\"role_id\":7,\"user_role_id\":71},{\"role_id\":5,\"user_role_id\":50}]");
+        const QJsonArray userRoles =
+            rowsOf("[{\"role_id\":7,\"user_role_id\":70},{\"role_id\":9,\"user_role_id\":90},"
+                   "{\"role_id\":7,\"user_role_id\":71},{\"role_id\":5,\"user_role_id\":50}]");
         QJsonArray roles = rowsOf("[{\"role_id\":7,\"name\":\"Caja\"},{\"role_id\":9,\"name\":\"Mozo\"},"
                                   "{\"role_id\":8,\"name\":\"Admin\"}]");
         const QJsonArray merged = ::mergeListsByMatchingColumnValues(userRoles, roles);

@@ -42,24 +42,56 @@ private slots:
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("whole") << OptDouble(1500) << "$1,500" << "150,000%" << "1,500";
-        QTest::newRow("one decimal") << OptDouble(1500.5) << "$1,500.5" << "150,050%" << "1,500.5";
-        QTest::newRow("rounded to three") << OptDouble(1234.5678) << "$1,234.568" << "123,457%" << "1,234.568";
-        QTest::newRow("zero") << OptDouble(0) << "$0" << "0%" << "0";
-        QTest::newRow("negative") << OptDouble(-250.75) << "$-250.75" << "-25,075%" << "-250.75";
-        QTest::newRow("fraction") << OptDouble(0.256) << "$0.256" << "26%" << "0.256";
-        QTest::newRow("absent") << OptDouble() << "" << "" << "";
-        QTest::newRow("half rounds away from zero") << OptDouble(1.0005) << "$1.001" << "100%" << "1.001";
-        QTest::newRow("negative half") << OptDouble(-1.0005) << "$-1.001" << "-100%" << "-1.001";
-        QTest::newRow("percent half") << OptDouble(0.125) << "$0.125" << "13%" << "0.125";
-        QTest::newRow("carry into thousands") << OptDouble(999.9996) << "$1,000" << "100,000%" << "1,000";
-        QTest::newRow("millions") << OptDouble(1234567.1) << "$1,234,567.1" << "123,456,710%"
+        QTest::newRow("whole") << OptDouble(1500) << "$1,500"
+                               << "150,000%"
+                               << "1,500";
+        QTest::newRow("one decimal") << OptDouble(1500.5) << "$1,500.5"
+                                     << "150,050%"
+                                     << "1,500.5";
+        QTest::newRow("rounded to three") << OptDouble(1234.5678) << "$1,234.568"
+                                          << "123,457%"
+                                          << "1,234.568";
+        QTest::newRow("zero") << OptDouble(0) << "$0"
+                              << "0%"
+                              << "0";
+        QTest::newRow("negative") << OptDouble(-250.75) << "$-250.75"
+                                  << "-25,075%"
+                                  << "-250.75";
+        QTest::newRow("fraction") << OptDouble(0.256) << "$0.256"
+                                  << "26%"
+                                  << "0.256";
+        QTest::newRow("absent") << OptDouble() << ""
+                                << ""
+                                << "";
+        QTest::newRow("half rounds away from zero") << OptDouble(1.0005) << "$1.001"
+                                                    << "100%"
+                                                    << "1.001";
+        QTest::newRow("negative half") << OptDouble(-1.0005) << "$-1.001"
+                                       << "-100%"
+                                       << "-1.001";
+        QTest::newRow("percent half") << OptDouble(0.125) << "$0.125"
+                                      << "13%"
+                                      << "0.125";
+        QTest::newRow("carry into thousands") << OptDouble(999.9996) << "$1,000"
+                                              << "100,000%"
+                                              << "1,000";
+        QTest::newRow("millions") << OptDouble(1234567.1) << "$1,234,567.1"
+                                  << "123,456,710%"
                                   << "1,234,567.1";
-        QTest::newRow("tiny negative shows no sign") << OptDouble(-0.0001) << "$0" << "0%" << "0";
-        QTest::newRow("float sum") << OptDouble(0.1 + 0.2) << "$0.3" << "30%" << "0.3";
-        QTest::newRow("nan") << OptDouble(std::nan("")) << "$NaN" << "NaN" << "NaN";
-        QTest::newRow("infinity") << OptDouble(std::numeric_limits<double>::infinity()) << "$∞" << "∞" << "∞";
-        QTest::newRow("-infinity") << OptDouble(-std::numeric_limits<double>::infinity()) << "$-∞" << "-∞"
+        QTest::newRow("tiny negative shows no sign") << OptDouble(-0.0001) << "$0"
+                                                     << "0%"
+                                                     << "0";
+        QTest::newRow("float sum") << OptDouble(0.1 + 0.2) << "$0.3"
+                                   << "30%"
+                                   << "0.3";
+        QTest::newRow("nan") << OptDouble(std::nan("")) << "$NaN"
+                             << "NaN"
+                             << "NaN";
+        QTest::newRow("infinity") << OptDouble(std::numeric_limits<double>::infinity()) << "$∞"
+                                  << "∞"
+                                  << "∞";
+        QTest::newRow("-infinity") << OptDouble(-std::numeric_limits<double>::infinity()) << "$-∞"
+                                   << "-∞"
                                    << "-∞";
     }
     void formatNumber()
@@ -88,15 +120,20 @@ private slots:
             const QByteArray suffix = locale.isEmpty() ? " (default)" : " (es)";
             QTest::newRow("dd/MM/yy" + suffix) << "dd/MM/yy" << locale << "05/03/24";
             QTest::newRow("HH:mm:ss" + suffix) << "HH:mm:ss" << locale << "14:07:09";
-            QTest::newRow("dd/MM/yy - HH:mm:ss" + suffix) << "dd/MM/yy - HH:mm:ss" << locale << "05/03/24 - 14:07:09";
+            QTest::newRow("dd/MM/yy - HH:mm:ss" + suffix)
+                << "dd/MM/yy - HH:mm:ss" << locale << "05/03/24 - 14:07:09";
             QTest::newRow("dd/MM/yy - HH:mm" + suffix) << "dd/MM/yy - HH:mm" << locale << "05/03/24 - 14:07";
             QTest::newRow("dd/MM/yyyy" + suffix) << "dd/MM/yyyy" << locale << "05/03/2024";
             QTest::newRow("d/M/y" + suffix) << "d/M/y" << locale << "5/3/2024";
             QTest::newRow("yyyy-MM-dd" + suffix) << "yyyy-MM-dd" << locale << "2024-03-05";
             QTest::newRow("Hm" + suffix) << "Hm" << locale << "14:07";
         }
-        QTest::newRow("quoted literal") << "d 'de' MMMM" << "es" << "5 de marzo";
-        QTest::newRow("month name default") << "MMM d, y" << "" << "Mar 5, 2024";
+        QTest::newRow("quoted literal") << "d 'de' MMMM"
+                                        << "es"
+                                        << "5 de marzo";
+        QTest::newRow("month name default") << "MMM d, y"
+                                            << ""
+                                            << "Mar 5, 2024";
     }
     void datePatterns()
     {
@@ -133,24 +170,42 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         const qint64 minute = 60, hour = 3600, day = 86400;
-        QTest::newRow("30 s") << qint64(30) << "es" << "hace un momento";
-        QTest::newRow("44 s") << qint64(44) << "es" << "hace un momento";
-        QTest::newRow("45 s") << qint64(45) << "es" << "hace un minuto";
-        QTest::newRow("100 s") << qint64(100) << "es" << "hace 2 minutos";
-        QTest::newRow("5 min") << 5 * minute << "es" << "hace 5 minutos";
-        QTest::newRow("44 min 40 s") << 44 * minute + 40 << "es" << "hace 45 minutos";
-        QTest::newRow("45 min") << 45 * minute << "es" << "hace una hora";
-        QTest::newRow("2 h") << 2 * hour << "es" << "hace 2 horas";
-        QTest::newRow("36 h") << 36 * hour << "es" << "hace un día";
-        QTest::newRow("3 days") << 3 * day << "es" << "hace 3 días";
-        QTest::newRow("45 days") << 45 * day << "es" << "hace un mes";
-        QTest::newRow("75 days") << 75 * day << "es" << "hace 3 meses";
-        QTest::newRow("400 days") << 400 * day << "es" << "hace un año";
-        QTest::newRow("800 days") << 800 * day << "es" << "hace 2 años";
-        QTest::newRow("3 h ahead") << -3 * hour << "es" << "dentro de 3 horas";
-        QTest::newRow("10 s ahead") << qint64(-10) << "es" << "dentro de un momento";
-        QTest::newRow("english fallback") << 5 * minute << "en_US" << "5 minutes ago";
-        QTest::newRow("english ahead") << -2 * day << "fr" << "2 days from now";
+        QTest::newRow("30 s") << qint64(30) << "es"
+                              << "hace un momento";
+        QTest::newRow("44 s") << qint64(44) << "es"
+                              << "hace un momento";
+        QTest::newRow("45 s") << qint64(45) << "es"
+                              << "hace un minuto";
+        QTest::newRow("100 s") << qint64(100) << "es"
+                               << "hace 2 minutos";
+        QTest::newRow("5 min") << 5 * minute << "es"
+                               << "hace 5 minutos";
+        QTest::newRow("44 min 40 s") << 44 * minute + 40 << "es"
+                                     << "hace 45 minutos";
+        QTest::newRow("45 min") << 45 * minute << "es"
+                                << "hace una hora";
+        QTest::newRow("2 h") << 2 * hour << "es"
+                             << "hace 2 horas";
+        QTest::newRow("36 h") << 36 * hour << "es"
+                              << "hace un día";
+        QTest::newRow("3 days") << 3 * day << "es"
+                                << "hace 3 días";
+        QTest::newRow("45 days") << 45 * day << "es"
+                                 << "hace un mes";
+        QTest::newRow("75 days") << 75 * day << "es"
+                                 << "hace 3 meses";
+        QTest::newRow("400 days") << 400 * day << "es"
+                                  << "hace un año";
+        QTest::newRow("800 days") << 800 * day << "es"
+                                  << "hace 2 años";
+        QTest::newRow("3 h ahead") << -3 * hour << "es"
+                                   << "dentro de 3 horas";
+        QTest::newRow("10 s ahead") << qint64(-10) << "es"
+                                    << "dentro de un momento";
+        QTest::newRow("english fallback") << 5 * minute << "en_US"
+                                          << "5 minutes ago";
+        QTest::newRow("english ahead") << -2 * day << "fr"
+                                       << "2 days from now";
     }
     void relativeTime()
     {
@@ -175,8 +230,8 @@ private slots:
         QTest::newRow("$.error_code absent") << error << "$.error_code" << V() << false;
         QTest::newRow("json null is none") << error << "$.details" << V() << false;
         QTest::newRow("$.code on a list") << rows << "$.code" << V() << false;
-        QTest::newRow("$[0] is an object") << rows << "$[0]"
-                                           << V(QJsonObject{{"count", 7}, {"tags", QJsonArray{"a", "b"}}}) << false;
+        QTest::newRow("$[0] is an object")
+            << rows << "$[0]" << V(QJsonObject{{"count", 7}, {"tags", QJsonArray{"a", "b"}}}) << false;
         QTest::newRow("$[0].count") << rows << "$[0].count" << V(QJsonValue(7)) << false;
         QTest::newRow("$[5] out of range") << rows << "$[5].count" << V() << false;
         QTest::newRow("$[0] of empty list") << QByteArray("[]") << "$[0].count" << V() << false;
@@ -206,7 +261,8 @@ private slots:
     void valueOrDefault()
     {
         QCOMPARE(::valueOrDefault(QString(), QStringLiteral("x")), QStringLiteral("x"));
-        QCOMPARE(::valueOrDefault(std::optional<QString>(QString()), QStringLiteral("x")), QStringLiteral("x"));
+        QCOMPARE(::valueOrDefault(std::optional<QString>(QString()), QStringLiteral("x")),
+                 QStringLiteral("x"));
         QCOMPARE(::valueOrDefault(std::optional<int>(0), 5), 0);
         QCOMPARE(::valueOrDefault(std::optional<bool>(false), true), false);
         QCOMPARE(::valueOrDefault(std::optional<int>(), 5), 5);
@@ -228,10 +284,10 @@ private slots:
         QTest::newRow("three") << QStringList{"a", "b", "c"} << -1 << QStringList{"a", "|", "b", "|", "c"};
         QTest::newRow("one") << QStringList{"a"} << -1 << QStringList{"a"};
         QTest::newRow("none") << QStringList{} << -1 << QStringList{};
-        QTest::newRow("filter false for last") << QStringList{"a", "b", "c"} << 2
-                                               << QStringList{"a", "|", "b", "|", "c"};
-        QTest::newRow("filter false for middle") << QStringList{"a", "b", "c"} << 1
-                                                 << QStringList{"a", "|", "b", "c"};
+        QTest::newRow("filter false for last")
+            << QStringList{"a", "b", "c"} << 2 << QStringList{"a", "|", "b", "|", "c"};
+        QTest::newRow("filter false for middle")
+            << QStringList{"a", "b", "c"} << 1 << QStringList{"a", "|", "b", "c"};
     }
     void divide()
     {
@@ -241,7 +297,9 @@ private slots:
         std::function<bool(qsizetype)> filter;
         if (hiddenIndex >= 0)
             filter = [hiddenIndex](qsizetype i) { return i != hiddenIndex; };
-        QCOMPARE(::divide(QList<QString>(items), [] { return QStringLiteral("|"); }, filter), expected);
+        QCOMPARE(::divide(
+                     QList<QString>(items), [] { return QStringLiteral("|"); }, filter),
+                 expected);
     }
 
     void listCopies()
@@ -287,7 +345,8 @@ private slots:
         *flags[widthClass] = true;
         QVERIFY(::responsiveVisibility(width, onlyThis));
         ResponsiveFlags allButThis;
-        bool *others[] = {&allButThis.phone, &allButThis.tablet, &allButThis.tabletLandscape, &allButThis.desktop};
+        bool *others[] = {&allButThis.phone, &allButThis.tablet, &allButThis.tabletLandscape,
+                          &allButThis.desktop};
         *others[widthClass] = false;
         QVERIFY(!::responsiveVisibility(width, allButThis));
     }

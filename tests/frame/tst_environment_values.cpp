@@ -18,12 +18,18 @@ private slots:
         QTest::addColumn<QString>("apiKey");
         QTest::newRow("both values") << QByteArray("{\"supabaseBaseURL\": \"http://127.0.0.1:54321\", "
                                                    "\"supabaseApiKey\": \"anon\"}")
-                                     << true << "http://127.0.0.1:54321" << "anon";
+                                     << true << "http://127.0.0.1:54321"
+                                     << "anon";
         QTest::newRow("numeric key keeps the address")
-            << QByteArray("{\"supabaseBaseURL\": \"http://h\", \"supabaseApiKey\": 12}") << false << "http://h" << "";
-        QTest::newRow("missing address") << QByteArray("{\"supabaseApiKey\": \"k\"}") << false << "" << "";
-        QTest::newRow("malformed") << QByteArray("{\"supabaseBaseURL\": ") << false << "" << "";
-        QTest::newRow("not an object") << QByteArray("[\"http://h\"]") << false << "" << "";
+            << QByteArray("{\"supabaseBaseURL\": \"http://h\", \"supabaseApiKey\": 12}") << false
+            << "http://h"
+            << "";
+        QTest::newRow("missing address") << QByteArray("{\"supabaseApiKey\": \"k\"}") << false << ""
+                                         << "";
+        QTest::newRow("malformed") << QByteArray("{\"supabaseBaseURL\": ") << false << ""
+                                   << "";
+        QTest::newRow("not an object") << QByteArray("[\"http://h\"]") << false << ""
+                                       << "";
     }
     void load()
     {
@@ -36,7 +42,8 @@ private slots:
         auto &values = CvDevEnvironmentValues::instance();
         values.clear();
         if (!loads)
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error loading environment values: .+")));
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(QStringLiteral("^Error loading environment values: .+")));
         QCOMPARE(values.load(dir.filePath(QStringLiteral("production.json"))), loads);
         QCOMPARE(values.supabaseBaseURL(), baseUrl);
         QCOMPARE(values.supabaseApiKey(), apiKey);

@@ -29,8 +29,10 @@ private slots:
     {
         QTest::addColumn<QString>("country");
         QTest::addColumn<QString>("code");
-        QTest::newRow("language only") << "" << "es";
-        QTest::newRow("with a country") << "AR" << "es_AR";
+        QTest::newRow("language only") << ""
+                                       << "es";
+        QTest::newRow("with a country") << "AR"
+                                        << "es_AR";
     }
     void languageCode()
     {

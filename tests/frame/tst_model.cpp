@@ -88,7 +88,8 @@ private slots:
         CounterModel::counters = &counters;
         CounterModel model;
         int parentRedraws = 0;
-        wrapWithModel(&model, [&] { ++parentRedraws; }, updateOnChange);
+        wrapWithModel(
+            &model, [&] { ++parentRedraws; }, updateOnChange);
         CounterView view(&model);
         view.changeState();
         view.changeState();
@@ -103,9 +104,12 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
-        QTest::newRow("none") << false << "" << "";
-        QTest::newRow("empty text") << true << "" << "Campo requerido";
-        QTest::newRow("filled") << true << "Ana" << "";
+        QTest::newRow("none") << false << ""
+                              << "";
+        QTest::newRow("empty text") << true << ""
+                                    << "Campo requerido";
+        QTest::newRow("filled") << true << "Ana"
+                                << "";
     }
     void asValidator()
     {
@@ -118,7 +122,8 @@ private slots:
             required = [&view](QWidget *context, const QString &value) -> std::optional<QString> {
                 if (context != &view)
                     return QStringLiteral("wrong view");
-                return value.isEmpty() ? std::optional<QString>(QStringLiteral("Campo requerido")) : std::nullopt;
+                return value.isEmpty() ? std::optional<QString>(QStringLiteral("Campo requerido"))
+                                       : std::nullopt;
             };
         const FieldValidator validator = ::asValidator(required, &view);
         QCOMPARE(bool(validator), present);
@@ -142,10 +147,14 @@ private slots:
     void pageLoadAnimationPlaysBackOnce()
     {
         QWidget view;
-        AnimationInfo info(AnimationTrigger::onPageLoad, [] {
-            return QList<AnimationEffect>{{AnimationEffect::Kind::Fade, std::chrono::milliseconds(0),
-                                           std::chrono::milliseconds(60), QEasingCurve::Linear, 0.0, 1.0}};
-        }, false, true);
+        AnimationInfo info(
+            AnimationTrigger::onPageLoad,
+            [] {
+                return QList<AnimationEffect>{{AnimationEffect::Kind::Fade, std::chrono::milliseconds(0),
+                                               std::chrono::milliseconds(60), QEasingCurve::Linear, 0.0,
+                                               1.0}};
+            },
+            false, true);
         animateOnPageLoad(&view, info);
         QVERIFY(info.controller());
         QCOMPARE(info.controller()->state(), QAbstractAnimation::Stopped);

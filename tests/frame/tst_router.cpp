@@ -22,12 +22,26 @@ private slots:
         QTest::addColumn<QString>("firstShown");
         QTest::addColumn<QString>("afterSignIn");
         QTest::addColumn<QString>("pageAfterSignIn");
-        QTest::newRow("orders") << "/orders" << "/onboarding" << "/orders" << "OrdersWidget";
-        QTest::newRow("settings") << "/settings" << "/onboarding" << "/settings" << "SettingsWidget";
-        QTest::newRow("cash registers") << "/cashRegisters" << "/onboarding" << "/cashRegisters"
+        QTest::newRow("orders") << "/orders"
+                                << "/onboarding"
+                                << "/orders"
+                                << "OrdersWidget";
+        QTest::newRow("settings") << "/settings"
+                                  << "/onboarding"
+                                  << "/settings"
+                                  << "SettingsWidget";
+        QTest::newRow("cash registers") << "/cashRegisters"
+                                        << "/onboarding"
+                                        << "/cashRegisters"
                                         << "CashRegistersWidget";
-        QTest::newRow("sign-in page goes home") << "/login" << "/login" << "/home" << "HomeWidget";
-        QTest::newRow("onboarding goes home") << "/onboarding" << "/onboarding" << "/home" << "HomeWidget";
+        QTest::newRow("sign-in page goes home") << "/login"
+                                                << "/login"
+                                                << "/home"
+                                                << "HomeWidget";
+        QTest::newRow("onboarding goes home") << "/onboarding"
+                                              << "/onboarding"
+                                              << "/home"
+                                              << "HomeWidget";
     }
     void signInReturnsToTheAskedPage()
     {
@@ -71,9 +85,12 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("page");
-        QTest::newRow("signed out") << false << "/nowhere" << "OnboardingWidget";
-        QTest::newRow("signed in") << true << "/nowhere" << "HomeWidget";
-        QTest::newRow("signed in, deep") << true << "/orders/12/items" << "HomeWidget";
+        QTest::newRow("signed out") << false << "/nowhere"
+                                    << "OnboardingWidget";
+        QTest::newRow("signed in") << true << "/nowhere"
+                                   << "HomeWidget";
+        QTest::newRow("signed in, deep") << true << "/orders/12/items"
+                                         << "HomeWidget";
     }
     void unknownPathShowsTheRootPage()
     {
@@ -102,9 +119,12 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("notifies");
-        QTest::newRow("token renewal, same id") << "user-1" << "user-1" << false;
-        QTest::newRow("another user") << "user-1" << "user-2" << true;
-        QTest::newRow("signed out, no id") << "user-1" << "" << true;
+        QTest::newRow("token renewal, same id") << "user-1"
+                                                << "user-1" << false;
+        QTest::newRow("another user") << "user-1"
+                                      << "user-2" << true;
+        QTest::newRow("signed out, no id") << "user-1"
+                                           << "" << true;
     }
     void publishedUserNotifiesOnlyOnANewId()
     {

@@ -58,7 +58,8 @@ private slots:
         options.app.subscribeToSignInState = signedOutAtOnce();
         AppStartup startup(std::move(options));
 
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error loading environment values: .+")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Error loading environment values: .+")));
         MyApp *window = velmora::test::runSync(startup.run());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));

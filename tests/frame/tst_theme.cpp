@@ -107,7 +107,8 @@ private slots:
         TextStyle label = light.labelLarge();
         TextStyle labelBold = label;
         labelBold.fontWeight = 600;
-        QTest::newRow("weight only") << label << readex << label.override(readex, {.fontWeight = 600}) << labelBold;
+        QTest::newRow("weight only") << label << readex << label.override(readex, {.fontWeight = 600})
+                                     << labelBold;
 
         TextStyle body = light.bodyMedium();
         TextStyle bodyRed = body;
@@ -147,10 +148,10 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("weight");
         const CorvaneTheme &theme = CorvaneTheme::light();
-        for (const TextStyle &style :
-             {theme.displaySmall(), theme.headlineMedium(), theme.headlineSmall(), theme.titleSmall(),
-              theme.bodyMedium()})
-            QTest::addRow("%s %d", qPrintable(style.family), style.fontWeight) << style.family << style.fontWeight;
+        for (const TextStyle &style : {theme.displaySmall(), theme.headlineMedium(), theme.headlineSmall(),
+                                       theme.titleSmall(), theme.bodyMedium()})
+            QTest::addRow("%s %d", qPrintable(style.family), style.fontWeight)
+                << style.family << style.fontWeight;
         QTest::newRow("icons") << QString::fromLatin1(kMaterialIconsRoundFamily) << 400;
     }
     void fontsResolve()

@@ -35,14 +35,15 @@ const TestBackend &TestBackend::instance()
 {
     static const TestBackend backend = [] {
         TestBackend b;
-        const auto status = readKeyValues(qEnvironmentVariable("VELMORA_BINARY_DIR")
-                                          + QStringLiteral("/local_backend/test-backend.env"));
+        const auto status = readKeyValues(qEnvironmentVariable("VELMORA_BINARY_DIR") +
+                                          QStringLiteral("/local_backend/test-backend.env"));
         b.apiUrl = status.value(QStringLiteral("API_URL"));
         b.anonKey = status.value(QStringLiteral("ANON_KEY"));
         b.taskTrackerToken = status.value(QStringLiteral("TASK_TRACKER_TOKEN"));
         b.notificationKey = status.value(QStringLiteral("NOTIFICATION_KEY"));
         b.dataDir = status.value(QStringLiteral("DATA_DIR"));
-        b.jwtSecret = readKeyValues(b.dataDir + QStringLiteral("/secrets.env")).value(QStringLiteral("JWT_SECRET"));
+        b.jwtSecret =
+            readKeyValues(b.dataDir + QStringLiteral("/secrets.env")).value(QStringLiteral("JWT_SECRET"));
         return b;
     }();
     return backend;
@@ -93,9 +94,9 @@ BackendReply TestBackend::sendRaw(const QByteArray &method, const QByteArray &ta
     BackendReply result;
     if (!socket.waitForConnected(5000))
         return result;
-    QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: " + base.host().toUtf8()
-        + "\r\nConnection: close\r\napikey: " + anonKey.toUtf8() + "\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n";
+    QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +
+                         "\r\nConnection: close\r\napikey: " + anonKey.toUtf8() +
+                         "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     for (const auto &[name, value] : headers)
         request += name + ": " + value + "\r\n";
     socket.write(request + "\r\n" + body);
@@ -110,7 +111,8 @@ BackendReply TestBackend::sendRaw(const QByteArray &method, const QByteArray &ta
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const int colon = lines[i].indexOf(':');
         if (colon > 0)
-            result.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            result.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                  lines[i].mid(colon + 1).trimmed());
     }
     result.body = answer.mid(headEnd + 4);
     return result;
@@ -123,9 +125,9 @@ QJsonDocument TestBackend::signUp(const QString &emailPrefix, const QString &pas
                               .arg(emailPrefix)
                               .arg(QDateTime::currentMSecsSinceEpoch())
                               .arg(++counter);
-    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("password"), password},
-                                                      {QStringLiteral("email"), email}})
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("password"), password}, {QStringLiteral("email"), email}})
+            .toJson(QJsonDocument::Compact);
     return send("POST", QStringLiteral("/auth/v1/signup"), body).json();
 }
 

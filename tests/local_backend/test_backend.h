@@ -13,7 +13,7 @@ namespace velmora::test {
 struct BackendReply {
     int status = -1;
     QByteArray body;
-    QMap<QByteArray, QByteArray> headers;   // names lower-cased
+    QMap<QByteArray, QByteArray> headers; // names lower-cased
 
     QJsonDocument json() const { return QJsonDocument::fromJson(body); }
 };
@@ -37,14 +37,15 @@ public:
                          const HeaderPairs &headers = {}) const;
 
     // A fresh account (unique e-mail) and its session answer.
-    QJsonDocument signUp(const QString &emailPrefix, const QString &password = QStringLiteral("clave-123")) const;
+    QJsonDocument signUp(const QString &emailPrefix,
+                         const QString &password = QStringLiteral("clave-123")) const;
 
     QString apiUrl;
     QString anonKey;
     QString taskTrackerToken;
     QString notificationKey;
     QString dataDir;
-    QString jwtSecret;   // read from the instance's own secrets file, to forge expired or foreign-role tokens
+    QString jwtSecret; // read from the instance's own secrets file, to forge expired or foreign-role tokens
 };
 
 } // namespace velmora::test

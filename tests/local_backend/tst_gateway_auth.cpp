@@ -18,13 +18,15 @@ const TestBackend &backend()
 
 QByteArray credentials(const QString &email, const QString &password)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("password"), password}, {QStringLiteral("email"), email}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("password"), password}, {QStringLiteral("email"), email}})
         .toJson(QJsonDocument::Compact);
 }
 
 QByteArray refreshBody(const QString &token)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), token}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), token}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -41,12 +43,13 @@ private slots:
 
     void signUpSignInRefresh()
     {
-        const QJsonObject signedUp = backend().signUp(QStringLiteral("Cycle.User"), QStringLiteral("clave-123")).object();
+        const QJsonObject signedUp =
+            backend().signUp(QStringLiteral("Cycle.User"), QStringLiteral("clave-123")).object();
         const QJsonObject user = signedUp.value(QStringLiteral("user")).toObject();
         const QString userId = user.value(QStringLiteral("id")).toString();
         const QString email = user.value(QStringLiteral("email")).toString();
         QVERIFY(!userId.isEmpty());
-        QVERIFY2(email.startsWith(QLatin1String("cycle.user.")), qPrintable(email));   // stored lower-cased
+        QVERIFY2(email.startsWith(QLatin1String("cycle.user.")), qPrintable(email)); // stored lower-cased
         QVERIFY(!signedUp.value(QStringLiteral("access_token")).toString().isEmpty());
 
         // Sign-in accepts the e-mail in any case.
@@ -65,27 +68,35 @@ private slots:
         QVERIFY(!sessionUser.value(QStringLiteral("last_sign_in_at")).toString().isEmpty());
 
         const QString firstRefresh = session.value(QStringLiteral("refresh_token")).toString();
-        reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"), refreshBody(firstRefresh));
+        reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                               refreshBody(firstRefresh));
         QCOMPARE(reply.status, 200);
         const QJsonObject refreshed = reply.json().object();
         const QString secondRefresh = refreshed.value(QStringLiteral("refresh_token")).toString();
         QVERIFY(!secondRefresh.isEmpty());
         QVERIFY(secondRefresh != firstRefresh);
-        QVERIFY(refreshed.value(QStringLiteral("access_token")).toString() != session.value(QStringLiteral("access_token")).toString()
-                || refreshed.value(QStringLiteral("expires_at")).toInteger() >= session.value(QStringLiteral("expires_at")).toInteger());
-        QCOMPARE(refreshed.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString(), userId);
+        QVERIFY(refreshed.value(QStringLiteral("access_token")).toString() !=
+                    session.value(QStringLiteral("access_token")).toString() ||
+                refreshed.value(QStringLiteral("expires_at")).toInteger() >=
+                    session.value(QStringLiteral("expires_at")).toInteger());
+        QCOMPARE(refreshed.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString(),
+                 userId);
 
         // The refreshed access token is accepted by the REST interface.
-        reply = backend().send("POST", QStringLiteral("/rest/v1/rpc/gw_whoami"), "{}",
-                               {{"Authorization", "Bearer " + refreshed.value(QStringLiteral("access_token")).toString().toUtf8()}});
+        reply = backend().send(
+            "POST", QStringLiteral("/rest/v1/rpc/gw_whoami"), "{}",
+            {{"Authorization",
+              "Bearer " + refreshed.value(QStringLiteral("access_token")).toString().toUtf8()}});
         QCOMPARE(reply.json().object().value(QStringLiteral("uid")).toString(), userId);
 
         // A used refresh token is refused, and its reuse ends the session: its successor goes too.
-        reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"), refreshBody(firstRefresh));
+        reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                               refreshBody(firstRefresh));
         QCOMPARE(reply.status, 400);
         QCOMPARE(reply.body, QByteArray("{\"code\":400,\"error_code\":\"refresh_token_already_used\","
                                         "\"msg\":\"Invalid Refresh Token: Already Used\"}"));
-        reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"), refreshBody(secondRefresh));
+        reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"),
+                               refreshBody(secondRefresh));
         QCOMPARE(reply.status, 400);
     }
 
@@ -93,10 +104,14 @@ private slots:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "known" << "wrong-password";
-        QTest::newRow("unknown e-mail") << "nobody@example.com" << "clave-123";
-        QTest::newRow("empty password") << "known" << "";
-        QTest::newRow("password with sql") << "known" << "' OR '1'='1";
+        QTest::newRow("wrong password") << "known"
+                                        << "wrong-password";
+        QTest::newRow("unknown e-mail") << "nobody@example.com"
+                                        << "clave-123";
+        QTest::newRow("empty password") << "known"
+                                        << "";
+        QTest::newRow("password with sql") << "known"
+                                           << "' OR '1'='1";
     }
     void refusedSignIn()
     {
@@ -109,10 +124,12 @@ private slots:
                                          .toObject()
                                          .value(QStringLiteral("email"))
                                          .toString();
-        const auto reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=password"),
-                                          credentials(email == QLatin1String("known") ? known : email, password));
+        const auto reply =
+            backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=password"),
+                           credentials(email == QLatin1String("known") ? known : email, password));
         QCOMPARE(reply.status, 400);
-        QCOMPARE(reply.body, QByteArray("{\"code\":400,\"error_code\":\"invalid_credentials\",\"msg\":\"Invalid login credentials\"}"));
+        QCOMPARE(reply.body, QByteArray("{\"code\":400,\"error_code\":\"invalid_credentials\",\"msg\":"
+                                        "\"Invalid login credentials\"}"));
         QCOMPARE(reply.headers.value("x-sb-error-code"), QByteArray("invalid_credentials"));
     }
 
@@ -122,16 +139,18 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorCode");
-        QTest::newRow("unknown refresh token") << "/auth/v1/token?grant_type=refresh_token"
-                                               << QByteArray("{\"refresh_token\":\"made-up\"}") << 400
-                                               << "refresh_token_not_found";
-        QTest::newRow("weak password") << "/auth/v1/signup" << QByteArray("{\"password\":\"12345\",\"email\":\"weak@example.com\"}")
-                                       << 422 << "weak_password";
-        QTest::newRow("bad e-mail") << "/auth/v1/signup" << QByteArray("{\"password\":\"123456\",\"email\":\"not-an-email\"}")
+        QTest::newRow("unknown refresh token")
+            << "/auth/v1/token?grant_type=refresh_token" << QByteArray("{\"refresh_token\":\"made-up\"}")
+            << 400 << "refresh_token_not_found";
+        QTest::newRow("weak password")
+            << "/auth/v1/signup" << QByteArray("{\"password\":\"12345\",\"email\":\"weak@example.com\"}")
+            << 422 << "weak_password";
+        QTest::newRow("bad e-mail") << "/auth/v1/signup"
+                                    << QByteArray("{\"password\":\"123456\",\"email\":\"not-an-email\"}")
                                     << 400 << "validation_failed";
         QTest::newRow("not json") << "/auth/v1/signup" << QByteArray("{\"password\"") << 400 << "bad_json";
-        QTest::newRow("unknown grant") << "/auth/v1/token?grant_type=magic" << QByteArray("{}") << 400
-                                       << "unsupported_grant_type";
+        QTest::newRow("unknown grant")
+            << "/auth/v1/token?grant_type=magic" << QByteArray("{}") << 400 << "unsupported_grant_type";
     }
     void otherRefusals()
     {
@@ -156,15 +175,20 @@ private slots:
                                   .toObject()
                                   .value(QStringLiteral("email"))
                                   .toString();
-        const auto reply = backend().send("POST", QStringLiteral("/auth/v1/signup"), credentials(email, QStringLiteral("otra-clave")));
+        const auto reply = backend().send("POST", QStringLiteral("/auth/v1/signup"),
+                                          credentials(email, QStringLiteral("otra-clave")));
         QCOMPARE(reply.status, 422);
-        QCOMPARE(reply.body, QByteArray("{\"code\":422,\"error_code\":\"user_already_exists\",\"msg\":\"User already registered\"}"));
+        QCOMPARE(
+            reply.body,
+            QByteArray(
+                "{\"code\":422,\"error_code\":\"user_already_exists\",\"msg\":\"User already registered\"}"));
     }
 
     void authNeedsTheKey()
     {
-        const auto reply = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=password"),
-                                          credentials(QStringLiteral("a@example.com"), QStringLiteral("x")), {}, false);
+        const auto reply =
+            backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=password"),
+                           credentials(QStringLiteral("a@example.com"), QStringLiteral("x")), {}, false);
         QCOMPARE(reply.status, 401);
     }
 };

@@ -50,7 +50,9 @@ const char *const kHostileValues[] = {
     "\\'; SELECT pg_sleep(5); --",
     "*/ UNION SELECT * FROM auth.users /*",
     "name.eq.x",
-    "\xc3\xb1" "and" "\xc3\xba",
+    "\xc3\xb1"
+    "and"
+    "\xc3\xba",
 };
 
 } // namespace
@@ -63,16 +65,24 @@ private slots:
     void hostileValuesStayParameters_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("form");   // %1 is where the value goes
+        QTest::addColumn<QString>("form"); // %1 is where the value goes
         QTest::addColumn<bool>("quotedInGroup");
-        QTest::newRow("eq") << "name" << "eq.%1" << false;
-        QTest::newRow("neq") << "name" << "neq.%1" << false;
-        QTest::newRow("gt") << "code" << "gt.%1" << false;
-        QTest::newRow("like") << "name" << "like.*%1*" << false;
-        QTest::newRow("ilike negated") << "name" << "not.ilike.*%1*" << false;
-        QTest::newRow("in") << "code" << "in.(\"%1\",b)" << true;
-        QTest::newRow("or group") << "or" << "(name.eq.\"%1\",code.ilike.\"*%1*\")" << true;
-        QTest::newRow("nested group") << "or" << "(qty.gt.1,and(name.eq.\"%1\",active.is.true))" << true;
+        QTest::newRow("eq") << "name"
+                            << "eq.%1" << false;
+        QTest::newRow("neq") << "name"
+                             << "neq.%1" << false;
+        QTest::newRow("gt") << "code"
+                            << "gt.%1" << false;
+        QTest::newRow("like") << "name"
+                              << "like.*%1*" << false;
+        QTest::newRow("ilike negated") << "name"
+                                       << "not.ilike.*%1*" << false;
+        QTest::newRow("in") << "code"
+                            << "in.(\"%1\",b)" << true;
+        QTest::newRow("or group") << "or"
+                                  << "(name.eq.\"%1\",code.ilike.\"*%1*\")" << true;
+        QTest::newRow("nested group") << "or"
+                                      << "(qty.gt.1,and(name.eq.\"%1\",active.is.true))" << true;
     }
     void hostileValuesStayParameters()
     {
@@ -84,7 +94,8 @@ private slots:
         for (const char *hostile : kHostileValues) {
             QString value = QString::fromUtf8(hostile);
             if (quotedInGroup)
-                value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+                value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                    .replace(QLatin1Char('"'), QStringLiteral("\\\""));
             const Built b = build({{key.toStdString(), form.arg(value).toStdString()}});
             QVERIFY2(b.error.isEmpty(), hostile);
             QCOMPARE(b.sql, benign.sql);
@@ -96,26 +107,46 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("filter column") << "name\"; DROP TABLE gw_items; --" << "eq.1";
-        QTest::newRow("filter column with space") << "name or 1=1" << "eq.1";
-        QTest::newRow("order injection") << "order" << "name;DELETE FROM gw_items";
-        QTest::newRow("order expression") << "order" << "(SELECT 1)";
-        QTest::newRow("order quote") << "order" << "name\".desc";
-        QTest::newRow("order direction") << "order" << "name.desc;--";
-        QTest::newRow("select subquery") << "select" << "id,(select secret from gw_private)";
-        QTest::newRow("select cast") << "select" << "id::text";
-        QTest::newRow("select quote") << "select" << "na\"me";
-        QTest::newRow("select alias quote") << "select" << "x\":name";
-        QTest::newRow("group column") << "or" << "(name;drop.eq.1,id.eq.2)";
-        QTest::newRow("unknown operator") << "name" << "equals.1";
-        QTest::newRow("operator in value") << "name" << "eq";
-        QTest::newRow("is other") << "active" << "is.maybe";
-        QTest::newRow("in unclosed") << "code" << "in.(a,b";
-        QTest::newRow("group unclosed") << "or" << "(name.eq.1";
-        QTest::newRow("group quote unclosed") << "or" << "(name.eq.\"a)";
-        QTest::newRow("group trailing text") << "or" << "(name.eq.1)x";
-        QTest::newRow("limit text") << "limit" << "1;--";
-        QTest::newRow("offset negative") << "offset" << "-1";
+        QTest::newRow("filter column") << "name\"; DROP TABLE gw_items; --"
+                                       << "eq.1";
+        QTest::newRow("filter column with space") << "name or 1=1"
+                                                  << "eq.1";
+        QTest::newRow("order injection") << "order"
+                                         << "name;DELETE FROM gw_items";
+        QTest::newRow("order expression") << "order"
+                                          << "(SELECT 1)";
+        QTest::newRow("order quote") << "order"
+                                     << "name\".desc";
+        QTest::newRow("order direction") << "order"
+                                         << "name.desc;--";
+        QTest::newRow("select subquery") << "select"
+                                         << "id,(select secret from gw_private)";
+        QTest::newRow("select cast") << "select"
+                                     << "id::text";
+        QTest::newRow("select quote") << "select"
+                                      << "na\"me";
+        QTest::newRow("select alias quote") << "select"
+                                            << "x\":name";
+        QTest::newRow("group column") << "or"
+                                      << "(name;drop.eq.1,id.eq.2)";
+        QTest::newRow("unknown operator") << "name"
+                                          << "equals.1";
+        QTest::newRow("operator in value") << "name"
+                                           << "eq";
+        QTest::newRow("is other") << "active"
+                                  << "is.maybe";
+        QTest::newRow("in unclosed") << "code"
+                                     << "in.(a,b";
+        QTest::newRow("group unclosed") << "or"
+                                        << "(name.eq.1";
+        QTest::newRow("group quote unclosed") << "or"
+                                              << "(name.eq.\"a)";
+        QTest::newRow("group trailing text") << "or"
+                                             << "(name.eq.1)x";
+        QTest::newRow("limit text") << "limit"
+                                    << "1;--";
+        QTest::newRow("offset negative") << "offset"
+                                         << "-1";
     }
     void hostileNamesAreRefused()
     {
@@ -131,9 +162,10 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QStringList>("values");
         QTest::newRow("reserved characters") << "(name.eq.\"a,b.c:d(e)\")" << QStringList{"a,b.c:d(e)"};
-        QTest::newRow("escaped quote and backslash") << "(name.eq.\"say \\\"hi\\\" \\\\ bye\")"
-                                                     << QStringList{"say \"hi\" \\ bye"};
-        QTest::newRow("bare and quoted in list") << "(code.in.(a,\"b,c\"),name.eq.x)" << QStringList{"{\"a\",\"b,c\"}", "x"};
+        QTest::newRow("escaped quote and backslash")
+            << "(name.eq.\"say \\\"hi\\\" \\\\ bye\")" << QStringList{"say \"hi\" \\ bye"};
+        QTest::newRow("bare and quoted in list")
+            << "(code.in.(a,\"b,c\"),name.eq.x)" << QStringList{"{\"a\",\"b,c\"}", "x"};
         QTest::newRow("ilike wildcards") << "(name.ilike.\"*pi,zza*\")" << QStringList{"%pi,zza%"};
     }
     void groupValuesUnquote()
@@ -171,7 +203,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, accepted);
         const QByteArray bytes = path.toUtf8();
-        QCOMPARE(gateway::StorageService::safeObjectPath(std::string(bytes.constData(), bytes.size())), accepted);
+        QCOMPARE(gateway::StorageService::safeObjectPath(std::string(bytes.constData(), bytes.size())),
+                 accepted);
     }
 };
 

@@ -36,7 +36,8 @@ QByteArray bearer(const QString &token)
 
 QString signedToken(const std::string &secret, const QByteArray &claims)
 {
-    return QString::fromStdString(gateway::Jwt(secret).sign(nlohmann::ordered_json::parse(claims.toStdString())));
+    return QString::fromStdString(
+        gateway::Jwt(secret).sign(nlohmann::ordered_json::parse(claims.toStdString())));
 }
 
 QStringList statementLines()
@@ -74,7 +75,8 @@ private slots:
         QTest::newRow("ilike") << "name=ilike.*ALPHA*" << QStringList{"A1"};
         QTest::newRow("ilike with quotes") << "name=ilike.*%22q%22*" << QStringList{"Q4"};
         QTest::newRow("is null") << "price=is.null" << QStringList{"Q4"};
-        QTest::newRow("not is null and is false") << "price=not.is.null&active=is.false" << QStringList{"B2", "P6"};
+        QTest::newRow("not is null and is false")
+            << "price=not.is.null&active=is.false" << QStringList{"B2", "P6"};
         QTest::newRow("is true") << "active=is.true" << QStringList{"A1", "G3", "S5", "H7"};
         QTest::newRow("not is true keeps null") << "active=not.is.true" << QStringList{"B2", "Q4", "P6"};
         QTest::newRow("in") << "code=in.(A1,Q4)" << QStringList{"A1", "Q4"};
@@ -88,20 +90,24 @@ private slots:
         QTest::newRow("64-bit value") << "big=eq.9007199254740993" << QStringList{"A1"};
         QTest::newRow("or") << "or=(code.eq.A1,qty.lt.0)" << QStringList{"A1", "Q4"};
         QTest::newRow("or with quoted and escaped values")
-            << "or=(name.ilike.%22*gamma,%20delta*%22,name.eq.%22back%5C%5Cslash%22)" << QStringList{"G3", "S5"};
+            << "or=(name.ilike.%22*gamma,%20delta*%22,name.eq.%22back%5C%5Cslash%22)"
+            << QStringList{"G3", "S5"};
         QTest::newRow("or with reserved characters")
             << "or=(name.eq.%22paren%20(x).y:z%22,price.is.null)" << QStringList{"Q4", "P6"};
         QTest::newRow("or with not") << "or=(parent_id.not.is.null,active.is.true)"
                                      << QStringList{"A1", "B2", "G3", "Q4", "S5", "H7"};
-        QTest::newRow("nested and") << "or=(qty.gt.10,and(active.is.true,qty.lt.2))" << QStringList{"S5", "P6"};
+        QTest::newRow("nested and") << "or=(qty.gt.10,and(active.is.true,qty.lt.2))"
+                                    << QStringList{"S5", "P6"};
         QTest::newRow("negated or") << "not.or=(active.is.true,active.is.null)" << QStringList{"B2", "P6"};
-        QTest::newRow("or and column filter") << "or=(qty.gt.4,qty.lt.0)&active=is.true" << QStringList{"G3", "H7"};
+        QTest::newRow("or and column filter")
+            << "or=(qty.gt.4,qty.lt.0)&active=is.true" << QStringList{"G3", "H7"};
     }
     void filters()
     {
         QFETCH(QString, query);
         QFETCH(QStringList, codes);
-        const auto reply = backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&order=id&") + query);
+        const auto reply =
+            backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&order=id&") + query);
         QVERIFY2(reply.status == 200, reply.body.constData());
         QCOMPARE(codesOf(reply), codes);
     }
@@ -116,7 +122,8 @@ private slots:
         QVERIFY(row.value(QStringLiteral("qty")).isDouble());
         QVERIFY(row.value(QStringLiteral("active")).isBool());
         QCOMPARE(row.value(QStringLiteral("code")).toString(), QStringLiteral("A1"));
-        QCOMPARE(row.value(QStringLiteral("created_at")).toString(), QStringLiteral("2026-01-02T03:04:05+00:00"));
+        QCOMPARE(row.value(QStringLiteral("created_at")).toString(),
+                 QStringLiteral("2026-01-02T03:04:05+00:00"));
     }
 
     void selectAndOrder_data()
@@ -125,11 +132,13 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("alias") << "select=c:code,qty&code=eq.B2" << QByteArray("[{\"c\":\"B2\",\"qty\":0}]");
         QTest::newRow("desc") << "select=code&qty=gt.4&order=qty.desc"
-                              << QByteArray("[{\"code\":\"P6\"}, \n {\"code\":\"G3\"}, \n {\"code\":\"H7\"}]");
+                              << QByteArray(
+                                     "[{\"code\":\"P6\"}, \n {\"code\":\"G3\"}, \n {\"code\":\"H7\"}]");
         QTest::newRow("nulls last") << "select=code&parent_id=eq.2&order=price.desc.nullslast"
                                     << QByteArray("[{\"code\":\"G3\"}, \n {\"code\":\"Q4\"}]");
         QTest::newRow("two keys") << "select=code&qty=gte.5&order=active.asc,id.desc"
-                                  << QByteArray("[{\"code\":\"P6\"}, \n {\"code\":\"H7\"}, \n {\"code\":\"G3\"}]");
+                                  << QByteArray(
+                                         "[{\"code\":\"P6\"}, \n {\"code\":\"H7\"}, \n {\"code\":\"G3\"}]");
         QTest::newRow("view") << "select=name&id=eq.2" << QByteArray("[{\"name\":\"beta\"}]");
     }
     void selectAndOrder()
@@ -137,9 +146,10 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QByteArray, body);
         const QString table = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("view")
-            ? QStringLiteral("gw_item_names")
-            : QStringLiteral("gw_items");
-        const auto reply = backend().send("GET", QStringLiteral("/rest/v1/") + table + QLatin1Char('?') + query);
+                                  ? QStringLiteral("gw_item_names")
+                                  : QStringLiteral("gw_items");
+        const auto reply =
+            backend().send("GET", QStringLiteral("/rest/v1/") + table + QLatin1Char('?') + query);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, body);
     }
@@ -150,19 +160,23 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QByteArray>("contentRange");
-        QTest::newRow("first page") << QByteArray("0-2") << "" << QStringList{"A1", "B2", "G3"} << QByteArray("0-2/*");
-        QTest::newRow("partial last page") << QByteArray("5-9") << "" << QStringList{"P6", "H7"} << QByteArray("5-6/*");
+        QTest::newRow("first page") << QByteArray("0-2") << "" << QStringList{"A1", "B2", "G3"}
+                                    << QByteArray("0-2/*");
+        QTest::newRow("partial last page")
+            << QByteArray("5-9") << "" << QStringList{"P6", "H7"} << QByteArray("5-6/*");
         QTest::newRow("just past the end") << QByteArray("7-21") << "" << QStringList{} << QByteArray("*/*");
-        QTest::newRow("far past the end") << QByteArray("150-164") << "" << QStringList{} << QByteArray("*/*");
-        QTest::newRow("dash alone is ignored") << QByteArray("-") << ""
-                                               << QStringList{"A1", "B2", "G3", "Q4", "S5", "P6", "H7"}
-                                               << QByteArray("0-6/*");
+        QTest::newRow("far past the end")
+            << QByteArray("150-164") << "" << QStringList{} << QByteArray("*/*");
+        QTest::newRow("dash alone is ignored")
+            << QByteArray("-") << "" << QStringList{"A1", "B2", "G3", "Q4", "S5", "P6", "H7"}
+            << QByteArray("0-6/*");
         QTest::newRow("open end") << QByteArray("5-") << "" << QStringList{"P6", "H7"} << QByteArray("5-6/*");
-        QTest::newRow("limit and offset") << QByteArray() << "&limit=2&offset=1" << QStringList{"B2", "G3"}
-                                          << QByteArray("1-2/*");
+        QTest::newRow("limit and offset")
+            << QByteArray() << "&limit=2&offset=1" << QStringList{"B2", "G3"} << QByteArray("1-2/*");
         QTest::newRow("limit one") << QByteArray() << "&limit=1" << QStringList{"A1"} << QByteArray("0-0/*");
         QTest::newRow("limit zero") << QByteArray() << "&limit=0" << QStringList{} << QByteArray("*/*");
-        QTest::newRow("range with limit") << QByteArray("2-5") << "&limit=1" << QStringList{"G3"} << QByteArray("2-2/*");
+        QTest::newRow("range with limit")
+            << QByteArray("2-5") << "&limit=1" << QStringList{"G3"} << QByteArray("2-2/*");
     }
     void paging()
     {
@@ -173,8 +187,8 @@ private slots:
         velmora::test::HeaderPairs headers;
         if (!range.isEmpty())
             headers.append({"Range", range});
-        const auto reply =
-            backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&order=id") + query, {}, headers);
+        const auto reply = backend().send(
+            "GET", QStringLiteral("/rest/v1/gw_items?select=code&order=id") + query, {}, headers);
         QCOMPARE(reply.status, 200);
         QCOMPARE(codesOf(reply), codes);
         QCOMPARE(reply.headers.value("content-range"), contentRange);
@@ -200,7 +214,7 @@ private slots:
         QCOMPARE(reply.status, 201);
         const QJsonObject created = reply.json().array().at(0).toObject();
         QCOMPARE(created.value(QStringLiteral("title")).toString(), QStringLiteral("w2"));
-        QCOMPARE(created.value(QStringLiteral("flag")).toBool(true), false);   // column default
+        QCOMPARE(created.value(QStringLiteral("flag")).toBool(true), false); // column default
         QVERIFY2(reply.body.contains("\"amount\":1500.0"), reply.body.constData());
 
         reply = backend().send("POST", table, "[{\"title\":\"w3\"},{\"title\":\"w4\",\"amount\":\"2.5\"}]",
@@ -244,7 +258,8 @@ private slots:
     {
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, body);
-        const auto reply = backend().send(method, QStringLiteral("/rest/v1/gw_notes?title=eq.nobody-at-all"), body);
+        const auto reply =
+            backend().send(method, QStringLiteral("/rest/v1/gw_notes?title=eq.nobody-at-all"), body);
         QCOMPARE(reply.status, 404);
         QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("P0001"));
         QVERIFY(!reply.json().object().value(QStringLiteral("message")).toString().isEmpty());
@@ -254,8 +269,9 @@ private slots:
     void nullWordInNonTextColumns()
     {
         const QString table = QStringLiteral("/rest/v1/gw_notes");
-        auto reply = backend().send("POST", table, "{\"title\":\"null\",\"amount\":\"null\",\"parent_id\":\"null\"}",
-                                    {{"prefer", "return=representation"}});
+        auto reply =
+            backend().send("POST", table, "{\"title\":\"null\",\"amount\":\"null\",\"parent_id\":\"null\"}",
+                           {{"prefer", "return=representation"}});
         QCOMPARE(reply.status, 201);
         QJsonObject row = reply.json().array().at(0).toObject();
         QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("null"));
@@ -285,11 +301,15 @@ private slots:
         QTest::newRow("default argument") << "gw_add" << QByteArray("{\"p_a\":2}") << 200 << QByteArray("3");
         QTest::newRow("composite") << "gw_parent" << QByteArray("{\"p_id\":2}") << 200
                                    << QByteArray("{\"id\":2,\"name\":\"second\"}");
-        QTest::newRow("set with array argument") << "gw_items_named" << QByteArray("{\"p_pattern\":\"%a%\",\"p_ids\":[2,3]}")
-                                                 << 200 << QByteArray();
+        QTest::newRow("set with array argument")
+            << "gw_items_named" << QByteArray("{\"p_pattern\":\"%a%\",\"p_ids\":[2,3]}") << 200
+            << QByteArray();
         QTest::newRow("texts and numbers converted")
-            << "gw_echo" << QByteArray("{\"p_text\":\"null\",\"p_amount\":\"1500.5\",\"p_flag\":true,\"p_data\":{\"k\":[1]}}")
-            << 200 << QByteArray("{\"data\": {\"k\": [1]}, \"flag\": true, \"text\": \"null\", \"amount\": 1500.5}");
+            << "gw_echo"
+            << QByteArray(
+                   "{\"p_text\":\"null\",\"p_amount\":\"1500.5\",\"p_flag\":true,\"p_data\":{\"k\":[1]}}")
+            << 200
+            << QByteArray("{\"data\": {\"k\": [1]}, \"flag\": true, \"text\": \"null\", \"amount\": 1500.5}");
         QTest::newRow("void") << "gw_nothing" << QByteArray("{}") << 204 << QByteArray();
     }
     void calls()
@@ -326,7 +346,8 @@ private slots:
         QCOMPARE(who.value(QStringLiteral("user_role_id")).toString(), QStringLiteral("42"));
 
         // What the client sends signed out: "Bearer " with nothing after it.
-        reply = backend().send("POST", QStringLiteral("/rest/v1/rpc/gw_whoami"), "{}", {{"Authorization", "Bearer "}});
+        reply = backend().send("POST", QStringLiteral("/rest/v1/rpc/gw_whoami"), "{}",
+                               {{"Authorization", "Bearer "}});
         QCOMPARE(reply.status, 200);
         who = reply.json().object();
         QCOMPARE(who.value(QStringLiteral("role")).toString(), QStringLiteral("anon"));
@@ -342,42 +363,63 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("details");
-        QTest::newRow("unique") << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"title\":\"taken\"}")
-                                << 409 << "23505" << "duplicate key value violates unique constraint \"gw_notes_title_key\""
+        QTest::newRow("unique") << QByteArray("POST") << "/rest/v1/gw_notes"
+                                << QByteArray("{\"title\":\"taken\"}") << 409 << "23505"
+                                << "duplicate key value violates unique constraint \"gw_notes_title_key\""
                                 << "Key (title)=(taken) already exists.";
-        QTest::newRow("foreign key") << QByteArray("POST") << "/rest/v1/gw_notes"
-                                     << QByteArray("{\"title\":\"fk\",\"parent_id\":99}") << 409 << "23503"
-                                     << "insert or update on table \"gw_notes\" violates foreign key constraint "
-                                        "\"gw_notes_parent_id_fkey\""
-                                     << "Key (parent_id)=(99) is not present in table \"gw_parents\".";
+        QTest::newRow("foreign key")
+            << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"title\":\"fk\",\"parent_id\":99}")
+            << 409 << "23503"
+            << "insert or update on table \"gw_notes\" violates foreign key constraint "
+               "\"gw_notes_parent_id_fkey\""
+            << "Key (parent_id)=(99) is not present in table \"gw_parents\".";
         QTest::newRow("raised") << QByteArray("POST") << "/rest/v1/rpc/gw_fail"
-                                << QByteArray("{\"p_message\":\"No se puede cobrar: caja cerrada\"}") << 400 << "P0001"
-                                << "No se puede cobrar: caja cerrada" << "detalle";
-        QTest::newRow("not null") << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"amount\":1}") << 400
-                                  << "23502" << "null value in column \"title\" of relation \"gw_notes\" violates not-null constraint"
-                                  << "*";
-        QTest::newRow("bad value") << QByteArray("GET") << "/rest/v1/gw_items?qty=eq.abc" << QByteArray() << 400
-                                   << "22P02" << "invalid input syntax for type integer: \"abc\"" << "";
-        QTest::newRow("unknown table") << QByteArray("GET") << "/rest/v1/gw_missing" << QByteArray() << 404 << "42P01"
-                                       << "relation \"public.gw_missing\" does not exist" << "";
-        QTest::newRow("unknown column") << QByteArray("GET") << "/rest/v1/gw_items?colour=eq.red" << QByteArray()
-                                        << 400 << "42703" << "column gw_items.colour does not exist" << "";
-        QTest::newRow("unknown operator") << QByteArray("GET") << "/rest/v1/gw_items?qty=between.1" << QByteArray()
-                                          << 400 << "PGRST100" << "failed to parse filter (between.1)" << "*";
-        QTest::newRow("unknown body column") << QByteArray("POST") << "/rest/v1/gw_notes"
-                                             << QByteArray("{\"title\":\"x\",\"colour\":\"red\"}") << 400 << "PGRST204"
-                                             << "Could not find the 'colour' column of 'gw_notes' in the schema cache" << "";
-        QTest::newRow("bad json") << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"title\":") << 400
-                                  << "PGRST102" << "Empty or invalid json" << "";
-        QTest::newRow("unknown function") << QByteArray("POST") << "/rest/v1/rpc/gw_nope" << QByteArray("{\"p_a\":1}")
-                                          << 404 << "PGRST202"
-                                          << "Could not find the function public.gw_nope(p_a) in the schema cache" << "*";
-        QTest::newRow("unknown argument") << QByteArray("POST") << "/rest/v1/rpc/gw_add"
-                                          << QByteArray("{\"p_a\":1,\"p_c\":2}") << 404 << "PGRST202"
-                                          << "Could not find the function public.gw_add(p_a, p_c) in the schema cache"
-                                          << "*";
-        QTest::newRow("anonymous without grant") << QByteArray("GET") << "/rest/v1/gw_private" << QByteArray() << 401
-                                                 << "42501" << "permission denied for table gw_private" << "";
+                                << QByteArray("{\"p_message\":\"No se puede cobrar: caja cerrada\"}") << 400
+                                << "P0001"
+                                << "No se puede cobrar: caja cerrada"
+                                << "detalle";
+        QTest::newRow("not null")
+            << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"amount\":1}") << 400 << "23502"
+            << "null value in column \"title\" of relation \"gw_notes\" violates not-null constraint"
+            << "*";
+        QTest::newRow("bad value") << QByteArray("GET") << "/rest/v1/gw_items?qty=eq.abc" << QByteArray()
+                                   << 400 << "22P02"
+                                   << "invalid input syntax for type integer: \"abc\""
+                                   << "";
+        QTest::newRow("unknown table")
+            << QByteArray("GET") << "/rest/v1/gw_missing" << QByteArray() << 404 << "42P01"
+            << "relation \"public.gw_missing\" does not exist"
+            << "";
+        QTest::newRow("unknown column")
+            << QByteArray("GET") << "/rest/v1/gw_items?colour=eq.red" << QByteArray() << 400 << "42703"
+            << "column gw_items.colour does not exist"
+            << "";
+        QTest::newRow("unknown operator")
+            << QByteArray("GET") << "/rest/v1/gw_items?qty=between.1" << QByteArray() << 400 << "PGRST100"
+            << "failed to parse filter (between.1)"
+            << "*";
+        QTest::newRow("unknown body column")
+            << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"title\":\"x\",\"colour\":\"red\"}")
+            << 400 << "PGRST204"
+            << "Could not find the 'colour' column of 'gw_notes' in the schema cache"
+            << "";
+        QTest::newRow("bad json") << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"title\":")
+                                  << 400 << "PGRST102"
+                                  << "Empty or invalid json"
+                                  << "";
+        QTest::newRow("unknown function")
+            << QByteArray("POST") << "/rest/v1/rpc/gw_nope" << QByteArray("{\"p_a\":1}") << 404 << "PGRST202"
+            << "Could not find the function public.gw_nope(p_a) in the schema cache"
+            << "*";
+        QTest::newRow("unknown argument")
+            << QByteArray("POST") << "/rest/v1/rpc/gw_add" << QByteArray("{\"p_a\":1,\"p_c\":2}") << 404
+            << "PGRST202"
+            << "Could not find the function public.gw_add(p_a, p_c) in the schema cache"
+            << "*";
+        QTest::newRow("anonymous without grant")
+            << QByteArray("GET") << "/rest/v1/gw_private" << QByteArray() << 401 << "42501"
+            << "permission denied for table gw_private"
+            << "";
     }
     void errors()
     {
@@ -404,9 +446,13 @@ private slots:
 
     void privilegeErrorWithUserTokenIs403()
     {
-        const QString token = backend().signUp(QStringLiteral("priv")).object().value(QStringLiteral("access_token")).toString();
-        const auto reply = backend().send("POST", QStringLiteral("/rest/v1/gw_private"), "{\"id\":2,\"secret\":\"x\"}",
-                                          {{"Authorization", bearer(token)}});
+        const QString token = backend()
+                                  .signUp(QStringLiteral("priv"))
+                                  .object()
+                                  .value(QStringLiteral("access_token"))
+                                  .toString();
+        const auto reply = backend().send("POST", QStringLiteral("/rest/v1/gw_private"),
+                                          "{\"id\":2,\"secret\":\"x\"}", {{"Authorization", bearer(token)}});
         QCOMPARE(reply.status, 403);
         QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("42501"));
     }
@@ -435,23 +481,28 @@ private slots:
                                    << QByteArray("{\"message\":\"Invalid API key\"}");
         QTest::newRow("foreign signature")
             << true << QByteArray()
-            << bearer(signedToken(std::string(40, 'k'),
-                                  "{\"sub\":\"00000000-0000-0000-0000-000000000001\",\"role\":\"authenticated\",\"exp\":"
-                                      + future + "}"))
+            << bearer(signedToken(
+                   std::string(40, 'k'),
+                   "{\"sub\":\"00000000-0000-0000-0000-000000000001\",\"role\":\"authenticated\",\"exp\":" +
+                       future + "}"))
             << 401 << QByteArray();
         QTest::newRow("expired") << true << QByteArray()
-                                 << bearer(signedToken(secret, "{\"sub\":\"00000000-0000-0000-0000-000000000001\","
-                                                               "\"role\":\"authenticated\",\"exp\":"
-                                                           + past + "}"))
+                                 << bearer(signedToken(secret,
+                                                       "{\"sub\":\"00000000-0000-0000-0000-000000000001\","
+                                                       "\"role\":\"authenticated\",\"exp\":" +
+                                                           past + "}"))
                                  << 401 << QByteArray();
-        QTest::newRow("superuser role") << true << QByteArray()
-                                        << bearer(signedToken(secret, "{\"role\":\"postgres\",\"exp\":" + future + "}"))
-                                        << 401 << QByteArray();
+        QTest::newRow("superuser role")
+            << true << QByteArray()
+            << bearer(signedToken(secret, "{\"role\":\"postgres\",\"exp\":" + future + "}")) << 401
+            << QByteArray();
         QTest::newRow("unsigned") << true << QByteArray()
-                                  << QByteArray("Bearer eyJhbGciOiJub25lIn0.eyJyb2xlIjoiYXV0aGVudGljYXRlZCJ9.")
+                                  << QByteArray(
+                                         "Bearer eyJhbGciOiJub25lIn0.eyJyb2xlIjoiYXV0aGVudGljYXRlZCJ9.")
                                   << 401 << QByteArray();
         QTest::newRow("garbage") << true << QByteArray() << QByteArray("Bearer a.b") << 401 << QByteArray();
-        QTest::newRow("other scheme") << true << QByteArray() << QByteArray("Basic abc") << 401 << QByteArray();
+        QTest::newRow("other scheme")
+            << true << QByteArray() << QByteArray("Basic abc") << 401 << QByteArray();
     }
     void keysAndTokens()
     {
@@ -470,7 +521,8 @@ private slots:
         if (!body.isEmpty())
             QCOMPARE(reply.body, body);
         else
-            QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("PGRST301"));
+            QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(),
+                     QStringLiteral("PGRST301"));
         QVERIFY(!reply.body.contains("hidden"));
     }
 
@@ -499,14 +551,17 @@ private slots:
         };
         auto encode = [](const QString &value) {
             QString quoted = value;
-            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                .replace(QLatin1Char('"'), QStringLiteral("\\\""));
             return QString::fromLatin1(QUrl::toPercentEncoding(quoted));
         };
         const int before = statementLines().size();
-        auto reply = backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&") + form.arg(encode(QStringLiteral("plain"))));
+        auto reply = backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&") +
+                                               form.arg(encode(QStringLiteral("plain"))));
         QCOMPARE(reply.status, 200);
         for (const QString &value : corpus) {
-            reply = backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&") + form.arg(encode(value)));
+            reply = backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&") +
+                                              form.arg(encode(value)));
             QVERIFY2(reply.status == 200, reply.body.constData());
             QCOMPARE(reply.body, QByteArray("[]"));
         }

@@ -41,12 +41,18 @@ private slots:
         QTest::addColumn<int>("status");
         const QByteArray token = backend().taskTrackerToken.toUtf8();
         const QByteArray key = backend().notificationKey.toUtf8();
-        QTest::newRow("task with token") << "task_tracker" << "/api/v2/list/901/task" << token << 200;
-        QTest::newRow("task with wrong token") << "task_tracker" << "/api/v2/list/901/task" << QByteArray("pk_wrong") << 401;
-        QTest::newRow("task without token") << "task_tracker" << "/api/v2/list/902/task" << QByteArray() << 401;
-        QTest::newRow("notification with key") << "notifications" << "/api/v1/notifications" << "Basic " + key << 200;
-        QTest::newRow("notification with wrong key") << "notifications" << "/api/v1/notifications"
-                                                     << QByteArray("Basic wrong") << 403;
+        QTest::newRow("task with token") << "task_tracker"
+                                         << "/api/v2/list/901/task" << token << 200;
+        QTest::newRow("task with wrong token") << "task_tracker"
+                                               << "/api/v2/list/901/task" << QByteArray("pk_wrong") << 401;
+        QTest::newRow("task without token") << "task_tracker"
+                                            << "/api/v2/list/902/task" << QByteArray() << 401;
+        QTest::newRow("notification with key") << "notifications"
+                                               << "/api/v1/notifications"
+                                               << "Basic " + key << 200;
+        QTest::newRow("notification with wrong key")
+            << "notifications"
+            << "/api/v1/notifications" << QByteArray("Basic wrong") << 403;
     }
     void services()
     {
@@ -55,9 +61,10 @@ private slots:
         QFETCH(QByteArray, authorization);
         QFETCH(int, status);
         const QString marker = QString::fromLatin1(QTest::currentDataTag());
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("name"), marker},
-                                                          {QStringLiteral("description"), QStringLiteral("d\u00f1")}})
-                                    .toJson(QJsonDocument::Compact);
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("name"), marker},
+                                      {QStringLiteral("description"), QStringLiteral("d\u00f1")}})
+                .toJson(QJsonDocument::Compact);
         velmora::test::HeaderPairs headers;
         if (!authorization.isEmpty())
             headers.append({"Authorization", authorization});
@@ -71,7 +78,8 @@ private slots:
         const QJsonObject last = requests.last().toObject();
         QCOMPARE(last.value(QStringLiteral("path")).toString(), path);
         QCOMPARE(last.value(QStringLiteral("authorized")).toBool(), status == 200);
-        QCOMPARE(last.value(QStringLiteral("body")).toObject().value(QStringLiteral("name")).toString(), marker);
+        QCOMPARE(last.value(QStringLiteral("body")).toObject().value(QStringLiteral("name")).toString(),
+                 marker);
         QVERIFY(!last.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("authorization")));
     }
 

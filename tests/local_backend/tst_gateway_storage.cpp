@@ -20,8 +20,12 @@ const TestBackend &backend()
 
 QByteArray userBearer()
 {
-    static const QByteArray token =
-        "Bearer " + backend().signUp(QStringLiteral("files")).object().value(QStringLiteral("access_token")).toString().toUtf8();
+    static const QByteArray token = "Bearer " + backend()
+                                                    .signUp(QStringLiteral("files"))
+                                                    .object()
+                                                    .value(QStringLiteral("access_token"))
+                                                    .toString()
+                                                    .toUtf8();
     return token;
 }
 
@@ -52,7 +56,8 @@ private slots:
         auto reply = backend().send("POST", object, bytes,
                                     {{"Authorization", userBearer()}, {"Content-Type", "image/png"}});
         QVERIFY2(reply.status == 200, reply.body.constData());
-        QCOMPARE(reply.json().object().value(QStringLiteral("Key")).toString(), QStringLiteral("AppData/") + path);
+        QCOMPARE(reply.json().object().value(QStringLiteral("Key")).toString(),
+                 QStringLiteral("AppData/") + path);
         QVERIFY(!reply.json().object().value(QStringLiteral("Id")).toString().isEmpty());
 
         // Public addresses are read without any key, as image views load them.
@@ -66,11 +71,13 @@ private slots:
                                {{"Authorization", userBearer()}, {"Content-Type", "image/png"}});
         QCOMPARE(reply.status, 400);
         QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("409"));
-        QCOMPARE(reply.json().object().value(QStringLiteral("error")).toString(), QStringLiteral("Duplicate"));
+        QCOMPARE(reply.json().object().value(QStringLiteral("error")).toString(),
+                 QStringLiteral("Duplicate"));
         QCOMPARE(backend().send("GET", publicUrl, {}, {}, false).body, bytes);
 
-        reply = backend().send("POST", object, QByteArray("second"),
-                               {{"Authorization", userBearer()}, {"Content-Type", "image/png"}, {"x-upsert", "true"}});
+        reply = backend().send(
+            "POST", object, QByteArray("second"),
+            {{"Authorization", userBearer()}, {"Content-Type", "image/png"}, {"x-upsert", "true"}});
         QCOMPARE(reply.status, 200);
         QCOMPARE(backend().send("GET", publicUrl, {}, {}, false).body, QByteArray("second"));
 
@@ -87,16 +94,20 @@ private slots:
         const QString a = uniquePath(QStringLiteral("a.jpg"));
         const QString b = uniquePath(QStringLiteral("b.jpg"));
         for (const QString &p : {a, b})
-            QCOMPARE(backend().send("POST", QStringLiteral("/storage/v1/object/AppData/") + p, QByteArray("jpg"),
-                                    {{"Authorization", userBearer()}, {"Content-Type", "image/jpeg"}})
+            QCOMPARE(backend()
+                         .send("POST", QStringLiteral("/storage/v1/object/AppData/") + p, QByteArray("jpg"),
+                               {{"Authorization", userBearer()}, {"Content-Type", "image/jpeg"}})
                          .status,
                      200);
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), QJsonArray{a, b}}}).toJson(QJsonDocument::Compact);
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), QJsonArray{a, b}}})
+                                    .toJson(QJsonDocument::Compact);
         const auto reply = backend().send("DELETE", QStringLiteral("/storage/v1/object/AppData"), body,
                                           {{"Authorization", userBearer()}});
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.json().array().size(), 2);
-        QVERIFY(backend().send("GET", QStringLiteral("/storage/v1/object/public/AppData/") + a, {}, {}, false).status >= 400);
+        QVERIFY(backend()
+                    .send("GET", QStringLiteral("/storage/v1/object/public/AppData/") + a, {}, {}, false)
+                    .status >= 400);
     }
 
     void changesNeedAUserToken_data()
@@ -115,8 +126,9 @@ private slots:
         // A stored object to attempt the delete on; the upload attempts use a new path.
         const QString path = uniquePath(QStringLiteral("guarded.png"));
         if (method == "DELETE")
-            QCOMPARE(backend().send("POST", QStringLiteral("/storage/v1/object/AppData/") + path, QByteArray("keep"),
-                                    {{"Authorization", userBearer()}})
+            QCOMPARE(backend()
+                         .send("POST", QStringLiteral("/storage/v1/object/AppData/") + path,
+                               QByteArray("keep"), {{"Authorization", userBearer()}})
                          .status,
                      200);
         velmora::test::HeaderPairs headers;
@@ -124,10 +136,12 @@ private slots:
             headers.append({"Authorization", "Bearer " + backend().anonKey.toUtf8()});
         else if (!authorization.isEmpty())
             headers.append({"Authorization", authorization});
-        const auto reply = backend().send(method, QStringLiteral("/storage/v1/object/AppData/") + path, QByteArray("x"), headers);
+        const auto reply = backend().send(method, QStringLiteral("/storage/v1/object/AppData/") + path,
+                                          QByteArray("x"), headers);
         QCOMPARE(reply.status, 400);
         QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("403"));
-        const auto read = backend().send("GET", QStringLiteral("/storage/v1/object/public/AppData/") + path, {}, {}, false);
+        const auto read =
+            backend().send("GET", QStringLiteral("/storage/v1/object/public/AppData/") + path, {}, {}, false);
         QCOMPARE(read.body, method == "DELETE" ? QByteArray("keep") : read.body);
         if (method == "POST")
             QVERIFY(read.status >= 400);
@@ -146,8 +160,8 @@ private slots:
     void pathsStayInTheBucket()
     {
         QFETCH(QString, path);
-        const auto reply = backend().sendRaw("POST", "/storage/v1/object/AppData/" + path.toUtf8(), QByteArray("x"),
-                                             {{"Authorization", userBearer()}});
+        const auto reply = backend().sendRaw("POST", "/storage/v1/object/AppData/" + path.toUtf8(),
+                                             QByteArray("x"), {{"Authorization", userBearer()}});
         QCOMPARE(reply.status, 400);
         QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("400"));
         QVERIFY(!QFileInfo::exists(backend().dataDir + QStringLiteral("/storage/escaped.png")));
@@ -157,8 +171,8 @@ private slots:
 
     void unknownBucket()
     {
-        const auto reply = backend().send("POST", QStringLiteral("/storage/v1/object/Other/x.png"), QByteArray("x"),
-                                          {{"Authorization", userBearer()}});
+        const auto reply = backend().send("POST", QStringLiteral("/storage/v1/object/Other/x.png"),
+                                          QByteArray("x"), {{"Authorization", userBearer()}});
         QCOMPARE(reply.status, 400);
         QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("404"));
     }

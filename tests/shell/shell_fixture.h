@@ -48,8 +48,8 @@ struct ShellFixture {
                 const QString &token = QStringLiteral("access-token-value"),
                 const QString &refresh = QStringLiteral("refresh-token-value"))
     {
-        velmora::test::runSync(auth.signIn(uid, token, refresh,
-                                           QDateTime::currentDateTime().addSecs(3600), std::move(user)));
+        velmora::test::runSync(
+            auth.signIn(uid, token, refresh, QDateTime::currentDateTime().addSecs(3600), std::move(user)));
     }
 
     static UsersStruct user(const QString &name, const QString &surname, const QString &email)
@@ -86,10 +86,16 @@ public:
         co_return m_answer;
     }
     QCoro::Task<bool> confirmDelete(QWidget *, QString, QString) override { co_return m_answer; }
-    QCoro::Task<bool> confirmSecureDelete(QWidget *, QString, QString, QString) override { co_return m_answer; }
+    QCoro::Task<bool> confirmSecureDelete(QWidget *, QString, QString, QString) override
+    {
+        co_return m_answer;
+    }
     QCoro::Task<> showError(QWidget *, ErrorDialogRequest) override { co_return; }
     QCoro::Task<> showPermissionDenied(QWidget *) override { co_return; }
-    void showSnackBar(QWidget *, const SnackBarRequest &request) override { snackBars.append(request.message); }
+    void showSnackBar(QWidget *, const SnackBarRequest &request) override
+    {
+        snackBars.append(request.message);
+    }
     void hideSnackBar(QWidget *) override {}
 
     QStringList asked;

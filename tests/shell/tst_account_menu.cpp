@@ -68,9 +68,9 @@ private slots:
         fixture.signIn(std::nullopt);
         DropdownAccountWidget menu;
         QVERIFY(!menu.rowLabels().contains(QStringLiteral("Developer")));
-        QCOMPARE(menu.rowLabels(),
-                 QStringList({"Mi cuenta", "Configuración del Negocio", "Acerca de Velmora", "Centro de Ayuda",
-                              "Manual de Uso", "Contacto", "Atajos de teclado", "Cerrar sesión"}));
+        QCOMPARE(menu.rowLabels(), QStringList({"Mi cuenta", "Configuración del Negocio", "Acerca de Velmora",
+                                                "Centro de Ayuda", "Manual de Uso", "Contacto",
+                                                "Atajos de teclado", "Cerrar sesión"}));
     }
 
     void signOut_data()
@@ -83,7 +83,8 @@ private slots:
     {
         QFETCH(bool, confirmed);
         ShellFixture fixture;
-        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
         CurrentCompanyStruct current;
         CompaniesStruct company;
         company.setCompanyName(QStringLiteral("Bar Sur"));
@@ -144,12 +145,13 @@ private slots:
         QVERIFY(!fixture.state.appValues().hasUiIndex());
         QVERIFY(shortcutsOff);
         QVERIFY(!fixture.auth.loggedIn());
-        for (const QString &key : {CustomAuthManager::authenticationTokenKey, CustomAuthManager::refreshTokenKey,
-                                   CustomAuthManager::tokenExpirationKey, CustomAuthManager::uidKey,
-                                   CustomAuthManager::userDataKey})
+        for (const QString &key : {CustomAuthManager::authenticationTokenKey,
+                                   CustomAuthManager::refreshTokenKey, CustomAuthManager::tokenExpirationKey,
+                                   CustomAuthManager::uidKey, CustomAuthManager::userDataKey})
             QVERIFY2(!runSync(stored(&fixture.store, key)).has_value(), qPrintable(key));
         // The records are stored again in their empty or default form.
-        const std::optional<QString> storedPreferences = runSync(stored(&fixture.store, CvAppState::userPreferencesKey));
+        const std::optional<QString> storedPreferences =
+            runSync(stored(&fixture.store, CvAppState::userPreferencesKey));
         QVERIFY(storedPreferences);
         QCOMPARE(*storedPreferences, CvAppState::initialUserPreferences().serialize());
         QCOMPARE(ThemeNotifier::instance().themeMode(), themeBefore);

@@ -8,8 +8,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -59,7 +59,8 @@ private slots:
         settings.setTaskTrackerToken(trackerToken);
         settings.setNotificationApiKey(QString()); // unset: shows as empty, not as the mask
         AppSettings::setCurrent(settings);
-        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@corvane.dev")),
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"),
+                                          QStringLiteral("ana@corvane.dev")),
                        QStringLiteral("user-1"), token, refresh);
         AnsweringDialogHost host(true);
 
@@ -73,7 +74,8 @@ private slots:
         for (const QString &secret : {token, refresh, trackerToken})
             for (const QString &text : texts)
                 QVERIFY2(!text.contains(secret), qPrintable(text));
-        QCOMPARE(page.tile(QStringLiteral("Supabase Auth Properties"), QStringLiteral("Authentication Token"))->shownValue(),
+        QCOMPARE(page.tile(QStringLiteral("Supabase Auth Properties"), QStringLiteral("Authentication Token"))
+                     ->shownValue(),
                  DebugInfoWidget::maskFor(token));
         QCOMPARE(page.tile(QStringLiteral("API Key"), QStringLiteral("OneSignal"))->shownValue(), QString());
 
@@ -91,8 +93,9 @@ private slots:
                 QVERIFY(!copied.contains(secret));
         }
         QGuiApplication::clipboard()->clear();
-        QTest::mouseClick(page.tile(QStringLiteral("Environment"), QStringLiteral("Current Environment"))->copyButton(),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            page.tile(QStringLiteral("Environment"), QStringLiteral("Current Environment"))->copyButton(),
+            Qt::LeftButton);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Production"));
         QVERIFY(host.snackBars.contains(QStringLiteral("¡Completado!")));
     }
@@ -100,12 +103,16 @@ private slots:
     void emptySelectionAndCache()
     {
         ShellFixture fixture;
-        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@corvane.dev")));
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"),
+                                          QStringLiteral("ana@corvane.dev")));
         DeveloperWidget page;
         for (const char *label : {"User Role ID", "Role ID", "User ID", "Company ID", "Branch ID"})
-            QCOMPARE(page.tile(QStringLiteral("User Role Selected"), QString::fromLatin1(label))->shownValue(), QString());
+            QCOMPARE(
+                page.tile(QStringLiteral("User Role Selected"), QString::fromLatin1(label))->shownValue(),
+                QString());
         for (const char *label : {"Cache Manager Status", "User Role", "Role", "Company", "Branch"})
-            QCOMPARE(page.tile(QStringLiteral("Current Company"), QString::fromLatin1(label))->shownValue(), QStringLiteral("{}"));
+            QCOMPARE(page.tile(QStringLiteral("Current Company"), QString::fromLatin1(label))->shownValue(),
+                     QStringLiteral("{}"));
         QCOMPARE(page.lists().size(), 6);
         for (const DebugInfoListWidget *list : page.lists()) {
             QVERIFY(list->shownRows().isEmpty());
@@ -118,7 +125,8 @@ private slots:
     void resetPreferencesKeepsOnlyTheTicketWidth()
     {
         ShellFixture fixture;
-        fixture.state.setUserPreferences(*UserPreferencesStruct::fromSerializableMap(QJsonObject{{"ticket_width", "58"}}));
+        fixture.state.setUserPreferences(
+            *UserPreferencesStruct::fromSerializableMap(QJsonObject{{"ticket_width", "58"}}));
         DeveloperWidget page;
         velmora::test::runSync(page.resetUserPreferences());
         QVERIFY(fixture.state.userPreferences() == CvAppState::initialUserPreferences());

@@ -29,7 +29,8 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(int, width);
         ShellFixture fixture;
-        fixture.signIn(ShellFixture::user(QStringLiteral("Lucía"), QStringLiteral("Pérez"), QStringLiteral("lucia@barsur.com")));
+        fixture.signIn(ShellFixture::user(QStringLiteral("Lucía"), QStringLiteral("Pérez"),
+                                          QStringLiteral("lucia@barsur.com")));
         CurrentCompanyStruct current;
         CompaniesStruct company;
         company.setCompanyName(QStringLiteral("Bar Sur"));
@@ -52,7 +53,8 @@ private slots:
         const QString folder = qEnvironmentVariable("VELMORA_SHOTS_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
-            shot.save(QDir(folder).filePath(QStringLiteral("shell-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+            shot.save(QDir(folder).filePath(
+                QStringLiteral("shell-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
         }
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
     }

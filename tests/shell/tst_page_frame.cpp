@@ -45,7 +45,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, wide);
         ShellFixture fixture;
-        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
         HomeWidget page;
         page.resize(width, 700);
         page.show();
@@ -140,7 +141,8 @@ private slots:
         QFETCH(QString, expected);
         ShellFixture fixture;
         if (withUser)
-            fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QString(), QStringLiteral("ana@shop.com")));
+            fixture.signIn(
+                ShellFixture::user(QStringLiteral("Ana"), QString(), QStringLiteral("ana@shop.com")));
         else
             fixture.signIn(std::nullopt);
         TopHeaderWidget header;
@@ -154,7 +156,8 @@ private slots:
     void accountButtonHangsTheMenuBelowIt()
     {
         ShellFixture fixture;
-        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
         HomeWidget page;
         page.resize(1200, 800);
         page.show();

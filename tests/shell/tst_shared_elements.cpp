@@ -1,9 +1,9 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
+#include "ui/help/help_center_widget.h"
 #include "ui/help/qr_code_label.h"
 #include "ui/help/shortcuts_widget.h"
-#include "ui/help/help_center_widget.h"
 #include "ui/shared/created_by_widget.h"
 #include "ui/shared/dragabble_widget.h"
 #include "ui/shared/empty_list_widget.h"
@@ -27,9 +27,13 @@ private slots:
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<QString>("shownDescription");
         QTest::newRow("defaults") << QString() << QString() << "No hay elementos" << QString();
-        QTest::newRow("empty description") << "No hay productos" << "" << "No hay productos" << QString();
-        QTest::newRow("both") << "No hay ordenes" << "Este usuario todavía no ha creado ordenes."
-                              << "No hay ordenes" << "Este usuario todavía no ha creado ordenes.";
+        QTest::newRow("empty description") << "No hay productos"
+                                           << ""
+                                           << "No hay productos" << QString();
+        QTest::newRow("both") << "No hay ordenes"
+                              << "Este usuario todavía no ha creado ordenes."
+                              << "No hay ordenes"
+                              << "Este usuario todavía no ha creado ordenes.";
     }
     void emptyListTexts()
     {
@@ -68,10 +72,14 @@ private slots:
         QTest::addColumn<bool>("beta");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shownTooltip");
-        QTest::newRow("beta ignores texts") << "Predeterminado" << "x" << true << "BETA" << TagComponentWidget::betaTooltip;
-        QTest::newRow("no texts") << QString() << "" << false << "N/A" << "N/A";
-        QTest::newRow("texts") << "Predeterminado" << "El rol de dueño no puede ser editado ni eliminado." << false
-                               << "Predeterminado" << "El rol de dueño no puede ser editado ni eliminado.";
+        QTest::newRow("beta ignores texts") << "Predeterminado"
+                                            << "x" << true << "BETA" << TagComponentWidget::betaTooltip;
+        QTest::newRow("no texts") << QString() << "" << false << "N/A"
+                                  << "N/A";
+        QTest::newRow("texts") << "Predeterminado"
+                               << "El rol de dueño no puede ser editado ni eliminado." << false
+                               << "Predeterminado"
+                               << "El rol de dueño no puede ser editado ni eliminado.";
     }
     void tagFallbacks()
     {
@@ -96,10 +104,22 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("userId");
-        QTest::newRow("known") << "role-1" << "Creado por" << "Creado por: Ana Gil" << "user-1";
-        QTest::newRow("no surname, no label") << "role-2" << "" << "Luis N/A" << "user-2";
-        QTest::newRow("role of an uncached user") << "role-3" << "Cerrado por" << "Cerrado por: N/A N/A" << "user-9";
-        QTest::newRow("unknown role") << "nope" << "" << "N/A N/A" << "";
+        QTest::newRow("known") << "role-1"
+                               << "Creado por"
+                               << "Creado por: Ana Gil"
+                               << "user-1";
+        QTest::newRow("no surname, no label") << "role-2"
+                                              << ""
+                                              << "Luis N/A"
+                                              << "user-2";
+        QTest::newRow("role of an uncached user") << "role-3"
+                                                  << "Cerrado por"
+                                                  << "Cerrado por: N/A N/A"
+                                                  << "user-9";
+        QTest::newRow("unknown role") << "nope"
+                                      << ""
+                                      << "N/A N/A"
+                                      << "";
     }
     void createdByName()
     {
@@ -113,7 +133,8 @@ private slots:
             r.setUserId(QString::fromLatin1(user));
             return r;
         };
-        cache.setAllUserRoles(QList<UserRolesStruct>{role("role-1", "user-1"), role("role-2", "user-2"), role("role-3", "user-9")});
+        cache.setAllUserRoles(QList<UserRolesStruct>{role("role-1", "user-1"), role("role-2", "user-2"),
+                                                     role("role-3", "user-9")});
         UsersStruct ana = ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QString());
         UsersStruct luis = ShellFixture::user(QStringLiteral("Luis"), QString(), QString());
         luis.setUserId(QStringLiteral("user-2"));
@@ -150,7 +171,8 @@ private slots:
         const auto rows = dialog.shownRows();
         QCOMPARE(rows, ShortcutsWidget::entries());
         QCOMPARE(rows.first().first, QStringLiteral("Shift + 1"));
-        QCOMPARE(rows.at(4), qMakePair(QStringLiteral("Alt + M"), QStringLiteral("Crear una orden del mostrador")));
+        QCOMPARE(rows.at(4),
+                 qMakePair(QStringLiteral("Alt + M"), QStringLiteral("Crear una orden del mostrador")));
     }
 
     void formAddressCarriesIdsUnescaped_data()
@@ -158,9 +180,12 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("roleId");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nobody, no role") << false << QString() << "https://forms.example/f?User%20ID=&User%20Role%20ID=";
-        QTest::newRow("user, no role") << true << QString() << "https://forms.example/f?User%20ID=user-1&User%20Role%20ID=";
-        QTest::newRow("user and role") << true << "r 1&x" << "https://forms.example/f?User%20ID=user-1&User%20Role%20ID=r 1&x";
+        QTest::newRow("nobody, no role")
+            << false << QString() << "https://forms.example/f?User%20ID=&User%20Role%20ID=";
+        QTest::newRow("user, no role")
+            << true << QString() << "https://forms.example/f?User%20ID=user-1&User%20Role%20ID=";
+        QTest::newRow("user and role") << true << "r 1&x"
+                                       << "https://forms.example/f?User%20ID=user-1&User%20Role%20ID=r 1&x";
     }
     void formAddressCarriesIdsUnescaped()
     {

@@ -47,7 +47,8 @@ class AppSession final
 public:
     explicit AppSession(const QString &folder)
         : store(std::make_unique<SecureStore>(folder, SecureStore::KeySource::KeyFile)),
-          state(std::make_unique<CvAppState>(store.get())), auth(std::make_unique<CustomAuthManager>(store.get()))
+          state(std::make_unique<CvAppState>(store.get())),
+          auth(std::make_unique<CustomAuthManager>(store.get()))
     {
         ActionContext::setAppState(state.get());
         ActionContext::setAuthManager(auth.get());
@@ -90,9 +91,9 @@ inline bool useStandIn(const TempDir &dir)
     const TestBackend &backend = TestBackend::instance();
     if (!backend.isValid())
         return false;
-    const QByteArray environment = QByteArrayLiteral("{\"supabaseBaseURL\": \"") + backend.apiUrl.toUtf8()
-                                   + QByteArrayLiteral("\", \"supabaseApiKey\": \"") + backend.anonKey.toUtf8()
-                                   + QByteArrayLiteral("\"}");
+    const QByteArray environment = QByteArrayLiteral("{\"supabaseBaseURL\": \"") + backend.apiUrl.toUtf8() +
+                                   QByteArrayLiteral("\", \"supabaseApiKey\": \"") +
+                                   backend.anonKey.toUtf8() + QByteArrayLiteral("\"}");
     if (!dir.write(QStringLiteral("production.json"), environment))
         return false;
     if (!CvDevEnvironmentValues::instance().load(dir.filePath(QStringLiteral("production.json"))))

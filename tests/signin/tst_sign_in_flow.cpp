@@ -93,8 +93,10 @@ private slots:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "dueno@velmora.test" << "Dueno-2023";
-        QTest::newRow("unknown account") << "nadie@velmora.test" << "Dueno-2024";
+        QTest::newRow("wrong password") << "dueno@velmora.test"
+                                        << "Dueno-2023";
+        QTest::newRow("unknown account") << "nadie@velmora.test"
+                                         << "Dueno-2024";
     }
     void refusedSignInShowsWhy()
     {
@@ -123,7 +125,8 @@ private slots:
         const QDateTime pressedAt = QDateTime::currentDateTime();
         typeCredentials(page, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024"));
         pressSignIn(page);
-        QVERIFY(QTest::qWaitFor([&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
 
         QVERIFY(session.auth->loggedIn());
         QCOMPARE(session.auth->currentUserData()->email(), QStringLiteral("mozo@velmora.test"));
@@ -143,9 +146,14 @@ private slots:
         const QJsonObject body = mail.value(QStringLiteral("body")).toObject();
         QCOMPARE(body.value(QStringLiteral("app_id")).toString(), QStringLiteral("velmora-test"));
         QCOMPARE(body.value(QStringLiteral("template_id")).toString(), QStringLiteral("new-sign-in"));
-        QCOMPARE(body.value(QStringLiteral("include_email_tokens")).toArray(), QJsonArray{"mozo@velmora.test"});
-        const QString stamp = body.value(QStringLiteral("custom_data")).toObject().value(QStringLiteral("timestamp")).toString();
-        const QDateTime sentAt = QDateTime::fromString(stamp, QStringLiteral("dd/MM/yy - HH:mm:ss")).addYears(100);
+        QCOMPARE(body.value(QStringLiteral("include_email_tokens")).toArray(),
+                 QJsonArray{"mozo@velmora.test"});
+        const QString stamp = body.value(QStringLiteral("custom_data"))
+                                  .toObject()
+                                  .value(QStringLiteral("timestamp"))
+                                  .toString();
+        const QDateTime sentAt =
+            QDateTime::fromString(stamp, QStringLiteral("dd/MM/yy - HH:mm:ss")).addYears(100);
         QVERIFY2(sentAt.isValid(), qPrintable(stamp));
         QVERIFY2(qAbs(pressedAt.secsTo(sentAt)) <= 60, qPrintable(stamp));
     }
@@ -171,7 +179,8 @@ private slots:
                 kWait));
             SelectBranchAndRoleWidget *selector = card->selector();
             // The selection was cleared: every drop-down waits on its hint, marked as missing.
-            for (QComboBox *box : {selector->companyDropDown(), selector->branchDropDown(), selector->roleDropDown()}) {
+            for (QComboBox *box :
+                 {selector->companyDropDown(), selector->branchDropDown(), selector->roleDropDown()}) {
                 QCOMPARE(box->currentIndex(), -1);
                 QVERIFY(box->property("missing").toBool());
             }
@@ -182,8 +191,8 @@ private slots:
             QCOMPARE(selector->roleDropDown()->count(), 1);
             QVERIFY(choose(selector->roleDropDown(), QStringLiteral("Encargado")));
 
-            QVERIFY(QTest::qWaitFor([&] { return session.router()->currentRouteName() == QStringLiteral("Home"); },
-                                    kWait));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
             const CurrentCompanyStruct &current = session.state->currentCompany();
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));

@@ -24,20 +24,32 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "Campo requerido";
-        QTest::newRow("plain") << "dueno@velmora.test" << "";
-        QTest::newRow("upper case and plus") << "Ana.Perez+caja@Velmora.TEST" << "";
-        QTest::newRow("quoted local part") << "\"ana,perez\"@velmora.test" << "";
+        QTest::newRow("empty") << ""
+                               << "Campo requerido";
+        QTest::newRow("plain") << "dueno@velmora.test"
+                               << "";
+        QTest::newRow("upper case and plus") << "Ana.Perez+caja@Velmora.TEST"
+                                             << "";
+        QTest::newRow("quoted local part") << "\"ana,perez\"@velmora.test"
+                                           << "";
         QTest::newRow("space in quoted local part") << "\"ana perez\"@velmora.test"
-                                                   << "Tiene que ser un email válido";
-        QTest::newRow("address literal") << "ana@[192.168.0.1]" << "";
-        QTest::newRow("leading blank") << " dueno@velmora.test" << "Tiene que ser un email válido";
-        QTest::newRow("trailing blank") << "dueno@velmora.test " << "Tiene que ser un email válido";
-        QTest::newRow("trailing line feed") << "dueno@velmora.test\n" << "Tiene que ser un email válido";
-        QTest::newRow("single label domain") << "dueno@localhost" << "Tiene que ser un email válido";
-        QTest::newRow("hyphen ends label") << "dueno@velmora-.test" << "Tiene que ser un email válido";
-        QTest::newRow("double dot") << "ana..perez@velmora.test" << "Tiene que ser un email válido";
-        QTest::newRow("literal out of range") << "ana@[256.1.1.1]" << "Tiene que ser un email válido";
+                                                    << "Tiene que ser un email válido";
+        QTest::newRow("address literal") << "ana@[192.168.0.1]"
+                                         << "";
+        QTest::newRow("leading blank") << " dueno@velmora.test"
+                                       << "Tiene que ser un email válido";
+        QTest::newRow("trailing blank") << "dueno@velmora.test "
+                                        << "Tiene que ser un email válido";
+        QTest::newRow("trailing line feed") << "dueno@velmora.test\n"
+                                            << "Tiene que ser un email válido";
+        QTest::newRow("single label domain") << "dueno@localhost"
+                                             << "Tiene que ser un email válido";
+        QTest::newRow("hyphen ends label") << "dueno@velmora-.test"
+                                           << "Tiene que ser un email válido";
+        QTest::newRow("double dot") << "ana..perez@velmora.test"
+                                    << "Tiene que ser un email válido";
+        QTest::newRow("literal out of range") << "ana@[256.1.1.1]"
+                                              << "Tiene que ser un email válido";
     }
     void emailRule()
     {
@@ -53,9 +65,18 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("emailMessage");
         QTest::addColumn<QString>("passwordMessage");
-        QTest::newRow("both empty") << "" << "" << "Campo requerido" << "Campo requerido";
-        QTest::newRow("bad e-mail") << "dueno@" << "x" << "Tiene que ser un email válido" << "";
-        QTest::newRow("one-character password") << "dueno@velmora.test" << "x" << "" << "";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Campo requerido"
+                                    << "Campo requerido";
+        QTest::newRow("bad e-mail") << "dueno@"
+                                    << "x"
+                                    << "Tiene que ser un email válido"
+                                    << "";
+        QTest::newRow("one-character password") << "dueno@velmora.test"
+                                                << "x"
+                                                << ""
+                                                << "";
     }
     void formMessagesShowOnlyWhenPressed()
     {
@@ -135,8 +156,12 @@ private slots:
         QTest::addColumn<QString>("reported");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("logMessage");
-        QTest::newRow("newer") << "1.4.0" << "Nueva versión: 1.4.0" << "newUpdate: true- newVersion: 1.4.0";
-        QTest::newRow("none") << "" << "Nueva versión: N/A" << "newUpdate: true- newVersion: ";
+        QTest::newRow("newer") << "1.4.0"
+                               << "Nueva versión: 1.4.0"
+                               << "newUpdate: true- newVersion: 1.4.0";
+        QTest::newRow("none") << ""
+                              << "Nueva versión: N/A"
+                              << "newUpdate: true- newVersion: ";
     }
     void updateRequiredShowsBothVersions()
     {

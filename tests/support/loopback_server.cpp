@@ -34,8 +34,7 @@ QByteArray RecordedRequest::query() const
     return q < 0 ? QByteArray() : target.mid(q + 1);
 }
 
-LoopbackServer::LoopbackServer(QObject *parent)
-    : QObject(parent)
+LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent)
 {
     m_clock.start();
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackServer::onNewConnection);
@@ -103,7 +102,7 @@ void LoopbackServer::onReadyRead(QTcpSocket *socket)
 
         const int index = static_cast<int>(m_requests.size());
         m_requests.append(request);
-        ScriptedReply reply = m_handler ? m_handler(request)
+        ScriptedReply reply = m_handler            ? m_handler(request)
                               : !m_queue.isEmpty() ? m_queue.takeFirst()
                                                    : m_default;
         ++m_inFlight;

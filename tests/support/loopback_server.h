@@ -19,17 +19,17 @@ namespace velmora::test {
 
 struct RecordedRequest {
     QByteArray method;
-    QByteArray target;                         // raw request target, query still encoded
+    QByteArray target;                            // raw request target, query still encoded
     QList<QPair<QByteArray, QByteArray>> headers; // names as sent, in order
     QByteArray body;
-    qint64 receivedAtMs = 0;                   // since the server started
+    qint64 receivedAtMs = 0; // since the server started
     qint64 answeredAtMs = 0;
 
     // First header of that name, case-insensitive; a header sent with an empty value gives "".
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
-    QByteArray path() const;                   // target before '?', still encoded
-    QByteArray query() const;                  // target after '?', still encoded
+    QByteArray path() const;  // target before '?', still encoded
+    QByteArray query() const; // target after '?', still encoded
 };
 
 struct ScriptedReply {
@@ -53,14 +53,17 @@ public:
     ~LoopbackServer() override;
 
     quint16 port() const { return m_server.serverPort(); }
-    QString baseUrl() const;                   // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
 
     void enqueue(const ScriptedReply &reply) { m_queue.append(reply); }
     void setDefaultReply(const ScriptedReply &reply) { m_default = reply; }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
-    RecordedRequest lastRequest() const { return m_requests.isEmpty() ? RecordedRequest() : m_requests.last(); }
+    RecordedRequest lastRequest() const
+    {
+        return m_requests.isEmpty() ? RecordedRequest() : m_requests.last();
+    }
     void clear() { m_requests.clear(); }
     int maxConcurrent() const { return m_maxConcurrent; }
 

@@ -16,16 +16,14 @@
 namespace velmora::test {
 
 namespace detail {
-template <typename T>
-struct SyncState {
+template <typename T> struct SyncState {
     std::optional<T> value;
     std::exception_ptr error;
     bool done = false;
     QEventLoop loop;
 };
 
-template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<SyncState<T>> state)
+template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<SyncState<T>> state)
 {
     try {
         state->value.emplace(co_await std::move(task));
@@ -54,8 +52,7 @@ inline QCoro::Task<> driveVoid(QCoro::Task<> task, std::shared_ptr<SyncVoidState
 }
 } // namespace detail
 
-template <typename T>
-T runSync(QCoro::Task<T> task, int timeoutMs = 15000)
+template <typename T> T runSync(QCoro::Task<T> task, int timeoutMs = 15000)
 {
     auto state = std::make_shared<detail::SyncState<T>>();
     auto driver = detail::drive<T>(std::move(task), state);

@@ -15,6 +15,6 @@ int registerTest(const char *name, TestFactory factory);
 
 } // namespace velmora::test
 
-#define VELMORA_TEST(Class)                                                                        \
-    static const int velmora_test_registration_##Class =                                          \
+#define VELMORA_TEST(Class)                                                                                  \
+    static const int velmora_test_registration_##Class =                                                     \
         velmora::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });

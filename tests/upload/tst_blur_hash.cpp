@@ -1,8 +1,8 @@
 // Blur hashes of fixed pictures, compared with the values the reference encoder gives for the
 // same pixels. The expected texts were computed apart from this code, with the C encoder that
 // Debian packages as python3-blurhash, on the same pixels built with PIL.
-#include "support/test_main.h"
 #include "support/run_sync.h"
+#include "support/test_main.h"
 
 #include "corvane/blur_hash.h"
 
@@ -25,7 +25,8 @@ QImage picture(int width, int height, const std::function<QRgb(int, int)> &pixel
 
 QImage smallPicture()
 {
-    return picture(8, 6, [](int x, int y) { return qRgb((x * 32) % 256, (y * 40) % 256, ((x + y) * 20) % 256); });
+    return picture(8, 6,
+                   [](int x, int y) { return qRgb((x * 32) % 256, (y * 40) % 256, ((x + y) * 20) % 256); });
 }
 
 QImage wideGradient(int width, int height)

@@ -18,8 +18,8 @@
 
 using velmora::test::LoopbackServer;
 using velmora::test::RecordedRequest;
-using velmora::test::ScriptedReply;
 using velmora::test::runSync;
+using velmora::test::ScriptedReply;
 
 namespace {
 ScriptedReply reply(int status, const QByteArray &body)
@@ -45,13 +45,15 @@ private slots:
     {
         m_server = new LoopbackServer(this);
         m_server->setDefaultReply(reply(200, QByteArray("{\"Key\":\"AppData/x\"}")));
-        QVERIFY(m_dir.write(QStringLiteral("production.json"),
-                            QStringLiteral("{\"supabaseBaseURL\": \"%1\", \"supabaseApiKey\": \"project-key\"}")
-                                .arg(m_server->baseUrl())
-                                .toUtf8()));
+        QVERIFY(
+            m_dir.write(QStringLiteral("production.json"),
+                        QStringLiteral("{\"supabaseBaseURL\": \"%1\", \"supabaseApiKey\": \"project-key\"}")
+                            .arg(m_server->baseUrl())
+                            .toUtf8()));
         QVERIFY(CvDevEnvironmentValues::instance().load(m_dir.filePath(QStringLiteral("production.json"))));
         runSync(SupaCorvane::initialize());
-        storage::setAccessTokenProvider([]() -> QCoro::Task<QString> { co_return QStringLiteral("user-token"); });
+        storage::setAccessTokenProvider(
+            []() -> QCoro::Task<QString> { co_return QStringLiteral("user-token"); });
     }
     void cleanup()
     {
@@ -63,11 +65,13 @@ private slots:
 
     void uploadGoesToTheBucketWithTheUsersToken()
     {
-        const SelectedFile file{QStringLiteral("c1/b1/menu/1700000000000000.png"), QByteArray("\x89PNG-bytes"), {}, {}};
+        const SelectedFile file{
+            QStringLiteral("c1/b1/menu/1700000000000000.png"), QByteArray("\x89PNG-bytes"), {}, {}};
         const StorageResult result = runSync(uploadSupabaseStorageFile(file));
         QVERIFY2(result.ok(), qPrintable(result.error));
-        QCOMPARE(result.publicUrls,
-                 QStringList{store() + QStringLiteral("/object/public/AppData/c1/b1/menu/1700000000000000.png")});
+        QCOMPARE(
+            result.publicUrls,
+            QStringList{store() + QStringLiteral("/object/public/AppData/c1/b1/menu/1700000000000000.png")});
 
         QCOMPARE(m_server->requests().size(), 1);
         const RecordedRequest sent = m_server->lastRequest();
@@ -115,8 +119,9 @@ private slots:
                                         {QStringLiteral("c1/second.gif"), "b", {}, {}}};
         const StorageResult result = runSync(uploadSupabaseStorageFiles(files));
         QVERIFY(result.ok());
-        QCOMPARE(result.publicUrls, (QStringList{store() + QStringLiteral("/object/public/AppData/c1/first.jpg"),
-                                                 store() + QStringLiteral("/object/public/AppData/c1/second.gif")}));
+        QCOMPARE(result.publicUrls,
+                 (QStringList{store() + QStringLiteral("/object/public/AppData/c1/first.jpg"),
+                              store() + QStringLiteral("/object/public/AppData/c1/second.gif")}));
         QCOMPARE(m_server->maxConcurrent(), 2);
     }
 
@@ -131,7 +136,7 @@ private slots:
     void refusedUploadIsAFailure()
     {
         m_server->setDefaultReply(reply(400, QByteArray("{\"statusCode\":\"409\",\"error\":\"Duplicate\","
-                                                   "\"message\":\"The resource already exists\"}")));
+                                                        "\"message\":\"The resource already exists\"}")));
         const QList<SelectedFile> files{{QStringLiteral("c1/a.png"), "a", {}, {}}};
         const StorageResult result = runSync(uploadSupabaseStorageFiles(files));
         QVERIFY(!result.ok());
@@ -145,16 +150,18 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("removedPath"); // empty: nothing may be sent
         const QString ours = QStringLiteral("%STORE%/object/public/");
-        QTest::newRow("menu picture") << ours + QStringLiteral("AppData/c1/b1/menu/17.png")
-                                      << QStringLiteral("c1/b1/menu/17.png");
-        QTest::newRow("company logo") << ours + QStringLiteral("AppData/c1/17.jpg") << QStringLiteral("c1/17.jpg");
+        QTest::newRow("menu picture")
+            << ours + QStringLiteral("AppData/c1/b1/menu/17.png") << QStringLiteral("c1/b1/menu/17.png");
+        QTest::newRow("company logo")
+            << ours + QStringLiteral("AppData/c1/17.jpg") << QStringLiteral("c1/17.jpg");
         QTest::newRow("other bucket") << ours + QStringLiteral("Private/c1/17.png") << QString();
         QTest::newRow("bucket alone") << ours + QStringLiteral("AppData/") << QString();
         QTest::newRow("empty text") << QString() << QString();
-        QTest::newRow("other host") << QStringLiteral("https://elsewhere.example/storage/v1/object/public/AppData/a.png")
+        QTest::newRow("other host") << QStringLiteral(
+                                           "https://elsewhere.example/storage/v1/object/public/AppData/a.png")
                                     << QString();
-        QTest::newRow("address twice") << ours + QStringLiteral("AppData/") + ours + QStringLiteral("AppData/a.png")
-                                       << QString();
+        QTest::newRow("address twice")
+            << ours + QStringLiteral("AppData/") + ours + QStringLiteral("AppData/a.png") << QString();
     }
     void removal()
     {
@@ -183,7 +190,8 @@ private slots:
         const QString store = QStringLiteral("http://h/storage/v1");
         QTest::newRow("menu") << store + QStringLiteral("/object/public/AppData/c1/b1/menu/9.png")
                               << QStringLiteral("AppData/c1/b1/menu/9.png");
-        QTest::newRow("no path after bucket") << store + QStringLiteral("/object/public/AppData") << QStringLiteral("-");
+        QTest::newRow("no path after bucket")
+            << store + QStringLiteral("/object/public/AppData") << QStringLiteral("-");
         QTest::newRow("not public") << store + QStringLiteral("/object/AppData/a.png") << QStringLiteral("-");
         QTest::newRow("empty") << QString() << QStringLiteral("-");
     }

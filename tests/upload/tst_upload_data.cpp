@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(validateFileFormat(path, m_window), allowed);
         CvSnackBar *bar = CvSnackBar::current(m_window);
         QVERIFY(bar);
-        QCOMPARE(bar->message(), allowed ? QStringLiteral("anterior") : QStringLiteral("Formato de archivo inválido"));
+        QCOMPARE(bar->message(),
+                 allowed ? QStringLiteral("anterior") : QStringLiteral("Formato de archivo inválido"));
     }
 
     void namingForTheStore_data()
@@ -65,9 +66,15 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("folder with slash") << "c1/b1/menu/" << "plato.png" << "^c1/b1/menu/\\d{16,}\\.png$";
-        QTest::newRow("company folder") << "c1" << "logo.final.JPG" << "^c1/\\d{16,}\\.JPG$";
-        QTest::newRow("name without dot") << "c1" << "logo" << "^c1/\\d{16,}\\.logo$";
+        QTest::newRow("folder with slash") << "c1/b1/menu/"
+                                           << "plato.png"
+                                           << "^c1/b1/menu/\\d{16,}\\.png$";
+        QTest::newRow("company folder") << "c1"
+                                        << "logo.final.JPG"
+                                        << "^c1/\\d{16,}\\.JPG$";
+        QTest::newRow("name without dot") << "c1"
+                                          << "logo"
+                                          << "^c1/\\d{16,}\\.logo$";
     }
     void namingForTheStore()
     {
@@ -76,7 +83,8 @@ private slots:
         QFETCH(QString, pattern);
         const auto files = selectedFilesFromUploadedFiles({CvUploadedFile(name, "bytes")}, folder);
         QCOMPARE(files.size(), 1);
-        QVERIFY2(QRegularExpression(pattern).match(files[0].storagePath).hasMatch(), qPrintable(files[0].storagePath));
+        QVERIFY2(QRegularExpression(pattern).match(files[0].storagePath).hasMatch(),
+                 qPrintable(files[0].storagePath));
         QCOMPARE(files[0].bytes, QByteArray("bytes"));
         QVERIFY(!files[0].blurHash.has_value());
     }

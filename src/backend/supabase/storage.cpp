@@ -105,7 +105,8 @@ QCoro::Task<StorageResult> uploadSupabaseStorageFile(SelectedFile file)
     const QString target = storage::storageUrl() + QStringLiteral("/object/") + storage::kBucket +
                            QLatin1Char('/') + file.storagePath;
     QNetworkRequest request = co_await storage::changeRequest(target);
-    const QString mime = QMimeDatabase().mimeTypeForFile(file.storagePath, QMimeDatabase::MatchExtension).name();
+    const QString mime =
+        QMimeDatabase().mimeTypeForFile(file.storagePath, QMimeDatabase::MatchExtension).name();
     request.setHeader(QNetworkRequest::ContentTypeHeader, mime);
     request.setRawHeader("x-upsert", "false");
     storage::ReplyPtr reply(ApiManager::instance().network()->post(request, file.bytes));

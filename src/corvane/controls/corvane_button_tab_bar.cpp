@@ -7,9 +7,9 @@ namespace {
 
 QColor mix(const QColor &from, const QColor &to, qreal t)
 {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+    return QColor::fromRgbF(
+        from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
 } // namespace
@@ -161,7 +161,8 @@ void CorvaneButtonTabBar::restyle()
                 style += QStringLiteral("border-right: 1px solid %1; ").arg(divider);
         } else {
             style += QStringLiteral("border: 2px solid %1; border-radius: 8px; ")
-                         .arg(mix(m_options.unselectedBorderColor, m_options.selectedBorderColor, w).name(QColor::HexArgb));
+                         .arg(mix(m_options.unselectedBorderColor, m_options.selectedBorderColor, w)
+                                  .name(QColor::HexArgb));
         }
         style += QLatin1Char('}');
         if (button->styleSheet() != style)

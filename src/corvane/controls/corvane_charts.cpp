@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -98,7 +98,7 @@ QList<std::optional<double>> chartNumbers(const QVariantList &values)
             bool ok = false;
             const double number = value.toDouble(&ok);
             numbers.append(ok && (isRealType(value) || isIntegerType(value)) ? std::optional<double>(number)
-                                                                               : std::nullopt);
+                                                                             : std::nullopt);
         }
         return numbers;
     }
@@ -276,8 +276,9 @@ QList<CvPieSection> pieSections(const CvPieChartData &pieData, PieChartSectionLa
     return sections;
 }
 
-CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius, PieChartSectionLabelType labelType,
-                                 TextStyle sectionTextStyle, QWidget *parent)
+CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
+                                 PieChartSectionLabelType labelType, TextStyle sectionTextStyle,
+                                 QWidget *parent)
     : QWidget(parent), m_data(std::move(pieData)), m_view(new QChartView(this))
 {
     auto *chart = new QChart;
@@ -303,7 +304,8 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
     }
     const qreal outer = largest > 0 ? largest : 100;
     series->setPieSize(1.0);
-    series->setHoleSize(centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0);
+    series->setHoleSize(
+        centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0);
     chart->addSeries(series);
     m_view->setChart(chart);
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -326,7 +328,8 @@ QChart *CorvanePieChart::chart() const
     return m_view->chart();
 }
 
-CorvaneChartLegendWidget::CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle, QWidget *parent)
+CorvaneChartLegendWidget::CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle,
+                                                   QWidget *parent)
     : QWidget(parent), m_entries(std::move(entries)), m_textStyle(std::move(textStyle))
 {
     setFixedSize(100, 50);

@@ -69,8 +69,8 @@ class CorvaneLineChart final : public QWidget
     Q_DISABLE_COPY_MOVE(CorvaneLineChart)
 
 public:
-    CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo xAxis, AxisLabelInfo yAxis, ChartStylingInfo styling,
-                     QWidget *parent = nullptr);
+    CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo xAxis, AxisLabelInfo yAxis,
+                     ChartStylingInfo styling, QWidget *parent = nullptr);
 
     QChart *chart() const;
 

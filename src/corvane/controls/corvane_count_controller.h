@@ -36,7 +36,10 @@ public:
 
     // The lower bound is always 1.
     bool canDecrement() const { return m_options.count - m_options.step >= 1; }
-    bool canIncrement() const { return !m_options.maximum || m_options.count + m_options.step <= *m_options.maximum; }
+    bool canIncrement() const
+    {
+        return !m_options.maximum || m_options.count + m_options.step <= *m_options.maximum;
+    }
 
     void tapMinus();
     void tapPlus();

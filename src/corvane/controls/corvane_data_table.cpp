@@ -54,9 +54,10 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     m_view->setShowGrid(false);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; border: none; padding: 0 10px; }"
-                                         "QTableView::item { border-bottom: 1px solid %2; padding: 0 10px; }")
-                              .arg(m_options.headingRowColor.name(), m_options.dividerColor.name()));
+    m_view->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; border: none; padding: 0 10px; }"
+                       "QTableView::item { border-bottom: 1px solid %2; padding: 0 10px; }")
+            .arg(m_options.headingRowColor.name(), m_options.dividerColor.name()));
     int minimumWidth = 49;
     for (const CvDataColumn &column : m_columns)
         minimumWidth += column.fixedWidth.value_or(0);
@@ -81,7 +82,8 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     layout->addWidget(m_body, 1);
     layout->addLayout(footer);
     if (m_options.borderRadius > 0)
-        setStyleSheet(QStringLiteral("CorvaneDataTable { border-radius: %1px; }").arg(m_options.borderRadius));
+        setStyleSheet(
+            QStringLiteral("CorvaneDataTable { border-radius: %1px; }").arg(m_options.borderRadius));
 
     connect(m_first, &QToolButton::clicked, this, &CorvaneDataTable::firstPage);
     connect(m_previous, &QToolButton::clicked, this, &CorvaneDataTable::previousPage);
@@ -129,17 +131,32 @@ void CorvaneDataTable::goTo(int firstRow)
     refresh();
 }
 
-void CorvaneDataTable::firstPage() { goTo(0); }
-void CorvaneDataTable::previousPage() { goTo(m_firstRow - m_rowsPerPage); }
-void CorvaneDataTable::nextPage() { goTo(m_firstRow + m_rowsPerPage); }
-void CorvaneDataTable::lastPage() { goTo(m_controller ? m_controller->rowCount() - 1 : 0); }
+void CorvaneDataTable::firstPage()
+{
+    goTo(0);
+}
+void CorvaneDataTable::previousPage()
+{
+    goTo(m_firstRow - m_rowsPerPage);
+}
+void CorvaneDataTable::nextPage()
+{
+    goTo(m_firstRow + m_rowsPerPage);
+}
+void CorvaneDataTable::lastPage()
+{
+    goTo(m_controller ? m_controller->rowCount() - 1 : 0);
+}
 
 QString CorvaneDataTable::rangeText() const
 {
     const int rows = m_controller ? m_controller->rowCount() : 0;
     if (rows == 0)
         return QStringLiteral("0–0 de 0");
-    return QStringLiteral("%1–%2 de %3").arg(m_firstRow + 1).arg(qMin(m_firstRow + m_rowsPerPage, rows)).arg(rows);
+    return QStringLiteral("%1–%2 de %3")
+        .arg(m_firstRow + 1)
+        .arg(qMin(m_firstRow + m_rowsPerPage, rows))
+        .arg(rows);
 }
 
 bool CorvaneDataTable::showsEmptyView() const

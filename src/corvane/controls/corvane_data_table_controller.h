@@ -46,8 +46,7 @@ protected:
 
 // The data source of a table: the list of records in display order and how a row is built from
 // one. The screen's model creates it once; the table hands it the latest list on every build.
-template <typename Record>
-class CorvaneDataTableController final : public CorvaneDataTableSource
+template <typename Record> class CorvaneDataTableController final : public CorvaneDataTableSource
 {
 public:
     using RowBuilder = std::function<std::optional<CvDataRow>(const Record &, int index, bool selected)>;

@@ -17,12 +17,14 @@ namespace {
 
 QString colorStyle(const TextStyle &style)
 {
-    return style.color.isValid() ? QStringLiteral("color: %1;").arg(style.color.name(QColor::HexArgb)) : QString();
+    return style.color.isValid() ? QStringLiteral("color: %1;").arg(style.color.name(QColor::HexArgb))
+                                 : QString();
 }
 
 } // namespace
 
-CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
 {
     const qreal height = m_options.height;
     setFixedHeight(qRound(height));
@@ -100,7 +102,7 @@ QString CorvaneDropDown::labelOf(const QString &option) const
             continue;
         found = true;
         label = (m_options.optionLabels && m_options.optionLabels->size() > i) ? m_options.optionLabels->at(i)
-                                                                                 : option;
+                                                                               : option;
     }
     return found ? label : option;
 }
@@ -223,8 +225,8 @@ void CorvaneDropDown::rebuildMenu()
         delete item->widget();
         delete item;
     }
-    const QStringList chosen = m_options.multiSelectController ? m_options.multiSelectController->value()
-                                                               : QStringList();
+    const QStringList chosen =
+        m_options.multiSelectController ? m_options.multiSelectController->value() : QStringList();
     for (const QString &option : m_options.options) {
         auto *entry = new QCheckBox(labelOf(option), m_menu);
         entry->setObjectName(option);
@@ -232,14 +234,16 @@ void CorvaneDropDown::rebuildMenu()
         entry->setFocusPolicy(Qt::NoFocus);
         entry->setFont(m_options.textStyle.font());
         entry->setContentsMargins(m_options.margin.left(), 0, m_options.margin.right(), 0);
-        entry->setStyleSheet(QStringLiteral("QCheckBox { spacing: 16px; padding-left: %1px; padding-right: %2px; %3 }")
-                                 .arg(m_options.margin.left())
-                                 .arg(m_options.margin.right())
-                                 .arg(colorStyle(m_options.textStyle)));
+        entry->setStyleSheet(
+            QStringLiteral("QCheckBox { spacing: 16px; padding-left: %1px; padding-right: %2px; %3 }")
+                .arg(m_options.margin.left())
+                .arg(m_options.margin.right())
+                .arg(colorStyle(m_options.textStyle)));
         entry->setChecked(chosen.contains(option));
         // The tap changes the controller; the entry's own tick follows from the redraw.
         connect(entry, &QCheckBox::clicked, this, [this, option] {
-            QMetaObject::invokeMethod(this, [this, option] { toggleOption(option); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, option] { toggleOption(option); }, Qt::QueuedConnection);
         });
         m_menuLayout->addWidget(entry);
     }

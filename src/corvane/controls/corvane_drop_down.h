@@ -1,8 +1,8 @@
 #pragma once
 
 #include "corvane/cv_icon.h"
-#include "corvane/theme/text_style.h"
 #include "corvane/model/form_field_controller.h"
+#include "corvane/theme/text_style.h"
 
 #include <QColor>
 #include <QMargins>

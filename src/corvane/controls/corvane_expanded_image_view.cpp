@@ -20,14 +20,16 @@ CorvaneExpandedImageView::CorvaneExpandedImageView(QPixmap image, QVariant tag, 
     m_close->setText(QStringLiteral("✕"));
     m_close->setToolTip(QStringLiteral("Cerrar"));
     m_close->setFixedSize(48, 48);
-    m_close->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 32px; background: transparent; "
-                                          "border: none; }"));
+    m_close->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; font-size: 32px; background: transparent; "
+                       "border: none; }"));
     m_close->move(0, 8);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     grabGesture(Qt::PinchGesture);
 }
 
-CorvaneExpandedImageView *CorvaneExpandedImageView::open(QWidget *context, const QPixmap &image, const QVariant &tag)
+CorvaneExpandedImageView *CorvaneExpandedImageView::open(QWidget *context, const QPixmap &image,
+                                                         const QVariant &tag)
 {
     QWidget *window = context ? context->window() : nullptr;
     auto *page = new CorvaneExpandedImageView(image, tag, window);
@@ -39,7 +41,8 @@ CorvaneExpandedImageView *CorvaneExpandedImageView::open(QWidget *context, const
     animation->setDuration(300);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
-    QObject::connect(animation, &QPropertyAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
+    QObject::connect(animation, &QPropertyAnimation::finished, page,
+                     [page] { page->setGraphicsEffect(nullptr); });
     page->show();
     page->raise();
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -92,7 +95,8 @@ void CorvaneExpandedImageView::paintEvent(QPaintEvent *)
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF fitted = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio) * m_scale;
-    const QPointF topLeft = QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2) + m_offset;
+    const QPointF topLeft =
+        QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2) + m_offset;
     painter.drawPixmap(QRectF(topLeft, fitted), m_image, QRectF(m_image.rect()));
 }
 

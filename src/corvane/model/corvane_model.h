@@ -61,8 +61,7 @@ Model *wrapWithModel(Model *model, std::function<void()> updateCallback, bool up
 // The model of one view, held as the view's member: it takes the model a parent provided or
 // makes the view's own, initialises it once, and disposes it with the view when the view owns
 // it.
-template <typename Model>
-class ModelHolder final
+template <typename Model> class ModelHolder final
 {
 public:
     ModelHolder(QWidget *view, Model *provided = nullptr) : m_model(provided)

@@ -18,8 +18,7 @@ signals:
 
 // The value of one form control. The screen's model owns it and the control binds to it; it
 // keeps the value it was created with for `reset`.
-template <typename T>
-class FormFieldController : public FormFieldNotifier
+template <typename T> class FormFieldController : public FormFieldNotifier
 {
 public:
     explicit FormFieldController(T initialValue, QObject *parent = nullptr)
@@ -50,8 +49,7 @@ private:
 
 // A multiple selection. A private copy of the initial list is kept apart, so that changes
 // made in place to the current list never change what `reset` restores.
-template <typename T>
-class FormListFieldController final : public FormFieldController<QList<T>>
+template <typename T> class FormListFieldController final : public FormFieldController<QList<T>>
 {
 public:
     explicit FormListFieldController(const QList<T> &initialValue, QObject *parent = nullptr)

@@ -11,8 +11,8 @@ AppStateNotifier &AppStateNotifier::instance()
 void AppStateNotifier::update(const NotifiedAuthUser &user)
 {
     // A renewed token or a repeated sign-in of the same user is no new sign-in state.
-    const bool isNewState = !m_authUser || m_authUser->uid.isEmpty() || user.uid.isEmpty() ||
-                            m_authUser->uid != user.uid;
+    const bool isNewState =
+        !m_authUser || m_authUser->uid.isEmpty() || user.uid.isEmpty() || m_authUser->uid != user.uid;
     m_authUser = user;
     if (m_notifyAuthChange && isNewState)
         emit changed();

@@ -21,8 +21,7 @@ std::optional<QString> textParam(const CvParameters &parameters, const QString &
     return value.toString();
 }
 
-template <typename Page>
-CvRoute simpleRoute(const char *name, const char *path, bool requiresSignIn)
+template <typename Page> CvRoute simpleRoute(const char *name, const char *path, bool requiresSignIn)
 {
     return {QString::fromLatin1(name), QString::fromLatin1(path), requiresSignIn,
             [](const CvParameters &) -> QWidget * { return new Page; }};

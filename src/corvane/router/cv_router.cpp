@@ -66,7 +66,8 @@ CvRouter::Resolved CvRouter::resolve(const QString &requested) const
         if (!matched)
             qCDebug(lcRouter) << "no route for" << parsed.path << "- showing the error page";
         const CvRoute *shown = matched ? matched : m_errorRoute;
-        const std::optional<QString> target = routeRedirect(m_notifier, parsed.toString(), shown->requiresSignIn);
+        const std::optional<QString> target =
+            routeRedirect(m_notifier, parsed.toString(), shown->requiresSignIn);
         if (!target)
             return {parsed, shown};
         if (redirects >= kRedirectLimit) {
@@ -121,7 +122,8 @@ void CvRouter::go(const QString &location, const QVariantMap &extras)
     }
 }
 
-void CvRouter::goNamed(const QString &name, const QMap<QString, QString> &queryParameters, const QVariantMap &extras)
+void CvRouter::goNamed(const QString &name, const QMap<QString, QString> &queryParameters,
+                       const QVariantMap &extras)
 {
     go(locationOfNamed(name, queryParameters), extras);
 }

@@ -4,7 +4,8 @@
 #include <QVariantAnimation>
 
 PageTransition *PageTransition::run(QWidget *container, const QPixmap &below, const QPixmap &moving,
-                                    TransitionType type, std::chrono::milliseconds duration, Direction direction)
+                                    TransitionType type, std::chrono::milliseconds duration,
+                                    Direction direction)
 {
     if (duration.count() <= 0 || !container)
         return nullptr;

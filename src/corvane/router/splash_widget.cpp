@@ -9,8 +9,7 @@ namespace {
 constexpr int kSplashWidth = 750;
 }
 
-SplashWidget::SplashWidget(QWidget *parent)
-    : QWidget(parent), m_image(new QLabel(this)), m_logo(imagePath())
+SplashWidget::SplashWidget(QWidget *parent) : QWidget(parent), m_image(new QLabel(this)), m_logo(imagePath())
 {
     setObjectName(QStringLiteral("splash"));
     m_image->setAlignment(Qt::AlignCenter);

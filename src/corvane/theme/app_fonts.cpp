@@ -7,7 +7,8 @@
 QStringList loadAppFonts(const QString &fontsDirectory)
 {
     QStringList families;
-    QDirIterator files(fontsDirectory, {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff2")},
+    QDirIterator files(fontsDirectory,
+                       {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff2")},
                        QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();

@@ -72,16 +72,55 @@ const ThemeTypography &CorvaneTheme::typography() const
     return *m_typography;
 }
 
-TextStyle CorvaneTheme::displaySmall() const { return typography().displaySmall(); }
-TextStyle CorvaneTheme::headlineLarge() const { return typography().headlineLarge(); }
-TextStyle CorvaneTheme::headlineMedium() const { return typography().headlineMedium(); }
-TextStyle CorvaneTheme::headlineSmall() const { return typography().headlineSmall(); }
-TextStyle CorvaneTheme::titleLarge() const { return typography().titleLarge(); }
-TextStyle CorvaneTheme::titleMedium() const { return typography().titleMedium(); }
-TextStyle CorvaneTheme::titleSmall() const { return typography().titleSmall(); }
-TextStyle CorvaneTheme::labelLarge() const { return typography().labelLarge(); }
-TextStyle CorvaneTheme::labelMedium() const { return typography().labelMedium(); }
-TextStyle CorvaneTheme::labelSmall() const { return typography().labelSmall(); }
-TextStyle CorvaneTheme::bodyLarge() const { return typography().bodyLarge(); }
-TextStyle CorvaneTheme::bodyMedium() const { return typography().bodyMedium(); }
-TextStyle CorvaneTheme::bodySmall() const { return typography().bodySmall(); }
+TextStyle CorvaneTheme::displaySmall() const
+{
+    return typography().displaySmall();
+}
+TextStyle CorvaneTheme::headlineLarge() const
+{
+    return typography().headlineLarge();
+}
+TextStyle CorvaneTheme::headlineMedium() const
+{
+    return typography().headlineMedium();
+}
+TextStyle CorvaneTheme::headlineSmall() const
+{
+    return typography().headlineSmall();
+}
+TextStyle CorvaneTheme::titleLarge() const
+{
+    return typography().titleLarge();
+}
+TextStyle CorvaneTheme::titleMedium() const
+{
+    return typography().titleMedium();
+}
+TextStyle CorvaneTheme::titleSmall() const
+{
+    return typography().titleSmall();
+}
+TextStyle CorvaneTheme::labelLarge() const
+{
+    return typography().labelLarge();
+}
+TextStyle CorvaneTheme::labelMedium() const
+{
+    return typography().labelMedium();
+}
+TextStyle CorvaneTheme::labelSmall() const
+{
+    return typography().labelSmall();
+}
+TextStyle CorvaneTheme::bodyLarge() const
+{
+    return typography().bodyLarge();
+}
+TextStyle CorvaneTheme::bodyMedium() const
+{
+    return typography().bodyMedium();
+}
+TextStyle CorvaneTheme::bodySmall() const
+{
+    return typography().bodySmall();
+}

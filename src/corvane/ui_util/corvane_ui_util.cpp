@@ -36,7 +36,8 @@ std::optional<QString> launchURL(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (address.trimmed().isEmpty() || !url.isValid()) {
-        const QString cause = address.trimmed().isEmpty() ? QStringLiteral("empty address") : url.errorString();
+        const QString cause =
+            address.trimmed().isEmpty() ? QStringLiteral("empty address") : url.errorString();
         const QString message = QStringLiteral("Could not launch %1: %2").arg(url.toString(), cause);
         qWarning().noquote() << message;
         return message;
@@ -90,12 +91,14 @@ QTimeEdit *wrapInTimePickerTheme(QTimeEdit *picker, const TimePickerColors &colo
     if (!picker)
         return picker;
     picker->setStyleSheet(
-        QStringLiteral("QTimeEdit { background: %1; color: %2; border: 1px solid %2; selection-background-color: %3;"
-                       " selection-color: %4; }"
-                       "QTimeEdit::up-button, QTimeEdit::down-button { background: transparent; width: 24px; }"
-                       "QTimeEdit::up-button:hover, QTimeEdit::down-button:hover { background: %5; }"
-                       "QTimeEdit::up-button:pressed, QTimeEdit::down-button:pressed { background: %6; }")
+        QStringLiteral(
+            "QTimeEdit { background: %1; color: %2; border: 1px solid %2; selection-background-color: %3;"
+            " selection-color: %4; }"
+            "QTimeEdit::up-button, QTimeEdit::down-button { background: transparent; width: 24px; }"
+            "QTimeEdit::up-button:hover, QTimeEdit::down-button:hover { background: %5; }"
+            "QTimeEdit::up-button:pressed, QTimeEdit::down-button:pressed { background: %6; }")
             .arg(rgba(colors.pickerBackground), rgba(colors.pickerTextColor), rgba(colors.selectedBackground),
-                 rgba(colors.selectedTextColor), rgba(colors.actionColor, 0.04), rgba(colors.actionColor, 0.12)));
+                 rgba(colors.selectedTextColor), rgba(colors.actionColor, 0.04),
+                 rgba(colors.actionColor, 0.12)));
     return picker;
 }

@@ -24,7 +24,10 @@ std::optional<QString> launchURL(const QString &address);
 bool responsiveVisibility(const QWidget *context, const ResponsiveFlags &flags);
 
 // The text of an input, or the empty text when there is none.
-inline QString textOf(const QLineEdit *controller) { return controller ? controller->text() : QString(); }
+inline QString textOf(const QLineEdit *controller)
+{
+    return controller ? controller->text() : QString();
+}
 
 struct DatePickerColors {
     QColor actionColor;

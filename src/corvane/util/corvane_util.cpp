@@ -105,15 +105,21 @@ QLocale localeFor(const QString &name)
     return QLocale(name);
 }
 
-bool isSpanish(const QString &localeName) { return localeName == QLatin1String("es"); }
+bool isSpanish(const QString &localeName)
+{
+    return localeName == QLatin1String("es");
+}
 
 // Skeletons the screens may pass instead of a pattern, with the form each locale gives them.
 std::optional<QString> patternForSkeleton(const QString &skeleton, const QString &localeName)
 {
     static const QHash<QString, QString> english = {
-        {QStringLiteral("H"), QStringLiteral("HH")},         {QStringLiteral("Hm"), QStringLiteral("HH:mm")},
-        {QStringLiteral("Hms"), QStringLiteral("HH:mm:ss")}, {QStringLiteral("jm"), QStringLiteral("h:mm a")},
-        {QStringLiteral("jms"), QStringLiteral("h:mm:ss a")}, {QStringLiteral("yMd"), QStringLiteral("M/d/y")},
+        {QStringLiteral("H"), QStringLiteral("HH")},
+        {QStringLiteral("Hm"), QStringLiteral("HH:mm")},
+        {QStringLiteral("Hms"), QStringLiteral("HH:mm:ss")},
+        {QStringLiteral("jm"), QStringLiteral("h:mm a")},
+        {QStringLiteral("jms"), QStringLiteral("h:mm:ss a")},
+        {QStringLiteral("yMd"), QStringLiteral("M/d/y")},
         {QStringLiteral("ms"), QStringLiteral("mm:ss")},
     };
     static const QHash<QString, QString> spanish = {
@@ -206,7 +212,8 @@ QString formatPattern(const QString &pattern, const QDateTime &dateTime, const Q
             }
             continue;
         }
-        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) {
             qsizetype count = 1;
             while (i + count < n && pattern.at(i + count) == c)
                 ++count;
@@ -228,18 +235,31 @@ struct RelativeTexts {
 const RelativeTexts &relativeTextsFor(const QString &localeName)
 {
     static const RelativeTexts spanish{
-        QStringLiteral("hace"), {}, QStringLiteral("dentro de"), {},
-        QStringLiteral("un momento"), QStringLiteral("un minuto"), QStringLiteral("%1 minutos"),
-        QStringLiteral("una hora"), QStringLiteral("%1 horas"), QStringLiteral("un día"),
-        QStringLiteral("%1 días"), QStringLiteral("un mes"), QStringLiteral("%1 meses"),
-        QStringLiteral("un año"), QStringLiteral("%1 años"),
+        QStringLiteral("hace"),       {},
+        QStringLiteral("dentro de"),  {},
+        QStringLiteral("un momento"), QStringLiteral("un minuto"),
+        QStringLiteral("%1 minutos"), QStringLiteral("una hora"),
+        QStringLiteral("%1 horas"),   QStringLiteral("un día"),
+        QStringLiteral("%1 días"),    QStringLiteral("un mes"),
+        QStringLiteral("%1 meses"),   QStringLiteral("un año"),
+        QStringLiteral("%1 años"),
     };
     static const RelativeTexts english{
-        {}, QStringLiteral("ago"), {}, QStringLiteral("from now"),
-        QStringLiteral("a moment"), QStringLiteral("a minute"), QStringLiteral("%1 minutes"),
-        QStringLiteral("about an hour"), QStringLiteral("%1 hours"), QStringLiteral("a day"),
-        QStringLiteral("%1 days"), QStringLiteral("about a month"), QStringLiteral("%1 months"),
-        QStringLiteral("about a year"), QStringLiteral("%1 years"),
+        {},
+        QStringLiteral("ago"),
+        {},
+        QStringLiteral("from now"),
+        QStringLiteral("a moment"),
+        QStringLiteral("a minute"),
+        QStringLiteral("%1 minutes"),
+        QStringLiteral("about an hour"),
+        QStringLiteral("%1 hours"),
+        QStringLiteral("a day"),
+        QStringLiteral("%1 days"),
+        QStringLiteral("about a month"),
+        QStringLiteral("%1 months"),
+        QStringLiteral("about a year"),
+        QStringLiteral("%1 years"),
     };
     return isSpanish(localeName) ? spanish : english;
 }
@@ -297,8 +317,9 @@ std::optional<QList<PathStep>> parsePath(const QString &path)
                 steps.append({PathStep::Kind::Wildcard, {}, 0});
                 continue;
             }
-            if (inner.size() >= 2 && (inner.front() == QLatin1Char('\'') || inner.front() == QLatin1Char('"'))
-                && inner.back() == inner.front()) {
+            if (inner.size() >= 2 &&
+                (inner.front() == QLatin1Char('\'') || inner.front() == QLatin1Char('"')) &&
+                inner.back() == inner.front()) {
                 steps.append({PathStep::Kind::Key, inner.mid(1, inner.size() - 2), 0});
                 continue;
             }
@@ -316,8 +337,8 @@ std::optional<QList<PathStep>> parsePath(const QString &path)
 
 } // namespace
 
-QString formatNumber(std::optional<double> value, FormatType formatType, std::optional<DecimalType> decimalType,
-                     std::optional<QString> currency)
+QString formatNumber(std::optional<double> value, FormatType formatType,
+                     std::optional<DecimalType> decimalType, std::optional<QString> currency)
 {
     Q_UNUSED(decimalType) // one separator choice exists: the default locale's
     if (!value)

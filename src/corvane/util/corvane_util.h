@@ -46,8 +46,7 @@ QString relativeTime(const QDateTime &dateTime, const QDateTime &now, const QStr
 std::optional<QJsonValue> getJsonField(const QJsonValue &json, const QString &path);
 
 // The value, or `fallback` when the value is absent or (for text) empty.
-template <typename T>
-T valueOrDefault(const std::optional<T> &value, const T &fallback)
+template <typename T> T valueOrDefault(const std::optional<T> &value, const T &fallback)
 {
     if (!value)
         return fallback;
@@ -66,8 +65,7 @@ inline QString valueOrDefault(const QString &value, const QString &fallback)
 QDateTime dateTimeFromSecondsSinceEpoch(qint64 seconds);
 
 // Lists and maps without their absent elements, order kept.
-template <typename T>
-QList<T> withoutNulls(const QList<std::optional<T>> &list)
+template <typename T> QList<T> withoutNulls(const QList<std::optional<T>> &list)
 {
     QList<T> result;
     for (const auto &element : list) {
@@ -95,8 +93,7 @@ QList<T> divide(const QList<T> &items, MakeDivider makeDivider,
     return result;
 }
 
-template <typename T>
-QList<T> around(const QList<T> &list, const T &item)
+template <typename T> QList<T> around(const QList<T> &list, const T &item)
 {
     QList<T> result;
     result.reserve(list.size() + 2);
@@ -106,8 +103,7 @@ QList<T> around(const QList<T> &list, const T &item)
     return result;
 }
 
-template <typename T>
-QList<T> addToStart(const QList<T> &list, const T &item)
+template <typename T> QList<T> addToStart(const QList<T> &list, const T &item)
 {
     QList<T> result;
     result.reserve(list.size() + 1);
@@ -116,16 +112,14 @@ QList<T> addToStart(const QList<T> &list, const T &item)
     return result;
 }
 
-template <typename T>
-QList<T> addToEnd(const QList<T> &list, const T &item)
+template <typename T> QList<T> addToEnd(const QList<T> &list, const T &item)
 {
     QList<T> result = list;
     result.append(item);
     return result;
 }
 
-template <typename T>
-QList<QPair<qsizetype, T>> enumerate(const QList<T> &list)
+template <typename T> QList<QPair<qsizetype, T>> enumerate(const QList<T> &list)
 {
     QList<QPair<qsizetype, T>> result;
     result.reserve(list.size());
@@ -135,8 +129,7 @@ QList<QPair<qsizetype, T>> enumerate(const QList<T> &list)
 }
 
 // For each key, the first element that gives it, in list order. Keys need qHash and ==.
-template <typename T, typename KeyFn>
-QList<T> unique(const QList<T> &list, KeyFn key)
+template <typename T, typename KeyFn> QList<T> unique(const QList<T> &list, KeyFn key)
 {
     using Key = std::decay_t<decltype(key(list.first()))>;
     QSet<Key> seen;

@@ -60,10 +60,10 @@ QByteArray identityOf(const QJsonValue &value)
 
 std::optional<QDateTime> parseIsoDateTime(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"                            // date
-        "(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"    // time
-        "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));                 // zone
+    static const QRegularExpression pattern(
+        QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"                         // date
+                       "(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?" // time
+                       "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));              // zone
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -127,7 +127,10 @@ std::optional<QDateTime> stringToDateTimeLocal(const std::optional<QString> &tex
     return parseIsoDateTime(QStringLiteral("1970-01-01T") + *text);
 }
 
-QString stringListToString(const QStringList &texts) { return texts.join(QLatin1Char(',')); }
+QString stringListToString(const QStringList &texts)
+{
+    return texts.join(QLatin1Char(','));
+}
 
 bool containsSubstring(const QString &text, const QString &part)
 {
@@ -197,9 +200,15 @@ QJsonArray getDistinctJson(const QJsonArray &rows)
     return result;
 }
 
-QString beautifyJSON(const OrderedJson &value) { return QString::fromUtf8(value.toIndentedJson(2)); }
+QString beautifyJSON(const OrderedJson &value)
+{
+    return QString::fromUtf8(value.toIndentedJson(2));
+}
 
-QString beautifyJSON(const QJsonValue &value) { return beautifyJSON(OrderedJson::fromQJsonValue(value)); }
+QString beautifyJSON(const QJsonValue &value)
+{
+    return beautifyJSON(OrderedJson::fromQJsonValue(value));
+}
 
 QJsonArray mergeListsByMatchingColumnValues(const QJsonArray &first, QJsonArray &second)
 {

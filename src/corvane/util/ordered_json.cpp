@@ -24,8 +24,14 @@ OrderedJson::OrderedJson(const Members &members)
 {
 }
 
-OrderedJson OrderedJson::array(const Elements &elements) { return OrderedJson(elements); }
-OrderedJson OrderedJson::object(const Members &members) { return OrderedJson(members); }
+OrderedJson OrderedJson::array(const Elements &elements)
+{
+    return OrderedJson(elements);
+}
+OrderedJson OrderedJson::object(const Members &members)
+{
+    return OrderedJson(members);
+}
 
 qint64 OrderedJson::toInteger(qint64 fallback) const
 {
@@ -217,13 +223,27 @@ QByteArray jsonQuote(const QString &text)
     for (char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char hex[8];
@@ -247,11 +267,21 @@ void OrderedJson::write(QByteArray &out, int indent, int level) const
         out += QByteArray(depth * indent, ' ');
     };
     switch (m_kind) {
-    case Kind::Null: out += "null"; break;
-    case Kind::Bool: out += m_bool ? "true" : "false"; break;
-    case Kind::Integer: out += QByteArray::number(m_integer); break;
-    case Kind::Real: out += formatReal(m_real).toLatin1(); break;
-    case Kind::String: out += jsonQuote(m_string); break;
+    case Kind::Null:
+        out += "null";
+        break;
+    case Kind::Bool:
+        out += m_bool ? "true" : "false";
+        break;
+    case Kind::Integer:
+        out += QByteArray::number(m_integer);
+        break;
+    case Kind::Real:
+        out += formatReal(m_real).toLatin1();
+        break;
+    case Kind::String:
+        out += jsonQuote(m_string);
+        break;
     case Kind::Array: {
         const auto &list = elements();
         out += '[';
@@ -471,14 +501,30 @@ private:
                 break;
             const char e = m_text[m_pos++];
             switch (e) {
-            case '"': utf8 += '"'; break;
-            case '\\': utf8 += '\\'; break;
-            case '/': utf8 += '/'; break;
-            case 'b': utf8 += '\b'; break;
-            case 'f': utf8 += '\f'; break;
-            case 'n': utf8 += '\n'; break;
-            case 'r': utf8 += '\r'; break;
-            case 't': utf8 += '\t'; break;
+            case '"':
+                utf8 += '"';
+                break;
+            case '\\':
+                utf8 += '\\';
+                break;
+            case '/':
+                utf8 += '/';
+                break;
+            case 'b':
+                utf8 += '\b';
+                break;
+            case 'f':
+                utf8 += '\f';
+                break;
+            case 'n':
+                utf8 += '\n';
+                break;
+            case 'r':
+                utf8 += '\r';
+                break;
+            case 't':
+                utf8 += '\t';
+                break;
             case 'u': {
                 bool ok = false;
                 const ushort unit = m_text.mid(m_pos, 4).toUShort(&ok, 16);
@@ -580,11 +626,16 @@ OrderedJson OrderedJson::fromQJsonValue(const QJsonValue &value)
 QJsonValue OrderedJson::toQJsonValue() const
 {
     switch (m_kind) {
-    case Kind::Null: return QJsonValue(QJsonValue::Null);
-    case Kind::Bool: return QJsonValue(m_bool);
-    case Kind::Integer: return QJsonValue(m_integer);
-    case Kind::Real: return QJsonValue(m_real);
-    case Kind::String: return QJsonValue(m_string);
+    case Kind::Null:
+        return QJsonValue(QJsonValue::Null);
+    case Kind::Bool:
+        return QJsonValue(m_bool);
+    case Kind::Integer:
+        return QJsonValue(m_integer);
+    case Kind::Real:
+        return QJsonValue(m_real);
+    case Kind::String:
+        return QJsonValue(m_string);
     case Kind::Array: {
         QJsonArray result;
         for (const auto &element : elements())

@@ -36,11 +36,16 @@ int mainRowDigit(const QKeyEvent &event)
         return int(virtualKey - 0x30);
 #elif defined(Q_OS_MACOS)
     switch (event.nativeVirtualKey()) {
-    case 0x12: return 1;
-    case 0x13: return 2;
-    case 0x14: return 3;
-    case 0x15: return 4;
-    default: break;
+    case 0x12:
+        return 1;
+    case 0x13:
+        return 2;
+    case 0x14:
+        return 3;
+    case 0x15:
+        return 4;
+    default:
+        break;
     }
 #else
     // X11 and Wayland report evdev key codes offset by 8: the digit row starts at 10.
@@ -73,7 +78,8 @@ bool textFieldHasFocus()
 } // namespace
 
 KeyboardShortcuts::KeyboardShortcuts(QWidget *context, Callback onAltM, Callback onAltT, Callback onAltS)
-    : m_context(context), m_onAltM(std::move(onAltM)), m_onAltT(std::move(onAltT)), m_onAltS(std::move(onAltS))
+    : m_context(context), m_onAltM(std::move(onAltM)), m_onAltT(std::move(onAltT)),
+      m_onAltS(std::move(onAltS))
 {
     qApp->installEventFilter(this);
 }
@@ -123,10 +129,17 @@ bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
     if (modifiers & Qt::AltModifier) {
         const Callback *callback = nullptr;
         switch (event.key()) {
-        case Qt::Key_M: callback = &m_onAltM; break;
-        case Qt::Key_T: callback = &m_onAltT; break;
-        case Qt::Key_S: callback = &m_onAltS; break;
-        default: break;
+        case Qt::Key_M:
+            callback = &m_onAltM;
+            break;
+        case Qt::Key_T:
+            callback = &m_onAltT;
+            break;
+        case Qt::Key_S:
+            callback = &m_onAltS;
+            break;
+        default:
+            break;
         }
         if (callback) {
             if (*callback)
@@ -149,14 +162,15 @@ bool KeyboardShortcuts::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM, KeyboardShortcuts::Callback onAltT,
-                        KeyboardShortcuts::Callback onAltS, bool enable)
+QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM,
+                        KeyboardShortcuts::Callback onAltT, KeyboardShortcuts::Callback onAltS, bool enable)
 {
     if (!enable) {
         slot().reset();
         co_return;
     }
     if (!slot())
-        slot() = std::make_unique<KeyboardShortcuts>(context, std::move(onAltM), std::move(onAltT), std::move(onAltS));
+        slot() = std::make_unique<KeyboardShortcuts>(context, std::move(onAltM), std::move(onAltT),
+                                                     std::move(onAltS));
     co_return;
 }

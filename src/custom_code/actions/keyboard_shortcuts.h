@@ -47,5 +47,5 @@ private:
 
 // Enables (registers a handler with these callbacks, unless one is registered already: the first
 // registration stays) or disables (removes the handler, if any) the shortcuts.
-QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM, KeyboardShortcuts::Callback onAltT,
-                        KeyboardShortcuts::Callback onAltS, bool enable);
+QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM,
+                        KeyboardShortcuts::Callback onAltT, KeyboardShortcuts::Callback onAltS, bool enable);

@@ -5,22 +5,22 @@
 namespace {
 // Local part (dot-separated atoms or a quoted string), "@", then a domain of two or more
 // labels or an address literal in brackets.
-const char *const kEmailPattern =
-    "(?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
-    "|\"(?:[\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21\\x23-\\x5b\\x5d-\\x7f]"
-    "|\\\\[\\x01-\\x09\\x0b\\x0c\\x0e-\\x7f])*\")"
-    "@"
-    "(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?"
-    "|\\[(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
-    "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?"
-    "|[a-z0-9-]*[a-z0-9]:(?:[\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21-\\x7f]"
-    "|\\\\[\\x01-\\x09\\x0b\\x0c\\x0e-\\x7f])+)\\])";
+const char *const kEmailPattern = "(?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*"
+                                  "|\"(?:[\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21\\x23-\\x5b\\x5d-\\x7f]"
+                                  "|\\\\[\\x01-\\x09\\x0b\\x0c\\x0e-\\x7f])*\")"
+                                  "@"
+                                  "(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?"
+                                  "|\\[(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
+                                  "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?"
+                                  "|[a-z0-9-]*[a-z0-9]:(?:[\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21-\\x7f]"
+                                  "|\\\\[\\x01-\\x09\\x0b\\x0c\\x0e-\\x7f])+)\\])";
 } // namespace
 
 bool LoginModel::isEmailAddress(const QString &text)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString::fromLatin1(kEmailPattern)),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QString::fromLatin1(kEmailPattern)),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern.match(text).hasMatch();
 }
 

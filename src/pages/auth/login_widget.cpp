@@ -10,9 +10,9 @@
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/login_struct.h"
+#include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
-#include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "pages/auth/login_model.h"
@@ -61,8 +61,8 @@ QLabel *errorLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;")
-                             .arg(CorvaneTheme::of(parent).error().name()));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(CorvaneTheme::of(parent).error().name()));
     label->hide();
     return label;
 }
@@ -99,8 +99,8 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
 
     auto *logo = new QLabel(form);
     logo->setObjectName(QStringLiteral("brand"));
-    const QPixmap logoImage(QCoreApplication::applicationDirPath()
-                            + QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    const QPixmap logoImage(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
     if (!logoImage.isNull())
         logo->setPixmap(logoImage.scaledToHeight(50, Qt::SmoothTransformation));
     else
@@ -111,7 +111,8 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     auto *inner = new QVBoxLayout;
     inner->setSpacing(8);
     auto *title = new QLabel(QStringLiteral("Iniciar sesión"), form);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 30px; font-weight: 600;").arg(primaryText.name()));
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 30px; font-weight: 600;").arg(primaryText.name()));
     auto *subtitle = new QLabel(QStringLiteral("Ingrese sus datos para acceder a su cuenta"), form);
     subtitle->setWordWrap(true);
     subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
@@ -163,7 +164,8 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     inner->addSpacing(20);
 
     // Enter in the e-mail field moves on; Enter in the password field does nothing.
-    connect(m_emailField, &QLineEdit::returnPressed, m_passwordField, [this] { m_passwordField->setFocus(); });
+    connect(m_emailField, &QLineEdit::returnPressed, m_passwordField,
+            [this] { m_passwordField->setFocus(); });
 
     CvButtonOptions mainLook;
     mainLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
@@ -171,8 +173,8 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     mainLook.width = kFieldWidth;
     mainLook.color = primary;
     mainLook.borderRadius = 8;
-    m_signInButton = new CvButtonWidget(QStringLiteral("Ingresar"), std::nullopt, [this] { return signIn(); },
-                                        mainLook, form);
+    m_signInButton = new CvButtonWidget(
+        QStringLiteral("Ingresar"), std::nullopt, [this] { return signIn(); }, mainLook, form);
     m_signInButton->setObjectName(QStringLiteral("signInButton"));
     inner->addWidget(m_signInButton);
     inner->addSpacing(16);
@@ -194,13 +196,14 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     helpLook.height = 40;
     helpLook.width = kFieldWidth;
     helpLook.color = background;
-    auto *help = new CvButtonWidget(QStringLiteral("¿Necesitas ayuda?"),
-                                    CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, secondaryText),
-                                    [this]() -> QCoro::Task<> {
-                                        openHelp();
-                                        co_return;
-                                    },
-                                    helpLook, form);
+    auto *help = new CvButtonWidget(
+        QStringLiteral("¿Necesitas ayuda?"),
+        CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, secondaryText),
+        [this]() -> QCoro::Task<> {
+            openHelp();
+            co_return;
+        },
+        helpLook, form);
     help->setObjectName(QStringLiteral("helpButton"));
     inner->addWidget(help);
 
@@ -227,8 +230,7 @@ LoginWidget::~LoginWidget() = default;
 void LoginWidget::refresh()
 {
     m_passwordField->setEchoMode(m_model->passwordVisibility ? QLineEdit::Normal : QLineEdit::Password);
-    m_visibilityAction->setIcon(
-        eyeIcon(m_model->passwordVisibility, CorvaneTheme::of(this).secondaryText()));
+    m_visibilityAction->setIcon(eyeIcon(m_model->passwordVisibility, CorvaneTheme::of(this).secondaryText()));
     m_photo->setVisible(width() >= photoMinimumWidth);
 }
 
@@ -261,7 +263,8 @@ QCoro::Task<> LoginWidget::signIn()
             refresh();
         co_return;
     }
-    const LoginStruct login = LoginStruct::maybeFromMap(m_model->signInResponse.jsonBody).value_or(LoginStruct());
+    const LoginStruct login =
+        LoginStruct::maybeFromMap(m_model->signInResponse.jsonBody).value_or(LoginStruct());
     const UserLoginStruct loginUser = login.user();
     const QString accessToken = login.accessToken();
     const QString userId = loginUser.id();
@@ -272,7 +275,8 @@ QCoro::Task<> LoginWidget::signIn()
     if (!self)
         co_return;
     if (!m_model->userResponse.succeeded()) {
-        co_await checkApiError(this, m_model->userResponse.jsonBody, QString::number(m_model->userResponse.statusCode));
+        co_await checkApiError(this, m_model->userResponse.jsonBody,
+                               QString::number(m_model->userResponse.statusCode));
         if (self)
             refresh();
         co_return;
@@ -307,7 +311,8 @@ QCoro::Task<> LoginWidget::signIn()
 
     // The new-sign-in e-mail; its failure is shown but never stops the sign-in.
     const QString timestamp =
-        QLocale(QStringLiteral("es")).toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yy - HH:mm:ss"));
+        QLocale(QStringLiteral("es"))
+            .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yy - HH:mm:ss"));
     PostNewLoginEmailCall::Args mail;
     mail.email = auth.currentUserData() ? auth.currentUserData()->email() : QString();
     mail.timestamp = timestamp;

@@ -1,7 +1,8 @@
 #include "pages/auth/register_widget.h"
 
 RegisterWidget::RegisterWidget(std::optional<QString> email, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Crear cuenta"), email.value_or(QString()), parent), m_email(std::move(email))
+    : PlaceholderPage(QStringLiteral("Crear cuenta"), email.value_or(QString()), parent),
+      m_email(std::move(email))
 {
     setObjectName(QStringLiteral("RegisterWidget"));
 }

@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-DebugInfoListWidget::DebugInfoListWidget(const QString &title, const QList<OrderedJson> &rows, QWidget *parent)
+DebugInfoListWidget::DebugInfoListWidget(const QString &title, const QList<OrderedJson> &rows,
+                                         QWidget *parent)
     : QFrame(parent), m_title(new QLabel(title.isEmpty() ? QStringLiteral("N/A") : title, this)),
       m_column(new QVBoxLayout(this))
 {

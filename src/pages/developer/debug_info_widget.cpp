@@ -1,9 +1,9 @@
 #include "pages/developer/debug_info_widget.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "ui/shared/icon_button_options.h"
 #include "corvane/theme/theme_notifier.h"
 #include "ui/alert_dialogs/dialog_host.h"
+#include "ui/shared/icon_button_options.h"
 #include "ui/shared/shell_style.h"
 
 #include <QClipboard>
@@ -39,17 +39,20 @@ DebugInfoWidget::DebugInfoWidget(const QString &label, const QString &value, boo
     row->addLayout(column, 1);
     if (!masked) {
         QPointer<DebugInfoWidget> self(this);
-        m_copy = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("content_copy"), 18), [self]() -> QCoro::Task<> {
-            if (!self)
-                co_return;
-            QGuiApplication::clipboard()->setText(self->m_value);
-            const CorvaneTheme &theme = CorvaneTheme::of(self);
-            SnackBarRequest request;
-            request.message = QStringLiteral("¡Completado!");
-            request.durationMs = 2000;
-            request.background = theme.success();
-            DialogHost::current().showSnackBar(self, request);
-        }, roundIconButton(36), this);
+        m_copy = new CorvaneIconButton(
+            CvIcon::fromGlyph(QStringLiteral("content_copy"), 18),
+            [self]() -> QCoro::Task<> {
+                if (!self)
+                    co_return;
+                QGuiApplication::clipboard()->setText(self->m_value);
+                const CorvaneTheme &theme = CorvaneTheme::of(self);
+                SnackBarRequest request;
+                request.message = QStringLiteral("¡Completado!");
+                request.durationMs = 2000;
+                request.background = theme.success();
+                DialogHost::current().showSnackBar(self, request);
+            },
+            roundIconButton(36), this);
         m_copy->setObjectName(QStringLiteral("copyButton"));
         row->addWidget(m_copy, 0, Qt::AlignVCenter);
     }

@@ -14,7 +14,8 @@ class DebugInfoWidget final : public QFrame
     Q_DISABLE_COPY_MOVE(DebugInfoWidget)
 
 public:
-    DebugInfoWidget(const QString &label, const QString &value, bool masked = false, QWidget *parent = nullptr);
+    DebugInfoWidget(const QString &label, const QString &value, bool masked = false,
+                    QWidget *parent = nullptr);
 
     // The mask of a value: none of the value's characters, the empty text for an empty value.
     static QString maskFor(const QString &value);

@@ -37,8 +37,7 @@ QCoro::Task<> run(const std::function<QCoro::Task<>(QWidget *)> &action, QWidget
         co_await action(context);
 }
 
-template <typename R>
-QList<OrderedJson> maps(const QList<R> &records)
+template <typename R> QList<OrderedJson> maps(const QList<R> &records)
 {
     QList<OrderedJson> rows;
     rows.reserve(records.size());
@@ -58,13 +57,16 @@ void DeveloperWidget::setActions(Actions installed)
     installedActions() = std::move(installed);
 }
 
-DeveloperWidget::DeveloperWidget(QWidget *parent) : PageFrame(false, []() -> QCoro::Task<> { co_return; }, parent)
+DeveloperWidget::DeveloperWidget(QWidget *parent)
+    : PageFrame(
+          false, []() -> QCoro::Task<> { co_return; }, parent)
 {
     setObjectName(QStringLiteral("DeveloperWidget"));
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 80);
@@ -269,13 +271,14 @@ QWidget *DeveloperWidget::buildTabs()
         column->addStretch(1);
         return scrolling(inner);
     };
-    m_tabs->addTab(listTab({QStringLiteral("CATEGORIES"), QStringLiteral("SUBCATEGORIES"), QStringLiteral("PRODUCTS"),
-                            QStringLiteral("PRODUCT VARIANTS")},
+    m_tabs->addTab(listTab({QStringLiteral("CATEGORIES"), QStringLiteral("SUBCATEGORIES"),
+                            QStringLiteral("PRODUCTS"), QStringLiteral("PRODUCT VARIANTS")},
                            12),
                    QStringLiteral("Menú"));
     m_tabs->addTab(placeholder(QStringLiteral("Tab View 4")), QStringLiteral("Roles and Permissions"));
     m_tabs->addTab(placeholder(QStringLiteral("Tab View 5")), QStringLiteral("Companies"));
-    m_tabs->addTab(listTab({QStringLiteral("SECTORS"), QStringLiteral("TABLES")}, 0), QStringLiteral("Sectores and Tables"));
+    m_tabs->addTab(listTab({QStringLiteral("SECTORS"), QStringLiteral("TABLES")}, 0),
+                   QStringLiteral("Sectores and Tables"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &DeveloperWidget::refresh);
     return m_tabs;
 }
@@ -311,7 +314,8 @@ void DeveloperWidget::refresh()
     const CvRouter *router = CvRouter::of(this);
     const QString location = router ? router->currentLocation() : QStringLiteral("/developer");
     setPlain(QStringLiteral("Link Current Page"),
-             QStringLiteral("velmora://") + QUrl(settings.value(QStringLiteral("productWebsiteUrl"))).host() + location);
+             QStringLiteral("velmora://") + QUrl(settings.value(QStringLiteral("productWebsiteUrl"))).host() +
+                 location);
     setPlain(QStringLiteral("Screen Width"), logicalSize(window()->width()));
     setPlain(QStringLiteral("Screen Height"), logicalSize(window()->height()));
     setPlain(QStringLiteral("Dark Mode"), theme.isDark() ? QStringLiteral("true") : QStringLiteral("false"));
@@ -337,11 +341,14 @@ void DeveloperWidget::refresh()
     }
 
     for (QWidget *each : std::as_const(m_cards)) {
-        each->setStyleSheet(QStringLiteral("#developerCard { background: %1; border-radius: 12px; } #divider { background: %2; }")
-                                .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
+        each->setStyleSheet(
+            QStringLiteral(
+                "#developerCard { background: %1; border-radius: 12px; } #divider { background: %2; }")
+                .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
     }
     for (QLabel *label : std::as_const(m_titles))
-        shellStyle::applyTextStyle(label, label == m_titles.first() ? theme.headlineMedium() : theme.titleMedium(),
+        shellStyle::applyTextStyle(label,
+                                   label == m_titles.first() ? theme.headlineMedium() : theme.titleMedium(),
                                    theme.primaryText());
     for (QLabel *label : findChildren<QLabel *>(QStringLiteral("plainLabel")))
         shellStyle::applyTextStyle(label, theme.labelMedium(), theme.secondaryText());

@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-HomeWidget::HomeWidget(QWidget *parent) : FramedPlaceholderPage(0, QStringLiteral("Inicio"), QStringLiteral("Próximamente."), parent)
+HomeWidget::HomeWidget(QWidget *parent)
+    : FramedPlaceholderPage(0, QStringLiteral("Inicio"), QStringLiteral("Próximamente."), parent)
 {
     setObjectName(QStringLiteral("HomeWidget"));
     // After the first frame: the key shortcuts (the first registration stays) and the greeting,

@@ -1,8 +1,8 @@
 #include "pages/onboarding/onboarding_widget.h"
 
+#include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
-#include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
 
 #include <QCoreApplication>
@@ -64,10 +64,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), QColor(0x24, 0x1A, 0x14));
-        static const QColor tones[] = {QColor(0xC2, 0x5B, 0x2A), QColor(0x7A, 0x8F, 0x3A), QColor(0xE3, 0xA5, 0x4B),
-                                       QColor(0x8C, 0x3B, 0x2E), QColor(0xD8, 0xC3, 0x9C), QColor(0x4E, 0x6E, 0x5D),
-                                       QColor(0xB0, 0x7A, 0x4C), QColor(0xE0, 0x7A, 0x5F), QColor(0x6B, 0x4A, 0x3A),
-                                       QColor(0xCF, 0x9F, 0x6B), QColor(0x9C, 0x5A, 0x3C)};
+        static const QColor tones[] = {
+            QColor(0xC2, 0x5B, 0x2A), QColor(0x7A, 0x8F, 0x3A), QColor(0xE3, 0xA5, 0x4B),
+            QColor(0x8C, 0x3B, 0x2E), QColor(0xD8, 0xC3, 0x9C), QColor(0x4E, 0x6E, 0x5D),
+            QColor(0xB0, 0x7A, 0x4C), QColor(0xE0, 0x7A, 0x5F), QColor(0x6B, 0x4A, 0x3A),
+            QColor(0xCF, 0x9F, 0x6B), QColor(0x9C, 0x5A, 0x3C)};
         static const int heights[3][4] = {{180, 220, 160, 0}, {140, 200, 180, 150}, {210, 150, 190, 0}};
         const qreal gap = 10;
         const qreal columnWidth = (width() - 4 * gap) / 3;
@@ -140,8 +141,8 @@ OnboardingWidget::OnboardingWidget(QWidget *parent) : QWidget(parent)
     m_mosaic = new OnboardingMosaic(this);
     auto *brand = new QLabel(m_mosaic);
     brand->setObjectName(QStringLiteral("brand"));
-    const QPixmap logo(QCoreApplication::applicationDirPath()
-                       + QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    const QPixmap logo(QCoreApplication::applicationDirPath() +
+                       QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
     if (!logo.isNull())
         brand->setPixmap(logo.scaledToHeight(50, Qt::SmoothTransformation));
     brand->move(24, 16);
@@ -160,7 +161,8 @@ OnboardingWidget::OnboardingWidget(QWidget *parent) : QWidget(parent)
         auto *pageColumn = new QVBoxLayout(page);
         auto *title = new QLabel(QString::fromUtf8(slide.title), page);
         title->setAlignment(Qt::AlignCenter);
-        title->setStyleSheet(QStringLiteral("color: %1; font-size: 26px; font-weight: 600;").arg(primaryText.name()));
+        title->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 26px; font-weight: 600;").arg(primaryText.name()));
         auto *text = new QLabel(QString::fromUtf8(slide.text), page);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -218,7 +220,8 @@ OnboardingWidget::OnboardingWidget(QWidget *parent) : QWidget(parent)
     m_skipButton->setFlat(true);
     m_skipButton->setCursor(Qt::PointingHandCursor);
     m_skipButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; font-size: 14px; border: none; padding: 8px; }").arg(secondaryText.name()));
+        QStringLiteral("QPushButton { color: %1; font-size: 14px; border: none; padding: 8px; }")
+            .arg(secondaryText.name()));
     connect(m_skipButton, &QPushButton::clicked, this, &OnboardingWidget::openLogin);
     bodyColumn->addWidget(m_skipButton, 0, Qt::AlignHCenter);
 
@@ -255,8 +258,9 @@ void OnboardingWidget::refresh()
     const QColor alternate = CorvaneTheme::of(this).alternate();
     for (int i = 0; i < m_dots.size(); ++i) {
         m_dots[i]->setFixedWidth(i == current ? 24 : 8);
-        m_dots[i]->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 4px; }")
-                                     .arg((i == current ? primary : alternate).name()));
+        m_dots[i]->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: none; border-radius: 4px; }")
+                .arg((i == current ? primary : alternate).name()));
     }
     update();
 }

@@ -52,7 +52,8 @@ DropdownAccountWidget::DropdownAccountWidget(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     outer->addWidget(scroll);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -99,13 +100,14 @@ DropdownAccountWidget::DropdownAccountWidget(QWidget *parent)
                 router->pushNamed(QStringLiteral("Developer"));
         },
         theme.info());
-    m_testingRow =
-        addRow(column, QStringLiteral("texture"), QStringLiteral("Testing"), [this] { openDialog(new TestingWidget, false); },
-               theme.warning());
+    m_testingRow = addRow(
+        column, QStringLiteral("texture"), QStringLiteral("Testing"),
+        [this] { openDialog(new TestingWidget, false); }, theme.warning());
     addDivider(column);
     column->addWidget(m_themeSwitch);
     addDivider(column);
-    addRow(column, QStringLiteral("logout"), QStringLiteral("Cerrar sesión"), [this] { startDetached(signOut()); });
+    addRow(column, QStringLiteral("logout"), QStringLiteral("Cerrar sesión"),
+           [this] { startDetached(signOut()); });
     column->addStretch(1);
     scroll->setWidget(body);
 
@@ -182,7 +184,8 @@ void DropdownAccountWidget::refresh()
         shellStyle::applyTextStyle(heading, theme.labelMedium(), theme.secondaryText());
     for (QFrame *line : std::as_const(m_dividers))
         line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(theme.alternate())));
-    setStyleSheet(QStringLiteral("#DropdownAccountWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
+    setStyleSheet(QStringLiteral(
+                      "#DropdownAccountWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
 }
 
@@ -190,8 +193,8 @@ QCoro::Task<> DropdownAccountWidget::signOut()
 {
     QPointer<DropdownAccountWidget> self(this);
     QPointer<CvRouter> router(CvRouter::of(this));
-    const bool answer = co_await DialogHost::current().confirm(this, QStringLiteral("Cerrar sesión"),
-                                                              QStringLiteral("¿Realmente quiere cerrar sesión?"));
+    const bool answer = co_await DialogHost::current().confirm(
+        this, QStringLiteral("Cerrar sesión"), QStringLiteral("¿Realmente quiere cerrar sesión?"));
     if (self) {
         m_signOutAnswer = answer;
         refresh();

@@ -49,12 +49,14 @@ void ThemeSwitch::refresh()
     for (QWidget *half : {m_light, m_dark}) {
         const bool raised = (half == m_dark) == dark;
         const QColor color = raised ? theme.primaryText() : theme.secondaryText();
-        half->setStyleSheet(QStringLiteral("#themeHalf { background: %1; border-radius: 8px; %2 }")
-                                .arg(raised ? shellStyle::css(theme.secondaryBackground()) : QStringLiteral("transparent"),
-                                     raised ? QStringLiteral("border: 1px solid %1;").arg(shellStyle::css(theme.alternate()))
-                                            : QString()));
+        half->setStyleSheet(
+            QStringLiteral("#themeHalf { background: %1; border-radius: 8px; %2 }")
+                .arg(raised ? shellStyle::css(theme.secondaryBackground()) : QStringLiteral("transparent"),
+                     raised ? QStringLiteral("border: 1px solid %1;").arg(shellStyle::css(theme.alternate()))
+                            : QString()));
         shellStyle::setIconColor(half->findChild<QLabel *>(QStringLiteral("icon")), color);
-        shellStyle::applyTextStyle(half->findChild<QLabel *>(QStringLiteral("text")), theme.bodySmall(), color);
+        shellStyle::applyTextStyle(half->findChild<QLabel *>(QStringLiteral("text")), theme.bodySmall(),
+                                   color);
     }
 }
 

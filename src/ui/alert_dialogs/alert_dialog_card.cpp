@@ -34,7 +34,8 @@ CvButtonOptions mainButtonLook(const CorvaneTheme &theme, QColor fill)
 }
 } // namespace
 
-AlertDialogCard::AlertDialogCard(const QString &title, const QString &description, ThemeColor accent, QWidget *parent)
+AlertDialogCard::AlertDialogCard(const QString &title, const QString &description, ThemeColor accent,
+                                 QWidget *parent)
     : QFrame(parent), m_title(new QLabel(title, this)), m_description(new QLabel(description, this)),
       m_body(new QVBoxLayout)
 {
@@ -62,10 +63,12 @@ AlertDialogCard::AlertDialogCard(const QString &title, const QString &descriptio
     layout->addLayout(m_body);
 
     addStyler([this, accent, divider](const CorvaneTheme &theme) {
-        setStyleSheet(QStringLiteral("#alertDialogCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                          .arg(theme.secondaryBackground().name(QColor::HexArgb),
-                               (theme.*accent)().name(QColor::HexArgb)));
-        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme.primaryBackground().name()));
+        setStyleSheet(
+            QStringLiteral("#alertDialogCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                .arg(theme.secondaryBackground().name(QColor::HexArgb),
+                     (theme.*accent)().name(QColor::HexArgb)));
+        divider->setStyleSheet(
+            QStringLiteral("background: %1; border: none;").arg(theme.primaryBackground().name()));
         styleLabel(m_title, theme.headlineMedium());
         styleLabel(m_description, theme.labelLarge());
     });
@@ -74,8 +77,14 @@ AlertDialogCard::AlertDialogCard(const QString &title, const QString &descriptio
 
 AlertDialogCard::~AlertDialogCard() = default;
 
-QString AlertDialogCard::title() const { return m_title->text(); }
-QString AlertDialogCard::description() const { return m_description->text(); }
+QString AlertDialogCard::title() const
+{
+    return m_title->text();
+}
+QString AlertDialogCard::description() const
+{
+    return m_description->text();
+}
 
 void AlertDialogCard::addStyler(std::function<void(const CorvaneTheme &)> styler)
 {

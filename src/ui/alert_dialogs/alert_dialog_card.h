@@ -33,7 +33,8 @@ signals:
     void closeRequested();
 
 protected:
-    AlertDialogCard(const QString &title, const QString &description, ThemeColor accent, QWidget *parent = nullptr);
+    AlertDialogCard(const QString &title, const QString &description, ThemeColor accent,
+                    QWidget *parent = nullptr);
 
     QVBoxLayout *bodyLayout() const { return m_body; }
     QLabel *descriptionLabel() const { return m_description; }

@@ -2,7 +2,8 @@
 
 #include "corvane/theme/corvane_theme.h"
 
-ConfirmationDialogWidget::ConfirmationDialogWidget(const QString &title, const QString &description, QWidget *parent)
+ConfirmationDialogWidget::ConfirmationDialogWidget(const QString &title, const QString &description,
+                                                   QWidget *parent)
     : AlertDialogCard(title, description, &CorvaneTheme::alternate, parent)
 {
     addConfirmCancelRow(&CorvaneTheme::primary, false);

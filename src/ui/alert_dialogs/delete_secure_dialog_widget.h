@@ -15,8 +15,8 @@ class DeleteSecureDialogWidget final : public AlertDialogCard
     Q_DISABLE_COPY_MOVE(DeleteSecureDialogWidget)
 
 public:
-    DeleteSecureDialogWidget(const QString &title, const QString &description, const QString &confirmationWord,
-                             QWidget *parent = nullptr);
+    DeleteSecureDialogWidget(const QString &title, const QString &description,
+                             const QString &confirmationWord, QWidget *parent = nullptr);
 
     QString confirmationWord() const { return m_confirmationWord; }
     QLineEdit *textController() const { return m_textController; }

@@ -12,4 +12,7 @@ DialogHost &DialogHost::current()
     return g_replacement ? *g_replacement : widgets;
 }
 
-void DialogHost::setCurrent(DialogHost *host) { g_replacement = host; }
+void DialogHost::setCurrent(DialogHost *host)
+{
+    g_replacement = host;
+}

@@ -5,14 +5,14 @@
 
 #include <QVBoxLayout>
 
-ErrorDialogWidget::ErrorDialogWidget(const QString &title, const QString &description, bool showSecondaryButton,
-                                     const QString &secondaryButtonText, CvAsyncAction secondaryButtonAction,
-                                     QWidget *parent)
+ErrorDialogWidget::ErrorDialogWidget(const QString &title, const QString &description,
+                                     bool showSecondaryButton, const QString &secondaryButtonText,
+                                     CvAsyncAction secondaryButtonAction, QWidget *parent)
     : AlertDialogCard(title, description, &CorvaneTheme::warning, parent)
 {
     if (showSecondaryButton) {
-        auto *secondary = new CvButtonWidget(secondaryButtonText, std::nullopt, std::move(secondaryButtonAction),
-                                             CvButtonOptions{}, this);
+        auto *secondary = new CvButtonWidget(secondaryButtonText, std::nullopt,
+                                             std::move(secondaryButtonAction), CvButtonOptions{}, this);
         secondary->setObjectName(QStringLiteral("secondaryButton"));
         bodyLayout()->addWidget(secondary);
         addStyler([secondary](const CorvaneTheme &theme) {

@@ -7,10 +7,11 @@
 #include <QVBoxLayout>
 
 PermissionDeniedWidget::PermissionDeniedWidget(QWidget *parent)
-    : AlertDialogCard(QStringLiteral("Permiso denegado"),
-                      QStringLiteral("No tienes acceso a esta sección. Si consideras que es un error, comunícate "
-                                     "con soporte."),
-                      &CorvaneTheme::error, parent)
+    : AlertDialogCard(
+          QStringLiteral("Permiso denegado"),
+          QStringLiteral("No tienes acceso a esta sección. Si consideras que es un error, comunícate "
+                         "con soporte."),
+          &CorvaneTheme::error, parent)
 {
     descriptionLabel()->setAlignment(Qt::AlignHCenter);
 

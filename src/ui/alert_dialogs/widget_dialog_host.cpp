@@ -13,7 +13,8 @@ namespace {
 QCoro::Task<bool> askInSheet(QWidget *parent, AlertDialogCard *card)
 {
     auto *sheet = new CvModalOverlay(parent, card, CvModalOverlay::Placement::BottomSheet);
-    QObject::connect(card, &AlertDialogCard::answered, sheet, [sheet](bool answer) { sheet->finishWith(answer); });
+    QObject::connect(card, &AlertDialogCard::answered, sheet,
+                     [sheet](bool answer) { sheet->finishWith(answer); });
     const QVariant answer = co_await CvModalOverlay::openAndWait(sheet);
     // No answer counts as a refusal.
     co_return answer.isValid() && answer.toBool();
@@ -23,7 +24,8 @@ QCoro::Task<> showCentred(QWidget *parent, AlertDialogCard *card, bool dismissib
 {
     auto *dialog = new CvModalOverlay(parent, card, CvModalOverlay::Placement::Centered, dismissible);
     // "Aceptar" closes it even when a press outside may not.
-    QObject::connect(card, &AlertDialogCard::closeRequested, dialog, [dialog] { dialog->finishWith(QVariant()); });
+    QObject::connect(card, &AlertDialogCard::closeRequested, dialog,
+                     [dialog] { dialog->finishWith(QVariant()); });
     co_await CvModalOverlay::openAndWait(dialog);
 }
 
@@ -67,4 +69,7 @@ void WidgetDialogHost::showSnackBar(QWidget *parent, const SnackBarRequest &requ
     CvSnackBar::show(parent, request.message, options);
 }
 
-void WidgetDialogHost::hideSnackBar(QWidget *parent) { CvSnackBar::hideCurrent(parent); }
+void WidgetDialogHost::hideSnackBar(QWidget *parent)
+{
+    CvSnackBar::hideCurrent(parent);
+}

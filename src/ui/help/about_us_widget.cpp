@@ -25,7 +25,8 @@ QLabel *logo(const QString &asset, int height, QWidget *parent)
     auto *label = new QLabel(parent);
     const QPixmap image(assetPath(asset));
     if (!image.isNull())
-        label->setPixmap(image.scaledToHeight(height * parent->devicePixelRatioF(), Qt::SmoothTransformation));
+        label->setPixmap(
+            image.scaledToHeight(height * parent->devicePixelRatioF(), Qt::SmoothTransformation));
     label->setAlignment(Qt::AlignCenter);
     label->setCursor(Qt::PointingHandCursor);
     return label;
@@ -45,8 +46,9 @@ AboutUsWidget::AboutUsWidget(QWidget *parent)
     m_productLogo->installEventFilter(this);
     m_vendorLogo->installEventFilter(this);
     body()->addWidget(m_productLogo);
-    addText(QStringLiteral("Velmora es un software online para administrar locales gastronómicos optimizando la gestión "
-                           "de sus operaciones y aumentando sus ventas."));
+    addText(QStringLiteral(
+        "Velmora es un software online para administrar locales gastronómicos optimizando la gestión "
+        "de sus operaciones y aumentando sus ventas."));
     body()->addWidget(m_vendorLogo);
     QLabel *versionLabel = addText(QStringLiteral("Versión ") + AboutUsWidget::version());
     versionLabel->setObjectName(QStringLiteral("version"));
@@ -60,12 +62,13 @@ AboutUsWidget::AboutUsWidget(QWidget *parent)
     options.borderSide = CvBorderSide{theme.alternate(), 1};
     options.borderRadius = 10;
     QPointer<AboutUsWidget> self(this);
-    body()->addWidget(new CvButtonWidget(QStringLiteral("Ver historial de versiones"), std::nullopt,
-                                         [self]() -> QCoro::Task<> {
-                                             if (self)
-                                                 co_await showShellDialog(self, new WebViewWidget(setting("versionHistoryUrl")));
-                                         },
-                                         options, this));
+    body()->addWidget(new CvButtonWidget(
+        QStringLiteral("Ver historial de versiones"), std::nullopt,
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await showShellDialog(self, new WebViewWidget(setting("versionHistoryUrl")));
+        },
+        options, this));
 }
 
 bool AboutUsWidget::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-EmbeddedWebPage::EmbeddedWebPage(const QString &address, QWidget *parent) : QWidget(parent), m_address(address)
+EmbeddedWebPage::EmbeddedWebPage(const QString &address, QWidget *parent)
+    : QWidget(parent), m_address(address)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

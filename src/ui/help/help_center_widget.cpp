@@ -38,10 +38,12 @@ CvButtonOptions outlined(const CorvaneTheme &theme)
 QString HelpCenterWidget::formAddress(const QString &formUrl)
 {
     return formUrl + QStringLiteral("?User%20ID=") + ShellContext::auth().currentUserUid() +
-           QStringLiteral("&User%20Role%20ID=") + ShellContext::appState().currentCompany().userRole().userRoleId();
+           QStringLiteral("&User%20Role%20ID=") +
+           ShellContext::appState().currentCompany().userRole().userRoleId();
 }
 
-HelpCenterWidget::HelpCenterWidget(QWidget *parent) : ShellDialogCard(QStringLiteral("Centro de Ayuda"), 600, parent)
+HelpCenterWidget::HelpCenterWidget(QWidget *parent)
+    : ShellDialogCard(QStringLiteral("Centro de Ayuda"), 600, parent)
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *heading = new QLabel(QStringLiteral("¡Tu opinión nos importa!"), this);
@@ -49,42 +51,48 @@ HelpCenterWidget::HelpCenterWidget(QWidget *parent) : ShellDialogCard(QStringLit
     heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText().name()));
     heading->setAlignment(Qt::AlignCenter);
     body()->addWidget(heading);
-    addText(QStringLiteral("Siempre buscamos mejorar, por lo que si encuentras un error, una nueva idea o algo que "
-                           "quieras comentarnos siempre estamos dispuestos a escucharte!"));
+    addText(QStringLiteral(
+        "Siempre buscamos mejorar, por lo que si encuentras un error, una nueva idea o algo que "
+        "quieras comentarnos siempre estamos dispuestos a escucharte!"));
     auto *forms = new QHBoxLayout;
-    forms->addWidget(new CvButtonWidget(QStringLiteral("Reportar un error"), CvIcon::fromGlyph(QStringLiteral("bug_report")),
-                                        []() -> QCoro::Task<> {
-                                            launchURL(formAddress(setting("bugReportFormUrl")));
-                                            co_return;
-                                        },
-                                        outlined(theme), this),
+    forms->addWidget(new CvButtonWidget(
+                         QStringLiteral("Reportar un error"), CvIcon::fromGlyph(QStringLiteral("bug_report")),
+                         []() -> QCoro::Task<> {
+                             launchURL(formAddress(setting("bugReportFormUrl")));
+                             co_return;
+                         },
+                         outlined(theme), this),
                      1);
-    forms->addWidget(new CvButtonWidget(QStringLiteral("Sugerencia"), CvIcon::fromGlyph(QStringLiteral("feedback")),
-                                        []() -> QCoro::Task<> {
-                                            launchURL(formAddress(setting("suggestionFormUrl")));
-                                            co_return;
-                                        },
-                                        outlined(theme), this),
+    forms->addWidget(new CvButtonWidget(
+                         QStringLiteral("Sugerencia"), CvIcon::fromGlyph(QStringLiteral("feedback")),
+                         []() -> QCoro::Task<> {
+                             launchURL(formAddress(setting("suggestionFormUrl")));
+                             co_return;
+                         },
+                         outlined(theme), this),
                      1);
     body()->addLayout(forms);
     addText(QStringLiteral("Toda la información para que puedas sacar el máximo potencial de Velmora."));
     QPointer<HelpCenterWidget> self(this);
-    body()->addWidget(new CvButtonWidget(QStringLiteral("Manual de uso"), CvIcon::fromGlyph(QStringLiteral("menu_book")),
-                                         [self]() -> QCoro::Task<> {
-                                             if (self)
-                                                 co_await showShellDialog(self, new WebViewWidget(setting("manualUrl")));
-                                         },
-                                         outlined(theme), this));
-    addText(QStringLiteral("Si la guía no te resultó útil o tienes otra consulta, puedes ponerte en contacto con "
-                           "nosotros."));
+    body()->addWidget(new CvButtonWidget(
+        QStringLiteral("Manual de uso"), CvIcon::fromGlyph(QStringLiteral("menu_book")),
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await showShellDialog(self, new WebViewWidget(setting("manualUrl")));
+        },
+        outlined(theme), this));
+    addText(
+        QStringLiteral("Si la guía no te resultó útil o tienes otra consulta, puedes ponerte en contacto con "
+                       "nosotros."));
     CvButtonOptions chat = outlined(theme);
     chat.color = QColor(0x25, 0xD3, 0x66);
     chat.borderSide.reset();
     chat.textStyle.color = QColor(Qt::white);
-    body()->addWidget(new CvButtonWidget(QStringLiteral("Enviar WhatsApp"), CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
-                                         []() -> QCoro::Task<> {
-                                             launchURL(setting("supportChatUrl"));
-                                             co_return;
-                                         },
-                                         chat, this));
+    body()->addWidget(new CvButtonWidget(
+        QStringLiteral("Enviar WhatsApp"), CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
+        []() -> QCoro::Task<> {
+            launchURL(setting("supportChatUrl"));
+            co_return;
+        },
+        chat, this));
 }

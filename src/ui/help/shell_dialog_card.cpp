@@ -1,9 +1,9 @@
 #include "ui/help/shell_dialog_card.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "ui/shared/icon_button_options.h"
 #include "corvane/theme/theme_notifier.h"
 #include "ui/help/shell_dialogs.h"
+#include "ui/shared/icon_button_options.h"
 #include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
@@ -23,11 +23,14 @@ ShellDialogCard::ShellDialogCard(const QString &title, int maxWidth, QWidget *pa
     m_titleRow->setSpacing(8);
     m_titleRow->addWidget(m_title, 1);
     QPointer<ShellDialogCard> self(this);
-    auto *close = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("close"), 20), [self]() -> QCoro::Task<> {
-        if (self)
-            closeShellDialog(self);
-        co_return;
-    }, roundIconButton(40), this);
+    auto *close = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("close"), 20),
+        [self]() -> QCoro::Task<> {
+            if (self)
+                closeShellDialog(self);
+            co_return;
+        },
+        roundIconButton(40), this);
     close->setObjectName(QStringLiteral("closeButton"));
     m_titleRow->addWidget(close);
     column->addLayout(m_titleRow);

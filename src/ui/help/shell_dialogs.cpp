@@ -6,7 +6,8 @@
 
 #include <QPointer>
 
-QCoro::Task<> showShellDialog(QWidget *parent, QWidget *content, bool dismissible, std::optional<QColor> barrier)
+QCoro::Task<> showShellDialog(QWidget *parent, QWidget *content, bool dismissible,
+                              std::optional<QColor> barrier)
 {
     auto *overlay = new CvModalOverlay(parent, content, CvModalOverlay::Placement::Centered, dismissible);
     if (barrier)
@@ -29,6 +30,7 @@ QCoro::Task<> showStaffOnlyNotice(QWidget *parent)
     auto *card = new PermissionDeniedWidget;
     auto *overlay = new CvModalOverlay(parent, card, CvModalOverlay::Placement::Centered, true);
     overlay->setBarrierColor(CorvaneTheme::of(parent).blackOrWhite());
-    QObject::connect(card, &AlertDialogCard::closeRequested, overlay, [overlay] { overlay->finishWith(QVariant()); });
+    QObject::connect(card, &AlertDialogCard::closeRequested, overlay,
+                     [overlay] { overlay->finishWith(QVariant()); });
     co_await CvModalOverlay::openAndWait(overlay);
 }

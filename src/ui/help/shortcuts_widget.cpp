@@ -9,13 +9,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ShortcutsWidget::ShortcutsWidget(QWidget *parent) : ShellDialogCard(QStringLiteral("Atajos de teclado"), 600, parent)
+ShortcutsWidget::ShortcutsWidget(QWidget *parent)
+    : ShellDialogCard(QStringLiteral("Atajos de teclado"), 600, parent)
 {
     setObjectName(QStringLiteral("ShellDialogCard"));
     titleRow()->insertWidget(1, new TagComponentWidget({}, {}, true, this));
-    addText(QStringLiteral("Utilizar los atajos de teclado te permitirá aumentar la velocidad de tu operación y "
-                           "acceder a ciertas partes de Velmora de manera más sencilla."),
-            false);
+    addText(
+        QStringLiteral("Utilizar los atajos de teclado te permitirá aumentar la velocidad de tu operación y "
+                       "acceder a ciertas partes de Velmora de manera más sencilla."),
+        false);
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     for (const auto &[keys, description] : entries()) {
         auto *row = new QHBoxLayout;
@@ -24,10 +26,11 @@ ShortcutsWidget::ShortcutsWidget(QWidget *parent) : ShellDialogCard(QStringLiter
         chip->setMinimumWidth(84);
         chip->setAlignment(Qt::AlignCenter);
         chip->setFont(theme.labelMedium().font());
-        chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 6px; "
-                                           "padding: 4px 8px;")
-                                .arg(shellStyle::css(theme.primaryText()), shellStyle::css(theme.primaryBackground()),
-                                     shellStyle::css(theme.alternate())));
+        chip->setStyleSheet(
+            QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 6px; "
+                           "padding: 4px 8px;")
+                .arg(shellStyle::css(theme.primaryText()), shellStyle::css(theme.primaryBackground()),
+                     shellStyle::css(theme.alternate())));
         auto *text = new QLabel(description, this);
         shellStyle::applyTextStyle(text, theme.bodyMedium(), theme.primaryText());
         row->addWidget(chip);

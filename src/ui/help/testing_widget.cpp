@@ -30,14 +30,16 @@ TestingWidget::TestingWidget(QWidget *parent)
     : ShellDialogCard(QStringLiteral("Testing"), 600, parent), m_taxId(new QLabel),
       m_qr(new QrCodeLabel(AppSettings::current().value(QStringLiteral("productWebsiteUrl")), 200))
 {
-    addText(QStringLiteral("En esta sección se va a usar para probar nuevas características y botones que llevarán a "
-                           "pantallas/componentes en desarrollo."),
+    addText(QStringLiteral(
+                "En esta sección se va a usar para probar nuevas características y botones que llevarán a "
+                "pantallas/componentes en desarrollo."),
             false);
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *ticket = new QWidget;
     auto *column = new QVBoxLayout(ticket);
     column->setSpacing(4);

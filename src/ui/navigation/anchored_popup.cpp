@@ -26,7 +26,8 @@ void AnchoredPopup::place()
 {
     if (!m_panel)
         return;
-    const QSize size = m_panel->sizeHint().boundedTo(m_panel->maximumSize()).expandedTo(m_panel->minimumSize());
+    const QSize size =
+        m_panel->sizeHint().boundedTo(m_panel->maximumSize()).expandedTo(m_panel->minimumSize());
     QPoint topLeft(m_anchor.x() - size.width(), m_anchor.y());
     topLeft.setX(qMax(0, topLeft.x()));
     m_panel->setGeometry(QRect(topLeft, size));

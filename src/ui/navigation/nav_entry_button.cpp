@@ -49,7 +49,9 @@ void NavEntryButton::refresh()
     QColor iconColor;
     QColor labelColor;
     if (m_style == Style::Side) {
-        background = m_selected ? theme.accent1() : m_hovered ? theme.secondaryBackground() : theme.primaryBackground();
+        background = m_selected  ? theme.accent1()
+                     : m_hovered ? theme.secondaryBackground()
+                                 : theme.primaryBackground();
         iconColor = m_selected ? theme.primary() : theme.primaryText();
         labelColor = theme.bodyMedium().color;
         shellStyle::applyTextStyle(m_label, theme.bodyMedium(), labelColor);

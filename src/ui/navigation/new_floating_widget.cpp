@@ -1,9 +1,9 @@
 #include "ui/navigation/new_floating_widget.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "ui/shared/icon_button_options.h"
 #include "corvane/theme/theme_notifier.h"
 #include "ui/navigation/bottom_nav_widget.h"
+#include "ui/shared/icon_button_options.h"
 
 #include <QRegion>
 #include <QVBoxLayout>
@@ -16,8 +16,8 @@ NewFloatingWidget::NewFloatingWidget(bool showAddButton, CvAsyncAction addButton
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (showAddButton) {
-        auto *button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 28), std::move(addButtonAction),
-                                             roundIconButton(56), this);
+        auto *button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 28),
+                                             std::move(addButtonAction), roundIconButton(56), this);
         m_addButton = button;
         column->addWidget(button, 0, Qt::AlignRight);
     }

@@ -37,7 +37,8 @@ SideNavWidget::SideNavWidget(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *list = new QWidget;
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +88,8 @@ void SideNavWidget::refresh()
     const CompaniesStruct company = current.company();
     const BranchesStruct branch = current.branch();
     m_companyName->setText(company.companyName());
-    m_branchLine->setText(QString::number(branch.branchNumber()) + QStringLiteral(" - ") + branch.branchName());
+    m_branchLine->setText(QString::number(branch.branchNumber()) + QStringLiteral(" - ") +
+                          branch.branchName());
     m_logo->setPixmap(framePicture(company.photoUrl(), 40, 20, devicePixelRatioF()));
 
     const int selected = highlightedNavIndex();

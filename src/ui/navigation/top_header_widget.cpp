@@ -122,7 +122,8 @@ void TopHeaderWidget::fitGreeting()
         font.setPixelSize(size);
     }
     m_greeting->setFont(font);
-    m_greeting->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(shellStyle::css(theme.primaryText())));
+    m_greeting->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(shellStyle::css(theme.primaryText())));
 }
 
 void TopHeaderWidget::resizeEvent(QResizeEvent *event)

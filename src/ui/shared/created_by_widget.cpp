@@ -2,9 +2,9 @@
 
 #include "app_state.h"
 #include "corvane/corvane_icon_button.h"
-#include "ui/shared/icon_button_options.h"
 #include "corvane/theme/theme_notifier.h"
 #include "ui/navigation/shell_context.h"
+#include "ui/shared/icon_button_options.h"
 #include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
@@ -28,8 +28,9 @@ CreatedByWidget::CreatedByWidget(const QString &userRoleId, const QString &label
     row->addWidget(m_text, 1);
     if (showUserButton) {
         // The user information dialog belongs to the users screens; the button is its entry.
-        m_button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("person")),
-                                         []() -> QCoro::Task<> { co_return; }, roundIconButton(32), this);
+        m_button = new CorvaneIconButton(
+            CvIcon::fromGlyph(QStringLiteral("person")), []() -> QCoro::Task<> { co_return; },
+            roundIconButton(32), this);
         row->addWidget(m_button);
     }
     connect(&ShellContext::appState(), &CvAppState::changed, this, &CreatedByWidget::refresh);

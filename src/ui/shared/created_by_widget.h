@@ -14,7 +14,8 @@ class CreatedByWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(CreatedByWidget)
 
 public:
-    CreatedByWidget(const QString &userRoleId, const QString &label, bool showUserButton, QWidget *parent = nullptr);
+    CreatedByWidget(const QString &userRoleId, const QString &label, bool showUserButton,
+                    QWidget *parent = nullptr);
 
     QString shownText() const;
     // The user id of the role, as the user button uses it ("" when the role is not cached).

@@ -12,7 +12,8 @@ class EmptyListWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(EmptyListWidget)
 
 public:
-    explicit EmptyListWidget(const QString &title = {}, const QString &description = {}, QWidget *parent = nullptr);
+    explicit EmptyListWidget(const QString &title = {}, const QString &description = {},
+                             QWidget *parent = nullptr);
 
     QString shownTitle() const;
     // Empty when no description line is shown.

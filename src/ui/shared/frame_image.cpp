@@ -32,8 +32,9 @@ QPixmap framePicture(const QString &address, int size, qreal radius, qreal devic
     clip.addRoundedRect(QRectF(0, 0, pixels, pixels), radius * devicePixelRatio, radius * devicePixelRatio);
     painter.setClipPath(clip);
     if (!source.isNull())
-        painter.drawPixmap(QRect(0, 0, pixels, pixels),
-                           source.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        painter.drawPixmap(
+            QRect(0, 0, pixels, pixels),
+            source.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     else
         painter.fillRect(QRect(0, 0, pixels, pixels), QColor(0x9e, 0x9e, 0x9e));
     painter.end();

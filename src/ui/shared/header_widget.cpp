@@ -33,7 +33,8 @@ Qt::Alignment HeaderWidget::captionAlignment(int index, int count)
 void HeaderWidget::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    setStyleSheet(QStringLiteral("#HeaderWidget { background: %1; }").arg(shellStyle::css(theme.alternate())));
+    setStyleSheet(
+        QStringLiteral("#HeaderWidget { background: %1; }").arg(shellStyle::css(theme.alternate())));
     for (QLabel *caption : std::as_const(m_captions))
         shellStyle::applyTextStyle(caption, theme.labelMedium(), theme.secondaryText());
 }

@@ -8,7 +8,8 @@ class InfoCardWidget final : public NoticeCard
     Q_DISABLE_COPY_MOVE(InfoCardWidget)
 
 public:
-    explicit InfoCardWidget(const QString &message, QWidget *parent = nullptr) : NoticeCard(Kind::Info, message, parent)
+    explicit InfoCardWidget(const QString &message, QWidget *parent = nullptr)
+        : NoticeCard(Kind::Info, message, parent)
     {
     }
 };

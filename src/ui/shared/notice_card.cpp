@@ -7,7 +7,8 @@
 
 NoticeCard::NoticeCard(Kind kind, const QString &message, QWidget *parent)
     : QFrame(parent), m_kind(kind),
-      m_icon(shellStyle::iconLabel(kind == Kind::Warning ? QStringLiteral("warning_amber") : QStringLiteral("info_outline"),
+      m_icon(shellStyle::iconLabel(kind == Kind::Warning ? QStringLiteral("warning_amber")
+                                                         : QStringLiteral("info_outline"),
                                    24, this)),
       m_text(new QLabel(message.isEmpty() ? QStringLiteral("N/A") : message, this))
 {
@@ -31,7 +32,8 @@ void NoticeCard::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     const QColor fill = m_kind == Kind::Warning ? theme.warning() : theme.accentInfo();
-    setStyleSheet(QStringLiteral("#NoticeCard { background: %1; border-radius: 8px; }").arg(shellStyle::css(fill)));
+    setStyleSheet(
+        QStringLiteral("#NoticeCard { background: %1; border-radius: 8px; }").arg(shellStyle::css(fill)));
     shellStyle::setIconColor(m_icon, theme.primaryText());
     shellStyle::applyTextStyle(m_text, theme.bodyMedium(), theme.primaryText());
 }

@@ -37,8 +37,7 @@ inline void setIconColor(QLabel *label, const QColor &color)
 }
 
 // A text label in a text style's font and colour.
-template <typename Style>
-void applyTextStyle(QLabel *label, const Style &style, const QColor &color)
+template <typename Style> void applyTextStyle(QLabel *label, const Style &style, const QColor &color)
 {
     label->setFont(style.font());
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(color)));

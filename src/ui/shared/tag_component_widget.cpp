@@ -18,7 +18,8 @@ QString orNa(const QString &text)
 }
 } // namespace
 
-TagComponentWidget::TagComponentWidget(const QString &label, const QString &tooltip, bool isBeta, QWidget *parent)
+TagComponentWidget::TagComponentWidget(const QString &label, const QString &tooltip, bool isBeta,
+                                       QWidget *parent)
     : QFrame(parent), m_isBeta(isBeta), m_tooltip(isBeta ? betaTooltip : orNa(tooltip)),
       m_caption(new QLabel(isBeta ? QStringLiteral("BETA") : orNa(label), this)),
       m_icon(shellStyle::iconLabel(QStringLiteral("info_outline"), 14, this))
@@ -45,8 +46,9 @@ void TagComponentWidget::refresh()
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     const QColor fill = m_isBeta ? theme.accent1() : theme.accentInfo();
     const QColor border = m_isBeta ? theme.accent3() : theme.info();
-    setStyleSheet(QStringLiteral("#TagComponentWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(shellStyle::css(fill), shellStyle::css(border)));
+    setStyleSheet(
+        QStringLiteral("#TagComponentWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(shellStyle::css(fill), shellStyle::css(border)));
     shellStyle::applyTextStyle(m_caption, theme.labelSmall(), theme.primaryText());
     shellStyle::setIconColor(m_icon, theme.primaryText());
 }

@@ -8,7 +8,8 @@ class WarningCardWidget final : public NoticeCard
     Q_DISABLE_COPY_MOVE(WarningCardWidget)
 
 public:
-    explicit WarningCardWidget(const QString &message, QWidget *parent = nullptr) : NoticeCard(Kind::Warning, message, parent)
+    explicit WarningCardWidget(const QString &message, QWidget *parent = nullptr)
+        : NoticeCard(Kind::Warning, message, parent)
     {
     }
 };

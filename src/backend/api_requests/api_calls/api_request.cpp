@@ -63,8 +63,7 @@ std::optional<QByteArray> ApiRequest::bodyText() const
 
 namespace {
 QCoro::Task<ApiCallResponse> sendRequest(QString address, QString callName, ApiCallType method,
-                                         QList<ApiRequest::Header> headerList,
-                                         std::optional<QByteArray> body)
+                                         QList<ApiRequest::Header> headerList, std::optional<QByteArray> body)
 {
     ApiKeyValues headers;
     headers.reserve(headerList.size());
@@ -72,8 +71,8 @@ QCoro::Task<ApiCallResponse> sendRequest(QString address, QString callName, ApiC
         headers.append({name, QVariant(value)});
     if (body) {
         co_return co_await ApiManager::instance().makeApiCall(std::move(address), std::move(callName), method,
-                                                              std::move(headers), ApiKeyValues(), QString::fromUtf8(*body),
-                                                              BodyType::JSON);
+                                                              std::move(headers), ApiKeyValues(),
+                                                              QString::fromUtf8(*body), BodyType::JSON);
     }
     co_return co_await ApiManager::instance().makeApiCall(std::move(address), std::move(callName), method,
                                                           std::move(headers));

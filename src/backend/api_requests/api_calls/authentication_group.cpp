@@ -11,7 +11,8 @@ QCoro::Task<ApiCallResponse> LogInCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> SignUpCall::call(const Args &a) const
 {
-    return ApiRequest(QStringLiteral("Sign up"), ApiCallType::POST, AuthenticationGroup::getBaseUrl() + "/signup")
+    return ApiRequest(QStringLiteral("Sign up"), ApiCallType::POST,
+                      AuthenticationGroup::getBaseUrl() + "/signup")
         .apiKey()
         .body(OrderedJson::object({{"password", a.password}, {"email", a.email}}))
         .send();

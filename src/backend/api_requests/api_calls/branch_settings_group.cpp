@@ -30,7 +30,8 @@ QString shiftById(const QString &id)
 
 QCoro::Task<ApiCallResponse> PostSectorCall::call(const Args &a) const
 {
-    return rest("postSector", ApiCallType::POST, QStringLiteral("/SECTORS"), a.supabaseAccessToken, a.userRoleId)
+    return rest("postSector", ApiCallType::POST, QStringLiteral("/SECTORS"), a.supabaseAccessToken,
+                a.userRoleId)
         .preferRepresentation()
         .body(OrderedJson::object({
             {"branch_id", a.branchId},
@@ -42,20 +43,23 @@ QCoro::Task<ApiCallResponse> PostSectorCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PatchSectorCall::call(const Args &a) const
 {
-    return rest("patchSector", ApiCallType::PATCH, sectorById(a.sectorId), a.supabaseAccessToken, a.userRoleId)
+    return rest("patchSector", ApiCallType::PATCH, sectorById(a.sectorId), a.supabaseAccessToken,
+                a.userRoleId)
         .body(OrderedJson::object({{"sector_name", a.sectorName}, {"description", a.description}}))
         .send();
 }
 
 QCoro::Task<ApiCallResponse> DeleteSectorCall::call(const Args &a) const
 {
-    return rest("deleteSector", ApiCallType::DELETE, sectorById(a.sectorId), a.supabaseAccessToken, a.userRoleId)
+    return rest("deleteSector", ApiCallType::DELETE, sectorById(a.sectorId), a.supabaseAccessToken,
+                a.userRoleId)
         .send();
 }
 
 QCoro::Task<ApiCallResponse> PostTableCall::call(const Args &a) const
 {
-    return rest("postTable", ApiCallType::POST, QStringLiteral("/TABLES"), a.supabaseAccessToken, a.userRoleId)
+    return rest("postTable", ApiCallType::POST, QStringLiteral("/TABLES"), a.supabaseAccessToken,
+                a.userRoleId)
         .body(OrderedJson::object({
             {"sector_id", a.sectorId},
             {"x_axis", number(a.xAxis)},
@@ -84,7 +88,8 @@ QCoro::Task<ApiCallResponse> DeleteTableCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PostShiftsCall::call(const Args &a) const
 {
-    return rest("postShifts", ApiCallType::POST, QStringLiteral("/SHIFTS"), a.supabaseAccessToken, a.userRoleId)
+    return rest("postShifts", ApiCallType::POST, QStringLiteral("/SHIFTS"), a.supabaseAccessToken,
+                a.userRoleId)
         .body(OrderedJson::object({
             {"branch_id", a.branchId},
             {"shift_name", a.shiftName},

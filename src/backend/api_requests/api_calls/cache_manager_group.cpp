@@ -16,7 +16,8 @@ QCoro::Task<ApiCallResponse> read(const char *callName, const QString &pathAndQu
 
 QCoro::Task<ApiCallResponse> GetDatabaseStatusCall::call(const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getDatabaseStatus"), ApiCallType::POST, base() + "/rpc/fn_database_status")
+    return ApiRequest(QStringLiteral("getDatabaseStatus"), ApiCallType::POST,
+                      base() + "/rpc/fn_database_status")
         .standardHeaders(a.supabaseAccessToken)
         .body(OrderedJson::object())
         .send();
@@ -30,7 +31,8 @@ QCoro::Task<ApiCallResponse> GetCacheManagerStatusCall::call(const Args &a) cons
 
 QCoro::Task<ApiCallResponse> GetUserRolesCacheCall::call(const Args &a) const
 {
-    return read("getUserRolesCache", "/USER_ROLES?user_id=eq." + ApiValue::query(a.userId), a.supabaseAccessToken);
+    return read("getUserRolesCache", "/USER_ROLES?user_id=eq." + ApiValue::query(a.userId),
+                a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetCompaniesCacheCall::call(const Args &a) const
@@ -40,7 +42,8 @@ QCoro::Task<ApiCallResponse> GetCompaniesCacheCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> GetPaymentMethodsCall::call(const Args &a) const
 {
-    return read("getPaymentMethods", QStringLiteral("/PAYMENT_METHODS?order=payment_method_name"), a.supabaseAccessToken);
+    return read("getPaymentMethods", QStringLiteral("/PAYMENT_METHODS?order=payment_method_name"),
+                a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetBranchesCacheCall::call(const Args &a) const
@@ -55,7 +58,8 @@ QCoro::Task<ApiCallResponse> GetShiftsCacheCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> GetCashRegistersCall::call(const Args &a) const
 {
-    return read("getCashRegisters", QStringLiteral("/CASH_REGISTERS?order=cash_register_name"), a.supabaseAccessToken);
+    return read("getCashRegisters", QStringLiteral("/CASH_REGISTERS?order=cash_register_name"),
+                a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetAllUserRolesCacheCall::call(const Args &a) const
@@ -90,12 +94,14 @@ QCoro::Task<ApiCallResponse> GetRolePermissionsCacheCall::call(const Args &a) co
 
 QCoro::Task<ApiCallResponse> GetCategoriesCacheCall::call(const Args &a) const
 {
-    return read("getCategoriesCache", QStringLiteral("/CATEGORIES?order=category_name"), a.supabaseAccessToken);
+    return read("getCategoriesCache", QStringLiteral("/CATEGORIES?order=category_name"),
+                a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetSubcategoriesCacheCall::call(const Args &a) const
 {
-    return read("getSubcategoriesCache", QStringLiteral("/SUBCATEGORIES?order=subcategory_name"), a.supabaseAccessToken);
+    return read("getSubcategoriesCache", QStringLiteral("/SUBCATEGORIES?order=subcategory_name"),
+                a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetProductsCacheCall::call(const Args &a) const
@@ -105,5 +111,6 @@ QCoro::Task<ApiCallResponse> GetProductsCacheCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> GetProductVariantsCacheCall::call(const Args &a) const
 {
-    return read("getProductVariantsCache", QStringLiteral("/PRODUCT_VARIANTS?order=product_variant_number"), a.supabaseAccessToken);
+    return read("getProductVariantsCache", QStringLiteral("/PRODUCT_VARIANTS?order=product_variant_number"),
+                a.supabaseAccessToken);
 }

@@ -104,7 +104,8 @@ QCoro::Task<ApiCallResponse> DeleteCashCountCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(const Args &a) const
 {
-    return rest("postCashRegister", ApiCallType::POST, QStringLiteral("/CASH_REGISTERS"), a.supabaseAccessToken)
+    return rest("postCashRegister", ApiCallType::POST, QStringLiteral("/CASH_REGISTERS"),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({
             {"sector_id", a.sectorId},
@@ -117,15 +118,18 @@ QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PatchCashRegistersCall::call(const Args &a) const
 {
-    return rest("patchCashRegisters", ApiCallType::PATCH, cashRegisterById(a.cashRegisterId), a.supabaseAccessToken)
+    return rest("patchCashRegisters", ApiCallType::PATCH, cashRegisterById(a.cashRegisterId),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .body(OrderedJson::object({{"cash_register_name", a.cashRegisterName}, {"description", a.description}}))
+        .body(
+            OrderedJson::object({{"cash_register_name", a.cashRegisterName}, {"description", a.description}}))
         .send();
 }
 
 QCoro::Task<ApiCallResponse> DeleteCashRegisterCall::call(const Args &a) const
 {
-    return rest("deleteCashRegister", ApiCallType::DELETE, cashRegisterById(a.cashRegisterId), a.supabaseAccessToken)
+    return rest("deleteCashRegister", ApiCallType::DELETE, cashRegisterById(a.cashRegisterId),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .send();
 }

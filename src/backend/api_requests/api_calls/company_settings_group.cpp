@@ -20,17 +20,22 @@ QString paymentMethodById(const QString &paymentMethodId)
     return "/PAYMENT_METHODS?payment_method_id=eq." + query(paymentMethodId);
 }
 
-QCoro::Task<ApiCallResponse> patchCompany(const char *callName, const QString &companyId, const QString &token,
-                                          const QString &userRoleId, const OrderedJson &body)
+QCoro::Task<ApiCallResponse> patchCompany(const char *callName, const QString &companyId,
+                                          const QString &token, const QString &userRoleId,
+                                          const OrderedJson &body)
 {
-    return rest(callName, ApiCallType::PATCH, companyById(companyId), token).roleHeader(userRoleId).body(body).send();
+    return rest(callName, ApiCallType::PATCH, companyById(companyId), token)
+        .roleHeader(userRoleId)
+        .body(body)
+        .send();
 }
 } // namespace
 
 QCoro::Task<ApiCallResponse> GetBranchesByCompanyCall::call(const Args &a) const
 {
     return rest("getBranchesByCompany", ApiCallType::GET,
-                "/BRANCHES?company_id=eq." + query(a.companyId) + "&order=branch_number.asc", a.supabaseAccessToken)
+                "/BRANCHES?company_id=eq." + query(a.companyId) + "&order=branch_number.asc",
+                a.supabaseAccessToken)
         .header(QStringLiteral("company_id"), a.companyId)
         .send();
 }
@@ -54,7 +59,8 @@ QCoro::Task<ApiCallResponse> PostBranchCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PatchBranchCall::call(const Args &a) const
 {
-    return rest("patchBranch", ApiCallType::PATCH, "/BRANCHES?branch_id=eq." + query(a.branchId), a.supabaseAccessToken)
+    return rest("patchBranch", ApiCallType::PATCH, "/BRANCHES?branch_id=eq." + query(a.branchId),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({
             {"branch_name", a.branchName},
@@ -92,8 +98,9 @@ QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(const Args &a) cons
 
 QCoro::Task<ApiCallResponse> PatchCompanyPhotoCall::call(const Args &a) const
 {
-    return patchCompany("patchCompanyPhoto", a.companyId, a.supabaseAccessToken, a.userRoleId,
-                        OrderedJson::object({{"photo_url", a.photoUrl}, {"photo_blur_hash", a.photoBlurHash}}));
+    return patchCompany(
+        "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, a.userRoleId,
+        OrderedJson::object({{"photo_url", a.photoUrl}, {"photo_blur_hash", a.photoBlurHash}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(const Args &a) const
@@ -111,7 +118,8 @@ QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(const Args &a) const
 {
-    return rest("postPaymentMethod", ApiCallType::POST, QStringLiteral("/PAYMENT_METHODS"), a.supabaseAccessToken)
+    return rest("postPaymentMethod", ApiCallType::POST, QStringLiteral("/PAYMENT_METHODS"),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({
             {"company_id", a.companyId},
@@ -123,9 +131,11 @@ QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PatchPaymentMethodCall::call(const Args &a) const
 {
-    return rest("patchPaymentMethod", ApiCallType::PATCH, paymentMethodById(a.paymentMethodId), a.supabaseAccessToken)
+    return rest("patchPaymentMethod", ApiCallType::PATCH, paymentMethodById(a.paymentMethodId),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .body(OrderedJson::object({{"payment_method_name", a.paymentMethodName}, {"description", a.description}}))
+        .body(OrderedJson::object(
+            {{"payment_method_name", a.paymentMethodName}, {"description", a.description}}))
         .send();
 }
 
@@ -139,7 +149,8 @@ QCoro::Task<ApiCallResponse> DeletePaymentMethodCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PostDeleteDataCall::call(const Args &a) const
 {
-    return rest("postDeleteData", ApiCallType::POST, QStringLiteral("/rpc/fn_delete_data"), a.supabaseAccessToken)
+    return rest("postDeleteData", ApiCallType::POST, QStringLiteral("/rpc/fn_delete_data"),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({
             {"p_type_delete", number(a.pTypeDelete)},

@@ -21,7 +21,8 @@ QCoro::Task<ApiCallResponse> PostCreateArgInvoiceCall::call(const Args &a) const
 QCoro::Task<ApiCallResponse> GetOrderInvoiceByIDCall::call(const Args &a) const
 {
     return restRequest(QStringLiteral("getOrderInvoiceByID"), ApiCallType::GET,
-                       "/ORDER_INVOICES?order_invoice_id=eq." + query(a.orderInvoiceId), a.supabaseAccessToken)
+                       "/ORDER_INVOICES?order_invoice_id=eq." + query(a.orderInvoiceId),
+                       a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .send();
 }

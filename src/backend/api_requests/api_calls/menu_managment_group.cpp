@@ -59,7 +59,8 @@ QCoro::Task<ApiCallResponse> DeleteCategoryCall::call(const Args &a) const
 
 namespace {
 OrderedJson subcategoryBody(const QString &categoryId, const QString &name, const QString &description,
-                            const QString &photoUrl, const QString &photoBlurHash, std::optional<bool> isActive)
+                            const QString &photoUrl, const QString &photoBlurHash,
+                            std::optional<bool> isActive)
 {
     return OrderedJson::object({
         {"category_id", categoryId},
@@ -83,7 +84,8 @@ QCoro::Task<ApiCallResponse> PostSubcategoryCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PatchSubcategoryCall::call(const Args &a) const
 {
-    return rest("patchSubcategory", ApiCallType::PATCH, subcategoryById(a.subcategoryId), a.supabaseAccessToken)
+    return rest("patchSubcategory", ApiCallType::PATCH, subcategoryById(a.subcategoryId),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(subcategoryBody(a.categoryId, a.subcategoryName, a.description, a.photoUrl, a.photoBlurHash,
                               a.isActive))
@@ -92,7 +94,8 @@ QCoro::Task<ApiCallResponse> PatchSubcategoryCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> DeleteSubcategoryCall::call(const Args &a) const
 {
-    return rest("deleteSubcategory", ApiCallType::DELETE, subcategoryById(a.subcategoryId), a.supabaseAccessToken)
+    return rest("deleteSubcategory", ApiCallType::DELETE, subcategoryById(a.subcategoryId),
+                a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .send();
 }

@@ -2,8 +2,8 @@
 
 QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(const Args &a) const
 {
-    return restRequest(QStringLiteral("postReadMetrics"), ApiCallType::POST, QStringLiteral("/rpc/fn_metrics"),
-                       a.supabaseAccessToken)
+    return restRequest(QStringLiteral("postReadMetrics"), ApiCallType::POST,
+                       QStringLiteral("/rpc/fn_metrics"), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({
             {"p_branch_id", a.pBranchId},

@@ -18,7 +18,10 @@ QString orderById(const QString &orderId)
 QCoro::Task<ApiCallResponse> patchOrder(const char *callName, const QString &orderId, const QString &token,
                                         const QString &userRoleId, const OrderedJson &body)
 {
-    return rest(callName, ApiCallType::PATCH, orderById(orderId), token).roleHeader(userRoleId).body(body).send();
+    return rest(callName, ApiCallType::PATCH, orderById(orderId), token)
+        .roleHeader(userRoleId)
+        .body(body)
+        .send();
 }
 
 QCoro::Task<ApiCallResponse> postOrder(const char *callName, const QString &token, const QString &userRoleId,
@@ -123,8 +126,8 @@ QCoro::Task<ApiCallResponse> GetOrderCall::call(const Args &a) const
 QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(const Args &a) const
 {
     ApiRequest request = rest("getOrdersFIlter", ApiCallType::GET,
-                              "/ORDERS?sector_id=in.(" + a.sectorId + ")&order=created_at.desc" + a.orderStatus +
-                                  a.invoicesConditional,
+                              "/ORDERS?sector_id=in.(" + a.sectorId + ")&order=created_at.desc" +
+                                  a.orderStatus + a.invoicesConditional,
                               a.supabaseAccessToken);
     request.roleHeader(a.userRoleId);
     if (a.startRange && a.endRange)
@@ -175,8 +178,8 @@ QCoro::Task<ApiCallResponse> PatchCancelOrderCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PatchCancelSubOrderCall::call(const Args &a) const
 {
-    return rest("patchCancelSubOrder", ApiCallType::PATCH, "/SUB_ORDERS?sub_order_id=eq." + query(a.subOrderId),
-                a.supabaseAccessToken)
+    return rest("patchCancelSubOrder", ApiCallType::PATCH,
+                "/SUB_ORDERS?sub_order_id=eq." + query(a.subOrderId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({{"sub_order_is_canceled", true}}))
         .send();
@@ -205,8 +208,9 @@ QCoro::Task<ApiCallResponse> PatchReopenOrderCall::call(const Args &a) const
 
 QCoro::Task<ApiCallResponse> PatchCommentAndCutleryCall::call(const Args &a) const
 {
-    return patchOrder("patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
-                      OrderedJson::object({{"order_comment", a.orderComment}, {"cutlery", number(a.cutlery)}}));
+    return patchOrder(
+        "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
+        OrderedJson::object({{"order_comment", a.orderComment}, {"cutlery", number(a.cutlery)}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchAddClientToOrderCall::call(const Args &a) const

@@ -6,7 +6,8 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(cons
 {
     // The flags follow the server function's own argument order, not the column order.
     return restRequest(QStringLiteral("postCreateOrUpdateRoleAndPermissions"), ApiCallType::POST,
-                       QStringLiteral("/rpc/fn_create_or_update_role_and_role_permissions"), a.supabaseAccessToken)
+                       QStringLiteral("/rpc/fn_create_or_update_role_and_role_permissions"),
+                       a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({
             {"p_company_id", a.companyId},
@@ -61,8 +62,8 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(cons
 
 QCoro::Task<ApiCallResponse> DeleteRoleCall::call(const Args &a) const
 {
-    return restRequest(QStringLiteral("deleteRole"), ApiCallType::DELETE, "/ROLES?role_id=eq." + ApiValue::query(a.roleId),
-                       a.supabaseAccessToken)
+    return restRequest(QStringLiteral("deleteRole"), ApiCallType::DELETE,
+                       "/ROLES?role_id=eq." + ApiValue::query(a.roleId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .send();
 }

@@ -12,7 +12,8 @@ QString base()
 
 QCoro::Task<ApiCallResponse> GetUserCall::call(const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getUser"), ApiCallType::GET, base() + "/USERS?user_id=eq." + query(a.userId))
+    return ApiRequest(QStringLiteral("getUser"), ApiCallType::GET,
+                      base() + "/USERS?user_id=eq." + query(a.userId))
         .standardHeaders(a.supabaseAccessToken)
         .send();
 }
@@ -45,8 +46,8 @@ QCoro::Task<ApiCallResponse> GetUserSearchCall::call(const Args &a) const
 QCoro::Task<ApiCallResponse> GetBranchesandRolesUserCall::call(const Args &a) const
 {
     return ApiRequest(QStringLiteral("getBranchesandRolesUser"), ApiCallType::GET,
-                      base() + "/vw_user_roles_by_branch?user_id=eq." + query(a.userId) +
-                          "&company_id=eq." + query(a.companyId))
+                      base() + "/vw_user_roles_by_branch?user_id=eq." + query(a.userId) + "&company_id=eq." +
+                          query(a.companyId))
         .standardHeaders(a.supabaseAccessToken)
         .send();
 }
@@ -133,7 +134,8 @@ QCoro::Task<ApiCallResponse> PostAddUserFromInvitedUserCall::call(const Args &a)
 
 QCoro::Task<ApiCallResponse> GetClientCall::call(const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getClient"), ApiCallType::GET, base() + "/CLIENTS?client_id=eq." + query(a.clientId))
+    return ApiRequest(QStringLiteral("getClient"), ApiCallType::GET,
+                      base() + "/CLIENTS?client_id=eq." + query(a.clientId))
         .standardHeaders(a.supabaseAccessToken)
         .send();
 }
