@@ -1,5 +1,7 @@
 #include "user_and_clients_group.h"
 
+#include <QJsonObject>
+
 using ApiValue::orTerm;
 using ApiValue::query;
 
