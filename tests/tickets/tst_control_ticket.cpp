@@ -213,6 +213,5 @@ private slots:
     }
 };
 
-
 VELMORA_TEST(TestControlTicket)
 #include "tst_control_ticket.moc"

@@ -230,6 +230,5 @@ private slots:
     }
 };
 
-
 VELMORA_TEST(TestTicketEngine)
 #include "tst_ticket_engine.moc"
