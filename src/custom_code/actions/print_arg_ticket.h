@@ -39,7 +39,8 @@ TicketPdf argTicketPdf(const CvAppState &state, const AppSettings &settings, con
                        const QList<SubOrderItemsStruct> &items, const ArgInvoicesStruct &invoice);
 
 // Makes the invoice ticket and prints it through `sink`; ends when the sink is done or the
-// failure has been handed to `reportFailure` (see printTicket). Changes no state.
+// failure has been handed to `reportFailure` (see printTicket). Changes no state. `state`,
+// `settings` and `sink` must outlive the task; the caller awaits it.
 QCoro::Task<> printArgTicket(const CvAppState &state, const AppSettings &settings, OrdersStruct order,
                              QList<SubOrderItemsStruct> items, ArgInvoicesStruct invoice,
                              TicketPrintSink &sink, TicketFailureReporter reportFailure);

@@ -23,7 +23,8 @@ TicketPdf controlTicketPdf(const CvAppState &state, const AppSettings &settings,
                            const QList<SubOrderItemsStruct> &items);
 
 // Makes the control ticket and prints it through `sink`; ends when the sink is done or the
-// failure has been handed to `reportFailure` (see printTicket). Changes no state.
+// failure has been handed to `reportFailure` (see printTicket). Changes no state. `state`,
+// `settings` and `sink` must outlive the task; the caller awaits it.
 QCoro::Task<> printControlTicket(const CvAppState &state, const AppSettings &settings, OrdersStruct order,
                                  QList<SubOrderItemsStruct> items, TicketPrintSink &sink,
                                  TicketFailureReporter reportFailure);

@@ -23,6 +23,7 @@ QString loyaltyRedeemLink(const QString &productWebsiteUrl, const OrdersStruct &
 TicketPdf loyaltyTicketPdf(const CvAppState &state, const AppSettings &settings, const OrdersStruct &order);
 
 // Makes the loyalty ticket and prints it through `sink`; ends when the sink is done or the
-// failure has been handed to `reportFailure` (see printTicket). Changes no state.
+// failure has been handed to `reportFailure` (see printTicket). Changes no state. `state`,
+// `settings` and `sink` must outlive the task; the caller awaits it.
 QCoro::Task<> printLoyaltyTicket(const CvAppState &state, const AppSettings &settings, OrdersStruct order,
                                  TicketPrintSink &sink, TicketFailureReporter reportFailure);

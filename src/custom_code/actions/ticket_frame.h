@@ -12,7 +12,8 @@ class TicketPrintSink;
 
 // Hands a ticket that could not be made or printed to the common failure report: `errorText` is
 // filed for the support team, `userMessage` is what the user is told. The printer calls it once
-// and returns without waiting for the report to be filed.
+// and returns without waiting for the report to be filed. In the application it starts
+// criticalError(context, errorText, true, userMessage) for the screen that printed, unawaited.
 using TicketFailureReporter = std::function<void(const QString &errorText, const QString &userMessage)>;
 
 // The end every ticket printer shares: the saved document goes to `sink`, and the printer's task
