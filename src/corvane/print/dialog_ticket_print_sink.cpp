@@ -1,0 +1,104 @@
+#include "corvane/print/dialog_ticket_print_sink.h"
+
+#include "corvane/overlay_result.h"
+
+#include <QBuffer>
+#include <QCoroSignal>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The ticket is drawn on the printer as an image of its page. Receipt printers have about 200
+// dots per inch; beyond 300 the image only grows.
+constexpr double kMostDotsPerInch = 300.0;
+
+QString loadError(QPdfDocument::Error error)
+{
+    return QStringLiteral("the ticket's PDF document could not be read (error %1)")
+        .arg(static_cast<int>(error));
+}
+
+} // namespace
+
+QString DialogTicketPrintSink::printPdf(const QByteArray &pdf, QPrinter &printer)
+{
+    QByteArray data = pdf;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return loadError(document.error());
+
+    const QSizeF points = document.pagePointSize(0);
+    const double dpi = std::min(kMostDotsPerInch, static_cast<double>(printer.resolution()));
+    const QSize pixels(static_cast<int>(std::ceil(points.width() * dpi / 72.0)),
+                       static_cast<int>(std::ceil(points.height() * dpi / 72.0)));
+    QImage page(pixels, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QImage rendered = document.render(0, pixels);
+    if (rendered.isNull())
+        return QStringLiteral("the ticket could not be drawn for the printer");
+    {
+        QPainter onWhite(&page);
+        onWhite.drawImage(0, 0, rendered);
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("the printer could not be started");
+    const double scale = printer.resolution() / 72.0;
+    painter.drawImage(QRectF(0, 0, points.width() * scale, points.height() * scale), page);
+    if (!painter.end())
+        return QStringLiteral("the printer did not take the ticket");
+    return QString();
+}
+
+QCoro::Task<TicketPrintOutcome> DialogTicketPrintSink::print(QByteArray pdf)
+{
+    // Read the page size before the dialog opens, so that a document that cannot be read fails
+    // without asking the user anything.
+    QSizeF pagePoints;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+            co_return TicketPrintOutcome::failed(loadError(document.error()));
+        pagePoints = document.pagePointSize(0);
+    }
+
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    printer->setFullPage(true);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+
+    QWidget *window = m_parent ? m_parent->window() : nullptr;
+    auto *dialog = new QPrintDialog(printer.get(), window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The answer reaches this task even when the dialog goes with its window before it answers.
+    OverlayResult result;
+    QObject::connect(dialog, &QDialog::finished, &result, [&result](int code) { result.deliver(code); });
+    QObject::connect(dialog, &QObject::destroyed, &result,
+                     [&result] { result.deliver(static_cast<int>(QDialog::Rejected)); });
+    auto answer = qCoro(&result, &OverlayResult::ready);
+    dialog->open();
+    const QVariant code = co_await std::move(answer);
+    if (code.toInt() != QDialog::Accepted)
+        co_return TicketPrintOutcome::cancelled();
+
+    const QString error = printPdf(pdf, *printer);
+    if (!error.isEmpty())
+        co_return TicketPrintOutcome::failed(error);
+    co_return TicketPrintOutcome::printed();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+// What became of a ticket handed over for printing. Closing the print dialog without printing
+// is `Cancelled`, not a failure.
+struct TicketPrintOutcome {
+    enum class Status { Printed, Cancelled, Failed };
+
+    Status status = Status::Printed;
+    QString error; // why it failed; empty otherwise
+
+    static TicketPrintOutcome printed() { return {Status::Printed, QString()}; }
+    static TicketPrintOutcome cancelled() { return {Status::Cancelled, QString()}; }
+    static TicketPrintOutcome failed(QString why) { return {Status::Failed, std::move(why)}; }
+};
+
+// Where the PDF document of a ticket goes to be printed: the print dialog in the application,
+// something that keeps the bytes in tests. The task ends when the document has been printed, the
+// user has declined, or printing failed; it never throws.
+class TicketPrintSink
+{
+public:
+    virtual ~TicketPrintSink() = default;
+
+    virtual QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) = 0;
+
+protected:
+    TicketPrintSink() = default;
+    TicketPrintSink(const TicketPrintSink &) = default;
+    TicketPrintSink &operator=(const TicketPrintSink &) = default;
+};

@@ -1,0 +1,54 @@
+#include "custom_code/actions/print_loyalty_ticket.h"
+
+#include "app_state.h"
+#include "backend/app_settings.h"
+#include "backend/schema/structs/orders_struct.h"
+#include "custom_code/actions/ticket_pieces.h"
+
+namespace {
+
+const QString kUserMessage =
+    QStringLiteral("Hubo un problema al generar/imprimir el ticket de fidelización.");
+
+} // namespace
+
+QString loyaltyRedeemLink(const QString &productWebsiteUrl, const OrdersStruct &order)
+{
+    return productWebsiteUrl + QStringLiteral("/redeem?order_id=") + order.orderId();
+}
+
+TicketPdf loyaltyTicketPdf(const CvAppState &state, const AppSettings &settings, const OrdersStruct &order)
+{
+    const CompaniesStruct company = state.currentCompany().company();
+    TicketTextStyle title;
+    title.size = 24;
+    title.bold = true;
+
+    const TicketBlock column = TicketBlock::column({
+        TicketBlock::text(company.companyName(), title),
+        TicketBlock::space(12),
+        ticket::dateLine(order.paidAt()),
+        TicketBlock::space(12),
+        TicketBlock::text(
+            QStringLiteral("Escanea el código QR para agregar tu regalo en tu cuenta de Velmora."), {},
+            TicketAlign::Center),
+        TicketBlock::space(12),
+        TicketBlock::qr(loyaltyRedeemLink(settings.value(QStringLiteral("productWebsiteUrl")), order), 0,
+                        150),
+        TicketBlock::space(12),
+        TicketBlock::text(QStringLiteral("Tienes un plazo de ") + QString::number(company.timeToRedeem()) +
+                              QStringLiteral(" minutos para canjear la orden."),
+                          {}, TicketAlign::Center),
+        TicketBlock::space(6),
+        ticket::footer(settings),
+    });
+    return renderTicketPdf(ticket::pageFormat(state.userPreferences()), column);
+}
+
+QCoro::Task<> printLoyaltyTicket(const CvAppState &state, const AppSettings &settings, OrdersStruct order,
+                                 TicketPrintSink &sink, TicketFailureReporter reportFailure)
+{
+    TicketPdf pdf = loyaltyTicketPdf(state, settings, order);
+    QCoro::Task<> printing = printTicket(std::move(pdf), sink, std::move(reportFailure), order, kUserMessage);
+    co_await std::move(printing);
+}
