@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/busy_action.h"
+#include "corvane/util/busy_action.h"
 #include "corvane/cv_icon.h"
 
 #include <QAbstractButton>

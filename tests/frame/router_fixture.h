@@ -1,7 +1,7 @@
 #pragma once
 
 #include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/create_router.h"
+#include "app_routes.h"
 #include "corvane/router/cv_router.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "corvane/model/animation_info.h"
+#include "corvane/animation_info.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/model/form_field_controller.h"
 #include "corvane/model/validators.h"

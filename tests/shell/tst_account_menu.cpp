@@ -2,7 +2,7 @@
 #include "support/test_main.h"
 
 #include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/create_router.h"
+#include "app_routes.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
 #include "ui/account/dropdown_account_widget.h"
