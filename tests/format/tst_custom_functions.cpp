@@ -104,11 +104,26 @@ private slots:
         QCOMPARE(errorMessagesSupabase(QJsonObject{{"message", 5}}), QStringLiteral("{\"message\":5}"));
     }
 
+    // Compared as the numbers' texts: QCOMPARE would let 0.30000000000000004 pass for 0.3.
+    void addition_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("empty") << QList<double>{} << "0.0";
+        QTest::newRow("one element") << QList<double>{2.5} << "2.5";
+        QTest::newRow("mixed signs") << QList<double>{1.5, 2.25, -1} << "2.75";
+        QTest::newRow("0.1 + 0.2") << QList<double>{0.1, 0.2} << "0.3";
+        QTest::newRow("0.01 a thousand times") << QList<double>(1000, 0.01) << "10.0";
+        QTest::newRow("payment lines with change") << QList<double>{100.1, 200.2, -0.3} << "300.0";
+        // Values finer than a cent are not money: they are added as they come.
+        QTest::newRow("finer than cents") << QList<double>{0.256} << "0.256";
+        QTest::newRow("finer than cents in a sum") << QList<double>{0.1, 0.2, 0.001} << "0.30100000000000005";
+    }
     void addition()
     {
-        QCOMPARE(::addition({}), 0.0);
-        QCOMPARE(::addition({2.5}), 2.5);
-        QCOMPARE(::addition({1.5, 2.25, -1}), 2.75);
+        QFETCH(QList<double>, values);
+        QFETCH(QString, sum);
+        QCOMPARE(formatReal(::addition(values)), sum);
     }
 
     void stringToDateTimeLocal_data()

@@ -1,12 +1,21 @@
 #include "test_main.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+
+// The same main serves the areas that test widgets and those that test the core alone; the
+// latter run without a GUI application, so nothing in them can reach a widget by accident.
+#ifdef VELMORA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 namespace velmora::test {
 
@@ -35,10 +44,12 @@ int registerTest(const char *name, TestFactory factory)
 // QTest unchanged (test function names, -v2, ...).
 int main(int argc, char **argv)
 {
+#ifdef VELMORA_TEST_WIDGETS
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+#endif
+    TestApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("VelmoraTests"));
     app.setApplicationName(QStringLiteral("velmora-tests"));
 

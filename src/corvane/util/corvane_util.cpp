@@ -485,6 +485,13 @@ QDateTime dateTimeFromSecondsSinceEpoch(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
 }
 
+QString toBackendUtcText(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return {};
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
 QVariantMap withoutNulls(const QVariantMap &map)
 {
     QVariantMap result;

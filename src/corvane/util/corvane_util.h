@@ -64,6 +64,13 @@ inline QString valueOrDefault(const QString &value, const QString &fallback)
 // Whole seconds since the epoch as a local date and time.
 QDateTime dateTimeFromSecondsSinceEpoch(qint64 seconds);
 
+// A moment as the backend is sent it (closing times, birth dates, shift times, metric periods):
+// converted to UTC and written as the date, a blank, the time with milliseconds and "Z", as in
+// "2024-05-01 13:45:10.000Z". Six fraction digits would stand for a moment with microseconds,
+// which a QDateTime never holds, so the fraction always has three. An invalid date-time gives
+// the empty text.
+QString toBackendUtcText(const QDateTime &moment);
+
 // Lists and maps without their absent elements, order kept.
 template <typename T> QList<T> withoutNulls(const QList<std::optional<T>> &list)
 {

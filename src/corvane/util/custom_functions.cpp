@@ -1,5 +1,6 @@
 #include "custom_functions.h"
 
+#include "cv_money.h"
 #include "ordered_json.h"
 
 #include <QByteArray>
@@ -112,10 +113,21 @@ QString errorMessagesSupabase(const QJsonObject &body)
 
 double addition(const QList<double> &values)
 {
-    double sum = 0;
-    for (const double v : values)
-        sum += v;
-    return sum;
+    // Amounts of whole cents are added as cents, so that 0.1 + 0.2 gives 0.3 and a long column
+    // of amounts does not drift by a cent. A list holding anything finer (or not a finite
+    // number) is not money and is added as plain numbers.
+    double plainSum = 0;
+    CvMoney sum;
+    bool allCents = true;
+    for (const double v : values) {
+        plainSum += v;
+        const auto amount = CvMoney::fromBackendNumber(v);
+        if (!amount || amount->toDouble() != v)
+            allCents = false;
+        else
+            sum += *amount;
+    }
+    return allCents ? sum.toDouble() : plainSum;
 }
 
 std::optional<QDateTime> stringToDateTimeLocal(const std::optional<QString> &text)

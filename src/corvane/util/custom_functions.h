@@ -20,7 +20,7 @@ class OrderedJson;
 QString errorMessagesSupabase(const OrderedJson &body);
 QString errorMessagesSupabase(const QJsonObject &body);
 
-// The sum, added first to last; 0 for an empty list.
+// The sum, added first to last; 0 for an empty list. Amounts of whole cents are added exactly.
 double addition(const QList<double> &values);
 
 // Reads a backend date, time or time stamp ("2024-03-05", "2024-03-05T14:07:09.123456+00:00",
