@@ -4,6 +4,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
 #include "corvane/theme/app_fonts.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/theme_typography.h"
 #include "corvane/util/asset_paths.h"
 #include "environment_values.h"
@@ -60,6 +61,7 @@ QCoro::Task<MyApp *> AppStartup::run()
                                                                              : m_options.settingsFile));
 
     CorvaneTheme::initialize(m_options.preferences);
+    appStyle::install(*qApp);
 
     co_await session.auth().initialize();
     co_await session.appState().initializePersistedState();

@@ -220,7 +220,8 @@ QCoro::Task<> DropdownAccountWidget::signOut()
     if (self)
         refresh();
 
-    co_await shortcuts(self, {}, {}, {}, false);
+    auto shortcutsOff = shortcuts(self, {}, {}, {}, false);
+    co_await std::move(shortcutsOff);
     if (router)
         router->prepareAuthEvent();
     co_await m_session.auth().signOut();
