@@ -2,7 +2,6 @@
 
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
-#include "session/cv_session.h"
 #include "pages/auth/login_widget.h"
 #include "pages/auth/register_widget.h"
 #include "pages/cash_registers/cash_registers_widget.h"
@@ -12,6 +11,7 @@
 #include "pages/onboarding/onboarding_widget.h"
 #include "pages/orders/orders_widget.h"
 #include "pages/settings/settings_widget.h"
+#include "session/cv_session.h"
 
 namespace {
 std::optional<QString> textParam(const CvParameters &parameters, const QString &name)
@@ -22,7 +22,8 @@ std::optional<QString> textParam(const CvParameters &parameters, const QString &
     return value.toString();
 }
 
-template <typename Page> CvRoute simpleRoute(CvSession &session, const char *name, const char *path, bool requiresSignIn)
+template <typename Page>
+CvRoute simpleRoute(CvSession &session, const char *name, const char *path, bool requiresSignIn)
 {
     return {QString::fromLatin1(name), QString::fromLatin1(path), requiresSignIn,
             [&session](const CvParameters &) -> QWidget * { return new Page(session); }};

@@ -58,7 +58,7 @@ QCoro::Task<MyApp *> AppStartup::run()
     // The backend client, which every call and the file store go through.
     session.setBackend(environment.supabaseBaseURL(), environment.supabaseApiKey());
     session.setSettings(AppSettings::load(m_options.settingsFile.isEmpty() ? AppSettings::defaultFilePath()
-                                                                             : m_options.settingsFile));
+                                                                           : m_options.settingsFile));
 
     CorvaneTheme::initialize(m_options.preferences);
     appStyle::install(*qApp);

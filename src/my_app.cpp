@@ -1,11 +1,11 @@
 #include "my_app.h"
 
-#include "corvane/nav/app_state_notifier.h"
 #include "app_routes.h"
-#include "corvane/router/cv_router.h"
-#include "corvane/theme/theme_notifier.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "auth/custom_auth/velmora_auth_user_subject.h"
+#include "corvane/nav/app_state_notifier.h"
+#include "corvane/router/cv_router.h"
+#include "corvane/theme/theme_notifier.h"
 #include "session/cv_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
@@ -13,7 +13,8 @@
 
 MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompts(std::make_unique<WidgetDialogHost>(this, session)),
-      m_themeMode(CorvaneTheme::themeMode()), m_notifier(session.routeState()), m_splashTimer(new QTimer(this))
+      m_themeMode(CorvaneTheme::themeMode()), m_notifier(session.routeState()),
+      m_splashTimer(new QTimer(this))
 {
     session.setPrompts(m_prompts.get());
     setObjectName(QStringLiteral("MyApp"));

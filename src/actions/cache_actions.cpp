@@ -121,7 +121,8 @@ QCoro::Task<> statusBranch(CvSession &session, QString token, quint64 sync)
     CvAppState &state = session.appState();
     const QString branchId = state.currentCompany().branch().branchId();
     const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
-    const ApiCallResponse response = co_await CacheManagerGroup::getCacheManagerStatusCall.call(session.api(), args);
+    const ApiCallResponse response =
+        co_await CacheManagerGroup::getCacheManagerStatusCall.call(session.api(), args);
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return;
@@ -159,7 +160,8 @@ QCoro::Task<> statusBranch(CvSession &session, QString token, quint64 sync)
 QCoro::Task<bool> versionBranch(CvSession &session, QString token, quint64 sync)
 {
     const GetDatabaseStatusCall::Args args{.supabaseAccessToken = token};
-    const ApiCallResponse response = co_await CacheManagerGroup::getDatabaseStatusCall.call(session.api(), args);
+    const ApiCallResponse response =
+        co_await CacheManagerGroup::getDatabaseStatusCall.call(session.api(), args);
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return false;

@@ -96,7 +96,8 @@ ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusTe
         return constraintVerdict(QStringLiteral("Error de datos relacionados"));
 
     const auto code = field(body, QStringLiteral("code"));
-    if (codeIs(body, QStringLiteral("P0001")) || (code && jsonBodyText(*code).contains(QStringLiteral("VQ")))) {
+    if (codeIs(body, QStringLiteral("P0001")) ||
+        (code && jsonBodyText(*code).contains(QStringLiteral("VQ")))) {
         const auto message = field(body, QStringLiteral("message"));
         return {QStringLiteral("Ha ocurrido un error"), message ? jsonBodyText(*message) : QString(), false};
     }

@@ -95,7 +95,8 @@ QCoro::Task<> getUserRoles(CvSession &session, QString accessToken, QString user
     resetSelection(state);
 
     const GetUserRolesCacheCall::Args args{.supabaseAccessToken = accessToken, .userId = userId};
-    const ApiCallResponse response = co_await CacheManagerGroup::getUserRolesCacheCall.call(session.api(), args);
+    const ApiCallResponse response =
+        co_await CacheManagerGroup::getUserRolesCacheCall.call(session.api(), args);
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return;

@@ -21,7 +21,8 @@ bool userRolesLoading(CvSession &session);
 
 // Sets the selection's user role when one is given, takes its role, company and branch from
 // the cached lists (a field with no match is left unset) and redraws the views.
-QCoro::Task<> updateCurrentCompany(CvSession &session, std::optional<UserRolesStruct> userRoles = std::nullopt);
+QCoro::Task<> updateCurrentCompany(CvSession &session,
+                                   std::optional<UserRolesStruct> userRoles = std::nullopt);
 
 // Redraws every view that shows the application state; changes nothing.
 QCoro::Task<> rebuild(CvSession &session);

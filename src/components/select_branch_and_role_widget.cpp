@@ -1,6 +1,5 @@
 #include "components/select_branch_and_role_widget.h"
 
-#include "session/cv_session.h"
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "components/select_branch_and_role_model.h"
@@ -8,6 +7,7 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/corvane_theme.h"
 #include "my_app.h"
+#include "session/cv_session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,8 +49,10 @@ CvRouter *routerFor(const QWidget *view)
 }
 } // namespace
 
-SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectBranchAndRoleModel *model, QWidget *parent)
-    : QWidget(parent), m_session(session), m_model(std::make_unique<ModelHolder<SelectBranchAndRoleModel>>(this, model, session))
+SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectBranchAndRoleModel *model,
+                                                     QWidget *parent)
+    : QWidget(parent), m_session(session),
+      m_model(std::make_unique<ModelHolder<SelectBranchAndRoleModel>>(this, model, session))
 {
     setObjectName(QStringLiteral("SelectBranchAndRoleWidget"));
     auto *column = new QVBoxLayout(this);
@@ -210,8 +212,8 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
     if (model->roleValueController->value() == userRoleId)
         co_return;
     model->roleValueController->setValue(userRoleId);
-    const std::optional<UserRolesStruct> chosen = rowWithId(
-        m_session.appState().cacheManager().myUserRoles(), &UserRolesStruct::userRoleId, userRoleId);
+    const std::optional<UserRolesStruct> chosen = rowWithId(m_session.appState().cacheManager().myUserRoles(),
+                                                            &UserRolesStruct::userRoleId, userRoleId);
     co_await updateCurrentCompany(m_session, chosen);
     // A sector or cash register picked under the previous role may not exist under this one.
     m_session.appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {

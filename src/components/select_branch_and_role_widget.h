@@ -27,7 +27,8 @@ class SelectBranchAndRoleWidget final : public QWidget
 public:
     // A model given by the embedding view is used and kept by it; otherwise the widget makes
     // its own.
-    explicit SelectBranchAndRoleWidget(CvSession &session, SelectBranchAndRoleModel *model = nullptr, QWidget *parent = nullptr);
+    explicit SelectBranchAndRoleWidget(CvSession &session, SelectBranchAndRoleModel *model = nullptr,
+                                       QWidget *parent = nullptr);
     ~SelectBranchAndRoleWidget() override;
 
     SelectBranchAndRoleModel *model() const;

@@ -1,6 +1,5 @@
 #include "components/welcome_widget.h"
 
-#include "session/cv_session.h"
 #include "app_state.h"
 #include "backend/app_settings.h"
 #include "components/styled_text.h"
@@ -8,6 +7,7 @@
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -93,8 +93,7 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
     auto *guide = new CvButtonWidget(
         QStringLiteral("Leer la guía de configuración inicial"), std::nullopt,
         [manual = m_session.settings().value(QStringLiteral("manualUrl"))]() -> QCoro::Task<> {
-            launchURL(manual +
-                      QStringLiteral("/configuracion/configuracion-inicial"));
+            launchURL(manual + QStringLiteral("/configuracion/configuracion-inicial"));
             co_return;
         },
         guideLook, content);

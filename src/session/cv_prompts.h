@@ -46,7 +46,8 @@ public:
     // answer (a press outside it, Escape) is a refusal: false.
     virtual QCoro::Task<bool> confirm(QString title, QString description) = 0;
     virtual QCoro::Task<bool> confirmDelete(QString title, QString description) = 0;
-    virtual QCoro::Task<bool> confirmSecureDelete(QString title, QString description, QString confirmationWord) = 0;
+    virtual QCoro::Task<bool> confirmSecureDelete(QString title, QString description,
+                                                  QString confirmationWord) = 0;
 
     // Centred modal notices; they complete when closed.
     virtual QCoro::Task<> showError(ErrorDialogRequest request) = 0;

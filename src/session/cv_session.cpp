@@ -20,7 +20,10 @@ class RefusingPrompts final : public CvPrompts
 public:
     QCoro::Task<bool> confirm(QString title, QString) override { co_return refuse(title); }
     QCoro::Task<bool> confirmDelete(QString title, QString) override { co_return refuse(title); }
-    QCoro::Task<bool> confirmSecureDelete(QString title, QString, QString) override { co_return refuse(title); }
+    QCoro::Task<bool> confirmSecureDelete(QString title, QString, QString) override
+    {
+        co_return refuse(title);
+    }
     QCoro::Task<> showError(ErrorDialogRequest request) override
     {
         qWarning().noquote() << "No window for the error" << request.title << "-" << request.description;
@@ -57,9 +60,8 @@ private:
 
 // Exchanges the refresh token for new tokens. A refusal (the token was used or revoked) signs
 // the user out; no answer or a server fault keeps the session, to try again on the next call.
-QCoro::Task<std::optional<CustomAuthManager::RefreshedSession>> renew(QPointer<ApiManager> api,
-                                                                      QPointer<CustomAuthManager> auth,
-                                                                      QString refreshToken)
+QCoro::Task<std::optional<CustomAuthManager::RefreshedSession>>
+renew(QPointer<ApiManager> api, QPointer<CustomAuthManager> auth, QString refreshToken)
 {
     if (!api)
         co_return std::nullopt;

@@ -1,6 +1,5 @@
 #include "ui/access_blocked_widget.h"
 
-#include "session/cv_session.h"
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "backend/app_settings.h"
@@ -8,6 +7,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -21,7 +21,8 @@
 namespace {
 }
 
-AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion, QWidget *parent)
+AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion,
+                                         QWidget *parent)
     : QWidget(parent), m_session(session), m_newUpdate(newUpdate), m_newVersion(newVersion)
 {
     setObjectName(QStringLiteral("AccessBlockedWidget"));
@@ -135,7 +136,6 @@ QString AccessBlockedWidget::message() const
 
 void AccessBlockedWidget::logOpening()
 {
-    auto logged =
-        clickUpLog(m_session, QStringLiteral("accessBlocked"),
-                   {message(), m_session.currentUserUid(), m_session.currentUserRoleId()});
+    auto logged = clickUpLog(m_session, QStringLiteral("accessBlocked"),
+                             {message(), m_session.currentUserUid(), m_session.currentUserRoleId()});
 }

@@ -14,7 +14,8 @@ class AccessBlockedWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(AccessBlockedWidget)
 
 public:
-    AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion, QWidget *parent = nullptr);
+    AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion,
+                        QWidget *parent = nullptr);
 
     static constexpr int maximumCardWidth = 600;
 

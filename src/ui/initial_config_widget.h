@@ -18,7 +18,8 @@ class InitialConfigWidget final : public QFrame
 
 public:
     // `cache` holds the user's roles as they were when the card opened.
-    explicit InitialConfigWidget(CvSession &session, const CacheManagerStruct &cache, QWidget *parent = nullptr);
+    explicit InitialConfigWidget(CvSession &session, const CacheManagerStruct &cache,
+                                 QWidget *parent = nullptr);
 
     static constexpr int maximumCardWidth = 600;
 

@@ -50,7 +50,8 @@ public:
     // when it names none, Latin-1 for bytes that are not UTF-8 or a set we do not know), then
     // read as JSON. Error statuses are decoded the same way, so callers can read the backend's
     // error code.
-    static ApiCallResponse fromHttpResponse(int statusCode, const QByteArray &body, const QByteArray &contentType);
+    static ApiCallResponse fromHttpResponse(int statusCode, const QByteArray &body,
+                                            const QByteArray &contentType);
     // No answer arrived.
     static ApiCallResponse failed(ApiFailure why)
     {

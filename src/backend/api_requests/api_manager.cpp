@@ -8,8 +8,8 @@
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QHttpMultiPart>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -429,8 +429,8 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
     } catch (const std::exception &e) {
         if (reply)
             reply->deleteLater();
-        qCWarning(lcApi).nospace().noquote() << callName << " " << verbOf(callType).constData() << ": not sent ("
-                                   << e.what() << ")";
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": not sent (" << e.what() << ")";
         co_return ApiCallResponse::failed(ApiFailure::BadRequest);
     }
     co_return co_await answerOf(reply, std::move(callName), callType);
@@ -441,11 +441,12 @@ QCoro::Task<ApiCallResponse> ApiManager::sendBytes(QString apiUrl, QString callN
 {
     QNetworkReply *reply = nullptr;
     try {
-        const QNetworkRequest request = buildRequest(parseUrl(apiUrl), toStringMap(headers), m_transferTimeout);
+        const QNetworkRequest request =
+            buildRequest(parseUrl(apiUrl), toStringMap(headers), m_transferTimeout);
         reply = network()->sendCustomRequest(request, verbOf(callType), payload);
     } catch (const std::exception &e) {
-        qCWarning(lcApi).nospace().noquote() << callName << " " << verbOf(callType).constData() << ": not sent ("
-                                   << e.what() << ")";
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": not sent (" << e.what() << ")";
         co_return ApiCallResponse::failed(ApiFailure::BadRequest);
     }
     co_return co_await answerOf(reply, std::move(callName), callType);
@@ -471,8 +472,8 @@ QCoro::Task<ApiCallResponse> ApiManager::answerOf(QNetworkReply *sent, QString c
     co_await reply.data();
     const qint64 elapsed = clock.elapsed();
     if (!reply) {
-        qCWarning(lcApi).nospace().noquote() << callName << " " << verbOf(callType).constData() << ": abandoned after "
-                                   << elapsed << " ms";
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": abandoned after " << elapsed << " ms";
         co_return ApiCallResponse::failed(ApiFailure::Network);
     }
 
@@ -481,11 +482,13 @@ QCoro::Task<ApiCallResponse> ApiManager::answerOf(QNetworkReply *sent, QString c
     // Errors below 200 are the transport's own (refused, closed, timed out, proxy): no answer.
     if (!status.isValid() || (error != QNetworkReply::NoError && error < 200)) {
         const ApiFailure why = failureOf(error);
-        qCWarning(lcApi).nospace().noquote() << callName << " " << verbOf(callType).constData() << ": no answer ("
-                                   << apiFailureName(why) << ") after " << elapsed << " ms";
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": no answer (" << apiFailureName(why)
+            << ") after " << elapsed << " ms";
         co_return ApiCallResponse::failed(why);
     }
-    qCInfo(lcApi).nospace().noquote() << callName << " " << verbOf(callType).constData() << ": " << status.toInt()
-                            << " in " << elapsed << " ms";
-    co_return ApiCallResponse::fromHttpResponse(status.toInt(), reply->readAll(), reply->rawHeader("Content-Type"));
+    qCInfo(lcApi).nospace().noquote() << callName << " " << verbOf(callType).constData() << ": "
+                                      << status.toInt() << " in " << elapsed << " ms";
+    co_return ApiCallResponse::fromHttpResponse(status.toInt(), reply->readAll(),
+                                                reply->rawHeader("Content-Type"));
 }

@@ -105,7 +105,8 @@ public:
     // no body type give no text. Throws std::runtime_error when the parameters cannot be
     // written as JSON.
     static std::optional<QString> createBody(ApiKeyValues &headers, const ApiKeyValues &params,
-                                             const std::optional<QString> &body, std::optional<BodyType> bodyType);
+                                             const std::optional<QString> &body,
+                                             std::optional<BodyType> bodyType);
 
     // The network manager every request of this manager goes through (connections are shared).
     QNetworkAccessManager *network() const { return m_network; }

@@ -37,7 +37,8 @@ StorageResult failureOf(const ApiCallResponse &response)
     result.status = response.statusCode;
     result.error = response.jsonBody.toObject().value(QStringLiteral("message")).toString();
     if (result.error.isEmpty() && response.statusCode == -1)
-        result.error = QStringLiteral("file store unreachable (%1)").arg(QString::fromLatin1(apiFailureName(response.failure)));
+        result.error = QStringLiteral("file store unreachable (%1)")
+                           .arg(QString::fromLatin1(apiFailureName(response.failure)));
     if (result.error.isEmpty())
         result.error = QStringLiteral("file store error %1").arg(response.statusCode);
     return result;
@@ -48,7 +49,8 @@ StorageResult failureOf(const ApiCallResponse &response)
 
 QCoro::Task<StorageResult> uploadSupabaseStorageFile(ApiManager &api, SelectedFile file)
 {
-    const QString mime = QMimeDatabase().mimeTypeForFile(file.storagePath, QMimeDatabase::MatchExtension).name();
+    const QString mime =
+        QMimeDatabase().mimeTypeForFile(file.storagePath, QMimeDatabase::MatchExtension).name();
     ApiRequest request(QStringLiteral("uploadFile"), ApiCallType::POST,
                        QStringLiteral("/object/") + storage::kBucket + QLatin1Char('/') + file.storagePath,
                        ApiRequest::Root::Storage);
@@ -101,7 +103,8 @@ QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(ApiManager &api, QStr
     body.insert(QStringLiteral("prefixes"), prefixes);
     ApiRequest request(QStringLiteral("deleteFile"), ApiCallType::DELETE, QStringLiteral("/object/") + bucket,
                        ApiRequest::Root::Storage);
-    request.apiKey().bearerIfSignedIn().header(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    request.apiKey().bearerIfSignedIn().header(QStringLiteral("Content-Type"),
+                                               QStringLiteral("application/json"));
     request.rawBody(body.toCompactJson());
     const ApiCallResponse response = co_await api.send(request);
     if (!response.succeeded())

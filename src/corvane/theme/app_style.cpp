@@ -148,12 +148,12 @@ QString styleSheet(const CorvaneTheme &theme)
 
     // Text styles: the family, size, weight and slant of each named style.
     const std::pair<Text, TextStyle> texts[] = {
-        {Text::displaySmall, theme.displaySmall()},   {Text::headlineLarge, theme.headlineLarge()},
+        {Text::displaySmall, theme.displaySmall()},     {Text::headlineLarge, theme.headlineLarge()},
         {Text::headlineMedium, theme.headlineMedium()}, {Text::headlineSmall, theme.headlineSmall()},
-        {Text::titleLarge, theme.titleLarge()},       {Text::titleMedium, theme.titleMedium()},
-        {Text::titleSmall, theme.titleSmall()},       {Text::labelLarge, theme.labelLarge()},
-        {Text::labelMedium, theme.labelMedium()},     {Text::labelSmall, theme.labelSmall()},
-        {Text::bodyLarge, theme.bodyLarge()},         {Text::bodyMedium, theme.bodyMedium()},
+        {Text::titleLarge, theme.titleLarge()},         {Text::titleMedium, theme.titleMedium()},
+        {Text::titleSmall, theme.titleSmall()},         {Text::labelLarge, theme.labelLarge()},
+        {Text::labelMedium, theme.labelMedium()},       {Text::labelSmall, theme.labelSmall()},
+        {Text::bodyLarge, theme.bodyLarge()},           {Text::bodyMedium, theme.bodyMedium()},
         {Text::bodySmall, theme.bodySmall()},
     };
     for (const auto &[text, style] : texts)
@@ -162,10 +162,14 @@ QString styleSheet(const CorvaneTheme &theme)
 
     // Colours of text.
     const std::pair<Tone, QColor> tones[] = {
-        {Tone::primaryText, theme.primaryText()}, {Tone::secondaryText, theme.secondaryText()},
-        {Tone::primary, theme.primary()},         {Tone::error, theme.error()},
-        {Tone::success, theme.success()},         {Tone::warning, theme.warning()},
-        {Tone::info, theme.info()},               {Tone::white, theme.white()},
+        {Tone::primaryText, theme.primaryText()},
+        {Tone::secondaryText, theme.secondaryText()},
+        {Tone::primary, theme.primary()},
+        {Tone::error, theme.error()},
+        {Tone::success, theme.success()},
+        {Tone::warning, theme.warning()},
+        {Tone::info, theme.info()},
+        {Tone::white, theme.white()},
     };
     for (const auto &[tone, color] : tones)
         rule(QStringLiteral("*[cvTone=\"%1\"]").arg(QString::fromLatin1(toneName(tone))),
@@ -197,17 +201,20 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(QStringLiteral("QLineEdit[cvError=\"true\"], QPlainTextEdit[cvError=\"true\"], "
                         "QTextEdit[cvError=\"true\"], QComboBox[cvError=\"true\"]"),
          QStringLiteral("border: 2px solid %1; padding: 5px 9px;").arg(rgba(theme.error())));
-    rule(QStringLiteral("QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled"),
-         QStringLiteral("color: %1;").arg(rgba(theme.secondaryText())));
+    rule(
+        QStringLiteral("QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled"),
+        QStringLiteral("color: %1;").arg(rgba(theme.secondaryText())));
 
     // Standard buttons and check boxes show where the keyboard is.
     rule(QStringLiteral("QPushButton:focus, QToolButton:focus, QCheckBox:focus, QRadioButton:focus"),
-         QStringLiteral("outline: none; border: 2px solid %1; border-radius: 8px;").arg(rgba(theme.primary())));
+         QStringLiteral("outline: none; border: 2px solid %1; border-radius: 8px;")
+             .arg(rgba(theme.primary())));
     rule(QStringLiteral("QCheckBox, QRadioButton"),
          fontRule(theme.bodyMedium()) + QStringLiteral(" color: %1;").arg(rgba(theme.primaryText())));
 
     // Scroll areas show the surface they sit on.
-    rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"), QStringLiteral("background: transparent;"));
+    rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"),
+         QStringLiteral("background: transparent;"));
     rule(QStringLiteral("QToolTip"), QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4;")
                                          .arg(fontRule(theme.bodySmall()), rgba(theme.primaryText()),
                                               rgba(theme.secondaryBackground()), rgba(theme.alternate())));

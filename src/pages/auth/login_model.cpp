@@ -55,7 +55,8 @@ std::optional<QString> LoginModel::passwordTextControllerValidator(const QString
     return std::nullopt;
 }
 
-QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &session, QString email, QString password)
+QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &session, QString email,
+                                                                 QString password)
 {
     Authentication result;
     const LogInCall::Args credentials{.email = email, .password = password};
@@ -64,7 +65,8 @@ QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &sess
         co_await checkApiError(session, result.signInResponse);
         co_return result;
     }
-    const LoginStruct login = LoginStruct::maybeFromMap(result.signInResponse.jsonBody).value_or(LoginStruct());
+    const LoginStruct login =
+        LoginStruct::maybeFromMap(result.signInResponse.jsonBody).value_or(LoginStruct());
     const UserLoginStruct loginUser = login.user();
     result.accessToken = login.accessToken();
     result.userId = loginUser.id();
@@ -96,7 +98,8 @@ QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &sess
     userData.setPhotoUrl(profile->photoUrl());
     userData.setPhotoBlurHash(profile->photoBlurHash());
     const QDateTime expiration = QDateTime::fromSecsSinceEpoch(login.expiresAt());
-    co_await session.auth().signIn(result.userId, result.accessToken, login.refreshToken(), expiration, userData);
+    co_await session.auth().signIn(result.userId, result.accessToken, login.refreshToken(), expiration,
+                                   userData);
     result.signedIn = true;
     co_return result;
 }
@@ -106,8 +109,8 @@ QCoro::Task<ApiCallResponse> LoginModel::sendNewSignInEmail(CvSession &session)
     const std::optional<UsersStruct> user = session.auth().currentUserData();
     PostNewLoginEmailCall::Args mail;
     mail.email = user ? user->email() : QString();
-    mail.timestamp =
-        QLocale(QStringLiteral("es")).toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yy - HH:mm:ss"));
+    mail.timestamp = QLocale(QStringLiteral("es"))
+                         .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yy - HH:mm:ss"));
     mail.oneSignalApiKey = session.settings().notificationApiKey();
     const ApiCallResponse response = co_await OneSignalGroup::postNewLoginEmailCall.call(session.api(), mail);
     if (!response.succeeded())

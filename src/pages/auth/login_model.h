@@ -19,7 +19,8 @@ class LoginModel final : public CorvaneModel
     Q_DISABLE_COPY_MOVE(LoginModel)
 
 public:
-    explicit LoginModel(CvSession &session, QObject *parent = nullptr) : CorvaneModel(parent), m_session(session)
+    explicit LoginModel(CvSession &session, QObject *parent = nullptr)
+        : CorvaneModel(parent), m_session(session)
     {
     }
 

@@ -2,7 +2,6 @@
 
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
-#include "session/cv_session.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
@@ -10,6 +9,7 @@
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
+#include "session/cv_session.h"
 
 #include <QAction>
 #include <QHBoxLayout>

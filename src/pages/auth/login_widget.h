@@ -20,7 +20,8 @@ class LoginWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(LoginWidget)
 
 public:
-    explicit LoginWidget(CvSession &session, std::optional<QString> email = std::nullopt, QWidget *parent = nullptr);
+    explicit LoginWidget(CvSession &session, std::optional<QString> email = std::nullopt,
+                         QWidget *parent = nullptr);
     ~LoginWidget() override;
 
     // Below this window width the photograph beside the form is left out.

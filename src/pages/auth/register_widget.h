@@ -11,7 +11,8 @@ class RegisterWidget final : public PlaceholderPage
     Q_DISABLE_COPY_MOVE(RegisterWidget)
 
 public:
-    explicit RegisterWidget(CvSession &session, std::optional<QString> email = std::nullopt, QWidget *parent = nullptr);
+    explicit RegisterWidget(CvSession &session, std::optional<QString> email = std::nullopt,
+                            QWidget *parent = nullptr);
 
     const std::optional<QString> &email() const { return m_email; }
 

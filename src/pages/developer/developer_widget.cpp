@@ -1,7 +1,9 @@
 #include "pages/developer/developer_widget.h"
 
+#include "actions/error_actions.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_manager.h"
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/flow_layout.h"
@@ -11,10 +13,8 @@
 #include "environment_values.h"
 #include "pages/developer/debug_info_list_widget.h"
 #include "pages/developer/debug_info_widget.h"
-#include "ui/help/shell_dialogs.h"
-#include "actions/error_actions.h"
-#include "backend/api_requests/api_manager.h"
 #include "session/cv_session.h"
+#include "ui/help/shell_dialogs.h"
 #include "ui/shared/shell_style.h"
 
 #include <QLabel>

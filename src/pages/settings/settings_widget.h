@@ -2,7 +2,6 @@
 
 #include "pages/framed_placeholder_page.h"
 
-
 class SettingsWidget final : public FramedPlaceholderPage
 {
     Q_OBJECT

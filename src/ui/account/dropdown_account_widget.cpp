@@ -5,6 +5,9 @@
 #include "backend/app_settings.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
+#include "custom_code/actions/keyboard_shortcuts.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
 #include "ui/account/theme_switch.h"
 #include "ui/help/about_us_widget.h"
 #include "ui/help/help_center_widget.h"
@@ -12,9 +15,6 @@
 #include "ui/help/shortcuts_widget.h"
 #include "ui/help/testing_widget.h"
 #include "ui/help/web_view_widget.h"
-#include "custom_code/actions/keyboard_shortcuts.h"
-#include "session/cv_session.h"
-#include "session/cv_prompts.h"
 #include "ui/shared/menu_item_widget.h"
 #include "ui/shared/shell_style.h"
 
@@ -42,8 +42,8 @@ void startDetached(QCoro::Task<> task)
 } // namespace
 
 DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent)
-    : QFrame(parent), m_session(session), m_companyLine(new QLabel), m_branchLine(new QLabel), m_roleLine(new QLabel),
-      m_themeSwitch(new ThemeSwitch)
+    : QFrame(parent), m_session(session), m_companyLine(new QLabel), m_branchLine(new QLabel),
+      m_roleLine(new QLabel), m_themeSwitch(new ThemeSwitch)
 {
     setObjectName(QStringLiteral("DropdownAccountWidget"));
     setFixedWidth(320);
@@ -194,8 +194,8 @@ QCoro::Task<> DropdownAccountWidget::signOut()
 {
     QPointer<DropdownAccountWidget> self(this);
     QPointer<CvRouter> router(CvRouter::of(this));
-    const bool answer = co_await m_session.prompts().confirm(QStringLiteral("Cerrar sesión"),
-                                                             QStringLiteral("¿Realmente quiere cerrar sesión?"));
+    const bool answer = co_await m_session.prompts().confirm(
+        QStringLiteral("Cerrar sesión"), QStringLiteral("¿Realmente quiere cerrar sesión?"));
     if (self) {
         m_signOutAnswer = answer;
         refresh();

@@ -39,7 +39,9 @@ QCoro::Task<> showCentred(QWidget *parent, AlertDialogCard *card, bool dismissib
 
 } // namespace
 
-WidgetDialogHost::WidgetDialogHost(QWidget *window, CvSession &session) : m_window(window), m_session(session) {}
+WidgetDialogHost::WidgetDialogHost(QWidget *window, CvSession &session) : m_window(window), m_session(session)
+{
+}
 
 QCoro::Task<bool> WidgetDialogHost::confirm(QString title, QString description)
 {
@@ -51,9 +53,11 @@ QCoro::Task<bool> WidgetDialogHost::confirmDelete(QString title, QString descrip
     co_return co_await askInSheet(m_window, new DeleteDialogWidget(title, description));
 }
 
-QCoro::Task<bool> WidgetDialogHost::confirmSecureDelete(QString title, QString description, QString confirmationWord)
+QCoro::Task<bool> WidgetDialogHost::confirmSecureDelete(QString title, QString description,
+                                                        QString confirmationWord)
 {
-    co_return co_await askInSheet(m_window, new DeleteSecureDialogWidget(title, description, confirmationWord));
+    co_return co_await askInSheet(m_window,
+                                  new DeleteSecureDialogWidget(title, description, confirmationWord));
 }
 
 QCoro::Task<> WidgetDialogHost::showError(ErrorDialogRequest request)
@@ -113,10 +117,11 @@ QCoro::Task<std::optional<UserRolesStruct>> WidgetDialogHost::chooseUserRole()
     auto *overlay = new CvModalOverlay(m_window, card, CvModalOverlay::Placement::Centered, false);
     // The choice outlives the card, which goes with the overlay.
     auto choice = std::make_shared<std::optional<UserRolesStruct>>();
-    QObject::connect(card, &InitialConfigWidget::chosen, overlay, [overlay, choice](const UserRolesStruct &userRole) {
-        *choice = userRole;
-        overlay->finishWith(true);
-    });
+    QObject::connect(card, &InitialConfigWidget::chosen, overlay,
+                     [overlay, choice](const UserRolesStruct &userRole) {
+                         *choice = userRole;
+                         overlay->finishWith(true);
+                     });
     co_await CvModalOverlay::openAndWait(overlay);
     co_return *choice;
 }

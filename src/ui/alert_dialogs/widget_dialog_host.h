@@ -19,7 +19,8 @@ public:
 
     QCoro::Task<bool> confirm(QString title, QString description) override;
     QCoro::Task<bool> confirmDelete(QString title, QString description) override;
-    QCoro::Task<bool> confirmSecureDelete(QString title, QString description, QString confirmationWord) override;
+    QCoro::Task<bool> confirmSecureDelete(QString title, QString description,
+                                          QString confirmationWord) override;
     QCoro::Task<> showError(ErrorDialogRequest request) override;
     QCoro::Task<> showPermissionDenied() override;
     void showSnackBar(const SnackBarRequest &request) override;

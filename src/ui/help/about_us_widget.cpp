@@ -68,7 +68,8 @@ AboutUsWidget::AboutUsWidget(CvSession &session, QWidget *parent)
         QStringLiteral("Ver historial de versiones"), std::nullopt,
         [self]() -> QCoro::Task<> {
             if (self)
-                co_await showShellDialog(self, new WebViewWidget(setting(self->m_session, "versionHistoryUrl")));
+                co_await showShellDialog(self,
+                                         new WebViewWidget(setting(self->m_session, "versionHistoryUrl")));
         },
         options, this));
 }

@@ -6,9 +6,9 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
-#include "session/cv_session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,8 +37,8 @@ CvButtonOptions outlined(const CorvaneTheme &theme)
 
 QString HelpCenterWidget::formAddress(const CvSession &session, const QString &formUrl)
 {
-    return formUrl + QStringLiteral("?User%20ID=") + session.currentUserUid() + QStringLiteral("&User%20Role%20ID=") +
-           session.currentUserRoleId();
+    return formUrl + QStringLiteral("?User%20ID=") + session.currentUserUid() +
+           QStringLiteral("&User%20Role%20ID=") + session.currentUserRoleId();
 }
 
 HelpCenterWidget::HelpCenterWidget(CvSession &session, QWidget *parent)

@@ -5,9 +5,9 @@
 #include "backend/app_settings.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/corvane_theme.h"
+#include "session/cv_session.h"
 #include "ui/help/qr_code_label.h"
 #include "ui/help/shell_dialogs.h"
-#include "session/cv_session.h"
 #include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>

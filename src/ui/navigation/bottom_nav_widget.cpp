@@ -3,8 +3,8 @@
 #include "app_state.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
-#include "ui/navigation/nav_entry_button.h"
 #include "session/cv_session.h"
+#include "ui/navigation/nav_entry_button.h"
 #include "ui/shared/shell_style.h"
 
 #include <QGuiApplication>

@@ -10,7 +10,8 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
-NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
+NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
+                                     QWidget *parent)
     : QWidget(parent), m_session(session), m_bottomNav(new BottomNavWidget(session, this))
 {
     setObjectName(QStringLiteral("NewFloatingWidget"));

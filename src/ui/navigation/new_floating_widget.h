@@ -16,7 +16,8 @@ class NewFloatingWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(NewFloatingWidget)
 
 public:
-    NewFloatingWidget(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent = nullptr);
+    NewFloatingWidget(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
+                      QWidget *parent = nullptr);
 
     QAbstractButton *addButton() const { return m_addButton; }
     BottomNavWidget *bottomNav() const { return m_bottomNav; }

@@ -3,8 +3,8 @@
 #include "app_state.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
-#include "ui/navigation/new_floating_widget.h"
 #include "session/cv_session.h"
+#include "ui/navigation/new_floating_widget.h"
 #include "ui/navigation/side_nav_widget.h"
 #include "ui/navigation/top_header_widget.h"
 #include "ui/shared/shell_style.h"
@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 
 PageFrame::PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
-    : QWidget(parent), m_session(session), m_sideNav(new SideNavWidget(session, this)), m_area(new QWidget(this)),
-      m_column(new QVBoxLayout(m_area)), m_topHeader(new TopHeaderWidget(session, m_area)),
+    : QWidget(parent), m_session(session), m_sideNav(new SideNavWidget(session, this)),
+      m_area(new QWidget(this)), m_column(new QVBoxLayout(m_area)),
+      m_topHeader(new TopHeaderWidget(session, m_area)),
       m_floating(new NewFloatingWidget(session, showAddButton, std::move(addButtonAction), m_area))
 {
     setAutoFillBackground(true);

@@ -29,7 +29,8 @@ public:
     void refreshFrame();
 
 protected:
-    PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent = nullptr);
+    PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
+              QWidget *parent = nullptr);
 
     // Puts the page's own content under the header (the frame takes it).
     void setContent(QWidget *content);

@@ -2,8 +2,8 @@
 
 #include "app_state.h"
 #include "corvane/theme/theme_notifier.h"
-#include "ui/navigation/nav_entry_button.h"
 #include "session/cv_session.h"
+#include "ui/navigation/nav_entry_button.h"
 #include "ui/shared/brand_widget.h"
 #include "ui/shared/frame_image.h"
 #include "ui/shared/shell_style.h"

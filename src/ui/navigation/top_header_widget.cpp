@@ -3,10 +3,10 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/navigation/anchored_popup.h"
 #include "ui/navigation/page_frame.h"
-#include "session/cv_session.h"
 #include "ui/shared/frame_image.h"
 #include "ui/shared/shell_style.h"
 
@@ -15,8 +15,8 @@
 #include <QMouseEvent>
 
 TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
-    : QFrame(parent), m_session(session), m_greeting(new QLabel(this)), m_account(new QWidget(this)), m_photo(new QLabel),
-      m_details(new QWidget), m_name(new QLabel), m_email(new QLabel),
+    : QFrame(parent), m_session(session), m_greeting(new QLabel(this)), m_account(new QWidget(this)),
+      m_photo(new QLabel), m_details(new QWidget), m_name(new QLabel), m_email(new QLabel),
       m_chevron(shellStyle::iconLabel(QStringLiteral("keyboard_arrow_down"), 22))
 {
     setObjectName(QStringLiteral("TopHeaderWidget"));

@@ -16,8 +16,8 @@ QString orNa(const QString &text)
 }
 } // namespace
 
-CreatedByWidget::CreatedByWidget(CvSession &session, const QString &userRoleId, const QString &label, bool showUserButton,
-                                 QWidget *parent)
+CreatedByWidget::CreatedByWidget(CvSession &session, const QString &userRoleId, const QString &label,
+                                 bool showUserButton, QWidget *parent)
     : QWidget(parent), m_session(session), m_userRoleId(userRoleId), m_label(label), m_text(new QLabel(this))
 {
     setObjectName(QStringLiteral("CreatedByWidget"));

@@ -1,6 +1,5 @@
 #include "api_request.h"
 
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>

@@ -2,8 +2,8 @@
 
 QCoro::Task<ApiCallResponse> LogInCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("Log in"), ApiCallType::POST,
-                      "/token?grant_type=password", ApiRequest::Root::Auth)
+    return ApiRequest(QStringLiteral("Log in"), ApiCallType::POST, "/token?grant_type=password",
+                      ApiRequest::Root::Auth)
         .apiKey()
         .body(OrderedJson::object({{"password", a.password}, {"email", a.email}}))
         .send(api);
@@ -11,8 +11,7 @@ QCoro::Task<ApiCallResponse> LogInCall::call(ApiManager &api, const Args &a) con
 
 QCoro::Task<ApiCallResponse> SignUpCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("Sign up"), ApiCallType::POST,
-                      "/signup", ApiRequest::Root::Auth)
+    return ApiRequest(QStringLiteral("Sign up"), ApiCallType::POST, "/signup", ApiRequest::Root::Auth)
         .apiKey()
         .body(OrderedJson::object({{"password", a.password}, {"email", a.email}}))
         .send(api);
@@ -20,8 +19,8 @@ QCoro::Task<ApiCallResponse> SignUpCall::call(ApiManager &api, const Args &a) co
 
 QCoro::Task<ApiCallResponse> RefreshTokenCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("RefreshToken"), ApiCallType::POST,
-                      "/token?grant_type=refresh_token", ApiRequest::Root::Auth)
+    return ApiRequest(QStringLiteral("RefreshToken"), ApiCallType::POST, "/token?grant_type=refresh_token",
+                      ApiRequest::Root::Auth)
         .apiKey()
         .body(OrderedJson::object({{"refresh_token", a.refreshToken}}))
         .send(api);

@@ -2,7 +2,8 @@
 
 namespace {
 
-QCoro::Task<ApiCallResponse> read(ApiManager &api, const char *callName, const QString &pathAndQuery, const QString &token)
+QCoro::Task<ApiCallResponse> read(ApiManager &api, const char *callName, const QString &pathAndQuery,
+                                  const QString &token)
 {
     return ApiRequest(QString::fromLatin1(callName), ApiCallType::GET, pathAndQuery, ApiRequest::Root::Rest)
         .standardHeaders(token)
@@ -12,8 +13,8 @@ QCoro::Task<ApiCallResponse> read(ApiManager &api, const char *callName, const Q
 
 QCoro::Task<ApiCallResponse> GetDatabaseStatusCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getDatabaseStatus"), ApiCallType::POST,
-                      "/rpc/fn_database_status", ApiRequest::Root::Rest)
+    return ApiRequest(QStringLiteral("getDatabaseStatus"), ApiCallType::POST, "/rpc/fn_database_status",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .body(OrderedJson::object())
         .send(api);
@@ -21,8 +22,8 @@ QCoro::Task<ApiCallResponse> GetDatabaseStatusCall::call(ApiManager &api, const 
 
 QCoro::Task<ApiCallResponse> GetCacheManagerStatusCall::call(ApiManager &api, const Args &a) const
 {
-    return read(api, "getCacheManagerStatus", "/CACHE_MANAGER_STATUS?branch_id=eq." + ApiValue::query(a.branchId),
-                a.supabaseAccessToken);
+    return read(api, "getCacheManagerStatus",
+                "/CACHE_MANAGER_STATUS?branch_id=eq." + ApiValue::query(a.branchId), a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetUserRolesCacheCall::call(ApiManager &api, const Args &a) const
@@ -33,7 +34,8 @@ QCoro::Task<ApiCallResponse> GetUserRolesCacheCall::call(ApiManager &api, const 
 
 QCoro::Task<ApiCallResponse> GetCompaniesCacheCall::call(ApiManager &api, const Args &a) const
 {
-    return read(api, "getCompaniesCache", QStringLiteral("/COMPANIES?order=company_name"), a.supabaseAccessToken);
+    return read(api, "getCompaniesCache", QStringLiteral("/COMPANIES?order=company_name"),
+                a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetPaymentMethodsCall::call(ApiManager &api, const Args &a) const
@@ -102,11 +104,12 @@ QCoro::Task<ApiCallResponse> GetSubcategoriesCacheCall::call(ApiManager &api, co
 
 QCoro::Task<ApiCallResponse> GetProductsCacheCall::call(ApiManager &api, const Args &a) const
 {
-    return read(api, "getProductsCache", QStringLiteral("/PRODUCTS?order=product_name"), a.supabaseAccessToken);
+    return read(api, "getProductsCache", QStringLiteral("/PRODUCTS?order=product_name"),
+                a.supabaseAccessToken);
 }
 
 QCoro::Task<ApiCallResponse> GetProductVariantsCacheCall::call(ApiManager &api, const Args &a) const
 {
-    return read(api, "getProductVariantsCache", QStringLiteral("/PRODUCT_VARIANTS?order=product_variant_number"),
-                a.supabaseAccessToken);
+    return read(api, "getProductVariantsCache",
+                QStringLiteral("/PRODUCT_VARIANTS?order=product_variant_number"), a.supabaseAccessToken);
 }

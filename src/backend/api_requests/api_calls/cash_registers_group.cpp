@@ -47,7 +47,8 @@ QCoro::Task<ApiCallResponse> GetCashCountDetailsCall::call(ApiManager &api, cons
         .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByCashCountCall::call(ApiManager &api, const Args &a) const
+QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByCashCountCall::call(ApiManager &api,
+                                                                           const Args &a) const
 {
     return rest("getCashRegisterMovementsByCashCount", ApiCallType::GET,
                 "/CASH_REGISTER_MOVEMENTS?cash_count_id=eq." + query(a.cashCountId) +

@@ -3,7 +3,8 @@
 #include "backend/app_settings.h"
 
 namespace {
-QCoro::Task<ApiCallResponse> postTask(ApiManager &api, const char *callName, const QString &listId, const TrackerTaskArgs &a)
+QCoro::Task<ApiCallResponse> postTask(ApiManager &api, const char *callName, const QString &listId,
+                                      const TrackerTaskArgs &a)
 {
     const AppSettings &settings = api.settings();
     const auto field = [](const QString &id, const std::optional<QString> &value) {

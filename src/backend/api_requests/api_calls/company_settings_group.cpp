@@ -98,8 +98,8 @@ QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(ApiManager &api, co
 
 QCoro::Task<ApiCallResponse> PatchCompanyPhotoCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany(api, 
-        "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, a.userRoleId,
+    return patchCompany(
+        api, "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, a.userRoleId,
         OrderedJson::object({{"photo_url", a.photoUrl}, {"photo_blur_hash", a.photoBlurHash}}));
 }
 

@@ -100,7 +100,8 @@ QCoro::Task<ApiCallResponse> DeleteSubcategoryCall::call(ApiManager &api, const 
         .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall::call(ApiManager &api, const Args &a) const
+QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall::call(ApiManager &api,
+                                                                                      const Args &a) const
 {
     return rest("postCreateOrUpdateProductAndVariantConditional", ApiCallType::POST,
                 QStringLiteral("/rpc/fn_create_or_update_product_and_product_variant_conditional"),

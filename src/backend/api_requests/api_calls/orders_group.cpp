@@ -15,8 +15,9 @@ QString orderById(const QString &orderId)
     return "/ORDERS?order_id=eq." + query(orderId);
 }
 
-QCoro::Task<ApiCallResponse> patchOrder(ApiManager &api, const char *callName, const QString &orderId, const QString &token,
-                                        const QString &userRoleId, const OrderedJson &body)
+QCoro::Task<ApiCallResponse> patchOrder(ApiManager &api, const char *callName, const QString &orderId,
+                                        const QString &token, const QString &userRoleId,
+                                        const OrderedJson &body)
 {
     return rest(callName, ApiCallType::PATCH, orderById(orderId), token)
         .roleHeader(userRoleId)
@@ -24,8 +25,8 @@ QCoro::Task<ApiCallResponse> patchOrder(ApiManager &api, const char *callName, c
         .send(api);
 }
 
-QCoro::Task<ApiCallResponse> postOrder(ApiManager &api, const char *callName, const QString &token, const QString &userRoleId,
-                                       const OrderedJson &body)
+QCoro::Task<ApiCallResponse> postOrder(ApiManager &api, const char *callName, const QString &token,
+                                       const QString &userRoleId, const OrderedJson &body)
 {
     return rest(callName, ApiCallType::POST, QStringLiteral("/ORDERS"), token)
         .roleHeader(userRoleId)
@@ -208,8 +209,8 @@ QCoro::Task<ApiCallResponse> PatchReopenOrderCall::call(ApiManager &api, const A
 
 QCoro::Task<ApiCallResponse> PatchCommentAndCutleryCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, 
-        "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(
+        api, "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
         OrderedJson::object({{"order_comment", a.orderComment}, {"cutlery", number(a.cutlery)}}));
 }
 

@@ -2,7 +2,8 @@
 
 using ApiValue::yesNo;
 
-QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(ApiManager &api, const Args &a) const
+QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(ApiManager &api,
+                                                                            const Args &a) const
 {
     // The flags follow the server function's own argument order, not the column order.
     return restRequest(QStringLiteral("postCreateOrUpdateRoleAndPermissions"), ApiCallType::POST,

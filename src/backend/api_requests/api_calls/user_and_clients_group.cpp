@@ -10,8 +10,8 @@ namespace {
 
 QCoro::Task<ApiCallResponse> GetUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getUser"), ApiCallType::GET,
-                      "/USERS?user_id=eq." + query(a.userId), ApiRequest::Root::Rest)
+    return ApiRequest(QStringLiteral("getUser"), ApiCallType::GET, "/USERS?user_id=eq." + query(a.userId),
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .send(api);
 }
@@ -26,7 +26,8 @@ QCoro::Task<ApiCallResponse> GetUsersByCompanyCall::call(ApiManager &api, const 
 {
     return ApiRequest(QStringLiteral("getUsersByCompany"), ApiCallType::GET,
                       "/vw_users_by_company?company_id=eq." + query(a.companyId) +
-                          "&order=user_surname,user_name", ApiRequest::Root::Rest)
+                          "&order=user_surname,user_name",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .send(api);
 }
@@ -36,7 +37,8 @@ QCoro::Task<ApiCallResponse> GetUserSearchCall::call(ApiManager &api, const Args
     const QString value = orTerm(a.search);
     return ApiRequest(QStringLiteral("getUserSearch"), ApiCallType::GET,
                       "/vw_user_search?or=(email.eq." + value + ",phone_number.eq." + value +
-                          ",national_identity_number.eq." + value + ")", ApiRequest::Root::Rest)
+                          ",national_identity_number.eq." + value + ")",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .send(api);
 }
@@ -45,14 +47,16 @@ QCoro::Task<ApiCallResponse> GetBranchesandRolesUserCall::call(ApiManager &api, 
 {
     return ApiRequest(QStringLiteral("getBranchesandRolesUser"), ApiCallType::GET,
                       "/vw_user_roles_by_branch?user_id=eq." + query(a.userId) + "&company_id=eq." +
-                          query(a.companyId), ApiRequest::Root::Rest)
+                          query(a.companyId),
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostUserRoleCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("postUserRole"), ApiCallType::POST, "/USER_ROLES", ApiRequest::Root::Rest)
+    return ApiRequest(QStringLiteral("postUserRole"), ApiCallType::POST, "/USER_ROLES",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({{"role_id", a.roleId}, {"user_id", a.userId}, {"branch_id", a.branchId}}))
@@ -78,7 +82,8 @@ QCoro::Task<ApiCallResponse> GetInvitedUsersCall::call(ApiManager &api, const Ar
 
 QCoro::Task<ApiCallResponse> PostInvitedUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("postInvitedUser"), ApiCallType::POST, "/INVITED_USERS", ApiRequest::Root::Rest)
+    return ApiRequest(QStringLiteral("postInvitedUser"), ApiCallType::POST, "/INVITED_USERS",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .roleHeader(a.createdBy)
         .body(OrderedJson::object({
@@ -151,7 +156,8 @@ QCoro::Task<ApiCallResponse> SearchClientsByCompanyCall::call(ApiManager &api, c
                       "/vw_clients_info_for_company?company_id=eq." + query(a.companyId) +
                           "&or=(client_name.ilike." + value + ",client_surname.ilike." + value +
                           ",national_identity_number.ilike." + value + ",email.ilike." + value +
-                          ")&order=client_surname,client_name", ApiRequest::Root::Rest)
+                          ")&order=client_surname,client_name",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .range(a.startRange, a.endRange)
         .send(api);
@@ -161,7 +167,8 @@ QCoro::Task<ApiCallResponse> GetLastClientBalanceByCompanyCall::call(ApiManager 
 {
     return ApiRequest(QStringLiteral("getLastClientBalanceByCompany"), ApiCallType::GET,
                       "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
-                          query(a.companyId) + "&order=balance_history_number.desc&limit=1", ApiRequest::Root::Rest)
+                          query(a.companyId) + "&order=balance_history_number.desc&limit=1",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .send(api);
 }
@@ -170,7 +177,8 @@ QCoro::Task<ApiCallResponse> GetClientBalanceHistoryByCompanyCall::call(ApiManag
 {
     return ApiRequest(QStringLiteral("getClientBalanceHistoryByCompany"), ApiCallType::GET,
                       "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
-                          query(a.companyId) + "&order=balance_history_number.desc", ApiRequest::Root::Rest)
+                          query(a.companyId) + "&order=balance_history_number.desc",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .range(a.startRange, a.endRange)
         .send(api);
