@@ -1,10 +1,14 @@
 #include "app_startup.h"
 
-#include "backend/supabase/supa_corvane.h"
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/app_settings.h"
 #include "corvane/theme/app_fonts.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/theme_typography.h"
 #include "corvane/util/asset_paths.h"
 #include "environment_values.h"
+#include "session/cv_session.h"
 
 #include <QApplication>
 #include <QFont>
@@ -44,22 +48,25 @@ QCoro::Task<MyApp *> AppStartup::run()
 {
     prepareToolkit();
 
-    auto &environment = CvDevEnvironmentValues::instance();
+    CvSession &session = *m_options.session;
+    CvDevEnvironmentValues environment;
     if (m_options.environmentFile.isEmpty())
         co_await environment.initialize();
     else
         environment.load(m_options.environmentFile);
 
-    co_await SupaCorvane::initialize();
+    // The backend client, which every call and the file store go through.
+    session.setBackend(environment.supabaseBaseURL(), environment.supabaseApiKey());
+    session.setSettings(AppSettings::load(m_options.settingsFile.isEmpty() ? AppSettings::defaultFilePath()
+                                                                           : m_options.settingsFile));
 
     CorvaneTheme::initialize(m_options.preferences);
+    appStyle::install(*qApp);
 
-    if (m_options.restoreSignInState)
-        co_await m_options.restoreSignInState();
-    if (m_options.restoreApplicationState)
-        co_await m_options.restoreApplicationState();
+    co_await session.auth().initialize();
+    co_await session.appState().initializePersistedState();
 
-    m_window = std::make_unique<MyApp>(m_options.app);
+    m_window = std::make_unique<MyApp>(session, m_options.app);
     m_window->resize(1280, 800);
     m_window->show();
     co_return m_window.get();

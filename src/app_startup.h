@@ -8,19 +8,20 @@
 
 #include <memory>
 
+class CvSession;
 class QSettings;
 
 // Brings the process up in its fixed order, each step finished before the next: the
-// toolkit (fonts, Spanish texts), the environment values, the backend client holder, the
+// toolkit (fonts, Spanish texts), the environment values, the session's backend client, the
 // theme's preferences, the sign-in state, the persisted application state; then the window.
 class AppStartup final
 {
 public:
     struct Options {
+        CvSession *session = nullptr;     // required; not owned
         QString environmentFile;          // the asset beside the executable when empty
-        QSettings *preferences = nullptr; // theme mode and sign-in keys; not owned
-        std::function<QCoro::Task<>()> restoreSignInState;
-        std::function<QCoro::Task<>()> restoreApplicationState;
+        QString settingsFile;             // the settings beside the assets when empty
+        QSettings *preferences = nullptr; // theme mode; not owned
         MyApp::Options app;
     };
 

@@ -13,15 +13,9 @@ const QString CvAppState::currentCompanyKey = QStringLiteral("cv_currentCompany"
 const QString CvAppState::userPreferencesKey = QStringLiteral("cv_userPreferences");
 const QString CvAppState::appValuesKey = QStringLiteral("cv_appValues");
 
-CvAppState::CvAppState(SecureStore *store, QObject *parent)
-    : QObject(parent), m_store(store), m_userPreferences(initialUserPreferences())
+CvAppState::CvAppState(SecureStore &store, QObject *parent)
+    : QObject(parent), m_store(&store), m_userPreferences(initialUserPreferences())
 {
-}
-
-CvAppState &CvAppState::instance()
-{
-    static CvAppState *state = new CvAppState(nullptr, QCoreApplication::instance());
-    return *state;
 }
 
 UserPreferencesStruct CvAppState::initialUserPreferences()
@@ -35,8 +29,6 @@ UserPreferencesStruct CvAppState::initialUserPreferences()
 
 SecureStore *CvAppState::secureStorage()
 {
-    if (!m_store)
-        m_store = SecureStore::defaultStore();
     return m_store;
 }
 

@@ -29,12 +29,9 @@ public:
     static const QString userPreferencesKey;
     static const QString appValuesKey;
 
-    // A state on the given store (the process's default store when none), holding the initial
-    // values until initializePersistedState() restores it.
-    explicit CvAppState(SecureStore *store = nullptr, QObject *parent = nullptr);
-
-    // The process's state, created on first use.
-    static CvAppState &instance();
+    // A state on the given store, which must outlive it, holding the initial values until
+    // initializePersistedState() restores it.
+    explicit CvAppState(SecureStore &store, QObject *parent = nullptr);
 
     // The preferences of a fresh installation: ticket width 80, nothing else.
     static UserPreferencesStruct initialUserPreferences();

@@ -8,12 +8,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-CvDevEnvironmentValues &CvDevEnvironmentValues::instance()
-{
-    static CvDevEnvironmentValues values;
-    return values;
-}
-
 QString CvDevEnvironmentValues::defaultFilePath()
 {
     return assetPath(QStringLiteral("environment_values/production.json"));

@@ -5,13 +5,13 @@
 #include <QCoroTask>
 
 // The backend's base address and public API key. They are configuration: read once at
-// start-up from "environment_values/production.json" in the assets folder, and only read
-// afterwards. A file that is missing or unreadable leaves them empty; every backend request
-// then fails at the transport level instead of the program refusing to start.
+// start-up from "environment_values/production.json" in the assets folder and handed to the
+// session. A file that is missing or unreadable leaves them empty; every backend request then
+// fails at the transport level instead of the program refusing to start.
 class CvDevEnvironmentValues final
 {
 public:
-    static CvDevEnvironmentValues &instance();
+    CvDevEnvironmentValues() = default;
 
     static QString defaultFilePath();
 
@@ -27,8 +27,6 @@ public:
     void clear();
 
 private:
-    CvDevEnvironmentValues() = default;
-
     QString m_supabaseBaseURL;
     QString m_supabaseApiKey;
 };

@@ -1,31 +1,42 @@
 #include "my_app.h"
 
+#include "app_routes.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "auth/custom_auth/velmora_auth_user_subject.h"
 #include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/create_router.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
+#include "session/cv_session.h"
+#include "ui/alert_dialogs/widget_dialog_host.h"
 
 #include <QTimer>
 
-MyApp::MyApp(Options options, QWidget *parent)
-    : QMainWindow(parent), m_themeMode(CorvaneTheme::themeMode()),
-      m_notifier(options.notifier ? *options.notifier : AppStateNotifier::instance()),
+MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_prompts(std::make_unique<WidgetDialogHost>(this, session)),
+      m_themeMode(CorvaneTheme::themeMode()), m_notifier(session.routeState()),
       m_splashTimer(new QTimer(this))
 {
+    session.setPrompts(m_prompts.get());
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("Velmora"));
     ThemeNotifier::instance().setThemeMode(m_themeMode);
 
-    m_router = createRouter(m_notifier, this);
+    m_router = createRouter(session, this);
     setCentralWidget(m_router);
 
-    if (options.subscribeToSignInState) {
-        QPointer<AppStateNotifier> notifier(&m_notifier);
-        options.subscribeToSignInState(this, [notifier](const NotifiedAuthUser &user) {
-            if (notifier)
-                notifier->update(user);
-        });
+    if (!options.subscribeToSignInState) {
+        CustomAuthManager *auth = &session.auth();
+        options.subscribeToSignInState = [auth](QObject *context, const SignInListener &listener) {
+            auth->subject().subscribe(context, [listener](const VelmoraAuthUser &user) {
+                listener(NotifiedAuthUser{user.loggedIn(), user.uid().value_or(QString())});
+            });
+        };
     }
+    QPointer<AppStateNotifier> notifier(&m_notifier);
+    options.subscribeToSignInState(this, [notifier](const NotifiedAuthUser &user) {
+        if (notifier)
+            notifier->update(user);
+    });
 
     // The splash shows for at least this long, and until the sign-in state is known.
     m_splashTimer->setSingleShot(true);
@@ -34,7 +45,11 @@ MyApp::MyApp(Options options, QWidget *parent)
     m_splashTimer->start();
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp()
+{
+    // The session outlives the window; its questions have nowhere to go once it is gone.
+    m_session.setPrompts(nullptr);
+}
 
 MyApp *MyApp::of(const QWidget *context)
 {

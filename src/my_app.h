@@ -7,13 +7,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class AppStateNotifier;
 class CvRouter;
+class CvSession;
+class WidgetDialogHost;
 class QTimer;
 struct NotifiedAuthUser;
 
-// The one application window. It owns the router and the theme mode, hands every published
+// The one application window, on the session. It owns the router, the prompts through which the
+// session asks the user (drawn over this window) and the theme mode, hands every published
 // sign-in state to the router's notifier and lets the splash go once its time is over.
 class MyApp final : public QMainWindow
 {
@@ -27,12 +31,12 @@ public:
     using SignInSubscription = std::function<void(QObject *context, SignInListener listener)>;
 
     struct Options {
-        AppStateNotifier *notifier = nullptr; // the process-wide one when null
+        // The session's own sign-in state when empty.
         SignInSubscription subscribeToSignInState;
         std::chrono::milliseconds splashTime{1000};
     };
 
-    explicit MyApp(Options options, QWidget *parent = nullptr);
+    MyApp(CvSession &session, Options options, QWidget *parent = nullptr);
     ~MyApp() override;
 
     // The window that holds the given view.
@@ -42,10 +46,13 @@ public:
     // Puts the mode into effect at once and keeps it for the next start.
     void setThemeMode(ThemeMode mode);
 
+    CvSession &session() const { return m_session; }
     CvRouter *router() const { return m_router; }
     AppStateNotifier &notifier() const { return m_notifier; }
 
 private:
+    CvSession &m_session;
+    std::unique_ptr<WidgetDialogHost> m_prompts;
     ThemeMode m_themeMode;
     AppStateNotifier &m_notifier;
     CvRouter *m_router = nullptr;

@@ -1,6 +1,5 @@
 #include "cache_actions.h"
 
-#include "actions/action_context.h"
 #include "actions/error_actions.h"
 #include "actions/role_actions.h"
 #include "app_state.h"
@@ -9,12 +8,10 @@
 #include "backend/schema/structs/cache_manager_struct.h"
 #include "backend/schema/structs/current_company_struct.h"
 #include "backend/schema/structs/fn_database_status_struct.h"
-#include "ui/alert_dialogs/dialog_host.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
 
 #include <QDebug>
-#include <QHash>
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -24,30 +21,20 @@ namespace {
 const QString kBranchGoneText = QStringLiteral("La sucursal ya no existe o ya no tienes acceso a esa "
                                                "sucursal. Por favor, elige un nuevo rol y sucursal.");
 
-// Every synchronisation gets a number; what a later one stored is never replaced by an earlier
-// one whose answer arrived late.
-quint64 g_lastSync = 0;
-QHash<QString, quint64> g_storedBy;
-
-bool claim(const QString &what, quint64 sync)
-{
-    quint64 &stored = g_storedBy[what];
-    if (sync < stored)
-        return false;
-    stored = sync;
-    return true;
-}
-
 // One cached list: how it is read and where its rows go.
 struct ListRead {
     QString list;
-    std::function<QCoro::Task<ApiCallResponse>(const QString &token)> fetch;
+    std::function<QCoro::Task<ApiCallResponse>(ApiManager &api, const QString &token)> fetch;
     std::function<void(CacheManagerStruct &, const QJsonValue &)> store;
 };
 
 template <class Call> auto fetchWith(const Call &call)
 {
-    return [&call](const QString &token) { return call.call({.supabaseAccessToken = token}); };
+    return [&call](ApiManager &api, const QString &token) {
+        typename Call::Args args;
+        args.supabaseAccessToken = token;
+        return call.call(api, args);
+    };
 }
 
 #define VELMORA_LIST_READ(name, call, Record, setter)                                                        \
@@ -68,9 +55,11 @@ struct ListGroup {
 QList<ListGroup> listGroups(const QString &userId)
 {
     ListRead myUserRoles{QStringLiteral("myUserRoles"),
-                         [userId](const QString &token) {
-                             return CacheManagerGroup::getUserRolesCacheCall.call(
-                                 {.supabaseAccessToken = token, .userId = userId});
+                         [userId](ApiManager &api, const QString &token) {
+                             GetUserRolesCacheCall::Args args;
+                             args.supabaseAccessToken = token;
+                             args.userId = userId;
+                             return CacheManagerGroup::getUserRolesCacheCall.call(api, args);
                          },
                          [](CacheManagerStruct &cache, const QJsonValue &body) {
                              cache.setMyUserRoles(recordsFromRows<UserRolesStruct>(body));
@@ -107,7 +96,7 @@ QList<ListGroup> listGroups(const QString &userId)
 
 #undef VELMORA_LIST_READ
 
-QCoro::Task<> refreshGroup(QPointer<QWidget> context, QString token, ListGroup group, QString newStamp,
+QCoro::Task<> refreshGroup(CvSession &session, QString token, ListGroup group, QString newStamp,
                            QString storedStamp, quint64 sync)
 {
     // An empty stored stamp never equals the backend's, even when the backend sends none.
@@ -116,25 +105,26 @@ QCoro::Task<> refreshGroup(QPointer<QWidget> context, QString token, ListGroup g
     if (newStamp == storedStamp)
         co_return;
     for (const ListRead &read : group.reads) {
-        const ApiCallResponse response = co_await read.fetch(token);
+        const ApiCallResponse response = co_await read.fetch(session.api(), token);
         if (!response.succeeded()) {
-            co_await checkApiError(context.data(), response);
+            co_await checkApiError(session, response);
             continue;
         }
-        if (claim(read.list, sync))
-            ActionContext::appState().updateCacheManagerStruct(
+        if (session.syncBook().claim(read.list, sync))
+            session.appState().updateCacheManagerStruct(
                 [&](CacheManagerStruct &cache) { read.store(cache, response.jsonBody); });
     }
 }
 
-QCoro::Task<> statusBranch(QPointer<QWidget> context, QString token, quint64 sync)
+QCoro::Task<> statusBranch(CvSession &session, QString token, quint64 sync)
 {
-    CvAppState &state = ActionContext::appState();
+    CvAppState &state = session.appState();
     const QString branchId = state.currentCompany().branch().branchId();
     const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
-    const ApiCallResponse response = co_await CacheManagerGroup::getCacheManagerStatusCall.call(args);
+    const ApiCallResponse response =
+        co_await CacheManagerGroup::getCacheManagerStatusCall.call(session.api(), args);
     if (!response.succeeded()) {
-        co_await checkApiError(context.data(), response);
+        co_await checkApiError(session, response);
         co_return;
     }
     const QList<CacheManagerStatusStruct> rows = recordsFromRows<CacheManagerStatusStruct>(response.jsonBody);
@@ -142,37 +132,38 @@ QCoro::Task<> statusBranch(QPointer<QWidget> context, QString token, quint64 syn
         ErrorDialogRequest request;
         request.title = QStringLiteral("Error");
         request.description = kBranchGoneText;
-        co_await DialogHost::current().showError(context.data(), std::move(request));
-        if (!userRolesLoading())
-            co_await getUserRoles(context.data(), token, ActionContext::currentUserUid());
+        co_await session.prompts().showError(std::move(request));
+        if (!userRolesLoading(session))
+            co_await getUserRoles(session, token, session.currentUserUid());
         co_return;
     }
 
     const CacheManagerStatusStruct fresh = rows.first();
     const CacheManagerStatusStruct stored = state.currentCompany().cacheManagerStatus();
-    const QString userId = ActionContext::currentUserUid();
+    const QString userId = session.currentUserUid();
 
     // Start every group, then wait for each: they run side by side.
     std::vector<QCoro::Task<>> running;
     for (const ListGroup &group : listGroups(userId))
         running.push_back(
-            refreshGroup(context, token, group, (fresh.*group.stamp)(), (stored.*group.stamp)(), sync));
+            refreshGroup(session, token, group, (fresh.*group.stamp)(), (stored.*group.stamp)(), sync));
     for (QCoro::Task<> &task : running)
         co_await std::move(task);
 
-    if (claim(QStringLiteral("cacheManagerStatus"), sync))
+    if (session.syncBook().claim(QStringLiteral("cacheManagerStatus"), sync))
         state.updateCurrentCompanyStruct(
             [&](CurrentCompanyStruct &selection) { selection.setCacheManagerStatus(fresh); });
-    co_await updateCurrentCompany();
+    co_await updateCurrentCompany(session);
 }
 
 // True when the backend requires another version: the update-required view is then up.
-QCoro::Task<bool> versionBranch(QPointer<QWidget> context, QString token, quint64 sync)
+QCoro::Task<bool> versionBranch(CvSession &session, QString token, quint64 sync)
 {
     const GetDatabaseStatusCall::Args args{.supabaseAccessToken = token};
-    const ApiCallResponse response = co_await CacheManagerGroup::getDatabaseStatusCall.call(args);
+    const ApiCallResponse response =
+        co_await CacheManagerGroup::getDatabaseStatusCall.call(session.api(), args);
     if (!response.succeeded()) {
-        co_await checkApiError(context.data(), response);
+        co_await checkApiError(session, response);
         co_return false;
     }
     const QList<FnDatabaseStatusStruct> rows = recordsFromRows<FnDatabaseStatusStruct>(response.jsonBody);
@@ -183,39 +174,38 @@ QCoro::Task<bool> versionBranch(QPointer<QWidget> context, QString token, quint6
         co_return false;
     }
     const FnDatabaseStatusStruct status = rows.first();
-    if (claim(QStringLiteral("databaseMessage"), sync))
-        ActionContext::appState().updateAppValuesStruct(
+    if (session.syncBook().claim(QStringLiteral("databaseMessage"), sync))
+        session.appState().updateAppValuesStruct(
             [&](AppValuesStruct &values) { values.setDatabaseMessage(status.message()); });
     if (status.currentVersion() == QString::fromLatin1(kAppVersion))
         co_return false;
-    co_await ActionViews::current().showAccessBlocked(context.data(), status.currentVersion());
+    co_await session.prompts().showAccessBlocked(status.currentVersion());
     co_return true;
 }
 
 } // namespace
 
-QCoro::Task<> cacheManager(QWidget *context)
+QCoro::Task<> cacheManager(CvSession &session)
 {
-    QPointer<QWidget> guard(context);
-    const quint64 sync = ++g_lastSync;
-    const QString token = co_await ActionContext::authManager().validAccessToken();
+    const quint64 sync = ++session.syncBook().lastSync;
+    const QString token = co_await session.auth().validAccessToken();
 
-    auto status = statusBranch(guard, token, sync);
-    auto version = versionBranch(guard, token, sync);
+    auto status = statusBranch(session, token, sync);
+    auto version = versionBranch(session, token, sync);
     co_await std::move(status);
     const bool blocked = co_await std::move(version);
     // The update-required view is meant to stay for good; should it go with its window,
     // nothing goes on behind it.
     if (blocked)
         co_return;
-    co_await checkAppIntegrity(guard.data());
+    co_await checkAppIntegrity(session);
 }
 
-QCoro::Task<> checkAppIntegrity(QWidget *context)
+QCoro::Task<> checkAppIntegrity(CvSession &session)
 {
-    CvAppState &state = ActionContext::appState();
+    CvAppState &state = session.appState();
     if (state.cacheManager().myUserRoles().isEmpty()) {
-        co_await criticalError(context, QStringLiteral("El usuario no tiene roles"), true,
+        co_await criticalError(session, QStringLiteral("El usuario no tiene roles"), true,
                                QStringLiteral("No tienes roles disponibles."));
         co_return;
     }
@@ -223,7 +213,7 @@ QCoro::Task<> checkAppIntegrity(QWidget *context)
     if (!selection.company().companyId().isEmpty() && !selection.branch().branchId().isEmpty() &&
         !selection.userRole().userRoleId().isEmpty())
         co_return;
-    const std::optional<UserRolesStruct> choice = co_await ActionViews::current().chooseUserRole(context);
+    const std::optional<UserRolesStruct> choice = co_await session.prompts().chooseUserRole();
     if (choice)
-        co_await updateCurrentCompany(*choice);
+        co_await updateCurrentCompany(session, *choice);
 }

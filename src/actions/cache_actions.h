@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
+class CvSession;
 
 // The version of this application; the backend names the version it requires and anything
 // else stops the application with the update-required view.
@@ -30,11 +30,11 @@ inline constexpr const char *kAppVersion = "1.3.0";
 //
 // Afterwards checkAppIntegrity runs. When synchronisations overlap, a list or status row read
 // by an older one never replaces what a newer one already stored.
-QCoro::Task<> cacheManager(QWidget *context);
+QCoro::Task<> cacheManager(CvSession &session);
 
 // A user without roles is reported; a selection lacking its company, branch or user role
 // makes the user choose one.
-QCoro::Task<> checkAppIntegrity(QWidget *context);
+QCoro::Task<> checkAppIntegrity(CvSession &session);
 
 // The rows of a list answer that read as records of type R; other elements are dropped.
 template <class R> QList<R> recordsFromRows(const QJsonValue &body)

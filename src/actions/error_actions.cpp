@@ -1,20 +1,12 @@
 #include "error_actions.h"
 
-#include "actions/action_context.h"
 #include "backend/api_requests/api_call_response.h"
 #include "backend/api_requests/api_calls/click_up_group.h"
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_typography.h"
-#include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
-#include "corvane/util/ordered_json.h"
-#include "ui/alert_dialogs/dialog_host.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QStringList>
-
-#include <cmath>
 
 namespace {
 
@@ -27,76 +19,75 @@ const QString kCriticalSuffix = QStringLiteral(
     " - El equipo ya fue informado acerca de este error y se pondrá en contacto en caso de ser "
     "necesario. Lamentamos los inconvenientes ocasionados :(");
 
-// A field of an object body; none for an absent field, a JSON null, or a body that is no object.
-std::optional<QJsonValue> field(const QJsonValue &body, const QString &path)
+// A member of an object body; none for an absent member, a JSON null, or a body that is no
+// object.
+std::optional<OrderedJson> field(const OrderedJson &body, const QString &key)
 {
-    if (!body.isObject())
+    if (!body.isObject() || !body.contains(key))
         return std::nullopt;
-    return getJsonField(body, path);
+    const OrderedJson value = body.value(key);
+    if (value.isNull())
+        return std::nullopt;
+    return value;
 }
 
 // The code compared with the known codes must be a text: a numeric 23505 is not the code
 // "23505".
-bool codeIs(const QJsonValue &body, const QString &code)
+bool codeIs(const OrderedJson &body, const QString &code)
 {
-    const auto value = field(body, QStringLiteral("$.code"));
+    const auto value = field(body, QStringLiteral("code"));
     return value && value->isString() && value->toString() == code;
 }
 
-QCoro::Task<> showErrorDialog(QWidget *context, QString title, QString text)
+QCoro::Task<> showErrorDialog(CvSession &session, QString title, QString text)
 {
     ErrorDialogRequest request;
     request.title = std::move(title);
     request.description = std::move(text);
-    co_await DialogHost::current().showError(context, std::move(request));
+    co_await session.prompts().showError(std::move(request));
 }
 
 } // namespace
 
-QString jsonBodyText(const QJsonValue &body)
+QString jsonBodyText(const OrderedJson &body)
 {
-    switch (body.type()) {
-    case QJsonValue::Undefined:
-        return QString();
-    case QJsonValue::Null:
+    switch (body.kind()) {
+    case OrderedJson::Kind::Null:
         return QStringLiteral("null");
-    case QJsonValue::Bool:
+    case OrderedJson::Kind::Bool:
         return body.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = body.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9.007199254740992e15)
-            return QString::number(body.toInteger());
-        return formatReal(number);
-    }
-    case QJsonValue::String:
+    case OrderedJson::Kind::Integer:
+        return QString::number(body.toInteger());
+    case OrderedJson::Kind::Real:
+        return formatReal(body.toReal());
+    case OrderedJson::Kind::String:
         return body.toString();
-    case QJsonValue::Array: {
+    case OrderedJson::Kind::Array: {
         QStringList elements;
-        for (const QJsonValue &element : body.toArray())
+        for (const OrderedJson &element : body.elements())
             elements.append(jsonBodyText(element));
         return u'[' + elements.join(QStringLiteral(", ")) + u']';
     }
-    case QJsonValue::Object: {
+    case OrderedJson::Kind::Object: {
         QStringList pairs;
-        const QJsonObject object = body.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            pairs.append(it.key() + QStringLiteral(": ") + jsonBodyText(it.value()));
+        for (const auto &[key, value] : body.members())
+            pairs.append(key + QStringLiteral(": ") + jsonBodyText(value));
         return u'{' + pairs.join(QStringLiteral(", ")) + u'}';
     }
     }
     return QString();
 }
 
-ApiErrorVerdict apiErrorVerdict(const QJsonValue &body, const QString &statusText)
+ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusText)
 {
-    const auto errorCode = field(body, QStringLiteral("$.error_code"));
+    const auto errorCode = field(body, QStringLiteral("error_code"));
     if (errorCode && errorCode->isString() && errorCode->toString() == QStringLiteral("invalid_credentials"))
         return {QStringLiteral("Error"), QStringLiteral("El email o contraseña es incorrecto."), false};
 
     // A constraint the friendly-text table does not know comes back as the body's JSON: the
     // user sees it and the failure is reported.
     const auto constraintVerdict = [&body](const QString &title) {
-        const QString text = errorMessagesSupabase(body.toObject());
+        const QString text = errorMessagesSupabase(body);
         return ApiErrorVerdict{title, text, text.contains(u'{')};
     };
     if (codeIs(body, QStringLiteral("23505")))
@@ -104,28 +95,28 @@ ApiErrorVerdict apiErrorVerdict(const QJsonValue &body, const QString &statusTex
     if (codeIs(body, QStringLiteral("23503")))
         return constraintVerdict(QStringLiteral("Error de datos relacionados"));
 
-    const auto code = field(body, QStringLiteral("$.code"));
+    const auto code = field(body, QStringLiteral("code"));
     if (codeIs(body, QStringLiteral("P0001")) ||
         (code && jsonBodyText(*code).contains(QStringLiteral("VQ")))) {
-        const auto message = field(body, QStringLiteral("$.message"));
+        const auto message = field(body, QStringLiteral("message"));
         return {QStringLiteral("Ha ocurrido un error"), message ? jsonBodyText(*message) : QString(), false};
     }
 
     return {statusText, jsonBodyText(body), true};
 }
 
-QCoro::Task<> checkApiError(QWidget *context, QJsonValue body, QString statusText)
+QCoro::Task<> checkApiError(CvSession &session, OrderedJson body, QString statusText)
 {
     const ApiErrorVerdict verdict = apiErrorVerdict(body, statusText);
-    co_await showErrorDialog(context, verdict.title, verdict.text);
+    co_await showErrorDialog(session, verdict.title, verdict.text);
     if (verdict.report)
-        co_await criticalError(context,
+        co_await criticalError(session,
                                QStringLiteral("Status code: ") + statusText + QStringLiteral(" - JSON: ") +
                                    jsonBodyText(body),
                                false);
 }
 
-QCoro::Task<> criticalError(QWidget *context, QString error, bool confirmation,
+QCoro::Task<> criticalError(CvSession &session, QString error, bool confirmation,
                             std::optional<QString> userMessage)
 {
     const QString message = userMessage.value_or(QString());
@@ -137,18 +128,18 @@ QCoro::Task<> criticalError(QWidget *context, QString error, bool confirmation,
     PostInternalErrorCall::Args args;
     args.title = title;
     args.message = description;
-    args.userId = ActionContext::currentUserUid();
-    args.userRoleId = ActionContext::currentUserRoleId();
+    args.userId = session.currentUserUid();
+    args.userRoleId = session.currentUserRoleId();
     args.environment = QString::fromLatin1(kReportEnvironment);
-    const ApiCallResponse response = co_await ClickUpGroup::postInternalErrorCall.call(args);
+    const ApiCallResponse response = co_await ClickUpGroup::postInternalErrorCall.call(session.api(), args);
 
     if (!response.succeeded())
-        co_await showErrorDialog(context, kFatalTitle, kFatalText);
+        co_await showErrorDialog(session, kFatalTitle, kFatalText);
     else if (confirmation)
-        co_await showErrorDialog(context, kCriticalTitle, message + kCriticalSuffix);
+        co_await showErrorDialog(session, kCriticalTitle, message + kCriticalSuffix);
 }
 
-QCoro::Task<> clickUpLog(QWidget *context, QString title, ClickUpLogArgs args)
+QCoro::Task<> clickUpLog(CvSession &session, QString title, ClickUpLogArgs args)
 {
     PostLogCall::Args call;
     call.title = std::move(title);
@@ -156,28 +147,24 @@ QCoro::Task<> clickUpLog(QWidget *context, QString title, ClickUpLogArgs args)
     call.userId = std::move(args.userID);
     call.userRoleId = std::move(args.userRoleID);
     call.environment = QString::fromLatin1(kReportEnvironment);
-    const ApiCallResponse response = co_await ClickUpGroup::postLogCall.call(call);
+    const ApiCallResponse response = co_await ClickUpGroup::postLogCall.call(session.api(), call);
     if (!response.succeeded())
-        co_await checkApiError(context, response);
+        co_await checkApiError(session, response);
 }
 
-QCoro::Task<> toastNotification(QWidget *context, QString message)
+QCoro::Task<> toastNotification(CvSession &session, QString message)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(context);
-    const TextStyle style = theme.bodyMedium().override(QString::fromLatin1(kReadexProFamily), {});
     SnackBarRequest request;
     request.message = message.isEmpty() ? QStringLiteral("¡Completado!") : message;
     request.durationMs = 2000;
-    request.background = theme.success();
-    request.textColor = style.color;
-    request.font = style.font();
-    DialogHost::current().showSnackBar(context, request);
+    request.tone = SnackBarTone::Success;
+    session.prompts().showSnackBar(request);
     co_return;
 }
 
-QCoro::Task<> checkApiError(QWidget *context, const ApiCallResponse &response)
+QCoro::Task<> checkApiError(CvSession &session, const ApiCallResponse &response)
 {
     // Not a coroutine: what the check needs is copied into it before the answer can go away.
-    return checkApiError(context, response.hasJsonBody() ? response.jsonBody : QJsonValue(QString()),
+    return checkApiError(session, response.orderedBody().value_or(OrderedJson(QString())),
                          QString::number(response.statusCode));
 }

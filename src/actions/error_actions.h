@@ -1,18 +1,18 @@
 #pragma once
 
+#include "corvane/util/ordered_json.h"
+
 #include <QCoroTask>
-#include <QJsonValue>
 #include <QString>
 
 #include <optional>
 
-class QWidget;
 class ApiCallResponse;
+class CvSession;
 
 // The common handling around backend calls: the error dialog that matches a failed answer,
 // error reports and activity-log entries filed in the support team's task tracker, and the
-// short success notice. Dialogs and notices go through DialogHost::current(); `context` is the
-// view they belong to.
+// short success notice. Dialogs and notices go through the session's prompts.
 
 // What the error check makes of a failed answer: the dialog's title and text, and whether the
 // failure is also reported.
@@ -24,26 +24,26 @@ struct ApiErrorVerdict {
     bool operator==(const ApiErrorVerdict &) const = default;
 };
 
-// `body` is the answer's decoded JSON (undefined or the empty text when it had none),
+// `body` is the answer's JSON as the backend wrote it (the empty text when it had none),
 // `statusText` the status in decimal ("-1" when no answer arrived). The backend's error code
 // decides: a refused sign-in, a duplicate key, a missing related row, a business error raised
 // by the backend (its own message is shown), and otherwise the status and the body's text.
-ApiErrorVerdict apiErrorVerdict(const QJsonValue &body, const QString &statusText);
+ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusText);
 
-// The body as a person reads it in a dialog or a report: an object as "{key: value, ...}",
-// a list as "[a, b]", texts without quotes; no body is the empty text.
-QString jsonBodyText(const QJsonValue &body);
+// The body as a person reads it in a dialog or a report: an object as "{key: value, ...}" in
+// the backend's order of keys, a list as "[a, b]", texts without quotes, numbers as written.
+QString jsonBodyText(const OrderedJson &body);
 
 // Shows the dialog of apiErrorVerdict and waits until it is closed; then, for a failure it
 // does not recognise, files an error report. Call it only for a status outside 200 to 299.
-QCoro::Task<> checkApiError(QWidget *context, QJsonValue body, QString statusText);
+QCoro::Task<> checkApiError(CvSession &session, OrderedJson body, QString statusText);
 // The same for a failed call's answer: its JSON body (the empty text when it had none) and status.
-QCoro::Task<> checkApiError(QWidget *context, const ApiCallResponse &response);
+QCoro::Task<> checkApiError(CvSession &session, const ApiCallResponse &response);
 
 // Files an error report with the user's and the user role's ids. When the tracker does not
 // take it the user is told so; when it does and `confirmation` is set, the user is told that
 // the team knows (with `userMessage`, which is also the report's title when given).
-QCoro::Task<> criticalError(QWidget *context, QString error, bool confirmation,
+QCoro::Task<> criticalError(CvSession &session, QString error, bool confirmation,
                             std::optional<QString> userMessage = std::nullopt);
 
 struct ClickUpLogArgs {
@@ -53,11 +53,11 @@ struct ClickUpLogArgs {
 };
 
 // Files an activity-log entry; a refusal goes through checkApiError.
-QCoro::Task<> clickUpLog(QWidget *context, QString title, ClickUpLogArgs args = {});
+QCoro::Task<> clickUpLog(CvSession &session, QString title, ClickUpLogArgs args = {});
 
 // A notice at the bottom of the window for two seconds; "¡Completado!" when `message` is empty.
 // It completes as soon as the notice is up, without waiting for it to go.
-QCoro::Task<> toastNotification(QWidget *context, QString message = QString());
+QCoro::Task<> toastNotification(CvSession &session, QString message = QString());
 
 // The environment name written into every report and log entry.
 inline constexpr const char *kReportEnvironment = "Production";

@@ -1,6 +1,5 @@
 #include "role_actions.h"
 
-#include "actions/action_context.h"
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "app_state.h"
@@ -8,20 +7,20 @@
 #include "backend/schema/structs/cache_manager_struct.h"
 #include "backend/schema/structs/current_company_struct.h"
 #include "backend/schema/structs/user_preferences_struct.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
 
 namespace {
 
-int g_loadingRoles = 0;
-
 // Counts a running getUserRoles for as long as the coroutine frame lives.
 struct RolesLoading {
-    RolesLoading() { ++g_loadingRoles; }
-    ~RolesLoading() { --g_loadingRoles; }
+    explicit RolesLoading(CvSession &session) : m_count(session.syncBook().rolesLoading) { ++m_count; }
+    ~RolesLoading() { --m_count; }
     RolesLoading(const RolesLoading &) = delete;
     RolesLoading &operator=(const RolesLoading &) = delete;
+
+private:
+    int &m_count;
 };
 
 template <class R, class Pred> std::optional<R> firstWhere(const QList<R> &rows, Pred pred)
@@ -84,53 +83,52 @@ void chooseSimpleOrderDefaults(CvAppState &state)
 
 } // namespace
 
-bool userRolesLoading()
+bool userRolesLoading(CvSession &session)
 {
-    return g_loadingRoles > 0;
+    return session.syncBook().rolesLoading > 0;
 }
 
-QCoro::Task<> getUserRoles(QWidget *context, QString accessToken, QString userId)
+QCoro::Task<> getUserRoles(CvSession &session, QString accessToken, QString userId)
 {
-    RolesLoading loading;
-    QPointer<QWidget> guard(context);
-    CvAppState &state = ActionContext::appState();
+    RolesLoading loading(session);
+    CvAppState &state = session.appState();
     resetSelection(state);
 
     const GetUserRolesCacheCall::Args args{.supabaseAccessToken = accessToken, .userId = userId};
-    const ApiCallResponse response = co_await CacheManagerGroup::getUserRolesCacheCall.call(args);
+    const ApiCallResponse response =
+        co_await CacheManagerGroup::getUserRolesCacheCall.call(session.api(), args);
     if (!response.succeeded()) {
-        co_await checkApiError(guard.data(), response);
+        co_await checkApiError(session, response);
         co_return;
     }
     const QList<UserRolesStruct> userRoles = recordsFromRows<UserRolesStruct>(response.jsonBody);
     if (userRoles.isEmpty()) {
-        co_await criticalError(guard.data(), QStringLiteral("El usuario no tienes USER_ROLES."), true,
+        co_await criticalError(session, QStringLiteral("El usuario no tienes USER_ROLES."), true,
                                QStringLiteral("No tienes roles asignado."));
         co_return;
     }
 
     // Synchronise under the first role so that the lists hold what the choice needs.
     selectProvisionally(state, userRoles.first());
-    co_await cacheManager(guard.data());
+    co_await cacheManager(session);
     resetSelection(state);
 
     if (userRoles.size() == 1) {
         selectProvisionally(state, userRoles.first());
-        co_await updateCurrentCompany();
+        co_await updateCurrentCompany(session);
         chooseSimpleOrderDefaults(state);
         state.update();
         co_return;
     }
 
-    const std::optional<UserRolesStruct> choice =
-        co_await ActionViews::current().chooseUserRole(guard.data());
+    const std::optional<UserRolesStruct> choice = co_await session.prompts().chooseUserRole();
     if (choice)
-        co_await updateCurrentCompany(*choice);
+        co_await updateCurrentCompany(session, *choice);
 }
 
-QCoro::Task<> updateCurrentCompany(std::optional<UserRolesStruct> userRoles)
+QCoro::Task<> updateCurrentCompany(CvSession &session, std::optional<UserRolesStruct> userRoles)
 {
-    CvAppState &state = ActionContext::appState();
+    CvAppState &state = session.appState();
     if (userRoles)
         state.updateCurrentCompanyStruct(
             [&](CurrentCompanyStruct &selection) { selection.setUserRole(*userRoles); });
@@ -156,8 +154,8 @@ QCoro::Task<> updateCurrentCompany(std::optional<UserRolesStruct> userRoles)
     co_return;
 }
 
-QCoro::Task<> rebuild()
+QCoro::Task<> rebuild(CvSession &session)
 {
-    ActionContext::appState().update();
+    session.appState().update();
     co_return;
 }

@@ -10,27 +10,6 @@
 
 Q_LOGGING_CATEGORY(lcAppSettings, "velmora.settings")
 
-namespace {
-std::optional<AppSettings> &installed()
-{
-    static std::optional<AppSettings> settings;
-    return settings;
-}
-} // namespace
-
-const AppSettings &AppSettings::current()
-{
-    auto &settings = installed();
-    if (!settings)
-        settings = load(defaultFilePath());
-    return *settings;
-}
-
-void AppSettings::setCurrent(const AppSettings &settings)
-{
-    installed() = settings;
-}
-
 QString AppSettings::defaultFilePath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/app_settings.json");

@@ -17,11 +17,6 @@ public:
     static constexpr const char *TaskTrackerTokenVariable = "VELMORA_TASK_TRACKER_TOKEN";
     static constexpr const char *NotificationApiKeyVariable = "VELMORA_NOTIFICATION_API_KEY";
 
-    // The settings in use: loaded from defaultFilePath() and the process environment on first
-    // use, unless setCurrent() gave others.
-    static const AppSettings &current();
-    static void setCurrent(const AppSettings &settings);
-
     static QString defaultFilePath();
     // A missing or unreadable file gives empty values (with one warning naming the file).
     static AppSettings

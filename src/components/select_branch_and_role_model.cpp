@@ -1,11 +1,11 @@
 #include "components/select_branch_and_role_model.h"
 
-#include "actions/action_context.h"
 #include "app_state.h"
+#include "session/cv_session.h"
 
-void SelectBranchAndRoleModel::initState(QWidget *)
+void SelectBranchAndRoleModel::initState(QObject *)
 {
-    const CurrentCompanyStruct &current = ActionContext::appState().currentCompany();
+    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
     companyValueController = new FormFieldController<QString>(current.company().companyId(), this);
     branchValueController = new FormFieldController<QString>(current.branch().branchId(), this);
     roleValueController = new FormFieldController<QString>(current.userRole().userRoleId(), this);

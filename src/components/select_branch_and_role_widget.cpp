@@ -1,6 +1,5 @@
 #include "components/select_branch_and_role_widget.h"
 
-#include "actions/action_context.h"
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "components/select_branch_and_role_model.h"
@@ -8,6 +7,7 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/corvane_theme.h"
 #include "my_app.h"
+#include "session/cv_session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,8 +49,10 @@ CvRouter *routerFor(const QWidget *view)
 }
 } // namespace
 
-SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(SelectBranchAndRoleModel *model, QWidget *parent)
-    : QWidget(parent), m_model(std::make_unique<ModelHolder<SelectBranchAndRoleModel>>(this, model))
+SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectBranchAndRoleModel *model,
+                                                     QWidget *parent)
+    : QWidget(parent), m_session(session),
+      m_model(std::make_unique<ModelHolder<SelectBranchAndRoleModel>>(this, model, session))
 {
     setObjectName(QStringLiteral("SelectBranchAndRoleWidget"));
     auto *column = new QVBoxLayout(this);
@@ -83,7 +85,7 @@ SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(SelectBranchAndRoleModel *m
     onActivated(m_branch, &SelectBranchAndRoleWidget::chooseBranch);
     onActivated(m_role, &SelectBranchAndRoleWidget::chooseRole);
 
-    connect(&ActionContext::appState(), &CvAppState::changed, this, &SelectBranchAndRoleWidget::refresh);
+    connect(&m_session.appState(), &CvAppState::changed, this, &SelectBranchAndRoleWidget::refresh);
     refresh();
 }
 
@@ -94,17 +96,17 @@ SelectBranchAndRoleModel *SelectBranchAndRoleWidget::model() const
     return m_model->get();
 }
 
-SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::companyOptions()
+SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::companyOptions() const
 {
     Options options;
-    for (const CompaniesStruct &company : ActionContext::appState().cacheManager().companies())
+    for (const CompaniesStruct &company : m_session.appState().cacheManager().companies())
         options.append({company.companyId(), company.companyName()});
     return options;
 }
 
-SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::branchOptions()
+SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::branchOptions() const
 {
-    const CvAppState &state = ActionContext::appState();
+    const CvAppState &state = m_session.appState();
     const QString companyId = state.currentCompany().company().companyId();
     Options options;
     for (const BranchesStruct &branch : state.cacheManager().branches())
@@ -113,11 +115,11 @@ SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::branchOptions()
     return options;
 }
 
-SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::roleOptions()
+SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::roleOptions() const
 {
     // Each of the user's roles in the current branch, named after its role; a user role whose
     // role is not cached is not offered.
-    const CvAppState &state = ActionContext::appState();
+    const CvAppState &state = m_session.appState();
     const QString branchId = state.currentCompany().branch().branchId();
     const QList<RolesStruct> roles = state.cacheManager().roles();
     Options options;
@@ -159,7 +161,7 @@ void SelectBranchAndRoleWidget::refresh()
     SelectBranchAndRoleModel *model = m_model->get();
     if (!model || !model->companyValueController)
         return;
-    const CurrentCompanyStruct &current = ActionContext::appState().currentCompany();
+    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
     m_filling = true;
     fill(m_company, companyOptions(), model->companyValueController->value(),
          current.company().companyId().isEmpty());
@@ -173,7 +175,7 @@ void SelectBranchAndRoleWidget::refresh()
 // A new company or branch starts the selection over: what was chosen below it no longer holds.
 void SelectBranchAndRoleWidget::startSelectionWith(CurrentCompanyStruct selection)
 {
-    ActionContext::appState().setCurrentCompany(std::move(selection));
+    m_session.appState().setCurrentCompany(std::move(selection));
     refresh();
 }
 
@@ -183,7 +185,7 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseCompany(QString companyId)
     if (model->companyValueController->value() == companyId)
         co_return;
     model->companyValueController->setValue(companyId);
-    const CacheManagerStruct &cache = ActionContext::appState().cacheManager();
+    const CacheManagerStruct &cache = m_session.appState().cacheManager();
     CurrentCompanyStruct selection;
     selection.setCompany(rowWithId(cache.companies(), &CompaniesStruct::companyId, companyId));
     startSelectionWith(std::move(selection));
@@ -195,7 +197,7 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
     if (model->branchValueController->value() == branchId)
         co_return;
     model->branchValueController->setValue(branchId);
-    const CacheManagerStruct &cache = ActionContext::appState().cacheManager();
+    const CacheManagerStruct &cache = m_session.appState().cacheManager();
     const QString companyId = model->companyValueController->value();
     CurrentCompanyStruct selection;
     selection.setCompany(rowWithId(cache.companies(), &CompaniesStruct::companyId, companyId));
@@ -210,11 +212,11 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
     if (model->roleValueController->value() == userRoleId)
         co_return;
     model->roleValueController->setValue(userRoleId);
-    const std::optional<UserRolesStruct> chosen = rowWithId(
-        ActionContext::appState().cacheManager().myUserRoles(), &UserRolesStruct::userRoleId, userRoleId);
-    co_await updateCurrentCompany(chosen);
+    const std::optional<UserRolesStruct> chosen = rowWithId(m_session.appState().cacheManager().myUserRoles(),
+                                                            &UserRolesStruct::userRoleId, userRoleId);
+    co_await updateCurrentCompany(m_session, chosen);
     // A sector or cash register picked under the previous role may not exist under this one.
-    ActionContext::appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
+    m_session.appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
         preferences.setOrdersDropdownSector(std::nullopt);
         preferences.setDefaultCashRegisterId(std::nullopt);
     });

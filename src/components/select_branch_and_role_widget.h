@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CvSession;
 class QComboBox;
 class SelectBranchAndRoleModel;
 template <typename Model> class ModelHolder;
@@ -26,7 +27,8 @@ class SelectBranchAndRoleWidget final : public QWidget
 public:
     // A model given by the embedding view is used and kept by it; otherwise the widget makes
     // its own.
-    explicit SelectBranchAndRoleWidget(SelectBranchAndRoleModel *model = nullptr, QWidget *parent = nullptr);
+    explicit SelectBranchAndRoleWidget(CvSession &session, SelectBranchAndRoleModel *model = nullptr,
+                                       QWidget *parent = nullptr);
     ~SelectBranchAndRoleWidget() override;
 
     SelectBranchAndRoleModel *model() const;
@@ -35,9 +37,9 @@ public:
     QComboBox *roleDropDown() const { return m_role; }
 
     using Options = QList<QPair<QString, QString>>; // value, label
-    static Options companyOptions();
-    static Options branchOptions();
-    static Options roleOptions();
+    Options companyOptions() const;
+    Options branchOptions() const;
+    Options roleOptions() const;
 
     QCoro::Task<> chooseCompany(QString companyId);
     QCoro::Task<> chooseBranch(QString branchId);
@@ -50,6 +52,7 @@ signals:
     void roleChosen(const UserRolesStruct &userRole);
 
 private:
+    CvSession &m_session;
     void startSelectionWith(CurrentCompanyStruct selection);
     void fill(QComboBox *box, const Options &options, const QString &value, bool missing);
 

@@ -1,6 +1,5 @@
 #include "components/welcome_widget.h"
 
-#include "actions/action_context.h"
 #include "app_state.h"
 #include "backend/app_settings.h"
 #include "components/styled_text.h"
@@ -8,6 +7,7 @@
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,7 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
+WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(parent), m_session(session)
 {
     setObjectName(QStringLiteral("WelcomeWidget"));
     setMaximumWidth(maximumCardWidth);
@@ -92,9 +92,8 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     guideLook.color = CorvaneTheme::of(this).primaryBackground();
     auto *guide = new CvButtonWidget(
         QStringLiteral("Leer la guía de configuración inicial"), std::nullopt,
-        []() -> QCoro::Task<> {
-            launchURL(AppSettings::current().value(QStringLiteral("manualUrl")) +
-                      QStringLiteral("/configuracion/configuracion-inicial"));
+        [manual = m_session.settings().value(QStringLiteral("manualUrl"))]() -> QCoro::Task<> {
+            launchURL(manual + QStringLiteral("/configuracion/configuracion-inicial"));
             co_return;
         },
         guideLook, content);
@@ -130,7 +129,7 @@ WelcomeWidget::WelcomeWidget(QWidget *parent) : QFrame(parent)
     auto *never = new CvButtonWidget(
         QStringLiteral("No volver a mostrar"), std::nullopt,
         [this]() -> QCoro::Task<> {
-            ActionContext::appState().updateAppValuesStruct(
+            m_session.appState().updateAppValuesStruct(
                 [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
             emit closeRequested();
             co_return;
@@ -150,7 +149,7 @@ void WelcomeWidget::showEvent(QShowEvent *event)
 
 void WelcomeWidget::loadPicture()
 {
-    const QUrl address(AppSettings::current().value(QStringLiteral("welcomeGuideImageUrl")));
+    const QUrl address(m_session.settings().value(QStringLiteral("welcomeGuideImageUrl")));
     if (!address.isValid() || address.isEmpty()) {
         m_picture->setText(QStringLiteral("Velmora"));
         return;
@@ -175,11 +174,11 @@ void WelcomeWidget::loadPicture()
     });
 }
 
-void WelcomeWidget::openIfWanted(QWidget *context)
+void WelcomeWidget::openIfWanted(CvSession &session, QWidget *context)
 {
-    if (!ActionContext::appState().appValues().isFirstTimeOpeningApp())
+    if (!session.appState().appValues().isFirstTimeOpeningApp())
         return;
-    auto *card = new WelcomeWidget;
+    auto *card = new WelcomeWidget(session);
     auto *overlay = new CvModalOverlay(context, card, CvModalOverlay::Placement::Centered, true);
     QObject::connect(card, &WelcomeWidget::closeRequested, overlay,
                      [overlay] { overlay->finishWith(QVariant()); });

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+class CvSession;
 class QLabel;
 class QNetworkAccessManager;
 
@@ -14,7 +15,7 @@ class WelcomeWidget final : public QFrame
     Q_DISABLE_COPY_MOVE(WelcomeWidget)
 
 public:
-    explicit WelcomeWidget(QWidget *parent = nullptr);
+    explicit WelcomeWidget(CvSession &session, QWidget *parent = nullptr);
 
     static constexpr int maximumCardWidth = 600;
     // The guide picture's height for a window of the given width.
@@ -22,7 +23,7 @@ public:
 
     // Opens the dialog over `context`'s window when the application values ask for it; the
     // caller does not wait for it.
-    static void openIfWanted(QWidget *context);
+    static void openIfWanted(CvSession &session, QWidget *context);
 
 signals:
     void closeRequested();
@@ -31,6 +32,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    CvSession &m_session;
     void loadPicture();
 
     QLabel *m_picture;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/busy_action.h"
 #include "corvane/cv_icon.h"
+#include "corvane/util/busy_action.h"
 
 #include <QAbstractButton>
 #include <QTimer>

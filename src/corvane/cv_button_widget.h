@@ -1,8 +1,8 @@
 #pragma once
 
-#include "corvane/busy_action.h"
 #include "corvane/cv_button_options.h"
 #include "corvane/cv_icon.h"
+#include "corvane/util/busy_action.h"
 
 #include <QAbstractButton>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/supabase/selected_file.h"
+#include "corvane/util/selected_file.h"
 
 #include <QCoroTask>
 #include <QList>

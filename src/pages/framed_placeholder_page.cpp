@@ -2,7 +2,7 @@
 
 #include "app_state.h"
 #include "corvane/theme/theme_notifier.h"
-#include "ui/navigation/shell_context.h"
+#include "session/cv_session.h"
 #include "ui/shared/shell_style.h"
 
 #include <QLabel>
@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-FramedPlaceholderPage::FramedPlaceholderPage(int navIndex, const QString &title, const QString &text,
-                                             QWidget *parent)
+FramedPlaceholderPage::FramedPlaceholderPage(CvSession &session, int navIndex, const QString &title,
+                                             const QString &text, QWidget *parent)
     : PageFrame(
-          false, []() -> QCoro::Task<> { co_return; }, parent),
+          session, false, []() -> QCoro::Task<> { co_return; }, parent),
       m_navIndex(navIndex), m_title(new QLabel(title)), m_text(new QLabel(text))
 {
     auto *content = new QWidget;
@@ -54,7 +54,7 @@ void FramedPlaceholderPage::showEvent(QShowEvent *event)
         if (!self)
             return;
         const int index = self->m_navIndex;
-        ShellContext::appState().updateAppValuesStruct(
+        self->session().appState().updateAppValuesStruct(
             [index](AppValuesStruct &values) { values.setUiIndex(index); });
         self->refreshFrame();
     });

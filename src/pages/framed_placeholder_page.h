@@ -13,7 +13,8 @@ class FramedPlaceholderPage : public PageFrame
     Q_DISABLE_COPY_MOVE(FramedPlaceholderPage)
 
 public:
-    FramedPlaceholderPage(int navIndex, const QString &title, const QString &text, QWidget *parent = nullptr);
+    FramedPlaceholderPage(CvSession &session, int navIndex, const QString &title, const QString &text,
+                          QWidget *parent = nullptr);
 
     QString title() const;
     void refresh();

@@ -157,14 +157,6 @@ SecureStore::~SecureStore()
         sodium_memzero(m_secret.data(), size_t(m_secret.size()));
 }
 
-SecureStore *SecureStore::defaultStore()
-{
-    // Owned by the application object, so that the queue is flushed when the application ends.
-    static SecureStore *store =
-        new SecureStore(defaultFolder(), KeySource::Keychain, QCoreApplication::instance());
-    return store;
-}
-
 QString SecureStore::defaultFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("secure");

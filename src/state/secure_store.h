@@ -39,8 +39,7 @@ public:
                          QObject *parent = nullptr);
     ~SecureStore() override;
 
-    // The process's store, in the per-user application-data folder; created on first use.
-    static SecureStore *defaultStore();
+    // The per-user application-data folder of the application's store.
     static QString defaultFolder();
 
     QString folder() const { return m_folder; }

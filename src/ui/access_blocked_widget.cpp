@@ -1,6 +1,5 @@
 #include "ui/access_blocked_widget.h"
 
-#include "actions/action_context.h"
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "backend/app_settings.h"
@@ -8,6 +7,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -21,8 +21,9 @@
 namespace {
 }
 
-AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersion, QWidget *parent)
-    : QWidget(parent), m_newUpdate(newUpdate), m_newVersion(newVersion)
+AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion,
+                                         QWidget *parent)
+    : QWidget(parent), m_session(session), m_newUpdate(newUpdate), m_newVersion(newVersion)
 {
     setObjectName(QStringLiteral("AccessBlockedWidget"));
     const QColor background = CorvaneTheme::of(this).secondaryBackground();
@@ -94,9 +95,9 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     updateLook.color = CorvaneTheme::of(this).primary();
     auto *update = new CvButtonWidget(
         QStringLiteral("Actualizar"), std::nullopt,
-        []() -> QCoro::Task<> {
+        [installer = m_session.settings().value(QStringLiteral("installerDownloadUrl"))]() -> QCoro::Task<> {
             // When no browser takes the address the page simply stays as it is.
-            launchURL(AppSettings::current().value(QStringLiteral("installerDownloadUrl")));
+            launchURL(installer);
             co_return;
         },
         updateLook, card);
@@ -116,8 +117,8 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"),
         CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
-        []() -> QCoro::Task<> {
-            launchURL(AppSettings::current().value(QStringLiteral("manualUrl")));
+        [manual = m_session.settings().value(QStringLiteral("manualUrl"))]() -> QCoro::Task<> {
+            launchURL(manual);
             co_return;
         },
         helpLook, card);
@@ -135,7 +136,6 @@ QString AccessBlockedWidget::message() const
 
 void AccessBlockedWidget::logOpening()
 {
-    auto logged =
-        clickUpLog(this, QStringLiteral("accessBlocked"),
-                   {message(), ActionContext::currentUserUid(), ActionContext::currentUserRoleId()});
+    auto logged = clickUpLog(m_session, QStringLiteral("accessBlocked"),
+                             {message(), m_session.currentUserUid(), m_session.currentUserRoleId()});
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CvSession;
 class QLabel;
 
 // The page that stops a copy of the application whose version is not the one the backend
@@ -13,7 +14,8 @@ class AccessBlockedWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(AccessBlockedWidget)
 
 public:
-    AccessBlockedWidget(bool newUpdate, const QString &newVersion, QWidget *parent = nullptr);
+    AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion,
+                        QWidget *parent = nullptr);
 
     static constexpr int maximumCardWidth = 600;
 
@@ -23,6 +25,7 @@ public:
     QString message() const;
 
 private:
+    CvSession &m_session;
     void logOpening();
 
     bool m_newUpdate;

@@ -1,5 +1,7 @@
 #include "ui/initial_config_widget.h"
 
+#include "session/cv_session.h"
+
 #include "components/select_branch_and_role_widget.h"
 #include "components/styled_text.h"
 #include "corvane/theme/corvane_theme.h"
@@ -7,8 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-InitialConfigWidget::InitialConfigWidget(const CacheManagerStruct &cache, QWidget *parent)
-    : QFrame(parent), m_userRoles(cache.myUserRoles()), m_branches(cache.branches())
+InitialConfigWidget::InitialConfigWidget(CvSession &session, const CacheManagerStruct &cache, QWidget *parent)
+    : QFrame(parent), m_session(session), m_userRoles(cache.myUserRoles()), m_branches(cache.branches())
 {
     setObjectName(QStringLiteral("InitialConfigWidget"));
     setMaximumWidth(maximumCardWidth);
@@ -32,7 +34,7 @@ InitialConfigWidget::InitialConfigWidget(const CacheManagerStruct &cache, QWidge
     column->addWidget(title);
     column->addWidget(text);
     column->addSpacing(12);
-    m_selector = new SelectBranchAndRoleWidget(nullptr, this);
+    m_selector = new SelectBranchAndRoleWidget(session, nullptr, this);
     column->addWidget(m_selector);
     connect(m_selector, &SelectBranchAndRoleWidget::roleChosen, this, &InitialConfigWidget::chosen);
 }

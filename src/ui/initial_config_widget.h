@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QList>
 
+class CvSession;
 class SelectBranchAndRoleWidget;
 
 // The card that asks the user to choose the company, branch and role to work under before
@@ -17,7 +18,8 @@ class InitialConfigWidget final : public QFrame
 
 public:
     // `cache` holds the user's roles as they were when the card opened.
-    explicit InitialConfigWidget(const CacheManagerStruct &cache, QWidget *parent = nullptr);
+    explicit InitialConfigWidget(CvSession &session, const CacheManagerStruct &cache,
+                                 QWidget *parent = nullptr);
 
     static constexpr int maximumCardWidth = 600;
 
@@ -32,6 +34,7 @@ signals:
     void chosen(const UserRolesStruct &userRole);
 
 private:
+    CvSession &m_session;
     QList<UserRolesStruct> m_userRoles;
     QList<BranchesStruct> m_branches;
     SelectBranchAndRoleWidget *m_selector;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "actions/action_context.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
-#include "backend/api_requests/api_calls/api_request.h"
 #include "backend/app_settings.h"
-#include "state/secure_store.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
 #include "support/loopback_server.h"
+#include "support/recording_prompts.h"
 #include "support/run_sync.h"
-#include "support/temp_dir.h"
-#include "ui/alert_dialogs/dialog_host.h"
+#include "support/test_session.h"
+#include "ui/alert_dialogs/widget_dialog_host.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -34,39 +34,6 @@ inline const QString kToken = QStringLiteral("tok-1");
 inline const QString kErrorListId = QStringLiteral("901100000001");
 inline const QString kLogListId = QStringLiteral("901100000002");
 
-// Notices recorded instead of shown; each closes at once.
-class RecordingDialogHost final : public DialogHost
-{
-public:
-    struct Shown {
-        QString title;
-        QString text;
-    };
-
-    QCoro::Task<bool> confirm(QWidget *, QString, QString) override { co_return false; }
-    QCoro::Task<bool> confirmDelete(QWidget *, QString, QString) override { co_return false; }
-    QCoro::Task<bool> confirmSecureDelete(QWidget *, QString, QString, QString) override { co_return false; }
-    QCoro::Task<> showError(QWidget *, ErrorDialogRequest request) override
-    {
-        errors.append({request.title, request.description});
-        co_return;
-    }
-    QCoro::Task<> showPermissionDenied(QWidget *) override { co_return; }
-    void showSnackBar(QWidget *, const SnackBarRequest &request) override { snackBars.append(request); }
-    void hideSnackBar(QWidget *) override {}
-
-    QStringList titles() const
-    {
-        QStringList list;
-        for (const Shown &shown : errors)
-            list << shown.title;
-        return list;
-    }
-
-    QList<Shown> errors;
-    QList<SnackBarRequest> snackBars;
-};
-
 inline QByteArray rows(const QJsonArray &array)
 {
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
@@ -90,9 +57,11 @@ public:
     FakeBackend()
     {
         server.setHandler([this](const velmora::test::RecordedRequest &request) { return answer(request); });
-        BackendEnvironment::setSource([url = server.baseUrl()] {
-            return BackendEnvironment::Values{url, kApiKey};
-        });
+    }
+
+    // The task tracker on this server.
+    AppSettings settings() const
+    {
         AppSettings settings;
         settings.setValue(QStringLiteral("taskTrackerApiUrl"), server.baseUrl());
         settings.setValue(QStringLiteral("errorReportListId"), kErrorListId);
@@ -101,7 +70,7 @@ public:
         settings.setValue(QStringLiteral("reportUserRoleIdFieldId"), QStringLiteral("field-role"));
         settings.setValue(QStringLiteral("reportEnvironmentFieldId"), QStringLiteral("field-env"));
         settings.setTaskTrackerToken(QStringLiteral("tracker-token"));
-        AppSettings::setCurrent(settings);
+        return settings;
     }
 
     // The table (or "rpc/…" function) a REST request reads, "" for other requests.
@@ -211,38 +180,74 @@ public:
     int refreshCount = 0;
 };
 
-// A signed-in user on a fresh state in a temporary store, with recorded notices. The actions
-// use it for as long as it lives.
+// A session on the fake backend with a signed-in user, a fresh state in a temporary store and
+// recorded prompts. The actions get its session.
 class ActionsFixture
 {
 public:
     ActionsFixture()
-        : store(std::make_unique<SecureStore>(dir.path(), SecureStore::KeySource::KeyFile)),
-          state(std::make_unique<CvAppState>(store.get())),
-          auth(std::make_unique<CustomAuthManager>(store.get()))
+        : session(*testSession), state(&session.appState()), auth(&session.auth()),
+          dialogs(testSession.prompts)
     {
-        ActionContext::setAppState(state.get());
-        ActionContext::setAuthManager(auth.get());
-        DialogHost::setCurrent(&dialogs);
+        session.setBackend(backend.server.baseUrl(), kApiKey);
+        session.setSettings(backend.settings());
         velmora::test::runSync(auth->signIn(kUid, kToken, QStringLiteral("refresh-1"),
                                             QDateTime::currentDateTime().addSecs(3600), std::nullopt));
-    }
-    ~ActionsFixture()
-    {
-        DialogHost::setCurrent(nullptr);
-        ActionContext::setAppState(nullptr);
-        ActionContext::setAuthManager(nullptr);
-        velmora::test::runSync(store->whenIdle());
     }
     ActionsFixture(const ActionsFixture &) = delete;
     ActionsFixture &operator=(const ActionsFixture &) = delete;
 
-    velmora::test::TempDir dir;
     FakeBackend backend;
-    RecordingDialogHost dialogs;
-    std::unique_ptr<SecureStore> store;
-    std::unique_ptr<CvAppState> state;
-    std::unique_ptr<CustomAuthManager> auth;
+    velmora::test::TestSession testSession;
+    CvSession &session;
+    CvAppState *state;
+    CustomAuthManager *auth;
+    velmora::test::RecordingPrompts &dialogs;
+};
+
+// The session's prompts for the tests that watch the views the actions open over a window: the
+// role card and the update-required view are the window's, every other prompt is recorded.
+class WindowViews final : public CvPrompts
+{
+public:
+    WindowViews(QWidget *window, ActionsFixture &fixture)
+        : m_host(window, fixture.session), m_recorded(fixture.dialogs), m_session(fixture.session)
+    {
+        m_session.setPrompts(this);
+    }
+    ~WindowViews() override { m_session.setPrompts(&m_recorded); }
+    WindowViews(const WindowViews &) = delete;
+    WindowViews &operator=(const WindowViews &) = delete;
+
+    QCoro::Task<bool> confirm(QString title, QString description) override
+    {
+        return m_recorded.confirm(std::move(title), std::move(description));
+    }
+    QCoro::Task<bool> confirmDelete(QString title, QString description) override
+    {
+        return m_recorded.confirmDelete(std::move(title), std::move(description));
+    }
+    QCoro::Task<bool> confirmSecureDelete(QString title, QString description, QString word) override
+    {
+        return m_recorded.confirmSecureDelete(std::move(title), std::move(description), std::move(word));
+    }
+    QCoro::Task<> showError(ErrorDialogRequest request) override
+    {
+        return m_recorded.showError(std::move(request));
+    }
+    QCoro::Task<> showPermissionDenied() override { return m_recorded.showPermissionDenied(); }
+    void showSnackBar(const SnackBarRequest &request) override { m_recorded.showSnackBar(request); }
+    void hideSnackBar() override { m_recorded.hideSnackBar(); }
+    QCoro::Task<> showAccessBlocked(QString newVersion) override
+    {
+        return m_host.showAccessBlocked(std::move(newVersion));
+    }
+    QCoro::Task<std::optional<UserRolesStruct>> chooseUserRole() override { return m_host.chooseUserRole(); }
+
+private:
+    WidgetDialogHost m_host;
+    velmora::test::RecordingPrompts &m_recorded;
+    CvSession &m_session;
 };
 
 } // namespace actions_test

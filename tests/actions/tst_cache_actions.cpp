@@ -20,7 +20,7 @@ private slots:
         selectFirstRole(*fixture.state);
 
         // Nothing stored yet: every list is read once.
-        velmora::test::runSync(cacheManager(nullptr));
+        velmora::test::runSync(cacheManager(fixture.session));
         QCOMPARE(fixture.backend.listTables(), kAllLists);
         QCOMPARE(fixture.backend.listReads().size(), kAllLists.size());
         QCOMPARE(fixture.dialogs.errors.size(), 0);
@@ -37,7 +37,7 @@ private slots:
 
         // Same stamps: nothing but the two status reads.
         fixture.backend.server.clear();
-        velmora::test::runSync(cacheManager(nullptr));
+        velmora::test::runSync(cacheManager(fixture.session));
         QCOMPARE(fixture.backend.listReads().size(), 0);
         QCOMPARE(fixture.backend.count("CACHE_MANAGER_STATUS"), 1);
         QCOMPARE(fixture.backend.count("rpc/fn_database_status"), 1);
@@ -47,7 +47,7 @@ private slots:
         row["menu_management_updated_at"] = "2026-01-02T10:00:00+00:00";
         fixture.backend.statusBody = rows({row});
         fixture.backend.server.clear();
-        velmora::test::runSync(cacheManager(nullptr));
+        velmora::test::runSync(cacheManager(fixture.session));
         QStringList read;
         for (const auto &request : fixture.backend.listReads())
             read << FakeBackend::tableOf(request);
@@ -63,7 +63,7 @@ private slots:
         selectFirstRole(*fixture.state);
         fixture.backend.listDelayMs = 120;
 
-        velmora::test::runSync(cacheManager(nullptr));
+        velmora::test::runSync(cacheManager(fixture.session));
 
         const auto reads = fixture.backend.listReads();
         QCOMPARE(reads.size(), kAllLists.size());
@@ -96,9 +96,9 @@ private slots:
             return reply;
         };
 
-        auto older = cacheManager(nullptr);
+        auto older = cacheManager(fixture.session);
         QVERIFY(QTest::qWaitFor([&] { return categoryReads == 1; }));
-        auto newer = cacheManager(nullptr);
+        auto newer = cacheManager(fixture.session);
         velmora::test::runSync(std::move(newer));
         velmora::test::runSync(std::move(older));
 
@@ -117,7 +117,7 @@ private slots:
         });
         fixture.backend.failures.insert("PRODUCTS", 500);
 
-        velmora::test::runSync(cacheManager(nullptr));
+        velmora::test::runSync(cacheManager(fixture.session));
 
         QCOMPARE(fixture.dialogs.titles(), QStringList{"500"});
         QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 1);
@@ -149,8 +149,9 @@ private slots:
         auto window = std::make_unique<QWidget>();
         window->resize(800, 600);
         window->show();
+        WindowViews views(window.get(), fixture);
 
-        auto running = cacheManager(window.get());
+        auto running = cacheManager(fixture.session);
         AccessBlockedWidget *view = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             view = window->findChild<AccessBlockedWidget *>();
@@ -159,7 +160,6 @@ private slots:
         QCOMPARE(view->newVersion(), version);
         QVERIFY(view->newUpdate());
         QVERIFY(QTest::qWaitFor([&] { return fixture.state->currentCompany().hasCacheManagerStatus(); }));
-        QTest::qWait(100);
         QVERIFY(!running.isReady());
         QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 0);
         QCOMPARE(fixture.state->appValues().databaseMessage(), QStringLiteral("Mantenimiento el domingo"));
@@ -168,6 +168,36 @@ private slots:
         window.reset();
         velmora::test::runSync(std::move(running));
         QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 0);
+        QCOMPARE(fixture.dialogs.errors.size(), 0);
+    }
+
+    // The same through the session's prompts: the view is asked for once with the required
+    // version, and when it goes nothing runs after it.
+    void anotherVersionAsksForTheUpdateView()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        fixture.backend.tables["USER_ROLES?mine"] = "[]";
+        fixture.backend.version = QStringLiteral("1.3.1");
+        selectFirstRole(*fixture.state);
+
+        velmora::test::runSync(cacheManager(fixture.session));
+
+        QCOMPARE(fixture.dialogs.blockedVersions, QStringList{"1.3.1"});
+        QVERIFY(fixture.state->currentCompany().hasCacheManagerStatus());
+        QCOMPARE(fixture.state->appValues().databaseMessage(), QStringLiteral("Mantenimiento el domingo"));
+        QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 0);
+        QCOMPARE(fixture.dialogs.errors.size(), 0);
+        QCOMPARE(fixture.dialogs.roleChoices, 0);
+    }
+
+    void sameVersionGoesOn()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        velmora::test::runSync(cacheManager(fixture.session));
+        QVERIFY(fixture.dialogs.blockedVersions.isEmpty());
         QCOMPARE(fixture.dialogs.errors.size(), 0);
     }
 
@@ -180,7 +210,7 @@ private slots:
 
         // Every branch is gone: the reload picks the same role, its synchronisation finds no
         // status row again, and the chain ends there.
-        velmora::test::runSync(cacheManager(nullptr));
+        velmora::test::runSync(cacheManager(fixture.session));
 
         const QString gone = QStringLiteral("La sucursal ya no existe o ya no tienes acceso a esa sucursal. "
                                             "Por favor, elige un nuevo rol y sucursal.");
@@ -228,7 +258,8 @@ private slots:
 
         auto window = std::make_unique<QWidget>();
         window->show();
-        auto running = checkAppIntegrity(window.get());
+        WindowViews views(window.get(), fixture);
+        auto running = checkAppIntegrity(fixture.session);
         if (selectorOpened) {
             QVERIFY(QTest::qWaitFor([&] { return window->findChild<InitialConfigWidget *>() != nullptr; }));
             window.reset();

@@ -1,5 +1,7 @@
 #include "actions/error_actions.h"
 #include "actions_fixture.h"
+#include "backend/api_requests/api_call_response.h"
+#include "corvane/util/ordered_json.h"
 #include "support/test_main.h"
 
 #include <QTest>
@@ -8,11 +10,12 @@ using namespace actions_test;
 
 namespace {
 
-QJsonValue parse(const QByteArray &text)
+// The body as the backend wrote it; the empty text for no body.
+OrderedJson parse(const QByteArray &text)
 {
     if (text.isEmpty())
-        return QJsonValue(QString());
-    return QJsonDocument::fromJson("[" + text + "]").array().first();
+        return OrderedJson(QString());
+    return OrderedJson::parse("[" + text + "]").value_or(OrderedJson::array()).at(0);
 }
 
 QJsonObject trackerBody(const velmora::test::RecordedRequest &request)
@@ -72,9 +75,10 @@ private slots:
             << QByteArray("{\"code\":23505,\"message\":\"dup\"}") << "409"
             << "409"
             << "{code: 23505, message: dup}" << true;
-        QTest::newRow("anything else") << QByteArray("{\"message\":\"JWT expired\",\"hint\":null}") << "401"
-                                       << "401"
-                                       << "{hint: null, message: JWT expired}" << true;
+        QTest::newRow("anything else, keys in the backend's order")
+            << QByteArray("{\"message\":\"JWT expired\",\"hint\":null}") << "401"
+            << "401"
+            << "{message: JWT expired, hint: null}" << true;
         QTest::newRow("no answer") << QByteArray() << "-1"
                                    << "-1"
                                    << "" << true;
@@ -89,7 +93,7 @@ private slots:
         QFETCH(bool, reported);
 
         ActionsFixture fixture;
-        velmora::test::runSync(checkApiError(nullptr, parse(body), status));
+        velmora::test::runSync(checkApiError(fixture.session, parse(body), status));
 
         QCOMPARE(fixture.dialogs.errors.size(), 1);
         QCOMPARE(fixture.dialogs.errors.first().title, title);
@@ -115,6 +119,9 @@ private slots:
                                 << "{a: {b: [1, 2.5, x]}, c: true}";
         QTest::newRow("list") << QByteArray("[{\"k\":\"v\"},null]") << "[{k: v}, null]";
         QTest::newRow("text") << QByteArray("\"plain\"") << "plain";
+        QTest::newRow("keys in the backend's order")
+            << QByteArray("{\"z\":1500.0,\"a\":9007199254740993,\"m\":{\"y\":null,\"b\":false}}")
+            << "{z: 1500.0, a: 9007199254740993, m: {y: null, b: false}}";
     }
 
     void bodyTextForm()
@@ -122,6 +129,42 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
         QCOMPARE(jsonBodyText(parse(body)), text);
+    }
+
+    // A failed call's answer: its body as the backend wrote it and its status; no answer at all
+    // is the status "-1" with an empty text.
+    void checkApiErrorOfAnAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("answer") << 401
+                                << QByteArray("{\"message\":\"JWT expired\",\"hint\":null,\"amount\":1500.0}")
+                                << "401"
+                                << "{message: JWT expired, hint: null, amount: 1500.0}";
+        QTest::newRow("business error")
+            << 400 << QByteArray("{\"code\":\"P0001\",\"message\":\"Sin stock\"}") << "Ha ocurrido un error"
+            << "Sin stock";
+        QTest::newRow("no answer") << -1 << QByteArray() << "-1"
+                                   << "";
+    }
+    void checkApiErrorOfAnAnswer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+
+        ActionsFixture fixture;
+        const ApiCallResponse response =
+            status < 0 ? ApiCallResponse::failed(ApiFailure::ConnectionRefused)
+                       : ApiCallResponse::fromHttpResponse(status, body, "application/json");
+        velmora::test::runSync(checkApiError(fixture.session, response));
+
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QCOMPARE(fixture.dialogs.errors.first().title, title);
+        QCOMPARE(fixture.dialogs.errors.first().text, text);
     }
 
     void criticalErrorTellsTheOutcome_data()
@@ -169,7 +212,7 @@ private slots:
             selection.setUserRole(UserRolesStruct({.userRoleId = QStringLiteral("ur-7")}));
         });
         velmora::test::runSync(
-            criticalError(nullptr, QStringLiteral("line \"one\"\nline two\r"), confirmation,
+            criticalError(fixture.session, QStringLiteral("line \"one\"\nline two\r"), confirmation,
                           userMessage.isEmpty() ? std::nullopt : std::optional(userMessage)));
 
         const auto reports = fixture.backend.trackerRequests(kErrorListId);
@@ -194,7 +237,7 @@ private slots:
     {
         ActionsFixture fixture;
         fixture.backend.trackerStatus = 401;
-        velmora::test::runSync(clickUpLog(nullptr, QStringLiteral("Se creó una cuenta"),
+        velmora::test::runSync(clickUpLog(fixture.session, QStringLiteral("Se creó una cuenta"),
                                           {.message = QStringLiteral("detalle"), .userID = kUid}));
 
         const auto logs = fixture.backend.trackerRequests(kLogListId);
@@ -221,10 +264,12 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         ActionsFixture fixture;
-        velmora::test::runSync(toastNotification(nullptr, message));
+        velmora::test::runSync(toastNotification(fixture.session, message));
         QCOMPARE(fixture.dialogs.snackBars.size(), 1);
         QCOMPARE(fixture.dialogs.snackBars.first().message, shown);
         QCOMPARE(fixture.dialogs.snackBars.first().durationMs, 2000);
+        QVERIFY(fixture.dialogs.snackBars.first().tone == SnackBarTone::Success);
+        QVERIFY(!fixture.dialogs.snackBars.first().loading);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "actions/cache_actions.h"
 #include "actions/role_actions.h"
-#include "actions/token_refresh.h"
 #include "actions_fixture.h"
 #include "support/test_main.h"
 #include "ui/initial_config_widget.h"
@@ -22,10 +21,10 @@ QStringList authorizations(const FakeBackend &backend)
     return seen;
 }
 
-QCoro::Task<> twoSynchronisations()
+QCoro::Task<> twoSynchronisations(CvSession &session)
 {
-    auto first = cacheManager(nullptr);
-    auto second = cacheManager(nullptr);
+    auto first = cacheManager(session);
+    auto second = cacheManager(session);
     co_await std::move(first);
     co_await std::move(second);
 }
@@ -72,9 +71,9 @@ private slots:
             fixture.backend.tables["SECTORS"] = sectors;
         if (!paymentMethods.isEmpty())
             fixture.backend.tables["PAYMENT_METHODS"] = paymentMethods;
-        QSignalSpy redraws(fixture.state.get(), &CvAppState::changed);
+        QSignalSpy redraws(fixture.state, &CvAppState::changed);
 
-        velmora::test::runSync(getUserRoles(nullptr, kToken, kUid));
+        velmora::test::runSync(getUserRoles(fixture.session, kToken, kUid));
 
         QCOMPARE(fixture.dialogs.errors.size(), 0);
         QCOMPARE(fixture.backend.listTables(), kAllLists);
@@ -98,8 +97,9 @@ private slots:
         auto window = std::make_unique<QWidget>();
         window->resize(800, 600);
         window->show();
+        WindowViews views(window.get(), fixture);
 
-        auto running = getUserRoles(window.get(), kToken, kUid);
+        auto running = getUserRoles(fixture.session, kToken, kUid);
         InitialConfigWidget *selector = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             selector = window->findChild<InitialConfigWidget *>();
@@ -120,13 +120,50 @@ private slots:
         QCOMPARE(selection.company().companyId(), QStringLiteral("c1"));
     }
 
+    // The same through the session's prompts: the role card is asked for once, and its answer
+    // is the selection; a card that goes away without a choice leaves none.
+    void severalRolesAskForTheChoice_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("no choice") << false;
+    }
+    void severalRolesAskForTheChoice()
+    {
+        QFETCH(bool, chosen);
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        fixture.backend.tables["USER_ROLES?mine"] =
+            rows({userRoleRow("ur1", "r1", "b1"), userRoleRow("ur2", "r2", "b2")});
+        if (chosen)
+            fixture.dialogs.chosenRole = UserRolesStruct({.userRoleId = QStringLiteral("ur2"),
+                                                          .roleId = QStringLiteral("r2"),
+                                                          .userId = kUid,
+                                                          .branchId = QStringLiteral("b2")});
+
+        velmora::test::runSync(getUserRoles(fixture.session, kToken, kUid));
+
+        QCOMPARE(fixture.dialogs.roleChoices, 1);
+        QCOMPARE(fixture.state->cacheManager().myUserRoles().size(), 2);
+        const CurrentCompanyStruct &selection = fixture.state->currentCompany();
+        if (!chosen) {
+            QVERIFY(selection.userRole().userRoleId().isEmpty());
+            QVERIFY(!selection.hasBranch());
+            return;
+        }
+        QCOMPARE(selection.userRole().userRoleId(), QStringLiteral("ur2"));
+        QCOMPARE(selection.role().roleName(), QStringLiteral("Mozo"));
+        QCOMPARE(selection.branch().branchName(), QStringLiteral("Norte"));
+        QCOMPARE(selection.company().companyId(), QStringLiteral("c1"));
+    }
+
     void noRolesIsReported()
     {
         ActionsFixture fixture;
         seedBusiness(fixture.backend);
         fixture.backend.tables["USER_ROLES?mine"] = "[]";
 
-        velmora::test::runSync(getUserRoles(nullptr, kToken, kUid));
+        velmora::test::runSync(getUserRoles(fixture.session, kToken, kUid));
 
         QCOMPARE(fixture.dialogs.titles(), QStringList{"Error Crítico"});
         const auto reports = fixture.backend.trackerRequests(kErrorListId);
@@ -143,11 +180,12 @@ private slots:
         ActionsFixture fixture;
         seedBusiness(fixture.backend);
         selectFirstRole(*fixture.state);
-        velmora::test::runSync(cacheManager(nullptr));
+        velmora::test::runSync(cacheManager(fixture.session));
 
-        velmora::test::runSync(updateCurrentCompany(UserRolesStruct({.userRoleId = QStringLiteral("ur5"),
-                                                                     .roleId = QStringLiteral("r2"),
-                                                                     .branchId = QStringLiteral("b-x")})));
+        velmora::test::runSync(
+            updateCurrentCompany(fixture.session, UserRolesStruct({.userRoleId = QStringLiteral("ur5"),
+                                                                   .roleId = QStringLiteral("r2"),
+                                                                   .branchId = QStringLiteral("b-x")})));
 
         const CurrentCompanyStruct &selection = fixture.state->currentCompany();
         QCOMPARE(selection.userRole().userRoleId(), QStringLiteral("ur5"));
@@ -161,8 +199,8 @@ private slots:
         ActionsFixture fixture;
         selectFirstRole(*fixture.state);
         const CurrentCompanyStruct before = fixture.state->currentCompany();
-        QSignalSpy redraws(fixture.state.get(), &CvAppState::changed);
-        velmora::test::runSync(rebuild());
+        QSignalSpy redraws(fixture.state, &CvAppState::changed);
+        velmora::test::runSync(rebuild(fixture.session));
         QCOMPARE(redraws.size(), 1);
         QCOMPARE(fixture.state->currentCompany(), before);
     }
@@ -173,7 +211,6 @@ private slots:
         ActionsFixture fixture;
         seedBusiness(fixture.backend);
         selectFirstRole(*fixture.state);
-        installTokenRefresh(*fixture.auth);
         velmora::test::runSync(fixture.auth->signIn(kUid, kToken, QStringLiteral("refresh-1"),
                                                     QDateTime::currentDateTime().addSecs(-60), std::nullopt));
         const qint64 expiresAt = QDateTime::currentSecsSinceEpoch() + 3600;
@@ -183,7 +220,7 @@ private slots:
                                                                 {"user", QJsonObject{{"id", kUid}}}})
                                           .toJson(QJsonDocument::Compact);
 
-        velmora::test::runSync(twoSynchronisations());
+        velmora::test::runSync(twoSynchronisations(fixture.session));
 
         QCOMPARE(fixture.backend.refreshCount, 1);
         QCOMPARE(authorizations(fixture.backend), QStringList{"Bearer tok-2"});
@@ -208,7 +245,6 @@ private slots:
         QFETCH(QString, token);
 
         ActionsFixture fixture;
-        installTokenRefresh(*fixture.auth);
         velmora::test::runSync(fixture.auth->signIn(kUid, kToken, QStringLiteral("refresh-1"),
                                                     QDateTime::currentDateTime().addSecs(-60), std::nullopt));
         fixture.backend.refreshStatus = status;

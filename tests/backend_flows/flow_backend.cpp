@@ -6,6 +6,7 @@
 #include "support/run_sync.h"
 #include "test_backend.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -31,15 +32,21 @@ Session sessionFrom(const ApiCallResponse &response, const QString &email)
 
 } // namespace
 
-bool pointAtStandIn()
+ApiManager &standIn()
 {
-    const velmora::test::TestBackend &backend = velmora::test::TestBackend::instance();
-    if (!backend.isValid())
-        return false;
-    const QString url = backend.apiUrl;
-    const QString key = backend.anonKey;
-    BackendEnvironment::setSource([url, key] { return BackendEnvironment::Values{url, key}; });
-    return true;
+    // Owned by the application object, so that it goes before the network stack does.
+    static ApiManager *const api = [] {
+        auto *manager = new ApiManager(QCoreApplication::instance());
+        const velmora::test::TestBackend &backend = velmora::test::TestBackend::instance();
+        manager->setBackend(backend.apiUrl, backend.anonKey);
+        return manager;
+    }();
+    return *api;
+}
+
+bool standInRunning()
+{
+    return velmora::test::TestBackend::instance().isValid();
 }
 
 QString uniqueEmail(const QString &prefix)
@@ -55,7 +62,7 @@ QString uniqueEmail(const QString &prefix)
 Session signIn(const QString &email, const QString &password)
 {
     const LogInCall::Args args{.email = email, .password = password};
-    return sessionFrom(velmora::test::runSync(AuthenticationGroup::logInCall.call(args)), email);
+    return sessionFrom(velmora::test::runSync(AuthenticationGroup::logInCall.call(standIn(), args)), email);
 }
 
 Session signIn(const seed::Account &account)
@@ -66,7 +73,7 @@ Session signIn(const seed::Account &account)
 Session signUp(const QString &email, const QString &password)
 {
     const SignUpCall::Args args{.email = email, .password = password};
-    return sessionFrom(velmora::test::runSync(AuthenticationGroup::signUpCall.call(args)), email);
+    return sessionFrom(velmora::test::runSync(AuthenticationGroup::signUpCall.call(standIn(), args)), email);
 }
 
 Company registerCompany(const QString &prefix)
@@ -90,7 +97,7 @@ Company registerCompany(const QString &prefix)
         .nationalIdentityNumber = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999)),
     };
     const ApiCallResponse done =
-        velmora::test::runSync(CompanySettingsGroup::postInitialSetupFunctionCall.call(setup));
+        velmora::test::runSync(CompanySettingsGroup::postInitialSetupFunctionCall.call(standIn(), setup));
     if (!done.succeeded()) {
         company.error = QStringLiteral("initial setup: ") + describe(done);
         return company;
@@ -103,7 +110,7 @@ Company registerCompany(const QString &prefix)
     const GetUserRolesCacheCall::Args mine{.supabaseAccessToken = company.owner.token,
                                            .userId = company.owner.userId};
     const QJsonObject role =
-        firstRow(velmora::test::runSync(CacheManagerGroup::getUserRolesCacheCall.call(mine)));
+        firstRow(velmora::test::runSync(CacheManagerGroup::getUserRolesCacheCall.call(standIn(), mine)));
     company.ownerUserRoleId = role.value(QStringLiteral("user_role_id")).toString();
     company.ownerRoleId = role.value(QStringLiteral("role_id")).toString();
     company.branchId = role.value(QStringLiteral("branch_id")).toString();
@@ -151,7 +158,7 @@ QString describe(const ApiCallResponse &response)
 QJsonArray readRows(const QString &token, const QString &pathAndQuery)
 {
     const ApiCallResponse response = velmora::test::runSync(
-        restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send());
+        restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send(standIn()));
     return response.succeeded() ? response.jsonBody.toArray() : QJsonArray();
 }
 
@@ -163,7 +170,7 @@ QString idAt(const QString &token, const QString &pathAndQuery, const char *colu
 QByteArray snapshot(const QString &token, const QString &pathAndQuery)
 {
     const ApiCallResponse response = velmora::test::runSync(
-        restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send());
+        restRequest(QStringLiteral("test read"), ApiCallType::GET, pathAndQuery, token).send(standIn()));
     if (!response.succeeded())
         return "failed: " + describe(response).toUtf8();
     QList<QByteArray> lines;

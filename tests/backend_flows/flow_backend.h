@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/api_requests/api_calls/api_request.h"
+#include "backend/api_requests/api_manager.h"
 #include "support/run_sync.h"
 
 #include <QJsonArray>
@@ -58,9 +59,13 @@ struct Company {
     QString error; // empty when registered
 };
 
-// Points every call group at the fixture's stand-in. False when the fixture's status file is
-// missing.
-bool pointAtStandIn();
+// The call layer every flow goes through, pointed at the fixture's stand-in. The flows act for
+// several accounts side by side, so each call names its account's token; the layer has no
+// signed-in user and sends the tokens as given. It is made once for the test program and never
+// repointed.
+ApiManager &standIn();
+// False when the fixture's status file is missing.
+bool standInRunning();
 
 QString uniqueEmail(const QString &prefix);
 Session signIn(const QString &email, const QString &password);
@@ -73,7 +78,7 @@ Company registerCompany(const QString &prefix);
 // One call, run to its answer. The arguments outlive the request.
 template <class Call> ApiCallResponse run(const Call &call, const typename Call::Args &args)
 {
-    return velmora::test::runSync(call.call(args));
+    return velmora::test::runSync(call.call(standIn(), args));
 }
 
 // The body as rows; an empty array when it is not one.

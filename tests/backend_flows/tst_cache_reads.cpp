@@ -131,7 +131,7 @@ class TestCacheReads final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running"); }
+    void initTestCase() { QVERIFY2(standInRunning(), "the local_backend fixture is not running"); }
 
     // The home page's version check.
     void databaseStatus()

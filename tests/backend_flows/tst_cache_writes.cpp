@@ -232,7 +232,7 @@ class TestCacheWrites final : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running");
+        QVERIFY2(standInRunning(), "the local_backend fixture is not running");
         stampCompany() = registerCompany(QStringLiteral("stamps"));
         QVERIFY2(stampCompany().error.isEmpty(), qPrintable(stampCompany().error));
         const Company &c = stampCompany();

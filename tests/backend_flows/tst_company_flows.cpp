@@ -124,7 +124,7 @@ class TestCompanyFlows final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running"); }
+    void initTestCase() { QVERIFY2(standInRunning(), "the local_backend fixture is not running"); }
 
     // Sign-up, fn_initial_setup and sign-in give a usable company.
     void registerCompanyAndSignIn()

@@ -65,7 +65,7 @@ class TestOtherReads final : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running");
+        QVERIFY2(standInRunning(), "the local_backend fixture is not running");
         DemoRows &d = demo();
         d.owner = signIn(seed::kOwner);
         QVERIFY2(d.owner.error.isEmpty(), qPrintable(d.owner.error));

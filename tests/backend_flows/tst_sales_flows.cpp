@@ -31,7 +31,7 @@ class TestSalesFlows final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(pointAtStandIn(), "the local_backend fixture is not running"); }
+    void initTestCase() { QVERIFY2(standInRunning(), "the local_backend fixture is not running"); }
 
     // Table order → two sub-orders → cancel an item → close → discount → pay with two methods
     // and change → invoice → the cash count's totals; each refusal on the way changes nothing.

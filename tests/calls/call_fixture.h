@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/api_requests/api_calls/api_request.h"
+#include "backend/api_requests/api_manager.h"
 #include "backend/app_settings.h"
 #include "support/loopback_server.h"
 
@@ -10,7 +11,7 @@
 #include <memory>
 
 // The loopback server stands in for the backend and for the two outside services: the
-// environment values and the settings point every group at it.
+// call layer's backend address and its settings point every group at it.
 namespace calls_test {
 
 inline const QString kApiKey = QStringLiteral("anon-key-for-tests");
@@ -26,9 +27,9 @@ inline const QString kEnvironmentField = QStringLiteral("0a0a0a0a-0000-4000-8000
 inline const QString kAppId = QStringLiteral("0b0b0b0b-0000-4000-8000-000000000001");
 inline const QString kTemplateId = QStringLiteral("0b0b0b0b-0000-4000-8000-000000000002");
 
-inline void pointAt(const QString &baseUrl)
+// The settings of the two outside services, both at `baseUrl`.
+inline AppSettings settingsAt(const QString &baseUrl)
 {
-    BackendEnvironment::setSource([baseUrl] { return BackendEnvironment::Values{baseUrl, kApiKey}; });
     AppSettings settings;
     settings.setValue(QStringLiteral("taskTrackerApiUrl"), baseUrl);
     settings.setValue(QStringLiteral("errorReportListId"), kErrorListId);
@@ -41,7 +42,14 @@ inline void pointAt(const QString &baseUrl)
     settings.setValue(QStringLiteral("newSignInTemplateId"), kTemplateId);
     settings.setTaskTrackerToken(kTrackerToken);
     settings.setNotificationApiKey(kNotificationKey);
-    AppSettings::setCurrent(settings);
+    return settings;
+}
+
+// Points the call layer's backend and both services at `baseUrl`.
+inline void pointAt(ApiManager &api, const QString &baseUrl)
+{
+    api.setBackend(baseUrl, kApiKey);
+    api.setSettings(settingsAt(baseUrl));
 }
 
 } // namespace calls_test

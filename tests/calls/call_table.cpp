@@ -60,21 +60,28 @@ QList<ExpectedCall> buildTable()
 
     // ---- Authentication: apikey alone ----
     t.append({"LogInCall",
-              [] { return AuthenticationGroup::logInCall.call({.email = "ana@x.com", .password = "pw"}); },
+              [](ApiManager &api) {
+                  return AuthenticationGroup::logInCall.call(api, {.email = "ana@x.com", .password = "pw"});
+              },
               "POST", "/auth/v1/token", "grant_type=password", keyOnly(),
               BodyKinds{{"password", S}, {"email", S}}});
     t.append({"SignUpCall",
-              [] { return AuthenticationGroup::signUpCall.call({.email = "ana@x.com", .password = "pw"}); },
+              [](ApiManager &api) {
+                  return AuthenticationGroup::signUpCall.call(api, {.email = "ana@x.com", .password = "pw"});
+              },
               "POST", "/auth/v1/signup", "", keyOnly(), BodyKinds{{"password", S}, {"email", S}}});
     t.append({"RefreshTokenCall",
-              [] { return AuthenticationGroup::refreshTokenCall.call({.refreshToken = "rt-1"}); }, "POST",
-              "/auth/v1/token", "grant_type=refresh_token", keyOnly(), BodyKinds{{"refresh_token", S}}});
+              [](ApiManager &api) {
+                  return AuthenticationGroup::refreshTokenCall.call(api, {.refreshToken = "rt-1"});
+              },
+              "POST", "/auth/v1/token", "grant_type=refresh_token", keyOnly(),
+              BodyKinds{{"refresh_token", S}}});
 
     // ---- Users and clients ----
     t.append({"GetUserCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getUserCall.call(
-                      {.supabaseAccessToken = kToken, .userId = "u-1", .branchId = "b-9"});
+                      api, {.supabaseAccessToken = kToken, .userId = "u-1", .branchId = "b-9"});
               },
               "GET",
               rest + "/USERS",
@@ -82,9 +89,9 @@ QList<ExpectedCall> buildTable()
               standard(),
               {}});
     t.append({"GetUsersByCompanyCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getUsersByCompanyCall.call(
-                      {.supabaseAccessToken = kToken, .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .companyId = "co-1"});
               },
               "GET",
               rest + "/vw_users_by_company",
@@ -92,9 +99,9 @@ QList<ExpectedCall> buildTable()
               standard(),
               {}});
     t.append({"GetUserSearchCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getUserSearchCall.call(
-                      {.supabaseAccessToken = kToken, .search = "ana@x.com"});
+                      api, {.supabaseAccessToken = kToken, .search = "ana@x.com"});
               },
               "GET",
               rest + "/vw_user_search",
@@ -103,9 +110,9 @@ QList<ExpectedCall> buildTable()
               standard(),
               {}});
     t.append({"GetBranchesandRolesUserCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getBranchesandRolesUserCall.call(
-                      {.supabaseAccessToken = kToken, .userId = "u-1", .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .userId = "u-1", .companyId = "co-1"});
               },
               "GET",
               rest + "/vw_user_roles_by_branch",
@@ -113,21 +120,21 @@ QList<ExpectedCall> buildTable()
               standard(),
               {}});
     t.append({"PostUserRoleCall",
-              [] {
-                  return UserAndClientsGroup::postUserRoleCall.call({.supabaseAccessToken = kToken,
-                                                                     .roleId = "r-1",
-                                                                     .userId = "u-1",
-                                                                     .branchId = "b-1",
-                                                                     .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return UserAndClientsGroup::postUserRoleCall.call(api, {.supabaseAccessToken = kToken,
+                                                                          .roleId = "r-1",
+                                                                          .userId = "u-1",
+                                                                          .branchId = "b-1",
+                                                                          .userRoleId = kRole});
               },
               "POST", rest + "/USER_ROLES", "", standard() + role(),
               BodyKinds{{"role_id", S}, {"user_id", S}, {"branch_id", S}}});
     t.append({"DeleteUserRoleCall",
-              [] {
-                  return UserAndClientsGroup::deleteUserRoleCall.call({.supabaseAccessToken = kToken,
-                                                                       .userRoleId = "ur-7",
-                                                                       .deletedBy = kRole,
-                                                                       .branchId = "b-1"});
+              [](ApiManager &api) {
+                  return UserAndClientsGroup::deleteUserRoleCall.call(api, {.supabaseAccessToken = kToken,
+                                                                            .userRoleId = "ur-7",
+                                                                            .deletedBy = kRole,
+                                                                            .branchId = "b-1"});
               },
               "DELETE",
               rest + "/USER_ROLES",
@@ -135,9 +142,9 @@ QList<ExpectedCall> buildTable()
               standard() + HeaderList{{"deleted_by", kRole.toUtf8()}},
               {}});
     t.append({"GetInvitedUsersCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getInvitedUsersCall.call(
-                      {.supabaseAccessToken = kToken, .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .companyId = "co-1"});
               },
               "GET",
               rest + "/INVITED_USERS",
@@ -145,18 +152,18 @@ QList<ExpectedCall> buildTable()
               standard(),
               {}});
     t.append({"PostInvitedUserCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::postInvitedUserCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .invitedUserName = "Ana",
-                       .invitedUserSurname = "Paz",
-                       .invitedUserNationalIdentityNumber = "30111222",
-                       .invitedUserPhoneNumber = "1144445555",
-                       .invitedUserEmail = "ana@x.com",
-                       .branchId = "b-1",
-                       .roleId = "r-1",
-                       .createdBy = kRole,
-                       .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken,
+                            .invitedUserName = "Ana",
+                            .invitedUserSurname = "Paz",
+                            .invitedUserNationalIdentityNumber = "30111222",
+                            .invitedUserPhoneNumber = "1144445555",
+                            .invitedUserEmail = "ana@x.com",
+                            .branchId = "b-1",
+                            .roleId = "r-1",
+                            .createdBy = kRole,
+                            .companyId = "co-1"});
               },
               "POST", rest + "/INVITED_USERS", "", standard() + role(),
               BodyKinds{{"branch_id", S},
@@ -169,9 +176,9 @@ QList<ExpectedCall> buildTable()
                         {"created_by", S},
                         {"company_id", S}}});
     t.append({"DeleteUserInvitationCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::deleteUserInvitationCall.call(
-                      {.supabaseAccessToken = kToken, .invitedUserId = "iu-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .invitedUserId = "iu-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/INVITED_USERS",
@@ -179,22 +186,22 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"GetInvitedUserInformationCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getInvitedUserInformationCall.call(
-                      {.invitedUserEmail = "ana@x.com"});
+                      api, {.invitedUserEmail = "ana@x.com"});
               },
               "POST", rpc + "fn_invited_user_information", "", anonymous(),
               BodyKinds{{"p_invited_user_email", S}}});
     t.append({"PostAddUserFromInvitedUserCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::postAddUserFromInvitedUserCall.call(
-                      {.invitedUserId = "iu-1",
-                       .userId = "u-1",
-                       .phoneNumber = "1144445555",
-                       .userName = "Ana",
-                       .userSurname = "Paz",
-                       .birthDate = "2001-05-04 03:00:00.000Z",
-                       .nationalIdentityNumber = "30111222"});
+                      api, {.invitedUserId = "iu-1",
+                            .userId = "u-1",
+                            .phoneNumber = "1144445555",
+                            .userName = "Ana",
+                            .userSurname = "Paz",
+                            .birthDate = "2001-05-04 03:00:00.000Z",
+                            .nationalIdentityNumber = "30111222"});
               },
               "POST", rpc + "fn_add_user_from_invited_user", "", anonymous(),
               BodyKinds{{"p_invited_user_id", S},
@@ -205,9 +212,9 @@ QList<ExpectedCall> buildTable()
                         {"p_birth_date", S},
                         {"p_national_identity_number", S}}});
     t.append({"GetClientCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getClientCall.call(
-                      {.supabaseAccessToken = kToken, .clientId = "cl-1"});
+                      api, {.supabaseAccessToken = kToken, .clientId = "cl-1"});
               },
               "GET",
               rest + "/CLIENTS",
@@ -216,9 +223,9 @@ QList<ExpectedCall> buildTable()
               {}});
     t.append(
         {"SearchClientsByCompanyCall",
-         [] {
+         [](ApiManager &api) {
              return UserAndClientsGroup::searchClientsByCompanyCall.call(
-                 {.supabaseAccessToken = kToken, .companyId = "co-1", .search = "ana"});
+                 api, {.supabaseAccessToken = kToken, .companyId = "co-1", .search = "ana"});
          },
          "GET",
          rest + "/vw_clients_info_for_company",
@@ -227,9 +234,9 @@ QList<ExpectedCall> buildTable()
          standard() + range("-"),
          {}});
     t.append({"GetLastClientBalanceByCompanyCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getLastClientBalanceByCompanyCall.call(
-                      {.supabaseAccessToken = kToken, .clientId = "cl-1", .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .clientId = "cl-1", .companyId = "co-1"});
               },
               "GET",
               rest + "/BALANCE_HISTORY",
@@ -237,13 +244,13 @@ QList<ExpectedCall> buildTable()
               standard(),
               {}});
     t.append({"GetClientBalanceHistoryByCompanyCall",
-              [] {
+              [](ApiManager &api) {
                   return UserAndClientsGroup::getClientBalanceHistoryByCompanyCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .clientId = "cl-1",
-                       .companyId = "co-1",
-                       .startRange = "15",
-                       .endRange = "29"});
+                      api, {.supabaseAccessToken = kToken,
+                            .clientId = "cl-1",
+                            .companyId = "co-1",
+                            .startRange = "15",
+                            .endRange = "29"});
               },
               "GET",
               rest + "/BALANCE_HISTORY",
@@ -253,12 +260,14 @@ QList<ExpectedCall> buildTable()
 
     // ---- Cache: standard headers, no role header ----
     t.append({"GetDatabaseStatusCall",
-              [] { return CacheManagerGroup::getDatabaseStatusCall.call({.supabaseAccessToken = kToken}); },
+              [](ApiManager &api) {
+                  return CacheManagerGroup::getDatabaseStatusCall.call(api, {.supabaseAccessToken = kToken});
+              },
               "POST", rpc + "fn_database_status", "", standard(), BodyKinds{}});
     t.append({"GetCacheManagerStatusCall",
-              [] {
+              [](ApiManager &api) {
                   return CacheManagerGroup::getCacheManagerStatusCall.call(
-                      {.supabaseAccessToken = kToken, .branchId = "b-1"});
+                      api, {.supabaseAccessToken = kToken, .branchId = "b-1"});
               },
               "GET",
               rest + "/CACHE_MANAGER_STATUS",
@@ -266,9 +275,9 @@ QList<ExpectedCall> buildTable()
               standard(),
               {}});
     t.append({"GetUserRolesCacheCall",
-              [] {
+              [](ApiManager &api) {
                   return CacheManagerGroup::getUserRolesCacheCall.call(
-                      {.supabaseAccessToken = kToken, .userId = "u-1"});
+                      api, {.supabaseAccessToken = kToken, .userId = "u-1"});
               },
               "GET",
               rest + "/USER_ROLES",
@@ -277,7 +286,9 @@ QList<ExpectedCall> buildTable()
               {}});
 #define CACHE_READER(Class, field, table, order)                                                             \
     t.append({#Class,                                                                                        \
-              [] { return CacheManagerGroup::field.call({.supabaseAccessToken = kToken}); },                 \
+              [](ApiManager &api) {                                                                          \
+                  return CacheManagerGroup::field.call(api, {.supabaseAccessToken = kToken});                \
+              },                                                                                             \
               "GET",                                                                                         \
               rest + table,                                                                                  \
               order,                                                                                         \
@@ -305,31 +316,31 @@ QList<ExpectedCall> buildTable()
 
     // ---- Task tracker and notification service: none of the backend's headers ----
     t.append({"PostInternalErrorCall",
-              [] {
-                  return ClickUpGroup::postInternalErrorCall.call({.title = "Error inesperado",
-                                                                   .message = "x",
-                                                                   .userId = "u-1",
-                                                                   .userRoleId = kRole,
-                                                                   .environment = "Production"});
+              [](ApiManager &api) {
+                  return ClickUpGroup::postInternalErrorCall.call(api, {.title = "Error inesperado",
+                                                                        .message = "x",
+                                                                        .userId = "u-1",
+                                                                        .userRoleId = kRole,
+                                                                        .environment = "Production"});
               },
               "POST", "/api/v2/list/" + kErrorListId + "/task", "",
               HeaderList{{"Authorization", kTrackerToken.toUtf8()}},
               BodyKinds{{"name", S}, {"description", S}, {"custom_fields", A}}});
     t.append({"PostLogCall",
-              [] {
-                  return ClickUpGroup::postLogCall.call({.title = "Se creó una cuenta",
-                                                         .message = "x",
-                                                         .userId = "u-1",
-                                                         .userRoleId = kRole,
-                                                         .environment = "Production"});
+              [](ApiManager &api) {
+                  return ClickUpGroup::postLogCall.call(api, {.title = "Se creó una cuenta",
+                                                              .message = "x",
+                                                              .userId = "u-1",
+                                                              .userRoleId = kRole,
+                                                              .environment = "Production"});
               },
               "POST", "/api/v2/list/" + kLogListId + "/task", "",
               HeaderList{{"Authorization", kTrackerToken.toUtf8()}},
               BodyKinds{{"name", S}, {"description", S}, {"custom_fields", A}}});
     t.append({"PostNewLoginEmailCall",
-              [] {
+              [](ApiManager &api) {
                   return OneSignalGroup::postNewLoginEmailCall.call(
-                      {.email = "ana@x.com", .timestamp = "01/05/24 - 10:00:00"});
+                      api, {.email = "ana@x.com", .timestamp = "01/05/24 - 10:00:00"});
               },
               "POST", "/api/v1/notifications", "",
               HeaderList{{"Authorization", "Basic " + kNotificationKey.toUtf8()}},
@@ -338,26 +349,26 @@ QList<ExpectedCall> buildTable()
     // ---- Orders: creation and reading ----
     t.append(
         {"PostOrderCounterWithoutClientCall",
-         [] {
-             return OrdersGroup::postOrderCounterWithoutClientCall.call({.supabaseAccessToken = kToken,
-                                                                         .cutlery = 2,
-                                                                         .orderComment = "sin sal",
-                                                                         .sectorId = "s-1",
-                                                                         .branchId = "b-1",
-                                                                         .userRoleId = kRole});
+         [](ApiManager &api) {
+             return OrdersGroup::postOrderCounterWithoutClientCall.call(api, {.supabaseAccessToken = kToken,
+                                                                              .cutlery = 2,
+                                                                              .orderComment = "sin sal",
+                                                                              .sectorId = "s-1",
+                                                                              .branchId = "b-1",
+                                                                              .userRoleId = kRole});
          },
          "POST", rest + "/ORDERS", "", standard() + role() + prefer(),
          BodyKinds{
              {"cutlery", I}, {"created_by", S}, {"sector_id", S}, {"order_comment", S}, {"branch_id", S}}});
     t.append({"PostOrderCounterWithClientCall",
-              [] {
-                  return OrdersGroup::postOrderCounterWithClientCall.call({.supabaseAccessToken = kToken,
-                                                                           .cutlery = 2,
-                                                                           .orderComment = "",
-                                                                           .clientId = "cl-1",
-                                                                           .sectorId = "s-1",
-                                                                           .branchId = "b-1",
-                                                                           .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return OrdersGroup::postOrderCounterWithClientCall.call(api, {.supabaseAccessToken = kToken,
+                                                                                .cutlery = 2,
+                                                                                .orderComment = "",
+                                                                                .clientId = "cl-1",
+                                                                                .sectorId = "s-1",
+                                                                                .branchId = "b-1",
+                                                                                .userRoleId = kRole});
               },
               "POST", rest + "/ORDERS", "", standard() + role() + prefer(),
               BodyKinds{{"cutlery", I},
@@ -367,8 +378,9 @@ QList<ExpectedCall> buildTable()
                         {"client_id", S},
                         {"branch_id", S}}});
     t.append({"PostOrderTableWithoutClientCall",
-              [] {
-                  return OrdersGroup::postOrderTableWithoutClientCall.call({.supabaseAccessToken = kToken,
+              [](ApiManager &api) {
+                  return OrdersGroup::postOrderTableWithoutClientCall.call(api,
+                                                                           {.supabaseAccessToken = kToken,
                                                                             .cutlery = 4,
                                                                             .orderComment = "",
                                                                             .sectorId = "s-1",
@@ -384,15 +396,15 @@ QList<ExpectedCall> buildTable()
                         {"table_id", S},
                         {"branch_id", S}}});
     t.append({"PostOrderTableWithClientCall",
-              [] {
-                  return OrdersGroup::postOrderTableWithClientCall.call({.supabaseAccessToken = kToken,
-                                                                         .cutlery = 4,
-                                                                         .orderComment = "",
-                                                                         .sectorId = "s-1",
-                                                                         .tableId = "t-1",
-                                                                         .clientId = "cl-1",
-                                                                         .branchId = "b-1",
-                                                                         .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return OrdersGroup::postOrderTableWithClientCall.call(api, {.supabaseAccessToken = kToken,
+                                                                              .cutlery = 4,
+                                                                              .orderComment = "",
+                                                                              .sectorId = "s-1",
+                                                                              .tableId = "t-1",
+                                                                              .clientId = "cl-1",
+                                                                              .branchId = "b-1",
+                                                                              .userRoleId = kRole});
               },
               "POST", rest + "/ORDERS", "", standard() + role() + prefer(),
               BodyKinds{{"cutlery", I},
@@ -403,16 +415,16 @@ QList<ExpectedCall> buildTable()
                         {"client_id", S},
                         {"branch_id", S}}});
     t.append({"CreateSimpleOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::createSimpleOrderCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .orderPaymentMethodsJson = QList<OrderedJson>{paymentLine()},
-                       .cashRegisterId = "cr-1",
-                       .sectorId = "s-1",
-                       .clientId = "cl-1",
-                       .discountToApply = 100.0,
-                       .total = 1400.0,
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .orderPaymentMethodsJson = QList<OrderedJson>{paymentLine()},
+                            .cashRegisterId = "cr-1",
+                            .sectorId = "s-1",
+                            .clientId = "cl-1",
+                            .discountToApply = 100.0,
+                            .total = 1400.0,
+                            .userRoleId = kRole});
               },
               "POST", rpc + "fn_create_order_simple", "", standard() + role(),
               BodyKinds{{"p_order_payment_methods", A},
@@ -422,21 +434,21 @@ QList<ExpectedCall> buildTable()
                         {"p_discount_to_apply", R},
                         {"p_total", R}}});
     t.append({"CreateSubOrderAndSubOrderItemsCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::createSubOrderAndSubOrderItemsCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .pOrderId = "o-1",
-                       .pComment = "",
-                       .pSubOrderItemsJson = QList<OrderedJson>{OrderedJson::object(
-                           {{"product_variant_id", "pv-1"}, {"quantity", 2}})},
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .pOrderId = "o-1",
+                            .pComment = "",
+                            .pSubOrderItemsJson = QList<OrderedJson>{OrderedJson::object(
+                                {{"product_variant_id", "pv-1"}, {"quantity", 2}})},
+                            .userRoleId = kRole});
               },
               "POST", rpc + "fn_create_sub_order_and_sub_order_items", "", standard() + role(),
               BodyKinds{{"p_order_id", S}, {"p_comment", S}, {"p_sub_order_items", A}}});
     t.append({"GetOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::getOrderCall.call(
-                      {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/ORDERS",
@@ -444,15 +456,15 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"GetOrdersFIlterCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::getOrdersFIlterCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .sectorId = "s-1,s-2",
-                       .orderStatus = "&paid_at=is.null&order_is_canceled=is.false",
-                       .startRange = 0,
-                       .endRange = 14,
-                       .invoicesConditional = "&order_invoice_id=not.is.null",
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .sectorId = "s-1,s-2",
+                            .orderStatus = "&paid_at=is.null&order_is_canceled=is.false",
+                            .startRange = 0,
+                            .endRange = 14,
+                            .invoicesConditional = "&order_invoice_id=not.is.null",
+                            .userRoleId = kRole});
               },
               "GET",
               rest + "/ORDERS",
@@ -461,12 +473,12 @@ QList<ExpectedCall> buildTable()
               standard() + role() + range("0-14"),
               {}});
     t.append({"GetOrdersByUserRoleCall",
-              [] {
-                  return OrdersGroup::getOrdersByUserRoleCall.call({.supabaseAccessToken = kToken,
-                                                                    .startRange = 15,
-                                                                    .endRange = 29,
-                                                                    .userRolesId = "ur-1,ur-2",
-                                                                    .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return OrdersGroup::getOrdersByUserRoleCall.call(api, {.supabaseAccessToken = kToken,
+                                                                         .startRange = 15,
+                                                                         .endRange = 29,
+                                                                         .userRolesId = "ur-1,ur-2",
+                                                                         .userRoleId = kRole});
               },
               "GET",
               rest + "/ORDERS",
@@ -474,9 +486,9 @@ QList<ExpectedCall> buildTable()
               standard() + role() + range("15-29"),
               {}});
     t.append({"GetOrdersByCashCountCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::getOrdersByCashCountCall.call(
-                      {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/ORDERS",
@@ -484,9 +496,9 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"GetSubOrderItemsByOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::getSubOrderItemsByOrderCall.call(
-                      {.supabaseAccessToken = kToken, .orderId = "o-1"});
+                      api, {.supabaseAccessToken = kToken, .orderId = "o-1"});
               },
               "GET",
               rest + "/vw_sub_order_items_by_order",
@@ -494,9 +506,9 @@ QList<ExpectedCall> buildTable()
               standard() + emptyRole(),
               {}});
     t.append({"GetOrderPaymentMethodsCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::getOrderPaymentMethodsCall.call(
-                      {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/ORDER_PAYMENT_METHODS",
@@ -506,100 +518,101 @@ QList<ExpectedCall> buildTable()
 
     // ---- Orders: changes and payment ----
     t.append({"PatchCancelOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::patchCancelOrderCall.call(
-                      {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
               },
               "PATCH", rest + "/ORDERS", "order_id=eq.o-1", standard() + role(),
               BodyKinds{{"order_is_canceled", T}}});
     t.append({"PatchCancelSubOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::patchCancelSubOrderCall.call(
-                      {.supabaseAccessToken = kToken, .subOrderId = "so-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .subOrderId = "so-1", .userRoleId = kRole});
               },
               "PATCH", rest + "/SUB_ORDERS", "sub_order_id=eq.so-1", standard() + role(),
               BodyKinds{{"sub_order_is_canceled", T}}});
     t.append({"PatchCancelSubOrderItemCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::patchCancelSubOrderItemCall.call(
-                      {.supabaseAccessToken = kToken, .subOrderItemId = "soi-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .subOrderItemId = "soi-1", .userRoleId = kRole});
               },
               "PATCH", rest + "/SUB_ORDER_ITEMS", "sub_order_item_id=eq.soi-1", standard() + role(),
               BodyKinds{{"sub_order_item_is_canceled", T}}});
     t.append({"PatchCloseOrderCall",
-              [] {
-                  return OrdersGroup::patchCloseOrderCall.call({.supabaseAccessToken = kToken,
-                                                                .orderId = "o-1",
-                                                                .closingAt = "2024-05-01 13:45:10.000Z",
-                                                                .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return OrdersGroup::patchCloseOrderCall.call(api, {.supabaseAccessToken = kToken,
+                                                                     .orderId = "o-1",
+                                                                     .closingAt = "2024-05-01 13:45:10.000Z",
+                                                                     .userRoleId = kRole});
               },
               "PATCH", rest + "/ORDERS", "order_id=eq.o-1", standard() + role(),
               BodyKinds{{"closing_at", S}}});
     t.append({"PatchReopenOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::patchReopenOrderCall.call(
-                      {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
               },
               "PATCH", rest + "/ORDERS", "order_id=eq.o-1", standard() + role(),
               BodyKinds{{"closing_at", N}}});
     t.append({"PatchCommentAndCutleryCall",
-              [] {
-                  return OrdersGroup::patchCommentAndCutleryCall.call({.supabaseAccessToken = kToken,
-                                                                       .orderId = "o-1",
-                                                                       .orderComment = "sin sal",
-                                                                       .cutlery = 3,
-                                                                       .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return OrdersGroup::patchCommentAndCutleryCall.call(api, {.supabaseAccessToken = kToken,
+                                                                            .orderId = "o-1",
+                                                                            .orderComment = "sin sal",
+                                                                            .cutlery = 3,
+                                                                            .userRoleId = kRole});
               },
               "PATCH", rest + "/ORDERS", "order_id=eq.o-1", standard() + role(),
               BodyKinds{{"order_comment", S}, {"cutlery", I}}});
     t.append(
         {"PatchAddClientToOrderCall",
-         [] {
+         [](ApiManager &api) {
              return OrdersGroup::patchAddClientToOrderCall.call(
+                 api,
                  {.supabaseAccessToken = kToken, .orderId = "o-1", .clientId = "cl-1", .userRoleId = kRole});
          },
          "PATCH", rest + "/ORDERS", "order_id=eq.o-1", standard() + role(), BodyKinds{{"client_id", S}}});
     t.append({"PatchDeleteClientFromOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::patchDeleteClientFromOrderCall.call(
-                      {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .orderId = "o-1", .userRoleId = kRole});
               },
               "PATCH", rest + "/ORDERS", "order_id=eq.o-1", standard() + role(),
               BodyKinds{{"client_id", N}}});
     t.append({"PatchApplyDiscountsToOrderCall",
-              [] {
-                  return OrdersGroup::patchApplyDiscountsToOrderCall.call({.supabaseAccessToken = kToken,
-                                                                           .orderId = "o-1",
-                                                                           .discountAmount = 200.0,
-                                                                           .discountBalance = 50.0,
-                                                                           .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return OrdersGroup::patchApplyDiscountsToOrderCall.call(api, {.supabaseAccessToken = kToken,
+                                                                                .orderId = "o-1",
+                                                                                .discountAmount = 200.0,
+                                                                                .discountBalance = 50.0,
+                                                                                .userRoleId = kRole});
               },
               "PATCH", rest + "/ORDERS", "order_id=eq.o-1", standard() + role(),
               BodyKinds{{"discount_balance", R}, {"discount_amount", R}, {"discount_percentage", N}}});
     // Payment carries the acting role like every other write.
     t.append({"PayOrderCall",
-              [] {
+              [](ApiManager &api) {
                   return OrdersGroup::payOrderCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .pOrderPaymentMethodsJson = QList<OrderedJson>{paymentLine()},
-                       .pCashRegisterId = "cr-1",
-                       .pOrderId = "o-1",
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .pOrderPaymentMethodsJson = QList<OrderedJson>{paymentLine()},
+                            .pCashRegisterId = "cr-1",
+                            .pOrderId = "o-1",
+                            .userRoleId = kRole});
               },
               "POST", rpc + "fn_pay_order", "", standard() + role(),
               BodyKinds{{"p_order_payment_methods", A}, {"p_cash_register_id", S}, {"p_order_id", S}}});
 
     // ---- Invoices and metrics ----
     t.append({"PostCreateArgInvoiceCall",
-              [] {
+              [](ApiManager &api) {
                   return InvoicesGroup::postCreateArgInvoiceCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .tipoComprobante = 1,
-                       .puntoVenta = 3,
-                       .tipoDocumentoComprador = 80,
-                       .numeroDocumentoComprador = Q_INT64_C(20123456789),
-                       .orderId = "o-1",
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .tipoComprobante = 1,
+                            .puntoVenta = 3,
+                            .tipoDocumentoComprador = 80,
+                            .numeroDocumentoComprador = Q_INT64_C(20123456789),
+                            .orderId = "o-1",
+                            .userRoleId = kRole});
               },
               "POST", rpc + "fn_create_arg_invoice", "", standard() + role(),
               BodyKinds{{"p_tipo_comprobante", I},
@@ -608,9 +621,9 @@ QList<ExpectedCall> buildTable()
                         {"p_numero_documento_comprador", I},
                         {"p_order_id", S}}});
     t.append({"GetOrderInvoiceByIDCall",
-              [] {
+              [](ApiManager &api) {
                   return InvoicesGroup::getOrderInvoiceByIDCall.call(
-                      {.supabaseAccessToken = kToken, .orderInvoiceId = "oi-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .orderInvoiceId = "oi-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/ORDER_INVOICES",
@@ -618,9 +631,9 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"GetArgInvoiceByIDCall",
-              [] {
+              [](ApiManager &api) {
                   return InvoicesGroup::getArgInvoiceByIDCall.call(
-                      {.supabaseAccessToken = kToken, .argInvoiceId = "ai-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .argInvoiceId = "ai-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/ARG_INVOICES",
@@ -628,20 +641,20 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"PostReadMetricsCall",
-              [] {
-                  return MetricsGroup::postReadMetricsCall.call({.supabaseAccessToken = kToken,
-                                                                 .pBranchId = "b-1",
-                                                                 .periodFilter = "3M",
-                                                                 .startDate = "04/04/1998",
-                                                                 .endDate = "04/04/1998",
-                                                                 .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return MetricsGroup::postReadMetricsCall.call(api, {.supabaseAccessToken = kToken,
+                                                                      .pBranchId = "b-1",
+                                                                      .periodFilter = "3M",
+                                                                      .startDate = "04/04/1998",
+                                                                      .endDate = "04/04/1998",
+                                                                      .userRoleId = kRole});
               },
               "POST", rpc + "fn_metrics", "", standard() + role(),
               BodyKinds{{"p_branch_id", S}, {"period_filter", S}, {"start_date", S}, {"end_date", S}}});
     t.append({"GetClientsQuantityByCompanyCall",
-              [] {
+              [](ApiManager &api) {
                   return MetricsGroup::getClientsQuantityByCompanyCall.call(
-                      {.supabaseAccessToken = kToken, .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .companyId = "co-1"});
               },
               "GET",
               rest + "/vw_clients_quantity_by_company",
@@ -652,15 +665,15 @@ QList<ExpectedCall> buildTable()
     // ---- Cash registers and counts ----
     t.append(
         {"GetCashCountFilterCall",
-         [] {
+         [](ApiManager &api) {
              return CashRegistersGroup::getCashCountFilterCall.call(
-                 {.supabaseAccessToken = kToken,
-                  .cashRegisterId = "cr-1,cr-2",
-                  .startRange = 0,
-                  .endRange = 14,
-                  .cashCountStatus = "&closed_at=not.is.null",
-                  .differenceFilter = "&difference=gt.0",
-                  .userRoleId = kRole});
+                 api, {.supabaseAccessToken = kToken,
+                       .cashRegisterId = "cr-1,cr-2",
+                       .startRange = 0,
+                       .endRange = 14,
+                       .cashCountStatus = "&closed_at=not.is.null",
+                       .differenceFilter = "&difference=gt.0",
+                       .userRoleId = kRole});
          },
          "GET",
          rest + "/CASH_COUNTS",
@@ -668,9 +681,9 @@ QList<ExpectedCall> buildTable()
          standard() + role() + range("0-14"),
          {}});
     t.append({"GetCashCountPaymentMethodsCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::getCashCountPaymentMethodsCall.call(
-                      {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/CASH_COUNT_PAYMENT_METHODS",
@@ -678,9 +691,9 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"GetCashCountDetailsCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::getCashCountDetailsCall.call(
-                      {.supabaseAccessToken = kToken, .cashCountId = "cc-1"});
+                      api, {.supabaseAccessToken = kToken, .cashCountId = "cc-1"});
               },
               "GET",
               rest + "/vw_cash_count_details",
@@ -688,9 +701,9 @@ QList<ExpectedCall> buildTable()
               standard() + emptyRole(),
               {}});
     t.append({"GetCashRegisterMovementsByCashCountCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::getCashRegisterMovementsByCashCountCall.call(
-                      {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/CASH_REGISTER_MOVEMENTS",
@@ -698,13 +711,13 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"GetCashRegisterMovementsByBranchCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::getCashRegisterMovementsByBranchCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .branchId = "b-1",
-                       .startRange = 0,
-                       .endRange = 14,
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .branchId = "b-1",
+                            .startRange = 0,
+                            .endRange = 14,
+                            .userRoleId = kRole});
               },
               "GET",
               rest + "/CASH_REGISTER_MOVEMENTS",
@@ -713,27 +726,27 @@ QList<ExpectedCall> buildTable()
               {}});
     t.append(
         {"PostCashCountCall",
-         [] {
-             return CashRegistersGroup::postCashCountCall.call({.supabaseAccessToken = kToken,
-                                                                .cashRegisterId = "cr-1",
-                                                                .initialAmount = "1500.5",
-                                                                .initialComment = "apertura",
-                                                                .userRoleId = kRole});
+         [](ApiManager &api) {
+             return CashRegistersGroup::postCashCountCall.call(api, {.supabaseAccessToken = kToken,
+                                                                     .cashRegisterId = "cr-1",
+                                                                     .initialAmount = "1500.5",
+                                                                     .initialComment = "apertura",
+                                                                     .userRoleId = kRole});
          },
          "POST", rest + "/CASH_COUNTS", "", standard() + role(),
          BodyKinds{
              {"cash_register_id", S}, {"initial_amount", S}, {"initial_comment", S}, {"created_by", S}}});
     t.append({"PostCloseCashCountCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::postCloseCashCountCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .pCashCountPaymentMethodsJson =
-                           QList<OrderedJson>{OrderedJson::object({{"cash_count_id", "cc-1"},
-                                                                   {"payment_method_id", "pm-1"},
-                                                                   {"payment_method_amount", 1500.0}})},
-                       .pFinalCommnet = "cierre",
-                       .pCashCountId = "cc-1",
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .pCashCountPaymentMethodsJson =
+                                QList<OrderedJson>{OrderedJson::object({{"cash_count_id", "cc-1"},
+                                                                        {"payment_method_id", "pm-1"},
+                                                                        {"payment_method_amount", 1500.0}})},
+                            .pFinalCommnet = "cierre",
+                            .pCashCountId = "cc-1",
+                            .userRoleId = kRole});
               },
               "POST", rpc + "fn_close_cash_count", "", standard() + role(),
               BodyKinds{{"p_cash_count_payment_methods", A},
@@ -741,9 +754,9 @@ QList<ExpectedCall> buildTable()
                         {"p_final_commnet", S},
                         {"p_cash_count_id", S}}});
     t.append({"DeleteCashCountCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::deleteCashCountCall.call(
-                      {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/CASH_COUNTS",
@@ -751,30 +764,30 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"PostCashRegisterCall",
-              [] {
-                  return CashRegistersGroup::postCashRegisterCall.call({.supabaseAccessToken = kToken,
-                                                                        .sectorId = "s-1",
-                                                                        .cashRegisterName = "Caja 1",
-                                                                        .description = "",
-                                                                        .branchId = "b-1",
-                                                                        .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return CashRegistersGroup::postCashRegisterCall.call(api, {.supabaseAccessToken = kToken,
+                                                                             .sectorId = "s-1",
+                                                                             .cashRegisterName = "Caja 1",
+                                                                             .description = "",
+                                                                             .branchId = "b-1",
+                                                                             .userRoleId = kRole});
               },
               "POST", rest + "/CASH_REGISTERS", "", standard() + role(),
               BodyKinds{{"sector_id", S}, {"cash_register_name", S}, {"description", S}, {"branch_id", S}}});
     t.append({"PatchCashRegistersCall",
-              [] {
-                  return CashRegistersGroup::patchCashRegistersCall.call({.supabaseAccessToken = kToken,
-                                                                          .cashRegisterId = "cr-1",
-                                                                          .cashRegisterName = "Caja 2",
-                                                                          .description = "",
-                                                                          .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return CashRegistersGroup::patchCashRegistersCall.call(api, {.supabaseAccessToken = kToken,
+                                                                               .cashRegisterId = "cr-1",
+                                                                               .cashRegisterName = "Caja 2",
+                                                                               .description = "",
+                                                                               .userRoleId = kRole});
               },
               "PATCH", rest + "/CASH_REGISTERS", "cash_register_id=eq.cr-1", standard() + role(),
               BodyKinds{{"cash_register_name", S}, {"description", S}}});
     t.append({"DeleteCashRegisterCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::deleteCashRegisterCall.call(
-                      {.supabaseAccessToken = kToken, .cashRegisterId = "cr-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .cashRegisterId = "cr-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/CASH_REGISTERS",
@@ -782,15 +795,15 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"PostCashRegisterMovementCall",
-              [] {
+              [](ApiManager &api) {
                   return CashRegistersGroup::postCashRegisterMovementCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .cashRegisterId = "cr-1",
-                       .cashRegisterMovementAmount = -250.5,
-                       .paymentMethodId = "pm-1",
-                       .cashRegisterMovementComment = "proveedor",
-                       .branchId = "b-1",
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .cashRegisterId = "cr-1",
+                            .cashRegisterMovementAmount = -250.5,
+                            .paymentMethodId = "pm-1",
+                            .cashRegisterMovementComment = "proveedor",
+                            .branchId = "b-1",
+                            .userRoleId = kRole});
               },
               "POST", rest + "/CASH_REGISTER_MOVEMENTS", "", standard() + role(),
               BodyKinds{{"cash_register_id", S},
@@ -802,15 +815,15 @@ QList<ExpectedCall> buildTable()
 
     // ---- Menu catalogue ----
     t.append({"PostCategoryCall",
-              [] {
-                  return MenuManagmentGroup::postCategoryCall.call({.supabaseAccessToken = kToken,
-                                                                    .categoryName = "Bebidas",
-                                                                    .description = "",
-                                                                    .branchId = "b-1",
-                                                                    .photoUrl = "",
-                                                                    .photoBlurHash = "",
-                                                                    .isActive = true,
-                                                                    .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return MenuManagmentGroup::postCategoryCall.call(api, {.supabaseAccessToken = kToken,
+                                                                         .categoryName = "Bebidas",
+                                                                         .description = "",
+                                                                         .branchId = "b-1",
+                                                                         .photoUrl = "",
+                                                                         .photoBlurHash = "",
+                                                                         .isActive = true,
+                                                                         .userRoleId = kRole});
               },
               "POST", rest + "/CATEGORIES", "", standard() + role(),
               BodyKinds{{"category_name", S},
@@ -820,15 +833,15 @@ QList<ExpectedCall> buildTable()
                         {"photo_blur_hash", S},
                         {"is_active", T}}});
     t.append({"PatchCategoryCall",
-              [] {
-                  return MenuManagmentGroup::patchCategoryCall.call({.supabaseAccessToken = kToken,
-                                                                     .categoryId = "cat-1",
-                                                                     .categoryName = "Bebidas",
-                                                                     .description = "",
-                                                                     .photoUrl = "",
-                                                                     .photoBlurHash = "",
-                                                                     .isActive = false,
-                                                                     .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return MenuManagmentGroup::patchCategoryCall.call(api, {.supabaseAccessToken = kToken,
+                                                                          .categoryId = "cat-1",
+                                                                          .categoryName = "Bebidas",
+                                                                          .description = "",
+                                                                          .photoUrl = "",
+                                                                          .photoBlurHash = "",
+                                                                          .isActive = false,
+                                                                          .userRoleId = kRole});
               },
               "PATCH", rest + "/CATEGORIES", "category_id=eq.cat-1", standard() + role(),
               BodyKinds{{"category_name", S},
@@ -837,9 +850,9 @@ QList<ExpectedCall> buildTable()
                         {"photo_blur_hash", S},
                         {"is_active", F}}});
     t.append({"DeleteCategoryCall",
-              [] {
+              [](ApiManager &api) {
                   return MenuManagmentGroup::deleteCategoryCall.call(
-                      {.supabaseAccessToken = kToken, .categoryId = "cat-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .categoryId = "cat-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/CATEGORIES",
@@ -847,12 +860,12 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"PostSubcategoryCall",
-              [] {
-                  return MenuManagmentGroup::postSubcategoryCall.call({.supabaseAccessToken = kToken,
-                                                                       .categoryId = "cat-1",
-                                                                       .subcategoryName = "Gaseosas",
-                                                                       .isActive = true,
-                                                                       .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return MenuManagmentGroup::postSubcategoryCall.call(api, {.supabaseAccessToken = kToken,
+                                                                            .categoryId = "cat-1",
+                                                                            .subcategoryName = "Gaseosas",
+                                                                            .isActive = true,
+                                                                            .userRoleId = kRole});
               },
               "POST", rest + "/SUBCATEGORIES", "", standard() + role(),
               BodyKinds{{"category_id", S},
@@ -862,13 +875,13 @@ QList<ExpectedCall> buildTable()
                         {"photo_blur_hash", S},
                         {"is_active", T}}});
     t.append({"PatchSubcategoryCall",
-              [] {
-                  return MenuManagmentGroup::patchSubcategoryCall.call({.supabaseAccessToken = kToken,
-                                                                        .categoryId = "cat-1",
-                                                                        .subcategoryName = "Gaseosas",
-                                                                        .subcategoryId = "sub-1",
-                                                                        .isActive = false,
-                                                                        .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return MenuManagmentGroup::patchSubcategoryCall.call(api, {.supabaseAccessToken = kToken,
+                                                                             .categoryId = "cat-1",
+                                                                             .subcategoryName = "Gaseosas",
+                                                                             .subcategoryId = "sub-1",
+                                                                             .isActive = false,
+                                                                             .userRoleId = kRole});
               },
               "PATCH", rest + "/SUBCATEGORIES", "subcategory_id=eq.sub-1", standard() + role(),
               BodyKinds{{"category_id", S},
@@ -878,9 +891,9 @@ QList<ExpectedCall> buildTable()
                         {"photo_blur_hash", S},
                         {"is_active", F}}});
     t.append({"DeleteSubcategoryCall",
-              [] {
+              [](ApiManager &api) {
                   return MenuManagmentGroup::deleteSubcategoryCall.call(
-                      {.supabaseAccessToken = kToken, .subcategoryId = "sub-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .subcategoryId = "sub-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/SUBCATEGORIES",
@@ -888,20 +901,20 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"PostCreateOrUpdateProductAndVariantConditionalCall",
-              [] {
+              [](ApiManager &api) {
                   return MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .pName = "Agua",
-                       .pDescription = "",
-                       .pProductId = std::nullopt,
-                       .pCategoryId = "cat-1",
-                       .pSubcategoryId = std::nullopt,
-                       .pBranchId = "b-1",
-                       .pHasVariants = false,
-                       .pPrice = 1500.0,
-                       .pProductVariantNumber = 12,
-                       .pIsActive = true,
-                       .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken,
+                            .pName = "Agua",
+                            .pDescription = "",
+                            .pProductId = std::nullopt,
+                            .pCategoryId = "cat-1",
+                            .pSubcategoryId = std::nullopt,
+                            .pBranchId = "b-1",
+                            .pHasVariants = false,
+                            .pPrice = 1500.0,
+                            .pProductVariantNumber = 12,
+                            .pIsActive = true,
+                            .userRoleId = kRole});
               },
               "POST", rpc + "fn_create_or_update_product_and_product_variant_conditional", "",
               standard() + role(),
@@ -919,9 +932,9 @@ QList<ExpectedCall> buildTable()
                         {"p_photo_blur_hash", S},
                         {"p_is_active", T}}});
     t.append({"DeleteProductCall",
-              [] {
+              [](ApiManager &api) {
                   return MenuManagmentGroup::deleteProductCall.call(
-                      {.supabaseAccessToken = kToken, .productId = "p-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .productId = "p-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/PRODUCTS",
@@ -929,9 +942,9 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"DeleteProductVariantCall",
-              [] {
+              [](ApiManager &api) {
                   return MenuManagmentGroup::deleteProductVariantCall.call(
-                      {.supabaseAccessToken = kToken, .productVariantId = "pv-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .productVariantId = "pv-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/PRODUCT_VARIANTS",
@@ -939,9 +952,9 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"GetProductVariantHistoryCall",
-              [] {
+              [](ApiManager &api) {
                   return MenuManagmentGroup::getProductVariantHistoryCall.call(
-                      {.supabaseAccessToken = kToken, .productVariantId = "pv-1"});
+                      api, {.supabaseAccessToken = kToken, .productVariantId = "pv-1"});
               },
               "GET",
               rest + "/PRODUCT_VARIANT_HISTORY",
@@ -951,9 +964,9 @@ QList<ExpectedCall> buildTable()
 
     // ---- Company settings ----
     t.append({"GetBranchesByCompanyCall",
-              [] {
+              [](ApiManager &api) {
                   return CompanySettingsGroup::getBranchesByCompanyCall.call(
-                      {.supabaseAccessToken = kToken, .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .companyId = "co-1"});
               },
               "GET",
               rest + "/BRANCHES",
@@ -961,15 +974,15 @@ QList<ExpectedCall> buildTable()
               standard() + HeaderList{{"company_id", "co-1"}},
               {}});
     t.append({"PostBranchCall",
-              [] {
-                  return CompanySettingsGroup::postBranchCall.call({.supabaseAccessToken = kToken,
-                                                                    .companyId = "co-1",
-                                                                    .branchName = "Centro",
-                                                                    .address = "Av. 1",
-                                                                    .phoneNumber = "11",
-                                                                    .branchNumber = 4,
-                                                                    .userRoleId = kRole,
-                                                                    .populate = false});
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::postBranchCall.call(api, {.supabaseAccessToken = kToken,
+                                                                         .companyId = "co-1",
+                                                                         .branchName = "Centro",
+                                                                         .address = "Av. 1",
+                                                                         .phoneNumber = "11",
+                                                                         .branchNumber = 4,
+                                                                         .userRoleId = kRole,
+                                                                         .populate = false});
               },
               "POST", rest + "/BRANCHES", "", standard() + role() + HeaderList{{"populate", "false"}},
               BodyKinds{{"company_id", S},
@@ -978,25 +991,25 @@ QList<ExpectedCall> buildTable()
                         {"phone_number", S},
                         {"branch_number", I}}});
     t.append({"PatchBranchCall",
-              [] {
-                  return CompanySettingsGroup::patchBranchCall.call({.supabaseAccessToken = kToken,
-                                                                     .branchId = "b-1",
-                                                                     .branchName = "Centro",
-                                                                     .address = "Av. 1",
-                                                                     .phoneNumber = "11",
-                                                                     .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::patchBranchCall.call(api, {.supabaseAccessToken = kToken,
+                                                                          .branchId = "b-1",
+                                                                          .branchName = "Centro",
+                                                                          .address = "Av. 1",
+                                                                          .phoneNumber = "11",
+                                                                          .userRoleId = kRole});
               },
               "PATCH", rest + "/BRANCHES", "branch_id=eq.b-1", standard() + role(),
               BodyKinds{{"branch_name", S}, {"address", S}, {"phone_number", S}, {"branch_number", N}}});
     t.append({"PatchCompanyCompleteCall",
-              [] {
+              [](ApiManager &api) {
                   return CompanySettingsGroup::patchCompanyCompleteCall.call(
-                      {.supabaseAccessToken = kToken,
-                       .companyId = "co-1",
-                       .companyName = "Velmora SA",
-                       .taxIdentification = "30712345678",
-                       .userRoleId = kRole,
-                       .taxSituation = "Responsable Inscripto"});
+                      api, {.supabaseAccessToken = kToken,
+                            .companyId = "co-1",
+                            .companyName = "Velmora SA",
+                            .taxIdentification = "30712345678",
+                            .userRoleId = kRole,
+                            .taxSituation = "Responsable Inscripto"});
               },
               "PATCH", rest + "/COMPANIES", "company_id=eq.co-1", standard() + role(),
               BodyKinds{{"company_name", S},
@@ -1008,8 +1021,9 @@ QList<ExpectedCall> buildTable()
                         {"tax_situation", S},
                         {"gross_income_number", S}}});
     t.append({"PatchCompanyEssentialCall",
-              [] {
-                  return CompanySettingsGroup::patchCompanyEssentialCall.call({.supabaseAccessToken = kToken,
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::patchCompanyEssentialCall.call(api,
+                                                                              {.supabaseAccessToken = kToken,
                                                                                .companyId = "co-1",
                                                                                .companyName = "Velmora SA",
                                                                                .userRoleId = kRole});
@@ -1017,18 +1031,19 @@ QList<ExpectedCall> buildTable()
               "PATCH", rest + "/COMPANIES", "company_id=eq.co-1", standard() + role(),
               BodyKinds{{"company_name", S}, {"address", S}, {"description", S}}});
     t.append({"PatchCompanyPhotoCall",
-              [] {
-                  return CompanySettingsGroup::patchCompanyPhotoCall.call({.supabaseAccessToken = kToken,
-                                                                           .companyId = "co-1",
-                                                                           .photoUrl = "https://x/y.png",
-                                                                           .photoBlurHash = "LEHV6n",
-                                                                           .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::patchCompanyPhotoCall.call(api, {.supabaseAccessToken = kToken,
+                                                                                .companyId = "co-1",
+                                                                                .photoUrl = "https://x/y.png",
+                                                                                .photoBlurHash = "LEHV6n",
+                                                                                .userRoleId = kRole});
               },
               "PATCH", rest + "/COMPANIES", "company_id=eq.co-1", standard() + role(),
               BodyKinds{{"photo_url", S}, {"photo_blur_hash", S}}});
     t.append({"PatchCompanyLoyaltyCall",
-              [] {
-                  return CompanySettingsGroup::patchCompanyLoyaltyCall.call({.supabaseAccessToken = kToken,
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::patchCompanyLoyaltyCall.call(api,
+                                                                            {.supabaseAccessToken = kToken,
                                                                              .companyId = "co-1",
                                                                              .firstTimeBonus = true,
                                                                              .firstTimeBonusAmount = 1500.0,
@@ -1046,8 +1061,9 @@ QList<ExpectedCall> buildTable()
                         {"redemption_limit_per_day", I},
                         {"time_to_redeem", I}}});
     t.append({"PostPaymentMethodCall",
-              [] {
-                  return CompanySettingsGroup::postPaymentMethodCall.call({.supabaseAccessToken = kToken,
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::postPaymentMethodCall.call(api,
+                                                                          {.supabaseAccessToken = kToken,
                                                                            .companyId = "co-1",
                                                                            .paymentMethodName = "Efectivo",
                                                                            .userRoleId = kRole});
@@ -1055,8 +1071,9 @@ QList<ExpectedCall> buildTable()
               "POST", rest + "/PAYMENT_METHODS", "", standard() + role(),
               BodyKinds{{"company_id", S}, {"payment_method_name", S}, {"description", S}}});
     t.append({"PatchPaymentMethodCall",
-              [] {
-                  return CompanySettingsGroup::patchPaymentMethodCall.call({.supabaseAccessToken = kToken,
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::patchPaymentMethodCall.call(api,
+                                                                           {.supabaseAccessToken = kToken,
                                                                             .paymentMethodName = "Débito",
                                                                             .paymentMethodId = "pm-1",
                                                                             .userRoleId = kRole});
@@ -1064,34 +1081,35 @@ QList<ExpectedCall> buildTable()
               "PATCH", rest + "/PAYMENT_METHODS", "payment_method_id=eq.pm-1", standard() + role(),
               BodyKinds{{"payment_method_name", S}, {"description", S}}});
     t.append({"DeletePaymentMethodCall",
-              [] {
+              [](ApiManager &api) {
                   return CompanySettingsGroup::deletePaymentMethodCall.call(
-                      {.supabaseAccessToken = kToken, .paymentMethodId = "pm-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .paymentMethodId = "pm-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/PAYMENT_METHODS",
               "payment_method_id=eq.pm-1",
               standard() + role(),
               {}});
-    t.append(
-        {"PostDeleteDataCall",
-         [] {
-             return CompanySettingsGroup::postDeleteDataCall.call(
-                 {.supabaseAccessToken = kToken, .pTypeDelete = 1, .pBranchId = "b-1", .userRoleId = kRole});
-         },
-         "POST", rpc + "fn_delete_data", "", standard() + role(),
-         BodyKinds{{"p_type_delete", I}, {"p_branch_id", S}, {"p_company_id", S}}});
+    t.append({"PostDeleteDataCall",
+              [](ApiManager &api) {
+                  return CompanySettingsGroup::postDeleteDataCall.call(api, {.supabaseAccessToken = kToken,
+                                                                             .pTypeDelete = 1,
+                                                                             .pBranchId = "b-1",
+                                                                             .userRoleId = kRole});
+              },
+              "POST", rpc + "fn_delete_data", "", standard() + role(),
+              BodyKinds{{"p_type_delete", I}, {"p_branch_id", S}, {"p_company_id", S}}});
     t.append({"PostInitialSetupFunctionCall",
-              [] {
+              [](ApiManager &api) {
                   return CompanySettingsGroup::postInitialSetupFunctionCall.call(
-                      {.email = "ana@x.com",
-                       .phoneNumber = "11",
-                       .userName = "Ana",
-                       .surname = "Paz",
-                       .companyName = "Velmora SA",
-                       .userId = "u-1",
-                       .birthDate = "2001-05-04 03:00:00.000Z",
-                       .nationalIdentityNumber = "30111222"});
+                      api, {.email = "ana@x.com",
+                            .phoneNumber = "11",
+                            .userName = "Ana",
+                            .surname = "Paz",
+                            .companyName = "Velmora SA",
+                            .userId = "u-1",
+                            .birthDate = "2001-05-04 03:00:00.000Z",
+                            .nationalIdentityNumber = "30111222"});
               },
               "POST", rpc + "fn_initial_setup", "", anonymous(),
               BodyKinds{{"email", S},
@@ -1152,24 +1170,24 @@ QList<ExpectedCall> buildTable()
             roleBody.append({flag, N});
         roleBody.append({"p_manage_invoices", F});
         t.append({"PostCreateOrUpdateRoleAndPermissionsCall",
-                  [] {
+                  [](ApiManager &api) {
                       return CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall.call(
-                          {.supabaseAccessToken = kToken,
-                           .companyId = "co-1",
-                           .orderC = true,
-                           .roleName = "Mozo",
-                           .description = "",
-                           .roleId = std::nullopt,
-                           .userRoleId = kRole,
-                           .manageInvoices = false});
+                          api, {.supabaseAccessToken = kToken,
+                                .companyId = "co-1",
+                                .orderC = true,
+                                .roleName = "Mozo",
+                                .description = "",
+                                .roleId = std::nullopt,
+                                .userRoleId = kRole,
+                                .manageInvoices = false});
                   },
                   "POST", rpc + "fn_create_or_update_role_and_role_permissions", "", standard() + role(),
                   roleBody});
     }
     t.append({"DeleteRoleCall",
-              [] {
+              [](ApiManager &api) {
                   return CompanySettingsGroup::deleteRoleCall.call(
-                      {.supabaseAccessToken = kToken, .roleId = "ro-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .roleId = "ro-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/ROLES",
@@ -1179,28 +1197,28 @@ QList<ExpectedCall> buildTable()
 
     // ---- Branch setup ----
     t.append({"PostSectorCall",
-              [] {
-                  return BranchSettingsGroup::postSectorCall.call({.supabaseAccessToken = kToken,
-                                                                   .branchId = "b-1",
-                                                                   .sectorName = "Salón",
-                                                                   .description = "",
-                                                                   .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return BranchSettingsGroup::postSectorCall.call(api, {.supabaseAccessToken = kToken,
+                                                                        .branchId = "b-1",
+                                                                        .sectorName = "Salón",
+                                                                        .description = "",
+                                                                        .userRoleId = kRole});
               },
               "POST", rest + "/SECTORS", "", standard() + role() + prefer(),
               BodyKinds{{"branch_id", S}, {"sector_name", S}, {"description", S}}});
     t.append({"PatchSectorCall",
-              [] {
-                  return BranchSettingsGroup::patchSectorCall.call({.supabaseAccessToken = kToken,
-                                                                    .sectorId = "s-1",
-                                                                    .sectorName = "Terraza",
-                                                                    .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return BranchSettingsGroup::patchSectorCall.call(api, {.supabaseAccessToken = kToken,
+                                                                         .sectorId = "s-1",
+                                                                         .sectorName = "Terraza",
+                                                                         .userRoleId = kRole});
               },
               "PATCH", rest + "/SECTORS", "sector_id=eq.s-1", standard() + role(),
               BodyKinds{{"sector_name", S}, {"description", S}}});
     t.append({"DeleteSectorCall",
-              [] {
+              [](ApiManager &api) {
                   return BranchSettingsGroup::deleteSectorCall.call(
-                      {.supabaseAccessToken = kToken, .sectorId = "s-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .sectorId = "s-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/SECTORS",
@@ -1208,30 +1226,30 @@ QList<ExpectedCall> buildTable()
               standard() + role(),
               {}});
     t.append({"PostTableCall",
-              [] {
-                  return BranchSettingsGroup::postTableCall.call({.supabaseAccessToken = kToken,
-                                                                  .sectorId = "s-1",
-                                                                  .xAxis = 2,
-                                                                  .yAxis = 3,
-                                                                  .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return BranchSettingsGroup::postTableCall.call(api, {.supabaseAccessToken = kToken,
+                                                                       .sectorId = "s-1",
+                                                                       .xAxis = 2,
+                                                                       .yAxis = 3,
+                                                                       .userRoleId = kRole});
               },
               "POST", rest + "/TABLES", "", standard() + role(),
               BodyKinds{{"sector_id", S}, {"x_axis", I}, {"y_axis", I}}});
     t.append({"PatchTableCall",
-              [] {
-                  return BranchSettingsGroup::patchTableCall.call({.supabaseAccessToken = kToken,
-                                                                   .tableId = "t-1",
-                                                                   .tableNumber = 12,
-                                                                   .xAxis = 2,
-                                                                   .yAxis = 3,
-                                                                   .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return BranchSettingsGroup::patchTableCall.call(api, {.supabaseAccessToken = kToken,
+                                                                        .tableId = "t-1",
+                                                                        .tableNumber = 12,
+                                                                        .xAxis = 2,
+                                                                        .yAxis = 3,
+                                                                        .userRoleId = kRole});
               },
               "PATCH", rest + "/TABLES", "table_id=eq.t-1", standard() + role(),
               BodyKinds{{"table_number", S}, {"x_axis", I}, {"y_axis", I}}});
     t.append({"DeleteTableCall",
-              [] {
+              [](ApiManager &api) {
                   return BranchSettingsGroup::deleteTableCall.call(
-                      {.supabaseAccessToken = kToken, .tableId = "t-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .tableId = "t-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/TABLES",
@@ -1240,30 +1258,30 @@ QList<ExpectedCall> buildTable()
               {}});
     t.append(
         {"PostShiftsCall",
-         [] {
-             return BranchSettingsGroup::postShiftsCall.call({.supabaseAccessToken = kToken,
-                                                              .branchId = "b-1",
-                                                              .shiftName = "Mañana",
-                                                              .startTime = "2024-05-01 11:00:00.000Z",
-                                                              .endTime = "2024-05-01 19:00:00.000Z",
-                                                              .userRoleId = kRole});
+         [](ApiManager &api) {
+             return BranchSettingsGroup::postShiftsCall.call(api, {.supabaseAccessToken = kToken,
+                                                                   .branchId = "b-1",
+                                                                   .shiftName = "Mañana",
+                                                                   .startTime = "2024-05-01 11:00:00.000Z",
+                                                                   .endTime = "2024-05-01 19:00:00.000Z",
+                                                                   .userRoleId = kRole});
          },
          "POST", rest + "/SHIFTS", "", standard() + role(),
          BodyKinds{
              {"branch_id", S}, {"shift_name", S}, {"description", S}, {"start_time", S}, {"end_time", S}}});
     t.append({"PatchShiftCall",
-              [] {
-                  return BranchSettingsGroup::patchShiftCall.call({.supabaseAccessToken = kToken,
-                                                                   .shiftId = "sh-1",
-                                                                   .shiftName = "Tarde",
-                                                                   .userRoleId = kRole});
+              [](ApiManager &api) {
+                  return BranchSettingsGroup::patchShiftCall.call(api, {.supabaseAccessToken = kToken,
+                                                                        .shiftId = "sh-1",
+                                                                        .shiftName = "Tarde",
+                                                                        .userRoleId = kRole});
               },
               "PATCH", rest + "/SHIFTS", "shift_id=eq.sh-1", standard() + role(),
               BodyKinds{{"shift_name", S}, {"description", S}, {"start_time", S}, {"end_time", S}}});
     t.append({"DeleteShiftCall",
-              [] {
+              [](ApiManager &api) {
                   return BranchSettingsGroup::deleteShiftCall.call(
-                      {.supabaseAccessToken = kToken, .shiftId = "sh-1", .userRoleId = kRole});
+                      api, {.supabaseAccessToken = kToken, .shiftId = "sh-1", .userRoleId = kRole});
               },
               "DELETE",
               rest + "/SHIFTS",

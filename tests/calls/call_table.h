@@ -23,7 +23,8 @@ using BodyKinds = QList<QPair<QString, QString>>;
 
 struct ExpectedCall {
     QString name;
-    std::function<QCoro::Task<ApiCallResponse>()> send;
+    // Sends the call through the given call layer.
+    std::function<QCoro::Task<ApiCallResponse>(ApiManager &)> send;
     QByteArray method;
     QString path;  // percent-decoded
     QString query; // percent-decoded; empty when the address has no query

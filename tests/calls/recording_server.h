@@ -10,18 +10,21 @@
 
 namespace calls_test {
 
-// A loopback server that answers every request with an empty row list; send() runs one call
-// and hands back the request as it arrived.
+// A loopback server that answers every request with an empty row list, and a call layer pointed
+// at it; send() runs one call and hands back the request as it arrived.
 class RecordingServer final
 {
 public:
-    RecordingServer() : m_server(std::make_unique<velmora::test::LoopbackServer>())
+    RecordingServer()
+        : m_server(std::make_unique<velmora::test::LoopbackServer>()), m_api(std::make_unique<ApiManager>())
     {
         velmora::test::ScriptedReply rows;
         rows.body = "[]";
         m_server->setDefaultReply(rows);
-        pointAt(m_server->baseUrl());
+        pointAt(*m_api, m_server->baseUrl());
     }
+
+    ApiManager &api() const { return *m_api; }
 
     velmora::test::RecordedRequest send(QCoro::Task<ApiCallResponse> task)
     {
@@ -40,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<velmora::test::LoopbackServer> m_server;
+    std::unique_ptr<ApiManager> m_api;
     ApiCallResponse m_lastResponse;
 };
 

@@ -67,11 +67,11 @@ private slots:
     void callsUseCurrentSettings()
     {
         RecordingServer server;
-        AppSettings settings = AppSettings::current();
+        AppSettings settings = server.api().settings();
         settings.setValue(QStringLiteral("activityLogListId"), QStringLiteral("900000000777"));
         settings.setTaskTrackerToken(QStringLiteral("pk_00000000_ROTATEDTOKENROTATEDTOKENROTATED0"));
-        AppSettings::setCurrent(settings);
-        const auto request = server.send(ClickUpGroup::postLogCall.call({.title = "x"}));
+        server.api().setSettings(settings);
+        const auto request = server.send(ClickUpGroup::postLogCall.call(server.api(), {.title = "x"}));
         QCOMPARE(request.path(), QByteArray("/api/v2/list/900000000777/task"));
         QCOMPARE(request.header("Authorization"), QByteArray("pk_00000000_ROTATEDTOKENROTATEDTOKENROTATED0"));
     }

@@ -58,7 +58,8 @@ private slots:
         velmora::test::ScriptedReply rows;
         rows.body = "[]";
         m_server->setDefaultReply(rows);
-        pointAt(m_server->baseUrl());
+        m_api = std::make_unique<ApiManager>();
+        pointAt(*m_api, m_server->baseUrl());
     }
 
     void requestOnTheWire_data()
@@ -75,7 +76,7 @@ private slots:
         const ExpectedCall &expected = callTable().at(index);
 
         m_server->clear();
-        const ApiCallResponse response = velmora::test::runSync(expected.send());
+        const ApiCallResponse response = velmora::test::runSync(expected.send(*m_api));
         QCOMPARE(response.statusCode, 200);
         QCOMPARE(m_server->requests().size(), 1);
         const velmora::test::RecordedRequest request = m_server->lastRequest();
@@ -115,6 +116,7 @@ private slots:
 
 private:
     std::unique_ptr<velmora::test::LoopbackServer> m_server;
+    std::unique_ptr<ApiManager> m_api;
 };
 
 VELMORA_TEST(TestCallConformance)

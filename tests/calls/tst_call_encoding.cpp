@@ -58,7 +58,7 @@ private slots:
     {
         QFETCH(QString, text);
         const auto request = m_server->send(UserAndClientsGroup::getLastClientBalanceByCompanyCall.call(
-            {.supabaseAccessToken = kToken, .clientId = text, .companyId = "co-1"}));
+            m_server->api(), {.supabaseAccessToken = kToken, .clientId = text, .companyId = "co-1"}));
         QCOMPARE(RecordingServer::decoded(request.path()), QStringLiteral("/rest/v1/BALANCE_HISTORY"));
         const QList<QByteArray> parameters = request.query().split('&');
         QCOMPARE(parameters.size(), 4);
@@ -74,8 +74,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, quoted);
-        const auto request = m_server->send(
-            UserAndClientsGroup::getUserSearchCall.call({.supabaseAccessToken = kToken, .search = text}));
+        const auto request = m_server->send(UserAndClientsGroup::getUserSearchCall.call(
+            m_server->api(), {.supabaseAccessToken = kToken, .search = text}));
         QCOMPARE(request.query().count('&'), 0);
         QCOMPARE(RecordingServer::decoded(request.query()), "or=(email.eq." + quoted + ",phone_number.eq." +
                                                                 quoted + ",national_identity_number.eq." +
@@ -103,7 +103,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, quoted);
         const auto request = m_server->send(UserAndClientsGroup::searchClientsByCompanyCall.call(
-            {.supabaseAccessToken = kToken, .companyId = "co-1", .search = text}));
+            m_server->api(), {.supabaseAccessToken = kToken, .companyId = "co-1", .search = text}));
         const QList<QByteArray> parameters = request.query().split('&');
         QCOMPARE(parameters.size(), 3);
         QCOMPARE(parameters.at(0), QByteArray("company_id=eq.co-1"));
@@ -118,6 +118,7 @@ private slots:
     {
         const QString comment = QStringLiteral("pago \"en\" mano\\caja\nsegunda línea\t") + QChar(0x01);
         const auto request = m_server->send(CashRegistersGroup::postCashRegisterMovementCall.call(
+            m_server->api(),
             {.supabaseAccessToken = kToken, .cashRegisterMovementComment = comment, .userRoleId = kRole}));
         const auto body = OrderedJson::parse(request.body);
         QVERIFY(body);
@@ -127,14 +128,14 @@ private slots:
     // The buyer's CUIT has eleven digits: it goes out exact, as an integer.
     void documentNumberIsExact()
     {
-        const auto request = m_server->send(
-            InvoicesGroup::postCreateArgInvoiceCall.call({.supabaseAccessToken = kToken,
-                                                          .tipoComprobante = 1,
-                                                          .puntoVenta = 0,
-                                                          .tipoDocumentoComprador = 80,
-                                                          .numeroDocumentoComprador = Q_INT64_C(20123456789),
-                                                          .orderId = "o-1",
-                                                          .userRoleId = kRole}));
+        const auto request = m_server->send(InvoicesGroup::postCreateArgInvoiceCall.call(
+            m_server->api(), {.supabaseAccessToken = kToken,
+                              .tipoComprobante = 1,
+                              .puntoVenta = 0,
+                              .tipoDocumentoComprador = 80,
+                              .numeroDocumentoComprador = Q_INT64_C(20123456789),
+                              .orderId = "o-1",
+                              .userRoleId = kRole}));
         QVERIFY(request.body.contains("\"p_numero_documento_comprador\": 20123456789"));
         const OrderedJson body = bodyOf(request);
         QVERIFY(body.value("p_numero_documento_comprador").isInteger());
@@ -156,14 +157,15 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QByteArray, text);
         auto request = m_server->send(CashRegistersGroup::postCashRegisterMovementCall.call(
+            m_server->api(),
             {.supabaseAccessToken = kToken, .cashRegisterMovementAmount = amount, .userRoleId = kRole}));
         QVERIFY2(request.body.contains("\"cash_register_movement_amount\": " + text),
                  request.body.constData());
-        request =
-            m_server->send(CompanySettingsGroup::patchCompanyLoyaltyCall.call({.supabaseAccessToken = kToken,
-                                                                               .companyId = "co-1",
-                                                                               .firstTimeBonusAmount = amount,
-                                                                               .userRoleId = kRole}));
+        request = m_server->send(CompanySettingsGroup::patchCompanyLoyaltyCall.call(
+            m_server->api(), {.supabaseAccessToken = kToken,
+                              .companyId = "co-1",
+                              .firstTimeBonusAmount = amount,
+                              .userRoleId = kRole}));
         QVERIFY2(request.body.contains("\"first_time_bonus_amount\": " + text), request.body.constData());
     }
 
@@ -172,7 +174,7 @@ private slots:
     void absentValues()
     {
         const OrderedJson body = bodyOf(m_server->send(OrdersGroup::createSimpleOrderCall.call(
-            {.supabaseAccessToken = kToken, .clientId = std::nullopt})));
+            m_server->api(), {.supabaseAccessToken = kToken, .clientId = std::nullopt})));
         QVERIFY(body.value("p_order_payment_methods").isArray());
         QCOMPARE(body.value("p_order_payment_methods").size(), 0);
         QCOMPARE(body.value("p_client_id"), OrderedJson("null"));
@@ -181,9 +183,10 @@ private slots:
         QVERIFY(body.value("p_total").isNull());
 
         const OrderedJson subOrder =
-            bodyOf(m_server->send(OrdersGroup::createSubOrderAndSubOrderItemsCall.call()));
+            bodyOf(m_server->send(OrdersGroup::createSubOrderAndSubOrderItemsCall.call(m_server->api())));
         QCOMPARE(subOrder.value("p_sub_order_items"), OrderedJson::array());
-        const OrderedJson close = bodyOf(m_server->send(CashRegistersGroup::postCloseCashCountCall.call()));
+        const OrderedJson close =
+            bodyOf(m_server->send(CashRegistersGroup::postCloseCashCountCall.call(m_server->api())));
         QCOMPARE(close.value("p_cash_count_payment_methods"), OrderedJson::array());
     }
 
@@ -193,19 +196,19 @@ private slots:
     {
         const OrderedJson line = OrderedJson::object(
             {{"order_id", "o-1"}, {"payment_method_id", "pm-1"}, {"order_payment_method_amount", -200.0}});
-        OrderedJson body = bodyOf(m_server->send(
-            OrdersGroup::payOrderCall.call({.supabaseAccessToken = kToken,
-                                            .pOrderPaymentMethodsJson = QList<OrderedJson>{line, line},
-                                            .userRoleId = kRole})));
+        OrderedJson body = bodyOf(m_server->send(OrdersGroup::payOrderCall.call(
+            m_server->api(), {.supabaseAccessToken = kToken,
+                              .pOrderPaymentMethodsJson = QList<OrderedJson>{line, line},
+                              .userRoleId = kRole})));
         QCOMPARE(body.value("p_order_payment_methods"), OrderedJson::array({line, line}));
 
         const OrderedJson broken =
             OrderedJson::object({{"payment_method_id", "pm-1"},
                                  {"order_payment_method_amount", std::numeric_limits<double>::quiet_NaN()}});
-        body = bodyOf(m_server->send(
-            OrdersGroup::payOrderCall.call({.supabaseAccessToken = kToken,
-                                            .pOrderPaymentMethodsJson = QList<OrderedJson>{line, broken},
-                                            .userRoleId = kRole})));
+        body = bodyOf(m_server->send(OrdersGroup::payOrderCall.call(
+            m_server->api(), {.supabaseAccessToken = kToken,
+                              .pOrderPaymentMethodsJson = QList<OrderedJson>{line, broken},
+                              .userRoleId = kRole})));
         QCOMPARE(body.value("p_order_payment_methods"), OrderedJson::array());
     }
 
@@ -214,10 +217,10 @@ private slots:
     {
         OrderedJson body =
             bodyOf(m_server->send(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall.call(
-                {.supabaseAccessToken = kToken,
-                 .pProductId = "p-1",
-                 .pProductVariantId = std::nullopt,
-                 .pBranchId = "b-1"})));
+                m_server->api(), {.supabaseAccessToken = kToken,
+                                  .pProductId = "p-1",
+                                  .pProductVariantId = std::nullopt,
+                                  .pBranchId = "b-1"})));
         QCOMPARE(body.value("p_product_id"), OrderedJson("p-1"));
         QCOMPARE(body.value("p_product_variant_id"), OrderedJson("null"));
         QCOMPARE(body.value("p_category_id"), OrderedJson(""));
@@ -227,10 +230,10 @@ private slots:
         QVERIFY(body.value("p_product_variant_number").isNull());
 
         body = bodyOf(m_server->send(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall.call(
-            {.supabaseAccessToken = kToken, .roleId = std::nullopt})));
+            m_server->api(), {.supabaseAccessToken = kToken, .roleId = std::nullopt})));
         QCOMPARE(body.value("p_role_id"), OrderedJson("null"));
         body = bodyOf(m_server->send(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall.call(
-            {.supabaseAccessToken = kToken, .roleId = "ro-1"})));
+            m_server->api(), {.supabaseAccessToken = kToken, .roleId = "ro-1"})));
         QCOMPARE(body.value("p_role_id"), OrderedJson("ro-1"));
     }
 
@@ -245,12 +248,12 @@ private slots:
     {
         QFETCH(std::optional<qint64>, number);
         QFETCH(QString, text);
-        const OrderedJson body =
-            bodyOf(m_server->send(BranchSettingsGroup::patchTableCall.call({.supabaseAccessToken = kToken,
-                                                                            .tableId = "t-1",
-                                                                            .tableNumber = number,
-                                                                            .xAxis = 0,
-                                                                            .yAxis = 5})));
+        const OrderedJson body = bodyOf(m_server->send(
+            BranchSettingsGroup::patchTableCall.call(m_server->api(), {.supabaseAccessToken = kToken,
+                                                                       .tableId = "t-1",
+                                                                       .tableNumber = number,
+                                                                       .xAxis = 0,
+                                                                       .yAxis = 5})));
         QCOMPARE(body.value("table_number"), OrderedJson(text));
         QCOMPARE(body.value("x_axis"), OrderedJson(qint64(0)));
         QCOMPARE(body.value("y_axis"), OrderedJson(qint64(5)));
@@ -261,19 +264,20 @@ private slots:
     void ordersFilterWithoutBounds()
     {
         auto request = m_server->send(OrdersGroup::getOrdersFIlterCall.call(
-            {.supabaseAccessToken = kToken,
-             .sectorId = "s-1",
-             .orderStatus = "&paid_at=is.null&order_is_canceled=is.false",
-             .userRoleId = kRole}));
+            m_server->api(), {.supabaseAccessToken = kToken,
+                              .sectorId = "s-1",
+                              .orderStatus = "&paid_at=is.null&order_is_canceled=is.false",
+                              .userRoleId = kRole}));
         QVERIFY(!request.hasHeader("Range"));
         QCOMPARE(request.query(),
                  QByteArray(
                      "sector_id=in.(s-1)&order=created_at.desc&paid_at=is.null&order_is_canceled=is.false"));
 
-        request = m_server->send(OrdersGroup::getOrdersFIlterCall.call({.supabaseAccessToken = kToken,
-                                                                        .orderStatus = "&paid_at=not.is.null",
-                                                                        .startRange = 0,
-                                                                        .endRange = 14}));
+        request = m_server->send(
+            OrdersGroup::getOrdersFIlterCall.call(m_server->api(), {.supabaseAccessToken = kToken,
+                                                                    .orderStatus = "&paid_at=not.is.null",
+                                                                    .startRange = 0,
+                                                                    .endRange = 14}));
         QCOMPARE(request.query(), QByteArray("sector_id=in.()&order=created_at.desc&paid_at=not.is.null"));
         QCOMPARE(request.header("Range"), QByteArray("0-14"));
     }
@@ -282,7 +286,8 @@ private slots:
     // caller did not give is written as "null"; an error text stays valid JSON.
     void trackerTask()
     {
-        const auto request = m_server->send(ClickUpGroup::postLogCall.call({.title = "accessBlocked",
+        const auto request =
+            m_server->send(ClickUpGroup::postLogCall.call(m_server->api(), {.title = "accessBlocked",
                                                                             .message = std::nullopt,
                                                                             .userId = "u-1",
                                                                             .userRoleId = std::nullopt,
@@ -300,8 +305,8 @@ private slots:
         QVERIFY(!request.hasHeader("user_role_id"));
 
         const QString error = QStringLiteral("fallo 'x'\r\n\"y\"");
-        const OrderedJson report =
-            bodyOf(m_server->send(ClickUpGroup::postInternalErrorCall.call({.message = error})));
+        const OrderedJson report = bodyOf(
+            m_server->send(ClickUpGroup::postInternalErrorCall.call(m_server->api(), {.message = error})));
         QCOMPARE(report.value("description"), OrderedJson(error));
     }
 
@@ -319,7 +324,7 @@ private slots:
         QFETCH(std::optional<QString>, key);
         QFETCH(QByteArray, authorization);
         const auto request = m_server->send(OneSignalGroup::postNewLoginEmailCall.call(
-            {.email = "", .timestamp = "01/05/24 - 10:00:00", .oneSignalApiKey = key}));
+            m_server->api(), {.email = "", .timestamp = "01/05/24 - 10:00:00", .oneSignalApiKey = key}));
         QCOMPARE(request.header("Authorization"), authorization);
         const OrderedJson body = bodyOf(request);
         QCOMPARE(body.value("app_id"), OrderedJson(kAppId));

@@ -27,26 +27,67 @@ private slots:
     void baseAddressesAreAppendedAsConfigured()
     {
         QFETCH(QString, configured);
-        BackendEnvironment::setSource([configured] {
-            return BackendEnvironment::Values{configured, kApiKey};
-        });
-        QCOMPARE(UserAndClientsGroup::getBaseUrl(), configured + "/rest/v1");
-        QCOMPARE(BranchSettingsGroup::getBaseUrl(), configured + "/rest/v1");
-        QCOMPARE(AuthenticationGroup::getBaseUrl(), configured + "/auth/v1");
+        ApiManager api;
+        api.setBackend(configured, kApiKey);
+        QCOMPARE(UserAndClientsGroup::getBaseUrl(api), configured + "/rest/v1");
+        QCOMPARE(BranchSettingsGroup::getBaseUrl(api), configured + "/rest/v1");
+        QCOMPARE(AuthenticationGroup::getBaseUrl(api), configured + "/auth/v1");
+        const ApiRequest rest(QStringLiteral("probe"), ApiCallType::GET, QStringLiteral("/T?a=eq.1"),
+                              ApiRequest::Root::Rest);
+        const ApiRequest auth(QStringLiteral("probe"), ApiCallType::POST, QStringLiteral("/token"),
+                              ApiRequest::Root::Auth);
+        const ApiRequest store(QStringLiteral("probe"), ApiCallType::POST, QStringLiteral("/object/A/b.png"),
+                               ApiRequest::Root::Storage);
+        const ApiRequest absolute(QStringLiteral("probe"), ApiCallType::GET,
+                                  QStringLiteral("https://elsewhere.example/x"));
+        QCOMPARE(rest.resolvedAddress(api), configured + "/rest/v1/T?a=eq.1");
+        QCOMPARE(auth.resolvedAddress(api), configured + "/auth/v1/token");
+        QCOMPARE(store.resolvedAddress(api), configured + "/storage/v1/object/A/b.png");
+        QCOMPARE(absolute.resolvedAddress(api), QStringLiteral("https://elsewhere.example/x"));
+    }
+
+    // The address is resolved when the request is sent, so a backend set after the request was
+    // described is the one it reaches.
+    void backendIsReadAtSendTime()
+    {
+        RecordingServer server;
+        ApiManager &api = server.api();
+        api.setBackend(QStringLiteral("http://127.0.0.1:1"), kApiKey);
+        const ApiRequest request = restRequest(QStringLiteral("probe"), ApiCallType::GET,
+                                               QStringLiteral("/CLIENTS?client_id=eq.cl-1"), kToken);
+        pointAt(api, server.baseUrl());
+        const auto sent = server.send(request.send(api));
+        QCOMPARE(server.lastResponse().statusCode, 200);
+        QCOMPARE(sent.target, QByteArray("/rest/v1/CLIENTS?client_id=eq.cl-1"));
+        QCOMPARE(sent.header("apikey"), kApiKey.toUtf8());
+        QCOMPARE(sent.header("Authorization"), "Bearer " + kToken.toUtf8());
     }
 
     // "Bearer " keeps its blank when there is no token (HTTP drops it on the wire), and an
     // empty role header is present, not left out.
     void headerForms()
     {
-        BackendEnvironment::setSource([] { return BackendEnvironment::Values{QString(), kApiKey}; });
+        ApiManager api;
+        api.setBackend(QString(), kApiKey);
         ApiRequest request(QStringLiteral("probe"), ApiCallType::GET, QStringLiteral("/x"));
         request.standardHeaders(QString()).roleHeader(QString()).range(QString(), QString());
-        const QList<ApiRequest::Header> expected{
+        const QList<QPair<QString, QString>> expected{
             {"apikey", kApiKey}, {"Authorization", "Bearer "}, {"user_role_id", ""}, {"Range", "-"}};
-        QCOMPARE(request.headers(), expected);
-        QVERIFY(!request.headers().at(2).second.isNull());
+        const QList<QPair<QString, QString>> resolved = request.resolvedHeaders(api, QString());
+        QCOMPARE(resolved, expected);
+        QVERIFY(!resolved.at(2).second.isNull());
         QVERIFY(!request.bodyText());
+        // With a token, the same request carries it; a header that is only for a signed-in user
+        // is left out when there is none.
+        QCOMPARE(request.resolvedHeaders(api, kToken).at(1),
+                 (QPair<QString, QString>("Authorization", "Bearer " + kToken)));
+        ApiRequest optional(QStringLiteral("probe"), ApiCallType::GET, QStringLiteral("/x"));
+        optional.apiKey().bearerIfSignedIn();
+        QCOMPARE(optional.resolvedHeaders(api, QString()),
+                 (QList<QPair<QString, QString>>{{"apikey", kApiKey}}));
+        QCOMPARE(
+            optional.resolvedHeaders(api, kToken),
+            (QList<QPair<QString, QString>>{{"apikey", kApiKey}, {"Authorization", "Bearer " + kToken}}));
     }
 
     void firstRow_data()
@@ -82,24 +123,29 @@ private slots:
         velmora::test::LoopbackServer server;
         velmora::test::ScriptedReply refusal;
         refusal.status = 409;
-        refusal.body = "{\"code\":\"23505\",\"message\":\"duplicate key\"}";
+        refusal.body = "{\"message\":\"duplicate key\",\"code\":\"23505\"}";
         server.enqueue(refusal);
-        pointAt(server.baseUrl());
+        ApiManager api;
+        pointAt(api, server.baseUrl());
+        const PostPaymentMethodCall::Args args{.supabaseAccessToken = kToken,
+                                               .paymentMethodName = "Efectivo"};
         const ApiCallResponse response =
-            velmora::test::runSync(CompanySettingsGroup::postPaymentMethodCall.call(
-                {.supabaseAccessToken = kToken, .paymentMethodName = "Efectivo"}));
+            velmora::test::runSync(CompanySettingsGroup::postPaymentMethodCall.call(api, args));
         QCOMPARE(response.statusCode, 409);
         QCOMPARE(response.jsonBody.toObject().value("code").toString(), QStringLiteral("23505"));
+        QCOMPARE(response.orderedBody()->toCompactJson(), refusal.body);
     }
 
-    // Without environment values the address has no host: the request fails before an answer.
+    // Without a backend address the request has no host: it fails before an answer.
     void unconfiguredBackendFails()
     {
-        BackendEnvironment::setSource({});
-        const ApiCallResponse response = velmora::test::runSync(
-            UserAndClientsGroup::getClientCall.call({.supabaseAccessToken = kToken, .clientId = "cl-1"}));
+        ApiManager api;
+        const GetClientCall::Args args{.supabaseAccessToken = kToken, .clientId = "cl-1"};
+        const ApiCallResponse response =
+            velmora::test::runSync(UserAndClientsGroup::getClientCall.call(api, args));
         QCOMPARE(response.statusCode, -1);
         QVERIFY(!response.hasJsonBody());
+        QCOMPARE(QString::fromLatin1(apiFailureName(response.failure)), QStringLiteral("bad-request"));
     }
 };
 

@@ -2,12 +2,14 @@
 #include "support/test_main.h"
 
 #include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "pages/home/home_widget.h"
 #include "support/run_sync.h"
-#include "ui/navigation/shell_context.h"
+#include "support/test_session.h"
+#include "ui/account/dropdown_account_widget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -239,15 +241,27 @@ private slots:
         QCOMPARE(m_altM, 0);
     }
 
-    // The home page registers the handler once it is drawn; signing out takes it away.
+    // The home page registers the handler once it is drawn; signing out from the account menu
+    // of the same session takes it away.
     void homePageRegistersAndSignOutRemoves()
     {
         shortcuts(nullptr, {}, {}, {}, false);
-        CvAppState::instance().updateAppValuesStruct(
+        velmora::test::TestSession session;
+        UsersStruct user;
+        user.setEmail(QStringLiteral("ana@shop.com"));
+        velmora::test::runSync(session->auth().signIn(QStringLiteral("user-1"), QStringLiteral("token"),
+                                                      QStringLiteral("refresh"),
+                                                      QDateTime::currentDateTime().addSecs(3600), user));
+        session->appState().updateAppValuesStruct(
             [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
-        auto *home = new HomeWidget(m_router);
+        auto *home = new HomeWidget(*session, m_router);
         QTRY_VERIFY(KeyboardShortcuts::registered());
-        velmora::test::runSync(ShellContext::switchShortcutsOff(home));
+
+        session.prompts.confirmAnswer = true;
+        DropdownAccountWidget menu(*session);
+        velmora::test::runSync(menu.signOut());
+        QCOMPARE(session.prompts.questions.size(), 1);
+        QVERIFY(!session->auth().loggedIn());
         QVERIFY(!KeyboardShortcuts::registered());
         delete home;
     }

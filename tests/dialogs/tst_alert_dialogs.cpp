@@ -3,6 +3,7 @@
 #include "corvane/cv_snack_bar.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
+#include "support/test_session.h"
 #include "ui/alert_dialogs/confirmation_dialog_widget.h"
 #include "ui/alert_dialogs/delete_dialog_widget.h"
 #include "ui/alert_dialogs/delete_secure_dialog_widget.h"
@@ -51,6 +52,19 @@ std::unique_ptr<QWidget> makeWindow()
     window->show();
     return window;
 }
+
+// A session whose prompts are the widget dialogs drawn over `window`, as the application's are.
+struct WindowPrompts {
+    explicit WindowPrompts(QWidget *window) : host(window, *session) { session->setPrompts(&host); }
+    ~WindowPrompts() { session->setPrompts(nullptr); }
+    WindowPrompts(const WindowPrompts &) = delete;
+    WindowPrompts &operator=(const WindowPrompts &) = delete;
+
+    CvPrompts &prompts() const { return session->prompts(); }
+
+    velmora::test::TestSession session;
+    WidgetDialogHost host;
+};
 
 CvModalOverlay *openOverlay(QWidget *window)
 {
@@ -254,12 +268,12 @@ private slots:
         QFETCH(QString, how);
         QFETCH(bool, answer);
         const auto window = makeWindow();
-        WidgetDialogHost host;
+        WindowPrompts host(window.get());
         QCoro::Task<bool> task =
-            kind == Kind::confirmation ? host.confirm(window.get(), "Cerrar sesión", "¿Seguro?")
+            kind == Kind::confirmation ? host.prompts().confirm("Cerrar sesión", "¿Seguro?")
             : kind == Kind::deletion
-                ? host.confirmDelete(window.get(), "Eliminar", "¿Estás seguro?")
-                : host.confirmSecureDelete(window.get(), "Eliminar ventas", "d", "Eliminar ventas");
+                ? host.prompts().confirmDelete("Eliminar", "¿Estás seguro?")
+                : host.prompts().confirmSecureDelete("Eliminar ventas", "d", "Eliminar ventas");
         CvModalOverlay *sheet = openOverlay(window.get());
         QVERIFY(sheet);
         QCOMPARE(sheet->placement(), CvModalOverlay::Placement::BottomSheet);
@@ -287,8 +301,8 @@ private slots:
     void pressInsideSheetDoesNotClose()
     {
         const auto window = makeWindow();
-        WidgetDialogHost host;
-        auto task = host.confirm(window.get(), "Cerrar sesión", "¿Seguro?");
+        WindowPrompts host(window.get());
+        auto task = host.prompts().confirm("Cerrar sesión", "¿Seguro?");
         CvModalOverlay *sheet = openOverlay(window.get());
         QVERIFY(sheet);
         QTest::mouseClick(sheet->content()->findChild<QLabel *>("description"), Qt::LeftButton);
@@ -301,8 +315,8 @@ private slots:
     void windowClosedUnderSheetAnswersNo()
     {
         auto window = makeWindow();
-        WidgetDialogHost host;
-        auto task = host.confirmDelete(window.get(), "Eliminar", "¿Estás seguro?");
+        WindowPrompts host(window.get());
+        auto task = host.prompts().confirmDelete("Eliminar", "¿Estás seguro?");
         QVERIFY(openOverlay(window.get()));
         window.reset();
         QCOMPARE(velmora::test::runSync(std::move(task)), false);
@@ -318,7 +332,7 @@ private slots:
     {
         QFETCH(bool, dismissible);
         const auto window = makeWindow();
-        WidgetDialogHost host;
+        WindowPrompts host(window.get());
         int secondaryRuns = 0;
         ErrorDialogRequest request;
         request.title = QStringLiteral("Órdenes simples no configuradas");
@@ -330,7 +344,7 @@ private slots:
             ++secondaryRuns;
             co_return;
         };
-        auto task = host.showError(window.get(), request);
+        auto task = host.prompts().showError(request);
         CvModalOverlay *dialog = openOverlay(window.get());
         QVERIFY(dialog);
         QCOMPARE(dialog->placement(), CvModalOverlay::Placement::Centered);
@@ -357,8 +371,8 @@ private slots:
     void permissionDeniedClosesOnAceptar()
     {
         const auto window = makeWindow();
-        WidgetDialogHost host;
-        auto task = host.showPermissionDenied(window.get());
+        WindowPrompts host(window.get());
+        auto task = host.prompts().showPermissionDenied();
         CvModalOverlay *dialog = openOverlay(window.get());
         QVERIFY(dialog);
         QTest::mouseClick(buttonNamed(dialog, "acceptButton"), Qt::LeftButton);
@@ -369,8 +383,8 @@ private slots:
     {
         const QString longText = QString(QStringLiteral("palabra ")).repeated(80);
         const auto window = makeWindow();
-        WidgetDialogHost host;
-        auto task = host.confirm(window.get(), longText, longText);
+        WindowPrompts host(window.get());
+        auto task = host.prompts().confirm(longText, longText);
         CvModalOverlay *sheet = openOverlay(window.get());
         QVERIFY(sheet);
         QVERIFY(sheet->content()->width() <= 500);
@@ -383,14 +397,14 @@ private slots:
     void snackBarReplacesAndHides()
     {
         const auto window = makeWindow();
-        WidgetDialogHost host;
-        host.showSnackBar(window.get(), {QStringLiteral("Subiendo archivo..."), 4000, {}, {}, {}});
+        WindowPrompts host(window.get());
+        host.prompts().showSnackBar({QStringLiteral("Subiendo archivo..."), 4000});
         QCOMPARE(CvSnackBar::current(window.get())->message(), QStringLiteral("Subiendo archivo..."));
-        host.showSnackBar(window.get(), {QStringLiteral("¡Completado!"), 100, {}, {}, {}});
+        host.prompts().showSnackBar({QStringLiteral("¡Completado!"), 100});
         QCOMPARE(CvSnackBar::current(window.get())->message(), QStringLiteral("¡Completado!"));
         QTRY_VERIFY(!CvSnackBar::current(window.get()));
-        host.showSnackBar(window.get(), {QStringLiteral("Otro"), 4000, {}, {}, {}});
-        host.hideSnackBar(window.get());
+        host.prompts().showSnackBar({QStringLiteral("Otro"), 4000});
+        host.prompts().hideSnackBar();
         QVERIFY(!CvSnackBar::current(window.get()));
     }
 };

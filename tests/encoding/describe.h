@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/schema/util/base_struct.h"
 #include "corvane/nav/serialization_util.h"
+#include "corvane/util/base_struct.h"
 #include "corvane/util/cv_place.h"
 #include "corvane/util/cv_uploaded_file.h"
 #include "corvane/util/date_time_range.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/schema/util/base_struct.h"
+#include "corvane/util/base_struct.h"
 
 #include <QJsonObject>
 

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "app_routes.h"
 #include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/create_router.h"
 #include "corvane/router/cv_router.h"
+#include "support/test_session.h"
 
 #include <QTest>
 
 #include <memory>
 
-// A router of the application's routes on a notifier of its own, past the splash, shown in an
+// A router of the application's routes on a session of its own, past the splash, shown in an
 // offscreen window.
 struct RouterFixture {
     explicit RouterFixture(bool signedIn, const QString &uid = QStringLiteral("user-1"))
+        : notifier(session->routeState())
     {
         notifier.update({signedIn, signedIn ? uid : QString()});
         notifier.stopShowingSplashImage();
         QCoreApplication::processEvents();
-        router.reset(createRouter(notifier));
+        router.reset(createRouter(*session));
         router->resize(800, 600);
         router->show();
     }
@@ -36,6 +38,7 @@ struct RouterFixture {
         return page ? QString::fromLatin1(page->metaObject()->className()) : QString();
     }
 
-    AppStateNotifier notifier;
+    velmora::test::TestSession session;
+    AppStateNotifier &notifier;
     std::unique_ptr<CvRouter> router;
 };

@@ -39,15 +39,13 @@ private slots:
         QFETCH(QString, apiKey);
         velmora::test::TempDir dir;
         QVERIFY(dir.write(QStringLiteral("production.json"), content));
-        auto &values = CvDevEnvironmentValues::instance();
-        values.clear();
+        CvDevEnvironmentValues values;
         if (!loads)
             QTest::ignoreMessage(QtDebugMsg,
                                  QRegularExpression(QStringLiteral("^Error loading environment values: .+")));
         QCOMPARE(values.load(dir.filePath(QStringLiteral("production.json"))), loads);
         QCOMPARE(values.supabaseBaseURL(), baseUrl);
         QCOMPARE(values.supabaseApiKey(), apiKey);
-        values.clear();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "corvane/model/animation_info.h"
+#include "corvane/animation_info.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/model/form_field_controller.h"
 #include "corvane/model/validators.h"
@@ -23,7 +23,7 @@ public:
     static inline Counters *counters = nullptr;
 
 protected:
-    void initState(QWidget *) override { ++counters->initStates; }
+    void initState(QObject *) override { ++counters->initStates; }
     void dispose() override { ++counters->disposes; }
 };
 
@@ -119,7 +119,7 @@ private slots:
         QWidget view;
         ModelValidator required;
         if (present)
-            required = [&view](QWidget *context, const QString &value) -> std::optional<QString> {
+            required = [&view](QObject *context, const QString &value) -> std::optional<QString> {
                 if (context != &view)
                     return QStringLiteral("wrong view");
                 return value.isEmpty() ? std::optional<QString>(QStringLiteral("Campo requerido"))

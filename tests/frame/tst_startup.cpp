@@ -1,4 +1,5 @@
 #include "app_startup.h"
+#include "backend/api_requests/api_manager.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
@@ -7,6 +8,7 @@
 #include "support/run_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
+#include "support/test_session.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -16,6 +18,12 @@
 #include <QTest>
 
 namespace {
+// The settings file of the source tree; the one beside the test executable does not exist.
+QString sourceSettingsFile()
+{
+    return qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets/app_settings.json");
+}
+
 MyApp::SignInSubscription signedOutAtOnce()
 {
     return [](QObject *, const MyApp::SignInListener &listener) { listener(NotifiedAuthUser{}); };
@@ -32,7 +40,6 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.router.debug=false"));
         setAssetsDirectory(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets"));
     }
-    void cleanup() { CvDevEnvironmentValues::instance().clear(); }
 
     void windowOpensWhateverTheEnvironmentFile_data()
     {
@@ -50,11 +57,14 @@ private slots:
         if (write)
             QVERIFY(dir.write(QStringLiteral("production.json"), content));
         QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
-        AppStateNotifier notifier;
+        velmora::test::TestSession session;
+        // Values from before the start, which the start must replace with what the file gave.
+        session->setBackend(QStringLiteral("http://earlier.example"), QStringLiteral("earlier-key"));
         AppStartup::Options options;
+        options.session = &*session;
         options.environmentFile = dir.filePath(QStringLiteral("production.json"));
+        options.settingsFile = sourceSettingsFile();
         options.preferences = &preferences;
-        options.app.notifier = &notifier;
         options.app.subscribeToSignInState = signedOutAtOnce();
         AppStartup startup(std::move(options));
 
@@ -64,8 +74,9 @@ private slots:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("Velmora"));
-        QCOMPARE(CvDevEnvironmentValues::instance().supabaseBaseURL(), QString());
-        QCOMPARE(CvDevEnvironmentValues::instance().supabaseApiKey(), QString());
+        QCOMPARE(&window->session(), &*session);
+        QCOMPARE(session->api().baseUrl(), QString());
+        QCOMPARE(session->api().apiKey(), QString());
         QVERIFY(window->router()->isShowingSplash());
     }
 
@@ -74,11 +85,12 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         velmora::test::TempDir dir;
         QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
-        AppStateNotifier notifier;
+        velmora::test::TestSession session;
         AppStartup::Options options;
+        options.session = &*session;
         options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.settingsFile = sourceSettingsFile();
         options.preferences = &preferences;
-        options.app.notifier = &notifier;
         options.app.subscribeToSignInState = signedOutAtOnce();
         AppStartup startup(std::move(options));
         velmora::test::runSync(startup.run());
@@ -95,10 +107,9 @@ private slots:
     void splashWaitsForTimeAndSignInState()
     {
         QFETCH(int, publishAfterMs);
-        AppStateNotifier notifier;
+        velmora::test::TestSession session;
         MyApp::SignInListener publish;
         MyApp::Options options;
-        options.notifier = &notifier;
         options.subscribeToSignInState = [&](QObject *, const MyApp::SignInListener &listener) {
             publish = listener;
             if (publishAfterMs == 0)
@@ -106,7 +117,7 @@ private slots:
         };
         QElapsedTimer clock;
         clock.start();
-        MyApp window(options);
+        MyApp window(*session, options);
         window.show();
         CvRouter *router = window.router();
         QVERIFY(router->isShowingSplash());
@@ -133,8 +144,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("preferences.ini"));
         QSettings preferences(path, QSettings::IniFormat);
         CorvaneTheme::initialize(&preferences);
-        AppStateNotifier notifier;
-        MyApp window({&notifier, signedOutAtOnce(), std::chrono::milliseconds(0)});
+        velmora::test::TestSession session;
+        MyApp window(*session, {signedOutAtOnce(), std::chrono::milliseconds(0)});
         QCOMPARE(window.themeMode(), ThemeMode::System);
         QSignalSpy themeChanges(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged);
         // Chosen from a page of the window, as the account menu does.
@@ -148,7 +159,8 @@ private slots:
         // The next start reads the kept mode.
         QSettings reopened(path, QSettings::IniFormat);
         CorvaneTheme::initialize(&reopened);
-        MyApp restarted({&notifier, signedOutAtOnce(), std::chrono::milliseconds(0)});
+        velmora::test::TestSession nextSession;
+        MyApp restarted(*nextSession, {signedOutAtOnce(), std::chrono::milliseconds(0)});
         QCOMPARE(restarted.themeMode(), ThemeMode::Dark);
         restarted.setThemeMode(ThemeMode::Light);
         CorvaneTheme::initialize(nullptr);

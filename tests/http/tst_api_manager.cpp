@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <memory>
+
 using velmora::test::LoopbackServer;
 using velmora::test::RecordedRequest;
 using velmora::test::ScriptedReply;
@@ -31,17 +33,16 @@ ScriptedReply answer(int status, const QByteArray &body, int delayMs = 0)
     return reply;
 }
 
-ApiCallResponse call(const QString &url, ApiCallType type, const ApiKeyValues &headers = {},
+ApiCallResponse call(ApiManager &api, const QString &url, ApiCallType type, const ApiKeyValues &headers = {},
                      const ApiKeyValues &params = {}, std::optional<QString> body = std::nullopt,
                      std::optional<BodyType> bodyType = std::nullopt)
 {
-    return velmora::test::runSync(ApiManager::instance().makeApiCall(
-        url, QStringLiteral("testCall"), type, headers, params, std::move(body), bodyType));
+    return velmora::test::runSync(
+        api.makeApiCall(url, QStringLiteral("testCall"), type, headers, params, std::move(body), bodyType));
 }
 
-QCoro::Task<QList<int>> threeAtOnce(QString url)
+QCoro::Task<QList<int>> threeAtOnce(ApiManager &api, QString url)
 {
-    auto &api = ApiManager::instance();
     auto a = api.makeApiCall(url, QStringLiteral("a"), ApiCallType::GET);
     auto b = api.makeApiCall(url, QStringLiteral("b"), ApiCallType::GET);
     auto c = api.makeApiCall(url, QStringLiteral("c"), ApiCallType::GET);
@@ -100,7 +101,15 @@ class TestApiManager final : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { ApiManager::instance().setTransferTimeout(ApiManager::defaultTransferTimeout); }
+    // A manager of its own for every test: a timeout one test sets never reaches the next.
+    void init() { m_api = std::make_unique<ApiManager>(); }
+    void cleanup() { m_api.reset(); }
+
+    void transferTimeoutDefault()
+    {
+        QCOMPARE(m_api->transferTimeout(), ApiManager::defaultTransferTimeout);
+        QCOMPARE(ApiManager::defaultTransferTimeout, std::chrono::milliseconds(30000));
+    }
 
     void queryTarget_data()
     {
@@ -146,7 +155,7 @@ private slots:
 
         LoopbackServer server;
         server.setDefaultReply(answer(200, "[]"));
-        const ApiCallResponse response = call(server.baseUrl() + path, type, {}, params);
+        const ApiCallResponse response = call(*m_api, server.baseUrl() + path, type, {}, params);
         QCOMPARE(response.statusCode, 200);
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(server.lastRequest().method, method);
@@ -163,7 +172,7 @@ private slots:
                                    {"user_role_id", QStringLiteral("")},
                                    {"Range", QStringLiteral("0-14")},
                                    {"company_id", QVariant()}};
-        call(server.baseUrl() + "/rest/v1/ORDERS", ApiCallType::GET, headers);
+        call(*m_api, server.baseUrl() + "/rest/v1/ORDERS", ApiCallType::GET, headers);
         const RecordedRequest request = server.lastRequest();
         QCOMPARE(request.header("apikey"), QByteArray("anon-key"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer"));
@@ -247,7 +256,7 @@ private slots:
         LoopbackServer server;
         server.setDefaultReply(answer(201, "[{\"id\":1}]"));
         const ApiCallResponse response =
-            call(server.baseUrl() + "/rest/v1/T", type, headers, params, body, bodyType);
+            call(*m_api, server.baseUrl() + "/rest/v1/T", type, headers, params, body, bodyType);
         QCOMPARE(response.statusCode, 201);
         const RecordedRequest request = server.lastRequest();
         QCOMPARE(request.method, method);
@@ -322,13 +331,28 @@ private slots:
         ScriptedReply reply = answer(status, body);
         reply.contentType = contentType;
         server.setDefaultReply(reply);
-        const ApiCallResponse response = call(server.baseUrl() + "/rest/v1/T", ApiCallType::POST, {}, {},
-                                              QStringLiteral("{}"), BodyType::JSON);
+        const ApiCallResponse response = call(*m_api, server.baseUrl() + "/rest/v1/T", ApiCallType::POST, {},
+                                              {}, QStringLiteral("{}"), BodyType::JSON);
         QCOMPARE(response.statusCode, status);
         QCOMPARE(response.succeeded(), succeeded);
         QCOMPARE(response.hasJsonBody(), hasBody);
-        if (hasBody)
+        QCOMPARE(QString::fromLatin1(apiFailureName(response.failure)), QStringLiteral("none"));
+        QCOMPARE(response.orderedBody().has_value(), hasBody);
+        if (hasBody) {
             QCOMPARE(OrderedJson::fromQJsonValue(response.jsonBody).toCompactJson(), bodyJson);
+            QCOMPARE(response.orderedBody()->toCompactJson(), bodyJson);
+        }
+    }
+
+    void answerKeepsTheBackendsKeyOrder()
+    {
+        const auto response = ApiCallResponse::fromHttpResponse(
+            400, "{\"message\":\"m\",\"code\":\"P0001\",\"amount\":1500.0}", "application/json");
+        QCOMPARE(response.statusCode, 400);
+        QVERIFY(response.orderedBody());
+        QCOMPARE(response.orderedBody()->toCompactJson(),
+                 QByteArray("{\"message\":\"m\",\"code\":\"P0001\",\"amount\":1500.0}"));
+        QCOMPARE(response.jsonBody.toObject().value("code").toString(), QStringLiteral("P0001"));
     }
 
     void bigIntegerReadsExactly()
@@ -342,16 +366,24 @@ private slots:
     void failuresBeforeAnAnswer_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("refused port") << "refused";
-        QTest::newRow("stalled server") << "stalled";
-        QTest::newRow("connection dropped") << "dropped";
-        QTest::newRow("address that does not parse") << "bad address";
-        QTest::newRow("unknown body charset") << "bad charset";
-        QTest::newRow("params with no json form") << "bad params";
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused port") << "refused"
+                                      << "connection-refused";
+        QTest::newRow("stalled server") << "stalled"
+                                        << "timeout";
+        QTest::newRow("connection dropped") << "dropped"
+                                            << "connection-closed";
+        QTest::newRow("address that does not parse") << "bad address"
+                                                     << "bad-request";
+        QTest::newRow("unknown body charset") << "bad charset"
+                                              << "bad-request";
+        QTest::newRow("params with no json form") << "bad params"
+                                                  << "bad-request";
     }
     void failuresBeforeAnAnswer()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, failure);
         LoopbackServer server;
         QString url = server.baseUrl() + "/rest/v1/T";
         ApiKeyValues headers;
@@ -363,7 +395,7 @@ private slots:
             url = QStringLiteral("http://127.0.0.1:%1/x").arg(probe.serverPort());
             probe.close();
         } else if (kind == "stalled") {
-            ApiManager::instance().setTransferTimeout(std::chrono::milliseconds(300));
+            m_api->setTransferTimeout(std::chrono::milliseconds(300));
             server.setDefaultReply(answer(200, "[]", 10000));
         } else if (kind == "dropped") {
             ScriptedReply reply;
@@ -379,24 +411,25 @@ private slots:
         }
         ApiCallResponse response;
         try {
-            response = call(url, ApiCallType::POST, headers, params, body, BodyType::JSON);
+            response = call(*m_api, url, ApiCallType::POST, headers, params, body, BodyType::JSON);
         } catch (...) {
             QFAIL("an exception reached the caller");
         }
         QCOMPARE(response.statusCode, -1);
         QVERIFY(!response.hasJsonBody());
         QVERIFY(!response.succeeded());
+        QCOMPARE(QString::fromLatin1(apiFailureName(response.failure)), failure);
     }
 
     void addressWithoutSchemeGoesOverTls()
     {
         // Sent to "https://127.0.0.1:<port>", the plain loopback server sees a TLS handshake,
         // never an HTTP request, and the call ends without an answer.
-        ApiManager::instance().setTransferTimeout(std::chrono::milliseconds(500));
+        m_api->setTransferTimeout(std::chrono::milliseconds(500));
         LoopbackServer server;
         server.setDefaultReply(answer(200, "[]"));
         const auto response =
-            call(QStringLiteral("127.0.0.1:%1/rest/v1/T").arg(server.port()), ApiCallType::GET);
+            call(*m_api, QStringLiteral("127.0.0.1:%1/rest/v1/T").arg(server.port()), ApiCallType::GET);
         QCOMPARE(response.statusCode, -1);
         QVERIFY(server.requests().isEmpty());
     }
@@ -413,8 +446,8 @@ private slots:
             {"folder", QStringLiteral("logos")},
             {"extra", QVariant::fromValue(third)}};
         ApiKeyValues headers{{"Authorization", QStringLiteral("Bearer t")}};
-        const auto response = call(server.baseUrl() + "/storage/v1/object/AppData/x", ApiCallType::POST,
-                                   headers, params, std::nullopt, BodyType::MULTIPART);
+        const auto response = call(*m_api, server.baseUrl() + "/storage/v1/object/AppData/x",
+                                   ApiCallType::POST, headers, params, std::nullopt, BodyType::MULTIPART);
         QCOMPARE(response.statusCode, 200);
         const RecordedRequest request = server.lastRequest();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -471,7 +504,7 @@ private slots:
     {
         LoopbackServer server;
         server.setDefaultReply(answer(200, "[]", 300));
-        const QList<int> statuses = velmora::test::runSync(threeAtOnce(server.baseUrl() + "/x"));
+        const QList<int> statuses = velmora::test::runSync(threeAtOnce(*m_api, server.baseUrl() + "/x"));
         QCOMPARE(statuses, QList<int>({200, 200, 200}));
         QCOMPARE(server.maxConcurrent(), 3);
     }
@@ -503,6 +536,9 @@ private slots:
                  QStringLiteral("BodyType.X_WWW_FORM_URL_ENCODED"));
         QCOMPARE(bodyTypeName(std::nullopt), QStringLiteral("null"));
     }
+
+private:
+    std::unique_ptr<ApiManager> m_api;
 };
 
 VELMORA_TEST(TestApiManager)

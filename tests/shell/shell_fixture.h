@@ -5,22 +5,22 @@
 #include "backend/app_settings.h"
 #include "corvane/theme/app_fonts.h"
 #include "corvane/util/asset_paths.h"
+#include "session/cv_session.h"
 #include "state/secure_store.h"
+#include "support/recording_prompts.h"
 #include "support/run_sync.h"
-#include "support/temp_dir.h"
-#include "ui/alert_dialogs/dialog_host.h"
-#include "ui/navigation/shell_context.h"
+#include "support/test_session.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 
-#include <memory>
 #include <optional>
 
-// The shell's views over an application state and a sign-in state of their own, kept in a
-// temporary secure store, with the source tree's assets and fonts.
+// The shell's views over one session of their own (its application state and sign-in state kept
+// in a temporary secure store, its prompts recorded), with the source tree's assets and fonts.
 struct ShellFixture {
-    ShellFixture() : store(dir.path(), SecureStore::KeySource::KeyFile), state(&store), auth(&store)
+    ShellFixture()
+        : state(session->appState()), auth(session->auth()), store(*session.store), prompts(session.prompts)
     {
         static const bool fontsLoaded = [] {
             const QString assets = qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets");
@@ -29,17 +29,10 @@ struct ShellFixture {
             return true;
         }();
         Q_UNUSED(fontsLoaded);
-        ShellContext::setAppState(&state);
-        ShellContext::setAuth(&auth);
         AppSettings settings;
         settings.setValue(QStringLiteral("staffEmailDomain"), QStringLiteral("corvane.dev"));
         settings.setValue(QStringLiteral("productWebsiteUrl"), QStringLiteral("https://velmora.example/"));
-        AppSettings::setCurrent(settings);
-    }
-    ~ShellFixture()
-    {
-        ShellContext::setAppState(nullptr);
-        ShellContext::setAuth(nullptr);
+        session->setSettings(settings);
     }
     ShellFixture(const ShellFixture &) = delete;
     ShellFixture &operator=(const ShellFixture &) = delete;
@@ -65,42 +58,9 @@ struct ShellFixture {
         return record;
     }
 
-    velmora::test::TempDir dir;
-    SecureStore store;
-    CvAppState state;
-    CustomAuthManager auth;
-};
-
-// Answers every confirmation with a fixed answer and records what was asked.
-class AnsweringDialogHost final : public DialogHost
-{
-public:
-    explicit AnsweringDialogHost(bool answer) : m_answer(answer) { DialogHost::setCurrent(this); }
-    ~AnsweringDialogHost() override { DialogHost::setCurrent(nullptr); }
-    AnsweringDialogHost(const AnsweringDialogHost &) = delete;
-    AnsweringDialogHost &operator=(const AnsweringDialogHost &) = delete;
-
-    QCoro::Task<bool> confirm(QWidget *, QString title, QString description) override
-    {
-        asked.append(title + QLatin1Char('|') + description);
-        co_return m_answer;
-    }
-    QCoro::Task<bool> confirmDelete(QWidget *, QString, QString) override { co_return m_answer; }
-    QCoro::Task<bool> confirmSecureDelete(QWidget *, QString, QString, QString) override
-    {
-        co_return m_answer;
-    }
-    QCoro::Task<> showError(QWidget *, ErrorDialogRequest) override { co_return; }
-    QCoro::Task<> showPermissionDenied(QWidget *) override { co_return; }
-    void showSnackBar(QWidget *, const SnackBarRequest &request) override
-    {
-        snackBars.append(request.message);
-    }
-    void hideSnackBar(QWidget *) override {}
-
-    QStringList asked;
-    QStringList snackBars;
-
-private:
-    bool m_answer;
+    velmora::test::TestSession session;
+    CvAppState &state;
+    CustomAuthManager &auth;
+    SecureStore &store;
+    velmora::test::RecordingPrompts &prompts;
 };

@@ -1,10 +1,11 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
+#include "app_routes.h"
 #include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/create_router.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
+#include "custom_code/actions/keyboard_shortcuts.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/shared/menu_item_widget.h"
 
@@ -44,13 +45,14 @@ private slots:
     {
         QFETCH(QString, email);
         QFETCH(bool, staff);
-        QCOMPARE(isStaffEmail(email, QStringLiteral("corvane.dev")), staff);
+        QCOMPARE(CvSession::isStaffEmail(email, QStringLiteral("corvane.dev")), staff);
         // No configured domain makes nobody staff, not even an address ending in "@".
-        QVERIFY(!isStaffEmail(email + QLatin1Char('@'), QString()));
+        QVERIFY(!CvSession::isStaffEmail(email + QLatin1Char('@'), QString()));
 
         ShellFixture fixture;
         fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), email));
-        DropdownAccountWidget menu;
+        QCOMPARE(fixture.session->currentUserIsStaff(), staff);
+        DropdownAccountWidget menu(*fixture.session);
         const QStringList rows = menu.rowLabels();
         QCOMPARE(rows.contains(QStringLiteral("Developer")), staff);
         QCOMPARE(rows.contains(QStringLiteral("Testing")), staff);
@@ -66,7 +68,8 @@ private slots:
     {
         ShellFixture fixture;
         fixture.signIn(std::nullopt);
-        DropdownAccountWidget menu;
+        QVERIFY(!fixture.session->currentUserIsStaff());
+        DropdownAccountWidget menu(*fixture.session);
         QVERIFY(!menu.rowLabels().contains(QStringLiteral("Developer")));
         QCOMPARE(menu.rowLabels(), QStringList({"Mi cuenta", "Configuración del Negocio", "Acerca de Velmora",
                                                 "Centro de Ayuda", "Manual de Uso", "Contacto",
@@ -100,40 +103,39 @@ private slots:
         cached.setUserId(QStringLiteral("u"));
         cache.setAllUsers(QList<UsersStruct>{cached});
         fixture.state.setCacheManager(cache);
-        bool shortcutsOff = false;
-        ShellContext::setShortcutsOff([&shortcutsOff](QWidget *) -> QCoro::Task<> {
-            shortcutsOff = true;
-            co_return;
-        });
-
-        AppStateNotifier notifier;
+        // The router and its pages, and the menu below, all on the fixture's session.
+        AppStateNotifier &notifier = fixture.session->routeState();
         notifier.update({true, QStringLiteral("user-1")});
         notifier.stopShowingSplashImage();
         QCoreApplication::processEvents();
-        std::unique_ptr<CvRouter> router(createRouter(notifier));
+        shortcuts(nullptr, {}, {}, {}, false);
+        std::unique_ptr<CvRouter> router(createRouter(*fixture.session));
         router->resize(1000, 700);
         router->show();
         router->push(QStringLiteral("/orders"));
-        // Let the pages record their navigation entry after their first frame, as they do long
-        // before anyone opens the menu.
-        QTest::qWait(20);
+        // The home page underneath turns the keyboard shortcuts on after its first frame, as the
+        // pages record their navigation entry: both long before anyone opens the menu.
+        QTRY_VERIFY(KeyboardShortcuts::registered());
         fixture.state.setAppValues(values);
         const int depthBefore = router->depth();
         QVERIFY(depthBefore >= 2);
 
         const ThemeMode themeBefore = ThemeNotifier::instance().themeMode();
-        AnsweringDialogHost host(confirmed);
-        auto *menu = new DropdownAccountWidget(router->currentPage());
+        fixture.prompts.confirmAnswer = confirmed;
+        auto *menu = new DropdownAccountWidget(*fixture.session, router->currentPage());
         runSync(menu->signOut());
         QCoreApplication::processEvents();
-        ShellContext::setShortcutsOff({});
+        const bool shortcutsOn = KeyboardShortcuts::registered() != nullptr;
+        shortcuts(nullptr, {}, {}, {}, false);
 
-        QCOMPARE(host.asked, QStringList{QStringLiteral("Cerrar sesión|¿Realmente quiere cerrar sesión?")});
+        QCOMPARE(fixture.prompts.questions.size(), 1);
+        QCOMPARE(fixture.prompts.questions.first().title, QStringLiteral("Cerrar sesión"));
+        QCOMPARE(fixture.prompts.questions.first().text, QStringLiteral("¿Realmente quiere cerrar sesión?"));
         if (!confirmed) {
             QCOMPARE(fixture.state.currentCompany().company().companyName(), QStringLiteral("Bar Sur"));
             QCOMPARE(fixture.state.appValues().uiIndex(), 2);
             QVERIFY(fixture.auth.loggedIn());
-            QVERIFY(!shortcutsOff);
+            QVERIFY(shortcutsOn);
             QCOMPARE(router->depth(), depthBefore);
             QCOMPARE(menu->signOutAnswer(), std::optional<bool>(false));
             return;
@@ -143,7 +145,7 @@ private slots:
         QVERIFY(fixture.state.appValues() == AppValuesStruct());
         QVERIFY(fixture.state.userPreferences() == CvAppState::initialUserPreferences());
         QVERIFY(!fixture.state.appValues().hasUiIndex());
-        QVERIFY(shortcutsOff);
+        QVERIFY(!shortcutsOn);
         QVERIFY(!fixture.auth.loggedIn());
         for (const QString &key : {CustomAuthManager::authenticationTokenKey,
                                    CustomAuthManager::refreshTokenKey, CustomAuthManager::tokenExpirationKey,

@@ -55,16 +55,16 @@ private slots:
         const QString token = QStringLiteral("ACCESS-qwzj-7781");
         const QString refresh = QStringLiteral("REFRESH-kpvy-5512");
         const QString trackerToken = QStringLiteral("TRACKER-hhgf-0093");
-        AppSettings settings = AppSettings::current();
+        AppSettings settings = fixture.session->settings();
         settings.setTaskTrackerToken(trackerToken);
         settings.setNotificationApiKey(QString()); // unset: shows as empty, not as the mask
-        AppSettings::setCurrent(settings);
+        fixture.session->setSettings(settings);
         fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"),
                                           QStringLiteral("ana@corvane.dev")),
                        QStringLiteral("user-1"), token, refresh);
-        AnsweringDialogHost host(true);
+        fixture.prompts.confirmAnswer = true;
 
-        DeveloperWidget page;
+        DeveloperWidget page(*fixture.session);
         page.resize(1280, 900);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -97,7 +97,10 @@ private slots:
             page.tile(QStringLiteral("Environment"), QStringLiteral("Current Environment"))->copyButton(),
             Qt::LeftButton);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Production"));
-        QVERIFY(host.snackBars.contains(QStringLiteral("¡Completado!")));
+        QStringList notices;
+        for (const SnackBarRequest &request : std::as_const(fixture.prompts.snackBars))
+            notices.append(request.message);
+        QVERIFY(notices.contains(QStringLiteral("¡Completado!")));
     }
 
     void emptySelectionAndCache()
@@ -105,7 +108,7 @@ private slots:
         ShellFixture fixture;
         fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"),
                                           QStringLiteral("ana@corvane.dev")));
-        DeveloperWidget page;
+        DeveloperWidget page(*fixture.session);
         for (const char *label : {"User Role ID", "Role ID", "User ID", "Company ID", "Branch ID"})
             QCOMPARE(
                 page.tile(QStringLiteral("User Role Selected"), QString::fromLatin1(label))->shownValue(),
@@ -127,7 +130,7 @@ private slots:
         ShellFixture fixture;
         fixture.state.setUserPreferences(
             *UserPreferencesStruct::fromSerializableMap(QJsonObject{{"ticket_width", "58"}}));
-        DeveloperWidget page;
+        DeveloperWidget page(*fixture.session);
         velmora::test::runSync(page.resetUserPreferences());
         QVERIFY(fixture.state.userPreferences() == CvAppState::initialUserPreferences());
     }

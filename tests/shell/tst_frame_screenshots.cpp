@@ -42,7 +42,7 @@ private slots:
         fixture.state.setCurrentCompany(current);
         ThemeNotifier::instance().setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
 
-        OrdersWidget page;
+        OrdersWidget page(*fixture.session);
         page.topHeader()->setClock([] { return QTime(10, 30); });
         page.resize(width, width > 800 ? 800 : 860);
         page.show();

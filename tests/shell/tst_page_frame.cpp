@@ -9,6 +9,7 @@
 #include "ui/navigation/top_header_widget.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -23,6 +24,27 @@ int highlighted(const QList<NavEntryButton *> &entries)
         }
     }
     return count > 1 ? -2 : found;
+}
+
+CurrentCompanyStruct selection(const QString &companyName, int branchNumber, const QString &branchName)
+{
+    CurrentCompanyStruct current;
+    CompaniesStruct company;
+    company.setCompanyName(companyName);
+    BranchesStruct branch;
+    branch.setBranchNumber(branchNumber);
+    branch.setBranchName(branchName);
+    current.setCompany(company);
+    current.setBranch(branch);
+    return current;
+}
+
+QStringList labelTexts(const QWidget *root)
+{
+    QStringList texts;
+    for (const QLabel *label : root->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
 }
 } // namespace
 
@@ -47,7 +69,7 @@ private slots:
         ShellFixture fixture;
         fixture.signIn(
             ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
-        HomeWidget page;
+        HomeWidget page(*fixture.session);
         page.resize(width, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -63,10 +85,62 @@ private slots:
         QCOMPARE(page.topHeader()->accountEmail(), QStringLiteral("ana@shop.com"));
     }
 
+    // The frame and its account menu show the state of the session the page was built on; the
+    // state of another session changes nothing in them.
+    void frameReadsTheSessionItWasGiven()
+    {
+        ShellFixture mine;
+        mine.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        mine.state.setCurrentCompany(selection(QStringLiteral("Bar Sur"), 2, QStringLiteral("Centro")));
+        ShellFixture other;
+        other.signIn(ShellFixture::user(QStringLiteral("Luis"), QStringLiteral("Paz"),
+                                        QStringLiteral("luis@otro.com")),
+                     QStringLiteral("user-2"));
+        other.state.setCurrentCompany(selection(QStringLiteral("Otro Bar"), 7, QStringLiteral("Norte")));
+
+        HomeWidget page(*mine.session);
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // The page records its navigation entry (home) in its own session only.
+        QTRY_VERIFY(mine.state.appValues().hasUiIndex());
+        QCOMPARE(mine.state.appValues().uiIndex(), 0);
+        QVERIFY(!other.state.appValues().hasUiIndex());
+        QCOMPARE(page.sideNav()->companyName(), QStringLiteral("Bar Sur"));
+        QCOMPARE(page.sideNav()->branchLine(), QStringLiteral("2 - Centro"));
+        QCOMPARE(page.topHeader()->accountName(), QStringLiteral("Ana Gil"));
+        QCOMPARE(page.topHeader()->accountEmail(), QStringLiteral("ana@shop.com"));
+        QTest::mouseClick(page.topHeader()->accountButton(), Qt::LeftButton);
+        auto *menu = page.findChild<QWidget *>(QStringLiteral("DropdownAccountWidget"));
+        QVERIFY(menu);
+        QVERIFY(labelTexts(menu).contains(QStringLiteral("Empresa: Bar Sur")));
+        QVERIFY(labelTexts(menu).contains(QStringLiteral("Sucursal: Centro")));
+
+        // Another session's changes, announced to its views, reach none of it.
+        other.state.update([&other] {
+            other.state.setCurrentCompany(selection(QStringLiteral("Cambiado"), 9, QStringLiteral("Sur")));
+        });
+        other.state.updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(3); });
+        QCoreApplication::processEvents();
+        QCOMPARE(page.sideNav()->companyName(), QStringLiteral("Bar Sur"));
+        QCOMPARE(page.sideNav()->branchLine(), QStringLiteral("2 - Centro"));
+        QCOMPARE(highlighted(page.sideNav()->entries()), 0);
+        QCOMPARE(page.topHeader()->accountName(), QStringLiteral("Ana Gil"));
+        QVERIFY(labelTexts(menu).contains(QStringLiteral("Empresa: Bar Sur")));
+
+        // Its own session's change is shown at once.
+        mine.state.update([&mine] {
+            mine.state.setCurrentCompany(selection(QStringLiteral("Bar Sur"), 3, QStringLiteral("Puerto")));
+        });
+        QCOMPARE(page.sideNav()->branchLine(), QStringLiteral("3 - Puerto"));
+        QVERIFY(labelTexts(menu).contains(QStringLiteral("Sucursal: Puerto")));
+    }
+
     void keyboardHidesOnlyTheBar()
     {
         ShellFixture fixture;
-        NewFloatingWidget holder(true, []() -> QCoro::Task<> { co_return; });
+        NewFloatingWidget holder(*fixture.session, true, []() -> QCoro::Task<> { co_return; });
         holder.resize(500, 200);
         holder.show();
         QVERIFY(holder.bottomNav()->isVisible());
@@ -94,8 +168,8 @@ private slots:
         values.setUiIndex(uiIndex);
         fixture.state.setAppValues(values);
 
-        SideNavWidget side;
-        BottomNavWidget bottom;
+        SideNavWidget side(*fixture.session);
+        BottomNavWidget bottom(*fixture.session);
         QCOMPARE(highlighted(side.entries()), expected);
         QCOMPARE(highlighted(bottom.entries()), expected);
         // Both navigations carry the same entries; only the bottom bar spells "Ordenes" plainly.
@@ -111,7 +185,7 @@ private slots:
         branch.setBranchName(QStringLiteral("Centro"));
         current.setBranch(branch);
         fixture.state.setCurrentCompany(current);
-        SideNavWidget side;
+        SideNavWidget side(*fixture.session);
         QCOMPARE(side.companyName(), QString());
         QCOMPARE(side.branchLine(), QStringLiteral("0 - Centro"));
     }
@@ -145,7 +219,7 @@ private slots:
                 ShellFixture::user(QStringLiteral("Ana"), QString(), QStringLiteral("ana@shop.com")));
         else
             fixture.signIn(std::nullopt);
-        TopHeaderWidget header;
+        TopHeaderWidget header(*fixture.session);
         header.setClock([time] { return time; });
         QCOMPARE(header.greetingText(), expected);
         // A missing surname leaves the name and one space; no record leaves the lines empty.
@@ -158,7 +232,7 @@ private slots:
         ShellFixture fixture;
         fixture.signIn(
             ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
-        HomeWidget page;
+        HomeWidget page(*fixture.session);
         page.resize(1200, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

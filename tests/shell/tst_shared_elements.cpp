@@ -140,7 +140,7 @@ private slots:
         luis.setUserId(QStringLiteral("user-2"));
         cache.setAllUsers(QList<UsersStruct>{ana, luis});
         fixture.state.setCacheManager(cache);
-        CreatedByWidget chip(userRoleId, label, false);
+        CreatedByWidget chip(*fixture.session, userRoleId, label, false);
         QTEST(chip.shownText(), "text");
         QTEST(chip.userId(), "userId");
         QVERIFY(!chip.hasUserButton());
@@ -201,7 +201,8 @@ private slots:
             current.setUserRole(role);
             fixture.state.setCurrentCompany(current);
         }
-        QTEST(HelpCenterWidget::formAddress(QStringLiteral("https://forms.example/f")), "expected");
+        QTEST(HelpCenterWidget::formAddress(*fixture.session, QStringLiteral("https://forms.example/f")),
+              "expected");
     }
 
     void qrCodeOfTheWebsite()

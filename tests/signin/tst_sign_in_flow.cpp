@@ -1,10 +1,17 @@
 // Signing in against the stand-in with the seeded demo accounts, through the real pages.
+#include "actions/role_actions.h"
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
 #include "components/select_branch_and_role_widget.h"
 #include "corvane/cv_button_widget.h"
 #include "pages/auth/login_widget.h"
+#include "pages/home/home_widget.h"
 #include "signin_fixture.h"
 #include "support/test_main.h"
+#include "support/test_session.h"
 #include "ui/initial_config_widget.h"
+#include "ui/navigation/side_nav_widget.h"
+#include "ui/navigation/top_header_widget.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -35,18 +42,32 @@ QJsonArray notificationRequests(const QString &email)
 
 LoginWidget *openLogin(AppSession &session)
 {
+    // The start-up's page first, once the splash is gone, then the sign-in page over it.
+    if (!QTest::qWaitFor(
+            [&] { return !session.router()->isShowingSplash() && session.router()->currentPage(); }, kWait))
+        return nullptr;
     session.router()->go(QStringLiteral("/login"));
     LoginWidget *page = nullptr;
-    const bool shown = QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             page = qobject_cast<LoginWidget *>(session.router()->currentPage());
             return page != nullptr;
         },
         kWait);
-    // The start-up splash may still be settling; take the page that stays.
-    QTest::qWait(300);
-    page = qobject_cast<LoginWidget *>(session.router()->currentPage());
-    return shown ? page : nullptr;
+    return page;
+}
+
+// The home page the router shows, when it is the one shown.
+HomeWidget *homePage(const AppSession &session)
+{
+    return qobject_cast<HomeWidget *>(session.router()->currentPage());
+}
+
+// The branch line of the frame for a selection: "<number> - <name>".
+QString branchLine(const CurrentCompanyStruct &current)
+{
+    return QString::number(current.branch().branchNumber()) + QStringLiteral(" - ") +
+           current.branch().branchName();
 }
 
 void typeCredentials(LoginWidget *page, const QString &email, const QString &password)
@@ -83,11 +104,9 @@ class TestSignInFlow final : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(useStandIn(m_environment), "the local_backend fixture did not leave a status file");
-        DialogHost::setCurrent(&m_dialogs);
+        m_standIn = useStandIn(m_environment);
+        QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
     }
-    void cleanupTestCase() { DialogHost::setCurrent(nullptr); }
-    void init() { m_dialogs.errors.clear(); }
 
     void refusedSignInShowsWhy_data()
     {
@@ -103,22 +122,22 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, password);
         TempDir folder;
-        AppSession session(folder.path());
+        AppSession session(folder.path(), *m_standIn);
         LoginWidget *page = openLogin(session);
         QVERIFY(page);
         typeCredentials(page, email, password);
         pressSignIn(page);
-        QVERIFY(QTest::qWaitFor([&] { return !m_dialogs.errors.isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kWait));
 
-        QCOMPARE(m_dialogs.errors, QStringList{"Error / El email o contraseña es incorrecto."});
-        QVERIFY(!session.auth->loggedIn());
+        QCOMPARE(session.errors(), QStringList{"Error / El email o contraseña es incorrecto."});
+        QVERIFY(!session.auth().loggedIn());
         QCOMPARE(session.router()->currentRouteName(), QStringLiteral("Login"));
     }
 
     void oneRoleLandsOnHome()
     {
         TempDir folder;
-        AppSession session(folder.path());
+        AppSession session(folder.path(), *m_standIn);
         LoginWidget *page = openLogin(session);
         QVERIFY(page);
         const int mailsBefore = notificationRequests(QStringLiteral("mozo@velmora.test")).size();
@@ -128,15 +147,42 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
 
-        QVERIFY(session.auth->loggedIn());
-        QCOMPARE(session.auth->currentUserData()->email(), QStringLiteral("mozo@velmora.test"));
-        QVERIFY(!session.auth->currentUserData()->hasUserId());
-        const CurrentCompanyStruct &current = session.state->currentCompany();
+        QVERIFY(session.auth().loggedIn());
+        QCOMPARE(session.auth().currentUserData()->email(), QStringLiteral("mozo@velmora.test"));
+        QVERIFY(!session.auth().currentUserData()->hasUserId());
+        const CurrentCompanyStruct &current = session.state().currentCompany();
         QCOMPARE(current.company().companyName(), QStringLiteral("La Esquina Bodegón"));
         QCOMPARE(current.branch().branchName(), QStringLiteral("Casa central"));
         QCOMPARE(current.role().roleName(), QStringLiteral("Mozo"));
         QCOMPARE(current.userRole().userRoleId(), QStringLiteral("e0000000-0000-4000-8000-000000000003"));
-        QVERIFY(m_dialogs.errors.isEmpty());
+        QVERIFY2(session.errors().isEmpty(), qPrintable(session.errors().join(QLatin1Char('\n'))));
+
+        // The home page is built on the same session and shows its selection and user.
+        HomeWidget *home = homePage(session);
+        QVERIFY(home);
+        QCOMPARE(&home->session(), session.session.get());
+        QTRY_COMPARE(home->sideNav()->companyName(), QStringLiteral("La Esquina Bodegón"));
+        QCOMPARE(home->sideNav()->branchLine(), branchLine(current));
+        QCOMPARE(home->topHeader()->accountEmail(), QStringLiteral("mozo@velmora.test"));
+
+        // A second, unrelated session changes nothing the page shows.
+        {
+            TestSession unrelated;
+            CurrentCompanyStruct elsewhere;
+            CompaniesStruct company;
+            company.setCompanyName(QStringLiteral("Otra Empresa"));
+            BranchesStruct branch;
+            branch.setBranchNumber(99);
+            branch.setBranchName(QStringLiteral("Otra Sucursal"));
+            elsewhere.setCompany(company);
+            elsewhere.setBranch(branch);
+            // Announced to that session's views, as a real change is.
+            unrelated->appState().update([&] { unrelated->appState().setCurrentCompany(elsewhere); });
+            QCoreApplication::processEvents();
+            QCOMPARE(home->sideNav()->companyName(), QStringLiteral("La Esquina Bodegón"));
+            QCOMPARE(home->sideNav()->branchLine(), branchLine(current));
+            QCOMPARE(session.state().currentCompany().branch().branchName(), QStringLiteral("Casa central"));
+        }
 
         // One new-sign-in e-mail, to the user, stamped with the time of the sign-in.
         const QJsonArray mails = notificationRequests(QStringLiteral("mozo@velmora.test"));
@@ -164,7 +210,7 @@ private slots:
     {
         TempDir folder;
         {
-            AppSession session(folder.path());
+            AppSession session(folder.path(), *m_standIn);
             LoginWidget *page = openLogin(session);
             QVERIFY(page);
             typeCredentials(page, QStringLiteral("cajera@velmora.test"), QStringLiteral("Cajera-2024"));
@@ -184,6 +230,8 @@ private slots:
                 QCOMPARE(box->currentIndex(), -1);
                 QVERIFY(box->property("missing").toBool());
             }
+            // The card offers what the sign-in loaded into this session.
+            QVERIFY(!session.state().cacheManager().myUserRoles().isEmpty());
             QVERIFY(choose(selector->companyDropDown(), QStringLiteral("La Esquina Bodegón")));
             QCOMPARE(selector->branchDropDown()->count(), 2);
             QVERIFY(choose(selector->branchDropDown(), QStringLiteral("Sucursal Norte")));
@@ -193,29 +241,41 @@ private slots:
 
             QVERIFY(QTest::qWaitFor(
                 [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
-            const CurrentCompanyStruct &current = session.state->currentCompany();
+            // The card opens the home page itself; the sign-in sequence that asked for the choice
+            // takes it up afterwards and ends there.
+            QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*session.session); }, kWait));
+            const CurrentCompanyStruct &current = session.state().currentCompany();
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
             QCOMPARE(current.userRole().userRoleId(), QStringLiteral("e0000000-0000-4000-8000-000000000005"));
-            QTest::qWait(500); // the queued writes reach the store
+            // The home page shows the choice made in the card: both read the one session.
+            HomeWidget *home = homePage(session);
+            QVERIFY(home);
+            QCOMPARE(&home->session(), session.session.get());
+            QTRY_COMPARE(home->sideNav()->branchLine(), branchLine(current));
+            QVERIFY2(session.errors().isEmpty(), qPrintable(session.errors().join(QLatin1Char('\n'))));
         }
 
         // A new start on the same store is signed in, on the home page, with the same choice.
         {
-            AppSession session(folder.path());
-            QVERIFY(session.auth->loggedIn());
+            AppSession session(folder.path(), *m_standIn);
+            QVERIFY(session.auth().loggedIn());
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     QWidget *page = session.router()->currentPage();
                     return page && page->objectName() == QStringLiteral("HomeWidget");
                 },
                 kWait));
-            const CurrentCompanyStruct &current = session.state->currentCompany();
+            const CurrentCompanyStruct &current = session.state().currentCompany();
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
-            QCOMPARE(session.auth->currentUserData()->email(), QStringLiteral("cajera@velmora.test"));
+            QCOMPARE(session.auth().currentUserData()->email(), QStringLiteral("cajera@velmora.test"));
+            HomeWidget *home = homePage(session);
+            QVERIFY(home);
+            QCOMPARE(&home->session(), session.session.get());
+            QCOMPARE(home->sideNav()->branchLine(), branchLine(current));
 
-            runSync(session.auth->signOut());
+            runSync(session.auth().signOut());
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     QWidget *page = session.router()->currentPage();
@@ -227,7 +287,7 @@ private slots:
 
 private:
     TempDir m_environment;
-    RecordingDialogHost m_dialogs;
+    std::optional<StandIn> m_standIn;
 };
 
 VELMORA_TEST(TestSignInFlow)

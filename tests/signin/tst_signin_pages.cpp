@@ -1,11 +1,17 @@
 // The signed-out pages and the dialogs around the sign-in, each on its own.
+#include "app_state.h"
 #include "components/welcome_widget.h"
 #include "corvane/cv_button_widget.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/login_widget.h"
 #include "pages/onboarding/onboarding_widget.h"
-#include "signin_fixture.h"
+#include "session/cv_session.h"
+#include "state/secure_store.h"
+#include "support/recording_prompts.h"
+#include "support/run_sync.h"
+#include "support/temp_dir.h"
 #include "support/test_main.h"
+#include "support/test_session.h"
 #include "ui/access_blocked_widget.h"
 
 #include <QLabel>
@@ -84,7 +90,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, emailMessage);
         QFETCH(QString, passwordMessage);
-        LoginWidget page(email);
+        TestSession session;
+        LoginWidget page(*session, email);
         page.resize(900, 700);
         page.show();
         QTest::keyClicks(page.findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
@@ -99,7 +106,8 @@ private slots:
 
     void passwordEyeFlipsVisibility()
     {
-        LoginWidget page;
+        TestSession session;
+        LoginWidget page(*session);
         page.show();
         auto *field = page.findChild<QLineEdit *>(QStringLiteral("passwordField"));
         auto *eye = page.findChild<QAction *>(QStringLiteral("passwordVisibilityAction"));
@@ -121,7 +129,8 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(bool, shown);
-        LoginWidget page;
+        TestSession session;
+        LoginWidget page(*session);
         page.resize(width, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -131,7 +140,8 @@ private slots:
     // Whichever way the slide changes, the main button and "Omitir" follow it.
     void onboardingButtonsFollowTheSlide()
     {
-        OnboardingWidget page;
+        TestSession session;
+        OnboardingWidget page(*session);
         page.resize(900, 900);
         page.show();
         auto *next = page.findChild<CvButtonWidget *>(QStringLiteral("nextButton"));
@@ -168,7 +178,8 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(QString, shown);
         QFETCH(QString, logMessage);
-        AccessBlockedWidget page(true, reported);
+        TestSession session;
+        AccessBlockedWidget page(*session, true, reported);
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("currentVersionLabel"))->text(),
                  QStringLiteral("Versión actual: 1.3.0"));
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("newVersionLabel"))->text(), shown);
@@ -191,12 +202,13 @@ private slots:
         TempDir folder;
         {
             SecureStore store(folder.path(), SecureStore::KeySource::KeyFile);
-            CvAppState state(&store);
-            ActionContext::setAppState(&state);
+            CvSession session(store);
+            RecordingPrompts prompts;
+            session.setPrompts(&prompts);
             QWidget host;
             host.resize(1000, 700);
             host.show();
-            WelcomeWidget::openIfWanted(&host);
+            WelcomeWidget::openIfWanted(session, &host);
             WelcomeWidget *card = nullptr;
             QVERIFY(QTest::qWaitFor([&] {
                 card = host.findChild<WelcomeWidget *>();
@@ -204,11 +216,12 @@ private slots:
             }));
             QTest::mouseClick(card->findChild<CvButtonWidget *>(button), Qt::LeftButton);
             QVERIFY(QTest::qWaitFor([&] { return !host.findChild<WelcomeWidget *>(); }));
-            QTest::qWait(300); // the queued write reaches the store
-            ActionContext::setAppState(nullptr);
+            QCOMPARE(session.appState().appValues().isFirstTimeOpeningApp(), showsAgain);
+            runSync(store.whenIdle()); // the queued write reaches the store
+            session.setPrompts(nullptr);
         }
         SecureStore store(folder.path(), SecureStore::KeySource::KeyFile);
-        CvAppState restarted(&store);
+        CvAppState restarted(store);
         runSync(restarted.initializePersistedState());
         QCOMPARE(restarted.appValues().isFirstTimeOpeningApp(), showsAgain);
     }

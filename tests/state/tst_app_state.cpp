@@ -18,7 +18,7 @@ namespace {
 
 // A state and its store on a folder, as the application holds them between two starts.
 struct Session {
-    explicit Session(const QString &folder) : store(folder, SecureStore::KeySource::KeyFile), state(&store) {}
+    explicit Session(const QString &folder) : store(folder, SecureStore::KeySource::KeyFile), state(store) {}
     SecureStore store;
     CvAppState state;
 };
@@ -205,7 +205,7 @@ private slots:
                              QRegularExpression("^Can't decode persisted data type\\. Error: .+\\.$"));
         auto session = restart(dir.path());
         const CvAppState &state = session->state;
-        const CvAppState initial(&session->store);
+        const CvAppState initial(session->store);
         QCOMPARE(state.cacheManager(), key == CvAppState::cacheManagerKey ? initial.cacheManager() : cache);
         QCOMPARE(state.currentCompany(),
                  key == CvAppState::currentCompanyKey ? initial.currentCompany() : company);

@@ -21,7 +21,7 @@ namespace {
 const QDateTime fixedNow = QDateTime::fromMSecsSinceEpoch(1'717'243'200'000); // a fixed present moment
 
 struct AuthSession {
-    explicit AuthSession(const QString &folder) : store(folder, SecureStore::KeySource::KeyFile), auth(&store)
+    explicit AuthSession(const QString &folder) : store(folder, SecureStore::KeySource::KeyFile), auth(store)
     {
         auth.setClock([this] { return now; });
     }

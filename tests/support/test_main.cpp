@@ -1,6 +1,7 @@
 #include "test_main.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,10 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toUtf8());
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+
+    // Every backend request is logged; in tests that is noise, and the tests that read the log
+    // turn it back on for themselves.
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.api.info=false"));
 
     QStringList args = app.arguments();
     QString only;

@@ -2,19 +2,20 @@
 // the order of the addresses, failures, and which removals are sent at all.
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
-#include "support/temp_dir.h"
 #include "support/test_main.h"
 
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_manager.h"
 #include "backend/supabase/storage.h"
-#include "backend/supabase/supa_corvane.h"
-#include "environment_values.h"
-#include "state/secure_store.h"
+#include "support/test_session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTest>
+
+#include <memory>
 
 using velmora::test::LoopbackServer;
 using velmora::test::RecordedRequest;
@@ -36,38 +37,35 @@ class TestFileStore final : public QObject
     Q_OBJECT
 
     LoopbackServer *m_server = nullptr;
-    velmora::test::TempDir m_dir;
+    std::unique_ptr<velmora::test::TestSession> m_session;
 
     QString store() const { return m_server->baseUrl() + QStringLiteral("/storage/v1"); }
+    CvSession &session() const { return **m_session; }
+    ApiManager &api() const { return session().api(); }
 
 private slots:
+    // A session on the scripted server with a signed-in user whose token is "user-token".
     void init()
     {
         m_server = new LoopbackServer(this);
         m_server->setDefaultReply(reply(200, QByteArray("{\"Key\":\"AppData/x\"}")));
-        QVERIFY(
-            m_dir.write(QStringLiteral("production.json"),
-                        QStringLiteral("{\"supabaseBaseURL\": \"%1\", \"supabaseApiKey\": \"project-key\"}")
-                            .arg(m_server->baseUrl())
-                            .toUtf8()));
-        QVERIFY(CvDevEnvironmentValues::instance().load(m_dir.filePath(QStringLiteral("production.json"))));
-        runSync(SupaCorvane::initialize());
-        storage::setAccessTokenProvider(
-            []() -> QCoro::Task<QString> { co_return QStringLiteral("user-token"); });
+        m_session = std::make_unique<velmora::test::TestSession>();
+        session().setBackend(m_server->baseUrl(), QStringLiteral("project-key"));
+        session().auth().updateAuthUserData(QStringLiteral("user-1"), QStringLiteral("user-token"),
+                                            std::nullopt, std::nullopt);
     }
     void cleanup()
     {
+        m_session.reset();
         delete m_server;
         m_server = nullptr;
-        CvDevEnvironmentValues::instance().clear();
-        storage::setAccessTokenProvider({});
     }
 
     void uploadGoesToTheBucketWithTheUsersToken()
     {
         const SelectedFile file{
             QStringLiteral("c1/b1/menu/1700000000000000.png"), QByteArray("\x89PNG-bytes"), {}, {}};
-        const StorageResult result = runSync(uploadSupabaseStorageFile(file));
+        const StorageResult result = runSync(uploadSupabaseStorageFile(api(), file));
         QVERIFY2(result.ok(), qPrintable(result.error));
         QCOMPARE(
             result.publicUrls,
@@ -84,18 +82,18 @@ private slots:
         QCOMPARE(sent.header("Content-Type"), QByteArray("image/png"));
     }
 
-    void writesCarryTheSignedInUsersTokenByDefault()
+    void writesCarryTheSignedInUsersToken()
     {
-        storage::setAccessTokenProvider({});
-        CustomAuthManager &auth = CustomAuthManager::instance();
+        CustomAuthManager &auth = session().auth();
         auth.updateAuthUserData(QStringLiteral("user-9"), QStringLiteral("session-token"), std::nullopt,
                                 std::nullopt);
         const SelectedFile file{QStringLiteral("c1/1.png"), "a", {}, {}};
-        const StorageResult stored = runSync(uploadSupabaseStorageFile(file));
-        const StorageResult removed = runSync(deleteSupabaseFileFromPublicUrl(stored.publicUrls.value(0)));
+        const StorageResult stored = runSync(uploadSupabaseStorageFile(api(), file));
+        const StorageResult removed =
+            runSync(deleteSupabaseFileFromPublicUrl(api(), stored.publicUrls.value(0)));
         runSync(auth.signOut());
-        runSync(uploadSupabaseStorageFile(file));
-        runSync(SecureStore::defaultStore()->whenIdle());
+        runSync(uploadSupabaseStorageFile(api(), file));
+        runSync(m_session->store->whenIdle());
 
         QVERIFY(stored.ok());
         QVERIFY(removed.ok());
@@ -117,7 +115,7 @@ private slots:
         });
         const QList<SelectedFile> files{{QStringLiteral("c1/first.jpg"), "a", {}, {}},
                                         {QStringLiteral("c1/second.gif"), "b", {}, {}}};
-        const StorageResult result = runSync(uploadSupabaseStorageFiles(files));
+        const StorageResult result = runSync(uploadSupabaseStorageFiles(api(), files));
         QVERIFY(result.ok());
         QCOMPARE(result.publicUrls,
                  (QStringList{store() + QStringLiteral("/object/public/AppData/c1/first.jpg"),
@@ -127,7 +125,7 @@ private slots:
 
     void emptyListContactsNobody()
     {
-        const StorageResult result = runSync(uploadSupabaseStorageFiles({}));
+        const StorageResult result = runSync(uploadSupabaseStorageFiles(api(), {}));
         QVERIFY(result.ok());
         QVERIFY(result.publicUrls.isEmpty());
         QVERIFY(m_server->requests().isEmpty());
@@ -138,10 +136,24 @@ private slots:
         m_server->setDefaultReply(reply(400, QByteArray("{\"statusCode\":\"409\",\"error\":\"Duplicate\","
                                                         "\"message\":\"The resource already exists\"}")));
         const QList<SelectedFile> files{{QStringLiteral("c1/a.png"), "a", {}, {}}};
-        const StorageResult result = runSync(uploadSupabaseStorageFiles(files));
+        const StorageResult result = runSync(uploadSupabaseStorageFiles(api(), files));
         QVERIFY(!result.ok());
         QCOMPARE(result.status, 400);
         QCOMPARE(result.error, QStringLiteral("The resource already exists"));
+        QVERIFY(result.publicUrls.isEmpty());
+    }
+
+    void unreachableStoreIsAFailure()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        session().setBackend(closed, QStringLiteral("project-key"));
+        const SelectedFile file{QStringLiteral("c1/a.png"), "a", {}, {}};
+        const StorageResult result = runSync(uploadSupabaseStorageFile(api(), file));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.status, -1);
         QVERIFY(result.publicUrls.isEmpty());
     }
 
@@ -168,7 +180,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, removedPath);
         address.replace(QStringLiteral("%STORE%"), store());
-        const StorageResult result = runSync(deleteSupabaseFileFromPublicUrl(address));
+        const StorageResult result = runSync(deleteSupabaseFileFromPublicUrl(api(), address));
         QVERIFY(result.ok());
         if (removedPath.isEmpty()) {
             QVERIFY(m_server->requests().isEmpty());

@@ -25,8 +25,8 @@ constexpr qint64 maxEpochMs = 8'640'000'000'000'000;
 
 } // namespace
 
-CustomAuthManager::CustomAuthManager(SecureStore *store, QObject *parent)
-    : QObject(parent), m_store(store), m_subject(new VelmoraAuthUserSubject(this))
+CustomAuthManager::CustomAuthManager(SecureStore &store, QObject *parent)
+    : QObject(parent), m_store(&store), m_subject(new VelmoraAuthUserSubject(this))
 {
 }
 
@@ -38,16 +38,8 @@ CustomAuthManager::~CustomAuthManager()
     }
 }
 
-CustomAuthManager &CustomAuthManager::instance()
-{
-    static CustomAuthManager *manager = new CustomAuthManager(nullptr, QCoreApplication::instance());
-    return *manager;
-}
-
 SecureStore *CustomAuthManager::store()
 {
-    if (!m_store)
-        m_store = SecureStore::defaultStore();
     return m_store;
 }
 

@@ -45,12 +45,9 @@ public:
     // Exchanges a refresh token for new tokens; none when the exchange failed.
     using RefreshFunction = std::function<QCoro::Task<std::optional<RefreshedSession>>(QString refreshToken)>;
 
-    // A manager on the given store (the process's default store when none).
-    explicit CustomAuthManager(SecureStore *store = nullptr, QObject *parent = nullptr);
+    // A manager on the given store, which must outlive it.
+    explicit CustomAuthManager(SecureStore &store, QObject *parent = nullptr);
     ~CustomAuthManager() override;
-
-    // The process's manager, on the default store; created on first use.
-    static CustomAuthManager &instance();
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setRefreshFunction(RefreshFunction refresh) { m_refresh = std::move(refresh); }

@@ -35,8 +35,41 @@ ApiCallResponse ApiCallResponse::fromHttpResponse(int statusCode, const QByteArr
             return {QJsonValue(QJsonValue::Undefined), statusCode};
     }
 
-    const auto parsed = OrderedJson::parse(text.toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    const auto parsed = OrderedJson::parse(utf8);
     if (!parsed)
         return {QJsonValue(QJsonValue::Undefined), statusCode};
-    return {parsed->toQJsonValue(), statusCode};
+    ApiCallResponse response(parsed->toQJsonValue(), statusCode);
+    response.bodyText = utf8;
+    return response;
+}
+
+std::optional<OrderedJson> ApiCallResponse::orderedBody() const
+{
+    if (bodyText.isEmpty())
+        return std::nullopt;
+    return OrderedJson::parse(bodyText);
+}
+
+const char *apiFailureName(ApiFailure failure)
+{
+    switch (failure) {
+    case ApiFailure::None:
+        return "none";
+    case ApiFailure::BadRequest:
+        return "bad-request";
+    case ApiFailure::HostNotFound:
+        return "host-not-found";
+    case ApiFailure::ConnectionRefused:
+        return "connection-refused";
+    case ApiFailure::ConnectionClosed:
+        return "connection-closed";
+    case ApiFailure::Timeout:
+        return "timeout";
+    case ApiFailure::Tls:
+        return "tls";
+    case ApiFailure::Network:
+        return "network";
+    }
+    return "network";
 }

@@ -1,23 +1,51 @@
 #include "backend/api_requests/api_manager.h"
 
+#include "backend/api_requests/api_calls/api_request.h"
+#include "backend/app_settings.h"
 #include "corvane/util/cv_uploaded_file.h"
 #include "corvane/util/ordered_json.h"
 #include "corvane/util/variant_json.h"
 
-#include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QElapsedTimer>
 #include <QHttpMultiPart>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QStringEncoder>
 #include <QUrl>
 
 #include <memory>
 #include <stdexcept>
 
+Q_LOGGING_CATEGORY(lcApi, "velmora.api")
+
 namespace {
+
+ApiFailure failureOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return ApiFailure::ConnectionRefused;
+    case QNetworkReply::HostNotFoundError:
+        return ApiFailure::HostNotFound;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // how a transfer timeout ends
+        return ApiFailure::Timeout;
+    case QNetworkReply::RemoteHostClosedError:
+        return ApiFailure::ConnectionClosed;
+    case QNetworkReply::SslHandshakeFailedError:
+        return ApiFailure::Tls;
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolUnknownError:
+        return ApiFailure::BadRequest;
+    default:
+        return ApiFailure::Network;
+    }
+}
 
 // Unreserved characters of a URI component: letters, digits and -_.!~*'()
 const QByteArray kComponentSafe = "-_.!~*'()";
@@ -196,18 +224,65 @@ QString bodyTypeName(std::optional<BodyType> type)
     return {};
 }
 
-ApiManager &ApiManager::instance()
+ApiManager::ApiManager(QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_settings(std::make_unique<AppSettings>())
 {
-    static ApiManager manager;
-    return manager;
 }
 
-QNetworkAccessManager *ApiManager::network()
+ApiManager::~ApiManager() = default;
+
+void ApiManager::setBackend(QString baseUrl, QString apiKey)
 {
-    // Owned by the application object so that it goes away with the event loop it runs on.
-    if (!m_network)
-        m_network = new QNetworkAccessManager(QCoreApplication::instance());
-    return m_network;
+    m_baseUrl = std::move(baseUrl);
+    m_apiKey = std::move(apiKey);
+}
+
+QString ApiManager::restBaseUrl() const
+{
+    return m_baseUrl + QStringLiteral("/rest/v1");
+}
+
+QString ApiManager::authBaseUrl() const
+{
+    return m_baseUrl + QStringLiteral("/auth/v1");
+}
+
+QString ApiManager::storageBaseUrl() const
+{
+    return m_baseUrl + QStringLiteral("/storage/v1");
+}
+
+void ApiManager::setSettings(const AppSettings &settings)
+{
+    *m_settings = settings;
+}
+
+const AppSettings &ApiManager::settings() const
+{
+    return *m_settings;
+}
+
+QCoro::Task<ApiCallResponse> ApiManager::send(ApiRequest request)
+{
+    QString token = request.requestedToken();
+    if (request.needsToken() && m_tokenSource) {
+        // A copy: the source may be replaced while this request waits for its token.
+        const TokenSource source = m_tokenSource;
+        token = co_await source(token);
+    }
+    const QString address = request.resolvedAddress(*this);
+    ApiKeyValues headers;
+    for (const auto &[name, value] : request.resolvedHeaders(*this, token))
+        headers.append({name, QVariant(value)});
+    if (request.rawBytes()) {
+        co_return co_await sendBytes(address, request.callName(), request.method(), std::move(headers),
+                                     *request.rawBytes());
+    }
+    if (const std::optional<QByteArray> body = request.bodyText()) {
+        co_return co_await makeApiCall(address, request.callName(), request.method(), std::move(headers),
+                                       ApiKeyValues(), QString::fromUtf8(*body), BodyType::JSON);
+    }
+    co_return co_await makeApiCall(address, request.callName(), request.method(), std::move(headers));
 }
 
 QString ApiManager::valueText(const QVariant &value)
@@ -302,20 +377,10 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
                                                      std::optional<QString> body,
                                                      std::optional<BodyType> bodyType)
 {
-    Q_UNUSED(callName)
     if (!apiUrl.startsWith(QStringLiteral("http")))
         apiUrl.prepend(QStringLiteral("https://"));
 
-    // The reply belongs to the network manager, which may go first when the application quits.
-    QPointer<QNetworkReply> reply;
-    struct ReplyGuard {
-        QPointer<QNetworkReply> &reply;
-        ~ReplyGuard()
-        {
-            if (reply)
-                reply->deleteLater();
-        }
-    } guard{reply};
+    QNetworkReply *reply = nullptr;
     try {
         QNetworkAccessManager *nam = network();
         if (callType == ApiCallType::GET || callType == ApiCallType::DELETE) {
@@ -361,19 +426,69 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString apiUrl, QString cal
                 reply = nam->sendCustomRequest(request, verbOf(callType), payload);
             }
         }
-    } catch (...) {
-        co_return ApiCallResponse::failure();
+    } catch (const std::exception &e) {
+        if (reply)
+            reply->deleteLater();
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": not sent (" << e.what() << ")";
+        co_return ApiCallResponse::failed(ApiFailure::BadRequest);
     }
+    co_return co_await answerOf(reply, std::move(callName), callType);
+}
+
+QCoro::Task<ApiCallResponse> ApiManager::sendBytes(QString apiUrl, QString callName, ApiCallType callType,
+                                                   ApiKeyValues headers, QByteArray payload)
+{
+    QNetworkReply *reply = nullptr;
+    try {
+        const QNetworkRequest request =
+            buildRequest(parseUrl(apiUrl), toStringMap(headers), m_transferTimeout);
+        reply = network()->sendCustomRequest(request, verbOf(callType), payload);
+    } catch (const std::exception &e) {
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": not sent (" << e.what() << ")";
+        co_return ApiCallResponse::failed(ApiFailure::BadRequest);
+    }
+    co_return co_await answerOf(reply, std::move(callName), callType);
+}
+
+QCoro::Task<ApiCallResponse> ApiManager::answerOf(QNetworkReply *sent, QString callName, ApiCallType callType)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The reply belongs to the network manager, which may go first when its session ends; it
+    // may also still be inside its own finished signal when this resumes, so it is never
+    // deleted on the spot.
+    QPointer<QNetworkReply> reply(sent);
+    struct ReplyGuard {
+        QPointer<QNetworkReply> &reply;
+        ~ReplyGuard()
+        {
+            if (reply)
+                reply->deleteLater();
+        }
+    } guard{reply};
 
     co_await reply.data();
-    if (!reply)
-        co_return ApiCallResponse::failure();
+    const qint64 elapsed = clock.elapsed();
+    if (!reply) {
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": abandoned after " << elapsed << " ms";
+        co_return ApiCallResponse::failed(ApiFailure::Network);
+    }
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 200 are the transport's own (refused, closed, timed out, proxy): no answer.
-    if (!status.isValid() || (error != QNetworkReply::NoError && error < 200))
-        co_return ApiCallResponse::failure();
+    if (!status.isValid() || (error != QNetworkReply::NoError && error < 200)) {
+        const ApiFailure why = failureOf(error);
+        qCWarning(lcApi).nospace().noquote()
+            << callName << " " << verbOf(callType).constData() << ": no answer (" << apiFailureName(why)
+            << ") after " << elapsed << " ms";
+        co_return ApiCallResponse::failed(why);
+    }
+    qCInfo(lcApi).nospace().noquote() << callName << " " << verbOf(callType).constData() << ": "
+                                      << status.toInt() << " in " << elapsed << " ms";
     co_return ApiCallResponse::fromHttpResponse(status.toInt(), reply->readAll(),
                                                 reply->rawHeader("Content-Type"));
 }

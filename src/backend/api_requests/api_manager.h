@@ -4,15 +4,20 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
+class AppSettings;
+class ApiRequest;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 enum class ApiCallType { GET, POST, DELETE, PUT, PATCH };
 enum class BodyType { JSON, TEXT, X_WWW_FORM_URL_ENCODED, MULTIPART };
@@ -27,16 +32,48 @@ QString bodyTypeName(std::optional<BodyType> type);
 // a QVariantList of them for multipart bodies.
 using ApiKeyValues = QList<QPair<QString, QVariant>>;
 
-// The one HTTP call layer. Every backend, task-tracker and notification request goes through
-// makeApiCall, which never throws: an answer of any status comes back with its status and its
-// body read as JSON, and anything that fails before an answer is status -1 with no body.
-// No cache, no retries; each request ends after the transfer timeout without progress.
-class ApiManager final
+// The one HTTP call layer. Every backend, file-store, task-tracker and notification request
+// goes through it, and it never throws: an answer of any status comes back with its status and
+// its body read as JSON, and anything that fails before an answer is status -1 with the kind
+// of failure. No cache, no retries; each request ends after the transfer timeout without
+// progress. Every request is logged under the category "velmora.api" with its name, method,
+// status, failure kind and time; never a header value or a body.
+//
+// One manager belongs to each session: it knows where the backend lives (base address and
+// key), the other services' settings, and where a signed-in user's access token comes from.
+class ApiManager final : public QObject
 {
-public:
-    static ApiManager &instance();
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ApiManager)
 
-    // `callName` names the operation for the reader of the calling code; it is not sent.
+public:
+    explicit ApiManager(QObject *parent = nullptr);
+    ~ApiManager() override;
+
+    // Where the backend lives. The addresses are read at every call.
+    void setBackend(QString baseUrl, QString apiKey);
+    const QString &baseUrl() const { return m_baseUrl; }
+    const QString &apiKey() const { return m_apiKey; }
+    QString restBaseUrl() const;    // baseUrl + "/rest/v1"
+    QString authBaseUrl() const;    // baseUrl + "/auth/v1"
+    QString storageBaseUrl() const; // baseUrl + "/storage/v1"
+
+    // The task tracker's and the notification service's addresses and identifiers.
+    void setSettings(const AppSettings &settings);
+    const AppSettings &settings() const;
+
+    // Gives the access token a request of a signed-in user carries. `requested` is the token
+    // the caller named (often empty); the source decides whether it is the session's and then
+    // hands back a valid one, renewed first when it has expired. Without a source the
+    // requested token is sent as it is.
+    using TokenSource = std::function<QCoro::Task<QString>(QString requested)>;
+    void setTokenSource(TokenSource source) { m_tokenSource = std::move(source); }
+
+    // Sends one request of the call catalogue: resolves its addresses, its key and its access
+    // token, then goes through makeApiCall.
+    QCoro::Task<ApiCallResponse> send(ApiRequest request);
+
+    // `callName` names the operation in the log; it is not sent.
     // `headers` go out exactly as given; for POST, PUT and PATCH a Content-Type matching
     // `bodyType` is added unless some header is already named content-type in any case, and a
     // text body's Content-Type without a charset gets "; charset=utf-8". GET and DELETE send
@@ -71,13 +108,18 @@ public:
                                              const std::optional<QString> &body,
                                              std::optional<BodyType> bodyType);
 
-    // The one network manager every backend request goes through (connections are shared).
-    QNetworkAccessManager *network();
+    // The network manager every request of this manager goes through (connections are shared).
+    QNetworkAccessManager *network() const { return m_network; }
 
 private:
-    ApiManager() = default;
-    Q_DISABLE_COPY_MOVE(ApiManager)
+    QCoro::Task<ApiCallResponse> sendBytes(QString apiUrl, QString callName, ApiCallType callType,
+                                           ApiKeyValues headers, QByteArray payload);
+    QCoro::Task<ApiCallResponse> answerOf(QNetworkReply *reply, QString callName, ApiCallType callType);
 
-    QPointer<QNetworkAccessManager> m_network;
+    QNetworkAccessManager *m_network;
+    QString m_baseUrl;
+    QString m_apiKey;
+    std::unique_ptr<AppSettings> m_settings;
+    TokenSource m_tokenSource;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
 };

@@ -1,93 +1,24 @@
 #include "backend/supabase/storage.h"
 
-#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_calls/api_request.h"
 #include "backend/api_requests/api_manager.h"
-#include "backend/supabase/supa_corvane.h"
 #include "corvane/util/ordered_json.h"
 
-#include <QCoroNetworkReply>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeDatabase>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
 
-#include <memory>
 #include <vector>
 
 namespace storage {
-namespace {
 
-// The signed-in user's token, renewed first when it is about to expire; "" when nobody is.
-QCoro::Task<QString> signedInUserToken()
+QString storageUrl(const ApiManager &api)
 {
-    QString token = co_await CustomAuthManager::instance().validAccessToken();
-    co_return token;
+    return api.storageBaseUrl();
 }
 
-AccessTokenProvider &tokenProvider()
+QString publicUrl(const ApiManager &api, const QString &bucket, const QString &path)
 {
-    static AccessTokenProvider provider = signedInUserToken;
-    return provider;
-}
-
-// The reply may still be inside its own finished signal when the awaiting coroutine resumes
-// and ends, so it is never deleted on the spot.
-struct DeleteLater {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
-
-QCoro::Task<QNetworkRequest> changeRequest(QString address)
-{
-    QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(static_cast<int>(ApiManager::instance().transferTimeout().count()));
-    const QString key = SupaCorvane::client().apiKey;
-    request.setRawHeader("apikey", key.toUtf8());
-    // A copy of the provider: it may be replaced while this request waits for the token.
-    const AccessTokenProvider provider = tokenProvider();
-    const QString token = co_await provider();
-    if (!token.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    co_return request;
-}
-
-StorageResult failureOf(QNetworkReply *reply)
-{
-    StorageResult result;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    result.status = status.isValid() ? status.toInt() : -1;
-    const QByteArray body = reply->readAll();
-    const QJsonObject answer = QJsonDocument::fromJson(body).object();
-    result.error = answer.value(QStringLiteral("message")).toString();
-    if (result.error.isEmpty())
-        result.error = reply->errorString();
-    if (result.error.isEmpty())
-        result.error = QStringLiteral("file store error %1").arg(result.status);
-    return result;
-}
-
-} // namespace
-
-void setAccessTokenProvider(AccessTokenProvider provider)
-{
-    tokenProvider() = provider ? std::move(provider) : AccessTokenProvider(signedInUserToken);
-}
-
-QString storageUrl()
-{
-    return SupaCorvane::client().baseUrl + QStringLiteral("/storage/v1");
-}
-
-QString publicUrl(const QString &bucket, const QString &path)
-{
-    return storageUrl() + QStringLiteral("/object/public/") + bucket + QLatin1Char('/') + path;
+    return storageUrl(api) + QStringLiteral("/object/public/") + bucket + QLatin1Char('/') + path;
 }
 
 std::optional<QString> pathFromPublicUrl(const QString &storeUrl, const QString &address)
@@ -98,32 +29,47 @@ std::optional<QString> pathFromPublicUrl(const QString &storeUrl, const QString 
     return parts.at(1);
 }
 
+namespace {
+
+StorageResult failureOf(const ApiCallResponse &response)
+{
+    StorageResult result;
+    result.status = response.statusCode;
+    result.error = response.jsonBody.toObject().value(QStringLiteral("message")).toString();
+    if (result.error.isEmpty() && response.statusCode == -1)
+        result.error = QStringLiteral("file store unreachable (%1)")
+                           .arg(QString::fromLatin1(apiFailureName(response.failure)));
+    if (result.error.isEmpty())
+        result.error = QStringLiteral("file store error %1").arg(response.statusCode);
+    return result;
+}
+
+} // namespace
 } // namespace storage
 
-QCoro::Task<StorageResult> uploadSupabaseStorageFile(SelectedFile file)
+QCoro::Task<StorageResult> uploadSupabaseStorageFile(ApiManager &api, SelectedFile file)
 {
-    const QString target = storage::storageUrl() + QStringLiteral("/object/") + storage::kBucket +
-                           QLatin1Char('/') + file.storagePath;
-    QNetworkRequest request = co_await storage::changeRequest(target);
     const QString mime =
         QMimeDatabase().mimeTypeForFile(file.storagePath, QMimeDatabase::MatchExtension).name();
-    request.setHeader(QNetworkRequest::ContentTypeHeader, mime);
-    request.setRawHeader("x-upsert", "false");
-    storage::ReplyPtr reply(ApiManager::instance().network()->post(request, file.bytes));
-    co_await reply.get();
-    if (reply->error() != QNetworkReply::NoError)
-        co_return storage::failureOf(reply.get());
+    ApiRequest request(QStringLiteral("uploadFile"), ApiCallType::POST,
+                       QStringLiteral("/object/") + storage::kBucket + QLatin1Char('/') + file.storagePath,
+                       ApiRequest::Root::Storage);
+    request.apiKey().bearerIfSignedIn().header(QStringLiteral("Content-Type"), mime);
+    request.header(QStringLiteral("x-upsert"), QStringLiteral("false")).rawBody(file.bytes);
+    const ApiCallResponse response = co_await api.send(request);
+    if (!response.succeeded())
+        co_return storage::failureOf(response);
     StorageResult result;
-    result.publicUrls.append(storage::publicUrl(storage::kBucket, file.storagePath));
+    result.publicUrls.append(storage::publicUrl(api, storage::kBucket, file.storagePath));
     co_return result;
 }
 
-QCoro::Task<StorageResult> uploadSupabaseStorageFiles(QList<SelectedFile> files)
+QCoro::Task<StorageResult> uploadSupabaseStorageFiles(ApiManager &api, QList<SelectedFile> files)
 {
     std::vector<QCoro::Task<StorageResult>> uploads;
     uploads.reserve(files.size());
     for (const SelectedFile &file : files)
-        uploads.push_back(uploadSupabaseStorageFile(file));
+        uploads.push_back(uploadSupabaseStorageFile(api, file));
     StorageResult result;
     for (auto &upload : uploads) {
         StorageResult one = co_await std::move(upload);
@@ -139,9 +85,9 @@ QCoro::Task<StorageResult> uploadSupabaseStorageFiles(QList<SelectedFile> files)
     co_return result;
 }
 
-QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(QString address)
+QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(ApiManager &api, QString address)
 {
-    const std::optional<QString> located = storage::pathFromPublicUrl(storage::storageUrl(), address);
+    const std::optional<QString> located = storage::pathFromPublicUrl(storage::storageUrl(api), address);
     if (!located)
         co_return StorageResult{};
     const qsizetype slash = located->indexOf(QLatin1Char('/'));
@@ -151,17 +97,17 @@ QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(QString address)
     if (bucket != storage::kBucket || path.isEmpty())
         co_return StorageResult{};
 
-    const QString target = storage::storageUrl() + QStringLiteral("/object/") + bucket;
-    QNetworkRequest request = co_await storage::changeRequest(target);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     OrderedJson prefixes = OrderedJson::array();
     prefixes.append(path);
     OrderedJson body = OrderedJson::object();
     body.insert(QStringLiteral("prefixes"), prefixes);
-    storage::ReplyPtr reply(
-        ApiManager::instance().network()->sendCustomRequest(request, "DELETE", body.toCompactJson()));
-    co_await reply.get();
-    if (reply->error() != QNetworkReply::NoError)
-        co_return storage::failureOf(reply.get());
+    ApiRequest request(QStringLiteral("deleteFile"), ApiCallType::DELETE, QStringLiteral("/object/") + bucket,
+                       ApiRequest::Root::Storage);
+    request.apiKey().bearerIfSignedIn().header(QStringLiteral("Content-Type"),
+                                               QStringLiteral("application/json"));
+    request.rawBody(body.toCompactJson());
+    const ApiCallResponse response = co_await api.send(request);
+    if (!response.succeeded())
+        co_return storage::failureOf(response);
     co_return StorageResult{};
 }

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "backend/supabase/selected_file.h"
+#include "corvane/util/selected_file.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
+class ApiManager;
+
 // The file store of the backend: pictures of the menu and the company logo live in the bucket
-// "AppData"; rows keep only their public addresses. Every change carries the signed-in user's
-// access token, which the store requires before it writes or removes anything.
+// "AppData"; rows keep only their public addresses. Every change goes through the session's call
+// layer and carries the signed-in user's access token (renewed first when it has expired),
+// which the store requires before it writes or removes anything.
 
 // The outcome of a store operation: the public addresses on success, otherwise the status of
 // the answer (-1 when none came) and the store's message.
@@ -28,16 +30,10 @@ namespace storage {
 
 inline const QString kBucket = QStringLiteral("AppData");
 
-// Gives the access token to send with a change. By default it is the signed-in user's (renewed
-// first when it is about to expire), "" when nobody is signed in; tests put their own in its
-// place. An empty provider brings the default back.
-using AccessTokenProvider = std::function<QCoro::Task<QString>()>;
-void setAccessTokenProvider(AccessTokenProvider provider);
-
 // The store's address: the backend base address followed by "/storage/v1".
-QString storageUrl();
+QString storageUrl(const ApiManager &api);
 // "<store>/object/public/<bucket>/<path>".
-QString publicUrl(const QString &bucket, const QString &path);
+QString publicUrl(const ApiManager &api, const QString &bucket, const QString &path);
 
 // The bucket, a "/" and the path of a public address of the store at `storeUrl`; none for any
 // other address.
@@ -47,10 +43,10 @@ std::optional<QString> pathFromPublicUrl(const QString &storeUrl, const QString 
 
 // Stores the bytes under the file's path in "AppData" (never replacing an existing object) and
 // gives its public address.
-QCoro::Task<StorageResult> uploadSupabaseStorageFile(SelectedFile file);
+QCoro::Task<StorageResult> uploadSupabaseStorageFile(ApiManager &api, SelectedFile file);
 // Starts every upload at once and gives the addresses in the order of the files; the first
 // failure is the result. An empty list gives an empty list without contacting the store.
-QCoro::Task<StorageResult> uploadSupabaseStorageFiles(QList<SelectedFile> files);
+QCoro::Task<StorageResult> uploadSupabaseStorageFiles(ApiManager &api, QList<SelectedFile> files);
 // Removes the object behind a public address of this store. Addresses of other hosts, other
 // buckets or none at all are left alone (ok, nothing sent).
-QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(QString address);
+QCoro::Task<StorageResult> deleteSupabaseFileFromPublicUrl(ApiManager &api, QString address);

@@ -4,7 +4,7 @@ CorvaneModel::CorvaneModel(QObject *parent) : QObject(parent) {}
 
 CorvaneModel::~CorvaneModel() = default;
 
-void CorvaneModel::init(QWidget *context)
+void CorvaneModel::init(QObject *context)
 {
     if (m_initialized)
         return;

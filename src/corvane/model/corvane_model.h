@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
@@ -25,7 +24,7 @@ public:
     bool disposed() const { return m_disposed; }
 
     // Runs `initState` once, however often the view asks.
-    void init(QWidget *context);
+    void init(QObject *context);
     CorvaneModel *setOnUpdate(std::function<void()> updateCallback, bool updateOnChange = false);
     // Tells the parent of a change when it asked for it.
     void onUpdate();
@@ -36,7 +35,7 @@ public:
 
 protected:
     // Creates the child models and the controllers.
-    virtual void initState(QWidget *context) = 0;
+    virtual void initState(QObject *context) = 0;
     // Disposes the controllers and the child models.
     virtual void dispose() = 0;
 
@@ -59,15 +58,16 @@ Model *wrapWithModel(Model *model, std::function<void()> updateCallback, bool up
 }
 
 // The model of one view, held as the view's member: it takes the model a parent provided or
-// makes the view's own, initialises it once, and disposes it with the view when the view owns
-// it.
+// makes the view's own from `args` (a screen's model is built on the session), initialises it
+// once, and disposes it with the view when the view owns it.
 template <typename Model> class ModelHolder final
 {
 public:
-    ModelHolder(QWidget *view, Model *provided = nullptr) : m_model(provided)
+    template <typename... Args>
+    explicit ModelHolder(QObject *view, Model *provided = nullptr, Args &&...args) : m_model(provided)
     {
         if (!m_model) {
-            m_owned = new Model;
+            m_owned = new Model(std::forward<Args>(args)...);
             m_model = m_owned;
         }
         m_model->init(view);

@@ -5,14 +5,14 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
+class QObject;
 
 // A model's validator sees the view it validates for; a form field's sees only the text.
-using ModelValidator = std::function<std::optional<QString>(QWidget *context, const QString &text)>;
+using ModelValidator = std::function<std::optional<QString>(QObject *context, const QString &text)>;
 using FieldValidator = std::function<std::optional<QString>(const QString &text)>;
 
 // The field validator of a model validator, bound to the view; no validator gives none.
-inline FieldValidator asValidator(const ModelValidator &validator, QWidget *context)
+inline FieldValidator asValidator(const ModelValidator &validator, QObject *context)
 {
     if (!validator)
         return {};

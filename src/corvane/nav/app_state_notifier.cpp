@@ -2,12 +2,6 @@
 
 AppStateNotifier::AppStateNotifier(QObject *parent) : QObject(parent) {}
 
-AppStateNotifier &AppStateNotifier::instance()
-{
-    static AppStateNotifier *notifier = new AppStateNotifier;
-    return *notifier;
-}
-
 void AppStateNotifier::update(const NotifiedAuthUser &user)
 {
     // A renewed token or a repeated sign-in of the same user is no new sign-in state.

@@ -28,9 +28,6 @@ class AppStateNotifier final : public QObject
 public:
     explicit AppStateNotifier(QObject *parent = nullptr);
 
-    // The one notifier of the process, created on first use.
-    static AppStateNotifier &instance();
-
     const std::optional<NotifiedAuthUser> &authUser() const { return m_authUser; }
     bool loggedIn() const { return m_authUser && m_authUser->loggedIn; }
     bool splashShowing() const { return m_splashShowing; }

@@ -1,6 +1,6 @@
 #include "corvane/nav/serialization_util.h"
 
-#include "backend/schema/util/base_struct.h"
+#include "corvane/util/base_struct.h"
 #include "corvane/util/cv_place.h"
 #include "corvane/util/cv_uploaded_file.h"
 #include "corvane/util/date_time_range.h"

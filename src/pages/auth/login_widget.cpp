@@ -1,15 +1,7 @@
 #include "pages/auth/login_widget.h"
 
-#include "actions/action_context.h"
 #include "actions/cache_actions.h"
-#include "actions/error_actions.h"
-#include "actions/role_actions.h"
-#include "auth/custom_auth/custom_auth_manager.h"
-#include "backend/api_requests/api_calls/authentication_group.h"
-#include "backend/api_requests/api_calls/one_signal_group.h"
-#include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "backend/app_settings.h"
-#include "backend/schema/structs/login_struct.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
@@ -17,14 +9,12 @@
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
-#include "ui/alert_dialogs/dialog_host.h"
+#include "session/cv_session.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,8 +58,8 @@ QLabel *errorLabel(QWidget *parent)
 }
 } // namespace
 
-LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
-    : QWidget(parent), m_email(std::move(email)), m_model(new LoginModel(this))
+LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidget *parent)
+    : QWidget(parent), m_session(session), m_email(std::move(email)), m_model(new LoginModel(session, this))
 {
     setObjectName(QStringLiteral("LoginWidget"));
     setAutoFillBackground(true);
@@ -250,89 +240,11 @@ QCoro::Task<> LoginWidget::signIn()
     QPointer<LoginWidget> self(this);
     if (!validateForm())
         co_return;
-
-    // The tokens.
-    const LogInCall::Args credentials{m_emailField->text(), m_passwordField->text()};
-    m_model->signInResponse = co_await AuthenticationGroup::logInCall.call(credentials);
+    const bool signedIn = co_await m_model->signIn(m_emailField->text(), m_passwordField->text());
     if (!self)
         co_return;
-    if (!m_model->signInResponse.succeeded()) {
-        co_await checkApiError(this, m_model->signInResponse.jsonBody,
-                               QString::number(m_model->signInResponse.statusCode));
-        if (self)
-            refresh();
-        co_return;
-    }
-    const LoginStruct login =
-        LoginStruct::maybeFromMap(m_model->signInResponse.jsonBody).value_or(LoginStruct());
-    const UserLoginStruct loginUser = login.user();
-    const QString accessToken = login.accessToken();
-    const QString userId = loginUser.id();
-
-    // The user's profile row, read with the new token.
-    const GetUserCall::Args userQuery{accessToken, userId};
-    m_model->userResponse = co_await UserAndClientsGroup::getUserCall.call(userQuery);
-    if (!self)
-        co_return;
-    if (!m_model->userResponse.succeeded()) {
-        co_await checkApiError(this, m_model->userResponse.jsonBody,
-                               QString::number(m_model->userResponse.statusCode));
-        if (self)
-            refresh();
-        co_return;
-    }
-    const std::optional<UsersStruct> profile = GetUserCall::firstElement(m_model->userResponse.jsonBody);
-    if (!profile) {
-        // An account without a profile cannot work in any branch; nothing is stored.
-        ErrorDialogRequest notice;
-        notice.title = QStringLiteral("Error");
-        notice.description = QStringLiteral("No se encontró el perfil de este usuario.");
-        co_await DialogHost::current().showError(this, notice);
-        if (self)
-            refresh();
-        co_return;
-    }
-
-    // The sign-in state. A location a signed-out visitor asked for is where the sign-in
-    // itself takes the user; otherwise this page navigates below.
-    if (auto *router = CvRouter::of(this))
-        router->prepareAuthEvent();
-    UsersStruct userData;
-    userData.setEmail(loginUser.email());
-    userData.setUserName(profile->userName());
-    userData.setUserSurname(profile->userSurname());
-    userData.setPhotoUrl(profile->photoUrl());
-    userData.setPhotoBlurHash(profile->photoBlurHash());
-    const QDateTime expiration = QDateTime::fromSecsSinceEpoch(login.expiresAt());
-    CustomAuthManager &auth = ActionContext::authManager();
-    co_await auth.signIn(userId, accessToken, login.refreshToken(), expiration, userData);
-    if (!self)
-        co_return;
-
-    // The new-sign-in e-mail; its failure is shown but never stops the sign-in.
-    const QString timestamp =
-        QLocale(QStringLiteral("es"))
-            .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yy - HH:mm:ss"));
-    PostNewLoginEmailCall::Args mail;
-    mail.email = auth.currentUserData() ? auth.currentUserData()->email() : QString();
-    mail.timestamp = timestamp;
-    mail.oneSignalApiKey = AppSettings::current().notificationApiKey();
-    m_model->newLoginEmailResponse = co_await OneSignalGroup::postNewLoginEmailCall.call(mail);
-    if (!self)
-        co_return;
-    if (!m_model->newLoginEmailResponse.succeeded()) {
-        co_await checkApiError(this, m_model->newLoginEmailResponse.jsonBody,
-                               QString::number(m_model->newLoginEmailResponse.statusCode));
-        if (!self)
-            co_return;
-    }
-
-    // The roles, which may ask the user to choose one.
-    co_await getUserRoles(this, accessToken, userId);
-    if (!self)
-        co_return;
-
-    goNamedAuth(CvRouter::of(this), QStringLiteral("Home"), true);
+    if (signedIn)
+        goNamedAuth(CvRouter::of(this), QStringLiteral("Home"), true);
     if (self)
         refresh();
 }
@@ -345,7 +257,7 @@ void LoginWidget::openRegister()
 
 void LoginWidget::openHelp()
 {
-    launchURL(AppSettings::current().value(QStringLiteral("manualUrl")));
+    launchURL(m_session.settings().value(QStringLiteral("manualUrl")));
 }
 
 bool LoginWidget::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class CvSession;
 class CvButtonWidget;
 class LoginModel;
 class QLabel;
@@ -19,7 +20,8 @@ class LoginWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(LoginWidget)
 
 public:
-    explicit LoginWidget(std::optional<QString> email = std::nullopt, QWidget *parent = nullptr);
+    explicit LoginWidget(CvSession &session, std::optional<QString> email = std::nullopt,
+                         QWidget *parent = nullptr);
     ~LoginWidget() override;
 
     // Below this window width the photograph beside the form is left out.
@@ -39,6 +41,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    CvSession &m_session;
     void refresh();
     void openRegister();
     void openHelp();

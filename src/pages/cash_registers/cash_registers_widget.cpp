@@ -1,7 +1,7 @@
 #include "pages/cash_registers/cash_registers_widget.h"
 
-CashRegistersWidget::CashRegistersWidget(QWidget *parent)
-    : FramedPlaceholderPage(3, QStringLiteral("Cajas"), QStringLiteral("Próximamente."), parent)
+CashRegistersWidget::CashRegistersWidget(CvSession &session, QWidget *parent)
+    : FramedPlaceholderPage(session, 3, QStringLiteral("Cajas"), QStringLiteral("Próximamente."), parent)
 {
     setObjectName(QStringLiteral("CashRegistersWidget"));
 }

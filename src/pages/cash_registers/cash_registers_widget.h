@@ -8,5 +8,5 @@ class CashRegistersWidget final : public FramedPlaceholderPage
     Q_DISABLE_COPY_MOVE(CashRegistersWidget)
 
 public:
-    explicit CashRegistersWidget(QWidget *parent = nullptr);
+    explicit CashRegistersWidget(CvSession &session, QWidget *parent = nullptr);
 };

@@ -1,7 +1,7 @@
 #include "pages/clients/clients_widget.h"
 
-ClientsWidget::ClientsWidget(QWidget *parent)
-    : FramedPlaceholderPage(1, QStringLiteral("Clientes"), QStringLiteral("Próximamente."), parent)
+ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
+    : FramedPlaceholderPage(session, 1, QStringLiteral("Clientes"), QStringLiteral("Próximamente."), parent)
 {
     setObjectName(QStringLiteral("ClientsWidget"));
 }

@@ -8,5 +8,5 @@ class ClientsWidget final : public FramedPlaceholderPage
     Q_DISABLE_COPY_MOVE(ClientsWidget)
 
 public:
-    explicit ClientsWidget(QWidget *parent = nullptr);
+    explicit ClientsWidget(CvSession &session, QWidget *parent = nullptr);
 };

@@ -2,7 +2,6 @@
 
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/theme_notifier.h"
-#include "ui/alert_dialogs/dialog_host.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/shell_style.h"
 
@@ -45,12 +44,7 @@ DebugInfoWidget::DebugInfoWidget(const QString &label, const QString &value, boo
                 if (!self)
                     co_return;
                 QGuiApplication::clipboard()->setText(self->m_value);
-                const CorvaneTheme &theme = CorvaneTheme::of(self);
-                SnackBarRequest request;
-                request.message = QStringLiteral("¡Completado!");
-                request.durationMs = 2000;
-                request.background = theme.success();
-                DialogHost::current().showSnackBar(self, request);
+                emit self->copied();
             },
             roundIconButton(36), this);
         m_copy->setObjectName(QStringLiteral("copyButton"));

@@ -27,6 +27,10 @@ public:
     void setValue(const QString &value);
     void refresh();
 
+signals:
+    // The value went to the clipboard.
+    void copied();
+
 private:
     QString m_value;
     bool m_masked;

@@ -1,7 +1,9 @@
 #include "pages/developer/developer_widget.h"
 
+#include "actions/error_actions.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_manager.h"
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/flow_layout.h"
@@ -11,8 +13,8 @@
 #include "environment_values.h"
 #include "pages/developer/debug_info_list_widget.h"
 #include "pages/developer/debug_info_widget.h"
+#include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
-#include "ui/navigation/shell_context.h"
 #include "ui/shared/shell_style.h"
 
 #include <QLabel>
@@ -57,9 +59,9 @@ void DeveloperWidget::setActions(Actions installed)
     installedActions() = std::move(installed);
 }
 
-DeveloperWidget::DeveloperWidget(QWidget *parent)
+DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
     : PageFrame(
-          false, []() -> QCoro::Task<> { co_return; }, parent)
+          session, false, []() -> QCoro::Task<> { co_return; }, parent)
 {
     setObjectName(QStringLiteral("DeveloperWidget"));
     auto *scroll = new QScrollArea;
@@ -157,7 +159,7 @@ DeveloperWidget::DeveloperWidget(QWidget *parent)
 
     scroll->setWidget(content);
     setContent(scroll);
-    connect(&ShellContext::appState(), &CvAppState::changed, this, &DeveloperWidget::refresh);
+    connect(&session.appState(), &CvAppState::changed, this, &DeveloperWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &DeveloperWidget::refresh);
     refresh();
 }
@@ -186,6 +188,7 @@ QWidget *DeveloperWidget::card(const QString &title, int maxWidth)
 DebugInfoWidget *DeveloperWidget::addTile(QWidget *card, const QString &label, bool masked)
 {
     auto *tile = new DebugInfoWidget(label, QString(), masked, card);
+    connect(tile, &DebugInfoWidget::copied, this, [this] { auto shown = toastNotification(session()); });
     tile->setProperty("cardTitle", card->property("cardTitle"));
     static_cast<QVBoxLayout *>(card->layout())->addWidget(tile);
     m_tiles.append(tile);
@@ -251,6 +254,7 @@ QWidget *DeveloperWidget::buildTabs()
     auto *companyColumn = new QVBoxLayout(company);
     for (const char *label : {"Cache Manager Status", "User Role", "Role", "Company", "Branch"}) {
         auto *tile = new DebugInfoWidget(QString::fromLatin1(label), QString(), false, company);
+        connect(tile, &DebugInfoWidget::copied, this, [this] { auto shown = toastNotification(session()); });
         tile->setProperty("cardTitle", QStringLiteral("Current Company"));
         m_tiles.append(tile);
         companyColumn->addWidget(tile);
@@ -286,10 +290,10 @@ QWidget *DeveloperWidget::buildTabs()
 void DeveloperWidget::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const CustomAuthManager &auth = ShellContext::auth();
-    const CvAppState &state = ShellContext::appState();
-    const AppSettings &settings = AppSettings::current();
-    const CvDevEnvironmentValues &environment = CvDevEnvironmentValues::instance();
+    const CustomAuthManager &auth = session().auth();
+    const CvAppState &state = session().appState();
+    const AppSettings &settings = session().settings();
+    const ApiManager &backend = session().api();
     const CurrentCompanyStruct &current = state.currentCompany();
     const CacheManagerStruct &cache = state.cacheManager();
     const std::optional<UsersStruct> user = auth.currentUserData();
@@ -308,8 +312,8 @@ void DeveloperWidget::refresh()
     set("API Key", "ClickUp", settings.taskTrackerToken());
     set("API Key", "OneSignal", settings.notificationApiKey());
     set("Environment", "Current Environment", QStringLiteral("Production"));
-    set("Environment", "Supabase Base URL", environment.supabaseBaseURL());
-    set("Environment", "Supabase API Key", environment.supabaseApiKey());
+    set("Environment", "Supabase Base URL", backend.baseUrl());
+    set("Environment", "Supabase API Key", backend.apiKey());
     setPlain(QStringLiteral("Logged"), auth.loggedIn() ? QStringLiteral("true") : QStringLiteral("false"));
     const CvRouter *router = CvRouter::of(this);
     const QString location = router ? router->currentLocation() : QStringLiteral("/developer");
@@ -359,7 +363,7 @@ void DeveloperWidget::refresh()
 QCoro::Task<> DeveloperWidget::clearAndSyncCache()
 {
     QPointer<DeveloperWidget> self(this);
-    ShellContext::appState().updateCurrentCompanyStruct(
+    session().appState().updateCurrentCompanyStruct(
         [](CurrentCompanyStruct &current) { current.setCacheManagerStatus(std::nullopt); });
     refresh();
     co_await run(installedActions().cacheManager, this);
@@ -369,7 +373,7 @@ QCoro::Task<> DeveloperWidget::clearAndSyncCache()
 
 QCoro::Task<> DeveloperWidget::resetUserPreferences()
 {
-    CvAppState &state = ShellContext::appState();
+    CvAppState &state = session().appState();
     state.deleteUserPreferences();
     state.setUserPreferences(CvAppState::initialUserPreferences());
     refresh();
@@ -399,7 +403,7 @@ void DeveloperWidget::resizeEvent(QResizeEvent *event)
 
 QCoro::Task<> DeveloperWidget::checkStaff()
 {
-    if (ShellContext::currentUserIsStaff())
+    if (session().currentUserIsStaff())
         co_return;
     QPointer<DeveloperWidget> self(this);
     QPointer<CvRouter> router(CvRouter::of(this));

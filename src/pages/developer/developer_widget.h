@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CvSession;
 class DebugInfoListWidget;
 class DebugInfoWidget;
 class QLabel;
@@ -30,7 +31,7 @@ public:
     };
     static void setActions(Actions actions);
 
-    explicit DeveloperWidget(QWidget *parent = nullptr);
+    explicit DeveloperWidget(CvSession &session, QWidget *parent = nullptr);
 
     // The key/value tiles by label; labels that repeat ("User ID") are told apart by card.
     QList<DebugInfoWidget *> tiles() const { return m_tiles; }

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-HomeWidget::HomeWidget(QWidget *parent)
-    : FramedPlaceholderPage(0, QStringLiteral("Inicio"), QStringLiteral("Próximamente."), parent)
+HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
+    : FramedPlaceholderPage(session, 0, QStringLiteral("Inicio"), QStringLiteral("Próximamente."), parent)
 {
     setObjectName(QStringLiteral("HomeWidget"));
     // After the first frame: the key shortcuts (the first registration stays) and the greeting,
@@ -15,6 +15,6 @@ HomeWidget::HomeWidget(QWidget *parent)
     // screens; until then those keys do nothing.
     QTimer::singleShot(0, this, [this] {
         auto registering = shortcuts(this, {}, {}, {}, true);
-        WelcomeWidget::openIfWanted(this);
+        WelcomeWidget::openIfWanted(this->session(), this);
     });
 }

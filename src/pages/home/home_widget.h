@@ -8,5 +8,5 @@ class HomeWidget final : public FramedPlaceholderPage
     Q_DISABLE_COPY_MOVE(HomeWidget)
 
 public:
-    explicit HomeWidget(QWidget *parent = nullptr);
+    explicit HomeWidget(CvSession &session, QWidget *parent = nullptr);
 };

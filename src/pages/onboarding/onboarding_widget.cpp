@@ -1,5 +1,7 @@
 #include "pages/onboarding/onboarding_widget.h"
 
+#include "session/cv_session.h"
+
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
@@ -123,7 +125,7 @@ const Slide kSlides[] = {
 };
 } // namespace
 
-OnboardingWidget::OnboardingWidget(QWidget *parent) : QWidget(parent)
+OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("OnboardingWidget"));
     const QColor primaryText = CorvaneTheme::of(this).primaryText();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CvSession;
 class CvButtonWidget;
 class QLabel;
 class QStackedWidget;
@@ -16,7 +17,7 @@ class OnboardingWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(OnboardingWidget)
 
 public:
-    explicit OnboardingWidget(QWidget *parent = nullptr);
+    explicit OnboardingWidget(CvSession &session, QWidget *parent = nullptr);
 
     static constexpr int slideCount = 4;
 
@@ -28,6 +29,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CvSession &m_session;
     void refresh();
     void openLogin();
 

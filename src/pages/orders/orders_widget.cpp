@@ -1,7 +1,7 @@
 #include "pages/orders/orders_widget.h"
 
-OrdersWidget::OrdersWidget(QWidget *parent)
-    : FramedPlaceholderPage(2, QStringLiteral("Órdenes"), QStringLiteral("Próximamente."), parent)
+OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
+    : FramedPlaceholderPage(session, 2, QStringLiteral("Órdenes"), QStringLiteral("Próximamente."), parent)
 {
     setObjectName(QStringLiteral("OrdersWidget"));
 }

@@ -8,5 +8,5 @@ class OrdersWidget final : public FramedPlaceholderPage
     Q_DISABLE_COPY_MOVE(OrdersWidget)
 
 public:
-    explicit OrdersWidget(QWidget *parent = nullptr);
+    explicit OrdersWidget(CvSession &session, QWidget *parent = nullptr);
 };

@@ -1,7 +1,8 @@
 #include "pages/settings/settings_widget.h"
 
-SettingsWidget::SettingsWidget(QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Configuración"), QStringLiteral("Próximamente."), parent)
+SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
+    : FramedPlaceholderPage(session, -1, QStringLiteral("Configuración"), QStringLiteral("Próximamente."),
+                            parent)
 {
     setObjectName(QStringLiteral("SettingsWidget"));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pages/placeholder_page.h"
+#include "pages/framed_placeholder_page.h"
 
-class SettingsWidget final : public PlaceholderPage
+class SettingsWidget final : public FramedPlaceholderPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsWidget)
 
 public:
-    explicit SettingsWidget(QWidget *parent = nullptr);
+    explicit SettingsWidget(CvSession &session, QWidget *parent = nullptr);
 };

@@ -5,15 +5,16 @@
 #include "backend/app_settings.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
+#include "custom_code/actions/keyboard_shortcuts.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
 #include "ui/account/theme_switch.h"
-#include "ui/alert_dialogs/dialog_host.h"
 #include "ui/help/about_us_widget.h"
 #include "ui/help/help_center_widget.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/shortcuts_widget.h"
 #include "ui/help/testing_widget.h"
 #include "ui/help/web_view_widget.h"
-#include "ui/navigation/shell_context.h"
 #include "ui/shared/menu_item_widget.h"
 #include "ui/shared/shell_style.h"
 
@@ -22,9 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString setting(const char *key)
+QString setting(const CvSession &session, const char *key)
 {
-    return AppSettings::current().value(QString::fromLatin1(key));
+    return session.settings().value(QString::fromLatin1(key));
 }
 
 // Starts an awaited task from a press; nothing may leave the handler.
@@ -40,9 +41,9 @@ void startDetached(QCoro::Task<> task)
 }
 } // namespace
 
-DropdownAccountWidget::DropdownAccountWidget(QWidget *parent)
-    : QFrame(parent), m_companyLine(new QLabel), m_branchLine(new QLabel), m_roleLine(new QLabel),
-      m_themeSwitch(new ThemeSwitch)
+DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent)
+    : QFrame(parent), m_session(session), m_companyLine(new QLabel), m_branchLine(new QLabel),
+      m_roleLine(new QLabel), m_themeSwitch(new ThemeSwitch)
 {
     setObjectName(QStringLiteral("DropdownAccountWidget"));
     setFixedWidth(320);
@@ -83,13 +84,13 @@ DropdownAccountWidget::DropdownAccountWidget(QWidget *parent)
 
     addHeading(column, QStringLiteral("Plataforma"));
     addRow(column, QStringLiteral("info_outline"), QStringLiteral("Acerca de Velmora"),
-           [this] { openDialog(new AboutUsWidget); });
+           [this] { openDialog(new AboutUsWidget(m_session)); });
     addRow(column, QStringLiteral("help_outline"), QStringLiteral("Centro de Ayuda"),
-           [this] { openDialog(new HelpCenterWidget); });
+           [this] { openDialog(new HelpCenterWidget(m_session)); });
     addRow(column, QStringLiteral("menu_book"), QStringLiteral("Manual de Uso"),
-           [this] { openDialog(new WebViewWidget(setting("manualUrl"))); });
+           [this] { openDialog(new WebViewWidget(setting(m_session, "manualUrl"))); });
     addRow(column, QStringLiteral("support_agent"), QStringLiteral("Contacto"),
-           [this] { openDialog(new WebViewWidget(setting("supportAnchorUrl"))); });
+           [this] { openDialog(new WebViewWidget(setting(m_session, "supportAnchorUrl"))); });
     addRow(column, QStringLiteral("keyboard"), QStringLiteral("Atajos de teclado"),
            [this] { openDialog(new ShortcutsWidget); });
     const CorvaneTheme &theme = CorvaneTheme::of(this);
@@ -102,7 +103,7 @@ DropdownAccountWidget::DropdownAccountWidget(QWidget *parent)
         theme.info());
     m_testingRow = addRow(
         column, QStringLiteral("texture"), QStringLiteral("Testing"),
-        [this] { openDialog(new TestingWidget, false); }, theme.warning());
+        [this] { openDialog(new TestingWidget(m_session), false); }, theme.warning());
     addDivider(column);
     column->addWidget(m_themeSwitch);
     addDivider(column);
@@ -111,7 +112,7 @@ DropdownAccountWidget::DropdownAccountWidget(QWidget *parent)
     column->addStretch(1);
     scroll->setWidget(body);
 
-    connect(&ShellContext::appState(), &CvAppState::changed, this, &DropdownAccountWidget::refresh);
+    connect(&m_session.appState(), &CvAppState::changed, this, &DropdownAccountWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &DropdownAccountWidget::refresh);
     refresh();
 }
@@ -170,11 +171,11 @@ MenuItemWidget *DropdownAccountWidget::row(const QString &label) const
 void DropdownAccountWidget::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const bool staff = ShellContext::currentUserIsStaff();
+    const bool staff = m_session.currentUserIsStaff();
     m_developerRow->setVisible(staff);
     m_testingRow->setVisible(staff);
 
-    const CurrentCompanyStruct &current = ShellContext::appState().currentCompany();
+    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
     m_companyLine->setText(QStringLiteral("Empresa: ") + current.company().companyName());
     m_branchLine->setText(QStringLiteral("Sucursal: ") + current.branch().branchName());
     m_roleLine->setText(QStringLiteral("Rol: ") + current.role().roleName());
@@ -193,8 +194,8 @@ QCoro::Task<> DropdownAccountWidget::signOut()
 {
     QPointer<DropdownAccountWidget> self(this);
     QPointer<CvRouter> router(CvRouter::of(this));
-    const bool answer = co_await DialogHost::current().confirm(
-        this, QStringLiteral("Cerrar sesión"), QStringLiteral("¿Realmente quiere cerrar sesión?"));
+    const bool answer = co_await m_session.prompts().confirm(
+        QStringLiteral("Cerrar sesión"), QStringLiteral("¿Realmente quiere cerrar sesión?"));
     if (self) {
         m_signOutAnswer = answer;
         refresh();
@@ -207,7 +208,7 @@ QCoro::Task<> DropdownAccountWidget::signOut()
 
     // Each stored record is removed, then written again in its empty form; the views are not
     // told, the page change redraws them.
-    CvAppState &state = ShellContext::appState();
+    CvAppState &state = m_session.appState();
     state.deleteCacheManager();
     state.setCacheManager(CacheManagerStruct());
     state.deleteCurrentCompany();
@@ -219,10 +220,11 @@ QCoro::Task<> DropdownAccountWidget::signOut()
     if (self)
         refresh();
 
-    co_await ShellContext::switchShortcutsOff(self);
+    auto shortcutsOff = shortcuts(self, {}, {}, {}, false);
+    co_await std::move(shortcutsOff);
     if (router)
         router->prepareAuthEvent();
-    co_await ShellContext::auth().signOut();
+    co_await m_session.auth().signOut();
     if (router) {
         router->clearRedirectLocation();
         goNamedAuth(router, QStringLiteral("Onboarding"), !self.isNull());

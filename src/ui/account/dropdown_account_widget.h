@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class CvSession;
 class MenuItemWidget;
 class QLabel;
 class QVBoxLayout;
@@ -20,7 +21,7 @@ class DropdownAccountWidget final : public QFrame
     Q_DISABLE_COPY_MOVE(DropdownAccountWidget)
 
 public:
-    explicit DropdownAccountWidget(QWidget *parent = nullptr);
+    explicit DropdownAccountWidget(CvSession &session, QWidget *parent = nullptr);
 
     // The menu rows by their captions, in order (only those shown).
     QStringList rowLabels() const;
@@ -36,6 +37,7 @@ public:
     QCoro::Task<> signOut();
 
 private:
+    CvSession &m_session;
     MenuItemWidget *addRow(QVBoxLayout *column, const QString &icon, const QString &label,
                            std::function<void()> action, std::optional<QColor> iconColor = std::nullopt);
     QLabel *addHeading(QVBoxLayout *column, const QString &text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/busy_action.h"
+#include "corvane/util/busy_action.h"
 #include "ui/alert_dialogs/alert_dialog_card.h"
 
 // An error message with "Aceptar", which closes it, and optionally a second, outlined button

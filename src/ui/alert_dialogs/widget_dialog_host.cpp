@@ -1,12 +1,20 @@
 #include "widget_dialog_host.h"
 
+#include "app_state.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_snack_bar.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_typography.h"
+#include "session/cv_session.h"
+#include "ui/access_blocked_widget.h"
 #include "ui/alert_dialogs/confirmation_dialog_widget.h"
 #include "ui/alert_dialogs/delete_dialog_widget.h"
 #include "ui/alert_dialogs/delete_secure_dialog_widget.h"
 #include "ui/alert_dialogs/error_dialog_widget.h"
 #include "ui/alert_dialogs/permission_denied_widget.h"
+#include "ui/initial_config_widget.h"
+
+#include <memory>
 
 namespace {
 
@@ -31,45 +39,89 @@ QCoro::Task<> showCentred(QWidget *parent, AlertDialogCard *card, bool dismissib
 
 } // namespace
 
-QCoro::Task<bool> WidgetDialogHost::confirm(QWidget *parent, QString title, QString description)
+WidgetDialogHost::WidgetDialogHost(QWidget *window, CvSession &session) : m_window(window), m_session(session)
 {
-    co_return co_await askInSheet(parent, new ConfirmationDialogWidget(title, description));
 }
 
-QCoro::Task<bool> WidgetDialogHost::confirmDelete(QWidget *parent, QString title, QString description)
+QCoro::Task<bool> WidgetDialogHost::confirm(QString title, QString description)
 {
-    co_return co_await askInSheet(parent, new DeleteDialogWidget(title, description));
+    co_return co_await askInSheet(m_window, new ConfirmationDialogWidget(title, description));
 }
 
-QCoro::Task<bool> WidgetDialogHost::confirmSecureDelete(QWidget *parent, QString title, QString description,
+QCoro::Task<bool> WidgetDialogHost::confirmDelete(QString title, QString description)
+{
+    co_return co_await askInSheet(m_window, new DeleteDialogWidget(title, description));
+}
+
+QCoro::Task<bool> WidgetDialogHost::confirmSecureDelete(QString title, QString description,
                                                         QString confirmationWord)
 {
-    co_return co_await askInSheet(parent, new DeleteSecureDialogWidget(title, description, confirmationWord));
+    co_return co_await askInSheet(m_window,
+                                  new DeleteSecureDialogWidget(title, description, confirmationWord));
 }
 
-QCoro::Task<> WidgetDialogHost::showError(QWidget *parent, ErrorDialogRequest request)
+QCoro::Task<> WidgetDialogHost::showError(ErrorDialogRequest request)
 {
     auto *card = new ErrorDialogWidget(request.title, request.description, request.showSecondaryButton,
                                        request.secondaryButtonText, std::move(request.secondaryButtonAction));
-    co_await showCentred(parent, card, request.dismissible);
+    co_await showCentred(m_window, card, request.dismissible);
 }
 
-QCoro::Task<> WidgetDialogHost::showPermissionDenied(QWidget *parent)
+QCoro::Task<> WidgetDialogHost::showPermissionDenied()
 {
-    co_await showCentred(parent, new PermissionDeniedWidget, true);
+    co_await showCentred(m_window, new PermissionDeniedWidget, true);
 }
 
-void WidgetDialogHost::showSnackBar(QWidget *parent, const SnackBarRequest &request)
+void WidgetDialogHost::showSnackBar(const SnackBarRequest &request)
 {
+    if (!m_window)
+        return;
+    const CorvaneTheme &theme = CorvaneTheme::of(m_window);
     CvSnackBar::Options options;
     options.durationMs = request.durationMs;
-    options.background = request.background;
-    options.textColor = request.textColor;
-    options.font = request.font;
-    CvSnackBar::show(parent, request.message, options);
+    options.showLoading = request.loading;
+    switch (request.tone) {
+    case SnackBarTone::Plain:
+        break;
+    case SnackBarTone::Success:
+    case SnackBarTone::Error: {
+        const TextStyle style = theme.bodyMedium().override(QString::fromLatin1(kReadexProFamily), {});
+        options.background = request.tone == SnackBarTone::Success ? theme.success() : theme.error();
+        options.textColor = style.color;
+        options.font = style.font();
+        break;
+    }
+    }
+    CvSnackBar::show(m_window, request.message, options);
 }
 
-void WidgetDialogHost::hideSnackBar(QWidget *parent)
+void WidgetDialogHost::hideSnackBar()
 {
-    CvSnackBar::hideCurrent(parent);
+    if (m_window)
+        CvSnackBar::hideCurrent(m_window);
+}
+
+QCoro::Task<> WidgetDialogHost::showAccessBlocked(QString newVersion)
+{
+    auto *view = new AccessBlockedWidget(m_session, true, newVersion);
+    // The view covers the whole window, so the page behind it cannot be seen or reached.
+    if (m_window)
+        view->setMinimumSize(m_window->window()->size());
+    auto *overlay = new CvModalOverlay(m_window, view, CvModalOverlay::Placement::Centered, false);
+    co_await CvModalOverlay::openAndWait(overlay);
+}
+
+QCoro::Task<std::optional<UserRolesStruct>> WidgetDialogHost::chooseUserRole()
+{
+    auto *card = new InitialConfigWidget(m_session, m_session.appState().cacheManager());
+    auto *overlay = new CvModalOverlay(m_window, card, CvModalOverlay::Placement::Centered, false);
+    // The choice outlives the card, which goes with the overlay.
+    auto choice = std::make_shared<std::optional<UserRolesStruct>>();
+    QObject::connect(card, &InitialConfigWidget::chosen, overlay,
+                     [overlay, choice](const UserRolesStruct &userRole) {
+                         *choice = userRole;
+                         overlay->finishWith(true);
+                     });
+    co_await CvModalOverlay::openAndWait(overlay);
+    co_return *choice;
 }

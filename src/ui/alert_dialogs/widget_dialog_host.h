@@ -1,20 +1,34 @@
 #pragma once
 
-#include "ui/alert_dialogs/dialog_host.h"
+#include "session/cv_prompts.h"
 
-// Shows the common dialogs as widgets: the confirmations in a bottom sheet, the notices in a
-// centred modal overlay, the snack bar at the bottom of the window.
-class WidgetDialogHost final : public DialogHost
+#include <QPointer>
+#include <QWidget>
+
+class CvSession;
+
+// The session's prompts drawn as widgets over one window: the confirmations in a bottom sheet,
+// the notices in a centred modal overlay, the snack bar at the bottom, the update-required view
+// and the role selection card. The window is the application's; a test may hand any widget.
+class WidgetDialogHost final : public CvPrompts
 {
 public:
-    WidgetDialogHost() = default;
+    WidgetDialogHost(QWidget *window, CvSession &session);
 
-    QCoro::Task<bool> confirm(QWidget *parent, QString title, QString description) override;
-    QCoro::Task<bool> confirmDelete(QWidget *parent, QString title, QString description) override;
-    QCoro::Task<bool> confirmSecureDelete(QWidget *parent, QString title, QString description,
+    QWidget *window() const { return m_window; }
+
+    QCoro::Task<bool> confirm(QString title, QString description) override;
+    QCoro::Task<bool> confirmDelete(QString title, QString description) override;
+    QCoro::Task<bool> confirmSecureDelete(QString title, QString description,
                                           QString confirmationWord) override;
-    QCoro::Task<> showError(QWidget *parent, ErrorDialogRequest request) override;
-    QCoro::Task<> showPermissionDenied(QWidget *parent) override;
-    void showSnackBar(QWidget *parent, const SnackBarRequest &request) override;
-    void hideSnackBar(QWidget *parent) override;
+    QCoro::Task<> showError(ErrorDialogRequest request) override;
+    QCoro::Task<> showPermissionDenied() override;
+    void showSnackBar(const SnackBarRequest &request) override;
+    void hideSnackBar() override;
+    QCoro::Task<> showAccessBlocked(QString newVersion) override;
+    QCoro::Task<std::optional<UserRolesStruct>> chooseUserRole() override;
+
+private:
+    QPointer<QWidget> m_window;
+    CvSession &m_session;
 };

@@ -1,5 +1,7 @@
 #include "ui/help/about_us_widget.h"
 
+#include "session/cv_session.h"
+
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
@@ -15,9 +17,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString setting(const char *key)
+QString setting(const CvSession &session, const char *key)
 {
-    return AppSettings::current().value(QString::fromLatin1(key));
+    return session.settings().value(QString::fromLatin1(key));
 }
 
 QLabel *logo(const QString &asset, int height, QWidget *parent)
@@ -38,8 +40,8 @@ QString AboutUsWidget::version()
     return QString::fromLatin1(kAppVersion);
 }
 
-AboutUsWidget::AboutUsWidget(QWidget *parent)
-    : ShellDialogCard(QStringLiteral("Acerca de Velmora"), 600, parent),
+AboutUsWidget::AboutUsWidget(CvSession &session, QWidget *parent)
+    : ShellDialogCard(QStringLiteral("Acerca de Velmora"), 600, parent), m_session(session),
       m_productLogo(logo(QStringLiteral("images/velmora-high-resolution-logo-transparent.png"), 90, this)),
       m_vendorLogo(logo(QStringLiteral("images/Logo_Transparent.png"), 48, this))
 {
@@ -66,7 +68,8 @@ AboutUsWidget::AboutUsWidget(QWidget *parent)
         QStringLiteral("Ver historial de versiones"), std::nullopt,
         [self]() -> QCoro::Task<> {
             if (self)
-                co_await showShellDialog(self, new WebViewWidget(setting("versionHistoryUrl")));
+                co_await showShellDialog(self,
+                                         new WebViewWidget(setting(self->m_session, "versionHistoryUrl")));
         },
         options, this));
 }
@@ -75,9 +78,9 @@ bool AboutUsWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_productLogo)
-            launchURL(setting("productWebsiteUrl"));
+            launchURL(setting(m_session, "productWebsiteUrl"));
         else if (watched == m_vendorLogo)
-            launchURL(setting("vendorWebsiteUrl"));
+            launchURL(setting(m_session, "vendorWebsiteUrl"));
     }
     return ShellDialogCard::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/help/shell_dialog_card.h"
 
+class CvSession;
 class QLabel;
 
 // The product and its vendor: both logos (each opens its website), the description, the
@@ -12,7 +13,7 @@ class AboutUsWidget final : public ShellDialogCard
     Q_DISABLE_COPY_MOVE(AboutUsWidget)
 
 public:
-    explicit AboutUsWidget(QWidget *parent = nullptr);
+    explicit AboutUsWidget(CvSession &session, QWidget *parent = nullptr);
 
     // The application's own version, whatever the backend reports.
     static QString version();
@@ -21,6 +22,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CvSession &m_session;
     QLabel *m_productLogo;
     QLabel *m_vendorLogo;
 };

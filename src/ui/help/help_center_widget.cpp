@@ -6,9 +6,9 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
-#include "ui/navigation/shell_context.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString setting(const char *key)
+QString setting(const CvSession &session, const char *key)
 {
-    return AppSettings::current().value(QString::fromLatin1(key));
+    return session.settings().value(QString::fromLatin1(key));
 }
 
 CvButtonOptions outlined(const CorvaneTheme &theme)
@@ -35,15 +35,14 @@ CvButtonOptions outlined(const CorvaneTheme &theme)
 }
 } // namespace
 
-QString HelpCenterWidget::formAddress(const QString &formUrl)
+QString HelpCenterWidget::formAddress(const CvSession &session, const QString &formUrl)
 {
-    return formUrl + QStringLiteral("?User%20ID=") + ShellContext::auth().currentUserUid() +
-           QStringLiteral("&User%20Role%20ID=") +
-           ShellContext::appState().currentCompany().userRole().userRoleId();
+    return formUrl + QStringLiteral("?User%20ID=") + session.currentUserUid() +
+           QStringLiteral("&User%20Role%20ID=") + session.currentUserRoleId();
 }
 
-HelpCenterWidget::HelpCenterWidget(QWidget *parent)
-    : ShellDialogCard(QStringLiteral("Centro de Ayuda"), 600, parent)
+HelpCenterWidget::HelpCenterWidget(CvSession &session, QWidget *parent)
+    : ShellDialogCard(QStringLiteral("Centro de Ayuda"), 600, parent), m_session(session)
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *heading = new QLabel(QStringLiteral("¡Tu opinión nos importa!"), this);
@@ -57,16 +56,16 @@ HelpCenterWidget::HelpCenterWidget(QWidget *parent)
     auto *forms = new QHBoxLayout;
     forms->addWidget(new CvButtonWidget(
                          QStringLiteral("Reportar un error"), CvIcon::fromGlyph(QStringLiteral("bug_report")),
-                         []() -> QCoro::Task<> {
-                             launchURL(formAddress(setting("bugReportFormUrl")));
+                         [this]() -> QCoro::Task<> {
+                             launchURL(formAddress(m_session, setting(m_session, "bugReportFormUrl")));
                              co_return;
                          },
                          outlined(theme), this),
                      1);
     forms->addWidget(new CvButtonWidget(
                          QStringLiteral("Sugerencia"), CvIcon::fromGlyph(QStringLiteral("feedback")),
-                         []() -> QCoro::Task<> {
-                             launchURL(formAddress(setting("suggestionFormUrl")));
+                         [this]() -> QCoro::Task<> {
+                             launchURL(formAddress(m_session, setting(m_session, "suggestionFormUrl")));
                              co_return;
                          },
                          outlined(theme), this),
@@ -78,7 +77,7 @@ HelpCenterWidget::HelpCenterWidget(QWidget *parent)
         QStringLiteral("Manual de uso"), CvIcon::fromGlyph(QStringLiteral("menu_book")),
         [self]() -> QCoro::Task<> {
             if (self)
-                co_await showShellDialog(self, new WebViewWidget(setting("manualUrl")));
+                co_await showShellDialog(self, new WebViewWidget(setting(self->m_session, "manualUrl")));
         },
         outlined(theme), this));
     addText(
@@ -90,8 +89,8 @@ HelpCenterWidget::HelpCenterWidget(QWidget *parent)
     chat.textStyle.color = QColor(Qt::white);
     body()->addWidget(new CvButtonWidget(
         QStringLiteral("Enviar WhatsApp"), CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
-        []() -> QCoro::Task<> {
-            launchURL(setting("supportChatUrl"));
+        [this]() -> QCoro::Task<> {
+            launchURL(setting(m_session, "supportChatUrl"));
             co_return;
         },
         chat, this));

@@ -5,9 +5,9 @@
 #include "backend/app_settings.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/corvane_theme.h"
+#include "session/cv_session.h"
 #include "ui/help/qr_code_label.h"
 #include "ui/help/shell_dialogs.h"
-#include "ui/navigation/shell_context.h"
 #include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
@@ -26,9 +26,9 @@ QFrame *ticketDivider(QWidget *parent, const QColor &color)
 }
 } // namespace
 
-TestingWidget::TestingWidget(QWidget *parent)
-    : ShellDialogCard(QStringLiteral("Testing"), 600, parent), m_taxId(new QLabel),
-      m_qr(new QrCodeLabel(AppSettings::current().value(QStringLiteral("productWebsiteUrl")), 200))
+TestingWidget::TestingWidget(CvSession &session, QWidget *parent)
+    : ShellDialogCard(QStringLiteral("Testing"), 600, parent), m_session(session), m_taxId(new QLabel),
+      m_qr(new QrCodeLabel(m_session.settings().value(QStringLiteral("productWebsiteUrl")), 200))
 {
     addText(QStringLiteral(
                 "En esta sección se va a usar para probar nuevas características y botones que llevarán a "
@@ -91,7 +91,7 @@ TestingWidget::TestingWidget(QWidget *parent)
     scroll->setMinimumHeight(qMin(560, ticket->sizeHint().height()));
     body()->addWidget(scroll, 1);
 
-    connect(&ShellContext::appState(), &CvAppState::changed, this, &TestingWidget::refresh);
+    connect(&m_session.appState(), &CvAppState::changed, this, &TestingWidget::refresh);
     refresh();
 }
 
@@ -102,7 +102,7 @@ QString TestingWidget::taxIdLine() const
 
 void TestingWidget::refresh()
 {
-    m_taxId->setText(QStringLiteral("C.U.I.T: ") + ShellContext::auth().currentUserUid());
+    m_taxId->setText(QStringLiteral("C.U.I.T: ") + m_session.auth().currentUserUid());
 }
 
 void TestingWidget::showEvent(QShowEvent *event)
@@ -121,7 +121,7 @@ void TestingWidget::showEvent(QShowEvent *event)
 
 QCoro::Task<> TestingWidget::checkStaff()
 {
-    if (ShellContext::currentUserIsStaff())
+    if (m_session.currentUserIsStaff())
         co_return;
     QPointer<TestingWidget> self(this);
     co_await showStaffOnlyNotice(this);

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+class CvSession;
 class QLabel;
 class QrCodeLabel;
 
@@ -15,7 +16,7 @@ class TestingWidget final : public ShellDialogCard
     Q_DISABLE_COPY_MOVE(TestingWidget)
 
 public:
-    explicit TestingWidget(QWidget *parent = nullptr);
+    explicit TestingWidget(CvSession &session, QWidget *parent = nullptr);
 
     QString taxIdLine() const;
     QrCodeLabel *qrCode() const { return m_qr; }
@@ -28,6 +29,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    CvSession &m_session;
     QLabel *m_taxId;
     QrCodeLabel *m_qr;
     bool m_checked = false;

@@ -3,15 +3,15 @@
 #include "app_state.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 #include "ui/navigation/nav_entry_button.h"
-#include "ui/navigation/shell_context.h"
 #include "ui/shared/shell_style.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethod>
 
-BottomNavWidget::BottomNavWidget(QWidget *parent) : QFrame(parent)
+BottomNavWidget::BottomNavWidget(CvSession &session, QWidget *parent) : QFrame(parent), m_session(session)
 {
     setObjectName(QStringLiteral("BottomNavWidget"));
     auto *row = new QHBoxLayout(this);
@@ -27,7 +27,7 @@ BottomNavWidget::BottomNavWidget(QWidget *parent) : QFrame(parent)
         connect(input, &QInputMethod::visibleChanged, this,
                 [this, input] { setKeyboardVisible(input->isVisible()); });
     }
-    connect(&ShellContext::appState(), &CvAppState::changed, this, &BottomNavWidget::refresh);
+    connect(&m_session.appState(), &CvAppState::changed, this, &BottomNavWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &BottomNavWidget::refresh);
     refresh();
 }
@@ -48,7 +48,7 @@ bool BottomNavWidget::wanted() const
 void BottomNavWidget::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const int selected = highlightedNavIndex();
+    const int selected = highlightedNavIndex(m_session);
     for (NavEntryButton *button : std::as_const(m_entries))
         button->setSelected(button->entry().index == selected);
     setStyleSheet(QStringLiteral("#BottomNavWidget { background: %1; border-top: 1px solid %2; }")

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QList>
 
+class CvSession;
 class NavEntryButton;
 
 // The navigation bar of narrow windows: the four entries spread over its width. It hides on
@@ -13,7 +14,7 @@ class BottomNavWidget final : public QFrame
     Q_DISABLE_COPY_MOVE(BottomNavWidget)
 
 public:
-    explicit BottomNavWidget(QWidget *parent = nullptr);
+    explicit BottomNavWidget(CvSession &session, QWidget *parent = nullptr);
 
     const QList<NavEntryButton *> &entries() const { return m_entries; }
     bool isKeyboardVisible() const { return m_keyboardVisible; }
@@ -23,6 +24,7 @@ public:
     void refresh();
 
 private:
+    CvSession &m_session;
     QList<NavEntryButton *> m_entries;
     bool m_keyboardVisible = false;
 };

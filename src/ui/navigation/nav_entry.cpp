@@ -1,7 +1,7 @@
 #include "ui/navigation/nav_entry.h"
 
 #include "app_state.h"
-#include "ui/navigation/shell_context.h"
+#include "session/cv_session.h"
 
 const std::array<NavEntry, 4> &navEntries()
 {
@@ -18,7 +18,7 @@ const std::array<NavEntry, 4> &navEntries()
     return entries;
 }
 
-int highlightedNavIndex()
+int highlightedNavIndex(const CvSession &session)
 {
-    return int(ShellContext::appState().appValues().uiIndex());
+    return int(session.appState().appValues().uiIndex());
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+class CvSession;
+
 // One entry of the main navigation, the same in the side panel and the bottom bar.
 struct NavEntry {
     int index;
@@ -16,4 +18,4 @@ struct NavEntry {
 const std::array<NavEntry, 4> &navEntries();
 
 // The highlighted entry: the persisted `ui_index` (0 when absent; -1 highlights none).
-int highlightedNavIndex();
+int highlightedNavIndex(const CvSession &session);

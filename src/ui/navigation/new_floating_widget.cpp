@@ -1,5 +1,7 @@
 #include "ui/navigation/new_floating_widget.h"
 
+#include "session/cv_session.h"
+
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/theme_notifier.h"
 #include "ui/navigation/bottom_nav_widget.h"
@@ -8,8 +10,9 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
-NewFloatingWidget::NewFloatingWidget(bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
-    : QWidget(parent), m_bottomNav(new BottomNavWidget(this))
+NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
+                                     QWidget *parent)
+    : QWidget(parent), m_session(session), m_bottomNav(new BottomNavWidget(session, this))
 {
     setObjectName(QStringLiteral("NewFloatingWidget"));
     auto *column = new QVBoxLayout(this);

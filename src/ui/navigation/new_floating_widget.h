@@ -1,9 +1,10 @@
 #pragma once
 
-#include "corvane/busy_action.h"
+#include "corvane/util/busy_action.h"
 
 #include <QWidget>
 
+class CvSession;
 class BottomNavWidget;
 class QAbstractButton;
 
@@ -15,7 +16,8 @@ class NewFloatingWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(NewFloatingWidget)
 
 public:
-    NewFloatingWidget(bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent = nullptr);
+    NewFloatingWidget(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
+                      QWidget *parent = nullptr);
 
     QAbstractButton *addButton() const { return m_addButton; }
     BottomNavWidget *bottomNav() const { return m_bottomNav; }
@@ -27,6 +29,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    CvSession &m_session;
     void updateMask();
 
     QAbstractButton *m_addButton = nullptr;

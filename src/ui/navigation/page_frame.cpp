@@ -3,8 +3,8 @@
 #include "app_state.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 #include "ui/navigation/new_floating_widget.h"
-#include "ui/navigation/shell_context.h"
 #include "ui/navigation/side_nav_widget.h"
 #include "ui/navigation/top_header_widget.h"
 #include "ui/shared/shell_style.h"
@@ -13,10 +13,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-PageFrame::PageFrame(bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
-    : QWidget(parent), m_sideNav(new SideNavWidget(this)), m_area(new QWidget(this)),
-      m_column(new QVBoxLayout(m_area)), m_topHeader(new TopHeaderWidget(m_area)),
-      m_floating(new NewFloatingWidget(showAddButton, std::move(addButtonAction), m_area))
+PageFrame::PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
+    : QWidget(parent), m_session(session), m_sideNav(new SideNavWidget(session, this)),
+      m_area(new QWidget(this)), m_column(new QVBoxLayout(m_area)),
+      m_topHeader(new TopHeaderWidget(session, m_area)),
+      m_floating(new NewFloatingWidget(session, showAddButton, std::move(addButtonAction), m_area))
 {
     setAutoFillBackground(true);
     auto *row = new QHBoxLayout(this);
@@ -30,7 +31,7 @@ PageFrame::PageFrame(bool showAddButton, CvAsyncAction addButtonAction, QWidget 
     m_column->addStretch(1);
     m_area->installEventFilter(this);
 
-    connect(&ShellContext::appState(), &CvAppState::changed, this, &PageFrame::refreshFrame);
+    connect(&session.appState(), &CvAppState::changed, this, &PageFrame::refreshFrame);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &PageFrame::refreshFrame);
     refreshFrame();
 }

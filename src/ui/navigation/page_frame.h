@@ -1,9 +1,10 @@
 #pragma once
 
-#include "corvane/busy_action.h"
+#include "corvane/util/busy_action.h"
 
 #include <QWidget>
 
+class CvSession;
 class NewFloatingWidget;
 class QVBoxLayout;
 class SideNavWidget;
@@ -18,6 +19,7 @@ class PageFrame : public QWidget
     Q_DISABLE_COPY_MOVE(PageFrame)
 
 public:
+    CvSession &session() const { return m_session; }
     SideNavWidget *sideNav() const { return m_sideNav; }
     TopHeaderWidget *topHeader() const { return m_topHeader; }
     NewFloatingWidget *floating() const { return m_floating; }
@@ -27,7 +29,8 @@ public:
     void refreshFrame();
 
 protected:
-    PageFrame(bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent = nullptr);
+    PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
+              QWidget *parent = nullptr);
 
     // Puts the page's own content under the header (the frame takes it).
     void setContent(QWidget *content);
@@ -39,6 +42,7 @@ protected:
 private:
     void placeFloating();
 
+    CvSession &m_session;
     SideNavWidget *m_sideNav;
     QWidget *m_area;
     QVBoxLayout *m_column;

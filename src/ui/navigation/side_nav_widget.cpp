@@ -2,8 +2,8 @@
 
 #include "app_state.h"
 #include "corvane/theme/theme_notifier.h"
+#include "session/cv_session.h"
 #include "ui/navigation/nav_entry_button.h"
-#include "ui/navigation/shell_context.h"
 #include "ui/shared/brand_widget.h"
 #include "ui/shared/frame_image.h"
 #include "ui/shared/shell_style.h"
@@ -20,8 +20,8 @@ QFrame *divider(QWidget *parent)
 }
 } // namespace
 
-SideNavWidget::SideNavWidget(QWidget *parent)
-    : QFrame(parent), m_caption(new QLabel(QStringLiteral("Menu"))), m_logo(new QLabel),
+SideNavWidget::SideNavWidget(CvSession &session, QWidget *parent)
+    : QFrame(parent), m_session(session), m_caption(new QLabel(QStringLiteral("Menu"))), m_logo(new QLabel),
       m_companyName(new QLabel), m_branchLine(new QLabel)
 {
     setObjectName(QStringLiteral("SideNavWidget"));
@@ -29,7 +29,7 @@ SideNavWidget::SideNavWidget(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->addWidget(new BrandWidget(this), 0, Qt::AlignLeft);
+    column->addWidget(new BrandWidget(session, this), 0, Qt::AlignLeft);
     m_dividers.append(divider(this));
     column->addWidget(m_dividers.last());
 
@@ -66,7 +66,7 @@ SideNavWidget::SideNavWidget(QWidget *parent)
     footer->addLayout(lines, 1);
     column->addLayout(footer);
 
-    connect(&ShellContext::appState(), &CvAppState::changed, this, &SideNavWidget::refresh);
+    connect(&m_session.appState(), &CvAppState::changed, this, &SideNavWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &SideNavWidget::refresh);
     refresh();
 }
@@ -84,7 +84,7 @@ QString SideNavWidget::branchLine() const
 void SideNavWidget::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const CurrentCompanyStruct &current = ShellContext::appState().currentCompany();
+    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
     const CompaniesStruct company = current.company();
     const BranchesStruct branch = current.branch();
     m_companyName->setText(company.companyName());
@@ -92,7 +92,7 @@ void SideNavWidget::refresh()
                           branch.branchName());
     m_logo->setPixmap(framePicture(company.photoUrl(), 40, 20, devicePixelRatioF()));
 
-    const int selected = highlightedNavIndex();
+    const int selected = highlightedNavIndex(m_session);
     for (NavEntryButton *button : std::as_const(m_entries))
         button->setSelected(button->entry().index == selected);
 

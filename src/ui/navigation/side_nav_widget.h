@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QList>
 
+class CvSession;
 class NavEntryButton;
 class QLabel;
 
@@ -14,7 +15,7 @@ class SideNavWidget final : public QFrame
     Q_DISABLE_COPY_MOVE(SideNavWidget)
 
 public:
-    explicit SideNavWidget(QWidget *parent = nullptr);
+    explicit SideNavWidget(CvSession &session, QWidget *parent = nullptr);
 
     const QList<NavEntryButton *> &entries() const { return m_entries; }
     QString companyName() const;
@@ -22,6 +23,7 @@ public:
     void refresh();
 
 private:
+    CvSession &m_session;
     QList<NavEntryButton *> m_entries;
     QLabel *m_caption;
     QLabel *m_logo;

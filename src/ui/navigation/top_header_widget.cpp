@@ -3,10 +3,10 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/navigation/anchored_popup.h"
 #include "ui/navigation/page_frame.h"
-#include "ui/navigation/shell_context.h"
 #include "ui/shared/frame_image.h"
 #include "ui/shared/shell_style.h"
 
@@ -14,9 +14,9 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 
-TopHeaderWidget::TopHeaderWidget(QWidget *parent)
-    : QFrame(parent), m_greeting(new QLabel(this)), m_account(new QWidget(this)), m_photo(new QLabel),
-      m_details(new QWidget), m_name(new QLabel), m_email(new QLabel),
+TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
+    : QFrame(parent), m_session(session), m_greeting(new QLabel(this)), m_account(new QWidget(this)),
+      m_photo(new QLabel), m_details(new QWidget), m_name(new QLabel), m_email(new QLabel),
       m_chevron(shellStyle::iconLabel(QStringLiteral("keyboard_arrow_down"), 22))
 {
     setObjectName(QStringLiteral("TopHeaderWidget"));
@@ -92,7 +92,7 @@ bool TopHeaderWidget::accountDetailsShown() const
 void TopHeaderWidget::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const UsersStruct user = ShellContext::auth().currentUserData().value_or(UsersStruct());
+    const UsersStruct user = m_session.auth().currentUserData().value_or(UsersStruct());
     const QTime now = m_clock ? m_clock() : QTime::currentTime();
     m_greeting->setText(greeting(now.hour(), user.userName()));
     m_name->setText(user.userName() + QLatin1Char(' ') + user.userSurname());
@@ -150,7 +150,7 @@ QWidget *TopHeaderWidget::openAccountMenu()
     QWidget *host = this;
     while (host->parentWidget() && !qobject_cast<PageFrame *>(host))
         host = host->parentWidget();
-    auto *menu = new DropdownAccountWidget;
+    auto *menu = new DropdownAccountWidget(m_session);
     // At most the window's height less 99; taller content scrolls inside.
     menu->setMaximumHeight(qMax(120, window()->height() - 99));
     const QPoint anchor = m_account->mapTo(host, QPoint(m_account->width(), m_account->height()));

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CvSession;
 class QLabel;
 class QWidget;
 
@@ -18,7 +19,7 @@ class TopHeaderWidget final : public QFrame
 public:
     using Clock = std::function<QTime()>;
 
-    explicit TopHeaderWidget(QWidget *parent = nullptr);
+    explicit TopHeaderWidget(CvSession &session, QWidget *parent = nullptr);
 
     // The local time the greeting is chosen by; the system clock unless set.
     void setClock(Clock clock);
@@ -42,6 +43,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CvSession &m_session;
     void fitGreeting();
 
     Clock m_clock;

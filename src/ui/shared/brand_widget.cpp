@@ -3,10 +3,11 @@
 #include "backend/app_settings.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "corvane/util/asset_paths.h"
+#include "session/cv_session.h"
 
 #include <QMouseEvent>
 
-BrandWidget::BrandWidget(QWidget *parent) : QLabel(parent)
+BrandWidget::BrandWidget(CvSession &session, QWidget *parent) : QLabel(parent), m_session(session)
 {
     setObjectName(QStringLiteral("BrandWidget"));
     const QPixmap logo(imagePath());
@@ -30,5 +31,5 @@ void BrandWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        launchURL(AppSettings::current().value(QStringLiteral("productWebsiteUrl")));
+        launchURL(m_session.settings().value(QStringLiteral("productWebsiteUrl")));
 }

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+class CvSession;
+
 // The product logo, 50 logical pixels high; a press opens the product's website.
 class BrandWidget final : public QLabel
 {
@@ -9,10 +11,13 @@ class BrandWidget final : public QLabel
     Q_DISABLE_COPY_MOVE(BrandWidget)
 
 public:
-    explicit BrandWidget(QWidget *parent = nullptr);
+    explicit BrandWidget(CvSession &session, QWidget *parent = nullptr);
 
     static QString imagePath();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    CvSession &m_session;
 };

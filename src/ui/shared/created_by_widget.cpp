@@ -3,7 +3,7 @@
 #include "app_state.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/theme_notifier.h"
-#include "ui/navigation/shell_context.h"
+#include "session/cv_session.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/shell_style.h"
 
@@ -16,9 +16,9 @@ QString orNa(const QString &text)
 }
 } // namespace
 
-CreatedByWidget::CreatedByWidget(const QString &userRoleId, const QString &label, bool showUserButton,
-                                 QWidget *parent)
-    : QWidget(parent), m_userRoleId(userRoleId), m_label(label), m_text(new QLabel(this))
+CreatedByWidget::CreatedByWidget(CvSession &session, const QString &userRoleId, const QString &label,
+                                 bool showUserButton, QWidget *parent)
+    : QWidget(parent), m_session(session), m_userRoleId(userRoleId), m_label(label), m_text(new QLabel(this))
 {
     setObjectName(QStringLiteral("CreatedByWidget"));
     m_text->setWordWrap(true);
@@ -33,7 +33,7 @@ CreatedByWidget::CreatedByWidget(const QString &userRoleId, const QString &label
             roundIconButton(32), this);
         row->addWidget(m_button);
     }
-    connect(&ShellContext::appState(), &CvAppState::changed, this, &CreatedByWidget::refresh);
+    connect(&m_session.appState(), &CvAppState::changed, this, &CreatedByWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CreatedByWidget::refresh);
     refresh();
 }
@@ -45,7 +45,7 @@ QString CreatedByWidget::shownText() const
 
 void CreatedByWidget::refresh()
 {
-    const CacheManagerStruct &cache = ShellContext::appState().cacheManager();
+    const CacheManagerStruct &cache = m_session.appState().cacheManager();
     m_userId.clear();
     for (const UserRolesStruct &role : cache.allUserRoles()) {
         if (role.userRoleId() == m_userRoleId) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CvSession;
 class CorvaneIconButton;
 class QLabel;
 
@@ -14,7 +15,7 @@ class CreatedByWidget final : public QWidget
     Q_DISABLE_COPY_MOVE(CreatedByWidget)
 
 public:
-    CreatedByWidget(const QString &userRoleId, const QString &label, bool showUserButton,
+    CreatedByWidget(CvSession &session, const QString &userRoleId, const QString &label, bool showUserButton,
                     QWidget *parent = nullptr);
 
     QString shownText() const;
@@ -24,6 +25,7 @@ public:
     void refresh();
 
 private:
+    CvSession &m_session;
     QString m_userRoleId;
     QString m_label;
     QString m_userId;

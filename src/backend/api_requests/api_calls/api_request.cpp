@@ -1,7 +1,5 @@
 #include "api_request.h"
 
-#include "environment_values.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -9,20 +7,34 @@
 
 #include <cmath>
 
-ApiRequest::ApiRequest(QString callName, ApiCallType method, QString address)
-    : m_callName(std::move(callName)), m_method(method), m_address(std::move(address))
+ApiRequest::ApiRequest(QString callName, ApiCallType method, QString address, Root root)
+    : m_callName(std::move(callName)), m_method(method), m_address(std::move(address)), m_root(root)
 {
 }
 
 ApiRequest &ApiRequest::apiKey()
 {
-    return header(QStringLiteral("apikey"), BackendEnvironment::current().apiKey);
+    m_headers.append({QStringLiteral("apikey"), QString(), Header::Kind::ApiKey});
+    return *this;
+}
+
+ApiRequest &ApiRequest::bearer(const QString &accessToken)
+{
+    m_requestedToken = accessToken;
+    m_headers.append({QStringLiteral("Authorization"), QString(), Header::Kind::Bearer});
+    return *this;
+}
+
+ApiRequest &ApiRequest::bearerIfSignedIn()
+{
+    m_headers.append({QStringLiteral("Authorization"), QString(), Header::Kind::BearerIfAny});
+    return *this;
 }
 
 ApiRequest &ApiRequest::standardHeaders(const QString &accessToken)
 {
     apiKey();
-    return header(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + accessToken);
+    return bearer(accessToken);
 }
 
 ApiRequest &ApiRequest::roleHeader(const QString &userRoleId)
@@ -44,14 +56,30 @@ ApiRequest &ApiRequest::header(const QString &name, const QString &value)
 {
     // An empty value is kept as a present, empty header: never a null text, which the HTTP
     // client would take as "remove this header".
-    m_headers.append({name, value.isNull() ? QStringLiteral("") : value});
+    m_headers.append({name, value.isNull() ? QStringLiteral("") : value, Header::Kind::Text});
     return *this;
 }
 
 ApiRequest &ApiRequest::body(const OrderedJson &object)
 {
     m_body = object;
+    m_raw.reset();
     return *this;
+}
+
+ApiRequest &ApiRequest::rawBody(QByteArray bytes)
+{
+    m_raw = std::move(bytes);
+    m_body.reset();
+    return *this;
+}
+
+bool ApiRequest::needsToken() const
+{
+    for (const Header &h : m_headers)
+        if (h.kind == Header::Kind::Bearer || h.kind == Header::Kind::BearerIfAny)
+            return true;
+    return false;
 }
 
 std::optional<QByteArray> ApiRequest::bodyText() const
@@ -61,71 +89,59 @@ std::optional<QByteArray> ApiRequest::bodyText() const
     return m_body->toIndentedJson(2);
 }
 
-namespace {
-QCoro::Task<ApiCallResponse> sendRequest(QString address, QString callName, ApiCallType method,
-                                         QList<ApiRequest::Header> headerList, std::optional<QByteArray> body)
+QString ApiRequest::resolvedAddress(const ApiManager &api) const
 {
-    ApiKeyValues headers;
-    headers.reserve(headerList.size());
-    for (const auto &[name, value] : headerList)
-        headers.append({name, QVariant(value)});
-    if (body) {
-        co_return co_await ApiManager::instance().makeApiCall(std::move(address), std::move(callName), method,
-                                                              std::move(headers), ApiKeyValues(),
-                                                              QString::fromUtf8(*body), BodyType::JSON);
+    switch (m_root) {
+    case Root::Absolute:
+        return m_address;
+    case Root::Rest:
+        return api.restBaseUrl() + m_address;
+    case Root::Auth:
+        return api.authBaseUrl() + m_address;
+    case Root::Storage:
+        return api.storageBaseUrl() + m_address;
     }
-    co_return co_await ApiManager::instance().makeApiCall(std::move(address), std::move(callName), method,
-                                                          std::move(headers));
+    return m_address;
 }
-} // namespace
 
-QCoro::Task<ApiCallResponse> ApiRequest::send() const
+QList<QPair<QString, QString>> ApiRequest::resolvedHeaders(const ApiManager &api, const QString &token) const
 {
-    // Everything the request needs is copied into the coroutine before it first suspends, so
-    // a temporary ApiRequest may be sent and dropped at once.
-    return sendRequest(m_address, m_callName, m_method, m_headers, bodyText());
+    QList<QPair<QString, QString>> out;
+    out.reserve(m_headers.size());
+    for (const Header &h : m_headers) {
+        switch (h.kind) {
+        case Header::Kind::Text:
+            out.append({h.name, h.value});
+            break;
+        case Header::Kind::ApiKey:
+            out.append({h.name, api.apiKey().isNull() ? QStringLiteral("") : api.apiKey()});
+            break;
+        case Header::Kind::Bearer:
+            out.append({h.name, QStringLiteral("Bearer ") + token});
+            break;
+        case Header::Kind::BearerIfAny:
+            if (!token.isEmpty())
+                out.append({h.name, QStringLiteral("Bearer ") + token});
+            break;
+        }
+    }
+    return out;
+}
+
+QCoro::Task<ApiCallResponse> ApiRequest::send(ApiManager &api) const
+{
+    // The request is copied into the call before it first suspends, so a temporary may be sent
+    // and dropped at once.
+    return api.send(*this);
 }
 
 ApiRequest restRequest(const QString &callName, ApiCallType method, const QString &pathAndQuery,
                        const QString &accessToken)
 {
-    ApiRequest request(callName, method, BackendEnvironment::restBaseUrl() + pathAndQuery);
+    ApiRequest request(callName, method, pathAndQuery, ApiRequest::Root::Rest);
     request.standardHeaders(accessToken);
     return request;
 }
-
-namespace BackendEnvironment {
-namespace {
-Source &source()
-{
-    static Source s;
-    return s;
-}
-} // namespace
-
-Values current()
-{
-    if (const Source &s = source())
-        return s();
-    const CvDevEnvironmentValues &environment = CvDevEnvironmentValues::instance();
-    return {environment.supabaseBaseURL(), environment.supabaseApiKey()};
-}
-
-void setSource(Source newSource)
-{
-    source() = std::move(newSource);
-}
-
-QString restBaseUrl()
-{
-    return current().baseUrl + QStringLiteral("/rest/v1");
-}
-
-QString authBaseUrl()
-{
-    return current().baseUrl + QStringLiteral("/auth/v1");
-}
-} // namespace BackendEnvironment
 
 namespace ApiValue {
 QString query(const QString &value)

@@ -9,28 +9,48 @@
 #include <QPair>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QJsonValue;
 class QJsonObject;
 
-// One backend or outside-service request as a call class describes it: the full address
-// (filters already written into it), the label handed to the call layer, the method, the
-// headers in the order they are set, and for POST and PATCH the body. Call classes build one
-// with the chained setters below and hand it to send(), which returns the call layer's answer
-// unchanged. Nothing here reads an answer, retries or reports.
+// One backend or outside-service request as a call class describes it: where it goes, the
+// label the call layer logs, the method, the headers in the order they are set, and for POST
+// and PATCH the body. Call classes build one with the chained setters below and hand it to
+// ApiManager::send, which fills in what belongs to the session (the backend's address and key,
+// the signed-in user's access token) and returns the call layer's answer unchanged. Nothing
+// here reads an answer, retries or reports.
 class ApiRequest final
 {
 public:
-    using Header = QPair<QString, QString>;
+    // Where the address is rooted: the full address as given, or a path under one of the
+    // backend's interfaces.
+    enum class Root { Absolute, Rest, Auth, Storage };
 
-    ApiRequest(QString callName, ApiCallType method, QString address);
+    struct Header {
+        enum class Kind {
+            Text,        // the value as set
+            ApiKey,      // the backend's key
+            Bearer,      // "Bearer " + the access token
+            BearerIfAny, // as Bearer, left out when there is no token
+        };
+        QString name;
+        QString value;
+        Kind kind = Kind::Text;
+    };
+
+    ApiRequest(QString callName, ApiCallType method, QString address, Root root = Root::Absolute);
 
     // `apikey` with the backend's key.
     ApiRequest &apiKey();
-    // `apikey` and `Authorization: Bearer <token>`; with no token the value is "Bearer " alone.
-    ApiRequest &standardHeaders(const QString &accessToken);
+    // `Authorization: Bearer <token>`. The token is the signed-in user's, valid at the moment
+    // the request leaves, unless `accessToken` names another one (a session that is not the
+    // signed-in one, such as a sign-up's); with no token at all the value is "Bearer " alone.
+    ApiRequest &bearer(const QString &accessToken = QString());
+    // As bearer, but no header when there is no token.
+    ApiRequest &bearerIfSignedIn();
+    // `apikey` and `Authorization`, as the two above.
+    ApiRequest &standardHeaders(const QString &accessToken = QString());
     // `user_role_id`, sent even when the value is empty (the header is then present and empty).
     ApiRequest &roleHeader(const QString &userRoleId);
     // `Range` with the first and the last row wanted, joined by "-".
@@ -40,45 +60,44 @@ public:
     ApiRequest &header(const QString &name, const QString &value);
     // The body object, keys in the order given.
     ApiRequest &body(const OrderedJson &object);
+    // Bytes sent as they are; the Content-Type goes in a header.
+    ApiRequest &rawBody(QByteArray bytes);
 
     const QString &callName() const { return m_callName; }
     ApiCallType method() const { return m_method; }
+    Root root() const { return m_root; }
+    // The address as given: complete for Root::Absolute, a path otherwise.
     const QString &address() const { return m_address; }
     const QList<Header> &headers() const { return m_headers; }
+    bool needsToken() const;
+    // The token the caller named for Bearer headers; empty for the signed-in user's.
+    const QString &requestedToken() const { return m_requestedToken; }
     std::optional<QByteArray> bodyText() const;
+    const std::optional<QByteArray> &rawBytes() const { return m_raw; }
 
-    QCoro::Task<ApiCallResponse> send() const;
+    // The full address under the given manager's backend.
+    QString resolvedAddress(const ApiManager &api) const;
+    // The headers as they go out: keys and tokens filled in.
+    QList<QPair<QString, QString>> resolvedHeaders(const ApiManager &api, const QString &token) const;
+
+    // Sends it through the given call layer.
+    QCoro::Task<ApiCallResponse> send(ApiManager &api) const;
 
 private:
     QString m_callName;
     ApiCallType m_method;
     QString m_address;
+    Root m_root;
     QList<Header> m_headers;
+    QString m_requestedToken;
     std::optional<OrderedJson> m_body;
+    std::optional<QByteArray> m_raw;
 };
 
-// A request to the backend's REST interface (base address + "/rest/v1" + `pathAndQuery`) with
-// the standard headers.
+// A request to the backend's REST interface (the path under "/rest/v1") with the standard
+// headers; an empty token stands for the signed-in user's.
 ApiRequest restRequest(const QString &callName, ApiCallType method, const QString &pathAndQuery,
-                       const QString &accessToken);
-
-// Where the backend lives: the base address and the API key of the environment values
-// (CvDevEnvironmentValues), read at every call. A source set here replaces them (tests point
-// the calls at a loopback server this way).
-namespace BackendEnvironment {
-struct Values {
-    QString baseUrl;
-    QString apiKey;
-};
-using Source = std::function<Values()>;
-
-Values current();
-// An empty source goes back to the environment values.
-void setSource(Source source);
-
-QString restBaseUrl(); // baseUrl + "/rest/v1", exactly as configured
-QString authBaseUrl(); // baseUrl + "/auth/v1"
-} // namespace BackendEnvironment
+                       const QString &accessToken = QString());
 
 // Values written into addresses and bodies.
 namespace ApiValue {

@@ -12,8 +12,8 @@ public:
         QString email{};
         QString password{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class SignUpCall final
@@ -23,8 +23,8 @@ public:
         QString email{};
         QString password{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class RefreshTokenCall final
@@ -33,14 +33,14 @@ public:
     struct Args {
         QString refreshToken{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class AuthenticationGroup final
 {
 public:
-    static QString getBaseUrl() { return BackendEnvironment::authBaseUrl(); }
+    static QString getBaseUrl(const ApiManager &api) { return api.authBaseUrl(); }
 
     static inline const LogInCall logInCall{};
     static inline const SignUpCall signUpCall{};

@@ -28,7 +28,7 @@ QString shiftById(const QString &id)
 }
 } // namespace
 
-QCoro::Task<ApiCallResponse> PostSectorCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostSectorCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postSector", ApiCallType::POST, QStringLiteral("/SECTORS"), a.supabaseAccessToken,
                 a.userRoleId)
@@ -38,25 +38,25 @@ QCoro::Task<ApiCallResponse> PostSectorCall::call(const Args &a) const
             {"sector_name", a.sectorName},
             {"description", a.description},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchSectorCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchSectorCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchSector", ApiCallType::PATCH, sectorById(a.sectorId), a.supabaseAccessToken,
                 a.userRoleId)
         .body(OrderedJson::object({{"sector_name", a.sectorName}, {"description", a.description}}))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteSectorCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteSectorCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteSector", ApiCallType::DELETE, sectorById(a.sectorId), a.supabaseAccessToken,
                 a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostTableCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostTableCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postTable", ApiCallType::POST, QStringLiteral("/TABLES"), a.supabaseAccessToken,
                 a.userRoleId)
@@ -65,10 +65,10 @@ QCoro::Task<ApiCallResponse> PostTableCall::call(const Args &a) const
             {"x_axis", number(a.xAxis)},
             {"y_axis", number(a.yAxis)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchTableCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchTableCall::call(ApiManager &api, const Args &a) const
 {
     const QString tableNumber = a.tableNumber ? QString::number(*a.tableNumber) : QStringLiteral("null");
     return rest("patchTable", ApiCallType::PATCH, tableById(a.tableId), a.supabaseAccessToken, a.userRoleId)
@@ -77,16 +77,16 @@ QCoro::Task<ApiCallResponse> PatchTableCall::call(const Args &a) const
             {"x_axis", number(a.xAxis)},
             {"y_axis", number(a.yAxis)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteTableCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteTableCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteTable", ApiCallType::DELETE, tableById(a.tableId), a.supabaseAccessToken, a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostShiftsCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostShiftsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postShifts", ApiCallType::POST, QStringLiteral("/SHIFTS"), a.supabaseAccessToken,
                 a.userRoleId)
@@ -97,10 +97,10 @@ QCoro::Task<ApiCallResponse> PostShiftsCall::call(const Args &a) const
             {"start_time", a.startTime},
             {"end_time", a.endTime},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchShiftCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchShiftCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchShift", ApiCallType::PATCH, shiftById(a.shiftId), a.supabaseAccessToken, a.userRoleId)
         .body(OrderedJson::object({
@@ -109,11 +109,11 @@ QCoro::Task<ApiCallResponse> PatchShiftCall::call(const Args &a) const
             {"start_time", a.startTime},
             {"end_time", a.endTime},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteShiftCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteShiftCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteShift", ApiCallType::DELETE, shiftById(a.shiftId), a.supabaseAccessToken, a.userRoleId)
-        .send();
+        .send(api);
 }

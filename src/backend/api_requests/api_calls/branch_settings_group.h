@@ -15,8 +15,8 @@ public:
         QString description{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchSectorCall final
@@ -29,8 +29,8 @@ public:
         QString description{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class DeleteSectorCall final
@@ -41,8 +41,8 @@ public:
         QString sectorId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // A new table at a grid cell; the backend numbers it.
@@ -56,8 +56,8 @@ public:
         std::optional<qint64> yAxis{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // The table number travels as a string of digits ("7"; "null" when absent), the position as
@@ -73,8 +73,8 @@ public:
         std::optional<qint64> yAxis{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class DeleteTableCall final
@@ -85,8 +85,8 @@ public:
         QString tableId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PostShiftsCall final
@@ -101,8 +101,8 @@ public:
         QString endTime{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchShiftCall final
@@ -117,8 +117,8 @@ public:
         QString endTime{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class DeleteShiftCall final
@@ -129,14 +129,14 @@ public:
         QString shiftId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class BranchSettingsGroup final
 {
 public:
-    static QString getBaseUrl() { return BackendEnvironment::restBaseUrl(); }
+    static QString getBaseUrl(const ApiManager &api) { return api.restBaseUrl(); }
 
     static inline const PostSectorCall postSectorCall{};
     static inline const PatchSectorCall patchSectorCall{};

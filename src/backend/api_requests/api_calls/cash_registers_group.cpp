@@ -20,7 +20,7 @@ QString cashRegisterById(const QString &cashRegisterId)
 }
 } // namespace
 
-QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getCashCountFilter", ApiCallType::GET,
                 "/CASH_COUNTS?cash_register_id=in.(" + a.cashRegisterId + ")&order=cash_count_number.desc" +
@@ -28,36 +28,37 @@ QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(const Args &a) const
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .range(integerText(a.startRange), integerText(a.endRange))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetCashCountPaymentMethodsCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetCashCountPaymentMethodsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getCashCountPaymentMethods", ApiCallType::GET,
                 "/CASH_COUNT_PAYMENT_METHODS?cash_count_id=eq." + query(a.cashCountId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetCashCountDetailsCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetCashCountDetailsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getCashCountDetails", ApiCallType::GET,
                 "/vw_cash_count_details?cash_count_id=eq." + query(a.cashCountId), a.supabaseAccessToken)
         .roleHeader(QString())
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByCashCountCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByCashCountCall::call(ApiManager &api,
+                                                                           const Args &a) const
 {
     return rest("getCashRegisterMovementsByCashCount", ApiCallType::GET,
                 "/CASH_REGISTER_MOVEMENTS?cash_count_id=eq." + query(a.cashCountId) +
                     "&order=cash_register_movement_number.desc",
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByBranchCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByBranchCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getCashRegisterMovementsByBranch", ApiCallType::GET,
                 "/CASH_REGISTER_MOVEMENTS?branch_id=eq." + query(a.branchId) +
@@ -65,10 +66,10 @@ QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByBranchCall::call(const Ar
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .range(integerText(a.startRange), integerText(a.endRange))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostCashCountCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCashCountCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postCashCount", ApiCallType::POST, QStringLiteral("/CASH_COUNTS"), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
@@ -78,10 +79,10 @@ QCoro::Task<ApiCallResponse> PostCashCountCall::call(const Args &a) const
             {"initial_comment", a.initialComment},
             {"created_by", a.userRoleId},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postCloseCashCount", ApiCallType::POST, QStringLiteral("/rpc/fn_close_cash_count"),
                 a.supabaseAccessToken)
@@ -92,17 +93,17 @@ QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(const Args &a) const
             {"p_final_commnet", a.pFinalCommnet},
             {"p_cash_count_id", a.pCashCountId},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteCashCountCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteCashCountCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteCashCount", ApiCallType::DELETE, cashCountById(a.cashCountId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postCashRegister", ApiCallType::POST, QStringLiteral("/CASH_REGISTERS"),
                 a.supabaseAccessToken)
@@ -113,28 +114,28 @@ QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(const Args &a) const
             {"description", a.description},
             {"branch_id", a.branchId},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchCashRegistersCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCashRegistersCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchCashRegisters", ApiCallType::PATCH, cashRegisterById(a.cashRegisterId),
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(
             OrderedJson::object({{"cash_register_name", a.cashRegisterName}, {"description", a.description}}))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteCashRegisterCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteCashRegisterCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteCashRegister", ApiCallType::DELETE, cashRegisterById(a.cashRegisterId),
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostCashRegisterMovementCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCashRegisterMovementCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postCashRegisterMovement", ApiCallType::POST, QStringLiteral("/CASH_REGISTER_MOVEMENTS"),
                 a.supabaseAccessToken)
@@ -147,5 +148,5 @@ QCoro::Task<ApiCallResponse> PostCashRegisterMovementCall::call(const Args &a) c
             {"created_by", a.userRoleId},
             {"branch_id", a.branchId},
         }))
-        .send();
+        .send(api);
 }

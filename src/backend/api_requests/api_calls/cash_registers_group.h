@@ -19,8 +19,8 @@ public:
         QString differenceFilter{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetCashCountPaymentMethodsCall final
@@ -31,8 +31,8 @@ public:
         QString cashCountId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Sends `user_role_id` present and empty.
@@ -43,8 +43,8 @@ public:
         QString supabaseAccessToken{};
         QString cashCountId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetCashRegisterMovementsByCashCountCall final
@@ -55,8 +55,8 @@ public:
         QString cashCountId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetCashRegisterMovementsByBranchCall final
@@ -69,8 +69,8 @@ public:
         std::optional<qint64> endRange{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Opens a count. The opening amount travels as the text typed ("0" when empty).
@@ -84,8 +84,8 @@ public:
         QString initialComment{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Closes a count with the amounts counted per payment method; the acting role closes it.
@@ -99,8 +99,8 @@ public:
         QString pCashCountId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class DeleteCashCountCall final
@@ -111,8 +111,8 @@ public:
         QString cashCountId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PostCashRegisterCall final
@@ -126,8 +126,8 @@ public:
         QString branchId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchCashRegistersCall final
@@ -140,8 +140,8 @@ public:
         QString description{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class DeleteCashRegisterCall final
@@ -152,8 +152,8 @@ public:
         QString cashRegisterId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Records a movement: a positive amount is an income, a negative one an expense.
@@ -169,14 +169,14 @@ public:
         QString branchId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class CashRegistersGroup final
 {
 public:
-    static QString getBaseUrl() { return BackendEnvironment::restBaseUrl(); }
+    static QString getBaseUrl(const ApiManager &api) { return api.restBaseUrl(); }
 
     static inline const GetCashCountFilterCall getCashCountFilterCall{};
     static inline const GetCashCountPaymentMethodsCall getCashCountPaymentMethodsCall{};

@@ -3,9 +3,10 @@
 #include "backend/app_settings.h"
 
 namespace {
-QCoro::Task<ApiCallResponse> postTask(const char *callName, const QString &listId, const TrackerTaskArgs &a)
+QCoro::Task<ApiCallResponse> postTask(ApiManager &api, const char *callName, const QString &listId,
+                                      const TrackerTaskArgs &a)
 {
-    const AppSettings &settings = AppSettings::current();
+    const AppSettings &settings = api.settings();
     const auto field = [](const QString &id, const std::optional<QString> &value) {
         return OrderedJson::object({{"id", id}, {"value", ApiValue::textOrNullWord(value)}});
     };
@@ -22,16 +23,16 @@ QCoro::Task<ApiCallResponse> postTask(const char *callName, const QString &listI
                                   field(settings.reportEnvironmentFieldId(), a.environment),
                               })},
         }))
-        .send();
+        .send(api);
 }
 } // namespace
 
-QCoro::Task<ApiCallResponse> PostInternalErrorCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostInternalErrorCall::call(ApiManager &api, const Args &a) const
 {
-    return postTask("postInternalError", AppSettings::current().errorReportListId(), a);
+    return postTask(api, "postInternalError", api.settings().errorReportListId(), a);
 }
 
-QCoro::Task<ApiCallResponse> PostLogCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostLogCall::call(ApiManager &api, const Args &a) const
 {
-    return postTask("postLog", AppSettings::current().activityLogListId(), a);
+    return postTask(api, "postLog", api.settings().activityLogListId(), a);
 }

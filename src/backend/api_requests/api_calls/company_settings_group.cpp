@@ -20,27 +20,27 @@ QString paymentMethodById(const QString &paymentMethodId)
     return "/PAYMENT_METHODS?payment_method_id=eq." + query(paymentMethodId);
 }
 
-QCoro::Task<ApiCallResponse> patchCompany(const char *callName, const QString &companyId,
+QCoro::Task<ApiCallResponse> patchCompany(ApiManager &api, const char *callName, const QString &companyId,
                                           const QString &token, const QString &userRoleId,
                                           const OrderedJson &body)
 {
     return rest(callName, ApiCallType::PATCH, companyById(companyId), token)
         .roleHeader(userRoleId)
         .body(body)
-        .send();
+        .send(api);
 }
 } // namespace
 
-QCoro::Task<ApiCallResponse> GetBranchesByCompanyCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetBranchesByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getBranchesByCompany", ApiCallType::GET,
                 "/BRANCHES?company_id=eq." + query(a.companyId) + "&order=branch_number.asc",
                 a.supabaseAccessToken)
         .header(QStringLiteral("company_id"), a.companyId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostBranchCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostBranchCall::call(ApiManager &api, const Args &a) const
 {
     const QString populate = a.populate ? (*a.populate ? QStringLiteral("true") : QStringLiteral("false"))
                                         : QStringLiteral("null");
@@ -54,10 +54,10 @@ QCoro::Task<ApiCallResponse> PostBranchCall::call(const Args &a) const
             {"phone_number", a.phoneNumber},
             {"branch_number", number(a.branchNumber)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchBranchCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchBranchCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchBranch", ApiCallType::PATCH, "/BRANCHES?branch_id=eq." + query(a.branchId),
                 a.supabaseAccessToken)
@@ -68,12 +68,12 @@ QCoro::Task<ApiCallResponse> PatchBranchCall::call(const Args &a) const
             {"phone_number", a.phoneNumber},
             {"branch_number", number(a.branchNumber)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchCompanyCompleteCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCompanyCompleteCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany("patchCompanyComplete", a.companyId, a.supabaseAccessToken, a.userRoleId,
+    return patchCompany(api, "patchCompanyComplete", a.companyId, a.supabaseAccessToken, a.userRoleId,
                         OrderedJson::object({
                             {"company_name", a.companyName},
                             {"legal_name", a.legalName},
@@ -86,9 +86,9 @@ QCoro::Task<ApiCallResponse> PatchCompanyCompleteCall::call(const Args &a) const
                         }));
 }
 
-QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany("patchCompanyEssential", a.companyId, a.supabaseAccessToken, a.userRoleId,
+    return patchCompany(api, "patchCompanyEssential", a.companyId, a.supabaseAccessToken, a.userRoleId,
                         OrderedJson::object({
                             {"company_name", a.companyName},
                             {"address", a.address},
@@ -96,16 +96,16 @@ QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(const Args &a) cons
                         }));
 }
 
-QCoro::Task<ApiCallResponse> PatchCompanyPhotoCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCompanyPhotoCall::call(ApiManager &api, const Args &a) const
 {
     return patchCompany(
-        "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, a.userRoleId,
+        api, "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, a.userRoleId,
         OrderedJson::object({{"photo_url", a.photoUrl}, {"photo_blur_hash", a.photoBlurHash}}));
 }
 
-QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany("patchCompanyLoyalty", a.companyId, a.supabaseAccessToken, a.userRoleId,
+    return patchCompany(api, "patchCompanyLoyalty", a.companyId, a.supabaseAccessToken, a.userRoleId,
                         OrderedJson::object({
                             {"first_time_bonus", yesNo(a.firstTimeBonus)},
                             {"first_time_bonus_amount", number(a.firstTimeBonusAmount)},
@@ -116,7 +116,7 @@ QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(const Args &a) const
                         }));
 }
 
-QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postPaymentMethod", ApiCallType::POST, QStringLiteral("/PAYMENT_METHODS"),
                 a.supabaseAccessToken)
@@ -126,28 +126,28 @@ QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(const Args &a) const
             {"payment_method_name", a.paymentMethodName},
             {"description", a.description},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchPaymentMethodCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchPaymentMethodCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchPaymentMethod", ApiCallType::PATCH, paymentMethodById(a.paymentMethodId),
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object(
             {{"payment_method_name", a.paymentMethodName}, {"description", a.description}}))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeletePaymentMethodCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeletePaymentMethodCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deletePaymentMethod", ApiCallType::DELETE, paymentMethodById(a.paymentMethodId),
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostDeleteDataCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostDeleteDataCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postDeleteData", ApiCallType::POST, QStringLiteral("/rpc/fn_delete_data"),
                 a.supabaseAccessToken)
@@ -157,10 +157,10 @@ QCoro::Task<ApiCallResponse> PostDeleteDataCall::call(const Args &a) const
             {"p_branch_id", a.pBranchId},
             {"p_company_id", a.pCompanyId},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostInitialSetupFunctionCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostInitialSetupFunctionCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postInitialSetupFunction", ApiCallType::POST, QStringLiteral("/rpc/fn_initial_setup"),
                 a.supabaseAccessToken)
@@ -174,5 +174,5 @@ QCoro::Task<ApiCallResponse> PostInitialSetupFunctionCall::call(const Args &a) c
             {"birth_date", a.birthDate},
             {"national_identity_number", a.nationalIdentityNumber},
         }))
-        .send();
+        .send(api);
 }

@@ -15,8 +15,8 @@ public:
         QString supabaseAccessToken{};
         QString companyId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // `populate` asks the backend to fill the new branch with sample data.
@@ -33,8 +33,8 @@ public:
         QString userRoleId{};
         std::optional<bool> populate{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchBranchCall final
@@ -49,8 +49,8 @@ public:
         std::optional<qint64> branchNumber{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchCompanyCompleteCall final
@@ -69,8 +69,8 @@ public:
         QString taxSituation{};
         QString grossIncomeNumber{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchCompanyEssentialCall final
@@ -84,8 +84,8 @@ public:
         QString description{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchCompanyPhotoCall final
@@ -98,8 +98,8 @@ public:
         QString photoBlurHash{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchCompanyLoyaltyCall final
@@ -116,8 +116,8 @@ public:
         std::optional<qint64> timeToRedeem{}; // minutes
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PostPaymentMethodCall final
@@ -130,8 +130,8 @@ public:
         QString description{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PatchPaymentMethodCall final
@@ -144,8 +144,8 @@ public:
         QString paymentMethodId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class DeletePaymentMethodCall final
@@ -156,8 +156,8 @@ public:
         QString paymentMethodId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // One of the danger zone's bulk deletions (type 1 sales, 2 menu, 3 branch, 4 company reset);
@@ -172,8 +172,8 @@ public:
         QString pCompanyId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Creates the company and the owner's profile after a sign-up without invitation. The
@@ -192,14 +192,14 @@ public:
         QString birthDate{};
         QString nationalIdentityNumber{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class CompanySettingsGroup final
 {
 public:
-    static QString getBaseUrl() { return BackendEnvironment::restBaseUrl(); }
+    static QString getBaseUrl(const ApiManager &api) { return api.restBaseUrl(); }
 
     static inline const GetBranchesByCompanyCall getBranchesByCompanyCall{};
     static inline const PostBranchCall postBranchCall{};

@@ -3,7 +3,7 @@
 using ApiValue::number;
 using ApiValue::query;
 
-QCoro::Task<ApiCallResponse> PostCreateArgInvoiceCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCreateArgInvoiceCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("postCreateArgInvoice"), ApiCallType::POST,
                        QStringLiteral("/rpc/fn_create_arg_invoice"), a.supabaseAccessToken)
@@ -15,22 +15,22 @@ QCoro::Task<ApiCallResponse> PostCreateArgInvoiceCall::call(const Args &a) const
             {"p_numero_documento_comprador", number(a.numeroDocumentoComprador)},
             {"p_order_id", a.orderId},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetOrderInvoiceByIDCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetOrderInvoiceByIDCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("getOrderInvoiceByID"), ApiCallType::GET,
                        "/ORDER_INVOICES?order_invoice_id=eq." + query(a.orderInvoiceId),
                        a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetArgInvoiceByIDCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetArgInvoiceByIDCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("getArgInvoiceByID"), ApiCallType::GET,
                        "/ARG_INVOICES?arg_invoice_id=eq." + query(a.argInvoiceId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }

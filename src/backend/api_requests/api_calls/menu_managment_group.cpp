@@ -21,7 +21,7 @@ QString subcategoryById(const QString &id)
 }
 } // namespace
 
-QCoro::Task<ApiCallResponse> PostCategoryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postCategory", ApiCallType::POST, QStringLiteral("/CATEGORIES"), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
@@ -33,10 +33,10 @@ QCoro::Task<ApiCallResponse> PostCategoryCall::call(const Args &a) const
             {"photo_blur_hash", a.photoBlurHash},
             {"is_active", yesNo(a.isActive)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchCategoryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchCategory", ApiCallType::PATCH, categoryById(a.categoryId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
@@ -47,14 +47,14 @@ QCoro::Task<ApiCallResponse> PatchCategoryCall::call(const Args &a) const
             {"photo_blur_hash", a.photoBlurHash},
             {"is_active", yesNo(a.isActive)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteCategoryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteCategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteCategory", ApiCallType::DELETE, categoryById(a.categoryId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
 namespace {
@@ -73,34 +73,35 @@ OrderedJson subcategoryBody(const QString &categoryId, const QString &name, cons
 }
 } // namespace
 
-QCoro::Task<ApiCallResponse> PostSubcategoryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostSubcategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postSubcategory", ApiCallType::POST, QStringLiteral("/SUBCATEGORIES"), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(subcategoryBody(a.categoryId, a.subcategoryName, a.description, a.photoUrl, a.photoBlurHash,
                               a.isActive))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchSubcategoryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchSubcategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchSubcategory", ApiCallType::PATCH, subcategoryById(a.subcategoryId),
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(subcategoryBody(a.categoryId, a.subcategoryName, a.description, a.photoUrl, a.photoBlurHash,
                               a.isActive))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteSubcategoryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteSubcategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteSubcategory", ApiCallType::DELETE, subcategoryById(a.subcategoryId),
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall::call(ApiManager &api,
+                                                                                      const Args &a) const
 {
     return rest("postCreateOrUpdateProductAndVariantConditional", ApiCallType::POST,
                 QStringLiteral("/rpc/fn_create_or_update_product_and_product_variant_conditional"),
@@ -121,30 +122,30 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall:
             {"p_photo_blur_hash", a.pPhotoBlurHash},
             {"p_is_active", yesNo(a.pIsActive)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteProductCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteProductCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteProduct", ApiCallType::DELETE, "/PRODUCTS?product_id=eq." + query(a.productId),
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteProductVariantCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteProductVariantCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteProductVariant", ApiCallType::DELETE,
                 "/PRODUCT_VARIANTS?product_variant_id=eq." + query(a.productVariantId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetProductVariantHistoryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetProductVariantHistoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getProductVariantHistory", ApiCallType::GET,
                 "/PRODUCT_VARIANT_HISTORY?product_variant_id=eq." + query(a.productVariantId) +
                     "&order=created_at.desc",
                 a.supabaseAccessToken)
-        .send();
+        .send(api);
 }

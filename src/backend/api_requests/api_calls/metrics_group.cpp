@@ -1,6 +1,6 @@
 #include "metrics_group.h"
 
-QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("postReadMetrics"), ApiCallType::POST,
                        QStringLiteral("/rpc/fn_metrics"), a.supabaseAccessToken)
@@ -11,13 +11,13 @@ QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(const Args &a) const
             {"start_date", a.startDate},
             {"end_date", a.endDate},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetClientsQuantityByCompanyCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetClientsQuantityByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("getClientsQuantityByCompany"), ApiCallType::GET,
                        "/vw_clients_quantity_by_company?company_id=eq." + ApiValue::query(a.companyId),
                        a.supabaseAccessToken)
-        .send();
+        .send(api);
 }

@@ -2,9 +2,9 @@
 
 #include "backend/app_settings.h"
 
-QCoro::Task<ApiCallResponse> PostNewLoginEmailCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostNewLoginEmailCall::call(ApiManager &api, const Args &a) const
 {
-    const AppSettings &settings = AppSettings::current();
+    const AppSettings &settings = api.settings();
     return ApiRequest(QStringLiteral("postNewLoginEmail"), ApiCallType::POST,
                       settings.notificationServiceUrl() + "/api/v1/notifications")
         .header(QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8"))
@@ -16,5 +16,5 @@ QCoro::Task<ApiCallResponse> PostNewLoginEmailCall::call(const Args &a) const
             {"include_email_tokens", OrderedJson::array({a.email})},
             {"custom_data", OrderedJson::object({{"timestamp", a.timestamp}})},
         }))
-        .send();
+        .send(api);
 }

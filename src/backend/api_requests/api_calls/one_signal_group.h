@@ -12,8 +12,8 @@ public:
         QString timestamp{};
         std::optional<QString> oneSignalApiKey{}; // none: the configured key
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class OneSignalGroup final

@@ -15,29 +15,30 @@ QString orderById(const QString &orderId)
     return "/ORDERS?order_id=eq." + query(orderId);
 }
 
-QCoro::Task<ApiCallResponse> patchOrder(const char *callName, const QString &orderId, const QString &token,
-                                        const QString &userRoleId, const OrderedJson &body)
+QCoro::Task<ApiCallResponse> patchOrder(ApiManager &api, const char *callName, const QString &orderId,
+                                        const QString &token, const QString &userRoleId,
+                                        const OrderedJson &body)
 {
     return rest(callName, ApiCallType::PATCH, orderById(orderId), token)
         .roleHeader(userRoleId)
         .body(body)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> postOrder(const char *callName, const QString &token, const QString &userRoleId,
-                                       const OrderedJson &body)
+QCoro::Task<ApiCallResponse> postOrder(ApiManager &api, const char *callName, const QString &token,
+                                       const QString &userRoleId, const OrderedJson &body)
 {
     return rest(callName, ApiCallType::POST, QStringLiteral("/ORDERS"), token)
         .roleHeader(userRoleId)
         .preferRepresentation()
         .body(body)
-        .send();
+        .send(api);
 }
 } // namespace
 
-QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder("postOrder Counter withoutClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrder Counter withoutClient", a.supabaseAccessToken, a.userRoleId,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", a.userRoleId},
@@ -47,9 +48,9 @@ QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(const Args 
                      }));
 }
 
-QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder("postOrder Counter withClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrder Counter withClient", a.supabaseAccessToken, a.userRoleId,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", a.userRoleId},
@@ -60,9 +61,9 @@ QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(const Args &a)
                      }));
 }
 
-QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder("postOrderTable withoutClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrderTable withoutClient", a.supabaseAccessToken, a.userRoleId,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", a.userRoleId},
@@ -73,9 +74,9 @@ QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(const Args &a
                      }));
 }
 
-QCoro::Task<ApiCallResponse> PostOrderTableWithClientCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostOrderTableWithClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder("postOrderTable withClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrderTable withClient", a.supabaseAccessToken, a.userRoleId,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", a.userRoleId},
@@ -87,7 +88,7 @@ QCoro::Task<ApiCallResponse> PostOrderTableWithClientCall::call(const Args &a) c
                      }));
 }
 
-QCoro::Task<ApiCallResponse> CreateSimpleOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> CreateSimpleOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("createSimpleOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_create_order_simple"),
                 a.supabaseAccessToken)
@@ -100,10 +101,10 @@ QCoro::Task<ApiCallResponse> CreateSimpleOrderCall::call(const Args &a) const
             {"p_discount_to_apply", number(a.discountToApply)},
             {"p_total", number(a.total)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("createSubOrderAndSubOrderItems", ApiCallType::POST,
                 QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items"), a.supabaseAccessToken)
@@ -113,17 +114,17 @@ QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(const Args
             {"p_comment", a.pComment},
             {"p_sub_order_items", list(a.pSubOrderItemsJson)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrder", ApiCallType::GET, orderById(a.orderId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(ApiManager &api, const Args &a) const
 {
     ApiRequest request = rest("getOrdersFIlter", ApiCallType::GET,
                               "/ORDERS?sector_id=in.(" + a.sectorId + ")&order=created_at.desc" +
@@ -132,102 +133,102 @@ QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(const Args &a) const
     request.roleHeader(a.userRoleId);
     if (a.startRange && a.endRange)
         request.range(QString::number(*a.startRange), QString::number(*a.endRange));
-    return request.send();
+    return request.send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetOrdersByUserRoleCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetOrdersByUserRoleCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrdersByUserRole", ApiCallType::GET,
                 "/ORDERS?created_by=in.(" + a.userRolesId + ")&order=created_at.desc", a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .range(ApiValue::integerText(a.startRange), ApiValue::integerText(a.endRange))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetOrdersByCashCountCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetOrdersByCashCountCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrdersByCashCount", ApiCallType::GET,
                 "/ORDERS?cash_count_id=eq." + query(a.cashCountId) + "&order=order_number.desc",
                 a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetSubOrderItemsByOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetSubOrderItemsByOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getSubOrderItemsByOrder", ApiCallType::GET,
                 "/vw_sub_order_items_by_order?order_id=eq." + query(a.orderId) + "&order=created_at.desc",
                 a.supabaseAccessToken)
         .roleHeader(QString())
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetOrderPaymentMethodsCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetOrderPaymentMethodsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrderPaymentMethods", ApiCallType::GET,
                 "/ORDER_PAYMENT_METHODS?order_id=eq." + query(a.orderId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchCancelOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCancelOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder("patchCancelOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchCancelOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
                       OrderedJson::object({{"order_is_canceled", true}}));
 }
 
-QCoro::Task<ApiCallResponse> PatchCancelSubOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCancelSubOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchCancelSubOrder", ApiCallType::PATCH,
                 "/SUB_ORDERS?sub_order_id=eq." + query(a.subOrderId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({{"sub_order_is_canceled", true}}))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchCancelSubOrderItemCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCancelSubOrderItemCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchCancelSubOrderItem", ApiCallType::PATCH,
                 "/SUB_ORDER_ITEMS?sub_order_item_id=eq." + query(a.subOrderItemId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({{"sub_order_item_is_canceled", true}}))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PatchCloseOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCloseOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder("patchCloseOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchCloseOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
                       OrderedJson::object({{"closing_at", a.closingAt}}));
 }
 
-QCoro::Task<ApiCallResponse> PatchReopenOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchReopenOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder("patchReopenOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchReopenOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
                       OrderedJson::object({{"closing_at", nullptr}}));
 }
 
-QCoro::Task<ApiCallResponse> PatchCommentAndCutleryCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchCommentAndCutleryCall::call(ApiManager &api, const Args &a) const
 {
     return patchOrder(
-        "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
+        api, "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
         OrderedJson::object({{"order_comment", a.orderComment}, {"cutlery", number(a.cutlery)}}));
 }
 
-QCoro::Task<ApiCallResponse> PatchAddClientToOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchAddClientToOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder("patchAddClientToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchAddClientToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
                       OrderedJson::object({{"client_id", a.clientId}}));
 }
 
-QCoro::Task<ApiCallResponse> PatchDeleteClientFromOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchDeleteClientFromOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder("patchDeleteClientFromOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchDeleteClientFromOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
                       OrderedJson::object({{"client_id", nullptr}}));
 }
 
-QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder("patchApplyDiscountsToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchApplyDiscountsToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
                       OrderedJson::object({
                           {"discount_balance", number(a.discountBalance)},
                           {"discount_amount", number(a.discountAmount)},
@@ -235,7 +236,7 @@ QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(const Args &a)
                       }));
 }
 
-QCoro::Task<ApiCallResponse> PayOrderCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PayOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("payOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_pay_order"), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
@@ -244,5 +245,5 @@ QCoro::Task<ApiCallResponse> PayOrderCall::call(const Args &a) const
             {"p_cash_register_id", a.pCashRegisterId},
             {"p_order_id", a.pOrderId},
         }))
-        .send();
+        .send(api);
 }

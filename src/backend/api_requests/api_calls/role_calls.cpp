@@ -2,7 +2,8 @@
 
 using ApiValue::yesNo;
 
-QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(ApiManager &api,
+                                                                            const Args &a) const
 {
     // The flags follow the server function's own argument order, not the column order.
     return restRequest(QStringLiteral("postCreateOrUpdateRoleAndPermissions"), ApiCallType::POST,
@@ -57,13 +58,13 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(cons
             {"p_sectors_and_tables_d", yesNo(a.sectorsAndTablesD)},
             {"p_manage_invoices", yesNo(a.manageInvoices)},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteRoleCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteRoleCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("deleteRole"), ApiCallType::DELETE,
                        "/ROLES?role_id=eq." + ApiValue::query(a.roleId), a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }

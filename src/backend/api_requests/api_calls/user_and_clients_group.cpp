@@ -6,18 +6,14 @@ using ApiValue::orTerm;
 using ApiValue::query;
 
 namespace {
-QString base()
-{
-    return UserAndClientsGroup::getBaseUrl();
-}
 } // namespace
 
-QCoro::Task<ApiCallResponse> GetUserCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getUser"), ApiCallType::GET,
-                      base() + "/USERS?user_id=eq." + query(a.userId))
+    return ApiRequest(QStringLiteral("getUser"), ApiCallType::GET, "/USERS?user_id=eq." + query(a.userId),
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .send();
+        .send(api);
 }
 
 std::optional<UsersStruct> GetUserCall::firstElement(const QJsonValue &body)
@@ -26,63 +22,68 @@ std::optional<UsersStruct> GetUserCall::firstElement(const QJsonValue &body)
     return row ? UsersStruct::fromMap(*row) : std::nullopt;
 }
 
-QCoro::Task<ApiCallResponse> GetUsersByCompanyCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetUsersByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("getUsersByCompany"), ApiCallType::GET,
-                      base() + "/vw_users_by_company?company_id=eq." + query(a.companyId) +
-                          "&order=user_surname,user_name")
+                      "/vw_users_by_company?company_id=eq." + query(a.companyId) +
+                          "&order=user_surname,user_name",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetUserSearchCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetUserSearchCall::call(ApiManager &api, const Args &a) const
 {
     const QString value = orTerm(a.search);
     return ApiRequest(QStringLiteral("getUserSearch"), ApiCallType::GET,
-                      base() + "/vw_user_search?or=(email.eq." + value + ",phone_number.eq." + value +
-                          ",national_identity_number.eq." + value + ")")
+                      "/vw_user_search?or=(email.eq." + value + ",phone_number.eq." + value +
+                          ",national_identity_number.eq." + value + ")",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetBranchesandRolesUserCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetBranchesandRolesUserCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("getBranchesandRolesUser"), ApiCallType::GET,
-                      base() + "/vw_user_roles_by_branch?user_id=eq." + query(a.userId) + "&company_id=eq." +
-                          query(a.companyId))
+                      "/vw_user_roles_by_branch?user_id=eq." + query(a.userId) + "&company_id=eq." +
+                          query(a.companyId),
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostUserRoleCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostUserRoleCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("postUserRole"), ApiCallType::POST, base() + "/USER_ROLES")
+    return ApiRequest(QStringLiteral("postUserRole"), ApiCallType::POST, "/USER_ROLES",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
         .body(OrderedJson::object({{"role_id", a.roleId}, {"user_id", a.userId}, {"branch_id", a.branchId}}))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteUserRoleCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteUserRoleCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("deleteUserRole"), ApiCallType::DELETE,
-                      base() + "/USER_ROLES?user_role_id=eq." + query(a.userRoleId))
+                      "/USER_ROLES?user_role_id=eq." + query(a.userRoleId), ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .header(QStringLiteral("deleted_by"), a.deletedBy)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetInvitedUsersCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetInvitedUsersCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("getInvitedUsers"), ApiCallType::GET,
-                      base() + "/INVITED_USERS?company_id=eq." + query(a.companyId))
+                      "/INVITED_USERS?company_id=eq." + query(a.companyId), ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostInvitedUserCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostInvitedUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("postInvitedUser"), ApiCallType::POST, base() + "/INVITED_USERS")
+    return ApiRequest(QStringLiteral("postInvitedUser"), ApiCallType::POST, "/INVITED_USERS",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .roleHeader(a.createdBy)
         .body(OrderedJson::object({
@@ -96,31 +97,31 @@ QCoro::Task<ApiCallResponse> PostInvitedUserCall::call(const Args &a) const
             {"created_by", a.createdBy},
             {"company_id", a.companyId},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> DeleteUserInvitationCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> DeleteUserInvitationCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("deleteUserInvitation"), ApiCallType::DELETE,
-                      base() + "/INVITED_USERS?invited_user_id=eq." + query(a.invitedUserId))
+                      "/INVITED_USERS?invited_user_id=eq." + query(a.invitedUserId), ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .roleHeader(a.userRoleId)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetInvitedUserInformationCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetInvitedUserInformationCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("getInvitedUserInformation"), ApiCallType::POST,
-                      base() + "/rpc/fn_invited_user_information")
+                      "/rpc/fn_invited_user_information", ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .body(OrderedJson::object({{"p_invited_user_email", a.invitedUserEmail}}))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> PostAddUserFromInvitedUserCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> PostAddUserFromInvitedUserCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("postAddUserFromInvitedUser"), ApiCallType::POST,
-                      base() + "/rpc/fn_add_user_from_invited_user")
+                      "/rpc/fn_add_user_from_invited_user", ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .body(OrderedJson::object({
             {"p_invited_user_id", a.invitedUserId},
@@ -131,15 +132,15 @@ QCoro::Task<ApiCallResponse> PostAddUserFromInvitedUserCall::call(const Args &a)
             {"p_birth_date", a.birthDate},
             {"p_national_identity_number", a.nationalIdentityNumber},
         }))
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetClientCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetClientCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("getClient"), ApiCallType::GET,
-                      base() + "/CLIENTS?client_id=eq." + query(a.clientId))
+                      "/CLIENTS?client_id=eq." + query(a.clientId), ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .send();
+        .send(api);
 }
 
 std::optional<ClientsStruct> GetClientCall::firstElement(const QJsonValue &body)
@@ -148,34 +149,37 @@ std::optional<ClientsStruct> GetClientCall::firstElement(const QJsonValue &body)
     return row ? ClientsStruct::fromMap(*row) : std::nullopt;
 }
 
-QCoro::Task<ApiCallResponse> SearchClientsByCompanyCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> SearchClientsByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     const QString value = orTerm(QLatin1Char('*') + a.search + QLatin1Char('*'));
     return ApiRequest(QStringLiteral("searchClientsByCompany"), ApiCallType::GET,
-                      base() + "/vw_clients_info_for_company?company_id=eq." + query(a.companyId) +
+                      "/vw_clients_info_for_company?company_id=eq." + query(a.companyId) +
                           "&or=(client_name.ilike." + value + ",client_surname.ilike." + value +
                           ",national_identity_number.ilike." + value + ",email.ilike." + value +
-                          ")&order=client_surname,client_name")
+                          ")&order=client_surname,client_name",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .range(a.startRange, a.endRange)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetLastClientBalanceByCompanyCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetLastClientBalanceByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("getLastClientBalanceByCompany"), ApiCallType::GET,
-                      base() + "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
-                          query(a.companyId) + "&order=balance_history_number.desc&limit=1")
+                      "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
+                          query(a.companyId) + "&order=balance_history_number.desc&limit=1",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .send();
+        .send(api);
 }
 
-QCoro::Task<ApiCallResponse> GetClientBalanceHistoryByCompanyCall::call(const Args &a) const
+QCoro::Task<ApiCallResponse> GetClientBalanceHistoryByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("getClientBalanceHistoryByCompany"), ApiCallType::GET,
-                      base() + "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
-                          query(a.companyId) + "&order=balance_history_number.desc")
+                      "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
+                          query(a.companyId) + "&order=balance_history_number.desc",
+                      ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
         .range(a.startRange, a.endRange)
-        .send();
+        .send(api);
 }

@@ -16,8 +16,8 @@ public:
         QString userId{};
         QString branchId{}; // the branch in view; not part of the request
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
     // The profile row of an answer; none when the answer has no element 0 or it is no user row.
     static std::optional<UsersStruct> firstElement(const QJsonValue &body);
 };
@@ -29,8 +29,8 @@ public:
         QString supabaseAccessToken{};
         QString companyId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Users whose e-mail, phone number or national identity number equals the searched text.
@@ -41,8 +41,8 @@ public:
         QString supabaseAccessToken{};
         QString search{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetBranchesandRolesUserCall final
@@ -53,8 +53,8 @@ public:
         QString userId{};
         QString companyId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PostUserRoleCall final
@@ -67,8 +67,8 @@ public:
         QString branchId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Removes the user role `userRoleId`; the acting role travels in `deleted_by`.
@@ -81,8 +81,8 @@ public:
         QString deletedBy{};
         QString branchId{}; // the role's branch; not part of the request
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetInvitedUsersCall final
@@ -92,8 +92,8 @@ public:
         QString supabaseAccessToken{};
         QString companyId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // The acting role is both the invitation's creator and the role header.
@@ -112,8 +112,8 @@ public:
         QString createdBy{};
         QString companyId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class DeleteUserInvitationCall final
@@ -124,8 +124,8 @@ public:
         QString invitedUserId{};
         QString userRoleId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 // Registration-time calls. Before sign-up there is no session and the token stays empty
@@ -138,8 +138,8 @@ public:
         QString supabaseAccessToken{};
         QString invitedUserEmail{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class PostAddUserFromInvitedUserCall final
@@ -155,8 +155,8 @@ public:
         QString birthDate{};
         QString nationalIdentityNumber{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetClientCall final
@@ -166,8 +166,8 @@ public:
         QString supabaseAccessToken{};
         QString clientId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
     static std::optional<ClientsStruct> firstElement(const QJsonValue &body);
 };
 
@@ -183,8 +183,8 @@ public:
         QString startRange{};
         QString endRange{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetLastClientBalanceByCompanyCall final
@@ -195,8 +195,8 @@ public:
         QString clientId{};
         QString companyId{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class GetClientBalanceHistoryByCompanyCall final
@@ -209,14 +209,14 @@ public:
         QString startRange{};
         QString endRange{};
     };
-    QCoro::Task<ApiCallResponse> call() const { return call(Args{}); }
-    QCoro::Task<ApiCallResponse> call(const Args &args) const;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
 class UserAndClientsGroup final
 {
 public:
-    static QString getBaseUrl() { return BackendEnvironment::restBaseUrl(); }
+    static QString getBaseUrl(const ApiManager &api) { return api.restBaseUrl(); }
 
     static inline const GetUserCall getUserCall{};
     static inline const GetUsersByCompanyCall getUsersByCompanyCall{};

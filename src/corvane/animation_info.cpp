@@ -1,4 +1,4 @@
-#include "corvane/model/animation_info.h"
+#include "corvane/animation_info.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

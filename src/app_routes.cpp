@@ -1,0 +1,64 @@
+#include "app_routes.h"
+
+#include "corvane/nav/app_state_notifier.h"
+#include "corvane/router/cv_router.h"
+#include "pages/auth/login_widget.h"
+#include "pages/auth/register_widget.h"
+#include "pages/cash_registers/cash_registers_widget.h"
+#include "pages/clients/clients_widget.h"
+#include "pages/developer/developer_widget.h"
+#include "pages/home/home_widget.h"
+#include "pages/onboarding/onboarding_widget.h"
+#include "pages/orders/orders_widget.h"
+#include "pages/settings/settings_widget.h"
+#include "session/cv_session.h"
+
+namespace {
+std::optional<QString> textParam(const CvParameters &parameters, const QString &name)
+{
+    const QVariant value = parameters.getParam(name);
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+template <typename Page>
+CvRoute simpleRoute(CvSession &session, const char *name, const char *path, bool requiresSignIn)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(path), requiresSignIn,
+            [&session](const CvParameters &) -> QWidget * { return new Page(session); }};
+}
+} // namespace
+
+CvRouter *createRouter(CvSession &session, QWidget *parent)
+{
+    AppStateNotifier &notifier = session.routeState();
+    std::vector<CvRoute> routes;
+    CvRoute initialize{QStringLiteral("_initialize"), QStringLiteral("/"), false,
+                       [&session](const CvParameters &) -> QWidget * {
+                           if (session.routeState().loggedIn())
+                               return new HomeWidget(session);
+                           return new OnboardingWidget(session);
+                       }};
+    initialize.dependsOnSignIn = true;
+    routes.push_back(std::move(initialize));
+    routes.push_back(simpleRoute<HomeWidget>(session, "Home", "/home", true));
+    routes.push_back({QStringLiteral("Login"), QStringLiteral("/login"), false,
+                      [&session](const CvParameters &parameters) -> QWidget * {
+                          return new LoginWidget(session, textParam(parameters, QStringLiteral("email")));
+                      }});
+    routes.push_back({QStringLiteral("Register"), QStringLiteral("/register"), false,
+                      [&session](const CvParameters &parameters) -> QWidget * {
+                          return new RegisterWidget(session, textParam(parameters, QStringLiteral("email")));
+                      }});
+    routes.push_back(simpleRoute<DeveloperWidget>(session, "Developer", "/developer", true));
+    routes.push_back(simpleRoute<OrdersWidget>(session, "orders", "/orders", true));
+    routes.push_back(simpleRoute<SettingsWidget>(session, "Settings", "/settings", true));
+    routes.push_back(simpleRoute<ClientsWidget>(session, "Clients", "/clients", true));
+    routes.push_back(simpleRoute<CashRegistersWidget>(session, "cashRegisters", "/cashRegisters", true));
+    routes.push_back(simpleRoute<OnboardingWidget>(session, "Onboarding", "/onboarding", false));
+
+    auto *router = new CvRouter(notifier, std::move(routes), QStringLiteral("_initialize"), parent);
+    router->go(QStringLiteral("/"));
+    return router;
+}
