@@ -105,7 +105,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     SecureStore store(dir.path(), SecureStore::KeySource::KeyFile);
-    CvAppState state(&store);
+    CvAppState state(store);
     seed(state);
     AppSettings settings;
     settings.setValue(QStringLiteral("productWebsiteUrl"), QStringLiteral("https://velmora.example"));

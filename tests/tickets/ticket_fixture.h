@@ -49,7 +49,7 @@ class TicketFixture
 public:
     TicketFixture()
         : store(std::make_unique<SecureStore>(dir.path(), SecureStore::KeySource::KeyFile)),
-          state(std::make_unique<CvAppState>(store.get()))
+          state(std::make_unique<CvAppState>(*store))
     {
         CacheManagerStruct cache;
         cache.setSectors(QList<SectorsStruct>{
