@@ -35,6 +35,31 @@ std::optional<Caller> GatewayContext::caller(const HttpRequest &req, std::string
     return Caller{role, std::move(*claims)};
 }
 
+GatewayContext::Outcome
+GatewayContext::inTransaction(const HttpRequest &req, const Caller &caller,
+                              const std::function<bool(PgConnection &, PgError &)> &work, PgError &error)
+{
+    auto lease = pool.acquire();
+    if (!lease)
+        return Outcome::Unavailable;
+    const auto dump = [](const nlohmann::json &j) {
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    const std::string &timeout =
+        caller.role == "authenticated" ? config.userStatementTimeout : config.anonStatementTimeout;
+    bool ok = lease->beginWith(
+        "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+        "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
+        "set_config('request.path', $5, true), set_config('statement_timeout', $6, true)",
+        {caller.role, dump(caller.claims), dump(headersJson(req)), req.method, req.path, timeout}, error);
+    if (ok)
+        ok = work(*lease, error);
+    if (ok && lease->exec("COMMIT", {}, error))
+        return Outcome::Committed;
+    lease->execSimple("ROLLBACK");
+    return Outcome::Failed;
+}
+
 void GatewayContext::logStatement(const std::string &sql)
 {
     if (config.statementLog.empty())

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "catalogue.h"
-#include "http_server.h"
+#include "http_message.h"
 #include "jwt.h"
 #include "pg_pool.h"
 
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,6 +30,9 @@ struct GatewayConfig {
     std::size_t maxJsonBody = 10 * 1024 * 1024;   // REST and auth bodies
     std::size_t maxUploadBody = 50 * 1024 * 1024; // file-store uploads
     long long accessTokenSeconds = 3600;
+    // Statement time limits of the request roles, as the hosted project sets them.
+    std::string anonStatementTimeout = "3s";
+    std::string userStatementTimeout = "8s";
 };
 
 // Who is calling: the database role the request runs as and the token's claims.
@@ -54,6 +58,14 @@ public:
     // Reads "Authorization: Bearer <token>"; no token (or "Bearer" alone) is the anonymous caller.
     // nullopt with a reason for a token that does not verify or names another role.
     std::optional<Caller> caller(const HttpRequest &req, std::string &reason) const;
+
+    enum class Outcome { Committed, Unavailable, Failed };
+    // Runs work in one transaction as the caller's database role, with its claims, the request
+    // headers (lower-cased names), method and path available to SQL and the role's statement time
+    // limit. Failed: a statement failed (error filled) or work answered false (error may be
+    // empty); the transaction is rolled back. Unavailable: no database connection.
+    Outcome inTransaction(const HttpRequest &req, const Caller &caller,
+                          const std::function<bool(PgConnection &, PgError &)> &work, PgError &error);
 
     void logStatement(const std::string &sql);
 
