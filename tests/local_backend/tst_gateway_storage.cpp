@@ -125,7 +125,8 @@ private slots:
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, bytes);
         QCOMPARE(reply.headers.value("content-type"), QByteArray("image/png"));
-        reply = backend().send("HEAD", publicUrl(path), {}, {}, false);
+        // The network access manager takes HEAD for a custom verb and would wait for a body.
+        reply = backend().sendRaw("HEAD", publicUrl(path).toUtf8());
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.headers.value("content-length"), QByteArray::number(bytes.size()));
 
