@@ -67,12 +67,20 @@ public:
     Outcome inTransaction(const HttpRequest &req, const Caller &caller,
                           const std::function<bool(PgConnection &, PgError &)> &work, PgError &error);
 
+    // The same for statements that need nothing from each other's results: they go out with
+    // BEGIN, the settings and COMMIT in a single round trip. results: one per statement.
+    Outcome runStatements(const HttpRequest &req, const Caller &caller,
+                          const std::vector<std::pair<std::string, PgParams>> &statements,
+                          std::vector<PgResult> &results, PgError &error);
+
     void logStatement(const std::string &sql);
 
     static nlohmann::json headersJson(const HttpRequest &req);
     static long long now();
 
 private:
+    std::pair<std::string, PgParams> settingsStatement(const HttpRequest &req, const Caller &caller) const;
+
     std::mutex m_logMutex;
 };
 

@@ -17,9 +17,8 @@ constexpr std::chrono::milliseconds kStopPoll{50};
 } // namespace
 
 HttpServer::HttpServer(const HttpServerLimits &limits, RequestHandler &handler)
-    : m_limits(limits), m_handler(handler),
-      m_workers(limits.workers), m_context{m_handler,  m_workers, m_limits,
-                                           m_stopping, m_open,    [this](HttpSession *s) { forget(s); }},
+    : m_limits(limits), m_handler(handler), m_context{m_handler, m_limits, m_stopping, m_open,
+                                                      [this](HttpSession *s) { forget(s); }},
       m_io(std::make_unique<net::io_context>()), m_acceptor(std::make_unique<tcp::acceptor>(*m_io)),
       m_timer(std::make_unique<net::steady_timer>(*m_io))
 {
@@ -31,9 +30,7 @@ HttpServer::~HttpServer()
     for (auto &t : m_threads)
         if (t.joinable())
             t.join();
-    // Jobs still queued answer into the stopped context; then its handlers, and the sessions
-    // they hold, go.
-    m_workers.stop();
+    // The context's pending handlers, and the sessions they hold, go first.
     m_timer.reset();
     m_acceptor.reset();
     m_io.reset();
@@ -71,14 +68,13 @@ void HttpServer::run(const std::atomic<bool> &stopFlag)
 {
     accept();
     watch(stopFlag);
-    const std::size_t threads = std::max<std::size_t>(1, m_limits.ioThreads);
+    const std::size_t threads = std::max<std::size_t>(1, m_limits.threads);
     for (std::size_t i = 1; i < threads; ++i)
         m_threads.emplace_back([this] { m_io->run(); });
     m_io->run();
     for (auto &t : m_threads)
         t.join();
     m_threads.clear();
-    m_workers.stop();
 }
 
 void HttpServer::accept()

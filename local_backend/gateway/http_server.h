@@ -1,7 +1,6 @@
 #pragma once
 
 #include "request_handler.h"
-#include "worker_pool.h"
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
@@ -23,8 +22,9 @@ namespace gateway {
 class HttpSession;
 
 struct HttpServerLimits {
-    std::size_t ioThreads = 2;
-    std::size_t workers = 32;
+    // Threads serving the connections. Reading and writing never hold one; the handler's work on
+    // a request (the database) does, so this is how many requests are worked on at once.
+    std::size_t threads = 32;
     std::size_t maxConnections = 1000;
     std::uint32_t maxHeadBytes = 64 * 1024;
     // A request's head must be in within this time of the connection starting to wait for it,
@@ -38,18 +38,17 @@ struct HttpServerLimits {
 // Everything a connection needs from the server it belongs to.
 struct SessionContext {
     RequestHandler &handler;
-    WorkerPool &workers;
     const HttpServerLimits &limits;
     const std::atomic<bool> &stopping;
     std::atomic<std::size_t> &open;
     std::function<void(HttpSession *)> forget; // a session ends
 };
 
-// The gateway's HTTP/1.1 server on Boost.Beast. Connections are served asynchronously on a few
-// I/O threads, so neither idle keep-alive clients nor clients that send slowly hold a thread;
-// each request's work runs on the worker pool in arrival order. Heads are limited in size and
-// time, bodies in size and time (the limit chosen per request by the handler), and answers in
-// time.
+// The gateway's HTTP/1.1 server on Boost.Beast. Connections are read and written
+// asynchronously, so neither idle keep-alive clients nor clients that send slowly hold a thread;
+// a request whose head (and body) is in is worked on by one of the serving threads, which take
+// ready work in arrival order. Heads are limited in size and time, bodies in size and time (the
+// limit chosen per request by the handler), and answers in time.
 class HttpServer final
 {
 public:
@@ -76,7 +75,6 @@ private:
 
     HttpServerLimits m_limits;
     RequestHandler &m_handler;
-    WorkerPool m_workers;
     std::atomic<bool> m_stopping{false};
     std::atomic<std::size_t> m_open{0};
     SessionContext m_context;

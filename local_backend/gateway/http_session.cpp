@@ -137,11 +137,9 @@ void HttpSession::onHead(beast::error_code ec)
     if (const auto declared = m_headParser->content_length())
         length = *declared;
     const bool hasBody = m_headParser->chunked() || (length && *length > 0);
-    m_context.workers.post(
-        [self = shared_from_this(), req, hasBody, length] { self->admit(req, hasBody, length); });
+    admit(req, hasBody, length);
 }
 
-// On a worker.
 void HttpSession::admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length)
 {
     auto res = std::make_shared<HttpResponse>();
@@ -156,14 +154,13 @@ void HttpSession::admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::opt
     if (plan.kind == BodyPlan::Kind::Refuse) {
         // The body, if any, stays unread: the connection cannot carry another request.
         res->closeConnection = res->closeConnection || hasBody;
-        return respond(res);
+        return write(res);
     }
     if (!hasBody)
         return answer(req);
     if (length && *length > plan.limit)
         return refuseTooLarge(req);
-    net::post(m_stream.get_executor(),
-              [self = shared_from_this(), req, plan, length] { self->readBody(req, plan, length); });
+    readBody(req, plan, length);
 }
 
 void HttpSession::readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan,
@@ -223,8 +220,7 @@ void HttpSession::onBody(beast::error_code ec, std::shared_ptr<HttpRequest> req)
     }
     if (ec == http::error::body_limit) {
         req->bodyFile.clear();
-        m_context.workers.post([self = shared_from_this(), req] { self->refuseTooLarge(req); });
-        return;
+        return refuseTooLarge(req);
     }
     if (ec && isParseError(ec))
         return failHead(400, "Malformed request body");
@@ -239,10 +235,9 @@ void HttpSession::onBody(beast::error_code ec, std::shared_ptr<HttpRequest> req)
         req->bodySize = std::filesystem::file_size(req->bodyFile, sized);
         m_fileParser.reset();
     }
-    m_context.workers.post([self = shared_from_this(), req] { self->answer(req); });
+    answer(req);
 }
 
-// On a worker.
 void HttpSession::answer(std::shared_ptr<HttpRequest> req)
 {
     auto res = std::make_shared<HttpResponse>();
@@ -256,10 +251,9 @@ void HttpSession::answer(std::shared_ptr<HttpRequest> req)
         std::error_code ec;
         std::filesystem::remove(req->bodyFile, ec);
     }
-    respond(res);
+    write(res);
 }
 
-// On a worker.
 void HttpSession::refuseTooLarge(std::shared_ptr<HttpRequest> req)
 {
     auto res = std::make_shared<HttpResponse>();
@@ -270,12 +264,7 @@ void HttpSession::refuseTooLarge(std::shared_ptr<HttpRequest> req)
         res->json(413, R"({"message":"Payload too large"})");
     }
     res->closeConnection = true;
-    respond(res);
-}
-
-void HttpSession::respond(std::shared_ptr<HttpResponse> res)
-{
-    net::post(m_stream.get_executor(), [self = shared_from_this(), res] { self->write(res); });
+    write(res);
 }
 
 void HttpSession::write(std::shared_ptr<HttpResponse> res)

@@ -13,9 +13,10 @@
 
 namespace gateway {
 
-// One client connection: reads a head, lets the handler admit it on a worker, reads the body as
-// the handler planned, has it answered on a worker and writes the answer; then the next request
-// of a kept-alive connection. Only one of these steps is under way at any time.
+// One client connection: reads a head, lets the handler admit it, reads the body as the handler
+// planned, has it answered and writes the answer; then the next request of a kept-alive
+// connection. Only one of these steps is under way at any time, on the connection's strand; the
+// handler's calls block the serving thread that runs them, reading and writing never do.
 class HttpSession final : public std::enable_shared_from_this<HttpSession>
 {
 public:
@@ -41,8 +42,6 @@ private:
     void onBody(boost::beast::error_code ec, std::shared_ptr<HttpRequest> req);
     void answer(std::shared_ptr<HttpRequest> req);
     void refuseTooLarge(std::shared_ptr<HttpRequest> req);
-    // Sends the answer from the connection's own thread.
-    void respond(std::shared_ptr<HttpResponse> res);
     void write(std::shared_ptr<HttpResponse> res);
     void afterWrite(boost::beast::error_code ec, bool keepAlive);
     // A bare answer for a head that could not be read, then the end of the connection.

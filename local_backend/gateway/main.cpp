@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     gateway::Gateway router(context);
 
     gateway::HttpServerLimits limits;
-    limits.workers = config.workers;
+    limits.threads = config.workers;
     gateway::HttpServer server(limits, router);
     std::string error;
     if (!server.bind(config.host, config.port, error)) {

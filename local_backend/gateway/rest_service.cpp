@@ -98,6 +98,31 @@ bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &ca
     return false;
 }
 
+// The statements in one transaction as the caller, sent with BEGIN, the settings and COMMIT in a
+// single round trip; nullopt after a failure, which is answered in the interface's error shape.
+std::optional<std::vector<PgResult>> runStatements(GatewayContext &ctx, const HttpRequest &req,
+                                                   const Caller &caller, HttpResponse &res,
+                                                   const std::vector<Statement> &statements)
+{
+    std::vector<std::pair<std::string, PgParams>> batch;
+    for (const auto &st : statements)
+        batch.emplace_back(st.sql, st.params);
+    std::vector<PgResult> results;
+    PgError error;
+    switch (ctx.runStatements(req, caller, batch, results, error)) {
+    case GatewayContext::Outcome::Committed:
+        return results;
+    case GatewayContext::Outcome::Unavailable:
+        RestService::sendError(res, {503, "PGRST000", "Database client error. Retrying the connection.",
+                                     std::nullopt, std::nullopt});
+        return std::nullopt;
+    case GatewayContext::Outcome::Failed:
+        RestService::sendError(res, RestService::fromPgError(error, caller.role == "authenticated"));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // A body the database must never see: not JSON, nested too deeply, or holding a NUL character
 // (which PostgreSQL text cannot store). Answered as the hosted interface answers such bodies.
 std::optional<RestError> bodyFault(const JsonBody &body)
@@ -222,42 +247,53 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         applyRangeHeader(req.header("range"), query);
         const Statement st = buildSelect(relation, query);
         m_context.logStatement(st.sql);
-        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-            auto result = conn.exec(st.sql, st.params, error);
-            if (!result)
-                return false;
-            const long long count = std::atoll(PQgetvalue(result.get(), 0, 1));
-            std::string total = "*";
-            long long totalCount = -1;
-            if (prefer.exactCount) {
-                const Statement countSt = buildCount(relation, query);
-                auto counted = conn.exec(countSt.sql, countSt.params, error);
-                if (!counted)
-                    return false;
-                totalCount = std::atoll(PQgetvalue(counted.get(), 0, 0));
-                total = std::to_string(totalCount);
-            }
-            const long long first = query.offset.value_or(0);
-            const std::string range =
-                count > 0 ? std::to_string(first) + "-" + std::to_string(first + count - 1) + "/" + total
-                          : "*/" + total;
-            int status = 200;
-            if (totalCount >= 0 && first + count < totalCount && !singular)
-                status = 206;
-            return answerRows(result.get(), status, range, error);
-        });
+        std::vector<Statement> statements{st};
+        if (prefer.exactCount)
+            statements.push_back(buildCount(relation, query));
+        const auto results = runStatements(m_context, req, *caller, res, statements);
+        if (!results)
+            return;
+        PGresult *result = (*results)[0].get();
+        const long long count = std::atoll(PQgetvalue(result, 0, 1));
+        std::string total = "*";
+        long long totalCount = -1;
+        if (prefer.exactCount) {
+            totalCount = std::atoll(PQgetvalue((*results)[1].get(), 0, 0));
+            total = std::to_string(totalCount);
+        }
+        const long long first = query.offset.value_or(0);
+        const std::string range =
+            count > 0 ? std::to_string(first) + "-" + std::to_string(first + count - 1) + "/" + total
+                      : "*/" + total;
+        int status = 200;
+        if (totalCount >= 0 && first + count < totalCount && !singular)
+            status = 206;
+        PgError ignored;
+        answerRows(result, status, range, ignored);
         return;
     }
 
-    if (req.method == "DELETE") {
-        const Statement st = buildDelete(relation, prefer.representation, query);
+    // A change answered as one object is undone when it touched another number of rows, so its
+    // statement and the decision share the transaction; any other change goes out in one batch.
+    auto runChange = [&](const Statement &st, const std::function<bool(PGresult *, PgError &)> &answer) {
         m_context.logStatement(st.sql);
-        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-            auto result = conn.exec(st.sql, st.params, error);
-            if (!result)
-                return false;
+        if (singular) {
+            inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+                auto result = conn.exec(st.sql, st.params, error);
+                return result && answer(result.get(), error);
+            });
+            return;
+        }
+        const auto results = runStatements(m_context, req, *caller, res, {st});
+        PgError ignored;
+        if (results)
+            answer((*results)[0].get(), ignored);
+    };
+
+    if (req.method == "DELETE") {
+        runChange(buildDelete(relation, prefer.representation, query), [&](PGresult *result, PgError &error) {
             if (prefer.representation)
-                return answerRows(result.get(), 200, "*/*", error);
+                return answerRows(result, 200, "*/*", error);
             res.status = 204;
             res.hasBody = false;
             res.setHeader("Content-Range", "*/*");
@@ -298,20 +334,15 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res.hasBody = false;
             return;
         }
-        const Statement st =
-            buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query);
-        m_context.logStatement(st.sql);
-        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-            auto result = conn.exec(st.sql, st.params, error);
-            if (!result)
-                return false;
-            if (prefer.representation)
-                return answerRows(result.get(), 201, "*/*", error);
-            res.status = 201;
-            res.hasBody = false;
-            res.setHeader("Content-Range", "*/*");
-            return true;
-        });
+        runChange(buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query),
+                  [&](PGresult *result, PgError &error) {
+                      if (prefer.representation)
+                          return answerRows(result, 201, "*/*", error);
+                      res.status = 201;
+                      res.hasBody = false;
+                      res.setHeader("Content-Range", "*/*");
+                      return true;
+                  });
         return;
     }
 
@@ -325,22 +356,18 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         }
         return;
     }
-    const Statement st = buildUpdate(relation, columns, req.body, prefer.representation, query);
-    m_context.logStatement(st.sql);
-    inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-        auto result = conn.exec(st.sql, st.params, error);
-        if (!result)
-            return false;
-        const long long changed = prefer.representation ? std::atoll(PQgetvalue(result.get(), 0, 1))
-                                                        : std::atoll(PQcmdTuples(result.get()));
-        const std::string range = changed > 0 ? "0-" + std::to_string(changed - 1) + "/*" : "*/*";
-        if (prefer.representation)
-            return answerRows(result.get(), 200, range, error);
-        res.status = 204;
-        res.hasBody = false;
-        res.setHeader("Content-Range", range);
-        return true;
-    });
+    runChange(buildUpdate(relation, columns, req.body, prefer.representation, query),
+              [&](PGresult *result, PgError &error) {
+                  const long long changed = prefer.representation ? std::atoll(PQgetvalue(result, 0, 1))
+                                                                  : std::atoll(PQcmdTuples(result));
+                  const std::string range = changed > 0 ? "0-" + std::to_string(changed - 1) + "/*" : "*/*";
+                  if (prefer.representation)
+                      return answerRows(result, 200, range, error);
+                  res.status = 204;
+                  res.hasBody = false;
+                  res.setHeader("Content-Range", range);
+                  return true;
+              });
 }
 
 void RestService::handleCall(const std::string &name, const HttpRequest &req, HttpResponse &res)
@@ -416,19 +443,17 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
     const FunctionInfo &function = *matches.front();
     const Statement st = buildCall(function, keys, text);
     m_context.logStatement(st.sql);
-    inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-        auto result = conn.exec(st.sql, st.params, error);
-        if (!result)
-            return false;
-        if (function.returns == FunctionInfo::Returns::Void) {
-            res.status = 204;
-            res.hasBody = false;
-            return true;
-        }
-        const bool empty = PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0);
-        res.json(200, empty ? "null" : PQgetvalue(result.get(), 0, 0));
-        return true;
-    });
+    const auto results = runStatements(m_context, req, *caller, res, {st});
+    if (!results)
+        return;
+    PGresult *result = (*results)[0].get();
+    if (function.returns == FunctionInfo::Returns::Void) {
+        res.status = 204;
+        res.hasBody = false;
+        return;
+    }
+    const bool empty = PQntuples(result) == 0 || PQgetisnull(result, 0, 0);
+    res.json(200, empty ? "null" : PQgetvalue(result, 0, 0));
 }
 
 } // namespace gateway
