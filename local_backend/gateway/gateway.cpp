@@ -122,7 +122,9 @@ BodyPlan Gateway::admit(const HttpRequest &req, HttpResponse &res)
         plan.limit = m_context.config.maxJsonBody;
         return plan;
     case Service::Storage:
-        if (m_storage.admitUpload(req.path.substr(19), req, res, plan))
+        if (m_storage.admitUpload(startsWith(req.path, "/storage/v1/object/") ? req.path.substr(19)
+                                                                              : std::string(),
+                                  req, res, plan))
             return plan;
         return refuse;
     default:

@@ -80,20 +80,28 @@ curl -s -o /dev/null "$api_url/__stand_in/health" && fail "the gateway still ans
 # The ports this folder used before are now held by other programs: "auto" starts elsewhere.
 remembered_api="$(port_of "$api_url")"
 remembered_db="$(sed -n 's/^db_port=//p' "$VELMORA_BACKEND_DIR/ports.env")"
-holders_before=${#holders[@]}
-python3 - "$remembered_api" "$remembered_db" > /dev/null 2>&1 <<'PY' &
+ready="$(mktemp -u)"
+mkfifo "$ready"
+python3 - "$remembered_api" "$remembered_db" > "$ready" 2> /dev/null <<'PY' &
 import socket, sys, time
 held = []
 for port in sys.argv[1:]:
     s = socket.socket()
-    s.bind(("127.0.0.1", int(port)))
+    try:
+        s.bind(("127.0.0.1", int(port)))
+    except OSError:
+        pass  # another socket has it already: just as good
     held.append(s)
-held[1].listen()
+try:
+    held[1].listen()
+except OSError:
+    pass
+print("held", flush=True)
 time.sleep(600)
 PY
 holders+=("$!")
-sleep 0.5
-kill -0 "${holders[$holders_before]}" 2> /dev/null || fail "could not hold the ports used before"
+[ "$(head -1 "$ready")" = held ] || fail "could not hold the ports used before"
+rm -f "$ready"
 moved="$("$script" start 2> /dev/null)" || fail "start with the ports used before taken failed"
 [ "$(port_of "$(value API_URL "$moved")")" != "$remembered_api" ] || fail "the gateway shares a held port"
 [ "$(value ANON_KEY "$moved")" = "$anon_key" ] || fail "the key changed with the port"

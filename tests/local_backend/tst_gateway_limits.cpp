@@ -251,6 +251,10 @@ private slots:
             << QByteArray("POST") << upload + QByteArray(300, 'n') + ".png" << QByteArray("x")
             << HeaderPairs{{"Authorization", owner}} << 400 << "statusCode"
             << "400";
+        QTest::newRow("file-store address without an object")
+            << QByteArray("POST") << QByteArray("/storage/v1/x") << QByteArray("x")
+            << HeaderPairs{{"Authorization", owner}} << 404 << ""
+            << "";
         QTest::newRow("head larger than 64 KiB")
             << QByteArray("GET") << QByteArray("/rest/v1/gw_items?limit=1") << QByteArray()
             << HeaderPairs{{"x-filler", QByteArray(70000, 'f')}} << 431 << ""
