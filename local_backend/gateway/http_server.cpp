@@ -2,8 +2,8 @@
 
 #include "http_session.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/address.hpp>
-#include <boost/asio/strand.hpp>
 
 namespace gateway {
 
@@ -19,21 +19,31 @@ constexpr std::chrono::milliseconds kStopPoll{50};
 HttpServer::HttpServer(const HttpServerLimits &limits, RequestHandler &handler)
     : m_limits(limits), m_handler(handler), m_context{m_handler, m_limits, m_stopping, m_open,
                                                       [this](HttpSession *s) { forget(s); }},
-      m_io(std::make_unique<net::io_context>()), m_acceptor(std::make_unique<tcp::acceptor>(*m_io)),
+      m_io(std::make_unique<net::io_context>(1)), m_acceptor(std::make_unique<tcp::acceptor>(*m_io)),
       m_timer(std::make_unique<net::steady_timer>(*m_io))
 {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, m_limits.threads); ++i)
+        m_serving.push_back(std::make_unique<ServingThread>());
 }
 
 HttpServer::~HttpServer()
 {
     m_io->stop();
-    for (auto &t : m_threads)
-        if (t.joinable())
-            t.join();
-    // The context's pending handlers, and the sessions they hold, go first.
+    stopServing();
+    // The contexts' pending handlers, and the sessions they hold, go first.
+    m_serving.clear();
     m_timer.reset();
     m_acceptor.reset();
     m_io.reset();
+}
+
+void HttpServer::stopServing()
+{
+    for (auto &serving : m_serving)
+        serving->io.stop();
+    for (auto &serving : m_serving)
+        if (serving->thread.joinable())
+            serving->thread.join();
 }
 
 bool HttpServer::bind(const std::string &host, int port, std::string &error)
@@ -66,44 +76,50 @@ bool HttpServer::bind(const std::string &host, int port, std::string &error)
 
 void HttpServer::run(const std::atomic<bool> &stopFlag)
 {
+    for (auto &serving : m_serving) {
+        serving->thread = std::thread([&io = serving->io] {
+            // Runs until stopped, also while it has no connection.
+            auto busy = net::make_work_guard(io);
+            io.run();
+        });
+    }
     accept();
     watch(stopFlag);
-    const std::size_t threads = std::max<std::size_t>(1, m_limits.threads);
-    for (std::size_t i = 1; i < threads; ++i)
-        m_threads.emplace_back([this] { m_io->run(); });
     m_io->run();
-    for (auto &t : m_threads)
-        t.join();
-    m_threads.clear();
+    stopServing();
 }
 
 void HttpServer::accept()
 {
-    m_acceptor->async_accept(
-        net::make_strand(*m_io), [this](boost::system::error_code ec, tcp::socket socket) {
-            if (m_stopping || !m_acceptor->is_open())
-                return;
-            if (ec) {
-                // Out of descriptors and the like: try again shortly instead of spinning.
-                auto pause = std::make_shared<net::steady_timer>(*m_io, std::chrono::milliseconds(20));
-                pause->async_wait([this, pause](boost::system::error_code) { accept(); });
-                return;
+    // The serving thread with the fewest connections takes the next one.
+    ServingThread *least = m_serving.front().get();
+    for (auto &serving : m_serving)
+        if (serving->sessions < least->sessions)
+            least = serving.get();
+    m_acceptor->async_accept(least->io, [this, least](boost::system::error_code ec, tcp::socket socket) {
+        if (m_stopping || !m_acceptor->is_open())
+            return;
+        if (ec) {
+            // Out of descriptors and the like: try again shortly instead of spinning.
+            auto pause = std::make_shared<net::steady_timer>(*m_io, std::chrono::milliseconds(20));
+            pause->async_wait([this, pause](boost::system::error_code) { accept(); });
+            return;
+        }
+        if (m_open >= m_limits.maxConnections) {
+            boost::system::error_code ignored;
+            socket.close(ignored);
+        } else {
+            boost::system::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto session = std::make_shared<HttpSession>(std::move(socket), m_context, least->sessions);
+            {
+                std::lock_guard lock(m_sessionsMutex);
+                m_sessions.emplace(session.get(), session);
             }
-            if (m_open >= m_limits.maxConnections) {
-                boost::system::error_code ignored;
-                socket.close(ignored);
-            } else {
-                boost::system::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-                auto session = std::make_shared<HttpSession>(std::move(socket), m_context);
-                {
-                    std::lock_guard lock(m_sessionsMutex);
-                    m_sessions.emplace(session.get(), session);
-                }
-                session->start();
-            }
-            accept();
-        });
+            session->start();
+        }
+        accept();
+    });
 }
 
 void HttpServer::watch(const std::atomic<bool> &stopFlag)
@@ -138,7 +154,7 @@ void HttpServer::beginStop()
 void HttpServer::awaitSessionsEnd(std::chrono::steady_clock::time_point deadline)
 {
     if (m_open == 0 || std::chrono::steady_clock::now() >= deadline) {
-        m_io->stop();
+        m_io->stop(); // run() then stops the serving threads
         return;
     }
     m_timer->expires_after(kStopPoll);

@@ -22,8 +22,9 @@ namespace gateway {
 class HttpSession;
 
 struct HttpServerLimits {
-    // Threads serving the connections. Reading and writing never hold one; the handler's work on
-    // a request (the database) does, so this is how many requests are worked on at once.
+    // Serving threads, each with the connections it was given. Reading and writing never hold a
+    // thread; the handler's work on a request (the database) does, so this is how many requests
+    // are worked on at once.
     std::size_t threads = 32;
     std::size_t maxConnections = 1000;
     std::uint32_t maxHeadBytes = 64 * 1024;
@@ -44,10 +45,19 @@ struct SessionContext {
     std::function<void(HttpSession *)> forget; // a session ends
 };
 
-// The gateway's HTTP/1.1 server on Boost.Beast. Connections are read and written
-// asynchronously, so neither idle keep-alive clients nor clients that send slowly hold a thread;
-// a request whose head (and body) is in is worked on by one of the serving threads, which take
-// ready work in arrival order. Heads are limited in size and time, bodies in size and time (the
+// A serving thread and its connections.
+struct ServingThread {
+    boost::asio::io_context io{1};
+    std::atomic<std::size_t> sessions{0};
+    std::thread thread;
+};
+
+// The gateway's HTTP/1.1 server on Boost.Beast. One thread accepts connections and hands each to
+// the serving thread with the fewest; a serving thread reads and writes its connections
+// asynchronously, so neither idle keep-alive clients nor clients that send slowly hold it, and
+// works on their requests one at a time in the order they came in, so that no connection can keep
+// the others of its thread waiting for more than one request. A request stays on one thread from
+// its first byte to its answer. Heads are limited in size and time, bodies in size and time (the
 // limit chosen per request by the handler), and answers in time.
 class HttpServer final
 {
@@ -72,6 +82,7 @@ private:
     void beginStop();
     void awaitSessionsEnd(std::chrono::steady_clock::time_point deadline);
     void forget(HttpSession *session);
+    void stopServing();
 
     HttpServerLimits m_limits;
     RequestHandler &m_handler;
@@ -81,9 +92,9 @@ private:
     int m_port = 0;
     std::mutex m_sessionsMutex;
     std::unordered_map<HttpSession *, std::weak_ptr<HttpSession>> m_sessions;
-    std::vector<std::thread> m_threads;
-    // Sessions live in the I/O context's handlers and use the members above when they end, so
-    // the context goes first (see the destructor).
+    // Sessions live in the I/O contexts' handlers and use the members above when they end, so
+    // the contexts go first (see the destructor).
+    std::vector<std::unique_ptr<ServingThread>> m_serving;
     std::unique_ptr<boost::asio::io_context> m_io;
     std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
     std::unique_ptr<boost::asio::steady_timer> m_timer;

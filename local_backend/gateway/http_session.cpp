@@ -60,15 +60,17 @@ template <class Body> void copyHeaders(http::response<Body> &message, const Http
 
 } // namespace
 
-HttpSession::HttpSession(tcp::socket &&socket, SessionContext &context)
-    : m_stream(std::move(socket)), m_context(context)
+HttpSession::HttpSession(tcp::socket &&socket, SessionContext &context, std::atomic<std::size_t> &sessions)
+    : m_stream(std::move(socket)), m_context(context), m_sessions(sessions)
 {
     ++m_context.open;
+    ++m_sessions;
 }
 
 HttpSession::~HttpSession()
 {
     m_context.forget(this);
+    --m_sessions;
     --m_context.open;
 }
 

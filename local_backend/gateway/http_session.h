@@ -20,7 +20,9 @@ namespace gateway {
 class HttpSession final : public std::enable_shared_from_this<HttpSession>
 {
 public:
-    HttpSession(boost::asio::ip::tcp::socket &&socket, SessionContext &context);
+    // sessions: the count of the serving thread the connection belongs to.
+    HttpSession(boost::asio::ip::tcp::socket &&socket, SessionContext &context,
+                std::atomic<std::size_t> &sessions);
     ~HttpSession();
     HttpSession(const HttpSession &) = delete;
     HttpSession &operator=(const HttpSession &) = delete;
@@ -55,6 +57,7 @@ private:
     boost::beast::tcp_stream m_stream;
     boost::beast::flat_buffer m_buffer;
     SessionContext &m_context;
+    std::atomic<std::size_t> &m_sessions;
     std::optional<HeadParser> m_headParser;
     std::optional<StringParser> m_stringParser;
     std::optional<FileParser> m_fileParser;
