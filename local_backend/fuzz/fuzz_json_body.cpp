@@ -7,6 +7,7 @@
 #include "jwt.h"
 #include "text_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
