@@ -8,8 +8,10 @@
 #include <QPointer>
 
 SearchClientsModel::SearchClientsModel(CvSession &session, QObject *parent)
-    : CorvaneModel(parent), m_session(session)
+    : CorvaneModel(parent), textFieldSearchClientTextController(QString()), m_session(session)
 {
+    connect(&textFieldSearchClientTextController, &FormFieldNotifier::valueChanged, this,
+            [this] { m_debounce.start(); });
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { auto sending = search(); });
@@ -19,16 +21,13 @@ SearchClientsModel::~SearchClientsModel() = default;
 
 void SearchClientsModel::setText(const QString &text)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    m_debounce.start();
+    textFieldSearchClientTextController.setValue(text);
 }
 
 void SearchClientsModel::clearText()
 {
+    textFieldSearchClientTextController.setValue(QString());
     m_debounce.stop();
-    m_text.clear();
     auto sending = search();
 }
 
@@ -39,7 +38,7 @@ QCoro::Task<> SearchClientsModel::search()
     ++m_sent;
     SearchClientsByCompanyCall::Args args;
     args.companyId = m_session.appState().currentCompany().company().companyId();
-    args.search = m_text;
+    args.search = text();
     const ApiCallResponse response =
         co_await UserAndClientsGroup::searchClientsByCompanyCall.call(m_session.api(), args);
     if (!self || generation != m_generation)

@@ -2,6 +2,7 @@
 
 #include "backend/schema/structs/clients_struct.h"
 #include "corvane/model/corvane_model.h"
+#include "corvane/model/form_field_controller.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -25,7 +26,9 @@ public:
     explicit SearchClientsModel(CvSession &session, QObject *parent = nullptr);
     ~SearchClientsModel() override;
 
-    const QString &text() const { return m_text; }
+    // The search field's text; every change restarts the pause.
+    FormFieldController<QString> textFieldSearchClientTextController;
+    const QString &text() const { return textFieldSearchClientTextController.value(); }
     // A keystroke: the new text, searched once the pause has run out.
     void setText(const QString &text);
     // The clear icon: the empty text, searched at once.
@@ -47,7 +50,6 @@ protected:
 
 private:
     CvSession &m_session;
-    QString m_text;
     QTimer m_debounce;
     quint64 m_generation = 0;
     bool m_answered = false;

@@ -15,8 +15,9 @@
 #include <QPointer>
 
 CreateOrderModel::CreateOrderModel(CvSession &session, QString sectorId, QString tableId, QObject *parent)
-    : CorvaneModel(parent), tableId(tableId), tableChooserController(QString()), commentController(QString()),
-      m_session(session), m_sectorId(std::move(sectorId)), m_givenTableId(std::move(tableId))
+    : CorvaneModel(parent), tableId(tableId), tableChooserController(std::optional<QString>(QString())),
+      commentController(QString()), m_session(session), m_sectorId(std::move(sectorId)),
+      m_givenTableId(std::move(tableId))
 {
 }
 
@@ -164,5 +165,8 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         co_return std::nullopt;
     }
     const auto created = OrdersStruct::maybeFromMap(response.jsonBody.toArray().at(0));
-    co_return created.value_or(OrdersStruct()).orderId();
+    const QString orderId = created.value_or(OrdersStruct()).orderId();
+    if (self)
+        m_createdOrderId = orderId;
+    co_return orderId;
 }

@@ -33,7 +33,7 @@ public:
     std::optional<ClientsStruct> selectedClient;
     // The table the order goes to; empty for none (a counter order).
     QString tableId;
-    FormFieldController<QString> tableChooserController;
+    FormFieldController<std::optional<QString>> tableChooserController;
     int cutlery = 1;
     FormFieldController<QString> commentController;
 
@@ -59,6 +59,8 @@ public:
 
     // Sends the creation; the new order's id, or none after the error check.
     QCoro::Task<std::optional<QString>> create();
+    // The id of the order the last creation made; none before one succeeded.
+    const std::optional<QString> &lastCreatedOrderId() const { return m_createdOrderId; }
 
     // Which of the four calls a creation sends.
     enum class CreationCall { counterWithoutClient, counterWithClient, tableWithoutClient, tableWithClient };
@@ -76,4 +78,5 @@ private:
     QString m_sectorId;
     QString m_givenTableId;
     ApiCallResponse m_lastResponse;
+    std::optional<QString> m_createdOrderId;
 };

@@ -78,6 +78,9 @@ QCoro::Task<bool> OrderDetailModel::reload()
     }
     m_order = found;
     emit changed();
+    // The client area reads the client's name and balance anew with every new order row.
+    if (m_order && !m_order->clientId().isEmpty())
+        auto reading = readClient();
     co_return m_order.has_value();
 }
 

@@ -78,7 +78,8 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     QPointer<OrderListModel> listModel(m_model.get());
     auto *tabRow = new QHBoxLayout;
     CorvaneChoiceChips::Options chips;
-    chips.options = {ChipData{OrderListModel::orderTab, std::nullopt}, ChipData{OrderListModel::subOrderTab, std::nullopt}};
+    chips.options = {ChipData{OrderListModel::orderTab, std::nullopt},
+                     ChipData{OrderListModel::subOrderTab, std::nullopt}};
     chips.controller = &m_model->choiceChipsValueController;
     chips.selectedStyle = chipStyle(theme, true);
     chips.unselectedStyle = chipStyle(theme, false);
@@ -86,13 +87,14 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     chips.onChanged = [self](const QStringList &chosen) {
         if (!self)
             return;
-        self->m_model->setChoiceChipsValue(chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen.first()));
+        self->m_model->setChoiceChipsValue(chosen.isEmpty() ? std::nullopt
+                                                            : std::optional<QString>(chosen.first()));
         self->redraw();
     };
     m_tabs = new CorvaneChoiceChips(chips, this);
     tabRow->addWidget(m_tabs);
-    tabRow->addWidget(orderViewKit::iconButton(this, QStringLiteral("help_outline"),
-                                               [listModel] { return openHelpOf(listModel); }, 32));
+    tabRow->addWidget(orderViewKit::iconButton(
+        this, QStringLiteral("help_outline"), [listModel] { return openHelpOf(listModel); }, 32));
     tabRow->addStretch(1);
     column->addLayout(tabRow);
 
@@ -165,7 +167,8 @@ void OrderListWidget::redraw()
         notice->setObjectName(QStringLiteral("commentsNotice"));
         auto *row = new QHBoxLayout(notice);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new WarningCardWidget(QStringLiteral("Algunas subórdenes tienen comentarios."), notice), 1);
+        row->addWidget(
+            new WarningCardWidget(QStringLiteral("Algunas subórdenes tienen comentarios."), notice), 1);
         auto *go = orderViewKit::outlinedButton(notice, QStringLiteral("Ir"), [self]() -> QCoro::Task<> {
             if (self)
                 self->m_tabs->tap(1);
@@ -179,21 +182,21 @@ void OrderListWidget::redraw()
 
     if (tab == OrderListModel::orderTab) {
         if (!model->itemRows().isEmpty()) {
-            m_contentColumn->addWidget(new OrderSummaryWidget(m_session, model->items(), std::nullopt, m_order,
-                                                              wrapWithModel(model->orderSummaryModel1(), [] {}),
-                                                              m_content));
+            m_contentColumn->addWidget(
+                new OrderSummaryWidget(m_session, model->items(), std::nullopt, m_order,
+                                       wrapWithModel(model->orderSummaryModel1(), [] {}), m_content));
         } else {
-            m_contentColumn->addWidget(new EmptyListWidget(
-                QStringLiteral("No hay productos"),
-                closed ? QStringLiteral("No se han añadido productos a esta orden.")
-                       : QStringLiteral("Los productos que agregues aparecerán aquí."),
-                m_content));
+            m_contentColumn->addWidget(
+                new EmptyListWidget(QStringLiteral("No hay productos"),
+                                    closed ? QStringLiteral("No se han añadido productos a esta orden.")
+                                           : QStringLiteral("Los productos que agregues aparecerán aquí."),
+                                    m_content));
         }
     } else if (tab == OrderListModel::subOrderTab) {
         const QList<SubOrdersStruct> subOrders = model->subOrders();
         for (const SubOrdersStruct &subOrder : subOrders)
-            m_contentColumn->addWidget(new OrderSummaryWidget(m_session, model->itemsOf(subOrder.subOrderId()),
-                                                              subOrder, m_order, nullptr, m_content));
+            m_contentColumn->addWidget(new OrderSummaryWidget(
+                m_session, model->itemsOf(subOrder.subOrderId()), subOrder, m_order, nullptr, m_content));
         if (subOrders.isEmpty())
             m_contentColumn->addWidget(new EmptyListWidget(QStringLiteral("No hay subórdenes"),
                                                            QStringLiteral("Esta orden no tiene subórdenes."),
@@ -208,8 +211,8 @@ void OrderListWidget::redraw()
         lines->setContentsMargins(16, 12, 16, 12);
         const QList<OrderListModel::DiscountLine> discounts = OrderListModel::discountLines(m_order);
         if (!discounts.isEmpty())
-            lines->addWidget(orderViewKit::label(totals, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
-                                                 QStringLiteral("Descuentos")));
+            lines->addWidget(orderViewKit::label(totals, appStyle::Text::titleSmall,
+                                                 appStyle::Tone::primaryText, QStringLiteral("Descuentos")));
         const auto addLine = [totals, lines](const QString &label, const QString &value, appStyle::Text text,
                                              appStyle::Tone tone) {
             auto *row = new QHBoxLayout;
@@ -236,7 +239,9 @@ void OrderListWidget::redraw()
         const bool enabled = closeOrReopenEnabled(m_order);
         CvAsyncAction act;
         if (enabled)
-            act = [listModel, order, refresh] { return runAction(listModel, &OrderListModel::closeOrReopen, order, refresh); };
+            act = [listModel, order, refresh] {
+                return runAction(listModel, &OrderListModel::closeOrReopen, order, refresh);
+            };
         m_contentColumn->addWidget(orderViewKit::filledButton(
             m_content, closed ? QStringLiteral("Reabrir orden") : QStringLiteral("Cerrar orden"), act));
     }
@@ -245,22 +250,28 @@ void OrderListWidget::redraw()
             m_content,
             OrderListModel::hasDiscounts(m_order) ? QStringLiteral("Editar descuentos")
                                                   : QStringLiteral("Agregar descuentos"),
-            [listModel, order, refresh] { return runAction(listModel, &OrderListModel::editDiscounts, order, refresh); }));
+            [listModel, order, refresh] {
+                return runAction(listModel, &OrderListModel::editDiscounts, order, refresh);
+            }));
     }
     if (actions & (OrderAction::printControlTicket | OrderAction::pay)) {
         auto *pair = new QHBoxLayout;
         pair->setSpacing(12);
-        pair->addWidget(orderViewKit::outlinedButton(m_content, QStringLiteral("Imprimir Ticket de Control"),
-                                                     [listModel, order] { return printTicket(listModel, order); }));
-        pair->addWidget(orderViewKit::filledButton(
-            m_content, QStringLiteral("Cobrar"),
-            [listModel, order, refresh] { return runAction(listModel, &OrderListModel::pay, order, refresh); }));
+        pair->addWidget(
+            orderViewKit::outlinedButton(m_content, QStringLiteral("Imprimir Ticket de Control"),
+                                         [listModel, order] { return printTicket(listModel, order); }));
+        pair->addWidget(
+            orderViewKit::filledButton(m_content, QStringLiteral("Cobrar"), [listModel, order, refresh] {
+                return runAction(listModel, &OrderListModel::pay, order, refresh);
+            }));
         m_contentColumn->addLayout(pair);
     }
     if (actions & OrderAction::cancel) {
         m_contentColumn->addWidget(orderViewKit::filledButton(
             m_content, QStringLiteral("Cancelar Orden"),
-            [listModel, order, refresh] { return runAction(listModel, &OrderListModel::cancel, order, refresh); },
+            [listModel, order, refresh] {
+                return runAction(listModel, &OrderListModel::cancel, order, refresh);
+            },
             QColor(0xEA, 0x38, 0x29)));
     }
     // A paid order's panel (invoice and tickets) takes the place of the actions; it comes with the

@@ -33,7 +33,8 @@ QString localTime(const QString &text, const QString &pattern)
 // A cancelled item's texts are struck through.
 QString shown(const QString &text, bool cancelled)
 {
-    return cancelled ? QStringLiteral("<s>") + text.toHtmlEscaped() + QStringLiteral("</s>") : text.toHtmlEscaped();
+    return cancelled ? QStringLiteral("<s>") + text.toHtmlEscaped() + QStringLiteral("</s>")
+                     : text.toHtmlEscaped();
 }
 
 QCoro::Task<> cancelItemOf(QPointer<OrderSummaryModel> summary, SubOrderItemsStruct item)
@@ -77,12 +78,16 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         timeRow->addStretch(1);
         timeRow->addWidget(orderViewKit::label(
             this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
-            localTime(m_subOrder->createdAt(), QStringLiteral("dd/MM/yy - HH:mm:ss")) + QStringLiteral(" - (") +
-                localTime(m_subOrder->createdAt(), QStringLiteral("relative")) + QStringLiteral(")")));
+            localTime(m_subOrder->createdAt(), QStringLiteral("dd/MM/yy - HH:mm:ss")) +
+                QStringLiteral(" - (") + localTime(m_subOrder->createdAt(), QStringLiteral("relative")) +
+                QStringLiteral(")")));
         if (!subOrderCancelled && unclosed) {
             const SubOrdersStruct cancelled = *m_subOrder;
             m_subOrderCancel = orderViewKit::iconButton(
-                this, QStringLiteral("cancel"), [summary = QPointer<OrderSummaryModel>(summary), cancelled] { return cancelSubOrderOf(summary, cancelled); },
+                this, QStringLiteral("cancel"),
+                [summary = QPointer<OrderSummaryModel>(summary), cancelled] {
+                    return cancelSubOrderOf(summary, cancelled);
+                },
                 28);
             m_subOrderCancel->setObjectName(QStringLiteral("cancelSubOrderButton"));
             timeRow->addWidget(m_subOrderCancel);
@@ -100,14 +105,14 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
     m_grid->setColumnMinimumWidth(0, 38);
     m_grid->setColumnStretch(1, 1);
     m_grid->setColumnMinimumWidth(3, 100);
-    const QStringList headings = unclosed ? QStringList{QStringLiteral("Cant."), QStringLiteral("Detalle"),
-                                                       QStringLiteral("P. Unit."), QStringLiteral("Total"),
-                                                       QStringLiteral("X")}
-                                          : QStringList{QStringLiteral("Cant."), QStringLiteral("Detalle"),
-                                                        QStringLiteral("P. Unit."), QStringLiteral("Total")};
+    const QStringList headings =
+        unclosed ? QStringList{QStringLiteral("Cant."), QStringLiteral("Detalle"), QStringLiteral("P. Unit."),
+                               QStringLiteral("Total"), QStringLiteral("X")}
+                 : QStringList{QStringLiteral("Cant."), QStringLiteral("Detalle"), QStringLiteral("P. Unit."),
+                               QStringLiteral("Total")};
     for (int c = 0; c < headings.size(); ++c) {
-        QLabel *heading =
-            orderViewKit::label(this, appStyle::Text::labelMedium, appStyle::Tone::secondaryText, headings[c]);
+        QLabel *heading = orderViewKit::label(this, appStyle::Text::labelMedium,
+                                              appStyle::Tone::secondaryText, headings[c]);
         heading->setObjectName(QStringLiteral("heading"));
         if (c >= 2)
             heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -125,7 +130,8 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
                                 money(item.subOrderItemSubtotal())};
         QList<QLabel *> labels;
         for (int c = 0; c < texts.size(); ++c) {
-            QLabel *cell = orderViewKit::label(this, appStyle::Text::bodyMedium, tone, shown(texts[c], cancelled));
+            QLabel *cell =
+                orderViewKit::label(this, appStyle::Text::bodyMedium, tone, shown(texts[c], cancelled));
             cell->setTextFormat(Qt::RichText);
             cell->setProperty("plainText", texts[c]);
             if (c == 1)
@@ -140,7 +146,10 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         if (unclosed) {
             if (!cancelled) {
                 cancel = orderViewKit::iconButton(
-                    this, QStringLiteral("close"), [summary = QPointer<OrderSummaryModel>(summary), item] { return cancelItemOf(summary, item); },
+                    this, QStringLiteral("close"),
+                    [summary = QPointer<OrderSummaryModel>(summary), item] {
+                        return cancelItemOf(summary, item);
+                    },
                     24);
                 cancel->setObjectName(QStringLiteral("cancelItemButton"));
                 m_grid->addWidget(cancel, row, 4, Qt::AlignRight);
@@ -153,7 +162,8 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         m_itemCancels.append(cancel);
         ++row;
         if (!item.subOrderItemComment().isEmpty())
-            m_grid->addWidget(new CommentWidget(item.subOrderItemComment(), this), row++, 0, 1, headings.size());
+            m_grid->addWidget(new CommentWidget(item.subOrderItemComment(), this), row++, 0, 1,
+                              headings.size());
         m_grid->addWidget(orderViewKit::divider(this), row++, 0, 1, headings.size());
     }
     column->addLayout(m_grid);
@@ -162,8 +172,9 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
     footer->addWidget(orderViewKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Subtotal")));
     footer->addStretch(1);
-    m_subtotal = orderViewKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
-                                     money(m_subOrder ? m_subOrder->subOrderSubtotal() : m_order.orderSubtotal()));
+    m_subtotal =
+        orderViewKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
+                            money(m_subOrder ? m_subOrder->subOrderSubtotal() : m_order.orderSubtotal()));
     m_subtotal->setObjectName(QStringLiteral("subtotal"));
     footer->addWidget(m_subtotal);
     column->addLayout(footer);
