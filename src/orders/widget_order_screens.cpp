@@ -71,6 +71,15 @@ QCoro::Task<> WidgetOrderScreens::payOrder(QString orderId, double total, QStrin
     co_await m_providers.payOrder(m_session, m_window, orderId, total, sectorId);
 }
 
+QCoro::Task<> WidgetOrderScreens::issueInvoice(OrdersStruct order)
+{
+    if (!m_window || !m_providers.issueInvoice) {
+        qInfo() << "The invoice sheet is not available";
+        co_return;
+    }
+    co_await m_providers.issueInvoice(m_session, m_window, order);
+}
+
 QCoro::Task<> WidgetOrderScreens::printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items)
 {
     DialogTicketPrintSink sink(m_window);

@@ -21,6 +21,7 @@ public:
         std::function<QCoro::Task<>(CvSession &, QWidget *, ClientsStruct)> showClientInfo;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> editDiscounts;
         std::function<QCoro::Task<>(CvSession &, QWidget *, QString, double, QString)> payOrder;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> issueInvoice;
     };
 
     WidgetOrderScreens(QWidget *window, CvSession &session);
@@ -36,6 +37,7 @@ public:
     QCoro::Task<> editOrder(OrdersStruct order) override;
     QCoro::Task<> editDiscounts(OrdersStruct order) override;
     QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) override;
+    QCoro::Task<> issueInvoice(OrdersStruct order) override;
     QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) override;
     QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) override;
     QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) override;

@@ -33,6 +33,8 @@ public:
     virtual QCoro::Task<> editDiscounts(OrdersStruct order) = 0;
     // The payment dialog of a closed order.
     virtual QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) = 0;
+    // The invoice sheet of a paid order; completes when it has closed, issued or not.
+    virtual QCoro::Task<> issueInvoice(OrdersStruct order) = 0;
     // The control ticket of the order with the given item rows, through the print dialog. Its
     // failures are reported inside; the caller is never told.
     virtual QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) = 0;
