@@ -226,7 +226,8 @@ QCoro::Task<> OrderListModel::printControlTicket(OrdersStruct order)
 
 QCoro::Task<> OrderListModel::pay(OrdersStruct order, CvAsyncAction refreshCallback)
 {
-    co_await m_session.orderScreens().payOrder(order.orderId(), order.total(), order.sectorId());
+    const CvMoney total = CvMoney::fromBackendNumber(order.total()).value_or(CvMoney());
+    co_await m_session.orderScreens().payOrder(order.orderId(), total, order.sectorId());
     co_await runCallback(refreshCallback);
 }
 

@@ -9,6 +9,8 @@
 #include "corvane/theme/theme_notifier.h"
 #include "orders/order_summary_widget.h"
 #include "orders/order_view_kit.h"
+#include "orders/paid_order_panel_model.h"
+#include "orders/paid_order_panel_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/warning_card_widget.h"
@@ -274,8 +276,23 @@ void OrderListWidget::redraw()
             },
             QColor(0xEA, 0x38, 0x29)));
     }
-    // A paid order's panel (invoice and tickets) takes the place of the actions; it comes with the
-    // paid-order screens.
+    // A paid order's panel takes the place of the actions. Its model outlives the redraws, so the
+    // payments read before stay on screen until the new read answers.
+    if (actions & OrderAction::paidPanel) {
+        if (!m_paidModel)
+            m_paidModel = new PaidOrderPanelModel(m_session, this);
+        m_contentColumn->addWidget(
+            new PaidOrderPanelWidget(m_session, m_order, model->items(), m_refreshCallback,
+                                     wrapWithModel(m_paidModel.data(), [] {}), m_content));
+    }
+}
+
+PaidOrderPanelWidget *OrderListWidget::paidPanel() const
+{
+    for (PaidOrderPanelWidget *panel : m_content->findChildren<PaidOrderPanelWidget *>())
+        if (!panel->isHidden())
+            return panel;
+    return nullptr;
 }
 
 QList<OrderSummaryWidget *> OrderListWidget::tables() const

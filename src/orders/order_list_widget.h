@@ -5,12 +5,15 @@
 #include "corvane/util/busy_action.h"
 #include "orders/order_list_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class CorvaneChoiceChips;
 class CvButtonWidget;
 class CvSession;
 class OrderSummaryWidget;
+class PaidOrderPanelModel;
+class PaidOrderPanelWidget;
 class QLabel;
 class QVBoxLayout;
 
@@ -47,6 +50,8 @@ public:
     QString emptyTitle() const;
     QString emptyText() const;
     CorvaneChoiceChips *tabs() const { return m_tabs; }
+    // The panel of a paid order; none for the other states.
+    PaidOrderPanelWidget *paidPanel() const;
 
 private:
     void redraw();
@@ -60,4 +65,5 @@ private:
     QWidget *m_spinner;
     QWidget *m_content;
     QVBoxLayout *m_contentColumn;
+    QPointer<PaidOrderPanelModel> m_paidModel;
 };

@@ -5,10 +5,18 @@
 #include "backend/app_settings.h"
 #include "components/search_clients_widget.h"
 #include "corvane/print/dialog_ticket_print_sink.h"
+#include "corvane/router/cv_router.h"
+#include "corvane/ui_util/corvane_ui_util.h"
+#include "custom_code/actions/print_arg_ticket.h"
 #include "custom_code/actions/print_control_ticket.h"
+#include "custom_code/actions/print_loyalty_ticket.h"
+#include "my_app.h"
+#include "orders/create_simple_order_widget.h"
+#include "orders/discounts_widget.h"
 #include "orders/edit_order_widget.h"
 #include "orders/edit_product_variant_widget.h"
 #include "orders/order_detail_widget.h"
+#include "orders/pay_order_widget.h"
 #include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
@@ -55,20 +63,22 @@ QCoro::Task<> WidgetOrderScreens::editOrder(OrdersStruct order)
 
 QCoro::Task<> WidgetOrderScreens::editDiscounts(OrdersStruct order)
 {
-    if (!m_window || !m_providers.editDiscounts) {
-        qInfo() << "The discounts dialog is not available";
+    if (!m_window)
         co_return;
-    }
-    co_await m_providers.editDiscounts(m_session, m_window, order);
+    if (m_providers.editDiscounts)
+        co_await m_providers.editDiscounts(m_session, m_window, order);
+    else
+        co_await DiscountsWidget::openAndWait(m_session, m_window, order);
 }
 
-QCoro::Task<> WidgetOrderScreens::payOrder(QString orderId, double total, QString sectorId)
+QCoro::Task<> WidgetOrderScreens::payOrder(QString orderId, CvMoney total, QString sectorId)
 {
-    if (!m_window || !m_providers.payOrder) {
-        qInfo() << "The payment dialog is not available";
+    if (!m_window)
         co_return;
-    }
-    co_await m_providers.payOrder(m_session, m_window, orderId, total, sectorId);
+    if (m_providers.payOrder)
+        co_await m_providers.payOrder(m_session, m_window, orderId, total, sectorId);
+    else
+        co_await PayOrderWidget::openAndWait(m_session, m_window, orderId, total, sectorId);
 }
 
 QCoro::Task<> WidgetOrderScreens::issueInvoice(OrdersStruct order)
@@ -108,4 +118,53 @@ QCoro::Task<> WidgetOrderScreens::openHelp(QString path)
     if (m_window)
         co_await showShellDialog(
             m_window, new WebViewWidget(m_session.settings().value(QStringLiteral("manualUrl")) + path));
+}
+
+QCoro::Task<> WidgetOrderScreens::createSimpleOrder(QString sectorId, CvAsyncAction onDone)
+{
+    if (m_window)
+        co_await CreateSimpleOrderWidget::openAndWait(m_session, m_window, sectorId, onDone);
+}
+
+QCoro::Task<> WidgetOrderScreens::configureSimpleOrders()
+{
+    if (!m_window || !m_providers.configureSimpleOrders) {
+        qInfo() << "The simple-order settings are not available";
+        co_return;
+    }
+    co_await m_providers.configureSimpleOrders(m_session, m_window);
+}
+
+QCoro::Task<> WidgetOrderScreens::printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct> items,
+                                                 ArgInvoicesStruct invoice)
+{
+    DialogTicketPrintSink sink(m_window);
+    CvSession &session = m_session;
+    TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
+        auto reporting = criticalError(session, errorText, true, userMessage);
+    };
+    co_await ::printArgTicket(session.appState(), session.settings(), order, items, invoice, sink, report);
+}
+
+QCoro::Task<> WidgetOrderScreens::printLoyaltyTicket(OrdersStruct order)
+{
+    DialogTicketPrintSink sink(m_window);
+    CvSession &session = m_session;
+    TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
+        auto reporting = criticalError(session, errorText, true, userMessage);
+    };
+    co_await ::printLoyaltyTicket(session.appState(), session.settings(), order, sink, report);
+}
+
+void WidgetOrderScreens::openAddress(QString address)
+{
+    // A browser that does not open is not the user's concern here.
+    (void)launchURL(address);
+}
+
+void WidgetOrderScreens::openSettings()
+{
+    if (MyApp *app = MyApp::of(m_window))
+        if (CvRouter *router = app->router())
+            router->go(QStringLiteral("/settings"));
 }

@@ -10,8 +10,10 @@
 class CvSession;
 
 // The order screens drawn over the window. The screens of the neighbouring work (the menu's
-// product picker, the client information, the discounts and payment dialogs) are reached through
-// the providers below; a provider that is not set opens nothing (the picker gives no variant).
+// product picker, the client information, the invoice sheet, the simple-order settings) are
+// reached through the providers below; a provider that is not set opens nothing (the picker
+// gives no variant). The discounts and payment dialogs are this window's own unless a provider
+// replaces them.
 class WidgetOrderScreens final : public OrderScreens
 {
 public:
@@ -20,8 +22,10 @@ public:
             pickProductVariant;
         std::function<QCoro::Task<>(CvSession &, QWidget *, ClientsStruct)> showClientInfo;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> editDiscounts;
-        std::function<QCoro::Task<>(CvSession &, QWidget *, QString, double, QString)> payOrder;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, QString, CvMoney, QString)> payOrder;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> issueInvoice;
+        // The simple-order settings dialog.
+        std::function<QCoro::Task<>(CvSession &, QWidget *)> configureSimpleOrders;
     };
 
     WidgetOrderScreens(QWidget *window, CvSession &session);
@@ -36,12 +40,19 @@ public:
     QCoro::Task<std::optional<ProductVariantsStruct>> pickProductVariant() override;
     QCoro::Task<> editOrder(OrdersStruct order) override;
     QCoro::Task<> editDiscounts(OrdersStruct order) override;
-    QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) override;
+    QCoro::Task<> payOrder(QString orderId, CvMoney total, QString sectorId) override;
     QCoro::Task<> issueInvoice(OrdersStruct order) override;
     QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) override;
     QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) override;
     QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) override;
     QCoro::Task<> openHelp(QString path) override;
+    QCoro::Task<> createSimpleOrder(QString sectorId, CvAsyncAction onDone) override;
+    QCoro::Task<> configureSimpleOrders() override;
+    QCoro::Task<> printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct> items,
+                                 ArgInvoicesStruct invoice) override;
+    QCoro::Task<> printLoyaltyTicket(OrdersStruct order) override;
+    void openAddress(QString address) override;
+    void openSettings() override;
 
 private:
     QPointer<QWidget> m_window;

@@ -88,7 +88,7 @@ public:
         note("discounts");
         co_return;
     }
-    QCoro::Task<> payOrder(QString, double, QString) override
+    QCoro::Task<> payOrder(QString, CvMoney, QString) override
     {
         note("payment");
         co_return;

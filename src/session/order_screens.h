@@ -1,10 +1,12 @@
 #pragma once
 
+#include "backend/schema/structs/arg_invoices_struct.h"
 #include "backend/schema/structs/clients_struct.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/product_variants_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
 #include "corvane/util/busy_action.h"
+#include "corvane/util/cv_money.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -32,7 +34,7 @@ public:
     // The discounts dialog of a closed order.
     virtual QCoro::Task<> editDiscounts(OrdersStruct order) = 0;
     // The payment dialog of a closed order.
-    virtual QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) = 0;
+    virtual QCoro::Task<> payOrder(QString orderId, CvMoney total, QString sectorId) = 0;
     // The invoice sheet of a paid order; completes when it has closed, issued or not.
     virtual QCoro::Task<> issueInvoice(OrdersStruct order) = 0;
     // The control ticket of the order with the given item rows, through the print dialog. Its
@@ -44,6 +46,22 @@ public:
     virtual QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) = 0;
     // A page of the user manual: the manual's address followed by `path`.
     virtual QCoro::Task<> openHelp(QString path) = 0;
+
+    // The simple-order dialog for the branch's simple sector; `onDone` is awaited after a
+    // creation, before it closes.
+    virtual QCoro::Task<> createSimpleOrder(QString sectorId, CvAsyncAction onDone);
+    // The simple-order settings dialog (the default cash register and payment method of this
+    // device); completes when it has closed.
+    virtual QCoro::Task<> configureSimpleOrders();
+    // The electronic-invoice ticket and the loyalty ticket, through the print dialog. Their
+    // failures are reported inside; the caller is never told.
+    virtual QCoro::Task<> printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct> items,
+                                         ArgInvoicesStruct invoice);
+    virtual QCoro::Task<> printLoyaltyTicket(OrdersStruct order);
+    // An address in the browser; a failure to open it is not reported.
+    virtual void openAddress(QString address);
+    // The settings page, in place of the current location.
+    virtual void openSettings();
 
 protected:
     OrderScreens() = default;

@@ -6,6 +6,7 @@
 #include "orders/create_order_widget.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "session/order_screens.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -64,6 +65,19 @@ QCoro::Task<> tableOrder(QPointer<HomeWidget> page)
     co_await openCreation(page, sectorId);
 }
 
+// Alt+S: a simple order in the branch's simple sector; nothing when the branch has none.
+QCoro::Task<> simpleOrder(QPointer<HomeWidget> page)
+{
+    if (!page)
+        co_return;
+    CvSession &session = page->session();
+    const QString sectorId = branchSector(session, [](const SectorsStruct &s) { return s.isSimple(); });
+    if (sectorId.isEmpty())
+        co_return;
+    const CvAsyncAction done = [] { return nothingToDo(); };
+    co_await session.orderScreens().createSimpleOrder(sectorId, done);
+}
+
 } // namespace
 
 HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
@@ -71,13 +85,13 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
 {
     setObjectName(QStringLiteral("HomeWidget"));
     // After the first frame: the key shortcuts (the first registration stays) and the greeting,
-    // which the page does not wait for. Alt+M and Alt+T open the order creation; the simple
-    // order of Alt+S comes with the simple-order screens.
+    // which the page does not wait for. Alt+M and Alt+T open the order creation, Alt+S the
+    // simple order.
     QPointer<HomeWidget> self(this);
     QTimer::singleShot(0, this, [this, self] {
         auto registering = shortcuts(
             this, [self] { auto opening = counterOrder(self); }, [self] { auto opening = tableOrder(self); },
-            {}, true);
+            [self] { auto opening = simpleOrder(self); }, true);
         WelcomeWidget::openIfWanted(this->session(), this);
     });
 }

@@ -1,0 +1,153 @@
+#include "orders/create_simple_order_model.h"
+
+#include "actions/error_actions.h"
+#include "app_state.h"
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/schema/structs/orders_struct.h"
+#include "corvane/util/amount_text.h"
+#include "corvane/util/ordered_json.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
+#include "session/order_screens.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<> configure(CvSession *session)
+{
+    co_await session->orderScreens().configureSimpleOrders();
+}
+
+} // namespace
+
+CreateSimpleOrderModel::CreateSimpleOrderModel(CvSession &session, QString sectorId, CvAsyncAction onDone,
+                                               QObject *parent)
+    : CorvaneModel(parent), amountController(QString()), m_session(session), m_sectorId(std::move(sectorId)),
+      m_onDone(std::move(onDone))
+{
+}
+
+CreateSimpleOrderModel::~CreateSimpleOrderModel() = default;
+
+CvMoney CreateSimpleOrderModel::amount() const
+{
+    return amountText::read(amountController.value()).value.value_or(CvMoney());
+}
+
+bool CreateSimpleOrderModel::hasRedemption() const
+{
+    return m_redemption.has_value() && !m_redemptionClientId.value_or(QString()).isEmpty();
+}
+
+QString CreateSimpleOrderModel::redemptionButtonText() const
+{
+    return !m_redemptionClientId.value_or(QString()).isEmpty() || m_redemption
+               ? QStringLiteral("Editar")
+               : QStringLiteral("Canjear saldo");
+}
+
+QString CreateSimpleOrderModel::mainButtonText() const
+{
+    return hasRedemption() ? QStringLiteral("Cerrar orden") : QStringLiteral("Imprimir QR");
+}
+
+bool CreateSimpleOrderModel::defaultsSet() const
+{
+    const UserPreferencesStruct &preferences = m_session.appState().userPreferences();
+    return !preferences.defaultCashRegisterId().isEmpty() && !preferences.defaultPaymentMethodId().isEmpty();
+}
+
+QCoro::Task<bool> CreateSimpleOrderModel::checkDefaults()
+{
+    if (defaultsSet())
+        co_return true;
+    QPointer<CreateSimpleOrderModel> self(this);
+    CvSession *session = &m_session;
+    ErrorDialogRequest request;
+    request.title = QStringLiteral("Órdenes simples no configuradas");
+    request.description = QStringLiteral(
+        "Es necesario configurar una caja y un método de pago por defecto para usar las órdenes simples.");
+    request.showSecondaryButton = true;
+    request.secondaryButtonText = QStringLiteral("Configurar");
+    request.secondaryButtonAction = [session] { return configure(session); };
+    co_await session->prompts().showError(request);
+    co_return self &&defaultsSet();
+}
+
+void CreateSimpleOrderModel::setRedemption(std::optional<CvMoney> amount, std::optional<QString> clientId)
+{
+    m_redemption = amount;
+    m_redemptionClientId = clientId;
+    emit changed();
+}
+
+void CreateSimpleOrderModel::amountEdited()
+{
+    m_redemption.reset();
+    m_redemptionClientId.reset();
+    emit changed();
+}
+
+QCoro::Task<bool> CreateSimpleOrderModel::mayRedeem()
+{
+    if (amount() > CvMoney())
+        co_return true;
+    ErrorDialogRequest request;
+    request.title = QStringLiteral("Ingrese un monto válido");
+    request.description = QStringLiteral("No se puede aplicar un descuento con un valor inválido.");
+    co_await m_session.prompts().showError(request);
+    co_return false;
+}
+
+QCoro::Task<bool> CreateSimpleOrderModel::create()
+{
+    if (!mainEnabled())
+        co_return false;
+    QPointer<CreateSimpleOrderModel> self(this);
+    CvSession &session = m_session;
+    const UserPreferencesStruct &preferences = session.appState().userPreferences();
+    const CvMoney total = this->total();
+
+    OrderPaymentMethodsStruct line;
+    line.setPaymentMethodId(preferences.defaultPaymentMethodId());
+    line.setOrderPaymentMethodAmount(total.toDouble());
+    m_paymentLines = {line};
+    emit changed();
+    OrderedJson lineMap = OrderedJson::object();
+    lineMap.insert(QStringLiteral("payment_method_id"), preferences.defaultPaymentMethodId());
+    lineMap.insert(QStringLiteral("order_payment_method_amount"), total.toBodyNumber());
+
+    const bool redeemed = hasRedemption();
+    CreateSimpleOrderCall::Args args;
+    args.orderPaymentMethodsJson = QList<OrderedJson>{lineMap};
+    args.cashRegisterId = preferences.defaultCashRegisterId();
+    args.sectorId = m_sectorId;
+    if (redeemed) {
+        args.clientId = *m_redemptionClientId;
+        args.discountToApply = m_redemption->toDouble();
+    }
+    args.total = total.toDouble();
+    args.userRoleId = session.currentUserRoleId();
+    const CvAsyncAction onDone = m_onDone;
+    const ApiCallResponse response = co_await OrdersGroup::createSimpleOrderCall.call(session.api(), args);
+    if (self) {
+        m_createResponse = response;
+        emit changed();
+    }
+    if (!response.succeeded()) {
+        co_await checkApiError(session, response);
+        co_return false;
+    }
+    if (!redeemed) {
+        const QJsonArray rows = response.jsonBody.toArray();
+        const std::optional<OrdersStruct> order =
+            rows.isEmpty() ? std::nullopt : OrdersStruct::fromMap(rows.first().toObject());
+        co_await session.orderScreens().printLoyaltyTicket(order.value_or(OrdersStruct()));
+    }
+    if (onDone)
+        co_await onDone();
+    co_return true;
+}

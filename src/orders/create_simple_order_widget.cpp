@@ -1,0 +1,248 @@
+#include "orders/create_simple_order_widget.h"
+
+#include "corvane/controls/corvane_text_field.h"
+#include "corvane/corvane_icon_button.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "orders/discounts_simple_widget.h"
+#include "orders/order_view_kit.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
+#include "session/order_screens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> openHelp(CvSession *session)
+{
+    co_await session->orderScreens().openHelp(QStringLiteral("/menu/ordenes/ordenes-simples"));
+}
+
+QCoro::Task<> redeemIn(QPointer<CreateSimpleOrderWidget> view)
+{
+    if (view)
+        co_await view->redeem();
+}
+
+QCoro::Task<> createIn(QPointer<CreateSimpleOrderWidget> view)
+{
+    if (view)
+        co_await view->create();
+}
+
+QCoro::Task<> closeIn(QPointer<CreateSimpleOrderWidget> view)
+{
+    if (view)
+        co_await view->requestClose();
+}
+
+QCoro::Task<> handOver(QPointer<CreateSimpleOrderModel> model, std::optional<CvMoney> amount,
+                       std::optional<QString> clientId)
+{
+    if (model)
+        model->setRedemption(amount, clientId);
+    co_return;
+}
+
+QHBoxLayout *summaryLine(QWidget *parent, const QString &label, QLabel **value, appStyle::Text text,
+                         appStyle::Tone tone)
+{
+    auto *row = new QHBoxLayout;
+    QLabel *name = orderViewKit::label(parent, text, tone, label);
+    name->setObjectName(QStringLiteral("summaryLabel"));
+    *value = orderViewKit::label(parent, text, tone);
+    (*value)->setObjectName(QStringLiteral("summaryValue"));
+    row->addWidget(name);
+    row->addStretch(1);
+    row->addWidget(*value);
+    return row;
+}
+
+} // namespace
+
+CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sectorId, CvAsyncAction onDone,
+                                                 QWidget *parent)
+    : QFrame(parent), m_session(session),
+      m_model(this, nullptr, session, std::move(sectorId), std::move(onDone)), m_discounts(nullptr)
+{
+    setObjectName(QStringLiteral("CreateSimpleOrderWidget"));
+    appStyle::setSurface(this, appStyle::Surface::card);
+    setMaximumWidth(600);
+    setMinimumWidth(420);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(14);
+
+    QPointer<CreateSimpleOrderWidget> self(this);
+    CvSession *sessionPointer = &session;
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                            QStringLiteral("Crear una orden simple")));
+    titleRow->addWidget(orderViewKit::iconButton(
+        this, QStringLiteral("help_outline"), [sessionPointer] { return openHelp(sessionPointer); }, 32));
+    titleRow->addStretch(1);
+    m_close = orderViewKit::iconButton(this, QStringLiteral("close"), [self] { return closeIn(self); });
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    titleRow->addWidget(m_close);
+    column->addLayout(titleRow);
+
+    CorvaneTextField::Options amount;
+    amount.label = QStringLiteral("Monto");
+    amount.hint = QStringLiteral("Ingrese un monto de la orden...");
+    amount.mode = CorvaneTextField::Mode::Amount;
+    amount.validator = requiredText;
+    m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
+    m_amount->setObjectName(QStringLiteral("amountField"));
+    column->addWidget(m_amount);
+
+    auto *summary = new QFrame(this);
+    summary->setObjectName(QStringLiteral("summaryBox"));
+    appStyle::setSurface(summary, appStyle::Surface::card);
+    auto *lines = new QVBoxLayout(summary);
+    lines->setContentsMargins(16, 12, 16, 12);
+    m_discounts = new QWidget(summary);
+    auto *discountLines = new QVBoxLayout(m_discounts);
+    discountLines->setContentsMargins(0, 0, 0, 0);
+    discountLines->addWidget(orderViewKit::label(m_discounts, appStyle::Text::titleSmall,
+                                                 appStyle::Tone::primaryText, QStringLiteral("Descuentos")));
+    discountLines->addLayout(summaryLine(m_discounts, QStringLiteral("Descuento por Fidelización"),
+                                         &m_discountValue, appStyle::Text::bodyMedium,
+                                         appStyle::Tone::primaryText));
+    lines->addWidget(m_discounts);
+    lines->addLayout(summaryLine(summary, QStringLiteral("Total"), &m_totalValue, appStyle::Text::titleMedium,
+                                 appStyle::Tone::primary));
+    column->addWidget(summary);
+
+    // Each button has two labels; the one that applies shows.
+    m_redeem = orderViewKit::outlinedButton(this, QStringLiteral("Canjear saldo"),
+                                            [self] { return redeemIn(self); });
+    m_edit = orderViewKit::outlinedButton(this, QStringLiteral("Editar"), [self] { return redeemIn(self); });
+    m_print =
+        orderViewKit::filledButton(this, QStringLiteral("Imprimir QR"), [self] { return createIn(self); });
+    m_closeOrder =
+        orderViewKit::filledButton(this, QStringLiteral("Cerrar orden"), [self] { return createIn(self); });
+    for (CvButtonWidget *button : {m_redeem, m_edit, m_print, m_closeOrder})
+        column->addWidget(button);
+
+    m_amountTimer.setSingleShot(true);
+    m_amountTimer.setInterval(100);
+    connect(&m_amountTimer, &QTimer::timeout, m_model.get(), &CreateSimpleOrderModel::amountEdited);
+    connect(&m_model->amountController, &FormFieldNotifier::valueChanged, this, [this] {
+        m_amountTimer.start();
+        redraw();
+    });
+    connect(m_model.get(), &CreateSimpleOrderModel::changed, this, &CreateSimpleOrderWidget::redraw);
+    redraw();
+}
+
+CreateSimpleOrderWidget::~CreateSimpleOrderWidget() = default;
+
+CvButtonWidget *CreateSimpleOrderWidget::redemptionButton() const
+{
+    return m_edit->isHidden() ? m_redeem : m_edit;
+}
+
+CvButtonWidget *CreateSimpleOrderWidget::mainButton() const
+{
+    return m_closeOrder->isHidden() ? m_print : m_closeOrder;
+}
+
+QStringList CreateSimpleOrderWidget::summaryLines() const
+{
+    QStringList shown;
+    if (!m_discounts->isHidden())
+        shown << QStringLiteral("Descuento por Fidelización|") + m_discountValue->text();
+    shown << QStringLiteral("Total|") + m_totalValue->text();
+    return shown;
+}
+
+void CreateSimpleOrderWidget::redraw()
+{
+    CreateSimpleOrderModel *model = m_model.get();
+    m_discounts->setVisible(model->hasRedemption());
+    if (model->redemption())
+        m_discountValue->setText(QStringLiteral("-") + model->redemption()->toDisplayText());
+    m_totalValue->setText(model->total().toDisplayText());
+    // A running button keeps showing until it ends.
+    const bool editing = model->redemptionButtonText() == QStringLiteral("Editar");
+    if (!m_redeem->isLoading() && !m_edit->isLoading()) {
+        m_redeem->setVisible(!editing);
+        m_edit->setVisible(editing);
+    }
+    const bool closing = model->mainButtonText() == QStringLiteral("Cerrar orden");
+    if (!m_print->isLoading() && !m_closeOrder->isLoading()) {
+        m_print->setVisible(!closing);
+        m_closeOrder->setVisible(closing);
+    }
+    m_redeem->setEnabled(model->redemptionEnabled());
+    m_edit->setEnabled(model->redemptionEnabled());
+    m_print->setEnabled(model->mainEnabled());
+    m_closeOrder->setEnabled(model->mainEnabled());
+}
+
+QCoro::Task<> CreateSimpleOrderWidget::requestClose()
+{
+    QPointer<CreateSimpleOrderWidget> self(this);
+    if (m_model->hasInput()) {
+        const bool leave = co_await m_session.prompts().confirm(
+            QStringLiteral("Hay información sin guardar"), QStringLiteral("¿Quieres salir de todos modos?"));
+        if (!self || !leave)
+            co_return;
+    }
+    emit finished();
+}
+
+QCoro::Task<> CreateSimpleOrderWidget::redeem()
+{
+    QPointer<CreateSimpleOrderWidget> self(this);
+    if (!m_amount->validate())
+        co_return;
+    QPointer<CreateSimpleOrderModel> model(m_model.get());
+    if (!co_await model->mayRedeem() || !self || !model)
+        co_return;
+    DiscountsSimpleModel::RedemptionChanged onChanged = [model](std::optional<CvMoney> amount,
+                                                                std::optional<QString> clientId) {
+        return handOver(model, amount, clientId);
+    };
+    const CvMoney subtotal = model->amount();
+    const std::optional<CvMoney> redemption = model->redemption();
+    const QString clientId = model->redemptionClientId().value_or(QString());
+    co_await DiscountsSimpleWidget::openAndWait(m_session, this, subtotal, redemption, clientId, onChanged);
+}
+
+QCoro::Task<> CreateSimpleOrderWidget::create()
+{
+    QPointer<CreateSimpleOrderWidget> self(this);
+    if (!m_amount->validate())
+        co_return;
+    QPointer<CreateSimpleOrderModel> model(m_model.get());
+    const bool created = co_await model->create();
+    if (created && self)
+        emit finished();
+}
+
+QCoro::Task<> CreateSimpleOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString sectorId,
+                                                   CvAsyncAction onDone)
+{
+    auto *dialog = new CreateSimpleOrderWidget(session, std::move(sectorId), std::move(onDone));
+    QPointer<CreateSimpleOrderWidget> view(dialog);
+    auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
+    connect(dialog, &CreateSimpleOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    QPointer<CreateSimpleOrderModel> model(dialog->model());
+    // The defaults are checked over the open dialog; without them it closes.
+    QTimer::singleShot(0, dialog, [view, model] {
+        auto checking = [](QPointer<CreateSimpleOrderWidget> shown,
+                           QPointer<CreateSimpleOrderModel> held) -> QCoro::Task<> {
+            if (!held)
+                co_return;
+            const bool ready = co_await held->checkDefaults();
+            if (!ready && shown)
+                emit shown->finished();
+        }(view, model);
+    });
+    co_await CvModalOverlay::openAndWait(overlay);
+}

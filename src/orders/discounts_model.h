@@ -1,0 +1,67 @@
+#pragma once
+
+#include "backend/api_requests/api_call_response.h"
+#include "backend/schema/structs/orders_struct.h"
+#include "corvane/model/corvane_model.h"
+#include "corvane/model/form_field_controller.h"
+#include "corvane/util/cv_money.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class CvSession;
+
+// The discounts of one closed order: the client's loyalty balance to use (only when the order
+// has a client) and one plain discount, a fixed amount or a percentage. The fields start from
+// the order's stored discounts; a save checks the client's balance, then the chosen discount,
+// and writes the three columns in one request (the kind not chosen as null). Every amount is
+// read and compared as exact money.
+class DiscountsModel final : public CorvaneModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DiscountsModel)
+
+public:
+    static const QString fixedKind;      // "Monto Fijo"
+    static const QString percentageKind; // "Porcentaje"
+
+    DiscountsModel(CvSession &session, OrdersStruct order, QObject *parent = nullptr);
+    ~DiscountsModel() override;
+
+    const OrdersStruct &order() const { return m_order; }
+    bool hasClient() const { return !m_order.clientId().isEmpty(); }
+    CvMoney subtotal() const;
+
+    FormFieldController<QString> balanceController;               // "Saldo a usar"
+    FormFieldController<std::optional<QString>> radioButtonValue; // the discount kind
+    FormFieldController<QString> fixedAmountController;           // "Monto Fijo"
+    FormFieldController<QString> percentageController;            // "Porcentaje"
+
+    // The client's available balance; none until it has been read.
+    const std::optional<CvMoney> &availableBalance() const { return m_availableBalance; }
+    // Reads the client's newest balance (only for an order with a client). When it arrives and
+    // the balance field is empty or "0", the field takes the whole balance.
+    QCoro::Task<> loadBalance();
+
+    // "Aplicar descuentos": true when the discounts were written (the dialog closes); false
+    // when nothing was sent (the balance is still unknown, a value is out of range, a field
+    // does not read as an amount) or the backend refused.
+    QCoro::Task<bool> save();
+    const ApiCallResponse &saveResponse() const { return m_saveResponse; }
+
+signals:
+    void changed();
+
+protected:
+    void initState(QObject *) override {}
+    void dispose() override {}
+
+private:
+    CvSession &m_session;
+    OrdersStruct m_order;
+    std::optional<CvMoney> m_availableBalance;
+    ApiCallResponse m_balanceResponse;
+    ApiCallResponse m_saveResponse;
+};

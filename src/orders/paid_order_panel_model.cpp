@@ -1,0 +1,188 @@
+#include "orders/paid_order_panel_model.h"
+
+#include "actions/error_actions.h"
+#include "app_state.h"
+#include "backend/api_requests/api_calls/invoices_group.h"
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/app_settings.h"
+#include "backend/schema/structs/order_invoices_struct.h"
+#include "corvane/util/corvane_util.h"
+#include "corvane/util/custom_functions.h"
+#include "session/cv_session.h"
+#include "session/order_screens.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+QJsonObject firstRowOf(const ApiCallResponse &response)
+{
+    const QJsonArray rows = response.jsonBody.toArray();
+    return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+}
+
+QCoro::Task<> runCallback(CvAsyncAction callback)
+{
+    if (callback)
+        co_await callback();
+}
+
+} // namespace
+
+PaidOrderPanelModel::PaidOrderPanelModel(CvSession &session, QObject *parent)
+    : CorvaneModel(parent), m_session(session)
+{
+}
+
+PaidOrderPanelModel::~PaidOrderPanelModel() = default;
+
+QString PaidOrderPanelModel::momentText(const QString &backendMoment, const std::optional<QDateTime> &now)
+{
+    const std::optional<QDateTime> local = stringToDateTimeLocal(backendMoment);
+    const QString locale = QStringLiteral("es");
+    return QStringLiteral(" el día ") + dateTimeFormat(QStringLiteral("dd/MM/yy"), local, locale, now) +
+           QStringLiteral(" a las ") + dateTimeFormat(QStringLiteral("HH:mm:ss"), local, locale, now) +
+           QStringLiteral(" (") + dateTimeFormat(QStringLiteral("relative"), local, locale, now) +
+           QStringLiteral(")");
+}
+
+QCoro::Task<> PaidOrderPanelModel::readPayments(QString orderId)
+{
+    QPointer<PaidOrderPanelModel> self(this);
+    const quint64 generation = ++m_paymentsGeneration;
+    GetOrderPaymentMethodsCall::Args args;
+    args.orderId = orderId;
+    args.userRoleId = m_session.currentUserRoleId();
+    const ApiCallResponse response =
+        co_await OrdersGroup::getOrderPaymentMethodsCall.call(m_session.api(), args);
+    if (!self || generation != m_paymentsGeneration)
+        co_return;
+    // A failed read shows as no payments rather than as rows of an error body.
+    QList<OrderPaymentMethodsStruct> rows;
+    if (response.succeeded())
+        for (const QJsonValue &row : response.jsonBody.toArray())
+            if (const std::optional<OrderPaymentMethodsStruct> payment =
+                    OrderPaymentMethodsStruct::maybeFromMap(row))
+                rows.append(*payment);
+    m_payments = rows;
+    m_paymentsAnswered = true;
+    emit changed();
+}
+
+QString PaidOrderPanelModel::methodName(const QString &paymentMethodId) const
+{
+    for (const PaymentMethodsStruct &method : m_session.appState().cacheManager().paymentMethods())
+        if (method.paymentMethodId() == paymentMethodId)
+            return method.paymentMethodName();
+    return QString();
+}
+
+bool PaidOrderPanelModel::loyaltyActive() const
+{
+    const CompaniesStruct company = m_session.appState().currentCompany().company();
+    return company.firstTimeBonus() || company.cashbackPerOrder();
+}
+
+QString PaidOrderPanelModel::redeemAddress(const OrdersStruct &order) const
+{
+    return m_session.settings().value(QStringLiteral("productWebsiteUrl")) +
+           QStringLiteral("/redeem?order_id=") + order.orderId();
+}
+
+QCoro::Task<> PaidOrderPanelModel::printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items)
+{
+    co_await m_session.orderScreens().printControlTicket(order, items);
+}
+
+QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<SubOrderItemsStruct> items,
+                                                      QString orderInvoiceId)
+{
+    QPointer<PaidOrderPanelModel> self(this);
+    CvSession &session = m_session;
+    GetOrderInvoiceByIDCall::Args linkArgs;
+    linkArgs.orderInvoiceId = orderInvoiceId;
+    linkArgs.userRoleId = session.currentUserRoleId();
+    const ApiCallResponse link =
+        co_await InvoicesGroup::getOrderInvoiceByIDCall.call(session.api(), linkArgs);
+    if (self)
+        m_invoiceLinkResponse = link;
+    if (!link.succeeded()) {
+        co_await checkApiError(session, link);
+        co_return false;
+    }
+    const QString argInvoiceId =
+        OrderInvoicesStruct::fromMap(firstRowOf(link)).value_or(OrderInvoicesStruct()).argInvoiceId();
+    const auto missing = [&session]() {
+        return criticalError(session, QStringLiteral("No se encontró la factura de ningún pais."), true,
+                             QStringLiteral("No se encontró la factura."));
+    };
+    if (argInvoiceId.isEmpty()) {
+        co_await missing();
+        co_return false;
+    }
+    GetArgInvoiceByIDCall::Args invoiceArgs;
+    invoiceArgs.argInvoiceId = argInvoiceId;
+    invoiceArgs.userRoleId = session.currentUserRoleId();
+    const ApiCallResponse invoice =
+        co_await InvoicesGroup::getArgInvoiceByIDCall.call(session.api(), invoiceArgs);
+    if (self)
+        m_argInvoiceResponse = invoice;
+    if (!invoice.succeeded()) {
+        co_await checkApiError(session, invoice);
+        co_return false;
+    }
+    const QJsonArray rows = invoice.jsonBody.toArray();
+    const std::optional<ArgInvoicesStruct> read =
+        rows.isEmpty() ? std::nullopt : ArgInvoicesStruct::fromMap(rows.first().toObject());
+    if (!read) {
+        co_await missing();
+        co_return false;
+    }
+    co_await session.orderScreens().printArgTicket(order, items, *read);
+    co_return true;
+}
+
+QCoro::Task<> PaidOrderPanelModel::viewInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items)
+{
+    QPointer<PaidOrderPanelModel> self(this);
+    co_await printInvoiceOf(order, items, order.orderInvoiceId());
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<> PaidOrderPanelModel::generateInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items,
+                                                   CvAsyncAction refreshCallback)
+{
+    QPointer<PaidOrderPanelModel> self(this);
+    CvSession &session = m_session;
+    co_await session.orderScreens().issueInvoice(order);
+    co_await runCallback(refreshCallback);
+    // The sheet tells nothing back; the order read again says whether it now has an invoice, and
+    // then that invoice is printed.
+    GetOrderCall::Args args;
+    args.orderId = order.orderId();
+    args.userRoleId = session.currentUserRoleId();
+    const ApiCallResponse response = co_await OrdersGroup::getOrderCall.call(session.api(), args);
+    const OrdersStruct now = OrdersStruct::fromMap(firstRowOf(response)).value_or(OrdersStruct());
+    if (response.succeeded() && !now.orderInvoiceId().isEmpty())
+        co_await printInvoiceOf(now, items, now.orderInvoiceId());
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<> PaidOrderPanelModel::printLoyaltyTicket(OrdersStruct order)
+{
+    co_await m_session.orderScreens().printLoyaltyTicket(order);
+}
+
+void PaidOrderPanelModel::redeem(const OrdersStruct &order)
+{
+    m_session.orderScreens().openAddress(redeemAddress(order));
+}
+
+void PaidOrderPanelModel::goToSettings()
+{
+    m_session.orderScreens().openSettings();
+}

@@ -1,0 +1,252 @@
+#include "orders/paid_order_panel_widget.h"
+
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_progress_indicator.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/util/cv_money.h"
+#include "orders/order_view_kit.h"
+#include "ui/shared/empty_list_widget.h"
+#include "ui/shared/shell_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> readPaymentsOf(QPointer<PaidOrderPanelModel> model, QString orderId)
+{
+    if (model)
+        co_await model->readPayments(orderId);
+}
+
+QLabel *wrapped(QWidget *parent, appStyle::Text text, appStyle::Tone tone, const QString &content)
+{
+    QLabel *label = orderViewKit::label(parent, text, tone, content);
+    label->setWordWrap(true);
+    return label;
+}
+
+// "La orden fue <b>CERRADA</b> el día …": the word in semibold, the rest as it comes.
+QLabel *momentLine(QWidget *parent, const QString &word, const QString &moment)
+{
+    QLabel *label = orderViewKit::label(parent, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setText(QStringLiteral("La orden fue <span style=\"font-weight:600\">") + word.toHtmlEscaped() +
+                   QStringLiteral("</span>") + PaidOrderPanelModel::momentText(moment).toHtmlEscaped());
+    return label;
+}
+
+} // namespace
+
+PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct order,
+                                           QList<SubOrderItemsStruct> items, CvAsyncAction refreshCallback,
+                                           PaidOrderPanelModel *model, QWidget *parent)
+    : QFrame(parent), m_session(session), m_model(this, model, session), m_order(std::move(order)),
+      m_items(std::move(items)), m_spinner(new CvProgressIndicator(50)), m_payments(new QWidget(this)),
+      m_paymentColumn(new QVBoxLayout(m_payments)), m_loyaltyText(nullptr)
+{
+    setObjectName(QStringLiteral("PaidOrderPanelWidget"));
+    appStyle::setSurface(this, appStyle::Surface::card);
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    // Style sheet: the paid card's border takes the success colour, which the surfaces lack.
+    setStyleSheet(
+        QStringLiteral("#PaidOrderPanelWidget { border: 1px solid %1; }").arg(theme.success().name()));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    QLabel *check = shellStyle::iconLabel(QStringLiteral("check_circle"), 28, this);
+    shellStyle::setIconColor(check, theme.success());
+    header->addWidget(check);
+    header->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                          QStringLiteral("¡Pagado!")),
+                      1);
+    column->addLayout(header);
+    column->addWidget(momentLine(this, QStringLiteral("CERRADA"), m_order.closingAt()));
+    column->addWidget(momentLine(this, QStringLiteral("PAGADA"), m_order.paidAt()));
+    column->addWidget(orderViewKit::divider(this));
+
+    column->addWidget(orderViewKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                          QStringLiteral("Métodos de Pagos")));
+    column->addWidget(wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+                              QStringLiteral("La orden fue pagada con los siguientes métodos de pagos:")));
+    auto *spinnerRow = new QHBoxLayout;
+    spinnerRow->addStretch(1);
+    m_spinner->setParent(this);
+    spinnerRow->addWidget(m_spinner);
+    spinnerRow->addStretch(1);
+    column->addLayout(spinnerRow);
+    m_paymentColumn->setContentsMargins(0, 0, 0, 0);
+    m_paymentColumn->setSpacing(6);
+    column->addWidget(m_payments);
+    column->addWidget(orderViewKit::divider(this));
+
+    QPointer<PaidOrderPanelModel> held(m_model.get());
+    const OrdersStruct shown = m_order;
+    const QList<SubOrderItemsStruct> rows = m_items;
+    column->addWidget(orderViewKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                          QStringLiteral("Impresión de Tickets y Facturas Fiscales")));
+    column->addWidget(wrapped(
+        this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+        QStringLiteral(
+            "Es posible imprimir de nuevo el Ticket de Control y si ya emitiste la factura fiscal, también "
+            "puedes volver a imprimirla. Si aún no la generaste para esta orden, tienes la opción de "
+            "hacerlo.")));
+    column->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Imprimir Ticket de Control"),
+                                                   [held, shown, rows]() -> QCoro::Task<> {
+                                                       if (held)
+                                                           co_await held->printControlTicket(shown, rows);
+                                                   }));
+    if (m_order.hasOrderInvoiceId() && !m_order.orderInvoiceId().isEmpty()) {
+        column->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Ver Factura Fiscal"),
+                                                       [held, shown, rows]() -> QCoro::Task<> {
+                                                           if (held)
+                                                               co_await held->viewInvoice(shown, rows);
+                                                       }));
+    } else {
+        column->addWidget(orderViewKit::filledButton(this, QStringLiteral("Generar Factura Fiscal"),
+                                                     [held, shown, rows, refreshCallback]() -> QCoro::Task<> {
+                                                         if (held)
+                                                             co_await held->generateInvoice(shown, rows,
+                                                                                            refreshCallback);
+                                                     }));
+    }
+    column->addWidget(orderViewKit::divider(this));
+
+    column->addWidget(orderViewKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                          QStringLiteral("Fidelización")));
+    if (!m_model->loyaltyActive()) {
+        m_loyaltyText = wrapped(
+            this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+            QStringLiteral("Activa la fidelización para poder brindar beneficios a tus clientes desde "
+                           "la sección de configuración"));
+        column->addWidget(m_loyaltyText);
+        column->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Ir a configuración"),
+                                                       [held]() -> QCoro::Task<> {
+                                                           if (held)
+                                                               held->goToSettings();
+                                                           co_return;
+                                                       }));
+    } else if (m_order.clientId().isEmpty()) {
+        m_loyaltyText = wrapped(
+            this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+            QStringLiteral(
+                "Imprime el recibo de fidelización y entrégalo a los clientes para que puedan escanear el "
+                "código QR y canjear sus beneficios, incentivando que regresen."));
+        column->addWidget(m_loyaltyText);
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(12);
+        pair->addWidget(
+            orderViewKit::filledButton(this, QStringLiteral("Imprimir QR"), [held, shown]() -> QCoro::Task<> {
+                if (held)
+                    co_await held->printLoyaltyTicket(shown);
+            }));
+        pair->addWidget(
+            orderViewKit::outlinedButton(this, QStringLiteral("Canjear"), [held, shown]() -> QCoro::Task<> {
+                if (held)
+                    held->redeem(shown);
+                co_return;
+            }));
+        column->addLayout(pair);
+    } else {
+        m_loyaltyText = wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+                                QStringLiteral("La orden ya fue canjeada."));
+        column->addWidget(m_loyaltyText);
+    }
+
+    connect(m_model.get(), &PaidOrderPanelModel::changed, this, &PaidOrderPanelWidget::redrawPayments);
+    redrawPayments();
+    auto reading = readPaymentsOf(held, m_order.orderId());
+}
+
+PaidOrderPanelWidget::~PaidOrderPanelWidget() = default;
+
+void PaidOrderPanelWidget::redrawPayments()
+{
+    const bool answered = m_model->hasPaymentsAnswer();
+    m_spinner->setVisible(!answered);
+    m_payments->setVisible(answered);
+    while (QLayoutItem *item = m_paymentColumn->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (!answered)
+        return;
+    if (m_model->payments().isEmpty()) {
+        m_paymentColumn->addWidget(
+            new EmptyListWidget(QStringLiteral("La orden no tiene métodos de pago."), QString(), m_payments));
+        return;
+    }
+    for (const OrderPaymentMethodsStruct &payment : m_model->payments()) {
+        auto *line = new QFrame(m_payments);
+        line->setObjectName(QStringLiteral("paymentLine"));
+        appStyle::setSurface(line, appStyle::Surface::card);
+        auto *lineColumn = new QVBoxLayout(line);
+        lineColumn->setContentsMargins(12, 8, 12, 8);
+        auto *row = new QHBoxLayout;
+        QLabel *name = orderViewKit::label(line, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
+                                           m_model->methodName(payment.paymentMethodId()));
+        name->setObjectName(QStringLiteral("paymentName"));
+        const std::optional<CvMoney> amount = CvMoney::fromBackendNumber(payment.orderPaymentMethodAmount());
+        QLabel *value = orderViewKit::label(line, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                            amount ? amount->toDisplayText() : QString());
+        value->setObjectName(QStringLiteral("paymentAmount"));
+        row->addWidget(name, 1);
+        row->addWidget(value);
+        lineColumn->addLayout(row);
+        if (!payment.description().isEmpty())
+            lineColumn->addWidget(orderViewKit::label(line, appStyle::Text::bodySmall,
+                                                      appStyle::Tone::secondaryText, payment.description()));
+        m_paymentColumn->addWidget(line);
+    }
+}
+
+QStringList PaidOrderPanelWidget::paymentLines() const
+{
+    QStringList lines;
+    for (QWidget *line : m_payments->findChildren<QWidget *>(QStringLiteral("paymentLine"))) {
+        if (line->isHidden())
+            continue;
+        const auto *name = line->findChild<QLabel *>(QStringLiteral("paymentName"));
+        const auto *amount = line->findChild<QLabel *>(QStringLiteral("paymentAmount"));
+        lines << name->text() + QLatin1Char('|') + amount->text();
+    }
+    return lines;
+}
+
+QStringList PaidOrderPanelWidget::buttonTexts() const
+{
+    QStringList texts;
+    for (CvButtonWidget *candidate : findChildren<CvButtonWidget *>())
+        if (!candidate->isHidden())
+            texts << candidate->shownText().value_or(QString());
+    return texts;
+}
+
+CvButtonWidget *PaidOrderPanelWidget::button(const QString &text) const
+{
+    for (CvButtonWidget *candidate : findChildren<CvButtonWidget *>())
+        if (!candidate->isHidden() && candidate->shownText().value_or(QString()) == text)
+            return candidate;
+    return nullptr;
+}
+
+QString PaidOrderPanelWidget::loyaltyText() const
+{
+    return m_loyaltyText ? m_loyaltyText->text() : QString();
+}
+
+QString PaidOrderPanelWidget::emptyTitle() const
+{
+    for (EmptyListWidget *empty : m_payments->findChildren<EmptyListWidget *>())
+        if (!empty->isHidden())
+            return empty->shownTitle();
+    return QString();
+}

@@ -1,0 +1,47 @@
+#include "orders/payment_view_kit.h"
+
+#include "corvane/controls/corvane_drop_down.h"
+#include "corvane/cv_button_options.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace paymentViewKit {
+
+CorvaneDropDown *dropDown(QWidget *parent, FormFieldController<std::optional<QString>> *controller,
+                          const QStringList &values, const QStringList &labels, const QString &hint,
+                          std::function<void(const std::optional<QString> &)> onChanged)
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(parent);
+    CorvaneDropDown::Options options;
+    options.controller = controller;
+    options.options = values;
+    options.optionLabels = labels;
+    options.hintText = hint;
+    options.onChanged = std::move(onChanged);
+    options.width = CvButtonOptions::infinity;
+    options.fillColor = theme.secondaryBackground();
+    options.textStyle = theme.bodyMedium();
+    options.textStyle.color = theme.primaryText();
+    options.borderColor = theme.alternate();
+    return new CorvaneDropDown(options, parent);
+}
+
+QFrame *framedLine(QWidget *parent, const QString &text, QLabel **shown)
+{
+    auto *box = new QFrame(parent);
+    appStyle::setSurface(box, appStyle::Surface::card);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 12, 16, 12);
+    auto *label = new QLabel(text, box);
+    appStyle::setText(label, appStyle::Text::titleMedium);
+    row->addWidget(label, 1);
+    if (shown)
+        *shown = label;
+    return box;
+}
+
+} // namespace paymentViewKit

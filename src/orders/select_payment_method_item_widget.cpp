@@ -1,0 +1,90 @@
+#include "orders/select_payment_method_item_widget.h"
+
+#include "corvane/controls/corvane_drop_down.h"
+#include "corvane/controls/corvane_text_field.h"
+#include "corvane/corvane_icon_button.h"
+#include "orders/order_view_kit.h"
+#include "orders/payment_view_kit.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<> tellMethod(QPointer<SelectPaymentMethodItemWidget> row,
+                         std::function<QCoro::Task<>(QString)> callback, QString methodId)
+{
+    if (row && callback)
+        co_await callback(methodId);
+}
+
+QCoro::Task<> tellAmount(std::function<QCoro::Task<>(CvMoney)> callback, CvMoney amount)
+{
+    if (callback)
+        co_await callback(amount);
+}
+
+} // namespace
+
+SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)),
+      m_model(this, nullptr, m_options.paymentMethodId, m_options.amount)
+{
+    setObjectName(QStringLiteral("paymentRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    QStringList values;
+    QStringList labels;
+    for (const PaymentMethodsStruct &method : m_options.paymentMethods) {
+        values << method.paymentMethodId();
+        labels << method.paymentMethodName();
+    }
+    QPointer<SelectPaymentMethodItemWidget> self(this);
+    const auto onMethod = m_options.onPaymentMethodChanged;
+    m_dropDown = paymentViewKit::dropDown(this, &m_model->dropDownValueController, values, labels,
+                                          QStringLiteral("Seleccione un método de pago"),
+                                          [self, onMethod](const std::optional<QString> &chosen) {
+                                              if (self && chosen)
+                                                  auto telling = tellMethod(self, onMethod, *chosen);
+                                          });
+    m_dropDown->setObjectName(QStringLiteral("methodDropDown"));
+    row->addWidget(m_dropDown, 3);
+
+    CorvaneTextField::Options amount;
+    amount.label = QStringLiteral("Monto");
+    amount.hint = QStringLiteral("Ingrese un monto");
+    amount.mode = CorvaneTextField::Mode::Amount;
+    amount.amountSign = CvMoney::Sign::allowNegative;
+    m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
+    m_amount->setObjectName(QStringLiteral("amountField"));
+    row->addWidget(m_amount, 2);
+
+    const CvAsyncAction onRemoved = m_options.onRemoved;
+    m_remove = orderViewKit::iconButton(this, QStringLiteral("cancel"), [onRemoved]() -> QCoro::Task<> {
+        if (onRemoved)
+            co_await onRemoved();
+    });
+    m_remove->setObjectName(QStringLiteral("removeButton"));
+    row->addWidget(m_remove, 0, Qt::AlignVCenter);
+
+    m_amountTimer.setSingleShot(true);
+    m_amountTimer.setInterval(50);
+    connect(&m_amountTimer, &QTimer::timeout, this, &SelectPaymentMethodItemWidget::amountSettled);
+    connect(&m_model->amountController, &FormFieldNotifier::valueChanged, this,
+            [this] { m_amountTimer.start(); });
+}
+
+SelectPaymentMethodItemWidget::~SelectPaymentMethodItemWidget() = default;
+
+void SelectPaymentMethodItemWidget::amountSettled()
+{
+    const CvMoney::ParseResult typed = m_model->typedAmount();
+    if (!typed) {
+        m_amount->setErrorText(typed.error);
+        return;
+    }
+    m_amount->clearError();
+    auto telling = tellAmount(m_options.onAmountChanged, *typed.value);
+}
