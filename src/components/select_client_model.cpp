@@ -11,6 +11,20 @@
 #include <QJsonObject>
 #include <QPointer>
 
+namespace {
+
+// The balance of the newest balance row; 0 without a row or a balance.
+CvMoney newestBalance(const ApiCallResponse &response)
+{
+    const QJsonArray rows = response.jsonBody.toArray();
+    if (rows.isEmpty())
+        return CvMoney();
+    const double balance = rows.first().toObject().value(QStringLiteral("balance")).toDouble();
+    return CvMoney::fromBackendNumber(balance).value_or(CvMoney());
+}
+
+} // namespace
+
 SelectClientModel::SelectClientModel(CvSession &session, QObject *parent)
     : CorvaneModel(parent), m_session(session)
 {
@@ -76,10 +90,7 @@ QCoro::Task<> SelectClientModel::readBalance()
     }
     if (!self || generation != m_generation)
         co_return;
-    const QJsonArray rows = response.jsonBody.toArray();
-    const QJsonObject first = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
-    m_balance =
-        CvMoney::fromBackendNumber(first.value(QStringLiteral("balance")).toDouble()).value_or(CvMoney());
+    m_balance = newestBalance(response);
     emit changed();
 }
 

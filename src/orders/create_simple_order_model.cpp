@@ -21,6 +21,22 @@ QCoro::Task<> configure(CvSession *session)
     co_await session->orderScreens().configureSimpleOrders();
 }
 
+// The first created row of the answer; an empty record when there is none.
+OrdersStruct firstOrder(const ApiCallResponse &response)
+{
+    const QJsonArray rows = response.jsonBody.toArray();
+    if (rows.isEmpty())
+        return OrdersStruct();
+    return OrdersStruct::fromMap(rows.first().toObject()).value_or(OrdersStruct());
+}
+
+// The loyalty ticket of the order the answer created.
+QCoro::Task<> loyaltyTicket(OrderScreens &screens, ApiCallResponse response)
+{
+    OrdersStruct created = firstOrder(response);
+    co_await screens.printLoyaltyTicket(created);
+}
+
 } // namespace
 
 CreateSimpleOrderModel::CreateSimpleOrderModel(CvSession &session, QString sectorId, CvAsyncAction onDone,
@@ -102,35 +118,47 @@ QCoro::Task<bool> CreateSimpleOrderModel::mayRedeem()
     co_return false;
 }
 
+CreateSimpleOrderCall::Args CreateSimpleOrderModel::creationArgs() const
+{
+    const UserPreferencesStruct &preferences = m_session.appState().userPreferences();
+    const CvMoney total = this->total();
+    OrderedJson line = OrderedJson::object();
+    line.insert(QStringLiteral("payment_method_id"), preferences.defaultPaymentMethodId());
+    line.insert(QStringLiteral("order_payment_method_amount"), total.toBodyNumber());
+    QList<OrderedJson> lines;
+    lines.append(line);
+    CreateSimpleOrderCall::Args args;
+    args.orderPaymentMethodsJson = lines;
+    args.cashRegisterId = preferences.defaultCashRegisterId();
+    args.sectorId = m_sectorId;
+    if (hasRedemption()) {
+        args.clientId = *m_redemptionClientId;
+        args.discountToApply = m_redemption->toDouble();
+    }
+    args.total = total.toDouble();
+    args.userRoleId = m_session.currentUserRoleId();
+    return args;
+}
+
+void CreateSimpleOrderModel::replacePaymentLines()
+{
+    OrderPaymentMethodsStruct line;
+    line.setPaymentMethodId(m_session.appState().userPreferences().defaultPaymentMethodId());
+    line.setOrderPaymentMethodAmount(total().toDouble());
+    m_paymentLines.clear();
+    m_paymentLines.append(line);
+    emit changed();
+}
+
 QCoro::Task<bool> CreateSimpleOrderModel::create()
 {
     if (!mainEnabled())
         co_return false;
     QPointer<CreateSimpleOrderModel> self(this);
     CvSession &session = m_session;
-    const UserPreferencesStruct &preferences = session.appState().userPreferences();
-    const CvMoney total = this->total();
-
-    OrderPaymentMethodsStruct line;
-    line.setPaymentMethodId(preferences.defaultPaymentMethodId());
-    line.setOrderPaymentMethodAmount(total.toDouble());
-    m_paymentLines = {line};
-    emit changed();
-    OrderedJson lineMap = OrderedJson::object();
-    lineMap.insert(QStringLiteral("payment_method_id"), preferences.defaultPaymentMethodId());
-    lineMap.insert(QStringLiteral("order_payment_method_amount"), total.toBodyNumber());
-
+    replacePaymentLines();
     const bool redeemed = hasRedemption();
-    CreateSimpleOrderCall::Args args;
-    args.orderPaymentMethodsJson = QList<OrderedJson>{lineMap};
-    args.cashRegisterId = preferences.defaultCashRegisterId();
-    args.sectorId = m_sectorId;
-    if (redeemed) {
-        args.clientId = *m_redemptionClientId;
-        args.discountToApply = m_redemption->toDouble();
-    }
-    args.total = total.toDouble();
-    args.userRoleId = session.currentUserRoleId();
+    const CreateSimpleOrderCall::Args args = creationArgs();
     const CvAsyncAction onDone = m_onDone;
     const ApiCallResponse response = co_await OrdersGroup::createSimpleOrderCall.call(session.api(), args);
     if (self) {
@@ -142,10 +170,7 @@ QCoro::Task<bool> CreateSimpleOrderModel::create()
         co_return false;
     }
     if (!redeemed) {
-        const QJsonArray rows = response.jsonBody.toArray();
-        const std::optional<OrdersStruct> order =
-            rows.isEmpty() ? std::nullopt : OrdersStruct::fromMap(rows.first().toObject());
-        co_await session.orderScreens().printLoyaltyTicket(order.value_or(OrdersStruct()));
+        co_await loyaltyTicket(session.orderScreens(), response);
     }
     if (onDone)
         co_await onDone();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/api_requests/api_call_response.h"
+#include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/structs/order_payment_methods_struct.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/model/form_field_controller.h"
@@ -73,6 +74,10 @@ protected:
     void dispose() override {}
 
 private:
+    // The request of the main button, and the one payment line it carries.
+    CreateSimpleOrderCall::Args creationArgs() const;
+    void replacePaymentLines();
+
     CvSession &m_session;
     QString m_sectorId;
     CvAsyncAction m_onDone;

@@ -202,7 +202,8 @@ QCoro::Task<> CreateSimpleOrderWidget::redeem()
     if (!m_amount->validate())
         co_return;
     QPointer<CreateSimpleOrderModel> model(m_model.get());
-    if (!co_await model->mayRedeem() || !self || !model)
+    const bool mayRedeem = co_await model->mayRedeem();
+    if (!mayRedeem || !self || !model)
         co_return;
     DiscountsSimpleModel::RedemptionChanged onChanged = [model](std::optional<CvMoney> amount,
                                                                 std::optional<QString> clientId) {

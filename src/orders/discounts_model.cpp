@@ -31,6 +31,15 @@ QCoro::Task<> refuse(CvSession &session, QString title, QString description)
     co_await session.prompts().showError(request);
 }
 
+// The balance of the newest balance row; 0 without a row or a balance.
+CvMoney newestBalance(const ApiCallResponse &response)
+{
+    const QJsonArray rows = response.jsonBody.toArray();
+    if (rows.isEmpty())
+        return CvMoney();
+    return money(rows.first().toObject().value(QStringLiteral("balance")).toDouble());
+}
+
 } // namespace
 
 DiscountsModel::DiscountsModel(CvSession &session, OrdersStruct order, QObject *parent)
@@ -70,9 +79,7 @@ QCoro::Task<> DiscountsModel::loadBalance()
     if (!self)
         co_return;
     m_balanceResponse = response;
-    const QJsonArray rows = response.jsonBody.toArray();
-    const QJsonObject first = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
-    m_availableBalance = money(first.value(QStringLiteral("balance")).toDouble());
+    m_availableBalance = newestBalance(response);
     const QString typed = balanceController.value().trimmed();
     if (typed.isEmpty() || typed == QStringLiteral("0"))
         balanceController.setValue(amountText::fieldText(*m_availableBalance));

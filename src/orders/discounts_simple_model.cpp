@@ -64,6 +64,9 @@ QCoro::Task<bool> DiscountsSimpleModel::apply()
 QCoro::Task<> DiscountsSimpleModel::clientRemoved()
 {
     const RedemptionChanged callback = m_onRedemptionChanged;
-    if (callback)
-        co_await callback(std::nullopt, std::nullopt);
+    if (callback) {
+        const std::optional<CvMoney> noAmount;
+        const std::optional<QString> noClient;
+        co_await callback(noAmount, noClient);
+    }
 }

@@ -132,7 +132,10 @@ QCoro::Task<bool> DiscountsWidget::save()
     if (!CorvaneTextField::validateAll(fields))
         co_return false;
     QPointer<DiscountsModel> model(m_model.get());
-    co_return model &&co_await model->save();
+    if (!model)
+        co_return false;
+    const bool saved = co_await model->save();
+    co_return saved;
 }
 
 QCoro::Task<> DiscountsWidget::openAndWait(CvSession &session, QWidget *parent, OrdersStruct order)

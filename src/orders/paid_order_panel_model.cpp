@@ -23,6 +23,14 @@ QJsonObject firstRowOf(const ApiCallResponse &response)
     return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
 }
 
+std::optional<ArgInvoicesStruct> firstInvoice(const ApiCallResponse &response)
+{
+    const QJsonArray rows = response.jsonBody.toArray();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return ArgInvoicesStruct::fromMap(rows.first().toObject());
+}
+
 QCoro::Task<> runCallback(CvAsyncAction callback)
 {
     if (callback)
@@ -133,9 +141,7 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
         co_await checkApiError(session, invoice);
         co_return false;
     }
-    const QJsonArray rows = invoice.jsonBody.toArray();
-    const std::optional<ArgInvoicesStruct> read =
-        rows.isEmpty() ? std::nullopt : ArgInvoicesStruct::fromMap(rows.first().toObject());
+    const std::optional<ArgInvoicesStruct> read = firstInvoice(invoice);
     if (!read) {
         co_await missing();
         co_return false;
@@ -147,7 +153,8 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
 QCoro::Task<> PaidOrderPanelModel::viewInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items)
 {
     QPointer<PaidOrderPanelModel> self(this);
-    co_await printInvoiceOf(order, items, order.orderInvoiceId());
+    const QString orderInvoiceId = order.orderInvoiceId();
+    co_await printInvoiceOf(order, items, orderInvoiceId);
     if (self)
         emit changed();
 }
@@ -166,8 +173,10 @@ QCoro::Task<> PaidOrderPanelModel::generateInvoice(OrdersStruct order, QList<Sub
     args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response = co_await OrdersGroup::getOrderCall.call(session.api(), args);
     const OrdersStruct now = OrdersStruct::fromMap(firstRowOf(response)).value_or(OrdersStruct());
-    if (response.succeeded() && !now.orderInvoiceId().isEmpty())
-        co_await printInvoiceOf(now, items, now.orderInvoiceId());
+    if (response.succeeded() && !now.orderInvoiceId().isEmpty()) {
+        const QString orderInvoiceId = now.orderInvoiceId();
+        co_await printInvoiceOf(now, items, orderInvoiceId);
+    }
     if (self)
         emit changed();
 }

@@ -180,6 +180,16 @@ QList<CashRegistersStruct> PayOrderModel::offeredRegisters() const
     return registers;
 }
 
+PayOrderModel::Line PayOrderModel::changeLine(CvMoney amount) const
+{
+    const std::optional<PaymentMethodsStruct> method = changeMethod();
+    Line line;
+    line.orderId = m_orderId;
+    line.paymentMethodId = method ? method->paymentMethodId() : QString();
+    line.amount = amount;
+    return line;
+}
+
 QCoro::Task<bool> PayOrderModel::pay()
 {
     QPointer<PayOrderModel> self(this);
@@ -196,8 +206,7 @@ QCoro::Task<bool> PayOrderModel::pay()
     // The change goes out as one more line, so that what is sent adds up to the total.
     bool changeAppended = false;
     if (const std::optional<CvMoney> excess = change()) {
-        const std::optional<PaymentMethodsStruct> method = changeMethod();
-        m_lines.append(Line{m_orderId, method ? method->paymentMethodId() : QString(), -*excess});
+        m_lines.append(changeLine(-*excess));
         changeAppended = true;
         emit changed();
     }

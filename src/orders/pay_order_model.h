@@ -99,6 +99,9 @@ protected:
     void dispose() override {}
 
 private:
+    // The line of the change handed back: the change method and a negative amount.
+    Line changeLine(CvMoney amount) const;
+
     CvSession &m_session;
     QString m_orderId;
     CvMoney m_total;

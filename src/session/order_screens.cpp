@@ -2,12 +2,22 @@
 
 #include <QDebug>
 
+namespace {
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
 // The screens below came after the first implementations of this interface; one that does not
 // draw them opens nothing.
 
-QCoro::Task<> OrderScreens::createSimpleOrder(QString, CvAsyncAction)
+QCoro::Task<> OrderScreens::createSimpleOrder(QString sectorId, CvAsyncAction onDone)
 {
-    qInfo() << "The simple-order dialog is not available";
+    Q_UNUSED(onDone)
+    qInfo() << "The simple-order dialog is not available for sector" << sectorId;
     co_return;
 }
 
@@ -17,21 +27,24 @@ QCoro::Task<> OrderScreens::configureSimpleOrders()
     co_return;
 }
 
-QCoro::Task<> OrderScreens::printArgTicket(OrdersStruct, QList<SubOrderItemsStruct>, ArgInvoicesStruct)
+QCoro::Task<> OrderScreens::printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct> items,
+                                           ArgInvoicesStruct invoice)
 {
-    qInfo() << "The invoice ticket cannot be printed here";
+    Q_UNUSED(items)
+    Q_UNUSED(invoice)
+    qInfo() << "The invoice ticket of order" << order.orderId() << "cannot be printed here";
     co_return;
 }
 
-QCoro::Task<> OrderScreens::printLoyaltyTicket(OrdersStruct)
+QCoro::Task<> OrderScreens::printLoyaltyTicket(OrdersStruct order)
 {
-    qInfo() << "The loyalty ticket cannot be printed here";
-    co_return;
+    qInfo() << "The loyalty ticket of order" << order.orderId() << "cannot be printed here";
+    return nothing();
 }
 
-void OrderScreens::openAddress(QString)
+void OrderScreens::openAddress(QString address)
 {
-    qInfo() << "No browser to open an address in";
+    qInfo() << "No browser to open" << address << "in";
 }
 
 void OrderScreens::openSettings()

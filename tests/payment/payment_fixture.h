@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "session/cv_session.h"
+#include "support/loopback_server.h"
+#include "support/run_sync.h"
+#include "support/test_session.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// A signed-in session of the company "c1", branch "b1" and user role "r1", whose cache holds
+// the payment methods card, cash and the change method, and two cash registers of the sector
+// "hall" (one in another branch), with the backend on a loopback server.
+namespace payment_test {
+
+inline PaymentMethodsStruct method(const QString &id, const QString &name, bool change = false,
+                                   const QString &company = QStringLiteral("c1"))
+{
+    PaymentMethodsStruct row;
+    row.setPaymentMethodId(id);
+    row.setPaymentMethodName(name);
+    row.setCompanyId(company);
+    row.setIsChange(change);
+    return row;
+}
+
+inline CashRegistersStruct cashRegister(const QString &id, const QString &name, const QString &branch,
+                                        const QString &sector)
+{
+    CashRegistersStruct row;
+    row.setCashRegisterId(id);
+    row.setCashRegisterName(name);
+    row.setBranchId(branch);
+    row.setSectorId(sector);
+    return row;
+}
+
+class Fixture
+{
+public:
+    Fixture()
+    {
+        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+        velmora::test::runSync(session->auth().signIn(
+            QStringLiteral("u1"), QStringLiteral("token-1"), QStringLiteral("refresh-1"),
+            QDateTime::currentDateTime().addSecs(3600), std::nullopt));
+        CacheManagerStruct cache;
+        cache.setPaymentMethods(QList<PaymentMethodsStruct>{
+            method(QStringLiteral("card"), QStringLiteral("Tarjeta")),
+            method(QStringLiteral("change"), QStringLiteral("Vuelto"), true),
+            method(QStringLiteral("cash"), QStringLiteral("Efectivo")),
+            method(QStringLiteral("foreign"), QStringLiteral("Ajeno"), false, QStringLiteral("c2"))});
+        cache.setCashRegisters(
+            QList<CashRegistersStruct>{cashRegister(QStringLiteral("reg-1"), QStringLiteral("Caja salón"),
+                                                    QStringLiteral("b1"), QStringLiteral("hall")),
+                                       cashRegister(QStringLiteral("reg-2"), QStringLiteral("Caja norte"),
+                                                    QStringLiteral("b2"), QStringLiteral("hall")),
+                                       cashRegister(QStringLiteral("reg-3"), QStringLiteral("Caja barra"),
+                                                    QStringLiteral("b1"), QStringLiteral("bar"))});
+        session->appState().setCacheManager(cache);
+        CurrentCompanyStruct current;
+        CompaniesStruct company;
+        company.setCompanyId(QStringLiteral("c1"));
+        BranchesStruct branch;
+        branch.setBranchId(QStringLiteral("b1"));
+        UserRolesStruct role;
+        role.setUserRoleId(QStringLiteral("r1"));
+        current.setCompany(company);
+        current.setBranch(branch);
+        current.setUserRole(role);
+        session->appState().setCurrentCompany(current);
+    }
+
+    // The requests to one REST path ("/rest/v1/rpc/fn_pay_order").
+    QList<velmora::test::RecordedRequest> requestsTo(const QByteArray &path) const
+    {
+        QList<velmora::test::RecordedRequest> found;
+        for (const velmora::test::RecordedRequest &request : server.requests())
+            if (request.path() == path)
+                found.append(request);
+        return found;
+    }
+
+    velmora::test::LoopbackServer server;
+    velmora::test::TestSession session;
+};
+
+inline velmora::test::ScriptedReply reply(int status, const QByteArray &body)
+{
+    velmora::test::ScriptedReply answer;
+    answer.status = status;
+    answer.body = body;
+    return answer;
+}
+
+// A request body without the blanks and line breaks the writer lays out, strings kept as sent.
+inline QByteArray compact(const QByteArray &body)
+{
+    QByteArray out;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : body) {
+        if (inString) {
+            out.append(c);
+            const bool wasEscaped = escaped;
+            escaped = !escaped && c == '\\';
+            if (c == '"' && !wasEscaped)
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+            out.append(c);
+    }
+    return out;
+}
+
+inline const QByteArray kRefusal =
+    R"({"code":"P0001","details":null,"hint":null,"message":"La orden ya fue pagada."})";
+
+} // namespace payment_test
