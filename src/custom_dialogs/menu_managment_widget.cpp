@@ -8,11 +8,16 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
+#include "custom_dialogs/crud/crud_category_widget.h"
+#include "custom_dialogs/crud/crud_product_variant_widget.h"
+#include "custom_dialogs/crud/crud_product_widget.h"
+#include "custom_dialogs/crud/crud_subcategory_widget.h"
 #include "items/menu_category_item_widget.h"
 #include "items/menu_create_row_widget.h"
 #include "items/menu_product_item_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/empty_list_widget.h"
+#include "ui/shared/record_dialog_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,6 +233,11 @@ QString MenuManagmentWidget::productTitle() const
     return m_productTitle->text();
 }
 
+RecordDialogFrame *MenuManagmentWidget::openDialog() const
+{
+    return m_openDialog;
+}
+
 CvButtonWidget *MenuManagmentWidget::createCategoryButton() const
 {
     return m_createCategory ? m_createCategory->button() : nullptr;
@@ -261,6 +271,17 @@ MenuCategoryItemWidget *MenuManagmentWidget::makeCategoryItem()
             &MenuManagmentModel::selectCategory);
     connect(item, &MenuCategoryItemWidget::subcategoryPressed, m_model.get(),
             &MenuManagmentModel::selectSubcategory);
+    connect(item, &MenuCategoryItemWidget::categoryEditPressed, this,
+            [this](const CategoriesStruct &category) {
+                openRecordDialog(CrudCategoryWidget::dialog(m_session, category), false);
+            });
+    connect(item, &MenuCategoryItemWidget::createSubcategoryPressed, this, [this](const QString &categoryId) {
+        openRecordDialog(CrudSubcategoryWidget::dialog(m_session, std::nullopt, categoryId), false);
+    });
+    connect(item, &MenuCategoryItemWidget::subcategoryEditPressed, this,
+            [this](const SubcategoriesStruct &subcategory, const QString &categoryId) {
+                openRecordDialog(CrudSubcategoryWidget::dialog(m_session, subcategory, categoryId), false);
+            });
     return item;
 }
 
@@ -269,6 +290,22 @@ MenuProductItemWidget *MenuManagmentWidget::makeProductItem()
     auto *item = new MenuProductItemWidget(isEditing());
     connect(item, &MenuProductItemWidget::variantPicked, this,
             [this](const ProductVariantsStruct &variant) { finish(variant); });
+    connect(item, &MenuProductItemWidget::productEditPressed, this,
+            [this](const ProductsStruct &product, const std::optional<ProductVariantsStruct> &variant) {
+                CrudProductModel::Params params;
+                params.product = product;
+                params.categoryId = m_model->selectedCategoryId();
+                params.subcategoryId = m_model->selectedSubcategoryId();
+                params.productVariant = variant;
+                openRecordDialog(CrudProductWidget::dialog(m_session, params), true);
+            });
+    connect(item, &MenuProductItemWidget::createVariantPressed, this, [this](const QString &productId) {
+        openRecordDialog(CrudProductVariantWidget::dialog(m_session, std::nullopt, productId), true);
+    });
+    connect(item, &MenuProductItemWidget::variantEditPressed, this,
+            [this](const ProductVariantsStruct &variant, const QString &productId) {
+                openRecordDialog(CrudProductVariantWidget::dialog(m_session, variant, productId), true);
+            });
     return item;
 }
 
@@ -328,10 +365,14 @@ void MenuManagmentWidget::refreshProducts()
     m_shownSide = side;
 }
 
-void MenuManagmentWidget::openRecordDialog(QWidget *content, bool closesOnOutsidePress)
+void MenuManagmentWidget::openRecordDialog(RecordDialogFrame *dialog, bool closesOnOutsidePress)
 {
+    // Some record dialogs close on a press outside them (without the unsaved-input question),
+    // which the frame's own opener never does; so the overlay is made here.
     auto *overlay =
-        new CvModalOverlay(this, content, CvModalOverlay::Placement::Centered, closesOnOutsidePress);
+        new CvModalOverlay(this, dialog, CvModalOverlay::Placement::Centered, closesOnOutsidePress);
+    connect(dialog, &RecordDialogFrame::finished, overlay, [overlay] { overlay->finishWith(QVariant()); });
+    m_openDialog = dialog;
     startDetached(
         [](CvModalOverlay *shown) -> QCoro::Task<> { co_await CvModalOverlay::openAndWait(shown); }(overlay));
 }

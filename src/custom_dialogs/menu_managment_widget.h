@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -20,6 +21,7 @@ class MenuCategoryItemWidget;
 class MenuCreateRowWidget;
 class MenuProductItemWidget;
 class QLabel;
+class RecordDialogFrame;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -57,6 +59,8 @@ public:
     CvButtonWidget *createCategoryButton() const;
     CvButtonWidget *createProductButton() const;
     CorvaneIconButton *closeButton() const { return m_close; }
+    // The record dialog opened last, while it is open.
+    RecordDialogFrame *openDialog() const;
 
 signals:
     // The dialog is done: its caller closes it and reads `result`.
@@ -74,7 +78,7 @@ private:
     MenuCategoryItemWidget *makeCategoryItem();
     MenuProductItemWidget *makeProductItem();
     // The record dialogs, each over this dialog; it neither waits for them nor reads them.
-    void openRecordDialog(QWidget *content, bool closesOnOutsidePress);
+    void openRecordDialog(RecordDialogFrame *dialog, bool closesOnOutsidePress);
 
     CvSession &m_session;
     std::unique_ptr<MenuManagmentModel> m_model;
@@ -94,6 +98,7 @@ private:
     MenuCreateRowWidget *m_createCategory = nullptr;
     MenuCreateRowWidget *m_createProduct = nullptr;
 
+    QPointer<RecordDialogFrame> m_openDialog;
     QList<MenuManagmentModel::CategoryEntry> m_shownTree;
     std::optional<MenuManagmentModel::ProductSide> m_shownSide;
     QList<MenuCategoryItemWidget *> m_categoryItems;

@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/menu_managment_group.h"
 #include "backend/supabase/storage.h"
+#include "corvane/model/validators.h"
 #include "session/cv_session.h"
 
 #include <QPointer>
@@ -22,9 +23,7 @@ CrudCategoryModel::CrudCategoryModel(CvSession &session, std::optional<Categorie
 
 std::optional<QString> CrudCategoryModel::textController1Validator(const QString &text)
 {
-    if (text.isEmpty())
-        return QStringLiteral("Campo requerido");
-    return std::nullopt;
+    return requiredText(text);
 }
 
 bool CrudCategoryModel::validateForm()

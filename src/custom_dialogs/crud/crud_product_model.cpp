@@ -4,6 +4,7 @@
 #include "actions/error_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "corvane/model/validators.h"
 #include "corvane/util/cv_money.h"
 #include "session/cv_session.h"
 
@@ -40,15 +41,13 @@ CrudProductModel::CrudProductModel(CvSession &session, Params params, QObject *p
 
 std::optional<QString> CrudProductModel::textController1Validator(const QString &text)
 {
-    if (text.isEmpty())
-        return QStringLiteral("Campo requerido");
-    return std::nullopt;
+    return requiredText(text);
 }
 
 std::optional<QString> CrudProductModel::textFieldPriceTextControllerValidator(const QString &text)
 {
-    if (text.isEmpty())
-        return QStringLiteral("Campo requerido");
+    if (const std::optional<QString> missing = requiredText(text))
+        return missing;
     const CvMoney::ParseResult amount = CvMoney::parse(text);
     if (!amount)
         return amount.error;
