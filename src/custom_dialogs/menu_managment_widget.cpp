@@ -125,7 +125,8 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
     m_categoryColumn->setSpacing(2);
     if (isEditing) {
         m_createCategory = new MenuCreateRowWidget(
-            QStringLiteral("Crear Categoría"), false, 0, [this] {}, tree);
+            QStringLiteral("Crear Categoría"), false, 0,
+            [this] { openRecordDialog(CrudCategoryWidget::dialog(m_session, std::nullopt), false); }, tree);
         m_createCategory->button()->setObjectName(QStringLiteral("createCategoryButton"));
         m_categoryColumn->addWidget(m_createCategory);
     }
@@ -155,7 +156,14 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
     m_productColumn->addWidget(m_emptyProducts);
     if (isEditing) {
         m_createProduct = new MenuCreateRowWidget(
-            QStringLiteral("Crear Producto"), false, 0, [this] {}, products);
+            QStringLiteral("Crear Producto"), false, 0,
+            [this] {
+                CrudProductModel::Params params;
+                params.categoryId = m_model->selectedCategoryId();
+                params.subcategoryId = m_model->selectedSubcategoryId();
+                openRecordDialog(CrudProductWidget::dialog(m_session, params), false);
+            },
+            products);
         m_createProduct->button()->setObjectName(QStringLiteral("createProductButton"));
         m_createProduct->hide();
         m_productColumn->addWidget(m_createProduct);
