@@ -21,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -383,4 +384,11 @@ void MenuManagmentWidget::openRecordDialog(RecordDialogFrame *dialog, bool close
     m_openDialog = dialog;
     startDetached(
         [](CvModalOverlay *shown) -> QCoro::Task<> { co_await CvModalOverlay::openAndWait(shown); }(overlay));
+}
+
+void MenuManagmentWidget::mousePressEvent(QMouseEvent *event)
+{
+    // A press inside is this view's: it never reaches the overlay behind, which would take it
+    // for a press outside the dialog.
+    event->accept();
 }

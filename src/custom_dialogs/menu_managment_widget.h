@@ -67,6 +67,7 @@ signals:
     void finished();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -220,4 +221,11 @@ void ProductVariantHistoryWidget::showHistory()
     m_table->setMinimumHeight(kTableHeight);
     m_body->addWidget(m_table);
     m_body->addStretch(1);
+}
+
+void ProductVariantHistoryWidget::mousePressEvent(QMouseEvent *event)
+{
+    // A press inside is this view's: it never reaches the overlay behind, which would take it
+    // for a press outside the dialog.
+    event->accept();
 }

@@ -44,6 +44,7 @@ signals:
     void closeRequested();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -242,3 +242,10 @@ void MenuCategoryItemWidget::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+void MenuCategoryItemWidget::mousePressEvent(QMouseEvent *event)
+{
+    // A press inside is this view's: it never reaches the overlay behind, which would take it
+    // for a press outside the dialog.
+    event->accept();
+}

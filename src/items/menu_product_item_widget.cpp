@@ -228,3 +228,10 @@ void MenuProductItemWidget::mouseReleaseEvent(QMouseEvent *event)
     if (hit.index == m_lines.size() && hit.part == menuLine::Part::button)
         emit createVariantPressed(m_entry.product.productId());
 }
+
+void MenuProductItemWidget::mousePressEvent(QMouseEvent *event)
+{
+    // A press inside is this view's: it never reaches the overlay behind, which would take it
+    // for a press outside the dialog.
+    event->accept();
+}

@@ -138,15 +138,26 @@ void clickAt(QWidget *widget, const QRect &rect)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
+// Types `text` into the field as a person would; characters outside ASCII, which the test
+// keyboard cannot press, are put in as an input method would.
 void typeInto(CorvaneTextField *field, const QString &text)
 {
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128;
     if (QLineEdit *line = field->lineEdit()) {
         line->selectAll();
         line->del();
-        QTest::keyClicks(line, text);
+        if (ascii)
+            QTest::keyClicks(line, text);
+        else
+            line->insert(text);
     } else {
         field->textEdit()->clear();
-        QTest::keyClicks(field->textEdit(), text);
+        if (ascii)
+            QTest::keyClicks(field->textEdit(), text);
+        else
+            field->textEdit()->insertPlainText(text);
     }
 }
 

@@ -112,3 +112,10 @@ void CorvaneSwitchListTile::paintEvent(QPaintEvent *)
     painter.setBrush(on ? theme.white() : theme.secondaryBackground());
     painter.drawEllipse(QRectF(x, track.top() + kThumbMargin, diameter, diameter));
 }
+
+void CorvaneSwitchListTile::mousePressEvent(QMouseEvent *event)
+{
+    // A press inside is this view's: it never reaches the overlay behind, which would take it
+    // for a press outside the dialog.
+    event->accept();
+}
