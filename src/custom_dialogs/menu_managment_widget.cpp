@@ -196,6 +196,7 @@ QCoro::Task<std::optional<ProductVariantsStruct>> MenuManagmentWidget::open(CvSe
 {
     auto *dialog = new MenuManagmentWidget(session, isEditing);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, true);
+    dialog->fitToWindow();
     auto picked = std::make_shared<std::optional<ProductVariantsStruct>>();
     connect(dialog, &MenuManagmentWidget::finished, overlay, [dialog, overlay, picked] {
         *picked = dialog->result();
@@ -221,9 +222,13 @@ void MenuManagmentWidget::showEvent(QShowEvent *event)
 
 void MenuManagmentWidget::fitToWindow()
 {
-    const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
+    // The window the dialog is shown over: past the overlay that holds it, when there is one.
+    QWidget *host = parentWidget();
+    while (host && qobject_cast<CvModalOverlay *>(host->window()))
+        host = host->window()->parentWidget();
     if (!host)
         return;
+    host = host->window();
     setFixedSize(qMin(kMaxWidth, host->width() - 2 * kWindowMargin),
                  qMin(kMaxHeight, host->height() - 2 * kWindowMargin));
 }

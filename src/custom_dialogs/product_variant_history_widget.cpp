@@ -32,6 +32,7 @@ namespace {
 constexpr int kMaxWidth = 600;
 constexpr int kChartHeight = 400;
 constexpr int kTableHeight = 200;
+constexpr int kColumnWidth = 92;
 
 void startDetached(QCoro::Task<> task)
 {
@@ -184,6 +185,7 @@ void ProductVariantHistoryWidget::showHistory()
     m_chart->setMaximumWidth(kMaxWidth);
     if (QChart *chart = m_chart->chart()) {
         // Labels written with their point, every 1000 from 0: 0.0, 1000.0, 2000.0.
+        chart->setLocalizeNumbers(false);
         for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
             if (auto *values = qobject_cast<QValueAxis *>(axis))
                 values->setLabelFormat(QStringLiteral("%.1f"));
@@ -209,8 +211,9 @@ void ProductVariantHistoryWidget::showHistory()
     table.controller = m_rows;
     table.buildColumns = [](const CorvaneDataTable::SortCallback &) {
         QList<CvDataColumn> columns;
+        // All of one width, so that the six fit the card side by side.
         for (const QString &label : ProductVariantHistoryModel::kColumns)
-            columns.append({label, std::nullopt});
+            columns.append({label, kColumnWidth});
         return columns;
     };
     table.headingRowColor = theme.primary();

@@ -39,7 +39,7 @@ CorvaneSwitchListTile::CorvaneSwitchListTile(FormFieldController<bool> *controll
         texts->addWidget(m_subtitle);
     }
     row->addLayout(texts, 1);
-    row->addSpacing(kTrackWidth + 4);
+    row->addSpacing(kTrackWidth + 12);
     if (m_controller)
         connect(m_controller, &FormFieldNotifier::valueChanged, this, qOverload<>(&QWidget::update));
 }

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// The form's width inside the dialog's card, which is at most 600 wide.
+constexpr int kFormWidth = 480;
 const QString kActiveHelp = QStringLiteral(
     "Si está inactivo, no se mostrará en el menú ni tampoco se podrá seleccionar en una orden.");
 } // namespace
@@ -18,6 +20,7 @@ CrudCategoryWidget::CrudCategoryWidget(CvSession &session, std::optional<Categor
 {
     setObjectName(QStringLiteral("CrudCategoryWidget"));
     m_model->init(this);
+    setMinimumWidth(kFormWidth);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
