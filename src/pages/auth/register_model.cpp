@@ -73,13 +73,6 @@ std::optional<QString> RegisterModel::emailAddressRule(const QString &text)
     return LoginModel::emailAddressTextControllerValidator(text);
 }
 
-std::optional<QString> RegisterModel::requiredRule(const QString &text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("Campo requerido");
-    return std::nullopt;
-}
-
 std::optional<QString> RegisterModel::passwordRule(const QString &text)
 {
     if (text.isEmpty())
@@ -95,13 +88,13 @@ void RegisterModel::initState(QObject *)
         return [check](QObject *, const QString &text) { return check(text); };
     };
     emailAddressTextControllerValidator = rule(&emailAddressRule);
-    dniTextControllerValidator = rule(&requiredRule);
-    phoneNumberTextControllerValidator = rule(&requiredRule);
-    nameTextControllerValidator = rule(&requiredRule);
-    surnameTextControllerValidator = rule(&requiredRule);
+    dniTextControllerValidator = rule(&requiredText);
+    phoneNumberTextControllerValidator = rule(&requiredText);
+    nameTextControllerValidator = rule(&requiredText);
+    surnameTextControllerValidator = rule(&requiredText);
     passwordTextController1Validator = rule(&passwordRule);
     passwordTextController2Validator = rule(&passwordRule);
-    companyNameTextControllerValidator = rule(&requiredRule);
+    companyNameTextControllerValidator = rule(&requiredText);
 
     emailAddressTextController = new FormFieldController<QString>(m_initialEmail, this);
     dniTextController = new FormFieldController<QString>(QString(), this);
@@ -293,6 +286,14 @@ QString RegisterModel::birthDateText(const std::optional<QDate> &day)
     // The day's first local moment: midnight, or the first moment after a clock change that
     // skips midnight.
     return toBackendUtcText(day->startOfDay());
+}
+
+QString RegisterModel::birthDateLabel() const
+{
+    return QStringLiteral("Fecha de nacimiento: ") +
+           (datePicked
+                ? dateTimeFormat(QStringLiteral("d/M/y"), datePicked->startOfDay(), QStringLiteral("es"))
+                : QStringLiteral("Seleccione una fecha"));
 }
 
 QCoro::Task<bool> RegisterModel::createAccount()

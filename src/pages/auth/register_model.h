@@ -33,8 +33,6 @@ public:
     // The rules of the fields. Each gives the message shown under its field, or none.
     // The e-mail rule of the sign-in page: required, and the whole text an e-mail address.
     static std::optional<QString> emailAddressRule(const QString &text);
-    // Required: no character at all fails; any other text passes, blanks included.
-    static std::optional<QString> requiredRule(const QString &text);
     // Required, and at least six characters.
     static std::optional<QString> passwordRule(const QString &text);
 
@@ -115,6 +113,9 @@ public:
 
     // The chosen day's local midnight in the backend's UTC form; the empty text without a day.
     static QString birthDateText(const std::optional<QDate> &day);
+    // What the birth-date box reads: its caption, then the chosen day or the request to choose
+    // one.
+    QString birthDateLabel() const;
 
     // The last page's button once the business name (when asked) is valid: the account in the
     // authentication service, its profile (the invitation accepted, or a new company set up),
