@@ -2,7 +2,7 @@
 // what each carries, and where each failure leaves the person.
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
-#include "registration_backend.h"
+#include "support/registration_backend.h"
 #include "support/test_main.h"
 
 #include <QTest>
