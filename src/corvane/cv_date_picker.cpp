@@ -3,6 +3,7 @@
 #include "corvane/cv_button_looks.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
+#include "corvane/icon_painter.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,6 +95,13 @@ void CvDatePicker::restyle()
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     m_accept->setOptions(cvButtonLooks::filled(theme, theme.primary()));
     m_cancel->setOptions(cvButtonLooks::quiet(theme));
+    // The month arrows as glyphs on the month bar, in place of the platform's pictures.
+    const std::pair<const char *, const char *> arrows[] = {{"qt_calendar_prevmonth", "chevron_left"},
+                                                            {"qt_calendar_nextmonth", "chevron_right"}};
+    for (const auto &[name, glyph] : arrows) {
+        if (auto *button = m_calendar->findChild<QToolButton *>(QLatin1String(name)))
+            button->setIcon(iconImage(CvIcon::fromGlyph(QLatin1String(glyph)), theme.white()));
+    }
 }
 
 QCoro::Task<std::optional<QDate>> CvDatePicker::pick(QWidget *parent, Options options)

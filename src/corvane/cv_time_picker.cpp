@@ -1,5 +1,6 @@
 #include "corvane/cv_time_picker.h"
 
+#include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_looks.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
@@ -36,6 +37,8 @@ CvTimePicker::CvTimePicker(const Options &options, QWidget *parent)
     m_edit->setTimeRange(options.firstTime.isValid() ? minute(options.firstTime) : QTime(0, 0),
                          options.lastTime.isValid() ? minute(options.lastTime) : QTime(23, 59));
     m_edit->setTime(minute(options.initialTime.isValid() ? options.initialTime : QTime::currentTime()));
+    m_edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_edit->setCurrentSection(QDateTimeEdit::HourSection);
     connect(m_edit, &QTimeEdit::timeChanged, this,
             [this] { m_headline->setText(selectedTime().toString(kFormat)); });
 
@@ -56,6 +59,35 @@ CvTimePicker::CvTimePicker(const Options &options, QWidget *parent)
         CvButtonOptions{}, this);
     m_accept->setObjectName(QStringLiteral("acceptButton"));
 
+    // The arrows step the section in use (the hours unless the user chose the minutes); they
+    // leave the keyboard in the time.
+    CorvaneIconButton::Options arrowLook;
+    arrowLook.size = 36;
+    arrowLook.borderRadius = 18;
+    m_up = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("expand_less"), 24),
+        [this]() -> QCoro::Task<> {
+            m_edit->stepUp();
+            co_return;
+        },
+        arrowLook, this);
+    m_up->setObjectName(QStringLiteral("upButton"));
+    m_down = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("expand_more"), 24),
+        [this]() -> QCoro::Task<> {
+            m_edit->stepDown();
+            co_return;
+        },
+        arrowLook, this);
+    m_down->setObjectName(QStringLiteral("downButton"));
+    for (CorvaneIconButton *arrow : {m_up, m_down})
+        arrow->setFocusPolicy(Qt::NoFocus);
+    auto *timeRow = new QHBoxLayout;
+    timeRow->setSpacing(8);
+    timeRow->addWidget(m_edit, 1);
+    timeRow->addWidget(m_up);
+    timeRow->addWidget(m_down);
+
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(m_cancel, 1);
@@ -65,7 +97,7 @@ CvTimePicker::CvTimePicker(const Options &options, QWidget *parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addWidget(m_headline);
-    column->addWidget(m_edit);
+    column->addLayout(timeRow);
     column->addLayout(buttons);
 
     m_headline->setText(selectedTime().toString(kFormat));
@@ -84,6 +116,8 @@ void CvTimePicker::restyle()
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     m_accept->setOptions(cvButtonLooks::filled(theme, theme.primary()));
     m_cancel->setOptions(cvButtonLooks::quiet(theme));
+    m_up->setIcon(CvIcon::fromGlyph(QStringLiteral("expand_less"), 24, theme.primaryText()));
+    m_down->setIcon(CvIcon::fromGlyph(QStringLiteral("expand_more"), 24, theme.primaryText()));
 }
 
 QCoro::Task<std::optional<QTime>> CvTimePicker::pick(QWidget *parent, Options options)

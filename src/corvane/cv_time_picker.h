@@ -6,11 +6,13 @@
 
 #include <optional>
 
+class CorvaneIconButton;
 class CvButtonWidget;
 class QLabel;
 class QTimeEdit;
 
-// The clock in which the user picks a time of day (hours and minutes, 24-hour), with
+// The clock in which the user picks a time of day (hours and minutes, 24-hour): typed, or
+// stepped by the arrow keys, the wheel or the two arrow buttons on the section in use, with
 // "Cancelar" and "Aceptar". It is opened over a window and awaited with `pick`, which gives the
 // time, or none when the picker was dismissed (Cancelar, Escape, a press outside it).
 class CvTimePicker final : public QFrame
@@ -45,6 +47,8 @@ private:
 
     QLabel *m_headline;
     QTimeEdit *m_edit;
+    CorvaneIconButton *m_up;
+    CorvaneIconButton *m_down;
     CvButtonWidget *m_cancel;
     CvButtonWidget *m_accept;
 };

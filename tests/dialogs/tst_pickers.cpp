@@ -17,6 +17,8 @@ namespace {
 
 // How a picker is left.
 enum class Leave { accept, cancel, escape, pressOutside };
+// How the time is stepped before.
+enum class Step { none, keyUp, upButton, downButton };
 
 std::unique_ptr<QWidget> makeWindow()
 {
@@ -59,6 +61,7 @@ void leave(CvModalOverlay *overlay, Leave how)
 } // namespace
 
 Q_DECLARE_METATYPE(Leave)
+Q_DECLARE_METATYPE(Step)
 
 class TestPickers final : public QObject
 {
@@ -135,29 +138,34 @@ private slots:
         QTRY_VERIFY(!window->findChild<CvModalOverlay *>());
     }
 
-    // The time picker keeps its bounds too and gives none when dismissed.
+    // The time picker keeps its bounds too and gives none when dismissed; the arrow key and
+    // the arrow buttons step the hours.
     void time_data()
     {
         QTest::addColumn<QTime>("initial");
-        QTest::addColumn<int>("key"); // on the hour section
+        QTest::addColumn<Step>("step");
         QTest::addColumn<Leave>("how");
         QTest::addColumn<QTime>("given"); // invalid: none
-        QTest::newRow("as preselected")
-            << QTime(9, 15) << int(Qt::Key_unknown) << Leave::accept << QTime(9, 15);
-        QTest::newRow("an hour later") << QTime(9, 15) << int(Qt::Key_Up) << Leave::accept << QTime(10, 15);
+        QTest::newRow("as preselected") << QTime(9, 15) << Step::none << Leave::accept << QTime(9, 15);
+        QTest::newRow("an hour later by key")
+            << QTime(9, 15) << Step::keyUp << Leave::accept << QTime(10, 15);
+        QTest::newRow("an hour later by button")
+            << QTime(9, 15) << Step::upButton << Leave::accept << QTime(10, 15);
+        QTest::newRow("an hour earlier by button")
+            << QTime(9, 15) << Step::downButton << Leave::accept << QTime(8, 15);
         QTest::newRow("a step past the last time is refused")
-            << QTime(21, 30) << int(Qt::Key_Up) << Leave::accept << QTime(21, 30);
-        QTest::newRow("before the first time")
-            << QTime(6, 0) << int(Qt::Key_unknown) << Leave::accept << QTime(8, 0);
-        QTest::newRow("seconds dropped")
-            << QTime(12, 5, 42) << int(Qt::Key_unknown) << Leave::accept << QTime(12, 5);
-        QTest::newRow("Cancelar") << QTime(9, 15) << int(Qt::Key_Up) << Leave::cancel << QTime();
-        QTest::newRow("Escape") << QTime(9, 15) << int(Qt::Key_unknown) << Leave::escape << QTime();
+            << QTime(21, 30) << Step::upButton << Leave::accept << QTime(21, 30);
+        QTest::newRow("a step before the first time is refused")
+            << QTime(8, 30) << Step::downButton << Leave::accept << QTime(8, 30);
+        QTest::newRow("before the first time") << QTime(6, 0) << Step::none << Leave::accept << QTime(8, 0);
+        QTest::newRow("seconds dropped") << QTime(12, 5, 42) << Step::none << Leave::accept << QTime(12, 5);
+        QTest::newRow("Cancelar") << QTime(9, 15) << Step::upButton << Leave::cancel << QTime();
+        QTest::newRow("Escape") << QTime(9, 15) << Step::none << Leave::escape << QTime();
     }
     void time()
     {
         QFETCH(QTime, initial);
-        QFETCH(int, key);
+        QFETCH(Step, step);
         QFETCH(Leave, how);
         QFETCH(QTime, given);
         auto window = makeWindow();
@@ -168,10 +176,19 @@ private slots:
         auto picked = CvTimePicker::pick(window.get(), options);
         CvModalOverlay *overlay = openOverlay(window.get());
         QVERIFY(overlay);
-        QTimeEdit *edit = overlay->findChild<CvTimePicker *>()->timeEdit();
-        if (key != Qt::Key_unknown) {
-            edit->setCurrentSection(QDateTimeEdit::HourSection);
-            QTest::keyClick(edit, Qt::Key(key));
+        auto *picker = overlay->findChild<CvTimePicker *>();
+        switch (step) {
+        case Step::none:
+            break;
+        case Step::keyUp:
+            QTest::keyClick(picker->timeEdit(), Qt::Key_Up);
+            break;
+        case Step::upButton:
+            QTest::mouseClick(picker->findChild<QWidget *>(QStringLiteral("upButton")), Qt::LeftButton);
+            break;
+        case Step::downButton:
+            QTest::mouseClick(picker->findChild<QWidget *>(QStringLiteral("downButton")), Qt::LeftButton);
+            break;
         }
         leave(overlay, how);
         const std::optional<QTime> result = velmora::test::runSync(std::move(picked));

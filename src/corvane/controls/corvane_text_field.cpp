@@ -10,9 +10,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,17 +20,6 @@ namespace {
 // The glyphs of the icon font for the two states of the eye.
 const QString kEyeOpen = QStringLiteral("visibility");
 const QString kEyeCrossed = QStringLiteral("visibility_off");
-
-QIcon glyphIcon(const QString &glyph, const QColor &color)
-{
-    // Drawn rather than loaded, so that it takes the theme's colour.
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    paintIcon(painter, CvIcon::fromGlyph(glyph, 40, color), QRectF(pixmap.rect()), color, 40);
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -214,7 +202,7 @@ void CorvaneTextField::refreshEye()
     m_lineEdit->setEchoMode(m_passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
     const QString glyph = m_passwordVisible ? kEyeOpen : kEyeCrossed;
     m_visibilityAction->setIconText(glyph);
-    m_visibilityAction->setIcon(glyphIcon(glyph, CorvaneTheme::of(this).secondaryText()));
+    m_visibilityAction->setIcon(iconImage(CvIcon::fromGlyph(glyph), CorvaneTheme::of(this).secondaryText()));
 }
 
 void CorvaneTextField::fitLines()

@@ -123,8 +123,6 @@ void RecordDialogFrame::restyle()
     m_mainButton->setOptions(cvButtonLooks::filled(theme, theme.primary()));
     if (m_deleteButton)
         m_deleteButton->setOptions(cvButtonLooks::filled(theme, theme.error()));
-    CorvaneIconButton::Options closeLook = roundIconButton(40);
-    m_closeButton->setOptions(closeLook);
     m_closeButton->setIcon(CvIcon::fromGlyph(QStringLiteral("close"), 24, theme.secondaryText()));
 }
 
