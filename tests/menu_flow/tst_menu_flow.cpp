@@ -398,7 +398,8 @@ private slots:
         const QString token = session.auth().authenticationToken().value_or(QString());
         const QString categoryId = categoryNamed(menu, categoryName)->entry().category.categoryId();
         SelectedFile picture;
-        picture.storagePath = kCompany + QStringLiteral("/menu/bebidas-") + stamp + QStringLiteral(".png");
+        picture.storagePath = kCompany + QLatin1Char('/') + kNorthBranch + QStringLiteral("/menu/bebidas-") +
+                              stamp + QStringLiteral(".png");
         picture.bytes =
             QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mP8/x8AAwMB/"
                                    "6X5XqAAAAAASUVORK5CYII=");
