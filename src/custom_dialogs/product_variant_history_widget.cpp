@@ -189,6 +189,14 @@ void ProductVariantHistoryWidget::showHistory()
         for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
             if (auto *values = qobject_cast<QValueAxis *>(axis))
                 values->setLabelFormat(QStringLiteral("%.1f"));
+        // The dates have no labels, yet keep their room: an axis without labels leaves none for
+        // its title, which is then cut down to "...". Blank labels in no colour keep it.
+        for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
+            axis->setLabelsVisible(true);
+            axis->setLabelsColor(Qt::transparent);
+            if (auto *values = qobject_cast<QValueAxis *>(axis))
+                values->setLabelFormat(QStringLiteral(" "));
+        }
         // A touched point tells its day and price.
         for (QAbstractSeries *series : chart->series()) {
             QLineSeries *points = qobject_cast<QLineSeries *>(series);

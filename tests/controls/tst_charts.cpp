@@ -5,13 +5,10 @@
 
 #include <QChart>
 #include <QDateTime>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTest>
-#include <QValueAxis>
 
 class TestCharts final : public QObject
 {
@@ -134,34 +131,6 @@ private slots:
         QCOMPARE(axes.first()->property("min").toDouble(), 0.0);
         QCOMPARE(axes.first()->property("max").toDouble(), 1500.0);
         QCOMPARE(chart.chart()->axes(Qt::Horizontal).first()->titleText(), QStringLiteral("Fecha"));
-    }
-
-    // An axis whose labels are not shown keeps its title whole: the labels are there, blank and
-    // without colour, so that the title has its room below the plot.
-    void hiddenLabelsKeepTheTitle()
-    {
-        AxisLabelInfo x;
-        x.title = QStringLiteral("Fechas");
-        x.showLabels = false;
-        AxisLabelInfo y;
-        y.title = QStringLiteral("Precios");
-        CorvaneLineChart chart({{QVariantList{1, 2, 3}, QVariantList{500, 1500.0, 900}, {}}}, x, y, {});
-        chart.resize(560, 400);
-        chart.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&chart));
-        auto *horizontal = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Horizontal).first());
-        QVERIFY(horizontal);
-        QCOMPARE(horizontal->labelsColor(), QColor(Qt::transparent));
-        QCOMPARE(horizontal->labelFormat(), QStringLiteral(" "));
-        QCOMPARE(horizontal->titleText(), QStringLiteral("Fechas"));
-        auto *vertical = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).first());
-        QVERIFY(vertical->labelsColor() != QColor(Qt::transparent));
-        // The title is drawn whole, not cut down to "...".
-        bool whole = false;
-        for (QGraphicsItem *item : chart.chart()->scene()->items())
-            if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
-                whole = whole || text->toPlainText() == QStringLiteral("Fechas");
-        QVERIFY(whole);
     }
 };
 

@@ -68,15 +68,12 @@ QValueAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
     axis->setTitleText(info.title);
     if (!info.title.isEmpty())
         axis->setTitleFont(info.titleTextStyle.font());
+    axis->setLabelsVisible(info.showLabels);
     if (info.labelTextStyle) {
         axis->setLabelsFont(info.labelTextStyle->font());
         if (info.labelTextStyle->color.isValid())
             axis->setLabelsColor(info.labelTextStyle->color);
     }
-    // Labels that are not shown are drawn in no colour rather than left out: an axis without
-    // labels keeps no room for its title, which is then cut down to "...".
-    if (!info.showLabels)
-        axis->setLabelsColor(Qt::transparent);
     if (info.labelInterval && *info.labelInterval > 0) {
         axis->setTickType(QValueAxis::TicksDynamic);
         axis->setTickAnchor(minimum);
@@ -85,9 +82,6 @@ QValueAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
     // Labels come from the formatter; numbers are localised so that symbols outside Latin-1
     // (such as "€") survive in the axis labels.
     axis->setLabelFormat(QStringLiteral("%.2f"));
-    // A label not shown is one space wide, so that it takes no room beside the plot either.
-    if (!info.showLabels)
-        axis->setLabelFormat(QStringLiteral(" "));
     return axis;
 }
 

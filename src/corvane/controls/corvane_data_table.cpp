@@ -80,6 +80,7 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     m_view->setShowGrid(false);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Style sheet: the heading row and divider colours are the table's options, given by the screen.
     m_view->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: %1; border: none; padding: 0 10px; }"
                        "QTableView::item { border-bottom: 1px solid %2; padding: 0 10px; }")
@@ -108,6 +109,7 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     layout->addWidget(m_body, 1);
     layout->addLayout(footer);
     if (m_options.borderRadius > 0)
+        // Style sheet: the corner radius is the table's option, given by the screen.
         setStyleSheet(
             QStringLiteral("CorvaneDataTable { border-radius: %1px; }").arg(m_options.borderRadius));
 
