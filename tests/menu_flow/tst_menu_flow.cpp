@@ -392,11 +392,15 @@ private slots:
                 points = int(area->upperSeries()->count());
         QCOMPARE(points, 3);
         // The dates axis shows its title whole, and every heading has its column's room.
-        bool datesTitle = false;
-        for (QGraphicsItem *shown : history->chart()->chart()->scene()->items())
-            if (auto *text = dynamic_cast<QGraphicsTextItem *>(shown))
-                datesTitle = datesTitle || text->toPlainText() == QStringLiteral("Fechas");
-        QVERIFY(datesTitle);
+        // The chart lays its axes out once it has its size, after the window has shown it.
+        const auto datesTitleShown = [&history] {
+            for (QGraphicsItem *shown : history->chart()->chart()->scene()->items())
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(shown))
+                    if (text->toPlainText() == QStringLiteral("Fechas"))
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY(datesTitleShown());
         QHeaderView *headings = history->table()->view()->horizontalHeader();
         for (int column = 0; column < headings->count(); ++column) {
             const QString heading = headings->model()->headerData(column, Qt::Horizontal).toString();
