@@ -6,6 +6,7 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
+#include "custom_dialogs/menu_managment_widget.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "ui/account/theme_switch.h"
@@ -79,6 +80,13 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     addRow(column, QStringLiteral("settings"), QStringLiteral("Configuración del Negocio"), [this] {
         if (CvRouter *router = CvRouter::of(this))
             router->pushNamed(QStringLiteral("Settings"));
+    });
+    // The menu catalogue, until the settings page has its menu card. Opened over the window, so
+    // that it outlives this menu.
+    addRow(column, QStringLiteral("restaurant_menu"), QStringLiteral("Menú"), [this] {
+        startDetached([](CvSession &session, QWidget *window) -> QCoro::Task<> {
+            co_await MenuManagmentWidget::open(session, window, true);
+        }(m_session, window()));
     });
     addDivider(column);
 

@@ -28,6 +28,11 @@ QString NoticeCard::message() const
     return m_text->text();
 }
 
+void NoticeCard::setMessage(const QString &message)
+{
+    m_text->setText(message.isEmpty() ? QStringLiteral("N/A") : message);
+}
+
 void NoticeCard::refresh()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
