@@ -6,6 +6,7 @@
 #include "components/search_clients_widget.h"
 #include "corvane/print/dialog_ticket_print_sink.h"
 #include "custom_code/actions/print_control_ticket.h"
+#include "custom_dialogs/menu_managment_widget.h"
 #include "orders/edit_order_widget.h"
 #include "orders/edit_product_variant_widget.h"
 #include "orders/order_detail_widget.h"
@@ -40,11 +41,10 @@ QCoro::Task<> WidgetOrderScreens::showClientInfo(ClientsStruct client)
 
 QCoro::Task<std::optional<ProductVariantsStruct>> WidgetOrderScreens::pickProductVariant()
 {
-    if (!m_window || !m_providers.pickProductVariant) {
-        qInfo() << "The menu picker is not available";
+    if (!m_window)
         co_return std::nullopt;
-    }
-    co_return co_await m_providers.pickProductVariant(m_session, m_window);
+    // The menu dialog in picker mode: a press on a sellable line closes it with that variant.
+    co_return co_await MenuManagmentWidget::open(m_session, m_window, false);
 }
 
 QCoro::Task<> WidgetOrderScreens::editOrder(OrdersStruct order)

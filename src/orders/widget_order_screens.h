@@ -9,15 +9,13 @@
 
 class CvSession;
 
-// The order screens drawn over the window. The screens of the neighbouring work (the menu's
-// product picker, the client information, the discounts and payment dialogs) are reached through
-// the providers below; a provider that is not set opens nothing (the picker gives no variant).
+// The order screens drawn over the window. The product picker is the menu dialog in picker mode.
+// The screens of the neighbouring work (the client information, the discounts and payment
+// dialogs) are reached through the providers below; a provider that is not set opens nothing.
 class WidgetOrderScreens final : public OrderScreens
 {
 public:
     struct Providers {
-        std::function<QCoro::Task<std::optional<ProductVariantsStruct>>(CvSession &, QWidget *)>
-            pickProductVariant;
         std::function<QCoro::Task<>(CvSession &, QWidget *, ClientsStruct)> showClientInfo;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> editDiscounts;
         std::function<QCoro::Task<>(CvSession &, QWidget *, QString, double, QString)> payOrder;
