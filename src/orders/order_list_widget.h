@@ -50,6 +50,7 @@ public:
 
 private:
     void redraw();
+    void reloadOrder();
     void clearContent();
 
     CvSession &m_session;
