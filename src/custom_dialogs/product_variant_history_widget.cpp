@@ -32,7 +32,7 @@ namespace {
 constexpr int kMaxWidth = 600;
 constexpr int kChartHeight = 400;
 constexpr int kTableHeight = 200;
-constexpr int kColumnWidth = 92;
+constexpr int kColumnWidth = 90;
 
 void startDetached(QCoro::Task<> task)
 {
@@ -189,11 +189,22 @@ void ProductVariantHistoryWidget::showHistory()
         for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
             if (auto *values = qobject_cast<QValueAxis *>(axis))
                 values->setLabelFormat(QStringLiteral("%.1f"));
+        // The dates have no labels, yet keep their room: an axis without labels leaves none for
+        // its title, which is then cut down to "...". Blank labels in no colour keep it.
+        for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
+            axis->setLabelsVisible(true);
+            axis->setLabelsColor(Qt::transparent);
+            if (auto *values = qobject_cast<QValueAxis *>(axis))
+                values->setLabelFormat(QStringLiteral(" "));
+        }
         // A touched point tells its day and price.
         for (QAbstractSeries *series : chart->series()) {
             QLineSeries *points = qobject_cast<QLineSeries *>(series);
-            if (auto *area = qobject_cast<QAreaSeries *>(series))
+            if (auto *area = qobject_cast<QAreaSeries *>(series)) {
+                // Each recorded price is marked, so that a history of one row still shows it.
+                area->setPointsVisible(true);
                 points = area->upperSeries();
+            }
             if (points)
                 connect(points, &QLineSeries::hovered, this, [](const QPointF &point, bool state) {
                     if (state)
@@ -211,12 +222,16 @@ void ProductVariantHistoryWidget::showHistory()
     table.controller = m_rows;
     table.buildColumns = [](const CorvaneDataTable::SortCallback &) {
         QList<CvDataColumn> columns;
-        // All of one width, so that the six fit the card side by side.
+        // All of one width, so that the six fit the card side by side, also beside the table's
+        // vertical scroll bar.
         for (const QString &label : ProductVariantHistoryModel::kColumns)
             columns.append({label, kColumnWidth});
         return columns;
     };
     table.headingRowColor = theme.primary();
+    // Smaller than the cells, so that each heading fits its narrow column ("Número interno" on
+    // two lines).
+    table.headingFont = theme.bodySmall().font();
     table.dividerColor = theme.secondaryBackground();
     table.borderRadius = 12;
     m_table = new CorvaneDataTable(table, m_body->parentWidget());

@@ -5,6 +5,7 @@
 #include "corvane/controls/corvane_data_table.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -234,6 +235,43 @@ private slots:
         auto *model = static_cast<QStandardItemModel *>(table.view()->model());
         QVERIFY(model->horizontalHeaderItem(0)->text().endsWith(QStringLiteral("↓")));
         QCOMPARE(firstCell(table), QStringLiteral("1"));
+    }
+
+    // A heading wider than its fixed column breaks between words onto two lines; one that fits,
+    // a single word and a column of free width keep their text.
+    void headingsFitTheirColumns_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<std::optional<int>>("width");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << QStringLiteral("Precio") << std::optional<int>(90)
+                              << QStringLiteral("Precio");
+        QTest::newRow("two words") << QStringLiteral("Número interno") << std::optional<int>(90)
+                                   << QStringLiteral("Número\ninterno");
+        QTest::newRow("balanced") << QStringLiteral("Fecha de la última venta") << std::optional<int>(120)
+                                  << QStringLiteral("Fecha de la\núltima venta");
+        QTest::newRow("one word") << QStringLiteral("Descripciones") << std::optional<int>(40)
+                                  << QStringLiteral("Descripciones");
+        QTest::newRow("free width") << QStringLiteral("Número interno") << std::optional<int>()
+                                    << QStringLiteral("Número interno");
+    }
+    void headingsFitTheirColumns()
+    {
+        QFETCH(QString, label);
+        QFETCH(std::optional<int>, width);
+        QFETCH(QString, shown);
+        CorvaneDataTableController<Movement> controller;
+        initController(controller, movements(1));
+        auto options = tableOptions(&controller);
+        options.headingFont = QFont(QStringLiteral("Sans"), 9);
+        options.buildColumns = [&](const CorvaneDataTable::SortCallback &) {
+            return QList<CvDataColumn>{{label, width}, {QStringLiteral("Concepto"), {}}};
+        };
+        CorvaneDataTable table(options);
+        auto *model = static_cast<QStandardItemModel *>(table.view()->model());
+        QCOMPARE(model->horizontalHeaderItem(0)->text(), shown);
+        if (width)
+            QCOMPARE(table.view()->columnWidth(0), *width);
     }
 };
 

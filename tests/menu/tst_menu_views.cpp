@@ -5,6 +5,8 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "custom_dialogs/crud/crud_category_widget.h"
+#include "custom_dialogs/crud/crud_product_model.h"
+#include "custom_dialogs/crud/crud_product_variant_model.h"
 #include "custom_dialogs/crud/crud_product_variant_widget.h"
 #include "custom_dialogs/crud/crud_product_widget.h"
 #include "custom_dialogs/crud/crud_subcategory_model.h"
@@ -85,6 +87,40 @@ void typeInto(CorvaneTextField *field, const QString &text)
     field->lineEdit()->del();
     QTest::keyClicks(field->lineEdit(), text);
 }
+
+// The product form of a new product in a category, or the variant form of a new variant: the
+// two forms that take an internal number and a price.
+struct PriceForm {
+    static PriceForm open(MenuFixture &fixture, Host &host, bool variant)
+    {
+        PriceForm form;
+        if (variant) {
+            form.frame.reset(
+                CrudProductVariantWidget::dialog(fixture.session, std::nullopt, QStringLiteral("p1")));
+            auto *fields = qobject_cast<CrudProductVariantWidget *>(form.frame->content());
+            form.name = fields->nameField();
+            form.number = fields->numberField();
+            form.price = fields->priceField();
+            form.numberValue = fields->model()->numberController;
+        } else {
+            form.frame.reset(
+                CrudProductWidget::dialog(fixture.session, {.categoryId = QStringLiteral("c1")}));
+            auto *fields = qobject_cast<CrudProductWidget *>(form.frame->content());
+            form.name = fields->nameField();
+            form.number = fields->numberField();
+            form.price = fields->priceField();
+            form.numberValue = fields->model()->numberController;
+        }
+        form.frame->setParent(&host.window);
+        form.frame->show();
+        return form;
+    }
+    std::unique_ptr<RecordDialogFrame> frame;
+    CorvaneTextField *name = nullptr;
+    CorvaneTextField *number = nullptr;
+    CorvaneTextField *price = nullptr;
+    FormFieldController<QString> *numberValue = nullptr;
+};
 
 } // namespace
 
@@ -329,81 +365,89 @@ private slots:
         }
     }
 
-    // Letters typed or pasted into the internal number do not appear.
+    // Letters typed or pasted into the internal number do not appear, in either form.
     void digitsOnlyNumber_data()
     {
+        QTest::addColumn<bool>("variant");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("digits") << "0123"
-                                << "0123";
-        QTest::newRow("letters") << "1a2b3"
-                                 << "123";
-        QTest::newRow("marks") << "1.5,0-"
-                               << "150";
+        const QList<std::pair<QString, QString>> cases = {
+            {"0123", "0123"}, {"1a2b3", "123"}, {"1.5,0-", "150"}, {"abc", ""}, {" 7 ", "7"}};
+        for (const bool variant : {false, true})
+            for (const auto &[typed, shown] : cases)
+                QTest::addRow("%s: %s", variant ? "variant" : "product", qPrintable(typed))
+                    << variant << typed << shown;
     }
     void digitsOnlyNumber()
     {
+        QFETCH(bool, variant);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         MenuFixture fixture;
         Host host;
-        std::unique_ptr<RecordDialogFrame> frame(
-            CrudProductWidget::dialog(fixture.session, {.categoryId = QStringLiteral("c1")}));
-        frame->setParent(&host.window);
-        frame->show();
-        auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
-        QTest::keyClicks(fields->numberField()->lineEdit(), typed);
-        QCOMPARE(fields->numberField()->lineEdit()->text(), shown);
-        QCOMPARE(fields->model()->numberController->value(), shown);
+        const PriceForm form = PriceForm::open(fixture, host, variant);
+        QTest::keyClicks(form.number->lineEdit(), typed);
+        QCOMPARE(form.number->lineEdit()->text(), shown);
+        QCOMPARE(form.numberValue->value(), shown);
         // Pasted text too.
-        fields->numberField()->lineEdit()->clear();
-        fields->numberField()->lineEdit()->insert(typed);
-        QCOMPARE(fields->numberField()->lineEdit()->text(), shown);
+        form.number->lineEdit()->clear();
+        form.number->lineEdit()->insert(typed);
+        QCOMPARE(form.number->lineEdit()->text(), shown);
     }
 
-    // A typed price through the real form: what is sent, or the message under the field.
+    // A typed price through the real forms: what is sent, or the message under the field and
+    // nothing sent.
     void typedPrice_data()
     {
+        QTest::addColumn<bool>("variant");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("comma") << "1500,50"
-                               << "" << QByteArray("1500.5");
-        QTest::newRow("point") << "1500.50"
-                               << "" << QByteArray("1500.5");
-        QTest::newRow("grouped") << "1.500,50"
-                                 << "" << QByteArray("1500.5");
-        QTest::newRow("empty") << ""
-                               << "Campo requerido" << QByteArray();
-        QTest::newRow("letters") << "abc"
-                                 << "Ingrese un monto válido: solo números, con una coma o un punto antes de "
-                                    "los centavos."
-                                 << QByteArray();
+        const QString notAnAmount = QStringLiteral(
+            "Ingrese un monto válido: solo números, con una coma o un punto antes de los centavos.");
+        const QString unclear =
+            QStringLiteral("No se puede saber si el punto o la coma separa miles o centavos. Escriba el "
+                           "monto sin separador de miles, por ejemplo 1500 o 1500,50.");
+        const QList<std::tuple<QString, QString, QByteArray>> cases = {
+            {"1500,50", "", "1500.5"},
+            {"1500.50", "", "1500.5"},
+            {"1.500,50", "", "1500.5"},
+            {" 1500 ", "", "1500.0"},
+            {"0,1", "", "0.1"},
+            {"", "Campo requerido", ""},
+            {"abc", notAnAmount, ""},
+            {"12,5x", notAnAmount, ""},
+            {"1.500", unclear, ""},
+            {"0,125", QStringLiteral("El monto puede tener como máximo dos decimales."), ""},
+            {"-5", QStringLiteral("El monto no puede ser negativo."), ""},
+        };
+        for (const bool variant : {false, true})
+            for (const auto &[typed, error, sent] : cases)
+                QTest::addRow("%s: '%s'", variant ? "variant" : "product", qPrintable(typed))
+                    << variant << typed << error << sent;
     }
     void typedPrice()
     {
+        QFETCH(bool, variant);
         QFETCH(QString, typed);
         QFETCH(QString, error);
         QFETCH(QByteArray, sent);
         MenuFixture fixture;
         Host host;
-        std::unique_ptr<RecordDialogFrame> frame(
-            CrudProductWidget::dialog(fixture.session, {.categoryId = QStringLiteral("c1")}));
-        frame->setParent(&host.window);
-        frame->show();
-        auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
-        typeInto(fields->nameField(), QStringLiteral("Agua"));
-        typeInto(fields->priceField(), typed);
-        QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
+        const PriceForm form = PriceForm::open(fixture, host, variant);
+        typeInto(form.name, QStringLiteral("Agua"));
+        typeInto(form.price, typed);
+        QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
         if (sent.isEmpty()) {
-            QTRY_VERIFY(!frame->mainButton()->isLoading());
-            QCOMPARE(fields->priceField()->errorText().value_or(QString()), error);
+            QTRY_VERIFY(!form.frame->mainButton()->isLoading());
+            QCOMPARE(form.price->errorText().value_or(QString()), error);
             QVERIFY(fixture.backend.writes().isEmpty());
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
-        QVERIFY(fixture.backend.writeBody().contains("\"p_price\":" + sent + ","));
-        QCOMPARE(fields->priceField()->errorText(), std::nullopt);
+        QVERIFY2(fixture.backend.writeBody().contains("\"p_price\":" + sent + ","),
+                 fixture.backend.writeBody().constData());
+        QCOMPARE(form.price->errorText(), std::nullopt);
     }
 
     // The name first: with both empty only the name shows its message.
@@ -431,40 +475,70 @@ private slots:
         QVERIFY(fixture.backend.writes().isEmpty());
     }
 
-    void variantPrefill_data()
+    // The internal number and price of an edited variant, or of the variant of an edited product
+    // without variants: absent ones show as 0 and 0.0; whole prices keep ".0".
+    void editedPrefill_data()
     {
+        QTest::addColumn<bool>("variant");
         QTest::addColumn<bool>("numberSet");
         QTest::addColumn<double>("price");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("priceText");
-        QTest::newRow("absent") << false << -1.0 << "0"
-                                << "0.0";
-        QTest::newRow("set") << true << 12.5 << "42"
-                             << "12.5";
+        for (const bool variant : {false, true}) {
+            const char *form = variant ? "variant" : "product";
+            QTest::addRow("%s: absent", form) << variant << false << -1.0 << "0"
+                                              << "0.0";
+            QTest::addRow("%s: set", form) << variant << true << 12.5 << "42"
+                                           << "12.5";
+            QTest::addRow("%s: whole", form) << variant << true << 1500.0 << "42"
+                                             << "1500.0";
+        }
     }
-    void variantPrefill()
+    void editedPrefill()
     {
+        QFETCH(bool, variant);
         QFETCH(bool, numberSet);
         QFETCH(double, price);
         QFETCH(QString, number);
         QFETCH(QString, priceText);
         MenuFixture fixture;
-        ProductVariantsStruct variant({.productVariantId = "v1", .productVariantName = "Cola"});
+        ProductVariantsStruct record({.productVariantId = "v1", .productVariantName = "Cola"});
         if (numberSet)
-            variant.setProductVariantNumber(42);
+            record.setProductVariantNumber(42);
         if (price >= 0)
-            variant.setPrice(price);
+            record.setPrice(price);
         Host host;
-        std::unique_ptr<RecordDialogFrame> frame(
-            CrudProductVariantWidget::dialog(fixture.session, variant, QStringLiteral("p1")));
+        std::unique_ptr<RecordDialogFrame> frame;
+        CorvaneTextField *numberField = nullptr;
+        CorvaneTextField *priceField = nullptr;
+        CvButtonWidget *history = nullptr;
+        if (variant) {
+            frame.reset(CrudProductVariantWidget::dialog(fixture.session, record, QStringLiteral("p1")));
+            auto *fields = qobject_cast<CrudProductVariantWidget *>(frame->content());
+            numberField = fields->numberField();
+            priceField = fields->priceField();
+            history = fields->historyButton();
+        } else {
+            CrudProductModel::Params params;
+            params.categoryId = QStringLiteral("c1");
+            params.product = ProductsStruct({.productId = "p1", .productName = "Cola", .hasVariants = false});
+            params.productVariant = record;
+            frame.reset(CrudProductWidget::dialog(fixture.session, params));
+            auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
+            numberField = fields->numberField();
+            priceField = fields->priceField();
+            history = fields->historyButton();
+        }
         frame->setParent(&host.window);
         frame->show();
-        auto *fields = qobject_cast<CrudProductVariantWidget *>(frame->content());
-        QCOMPARE(frame->title(), QStringLiteral("Editar Variante"));
-        QCOMPARE(fields->numberField()->lineEdit()->text(), number);
-        QCOMPARE(fields->priceField()->lineEdit()->text(), priceText);
-        QVERIFY(fields->historyButton());
-        QCOMPARE(frame->deleteButton()->text(), QStringLiteral("Eliminar variante"));
+        QCOMPARE(frame->title(),
+                 variant ? QStringLiteral("Editar Variante") : QStringLiteral("Editar Producto"));
+        QVERIFY(numberField->isVisibleTo(frame.get()));
+        QCOMPARE(numberField->lineEdit()->text(), number);
+        QCOMPARE(priceField->lineEdit()->text(), priceText);
+        QVERIFY(history);
+        QCOMPARE(frame->deleteButton()->text(),
+                 variant ? QStringLiteral("Eliminar variante") : QStringLiteral("Eliminar producto"));
     }
 };
 

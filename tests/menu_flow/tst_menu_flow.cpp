@@ -44,6 +44,9 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -388,6 +391,20 @@ private slots:
             if (auto *area = qobject_cast<QAreaSeries *>(series))
                 points = int(area->upperSeries()->count());
         QCOMPARE(points, 3);
+        // The dates axis shows its title whole, and every heading has its column's room.
+        bool datesTitle = false;
+        for (QGraphicsItem *shown : history->chart()->chart()->scene()->items())
+            if (auto *text = dynamic_cast<QGraphicsTextItem *>(shown))
+                datesTitle = datesTitle || text->toPlainText() == QStringLiteral("Fechas");
+        QVERIFY(datesTitle);
+        QHeaderView *headings = history->table()->view()->horizontalHeader();
+        for (int column = 0; column < headings->count(); ++column) {
+            const QString heading = headings->model()->headerData(column, Qt::Horizontal).toString();
+            for (const QString &line : heading.split(QLatin1Char('\n')))
+                QVERIFY2(headings->fontMetrics().horizontalAdvance(line) <=
+                             headings->sectionSize(column) - 20,
+                         qPrintable(heading));
+        }
         QTest::mouseClick(history->closeButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !session.window->findChild<ProductVariantHistoryWidget *>(); },
                                 kWait));
@@ -398,7 +415,8 @@ private slots:
         const QString token = session.auth().authenticationToken().value_or(QString());
         const QString categoryId = categoryNamed(menu, categoryName)->entry().category.categoryId();
         SelectedFile picture;
-        picture.storagePath = kCompany + QStringLiteral("/menu/bebidas-") + stamp + QStringLiteral(".png");
+        picture.storagePath = kCompany + QLatin1Char('/') + kNorthBranch + QStringLiteral("/menu/bebidas-") +
+                              stamp + QStringLiteral(".png");
         picture.bytes =
             QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mP8/x8AAwMB/"
                                    "6X5XqAAAAAASUVORK5CYII=");
