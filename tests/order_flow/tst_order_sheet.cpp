@@ -1,6 +1,7 @@
 // The detail sheet's widgets on a scripted loopback backend: answers that cross, and a sheet that
 // goes while its calls are on their way.
 #include "corvane/corvane_icon_button.h"
+#include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
 #include "orders/order_detail_widget.h"
 #include "orders/order_list_widget.h"
@@ -46,6 +47,69 @@ class TestOrderSheet final : public QObject
     Q_OBJECT
 
 private slots:
+    // What the tabs offer in each state, drawn from the order row and the item rows of the
+    // answer: the buttons, whether closing or reopening can be pressed, and the totals box.
+    void actionsByState_data()
+    {
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<bool>("hasItems");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<bool>("closeEnabled");
+        QTest::addColumn<QStringList>("totals");
+        const QString at = QStringLiteral("2024-05-01 13:45:10.000Z");
+        QTest::newRow("open, no items")
+            << QJsonObject{} << false << QStringList{"Cancelar Orden"} << false << QStringList{};
+        QTest::newRow("open, items") << QJsonObject{{"order_subtotal", 1500.5}} << true
+                                     << QStringList{"Cerrar orden", "Cancelar Orden"} << true
+                                     << QStringList{};
+        QTest::newRow("open, every item cancelled")
+            << QJsonObject{{"order_subtotal", 0}} << true << QStringList{"Cerrar orden", "Cancelar Orden"}
+            << false << QStringList{};
+        QTest::newRow("closed")
+            << QJsonObject{{"closing_at", at}, {"order_subtotal", 1500.5}, {"total", 1500.5}} << true
+            << QStringList{"Reabrir orden", "Agregar descuentos", "Imprimir Ticket de Control", "Cobrar"}
+            << true << QStringList{"Total|$1,500.5"};
+        QTest::newRow("closed, with discounts")
+            << QJsonObject{{"closing_at", at},          {"order_subtotal", 2000},
+                           {"discount_percentage", 10}, {"discount_percentage_amount", 200},
+                           {"discount_balance", 300},   {"total", 1500}}
+            << true
+            << QStringList{"Reabrir orden", "Editar descuentos", "Imprimir Ticket de Control", "Cobrar"}
+            << true
+            << QStringList{"Descuento por Porcentaje|-10% ( -$200 )", "Descuento por Fidelización|-$300",
+                           "Total|$1,500"};
+        QTest::newRow("paid") << QJsonObject{{"closing_at", at}, {"paid_at", at}, {"total", 900}} << true
+                              << QStringList{} << false << QStringList{"Total|$900"};
+        QTest::newRow("cancelled, never closed")
+            << QJsonObject{{"order_is_canceled", true}} << true << QStringList{} << false << QStringList{};
+        QTest::newRow("cancelled, closed") << QJsonObject{{"order_is_canceled", true}, {"closing_at", at}}
+                                           << true << QStringList{} << false << QStringList{"Total|$0"};
+    }
+    void actionsByState()
+    {
+        QFETCH(QJsonObject, row);
+        QFETCH(bool, hasItems);
+        QFETCH(QStringList, buttons);
+        QFETCH(bool, closeEnabled);
+        QFETCH(QStringList, totals);
+        OrdersBackend backend;
+        backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] =
+            hasItems ? json(QJsonArray{QJsonObject{{"sub_order_id", "s"}, {"sub_order_item_id", "i"}}})
+                     : QByteArray("[]");
+        row.insert(QStringLiteral("order_id"), QStringLiteral("o-1"));
+        QWidget host;
+        auto *tabs = new OrderListWidget(*backend.session, OrdersStruct::fromMap(row).value(),
+                                         CvAsyncAction(), nullptr, &host);
+        host.show();
+        QTRY_VERIFY(!tabs->showsSpinner());
+        QCOMPARE(tabs->buttonTexts(), buttons);
+        for (const QString &label : {QStringLiteral("Cerrar orden"), QStringLiteral("Reabrir orden")})
+            if (CvButtonWidget *button = tabs->button(label))
+                QCOMPARE(button->isEnabled(), closeEnabled);
+        QCOMPARE(tabs->showsTotals(), !totals.isEmpty());
+        QCOMPARE(tabs->totalsLines(), totals);
+    }
+
     // The sheet's first read answers late, after a newer read: the sheet never goes back to the
     // older row, and its tabs follow the newest row too.
     void crossingReloadsKeepTheNewest()
