@@ -217,7 +217,7 @@ private slots:
         QVERIFY(!runSync(std::move(older)));
         QCOMPARE(served, 2);
         QCOMPARE(model.order()->orderNumber(), 2);
-        // The order id and the role went out as the Part says.
+        // The read names the order by its id and carries the acting role.
         const RecordedRequest first = backend.requestsTo(QStringLiteral("/ORDERS")).first();
         QCOMPARE(first.query(), QByteArray("order_id=eq.o-1"));
         QCOMPARE(first.header("user_role_id"), kRole.toUtf8());
@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(backend.session.prompts.errors.last().text, QStringLiteral("La orden ya está pagada."));
     }
 
-    // The call by table and client, with the body keys in the Part's order.
+    // The call by table and client, with the body keys in the order the backend expects.
     void creationCalls_data()
     {
         QTest::addColumn<QString>("tableId");
