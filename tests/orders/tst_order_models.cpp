@@ -502,6 +502,66 @@ private slots:
         QCOMPARE(sent.header("user_role_id"), kRole.toUtf8());
     }
 
+    // Where an order goes by the sector and the table the dialog was opened with: a table's
+    // cell gives its table; a dining sector offers its tables in the cache's order and sends a
+    // counter call until one is chosen; the counter and delivery sectors offer none.
+    void creationBySector_data()
+    {
+        QTest::addColumn<QString>("sectorId");
+        QTest::addColumn<QString>("givenTable");
+        QTest::addColumn<bool>("chooser");
+        QTest::addColumn<CreateOrderModel::CreationCall>("unchosen");
+        using C = CreateOrderModel::CreationCall;
+        QTest::newRow("a table's cell")
+            << QStringLiteral("hall") << QStringLiteral("t-3") << false << C::tableWithoutClient;
+        QTest::newRow("dining sector")
+            << QStringLiteral("hall") << QString() << true << C::counterWithoutClient;
+        QTest::newRow("counter") << QStringLiteral("counter") << QString() << false
+                                 << C::counterWithoutClient;
+        QTest::newRow("delivery") << QStringLiteral("delivery") << QString() << false
+                                  << C::counterWithoutClient;
+    }
+    void creationBySector()
+    {
+        QFETCH(QString, sectorId);
+        QFETCH(QString, givenTable);
+        QFETCH(bool, chooser);
+        QFETCH(CreateOrderModel::CreationCall, unchosen);
+        OrdersBackend backend;
+        CacheManagerStruct cache;
+        const QJsonArray sectors{
+            QJsonObject{{"sector_id", "hall"}, {"sector_name", "Salón"}},
+            QJsonObject{{"sector_id", "counter"}, {"is_counter", true}},
+            QJsonObject{{"sector_id", "delivery"}, {"is_delivery", true}, {"is_counter", false}}};
+        const QJsonArray tables{
+            QJsonObject{{"table_id", "t-1"}, {"sector_id", "hall"}, {"table_number", 1}},
+            QJsonObject{{"table_id", "t-9"}, {"sector_id", "terrace"}, {"table_number", 2}},
+            QJsonObject{{"table_id", "t-3"}, {"sector_id", "hall"}, {"table_number", 3}}};
+        QList<SectorsStruct> sectorRows;
+        for (const QJsonValue &row : sectors)
+            sectorRows << SectorsStruct::maybeFromMap(row).value();
+        QList<TablesStruct> tableRows;
+        for (const QJsonValue &row : tables)
+            tableRows << TablesStruct::maybeFromMap(row).value();
+        cache.setSectors(sectorRows);
+        cache.setTables(tableRows);
+        backend.session->appState().setCacheManager(cache);
+        CreateOrderModel model(*backend.session, sectorId, givenTable);
+        QCOMPARE(model.showsTableChooser(), chooser);
+        QCOMPARE(model.creationCall(), unchosen);
+        QCOMPARE(model.tableLine(), givenTable.isEmpty() ? QString() : QStringLiteral("Mesa: 3"));
+        if (!chooser)
+            return;
+        QCOMPARE(model.tableOptions(), (QList<QPair<QString, QString>>{{"1", "t-1"}, {"3", "t-3"}}));
+        model.chooseTable(QStringLiteral("t-3"));
+        QCOMPARE(model.creationCall(), CreateOrderModel::CreationCall::tableWithoutClient);
+        backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{QJsonObject{{"order_id", "o-7"}}});
+        QCOMPARE(runSync(model.create()), std::optional<QString>(QStringLiteral("o-7")));
+        QCOMPARE(
+            OrdersBackend::bodyOf(backend.requestsTo(QStringLiteral("/ORDERS")).last()).value("table_id"),
+            QJsonValue(QStringLiteral("t-3")));
+    }
+
     // A refused creation keeps everything; a client chosen and cleared sends the form without one.
     void creationRefusedAndClientCleared()
     {
