@@ -6,6 +6,7 @@
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
+#include "orders/widget_order_screens.h"
 #include "session/cv_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
@@ -13,10 +14,12 @@
 
 MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompts(std::make_unique<WidgetDialogHost>(this, session)),
+      m_orderScreens(std::make_unique<WidgetOrderScreens>(this, session)),
       m_themeMode(CorvaneTheme::themeMode()), m_notifier(session.routeState()),
       m_splashTimer(new QTimer(this))
 {
     session.setPrompts(m_prompts.get());
+    session.setOrderScreens(m_orderScreens.get());
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("Velmora"));
     ThemeNotifier::instance().setThemeMode(m_themeMode);
@@ -49,6 +52,7 @@ MyApp::~MyApp()
 {
     // The session outlives the window; its questions have nowhere to go once it is gone.
     m_session.setPrompts(nullptr);
+    m_session.setOrderScreens(nullptr);
 }
 
 MyApp *MyApp::of(const QWidget *context)

@@ -13,6 +13,7 @@ class AppStateNotifier;
 class CvRouter;
 class CvSession;
 class WidgetDialogHost;
+class WidgetOrderScreens;
 class QTimer;
 struct NotifiedAuthUser;
 
@@ -37,6 +38,9 @@ public:
     };
 
     MyApp(CvSession &session, Options options, QWidget *parent = nullptr);
+
+    // The order screens drawn over this window, with the providers of the neighbouring screens.
+    WidgetOrderScreens &orderScreens() const { return *m_orderScreens; }
     ~MyApp() override;
 
     // The window that holds the given view.
@@ -53,6 +57,7 @@ public:
 private:
     CvSession &m_session;
     std::unique_ptr<WidgetDialogHost> m_prompts;
+    std::unique_ptr<WidgetOrderScreens> m_orderScreens;
     ThemeMode m_themeMode;
     AppStateNotifier &m_notifier;
     CvRouter *m_router = nullptr;

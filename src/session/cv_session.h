@@ -12,6 +12,7 @@ class AppStateNotifier;
 class CustomAuthManager;
 class CvAppState;
 class CvPrompts;
+class OrderScreens;
 class SecureStore;
 
 // Everything a screen works with, handed to it when it is built: the application state, the
@@ -40,6 +41,12 @@ public:
     CvPrompts &prompts() const;
     // Not owned; must outlive its use. nullptr goes back to the refusing prompts.
     void setPrompts(CvPrompts *prompts);
+
+    // The order screens in use. Until the window sets its own, no screen opens: each gives
+    // nothing and completes at once.
+    OrderScreens &orderScreens() const;
+    // Not owned; must outlive its use. nullptr goes back to the screens that open nothing.
+    void setOrderScreens(OrderScreens *screens);
 
     // The backend's base address and key (the environment values).
     void setBackend(const QString &baseUrl, const QString &apiKey);
@@ -81,5 +88,7 @@ private:
     AppStateNotifier *m_routeState;
     std::unique_ptr<CvPrompts> m_refusingPrompts;
     CvPrompts *m_prompts = nullptr;
+    std::unique_ptr<OrderScreens> m_noOrderScreens;
+    OrderScreens *m_orderScreens = nullptr;
     SyncBook m_syncBook;
 };

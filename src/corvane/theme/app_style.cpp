@@ -215,6 +215,23 @@ QString styleSheet(const CorvaneTheme &theme)
     // Scroll areas show the surface they sit on.
     rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"),
          QStringLiteral("background: transparent;"));
+    // Scroll bars: a slim rounded handle on no track and no arrows. The rule above reaches the
+    // scroll bars of every scroll area too, and a scroll bar styled in part falls back to a bare
+    // line with arrows.
+    rule(QStringLiteral("QScrollBar:vertical"),
+         QStringLiteral("background: transparent; border: none; width: 8px; margin: 2px 0;"));
+    rule(QStringLiteral("QScrollBar:horizontal"),
+         QStringLiteral("background: transparent; border: none; height: 8px; margin: 0 2px;"));
+    rule(
+        QStringLiteral("QScrollBar::handle:vertical"),
+        QStringLiteral("background: %1; border-radius: 4px; min-height: 32px;").arg(rgba(theme.alternate())));
+    rule(QStringLiteral("QScrollBar::handle:horizontal"),
+         QStringLiteral("background: %1; border-radius: 4px; min-width: 32px;").arg(rgba(theme.alternate())));
+    rule(QStringLiteral("QScrollBar::handle:hover"),
+         QStringLiteral("background: %1;").arg(rgba(theme.secondaryText())));
+    rule(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line"),
+         QStringLiteral("border: none; background: none; width: 0; height: 0;"));
+    rule(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page"), QStringLiteral("background: none;"));
     // Calendars: the month bar in the primary colour, the days on the card's surface, the chosen
     // day filled with the primary colour and the days out of bounds in the secondary text.
     rule(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar"),

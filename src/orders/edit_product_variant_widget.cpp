@@ -1,0 +1,220 @@
+#include "orders/edit_product_variant_widget.h"
+
+#include "corvane/controls/corvane_text_field.h"
+#include "corvane/corvane_icon_button.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "orders/order_view_kit.h"
+#include "orders/sub_order_item_editable_widget.h"
+#include "ui/shared/dragabble_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+QCoro::Task<> addProductOf(QPointer<EditProductVariantModel> model)
+{
+    if (model)
+        co_await model->addProduct();
+}
+
+QCoro::Task<> confirmOf(QPointer<EditProductVariantWidget> view, QPointer<EditProductVariantModel> model,
+                        CvAsyncAction onConfirmed, bool inSheet)
+{
+    if (!model)
+        co_return;
+    const bool created = co_await model->confirm(onConfirmed);
+    if (created && inSheet && view)
+        emit view->finished();
+}
+
+QCoro::Task<> helpOf(QPointer<EditProductVariantModel> model)
+{
+    if (model)
+        co_await model->openHelp();
+}
+
+} // namespace
+
+EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString orderId,
+                                                   CvAsyncAction onConfirmed, EditProductVariantModel *model,
+                                                   bool inSheet, QWidget *parent)
+    : QFrame(parent), m_session(session), m_model(this, model, session, std::move(orderId)),
+      m_onConfirmed(std::move(onConfirmed)), m_inSheet(inSheet), m_pulse(new QVariantAnimation(this)),
+      m_scroll(new QScrollArea(this)), m_rowsBox(new QWidget), m_rows(new QVBoxLayout(m_rowsBox))
+{
+    setObjectName(QStringLiteral("EditProductVariantWidget"));
+    setMaximumWidth(600);
+    if (inSheet)
+        appStyle::setSurface(this, appStyle::Surface::card);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(inSheet ? 20 : 0, inSheet ? 12 : 0, inSheet ? 20 : 0, inSheet ? 20 : 0);
+    column->setSpacing(12);
+    if (inSheet) {
+        auto *handle = new DragabbleWidget(this);
+        column->addWidget(handle, 0, Qt::AlignHCenter);
+    }
+
+    QPointer<EditProductVariantModel> panel(m_model.get());
+    QPointer<EditProductVariantWidget> self(this);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                            QStringLiteral("Adicionar")));
+    m_help = orderViewKit::iconButton(
+        this, QStringLiteral("help_outline"), [panel] { return helpOf(panel); }, 32);
+    m_help->setObjectName(QStringLiteral("helpButton"));
+    titleRow->addWidget(m_help);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    QLabel *intro =
+        orderViewKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+                            QStringLiteral("Puedes agregar más productos a la orden desde esta sección."));
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(6);
+    m_rows->addStretch(1);
+    m_scroll->setWidget(m_rowsBox);
+    m_scroll->setMinimumHeight(160);
+    column->addWidget(m_scroll, 1);
+
+    m_add = orderViewKit::outlinedButton(
+        this, QStringLiteral("Agregar producto"), [panel] { return addProductOf(panel); },
+        QStringLiteral("add"));
+    m_add->setObjectName(QStringLiteral("addProductButton"));
+    column->addWidget(m_add);
+
+    CorvaneTextField::Options comment;
+    comment.label = QStringLiteral("Comentario de la suborden (Opcional)");
+    comment.hint =
+        QStringLiteral("Ingresa un comentario si deseas aclarar algo sobre esta lista de productos...");
+    comment.mode = CorvaneTextField::Mode::MultiLine;
+    comment.lines = 1;
+    m_comment = new CorvaneTextField(&m_model->subOrderCommentController, comment, this);
+    column->addWidget(m_comment);
+    const CvAsyncAction confirmed = m_onConfirmed;
+    const bool sheet = m_inSheet;
+    m_confirm = orderViewKit::outlinedButton(
+        this, QStringLiteral("Confirmar Suborden"),
+        [self, panel, confirmed, sheet] { return confirmOf(self, panel, confirmed, sheet); });
+    m_confirm->setObjectName(QStringLiteral("confirmSubOrderButton"));
+    column->addWidget(m_confirm);
+
+    // The help icon pulses until its page was first opened: 1.0 to 1.1 and back, 600 ms each way.
+    m_pulse->setStartValue(32.0);
+    m_pulse->setKeyValueAt(0.5, 35.2);
+    m_pulse->setEndValue(32.0);
+    m_pulse->setDuration(1200);
+    m_pulse->setEasingCurve(QEasingCurve::InOutQuad);
+    m_pulse->setLoopCount(-1);
+    connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const int size = qRound(value.toDouble());
+        m_help->setFixedSize(size, size);
+    });
+    connect(m_model.get(), &EditProductVariantModel::changed, this, &EditProductVariantWidget::redraw);
+    connect(m_model.get(), &EditProductVariantModel::itemAdded, this, [this] {
+        QTimer::singleShot(1, this, [this] {
+            auto *scrolling = new QVariantAnimation(this);
+            scrolling->setStartValue(m_scroll->verticalScrollBar()->value());
+            scrolling->setEndValue(m_scroll->verticalScrollBar()->maximum());
+            scrolling->setDuration(100);
+            scrolling->setEasingCurve(QEasingCurve::InOutQuad);
+            connect(scrolling, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+                m_scroll->verticalScrollBar()->setValue(value.toInt());
+            });
+            scrolling->start(QAbstractAnimation::DeleteWhenStopped);
+        });
+    });
+    redraw();
+    if (m_model->helpPulses())
+        m_pulse->start();
+}
+
+EditProductVariantWidget::~EditProductVariantWidget() = default;
+
+bool EditProductVariantWidget::helpPulsing() const
+{
+    return m_pulse->state() == QAbstractAnimation::Running;
+}
+
+bool EditProductVariantWidget::showsConfirmation() const
+{
+    return !m_confirm->isHidden();
+}
+
+QList<SubOrderItemEditableWidget *> EditProductVariantWidget::rows() const
+{
+    QList<SubOrderItemEditableWidget *> list;
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (auto *row = qobject_cast<SubOrderItemEditableWidget *>(m_rows->itemAt(i)->widget()))
+            list.append(row);
+    return list;
+}
+
+void EditProductVariantWidget::rebuildRows()
+{
+    while (m_rows->count() > 1) {
+        QLayoutItem *item = m_rows->takeAt(0);
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QPointer<EditProductVariantModel> panel(m_model.get());
+    const QList<SubOrderItemsStruct> &items = m_model->subOrderItems();
+    for (int index = 0; index < items.size(); ++index) {
+        SubOrderItemEditableWidget::Callbacks callbacks;
+        callbacks.onQuantityChanged = [panel, index](int quantity) {
+            if (panel)
+                panel->setQuantity(index, quantity);
+        };
+        callbacks.onRemoved = [panel, index] {
+            if (panel)
+                panel->removeAtIndexFromSubOrderItems(index);
+        };
+        callbacks.onCommentChanged = [panel, index](const QString &text) {
+            if (panel)
+                panel->setComment(index, text);
+        };
+        m_rows->insertWidget(index,
+                             new SubOrderItemEditableWidget(m_session, items[index], callbacks, m_rowsBox));
+    }
+    m_shownCount = int(items.size());
+}
+
+void EditProductVariantWidget::redraw()
+{
+    // A row is identified by its index and the number of items: a change of the number builds
+    // every row again from the list; a quantity or comment change leaves the rows as they are.
+    if (m_shownCount != m_model->subOrderItems().size())
+        rebuildRows();
+    const bool hasItems = !m_model->subOrderItems().isEmpty();
+    m_comment->setVisible(hasItems);
+    m_confirm->setVisible(hasItems);
+    if (!m_model->helpPulses() && m_pulse->state() == QAbstractAnimation::Running) {
+        m_pulse->stop();
+        m_help->setFixedSize(32, 32);
+    }
+}
+
+QCoro::Task<> EditProductVariantWidget::openSheet(CvSession &session, QWidget *parent, QString orderId,
+                                                  CvAsyncAction onConfirmed)
+{
+    auto *panel =
+        new EditProductVariantWidget(session, std::move(orderId), std::move(onConfirmed), nullptr, true);
+    panel->setMinimumHeight(420);
+    auto *overlay = new CvModalOverlay(parent, panel, CvModalOverlay::Placement::BottomSheet, true);
+    connect(panel, &EditProductVariantWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    co_await CvModalOverlay::openAndWait(overlay);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "corvane/model/corvane_model.h"
+#include "corvane/util/busy_action.h"
+#include "orders/order_detail_model.h"
+
+#include <QCoroTask>
+#include <QFrame>
+
+class CorvaneIconButton;
+class CvSession;
+class EditProductVariantWidget;
+class EmptyListWidget;
+class OrderListWidget;
+class QLabel;
+class QVBoxLayout;
+
+// The order detail sheet: the order's header (number, client, creator, sector, table, cutlery,
+// creation time, comment), the order tabs below it and, while the order is open, the new
+// sub-order panel beside it (wide windows) or behind a "+" button (narrow ones). What shows
+// follows the order's state. The close buttons tell the opener first, then ask about unsent
+// products.
+class OrderDetailWidget final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OrderDetailWidget)
+
+public:
+    OrderDetailWidget(CvSession &session, QString orderId, CvAsyncAction onChanged,
+                      QWidget *parent = nullptr);
+    ~OrderDetailWidget() override;
+
+    // Opens the sheet over `parent`'s window and completes when it has closed, by a close
+    // button or a press outside it.
+    static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, QString orderId,
+                                     CvAsyncAction onChanged);
+
+    OrderDetailModel *model() const { return m_model.get(); }
+    // Reloads the order; the shown content stays until the new answer replaces it.
+    void refresh();
+    // The close buttons' sequence; emits finished() when the sheet may close.
+    QCoro::Task<> close();
+
+    // What is drawn, for the tests.
+    OrderDetailModel::Visibility shownElements() const;
+    QStringList headerTexts() const;
+    bool showsSpinner() const;
+    OrderListWidget *orderList() const { return m_orderList; }
+    EditProductVariantWidget *sidePanel() const { return m_sidePanel; }
+    CorvaneIconButton *button(const QString &objectName) const;
+
+signals:
+    void finished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void redraw();
+    void redrawHeader();
+    int windowWidth() const;
+
+    CvSession &m_session;
+    ModelHolder<OrderDetailModel> m_model;
+    CvAsyncAction m_onChanged;
+    QLabel *m_title;
+    CorvaneIconButton *m_help;
+    CorvaneIconButton *m_titleClose;
+    CorvaneIconButton *m_cornerClose;
+    QWidget *m_spinner;
+    EmptyListWidget *m_missing;
+    QWidget *m_body;
+    QFrame *m_header;
+    QVBoxLayout *m_headerColumn;
+    QVBoxLayout *m_leftColumn;
+    OrderListWidget *m_orderList = nullptr;
+    QWidget *m_divider;
+    EditProductVariantWidget *m_sidePanel;
+    CorvaneIconButton *m_plus;
+    QWidget *m_watchedWindow = nullptr;
+};

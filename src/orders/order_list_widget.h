@@ -1,0 +1,64 @@
+#pragma once
+
+#include "backend/schema/structs/orders_struct.h"
+#include "corvane/model/corvane_model.h"
+#include "corvane/util/busy_action.h"
+#include "orders/order_list_model.h"
+
+#include <QWidget>
+
+class CorvaneChoiceChips;
+class CvButtonWidget;
+class CvSession;
+class OrderSummaryWidget;
+class QLabel;
+class QVBoxLayout;
+
+// The lower panel of the order detail sheet: the tabs "Detalle de la Orden" and "Subórdenes"
+// over the order's item rows, the comments notice, the totals box of a closed order and the
+// actions its state allows. The rows are read again whenever the panel redraws (the host's new
+// order, a change of the application state); until the first answer a progress indicator
+// stands in their place, later the previous rows stay until the new ones arrive.
+class OrderListWidget final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OrderListWidget)
+
+public:
+    OrderListWidget(CvSession &session, OrdersStruct order, CvAsyncAction refreshCallback,
+                    OrderListModel *model = nullptr, QWidget *parent = nullptr);
+    ~OrderListWidget() override;
+
+    OrderListModel *model() const { return m_model.get(); }
+    // The host's newly read order: the panel draws it and reads the rows again.
+    void setOrder(const OrdersStruct &order);
+    // Reads the rows again; the content is drawn anew when they arrive.
+    void refresh();
+
+    // What is drawn, for the tests.
+    QList<OrderSummaryWidget *> tables() const;
+    CvButtonWidget *button(const QString &text) const;
+    QStringList buttonTexts() const;
+    bool showsSpinner() const;
+    bool showsNotice() const;
+    bool showsTotals() const;
+    // The totals box's lines as "label|value".
+    QStringList totalsLines() const;
+    QString emptyTitle() const;
+    QString emptyText() const;
+    CorvaneChoiceChips *tabs() const { return m_tabs; }
+
+private:
+    void redraw();
+    void reloadOrder();
+    void clearContent();
+
+    CvSession &m_session;
+    ModelHolder<OrderListModel> m_model;
+    OrdersStruct m_order;
+    CvAsyncAction m_refreshCallback;
+    CorvaneChoiceChips *m_tabs;
+    QWidget *m_spinner;
+    QWidget *m_content;
+    QVBoxLayout *m_contentColumn;
+};

@@ -1,0 +1,102 @@
+#include "orders/widget_order_screens.h"
+
+#include "actions/error_actions.h"
+#include "app_state.h"
+#include "backend/app_settings.h"
+#include "components/search_clients_widget.h"
+#include "corvane/print/dialog_ticket_print_sink.h"
+#include "custom_code/actions/print_control_ticket.h"
+#include "custom_dialogs/menu_managment_widget.h"
+#include "orders/edit_order_widget.h"
+#include "orders/edit_product_variant_widget.h"
+#include "orders/order_detail_widget.h"
+#include "session/cv_session.h"
+#include "ui/help/shell_dialogs.h"
+#include "ui/help/web_view_widget.h"
+
+#include <QDebug>
+
+WidgetOrderScreens::WidgetOrderScreens(QWidget *window, CvSession &session)
+    : m_window(window), m_session(session)
+{
+}
+
+WidgetOrderScreens::~WidgetOrderScreens() = default;
+
+QCoro::Task<std::optional<ClientsStruct>> WidgetOrderScreens::searchClient()
+{
+    if (!m_window)
+        co_return std::nullopt;
+    co_return co_await SearchClientsWidget::pick(m_session, m_window);
+}
+
+QCoro::Task<> WidgetOrderScreens::showClientInfo(ClientsStruct client)
+{
+    if (!m_window || !m_providers.showClientInfo) {
+        qInfo() << "The client information dialog is not available";
+        co_return;
+    }
+    co_await m_providers.showClientInfo(m_session, m_window, client);
+}
+
+QCoro::Task<std::optional<ProductVariantsStruct>> WidgetOrderScreens::pickProductVariant()
+{
+    if (!m_window)
+        co_return std::nullopt;
+    // The menu dialog in picker mode: a press on a sellable line closes it with that variant.
+    co_return co_await MenuManagmentWidget::open(m_session, m_window, false);
+}
+
+QCoro::Task<> WidgetOrderScreens::editOrder(OrdersStruct order)
+{
+    if (m_window)
+        co_await EditOrderWidget::openAndWait(m_session, m_window, order);
+}
+
+QCoro::Task<> WidgetOrderScreens::editDiscounts(OrdersStruct order)
+{
+    if (!m_window || !m_providers.editDiscounts) {
+        qInfo() << "The discounts dialog is not available";
+        co_return;
+    }
+    co_await m_providers.editDiscounts(m_session, m_window, order);
+}
+
+QCoro::Task<> WidgetOrderScreens::payOrder(QString orderId, double total, QString sectorId)
+{
+    if (!m_window || !m_providers.payOrder) {
+        qInfo() << "The payment dialog is not available";
+        co_return;
+    }
+    co_await m_providers.payOrder(m_session, m_window, orderId, total, sectorId);
+}
+
+QCoro::Task<> WidgetOrderScreens::printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items)
+{
+    DialogTicketPrintSink sink(m_window);
+    CvSession &session = m_session;
+    // A failure is reported for the support team and the user is told; the printer does not wait.
+    TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
+        auto reporting = criticalError(session, errorText, true, userMessage);
+    };
+    co_await ::printControlTicket(session.appState(), session.settings(), order, items, sink, report);
+}
+
+QCoro::Task<> WidgetOrderScreens::openOrderDetail(QString orderId, CvAsyncAction onChanged)
+{
+    if (m_window)
+        co_await OrderDetailWidget::openAndWait(m_session, m_window, orderId, onChanged);
+}
+
+QCoro::Task<> WidgetOrderScreens::openNewSubOrder(QString orderId, CvAsyncAction onConfirmed)
+{
+    if (m_window)
+        co_await EditProductVariantWidget::openSheet(m_session, m_window, orderId, onConfirmed);
+}
+
+QCoro::Task<> WidgetOrderScreens::openHelp(QString path)
+{
+    if (m_window)
+        co_await showShellDialog(
+            m_window, new WebViewWidget(m_session.settings().value(QStringLiteral("manualUrl")) + path));
+}

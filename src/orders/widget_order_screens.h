@@ -1,0 +1,46 @@
+#pragma once
+
+#include "session/order_screens.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class CvSession;
+
+// The order screens drawn over the window. The product picker is the menu dialog in picker mode.
+// The screens of the neighbouring work (the client information, the discounts and payment
+// dialogs) are reached through the providers below; a provider that is not set opens nothing.
+class WidgetOrderScreens final : public OrderScreens
+{
+public:
+    struct Providers {
+        std::function<QCoro::Task<>(CvSession &, QWidget *, ClientsStruct)> showClientInfo;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> editDiscounts;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, QString, double, QString)> payOrder;
+    };
+
+    WidgetOrderScreens(QWidget *window, CvSession &session);
+    ~WidgetOrderScreens() override;
+    WidgetOrderScreens(const WidgetOrderScreens &) = delete;
+    WidgetOrderScreens &operator=(const WidgetOrderScreens &) = delete;
+
+    Providers &providers() { return m_providers; }
+
+    QCoro::Task<std::optional<ClientsStruct>> searchClient() override;
+    QCoro::Task<> showClientInfo(ClientsStruct client) override;
+    QCoro::Task<std::optional<ProductVariantsStruct>> pickProductVariant() override;
+    QCoro::Task<> editOrder(OrdersStruct order) override;
+    QCoro::Task<> editDiscounts(OrdersStruct order) override;
+    QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) override;
+    QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) override;
+    QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) override;
+    QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) override;
+    QCoro::Task<> openHelp(QString path) override;
+
+private:
+    QPointer<QWidget> m_window;
+    CvSession &m_session;
+    Providers m_providers;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "backend/schema/structs/clients_struct.h"
+#include "backend/schema/structs/orders_struct.h"
+#include "backend/schema/structs/product_variants_struct.h"
+#include "backend/schema/structs/sub_order_items_struct.h"
+#include "corvane/util/busy_action.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The screens that the order sequences open: sheets and dialogs of their own and of their
+// neighbours. Like the prompts, the application's implementation draws them over its window and
+// a test answers them itself, so the sequences run without widgets. Each completes when its
+// screen has closed.
+class OrderScreens
+{
+public:
+    virtual ~OrderScreens() = default;
+
+    // The client search sheet: the tapped client, or none when it was closed otherwise.
+    virtual QCoro::Task<std::optional<ClientsStruct>> searchClient() = 0;
+    // The client information dialog.
+    virtual QCoro::Task<> showClientInfo(ClientsStruct client) = 0;
+    // The menu in picker mode: the picked variant from the cached menu, or none.
+    virtual QCoro::Task<std::optional<ProductVariantsStruct>> pickProductVariant() = 0;
+    // The comment and cutlery editor of an order.
+    virtual QCoro::Task<> editOrder(OrdersStruct order) = 0;
+    // The discounts dialog of a closed order.
+    virtual QCoro::Task<> editDiscounts(OrdersStruct order) = 0;
+    // The payment dialog of a closed order.
+    virtual QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) = 0;
+    // The control ticket of the order with the given item rows, through the print dialog. Its
+    // failures are reported inside; the caller is never told.
+    virtual QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) = 0;
+    // The detail sheet of an order; `onChanged` is what its close buttons await first.
+    virtual QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) = 0;
+    // The new sub-order panel in a sheet of its own, with a model of its own.
+    virtual QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) = 0;
+    // A page of the user manual: the manual's address followed by `path`.
+    virtual QCoro::Task<> openHelp(QString path) = 0;
+
+protected:
+    OrderScreens() = default;
+    OrderScreens(const OrderScreens &) = default;
+    OrderScreens &operator=(const OrderScreens &) = default;
+};
