@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/theme/app_style.h"
+
 #include <QCoroTask>
 #include <QFrame>
 
@@ -39,14 +41,13 @@ public:
 private:
     CvSession &m_session;
     MenuItemWidget *addRow(QVBoxLayout *column, const QString &icon, const QString &label,
-                           std::function<void()> action, std::optional<QColor> iconColor = std::nullopt);
+                           std::function<void()> action,
+                           std::optional<appStyle::Tone> iconTone = std::nullopt);
     QLabel *addHeading(QVBoxLayout *column, const QString &text);
     void addDivider(QVBoxLayout *column);
     void openDialog(QWidget *content, bool dismissible = true);
 
     QList<MenuItemWidget *> m_rows;
-    QList<QLabel *> m_headings;
-    QList<QFrame *> m_dividers;
     QLabel *m_companyLine;
     QLabel *m_branchLine;
     QLabel *m_roleLine;

@@ -13,14 +13,12 @@ class NoticeCard : public QFrame
 
 public:
     QString message() const;
-    void refresh();
 
 protected:
     enum class Kind { Warning, Info };
     NoticeCard(Kind kind, const QString &message, QWidget *parent);
 
 private:
-    Kind m_kind;
     QLabel *m_icon;
     QLabel *m_text;
 };
