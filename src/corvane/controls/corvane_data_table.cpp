@@ -54,6 +54,7 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     m_view->setShowGrid(false);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Style sheet: the heading row and divider colours are the table's options, given by the screen.
     m_view->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: %1; border: none; padding: 0 10px; }"
                        "QTableView::item { border-bottom: 1px solid %2; padding: 0 10px; }")
@@ -81,9 +82,6 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body, 1);
     layout->addLayout(footer);
-    if (m_options.borderRadius > 0)
-        setStyleSheet(
-            QStringLiteral("CorvaneDataTable { border-radius: %1px; }").arg(m_options.borderRadius));
 
     connect(m_first, &QToolButton::clicked, this, &CorvaneDataTable::firstPage);
     connect(m_previous, &QToolButton::clicked, this, &CorvaneDataTable::previousPage);

@@ -56,6 +56,8 @@ QCalendarWidget *wrapInDatePickerTheme(QCalendarWidget *picker, const DatePicker
 {
     if (!picker)
         return picker;
+    // Style sheet: the calendar's colours and header font are the caller's, and its parts (the
+    // navigation bar, the day grid) can be reached only by their names in a style sheet.
     picker->setStyleSheet(
         QStringLiteral(
             "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
@@ -90,6 +92,8 @@ QTimeEdit *wrapInTimePickerTheme(QTimeEdit *picker, const TimePickerColors &colo
 {
     if (!picker)
         return picker;
+    // Style sheet: the time box's colours are the caller's, and its step buttons can be reached
+    // only as sub-controls of a style sheet.
     picker->setStyleSheet(
         QStringLiteral(
             "QTimeEdit { background: %1; color: %2; border: 1px solid %2; selection-background-color: %3;"
