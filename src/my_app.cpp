@@ -40,6 +40,8 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
 
     // The splash shows for at least this long, and until the sign-in state is known.
     m_splashTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the splash must last at least its time.
+    m_splashTimer->setTimerType(Qt::PreciseTimer);
     m_splashTimer->setInterval(int(options.splashTime.count()));
     connect(m_splashTimer, &QTimer::timeout, &m_notifier, &AppStateNotifier::stopShowingSplashImage);
     m_splashTimer->start();
