@@ -1,5 +1,6 @@
 #include "corvane_icon_button.h"
 
+#include "corvane/activation_keys.h"
 #include "corvane/icon_painter.h"
 #include "corvane/spinner_painter.h"
 #include "corvane/theme/app_style.h"
@@ -91,8 +92,7 @@ bool CorvaneIconButton::event(QEvent *event)
 void CorvaneIconButton::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the button as Space does.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (isActivationKey(*event, false)) {
         event->accept();
         click();
         return;

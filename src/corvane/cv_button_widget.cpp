@@ -1,5 +1,6 @@
 #include "cv_button_widget.h"
 
+#include "corvane/activation_keys.h"
 #include "corvane/icon_painter.h"
 #include "corvane/spinner_painter.h"
 #include "corvane/theme/app_style.h"
@@ -202,8 +203,7 @@ bool CvButtonWidget::event(QEvent *event)
 void CvButtonWidget::keyPressEvent(QKeyEvent *event)
 {
     // Enter presses the button as Space does.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    if (isActivationKey(*event, false)) {
         event->accept();
         click();
         return;

@@ -54,8 +54,7 @@ CorvaneChoiceChips::CorvaneChoiceChips(Options options, QWidget *parent)
 
 void CorvaneChoiceChips::applyLooks(const CorvaneTheme &theme)
 {
-    // Style sheet: the chips' colours and corners are the control's options, given by the screen;
-    // the keyboard's focus ring is the theme's.
+    // Style sheet: the chips' colours and corners are the screen's options; the focus ring is the theme's.
     setStyleSheet(QStringLiteral("QPushButton { %1 } QPushButton[chosen=\"true\"] { %2 } "
                                  "QPushButton[cvFocusVisible=\"true\"]:focus { border-color: %3; }")
                       .arg(chipRule(m_options.unselectedStyle), chipRule(m_options.selectedStyle),

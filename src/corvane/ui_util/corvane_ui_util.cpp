@@ -56,8 +56,7 @@ QCalendarWidget *wrapInDatePickerTheme(QCalendarWidget *picker, const DatePicker
 {
     if (!picker)
         return picker;
-    // Style sheet: the calendar's colours and header font are the caller's, and its parts (the
-    // navigation bar, the day grid) can be reached only by their names in a style sheet.
+    // Style sheet: the caller's colours and font on the calendar's parts, reachable only by name here.
     picker->setStyleSheet(
         QStringLiteral(
             "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
@@ -92,8 +91,7 @@ QTimeEdit *wrapInTimePickerTheme(QTimeEdit *picker, const TimePickerColors &colo
 {
     if (!picker)
         return picker;
-    // Style sheet: the time box's colours are the caller's, and its step buttons can be reached
-    // only as sub-controls of a style sheet.
+    // Style sheet: the caller's colours on the time box and on its step buttons, which are sub-controls.
     picker->setStyleSheet(
         QStringLiteral(
             "QTimeEdit { background: %1; color: %2; border: 1px solid %2; selection-background-color: %3;"

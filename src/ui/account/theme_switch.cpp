@@ -1,5 +1,6 @@
 #include "ui/account/theme_switch.h"
 
+#include "corvane/activation_keys.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/theme_notifier.h"
 
@@ -77,9 +78,7 @@ bool ThemeSwitch::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        if (plain &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+        if (isActivationKey(*key)) {
             choose(watched);
             return true;
         }

@@ -4,6 +4,7 @@
 
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
+#include "corvane/activation_keys.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
@@ -45,10 +46,7 @@ bool activates(const QEvent *event)
         return true;
     if (event->type() != QEvent::KeyPress)
         return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-    return plain &&
-           (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+    return isActivationKey(*static_cast<const QKeyEvent *>(event));
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
 
+#include "corvane/activation_keys.h"
+
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,18 +80,10 @@ void NavEntryButton::mouseReleaseEvent(QMouseEvent *event)
 
 void NavEntryButton::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            event->accept();
-            activate();
-            return;
-        }
-        break;
-    default:
-        break;
+    if (isActivationKey(*event)) {
+        event->accept();
+        activate();
+        return;
     }
     QFrame::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "ui/navigation/top_header_widget.h"
 
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "corvane/activation_keys.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
@@ -140,9 +141,7 @@ bool TopHeaderWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_account && event->type() == QEvent::KeyPress) {
         // Enter or Space opens the menu with the keyboard in its first row.
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        if (plain &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+        if (isActivationKey(*key)) {
             openAccountMenu(true);
             return true;
         }

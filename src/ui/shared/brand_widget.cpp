@@ -1,6 +1,7 @@
 #include "ui/shared/brand_widget.h"
 
 #include "backend/app_settings.h"
+#include "corvane/activation_keys.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "corvane/util/asset_paths.h"
@@ -40,9 +41,7 @@ void BrandWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void BrandWidget::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (isActivationKey(*event)) {
         event->accept();
         launchURL(m_session.settings().value(QStringLiteral("productWebsiteUrl")));
         return;

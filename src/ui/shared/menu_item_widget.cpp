@@ -1,5 +1,6 @@
 #include "ui/shared/menu_item_widget.h"
 
+#include "corvane/activation_keys.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 
@@ -45,18 +46,10 @@ void MenuItemWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void MenuItemWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-            event->accept();
-            emit clicked();
-            return;
-        }
-        break;
-    default:
-        break;
+    if (isActivationKey(*event)) {
+        event->accept();
+        emit clicked();
+        return;
     }
     QFrame::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "ui/shared/tag_component_widget.h"
 
+#include "corvane/activation_keys.h"
+
 #include "corvane/theme/app_style.h"
 
 #include <QHBoxLayout>
@@ -52,9 +54,7 @@ void TagComponentWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void TagComponentWidget::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (isActivationKey(*event)) {
         event->accept();
         showTooltip();
         return;
