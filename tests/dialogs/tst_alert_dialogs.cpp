@@ -11,9 +11,11 @@
 #include "ui/alert_dialogs/permission_denied_widget.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -366,6 +368,52 @@ private slots:
         }
         velmora::test::runSync(std::move(task));
         QTRY_VERIFY(!window->findChild<CvModalOverlay *>());
+    }
+
+    // Escape closes what a press outside may close, and leaves the two views that block the
+    // application open: the update-required view and the role selection card.
+    void escapeClosesOnlyDismissibleOverlays_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("error dialog") << "error" << true;
+        QTest::newRow("non-dismissible error dialog") << "blocking error" << false;
+        QTest::newRow("permission denied") << "permission" << true;
+        QTest::newRow("update required") << "update" << false;
+        QTest::newRow("role selection card") << "role" << false;
+    }
+    void escapeClosesOnlyDismissibleOverlays()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(bool, closes);
+        auto window = makeWindow();
+        WindowPrompts host(window.get());
+        ErrorDialogRequest request;
+        request.title = QStringLiteral("Error");
+        request.description = QStringLiteral("Texto");
+        request.dismissible = prompt == QStringLiteral("error");
+        QCoro::Task<> task = prompt == QStringLiteral("permission") ? host.prompts().showPermissionDenied()
+                             : prompt == QStringLiteral("update") ? host.prompts().showAccessBlocked("2.0.0")
+                                                                  : prompt == QStringLiteral("role")
+                                 ? [](CvPrompts &prompts) -> QCoro::Task<> {
+            co_await prompts.chooseUserRole();
+        }(host.prompts())
+            : host.prompts().showError(request);
+        QPointer<CvModalOverlay> overlay = openOverlay(window.get());
+        QVERIFY(overlay);
+        // The key goes where the keyboard is, inside the overlay.
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused && overlay->isAncestorOf(focused) ? focused : overlay.data(), Qt::Key_Escape);
+        if (closes) {
+            velmora::test::runSync(std::move(task));
+            QTRY_VERIFY(!overlay);
+            return;
+        }
+        QTest::qWait(50);
+        QVERIFY(overlay && overlay->isVisible());
+        // Only the window going away ends them.
+        window.reset();
+        velmora::test::runSync(std::move(task));
     }
 
     void permissionDeniedClosesOnAceptar()
