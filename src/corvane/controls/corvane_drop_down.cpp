@@ -38,17 +38,17 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     // Style sheet: the text, icon and menu colours are the drop-down's options, given by the screen.
-    setStyleSheet(
-        QStringLiteral("QLabel, QComboBox, QCheckBox { %1 } QLabel#fieldLabel { %2 } QLabel#arrow { %3 } "
-                       "QComboBox QAbstractItemView, QFrame#dropDownMenu { background: %4; } "
-                       "QFrame#dropDownMenu { border-radius: 4px; } "
-                       "QCheckBox { spacing: 16px; padding-left: %5px; padding-right: %6px; }")
-            .arg(colorRule(m_options.textStyle.color),
-                 colorRule(m_options.fieldLabelStyle.value_or(m_options.textStyle).color),
-                 colorRule(m_options.icon.color.value_or(QColor())),
-                 m_options.fillColor.name(QColor::HexArgb))
-            .arg(m_options.margin.left())
-            .arg(m_options.margin.right()));
+    setStyleSheet(QStringLiteral("QLabel, QComboBox, QComboBox QAbstractItemView, QCheckBox { %1 } "
+                                 "QLabel#fieldLabel { %2 } QLabel#arrow { %3 } "
+                                 "QComboBox QAbstractItemView, QFrame#dropDownMenu { background: %4; } "
+                                 "QFrame#dropDownMenu { border-radius: 4px; } "
+                                 "QCheckBox { spacing: 16px; padding-left: %5px; padding-right: %6px; }")
+                      .arg(colorRule(m_options.textStyle.color),
+                           colorRule(m_options.fieldLabelStyle.value_or(m_options.textStyle).color),
+                           colorRule(m_options.icon.color.value_or(QColor())),
+                           m_options.fillColor.name(QColor::HexArgb))
+                      .arg(m_options.margin.left())
+                      .arg(m_options.margin.right()));
 
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(8);

@@ -470,13 +470,13 @@ QString styleSheet(const CorvaneTheme &theme)
     for (const Row each : {Row::menu, Row::sideNavigation, Row::bottomNavigation, Row::choice, Row::plain})
         row(each, keyboardFocus, QStringLiteral("border-color: %1;").arg(rgba(theme.primary())));
 
-    // Fields: one look for every text input and choice box, a clear focus and an error state.
+    // Fields: one look for every text input and choice box, a clear focus and an error state. The
+    // text is in the application's font (the body style), which a control may replace with its own.
     const QString fields = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, "
                                           "QDateEdit, QTimeEdit, QDateTimeEdit, QComboBox");
-    rule(fields, QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4; border-radius: 10px; "
-                                "padding: 6px 10px; selection-background-color: %5;")
-                     .arg(fontRule(theme.bodyMedium()), rgba(theme.primaryText()), panel, line,
-                          rgba(theme.primary())));
+    rule(fields, QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 10px; "
+                                "padding: 6px 10px; selection-background-color: %4;")
+                     .arg(rgba(theme.primaryText()), panel, line, rgba(theme.primary())));
     rule(QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, "
                         "QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdit:focus, QDateTimeEdit:focus, "
                         "QComboBox:focus"),
@@ -493,10 +493,9 @@ QString styleSheet(const CorvaneTheme &theme)
          QStringLiteral("background: transparent; border: none; padding: 0;"));
     // The lists that open from a choice box, and menus.
     rule(QStringLiteral("QComboBox QAbstractItemView"),
-         QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4; selection-background-color: %5; "
-                        "selection-color: %2; outline: none;")
-             .arg(fontRule(theme.bodyMedium()), rgba(theme.primaryText()), panel, line,
-                  rgba(theme.accent1())));
+         QStringLiteral("color: %1; background: %2; border: 1px solid %3; selection-background-color: %4; "
+                        "selection-color: %1; outline: none;")
+             .arg(rgba(theme.primaryText()), panel, line, rgba(theme.accent1())));
     rule(QStringLiteral("QMenu"),
          QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4; "
                         "border-radius: 8px; padding: 4px;")
@@ -519,9 +518,8 @@ QString styleSheet(const CorvaneTheme &theme)
          QStringLiteral("background: %1; border-top-left-radius: 8px; border-top-right-radius: 8px;")
              .arg(rgba(theme.accent1())));
 
-    // Check boxes and radio buttons, and the focus of the toolkit's buttons.
-    rule(QStringLiteral("QCheckBox, QRadioButton"),
-         fontRule(theme.bodyMedium()) + QStringLiteral(" color: %1;").arg(rgba(theme.primaryText())));
+    // The focus of the toolkit's buttons. Check boxes and radio buttons keep the application's font
+    // and palette, so that a control may give them its own.
     rule(QStringLiteral(
              "QPushButton[cvFocusVisible=\"true\"]:focus, QToolButton[cvFocusVisible=\"true\"]:focus, "
              "QCheckBox[cvFocusVisible=\"true\"]:focus, QRadioButton[cvFocusVisible=\"true\"]:focus"),
