@@ -1,6 +1,7 @@
 #include "ui/help/shell_dialogs.h"
 
 #include "corvane/cv_modal_overlay.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "ui/alert_dialogs/permission_denied_widget.h"
 
@@ -29,7 +30,8 @@ QCoro::Task<> showStaffOnlyNotice(QWidget *parent)
 {
     auto *card = new PermissionDeniedWidget;
     auto *overlay = new CvModalOverlay(parent, card, CvModalOverlay::Placement::Centered, true);
-    overlay->setBarrierColor(CorvaneTheme::of(parent).blackOrWhite());
+    appStyle::follow(
+        overlay, [overlay](const CorvaneTheme &theme) { overlay->setBarrierColor(theme.blackOrWhite()); });
     QObject::connect(card, &AlertDialogCard::closeRequested, overlay,
                      [overlay] { overlay->finishWith(QVariant()); });
     co_await CvModalOverlay::openAndWait(overlay);
