@@ -1,5 +1,8 @@
-// Throughput and latency of a simple indexed read through the gateway, next to the same query
-// sent through libpq directly, at a few concurrency levels.
+// Throughput and latency of a simple indexed read through the gateway, next to the same work
+// (transaction, role and request settings, the JSON-producing query) sent through libpq directly,
+// at 1, 8 and 64 concurrent clients, each keeping its connection. The last columns are the
+// gateway's figures as ratios of libpq's; the goal at 64 clients is a p99 under 50 ms and at least
+// half of libpq's throughput.
 //
 //   scripts/local-backend start
 //   build/bench/gateway/gateway_bench [status-file] [seconds-per-level]
@@ -55,6 +58,7 @@ struct Figures {
     double perSecond = 0;
     double p50Ms = 0;
     double p95Ms = 0;
+    double p99Ms = 0;
     long failures = 0;
 };
 
@@ -91,6 +95,7 @@ Figures measure(int threads, double seconds, const std::function<std::function<b
     f.perSecond = static_cast<double>(all.size()) / seconds;
     f.p50Ms = all[all.size() / 2];
     f.p95Ms = all[std::min(all.size() - 1, all.size() * 95 / 100)];
+    f.p99Ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
     f.failures = failures;
     return f;
 }
@@ -170,18 +175,25 @@ int main(int argc, char **argv)
         };
     };
 
-    std::printf("indexed GET by primary key, %d rows, %.1f s per level\n", kRows, seconds);
-    std::printf("%-11s | %12s %8s %8s | %12s %8s %8s | %9s\n", "concurrency", "gateway r/s", "p50 ms",
-                "p95 ms", "libpq r/s", "p50 ms", "p95 ms", "gw/libpq");
-    for (const int threads : {1, 4, 16, 32}) {
+    std::printf("indexed GET by primary key, %d rows, %.1f s per level and side\n", kRows, seconds);
+    std::printf("%-7s | %9s %7s %7s %7s | %9s %7s %7s %7s | %9s %9s\n", "clients", "gw r/s", "p50 ms",
+                "p95 ms", "p99 ms", "libpq r/s", "p50 ms", "p95 ms", "p99 ms", "r/s ratio", "p99 ratio");
+    bool goalMet = true;
+    for (const int threads : {1, 8, 64}) {
         const Figures gw = measure(threads, seconds, gatewayWorker);
         const Figures pq = measure(threads, seconds, directWorker);
-        std::printf("%-11d | %12.0f %8.2f %8.2f | %12.0f %8.2f %8.2f | %8.2fx\n", threads, gw.perSecond,
-                    gw.p50Ms, gw.p95Ms, pq.perSecond, pq.p50Ms, pq.p95Ms,
-                    pq.perSecond > 0 ? gw.perSecond / pq.perSecond : 0.0);
+        const double rate = pq.perSecond > 0 ? gw.perSecond / pq.perSecond : 0.0;
+        const double tail = pq.p99Ms > 0 ? gw.p99Ms / pq.p99Ms : 0.0;
+        std::printf("%-7d | %9.0f %7.2f %7.2f %7.2f | %9.0f %7.2f %7.2f %7.2f | %8.2fx %8.2fx\n", threads,
+                    gw.perSecond, gw.p50Ms, gw.p95Ms, gw.p99Ms, pq.perSecond, pq.p50Ms, pq.p95Ms, pq.p99Ms,
+                    rate, tail);
         if (gw.failures || pq.failures)
             std::printf("  failures: gateway %ld, libpq %ld\n", gw.failures, pq.failures);
+        if (threads == 64)
+            goalMet = gw.p99Ms < 50 && rate >= 0.5 && gw.failures == 0;
     }
+    std::printf("goal at 64 clients (p99 < 50 ms, throughput >= 0.5x libpq): %s\n",
+                goalMet ? "met" : "NOT met");
     exec(admin, "DROP TABLE public.bench_items");
     PQfinish(admin);
     return 0;

@@ -1,9 +1,9 @@
 #include "auth_service.h"
 
 #include "gateway_context.h"
+#include "json_body.h"
 
 #include <libpq-fe.h>
-#include <regex>
 
 namespace gateway {
 
@@ -29,6 +29,58 @@ void serverError(HttpResponse &res)
               "Unexpected failure, please check server logs for more information");
 }
 
+// The body as a JSON object, or the answer for one that is not. A NUL character in any text is
+// refused: a C string would silently cut an e-mail or a password short at it.
+std::optional<json> objectBody(const HttpRequest &req, HttpResponse &res)
+{
+    const JsonBody body = parseJsonBody(req.body);
+    if (body.fault == JsonBody::Fault::NulText) {
+        authError(res, 400, "validation_failed", "Texts may not contain NUL characters");
+        return std::nullopt;
+    }
+    if (!body.ok() || !body.value.is_object()) {
+        authError(res, 400, "bad_json", "Could not parse request body as JSON");
+        return std::nullopt;
+    }
+    return body.value;
+}
+
+std::string textField(const json &body, const char *key)
+{
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// local@domain.tld with no blank, no second "@", and a dot inside the domain. Checked by hand
+// and only after the length, so that a long text costs no more than one pass over it.
+bool plausibleEmail(const std::string &email)
+{
+    if (email.size() > 255)
+        return false;
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos)
+        return false;
+    for (const unsigned char c : email)
+        if (c <= 0x20 || c == 0x7f)
+            return false;
+    const std::string domain = email.substr(at + 1);
+    const auto dot = domain.find('.');
+    return dot != std::string::npos && dot > 0 && domain.back() != '.';
+}
+
+// bcrypt reads at most 72 bytes of a password: a longer one would be cut without a word.
+constexpr std::size_t kMaxPasswordBytes = 72;
+
+} // namespace
+
+void AuthService::sendError(HttpResponse &res, int status, const std::string &code,
+                            const std::string &message)
+{
+    authError(res, status, code, message);
+}
+
+namespace {
+
 // The user object as the answers carry it, built by the database so timestamps keep its format.
 const char *kUserJsonSql = R"(
 SELECT json_build_object(
@@ -51,9 +103,10 @@ void AuthService::handleToken(const HttpRequest &req, HttpResponse &res)
 {
     if (req.body.size() > m_context.config.maxJsonBody)
         return authError(res, 413, "request_too_large", "Request body too large");
-    const json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object())
-        return authError(res, 400, "bad_json", "Could not parse request body as JSON");
+    const auto parsed = objectBody(req, res);
+    if (!parsed)
+        return;
+    const json &body = *parsed;
     std::string grant;
     for (const auto &[key, value] : req.query)
         if (key == "grant_type")
@@ -67,10 +120,8 @@ void AuthService::handleToken(const HttpRequest &req, HttpResponse &res)
 
 void AuthService::passwordGrant(const json &body, HttpResponse &res)
 {
-    const std::string email =
-        body.contains("email") && body["email"].is_string() ? body["email"].get<std::string>() : "";
-    const std::string password =
-        body.contains("password") && body["password"].is_string() ? body["password"].get<std::string>() : "";
+    const std::string email = textField(body, "email");
+    const std::string password = textField(body, "password");
     if (email.empty())
         return authError(res, 400, "validation_failed", "missing email or phone");
     auto lease = m_context.pool.acquire();
@@ -103,9 +154,7 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
 
 void AuthService::refreshGrant(const json &body, HttpResponse &res)
 {
-    const std::string token = body.contains("refresh_token") && body["refresh_token"].is_string()
-                                  ? body["refresh_token"].get<std::string>()
-                                  : "";
+    const std::string token = textField(body, "refresh_token");
     if (token.empty())
         return authError(res, 400, "validation_failed", "refresh_token required");
     auto lease = m_context.pool.acquire();
@@ -191,22 +240,23 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
 {
     if (req.body.size() > m_context.config.maxJsonBody)
         return authError(res, 413, "request_too_large", "Request body too large");
-    const json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object())
-        return authError(res, 400, "bad_json", "Could not parse request body as JSON");
-    const std::string email =
-        body.contains("email") && body["email"].is_string() ? body["email"].get<std::string>() : "";
-    const std::string password =
-        body.contains("password") && body["password"].is_string() ? body["password"].get<std::string>() : "";
-    const json data = body.contains("data") && body["data"].is_object() ? body["data"] : json::object();
+    const auto parsed = objectBody(req, res);
+    if (!parsed)
+        return;
+    const json &body = *parsed;
+    const std::string email = textField(body, "email");
+    const std::string password = textField(body, "password");
+    const auto dataField = body.find("data");
+    const json data = dataField != body.end() && dataField->is_object() ? *dataField : json::object();
     if (email.empty())
         return authError(res, 400, "validation_failed", "To signup, please provide your email");
-    static const std::regex emailPattern(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)");
-    if (!std::regex_match(email, emailPattern) || email.size() > 255)
+    if (!plausibleEmail(email))
         return authError(res, 400, "validation_failed", "Unable to validate email address: invalid format");
     if (password.size() < 6)
         return authError(res, 422, "weak_password", "Password should be at least 6 characters.",
                          {{"weak_password", {{"reasons", {"length"}}}}});
+    if (password.size() > kMaxPasswordBytes)
+        return authError(res, 422, "validation_failed", "Password cannot be longer than 72 characters");
     auto lease = m_context.pool.acquire();
     if (!lease)
         return serverError(res);

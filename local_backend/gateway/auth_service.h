@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_server.h"
+#include "http_message.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +18,9 @@ public:
 
     void handleToken(const HttpRequest &req, HttpResponse &res);
     void handleSignup(const HttpRequest &req, HttpResponse &res);
+
+    // An error answer in the account service's shape, with its code also in x-sb-error-code.
+    static void sendError(HttpResponse &res, int status, const std::string &code, const std::string &message);
 
 private:
     void passwordGrant(const nlohmann::json &body, HttpResponse &res);

@@ -2,23 +2,42 @@
 
 #include "auth_service.h"
 #include "gateway_context.h"
-#include "http_server.h"
+#include "request_handler.h"
 #include "rest_service.h"
 #include "stand_in_service.h"
 #include "storage_service.h"
 
 namespace gateway {
 
-// Routes each request to its service after the API key check.
-class Gateway final
+// Routes each request to its service after the API key check, and refuses, in the shape of the
+// service it was meant for, what no service may see: text that is not clean UTF-8 in the path,
+// the query or a header, and bodies over the service's size limit.
+class Gateway final : public RequestHandler
 {
 public:
     explicit Gateway(GatewayContext &context);
 
-    void handle(const HttpRequest &req, HttpResponse &res);
+    BodyPlan admit(const HttpRequest &req, HttpResponse &res) override;
+    void refuseTooLarge(const HttpRequest &req, HttpResponse &res) override;
+    void handle(HttpRequest &req, HttpResponse &res) override;
 
 private:
+    enum class Service {
+        Health,
+        TaskTracker,
+        Notifications,
+        PublicFile,
+        Recorded,
+        Rest,
+        Auth,
+        Storage,
+        None
+    };
+
+    static Service serviceOf(const std::string &path);
+    static bool needsApiKey(Service service);
     bool apiKeyAccepted(const HttpRequest &req, HttpResponse &res) const;
+    void refuseText(Service service, HttpResponse &res) const;
 
     GatewayContext &m_context;
     RestService m_rest;

@@ -34,6 +34,59 @@ std::optional<Caller> GatewayContext::caller(const HttpRequest &req, std::string
     }
     return Caller{role, std::move(*claims)};
 }
+std::pair<std::string, PgParams> GatewayContext::settingsStatement(const HttpRequest &req,
+                                                                   const Caller &caller) const
+{
+    const auto dump = [](const nlohmann::json &j) {
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    const std::string &timeout =
+        caller.role == "authenticated" ? config.userStatementTimeout : config.anonStatementTimeout;
+    return {"SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+            "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
+            "set_config('request.path', $5, true), set_config('statement_timeout', $6, true)",
+            {caller.role, dump(caller.claims), dump(headersJson(req)), req.method, req.path, timeout}};
+}
+
+GatewayContext::Outcome
+GatewayContext::inTransaction(const HttpRequest &req, const Caller &caller,
+                              const std::function<bool(PgConnection &, PgError &)> &work, PgError &error)
+{
+    auto lease = pool.acquire();
+    if (!lease)
+        return Outcome::Unavailable;
+    const auto settings = settingsStatement(req, caller);
+    bool ok = lease->beginWith(settings.first, settings.second, error);
+    if (ok)
+        ok = work(*lease, error);
+    if (ok && lease->exec("COMMIT", {}, error))
+        return Outcome::Committed;
+    lease->execSimple("ROLLBACK");
+    return Outcome::Failed;
+}
+
+GatewayContext::Outcome
+GatewayContext::runStatements(const HttpRequest &req, const Caller &caller,
+                              const std::vector<std::pair<std::string, PgParams>> &statements,
+                              std::vector<PgResult> &results, PgError &error)
+{
+    auto lease = pool.acquire();
+    if (!lease)
+        return Outcome::Unavailable;
+    std::vector<std::pair<std::string, PgParams>> batch;
+    batch.reserve(statements.size() + 3);
+    batch.push_back({"BEGIN", {}});
+    batch.push_back(settingsStatement(req, caller));
+    batch.insert(batch.end(), statements.begin(), statements.end());
+    batch.push_back({"COMMIT", {}});
+    std::vector<PgResult> all;
+    if (!lease->pipeline(batch, all, error))
+        return Outcome::Failed;
+    results.clear();
+    for (std::size_t i = 2; i + 1 < all.size(); ++i)
+        results.push_back(std::move(all[i]));
+    return Outcome::Committed;
+}
 
 void GatewayContext::logStatement(const std::string &sql)
 {

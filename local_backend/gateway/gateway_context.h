@@ -1,12 +1,13 @@
 #pragma once
 
 #include "catalogue.h"
-#include "http_server.h"
+#include "http_message.h"
 #include "jwt.h"
 #include "pg_pool.h"
 
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -24,11 +25,16 @@ struct GatewayConfig {
     std::string taskTrackerToken;
     std::string notificationKey;
     std::string statementLog; // when set, every REST statement's text is appended
-    std::size_t poolSize = 16;
+    // Each serving thread works on one request at a time: with a database connection for each,
+    // no thread ever waits for another's.
     std::size_t workers = 32;
+    std::size_t poolSize = 32;
     std::size_t maxJsonBody = 10 * 1024 * 1024;   // REST and auth bodies
     std::size_t maxUploadBody = 50 * 1024 * 1024; // file-store uploads
     long long accessTokenSeconds = 3600;
+    // Statement time limits of the request roles, as the hosted project sets them.
+    std::string anonStatementTimeout = "3s";
+    std::string userStatementTimeout = "8s";
 };
 
 // Who is calling: the database role the request runs as and the token's claims.
@@ -55,12 +61,28 @@ public:
     // nullopt with a reason for a token that does not verify or names another role.
     std::optional<Caller> caller(const HttpRequest &req, std::string &reason) const;
 
+    enum class Outcome { Committed, Unavailable, Failed };
+    // Runs work in one transaction as the caller's database role, with its claims, the request
+    // headers (lower-cased names), method and path available to SQL and the role's statement time
+    // limit. Failed: a statement failed (error filled) or work answered false (error may be
+    // empty); the transaction is rolled back. Unavailable: no database connection.
+    Outcome inTransaction(const HttpRequest &req, const Caller &caller,
+                          const std::function<bool(PgConnection &, PgError &)> &work, PgError &error);
+
+    // The same for statements that need nothing from each other's results: they go out with
+    // BEGIN, the settings and COMMIT in a single round trip. results: one per statement.
+    Outcome runStatements(const HttpRequest &req, const Caller &caller,
+                          const std::vector<std::pair<std::string, PgParams>> &statements,
+                          std::vector<PgResult> &results, PgError &error);
+
     void logStatement(const std::string &sql);
 
     static nlohmann::json headersJson(const HttpRequest &req);
     static long long now();
 
 private:
+    std::pair<std::string, PgParams> settingsStatement(const HttpRequest &req, const Caller &caller) const;
+
     std::mutex m_logMutex;
 };
 

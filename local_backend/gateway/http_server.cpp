@@ -1,407 +1,173 @@
 #include "http_server.h"
 
-#include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "http_session.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/address.hpp>
 
 namespace gateway {
 
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
 namespace {
 
-constexpr std::size_t kMaxHeadBytes = 64 * 1024;
-constexpr int kIdleTimeoutMs = 5000;
-constexpr int kMaxRequestsPerConnection = 1000;
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string trim(const std::string &text)
-{
-    const auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return {};
-    const auto end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
-
-const char *reason(int status)
-{
-    switch (status) {
-    case 100:
-        return "Continue";
-    case 200:
-        return "OK";
-    case 201:
-        return "Created";
-    case 204:
-        return "No Content";
-    case 206:
-        return "Partial Content";
-    case 300:
-        return "Multiple Choices";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 406:
-        return "Not Acceptable";
-    case 409:
-        return "Conflict";
-    case 411:
-        return "Length Required";
-    case 413:
-        return "Payload Too Large";
-    case 416:
-        return "Range Not Satisfiable";
-    case 422:
-        return "Unprocessable Entity";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 500:
-        return "Internal Server Error";
-    case 501:
-        return "Not Implemented";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Status";
-    }
-}
-
-bool writeAll(int fd, const std::string &data)
-{
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Reads more bytes into buffer; false on close, error, idle timeout or server stop.
-bool readMore(int fd, std::string &buffer, const std::atomic<bool> &stopping)
-{
-    constexpr int kSliceMs = 200;
-    int waited = 0;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kSliceMs);
-        if (ready > 0)
-            break;
-        if (ready < 0 && errno != EINTR)
-            return false;
-        waited += kSliceMs;
-        if (stopping || waited >= kIdleTimeoutMs)
-            return false;
-    }
-    char chunk[16384];
-    ssize_t n;
-    do {
-        n = ::recv(fd, chunk, sizeof chunk, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0)
-        return false;
-    buffer.append(chunk, static_cast<std::size_t>(n));
-    return true;
-}
-
-void sendResponse(int fd, const HttpResponse &res, bool keepAlive, bool headOnly = false)
-{
-    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
-    for (const auto &[name, value] : res.headers)
-        out += name + ": " + value + "\r\n";
-    const bool bodyAllowed = res.status != 204 && res.status != 304 && res.status >= 200;
-    out += "Content-Length: " + std::to_string(bodyAllowed ? res.body.size() : 0) + "\r\n";
-    out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
-    out += "\r\n";
-    if (bodyAllowed && !headOnly)
-        out += res.body;
-    writeAll(fd, out);
-}
-
-void splitQuery(const std::string &query, HttpRequest &req)
-{
-    std::size_t start = 0;
-    while (start <= query.size()) {
-        auto end = query.find('&', start);
-        if (end == std::string::npos)
-            end = query.size();
-        const std::string part = query.substr(start, end - start);
-        if (!part.empty()) {
-            const auto eq = part.find('=');
-            if (eq == std::string::npos)
-                req.query.emplace_back(percentDecode(part, true), std::string());
-            else
-                req.query.emplace_back(percentDecode(part.substr(0, eq), true),
-                                       percentDecode(part.substr(eq + 1), true));
-        }
-        start = end + 1;
-    }
-}
+constexpr std::chrono::milliseconds kStopPoll{50};
 
 } // namespace
 
-std::string HttpRequest::header(const std::string &name) const
+HttpServer::HttpServer(const HttpServerLimits &limits, RequestHandler &handler)
+    : m_limits(limits), m_handler(handler), m_context{m_handler, m_limits, m_stopping, m_open,
+                                                      [this](HttpSession *s) { forget(s); }},
+      m_io(std::make_unique<net::io_context>(1)), m_acceptor(std::make_unique<tcp::acceptor>(*m_io)),
+      m_timer(std::make_unique<net::steady_timer>(*m_io))
 {
-    for (const auto &[key, value] : headers)
-        if (key == name)
-            return value;
-    return {};
-}
-
-bool HttpRequest::hasHeader(const std::string &name) const
-{
-    return std::any_of(headers.begin(), headers.end(), [&](const auto &h) { return h.first == name; });
-}
-
-void HttpResponse::setHeader(const std::string &name, const std::string &value)
-{
-    for (auto &[key, existing] : headers) {
-        if (lower(key) == lower(name)) {
-            existing = value;
-            return;
-        }
-    }
-    headers.emplace_back(name, value);
-}
-
-void HttpResponse::json(int statusCode, std::string text)
-{
-    status = statusCode;
-    body = std::move(text);
-    hasBody = true;
-    setHeader("Content-Type", "application/json; charset=utf-8");
-}
-
-std::string percentDecode(const std::string &text, bool plusIsSpace)
-{
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            const int hi = hex(text[i + 1]);
-            const int lo = hex(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += (plusIsSpace && c == '+') ? ' ' : c;
-    }
-    return out;
-}
-
-HttpServer::HttpServer(std::size_t workers, std::size_t maxBodyBytes, Handler handler)
-    : m_workerCount(std::max<std::size_t>(1, workers)), m_maxBodyBytes(maxBodyBytes),
-      m_handler(std::move(handler))
-{
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, m_limits.threads); ++i)
+        m_serving.push_back(std::make_unique<ServingThread>());
 }
 
 HttpServer::~HttpServer()
 {
-    stop();
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
+    m_io->stop();
+    stopServing();
+    // The contexts' pending handlers, and the sessions they hold, go first.
+    m_serving.clear();
+    m_timer.reset();
+    m_acceptor.reset();
+    m_io.reset();
 }
 
-bool HttpServer::bind(const std::string &host, int port)
+void HttpServer::stopServing()
 {
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listenFd < 0)
-        return false;
-    const int one = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) {
-        errno = EINVAL;
+    for (auto &serving : m_serving)
+        serving->io.stop();
+    for (auto &serving : m_serving)
+        if (serving->thread.joinable())
+            serving->thread.join();
+}
+
+bool HttpServer::bind(const std::string &host, int port, std::string &error)
+{
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address(host, ec);
+    if (ec) {
+        error = "invalid address " + host;
         return false;
     }
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    // Address reuse lets a restarted gateway take its port back at once; port sharing is not
+    // asked for, so a port another socket holds is refused rather than shared.
+    m_acceptor->open(endpoint.protocol(), ec);
+    if (!ec)
+        m_acceptor->set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec)
+        m_acceptor->bind(endpoint, ec);
+    if (!ec)
+        m_acceptor->listen(net::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = ec.message();
+        boost::system::error_code ignored;
+        m_acceptor->close(ignored);
         return false;
-    if (::listen(m_listenFd, 256) != 0)
-        return false;
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    }
+    m_port = m_acceptor->local_endpoint().port();
     return true;
 }
 
-void HttpServer::run()
+void HttpServer::run(const std::atomic<bool> &stopFlag)
 {
-    for (std::size_t i = 0; i < m_workerCount; ++i)
-        m_workers.emplace_back([this] { workerLoop(); });
-    while (!m_stopping) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 200) <= 0)
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        {
-            std::lock_guard lock(m_mutex);
-            m_pending.push_back(fd);
-        }
-        m_ready.notify_one();
+    for (auto &serving : m_serving) {
+        serving->thread = std::thread([&io = serving->io] {
+            // Runs until stopped, also while it has no connection.
+            auto busy = net::make_work_guard(io);
+            io.run();
+        });
     }
-    m_ready.notify_all();
-    for (auto &t : m_workers)
-        t.join();
-    m_workers.clear();
+    accept();
+    watch(stopFlag);
+    m_io->run();
+    stopServing();
 }
 
-void HttpServer::stop()
+void HttpServer::accept()
+{
+    // The serving thread with the fewest connections takes the next one.
+    ServingThread *least = m_serving.front().get();
+    for (auto &serving : m_serving)
+        if (serving->sessions < least->sessions)
+            least = serving.get();
+    m_acceptor->async_accept(least->io, [this, least](boost::system::error_code ec, tcp::socket socket) {
+        if (m_stopping || !m_acceptor->is_open())
+            return;
+        if (ec) {
+            // Out of descriptors and the like: try again shortly instead of spinning.
+            auto pause = std::make_shared<net::steady_timer>(*m_io, std::chrono::milliseconds(20));
+            pause->async_wait([this, pause](boost::system::error_code) { accept(); });
+            return;
+        }
+        if (m_open >= m_limits.maxConnections) {
+            boost::system::error_code ignored;
+            socket.close(ignored);
+        } else {
+            boost::system::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto session = std::make_shared<HttpSession>(std::move(socket), m_context, least->sessions);
+            {
+                std::lock_guard lock(m_sessionsMutex);
+                m_sessions.emplace(session.get(), session);
+            }
+            session->start();
+        }
+        accept();
+    });
+}
+
+void HttpServer::watch(const std::atomic<bool> &stopFlag)
+{
+    m_timer->expires_after(kStopPoll);
+    m_timer->async_wait([this, &stopFlag](boost::system::error_code ec) {
+        if (ec)
+            return;
+        if (stopFlag)
+            return beginStop();
+        watch(stopFlag);
+    });
+}
+
+void HttpServer::beginStop()
 {
     m_stopping = true;
-    m_ready.notify_all();
+    boost::system::error_code ignored;
+    m_acceptor->close(ignored);
+    std::vector<std::shared_ptr<HttpSession>> live;
+    {
+        std::lock_guard lock(m_sessionsMutex);
+        for (auto &[key, weak] : m_sessions)
+            if (auto session = weak.lock())
+                live.push_back(std::move(session));
+    }
+    for (auto &session : live)
+        session->shutdown();
+    awaitSessionsEnd(std::chrono::steady_clock::now() + m_limits.stopGrace);
 }
 
-void HttpServer::workerLoop()
+void HttpServer::awaitSessionsEnd(std::chrono::steady_clock::time_point deadline)
 {
-    for (;;) {
-        int fd = -1;
-        {
-            std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
-            if (m_pending.empty())
-                return;
-            fd = m_pending.front();
-            m_pending.pop_front();
-        }
-        serveConnection(fd);
-        ::close(fd);
+    if (m_open == 0 || std::chrono::steady_clock::now() >= deadline) {
+        m_io->stop(); // run() then stops the serving threads
+        return;
     }
+    m_timer->expires_after(kStopPoll);
+    m_timer->async_wait([this, deadline](boost::system::error_code ec) {
+        if (!ec)
+            awaitSessionsEnd(deadline);
+    });
 }
 
-void HttpServer::serveConnection(int fd)
+void HttpServer::forget(HttpSession *session)
 {
-    std::string buffer;
-    for (int served = 0; served < kMaxRequestsPerConnection && !m_stopping; ++served) {
-        const bool lastAllowed = served + 1 == kMaxRequestsPerConnection;
-        std::size_t headEnd;
-        while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (buffer.size() > kMaxHeadBytes) {
-                HttpResponse res;
-                res.json(431, R"({"message":"Request header fields too large"})");
-                sendResponse(fd, res, false);
-                return;
-            }
-            if (!readMore(fd, buffer, m_stopping))
-                return;
-        }
-        HttpRequest req;
-        HttpResponse res;
-        const std::string head = buffer.substr(0, headEnd);
-        buffer.erase(0, headEnd + 4);
-
-        std::size_t lineEnd = head.find("\r\n");
-        const std::string requestLine = head.substr(0, lineEnd);
-        const auto sp1 = requestLine.find(' ');
-        const auto sp2 = requestLine.rfind(' ');
-        if (sp1 == std::string::npos || sp2 == sp1) {
-            res.json(400, R"({"message":"Malformed request line"})");
-            sendResponse(fd, res, false);
-            return;
-        }
-        req.method = requestLine.substr(0, sp1);
-        req.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
-        const std::string version = requestLine.substr(sp2 + 1);
-
-        while (lineEnd != std::string::npos) {
-            const auto next = head.find("\r\n", lineEnd + 2);
-            const std::string line =
-                head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
-            lineEnd = next;
-            const auto colon = line.find(':');
-            if (colon == std::string::npos || colon == 0)
-                continue;
-            req.headers.emplace_back(lower(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
-        }
-
-        const auto q = req.target.find('?');
-        req.path = percentDecode(req.target.substr(0, q), false);
-        if (q != std::string::npos)
-            splitQuery(req.target.substr(q + 1), req);
-
-        const std::string connection = lower(req.header("connection"));
-        bool keepAlive =
-            !lastAllowed && (version == "HTTP/1.1" ? connection != "close" : connection == "keep-alive");
-
-        if (!req.header("transfer-encoding").empty()) {
-            res.json(411, R"({"message":"A Content-Length is required"})");
-            sendResponse(fd, res, false);
-            return;
-        }
-        std::size_t length = 0;
-        const std::string lengthText = req.header("content-length");
-        if (!lengthText.empty()) {
-            char *end = nullptr;
-            errno = 0;
-            const unsigned long long parsed = std::strtoull(lengthText.c_str(), &end, 10);
-            if (errno != 0 || *end != '\0' || lengthText[0] == '-') {
-                res.json(400, R"({"message":"Malformed Content-Length"})");
-                sendResponse(fd, res, false);
-                return;
-            }
-            if (parsed > m_maxBodyBytes) {
-                res.json(413, R"({"message":"Payload too large"})");
-                sendResponse(fd, res, false);
-                return;
-            }
-            length = static_cast<std::size_t>(parsed);
-        }
-        if (length > 0 && lower(req.header("expect")) == "100-continue" && buffer.size() < length)
-            writeAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
-        while (buffer.size() < length)
-            if (!readMore(fd, buffer, m_stopping))
-                return;
-        req.body = buffer.substr(0, length);
-        buffer.erase(0, length);
-
-        try {
-            m_handler(req, res);
-        } catch (...) {
-            res = HttpResponse();
-            res.json(500, R"({"message":"Internal error"})");
-        }
-        sendResponse(fd, res, keepAlive, req.method == "HEAD");
-        if (!keepAlive)
-            return;
-    }
+    std::lock_guard lock(m_sessionsMutex);
+    m_sessions.erase(session);
 }
 
 } // namespace gateway

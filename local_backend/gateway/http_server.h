@@ -1,79 +1,103 @@
 #pragma once
 
+#include "request_handler.h"
+
 #include <atomic>
-#include <condition_variable>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace gateway {
 
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
+class HttpSession;
 
-struct HttpRequest {
-    std::string method;
-    std::string target;                                     // as sent: path and query
-    std::string path;                                       // percent-decoded
-    std::vector<std::pair<std::string, std::string>> query; // decoded, in the order sent
-    HeaderList headers;                                     // names lower-cased
-    std::string body;
-
-    // Value of the first header with this (lower-case) name; empty when absent.
-    std::string header(const std::string &name) const;
-    bool hasHeader(const std::string &name) const;
+struct HttpServerLimits {
+    // Serving threads, each with the connections it was given. Reading and writing never hold a
+    // thread; the handler's work on a request (the database) does, so this is how many requests
+    // are worked on at once.
+    std::size_t threads = 32;
+    std::size_t maxConnections = 1000;
+    std::uint32_t maxHeadBytes = 64 * 1024;
+    // A request's head must be in within this time of the connection starting to wait for it,
+    // idle keep-alive time included; a client sending a byte now and then is cut off all the same.
+    std::chrono::milliseconds headTimeout{15000};
+    // Reading a body and writing an answer: this much, plus a second per MiB.
+    std::chrono::milliseconds transferTimeout{30000};
+    std::chrono::milliseconds stopGrace{10000};
 };
 
-struct HttpResponse {
-    int status = 200;
-    HeaderList headers;
-    std::string body;
-    bool hasBody = true; // false: no Content-Type is sent (204 and the like)
-
-    void setHeader(const std::string &name, const std::string &value);
-    void json(int statusCode, std::string text);
+// Everything a connection needs from the server it belongs to.
+struct SessionContext {
+    RequestHandler &handler;
+    const HttpServerLimits &limits;
+    const std::atomic<bool> &stopping;
+    std::atomic<std::size_t> &open;
+    std::function<void(HttpSession *)> forget; // a session ends
 };
 
-// Decodes %XX escapes; with plusIsSpace a '+' becomes a blank (query components).
-std::string percentDecode(const std::string &text, bool plusIsSpace);
+// A serving thread and its connections.
+struct ServingThread {
+    boost::asio::io_context io{1};
+    std::atomic<std::size_t> sessions{0};
+    std::thread thread;
+};
 
-// A small HTTP/1.1 server: one accepting thread and a fixed pool of workers, each serving one
-// connection at a time (keep-alive with an idle timeout). Bodies need a Content-Length.
-// Headers reach the handler untouched, so paging headers such as "Range: 0-14" keep their meaning.
+// The gateway's HTTP/1.1 server on Boost.Beast. One thread accepts connections and hands each to
+// the serving thread with the fewest; a serving thread reads and writes its connections
+// asynchronously, so neither idle keep-alive clients nor clients that send slowly hold it, and
+// works on their requests one at a time in the order they came in, so that no connection can keep
+// the others of its thread waiting for more than one request. A request stays on one thread from
+// its first byte to its answer. Heads are limited in size and time, bodies in size and time (the
+// limit chosen per request by the handler), and answers in time.
 class HttpServer final
 {
 public:
-    using Handler = std::function<void(const HttpRequest &, HttpResponse &)>;
-
-    HttpServer(std::size_t workers, std::size_t maxBodyBytes, Handler handler);
+    HttpServer(const HttpServerLimits &limits, RequestHandler &handler);
     ~HttpServer();
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;
 
-    // Binds host:port (port 0 picks a free one); false with errno set on failure.
-    bool bind(const std::string &host, int port);
+    // Binds host:port (port 0: the kernel chooses a free one); false with a reason on failure.
+    bool bind(const std::string &host, int port, std::string &error);
     int port() const { return m_port; }
-    void run(); // blocks until stop()
-    void stop();
+
+    // Serves until stopFlag turns true (a signal handler may set it), then stops: no new
+    // connections, idle ones are closed, requests under way are answered (for at most the stop
+    // grace time). Returns when everything has ended.
+    void run(const std::atomic<bool> &stopFlag);
 
 private:
-    void workerLoop();
-    void serveConnection(int fd);
+    void accept();
+    void watch(const std::atomic<bool> &stopFlag);
+    void beginStop();
+    void awaitSessionsEnd(std::chrono::steady_clock::time_point deadline);
+    void forget(HttpSession *session);
+    void stopServing();
 
-    std::size_t m_workerCount;
-    std::size_t m_maxBodyBytes;
-    Handler m_handler;
-    int m_listenFd = -1;
-    int m_port = 0;
+    HttpServerLimits m_limits;
+    RequestHandler &m_handler;
     std::atomic<bool> m_stopping{false};
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<int> m_pending;
-    std::vector<std::thread> m_workers;
+    std::atomic<std::size_t> m_open{0};
+    SessionContext m_context;
+    int m_port = 0;
+    std::mutex m_sessionsMutex;
+    std::unordered_map<HttpSession *, std::weak_ptr<HttpSession>> m_sessions;
+    // Sessions live in the I/O contexts' handlers and use the members above when they end, so
+    // the contexts go first (see the destructor).
+    std::vector<std::unique_ptr<ServingThread>> m_serving;
+    std::unique_ptr<boost::asio::io_context> m_io;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
+    std::unique_ptr<boost::asio::steady_timer> m_timer;
 };
 
 } // namespace gateway

@@ -1,5 +1,7 @@
 #include "jwt.h"
 
+#include "json_body.h"
+
 #include <chrono>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -113,8 +115,10 @@ std::optional<nlohmann::json> Jwt::verify(const std::string &token, std::string 
         reason = "JWT cryptographic operation failed";
         return std::nullopt;
     }
-    const auto headerJson = nlohmann::json::parse(*header, nullptr, false);
-    if (!headerJson.is_object() || headerJson.value("alg", "") != "HS256") {
+    // The header is read before the signature is checked: it is anybody's text.
+    const JsonBody headerJson = parseJsonBody(*header, 4);
+    if (!headerJson.ok() || !headerJson.value.is_object() || !headerJson.value.contains("alg") ||
+        headerJson.value["alg"] != "HS256") {
         reason = "JWT algorithm not supported";
         return std::nullopt;
     }
@@ -124,8 +128,9 @@ std::optional<nlohmann::json> Jwt::verify(const std::string &token, std::string 
         reason = "JWSError JWSInvalidSignature";
         return std::nullopt;
     }
-    auto claims = nlohmann::json::parse(*payload, nullptr, false);
-    if (!claims.is_object()) {
+    JsonBody parsedClaims = parseJsonBody(*payload);
+    nlohmann::json claims = std::move(parsedClaims.value);
+    if (!parsedClaims.ok() || !claims.is_object()) {
         reason = "JWT claims are not an object";
         return std::nullopt;
     }

@@ -1,28 +1,35 @@
 // The local stand-in of the hosted backend: REST over the database, accounts, file store and the
 // outside-service stand-ins on one loopback port.
 //
-//   velmora_gateway [--port N] [--db CONNINFO] [--storage DIR] [--pool N] [--workers N]
+//   velmora_gateway [--port N] [--port-file FILE] [--db CONNINFO] [--storage DIR] [--pool N] [--workers N]
 //   velmora_gateway make-key ROLE      prints a long-lived token for ROLE signed with the secret
+//
+// --port 0 lets the kernel choose a free port; --port-file receives the port once it is bound.
+// SIGTERM and SIGINT stop the gateway gracefully: requests under way are answered first.
 //
 // Secrets come from the environment so that they never show in a process list:
 //   VELMORA_JWT_SECRET, VELMORA_ANON_KEY, VELMORA_TASK_TRACKER_TOKEN, VELMORA_NOTIFICATION_KEY.
 // VELMORA_STATEMENT_LOG names a file that receives the text of every REST statement.
 
 #include "gateway.h"
+#include "http_server.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 
 namespace {
 
-gateway::HttpServer *g_server = nullptr;
+// All a signal handler may safely do: set a lock-free flag that the server watches.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void onSignal(int)
 {
-    if (g_server)
-        g_server->stop();
+    g_stopRequested = true;
 }
 
 std::string env(const char *name)
@@ -56,11 +63,14 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    std::string portFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];
         if (flag == "--port")
             config.port = std::atoi(value.c_str());
+        else if (flag == "--port-file")
+            portFile = value;
         else if (flag == "--db")
             config.connInfo = value;
         else if (flag == "--storage")
@@ -90,19 +100,30 @@ int main(int argc, char **argv)
     gateway::GatewayContext context(config, pool, catalogue, jwt);
     gateway::Gateway router(context);
 
-    gateway::HttpServer server(
-        config.workers, config.maxUploadBody,
-        [&](const gateway::HttpRequest &req, gateway::HttpResponse &res) { router.handle(req, res); });
-    if (!server.bind(config.host, config.port)) {
-        std::cerr << "cannot listen on " << config.host << ":" << config.port << ": " << std::strerror(errno)
-                  << '\n';
+    gateway::HttpServerLimits limits;
+    limits.threads = config.workers;
+    gateway::HttpServer server(limits, router);
+    std::string error;
+    if (!server.bind(config.host, config.port, error)) {
+        std::cerr << "cannot listen on " << config.host << ":" << config.port << ": " << error << '\n';
         return 1;
     }
-    g_server = &server;
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
+    // Tokens name the address they were issued at.
+    config.port = server.port();
+    if (!portFile.empty()) {
+        const std::string partial = portFile + ".partial";
+        std::ofstream(partial) << server.port() << '\n';
+        std::rename(partial.c_str(), portFile.c_str());
+    }
+    struct sigaction action {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     std::cout << "listening on http://" << config.host << ":" << server.port() << std::endl;
-    server.run();
+    server.run(g_stopRequested);
+    std::cout << "stopped" << std::endl;
     return 0;
 }

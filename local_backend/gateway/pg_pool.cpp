@@ -81,6 +81,68 @@ bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgE
     return ok;
 }
 
+bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,
+                            std::vector<PgResult> &results, PgError &error)
+{
+    results.clear();
+    if (PQenterPipelineMode(m_conn) != 1) {
+        for (const auto &[sql, params] : statements) {
+            auto result = exec(sql, params, error);
+            if (!result) {
+                execSimple("ROLLBACK");
+                return false;
+            }
+            results.push_back(std::move(result));
+        }
+        return true;
+    }
+    bool sent = true;
+    for (const auto &[sql, params] : statements) {
+        std::vector<const char *> values;
+        values.reserve(params.size());
+        for (const auto &p : params)
+            values.push_back(p ? p->c_str() : nullptr);
+        sent = sent && PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                         values.data(), nullptr, nullptr, 0) == 1;
+    }
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    bool ok = sent;
+    // Each statement's result is followed by a null; the sync point ends the batch. After a
+    // failure the server skips the rest, which then answer "pipeline aborted".
+    for (std::size_t i = 0; sent && i < statements.size(); ++i) {
+        PgResult result(PQgetResult(m_conn));
+        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if ((status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) && ok) {
+            results.push_back(std::move(result));
+        } else if (ok) {
+            ok = false;
+            auto field = [&](int code) -> std::optional<std::string> {
+                const char *v = result ? PQresultErrorField(result.get(), code) : nullptr;
+                return v ? std::optional<std::string>(v) : std::nullopt;
+            };
+            error.sqlState = field(PG_DIAG_SQLSTATE).value_or("08006");
+            error.message = field(PG_DIAG_MESSAGE_PRIMARY).value_or(PQerrorMessage(m_conn));
+            error.detail = field(PG_DIAG_MESSAGE_DETAIL);
+            error.hint = field(PG_DIAG_MESSAGE_HINT);
+        }
+        while (PGresult *rest = PQgetResult(m_conn))
+            PQclear(rest);
+    }
+    if (sent) {
+        PgResult sync(PQgetResult(m_conn));
+        sent = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(m_conn);
+    if (!sent && ok) {
+        ok = false;
+        error.sqlState = "08006";
+        error.message = PQerrorMessage(m_conn);
+    }
+    if (!ok && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        execSimple("ROLLBACK");
+    return ok;
+}
+
 bool PgConnection::execSimple(const std::string &sql)
 {
     PgResult r(PQexec(m_conn, sql.c_str()));

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct pg_conn PGconn;
@@ -43,6 +44,11 @@ public:
     bool execSimple(const std::string &sql); // BEGIN, COMMIT, ROLLBACK
     // BEGIN and a first statement in one round trip; on failure the transaction is rolled back.
     bool beginWith(const std::string &sql, const PgParams &params, PgError &error);
+    // Several statements sent at once and answered in one round trip, in order. On the first
+    // failure the rest are skipped, error is filled, and an open transaction is rolled back.
+    // results receives one result per statement, when all succeeded.
+    bool pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,
+                  std::vector<PgResult> &results, PgError &error);
     bool healthy() const;
     void reset();
 

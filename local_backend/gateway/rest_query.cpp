@@ -138,36 +138,57 @@ bool parseCondition(Cursor &cur, FilterNode &node, bool inGroup)
     return true;
 }
 
-bool parseGroup(Cursor &cur, FilterNode &group);
+// Logic trees are parsed, checked and turned into SQL by recursion: their depth and size are
+// bounded while parsing, before any of that recursion can go deep.
+constexpr int kMaxGroupDepth = 16;
+constexpr int kMaxConditions = 1000;
 
-bool parseItem(Cursor &cur, FilterNode &node)
+struct TreeBudget {
+    int depth = 0;
+    int conditions = 0;
+    bool exceeded = false;
+};
+
+bool parseGroup(Cursor &cur, FilterNode &group, TreeBudget &budget);
+
+bool parseItem(Cursor &cur, FilterNode &node, TreeBudget &budget)
 {
     const bool negated = cur.consumeWord("not.");
     const std::string head = cur.readUntil(".(),");
     if ((head == "or" || head == "and") && cur.peek() == '(') {
         node.kind = head == "or" ? FilterNode::Kind::Or : FilterNode::Kind::And;
         node.negated = negated;
-        return parseGroup(cur, node);
+        return parseGroup(cur, node, budget);
     }
     // Inside a group "not." negates an operator ("col.not.eq.v") or a group, never a column.
     if (negated || head.empty() || !cur.consume('.'))
         return false;
+    if (++budget.conditions > kMaxConditions) {
+        budget.exceeded = true;
+        return false;
+    }
     node.kind = FilterNode::Kind::Condition;
     node.column = head;
     return parseCondition(cur, node, true);
 }
 
-bool parseGroup(Cursor &cur, FilterNode &group)
+bool parseGroup(Cursor &cur, FilterNode &group, TreeBudget &budget)
 {
     if (!cur.consume('('))
         return false;
+    if (++budget.depth > kMaxGroupDepth) {
+        budget.exceeded = true;
+        return false;
+    }
     for (;;) {
         FilterNode child;
-        if (!parseItem(cur, child))
+        if (!parseItem(cur, child, budget))
             return false;
         group.children.push_back(std::move(child));
-        if (cur.consume(')'))
+        if (cur.consume(')')) {
+            --budget.depth;
             return true;
+        }
         if (!cur.consume(','))
             return false;
     }
@@ -327,6 +348,7 @@ std::string quoteIdent(const std::string &name)
 std::variant<RestQuery, RestError> parseRestQuery(const QueryParams &params)
 {
     RestQuery query;
+    TreeBudget budget;
     for (const auto &[key, value] : params) {
         if (key == "select") {
             std::size_t start = 0;
@@ -393,7 +415,12 @@ std::variant<RestQuery, RestError> parseRestQuery(const QueryParams &params)
             group.negated = key.rfind("not.", 0) == 0;
             group.kind = key.size() && key.back() == 'r' ? FilterNode::Kind::Or : FilterNode::Kind::And;
             Cursor cur(value);
-            if (!parseGroup(cur, group) || !cur.atEnd())
+            const bool parsed = parseGroup(cur, group, budget) && cur.atEnd();
+            if (budget.exceeded)
+                return parseError("failed to parse logic tree: too deep or too large",
+                                  "at most " + std::to_string(kMaxGroupDepth) + " nested groups and " +
+                                      std::to_string(kMaxConditions) + " conditions");
+            if (!parsed)
                 return parseError(
                     "failed to parse logic tree (" + value + ")",
                     "expected (column.operator.value, ...) with reserved characters in quoted values");
@@ -401,6 +428,9 @@ std::variant<RestQuery, RestError> parseRestQuery(const QueryParams &params)
         } else if (key == "columns" || key == "on_conflict") {
             return parseError("\"" + key + "\" is not supported by this server", key);
         } else {
+            if (++budget.conditions > kMaxConditions)
+                return parseError("too many filters",
+                                  "at most " + std::to_string(kMaxConditions) + " conditions");
             FilterNode node;
             node.column = key;
             Cursor cur(value);

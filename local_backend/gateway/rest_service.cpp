@@ -1,6 +1,7 @@
 #include "rest_service.h"
 
 #include "gateway_context.h"
+#include "json_body.h"
 
 #include <functional>
 #include <libpq-fe.h>
@@ -76,69 +77,71 @@ json optionalText(const std::optional<std::string> &text)
     return text ? json(*text) : json(nullptr);
 }
 
-// The client writes an absent number as the text "null" (a table's number, for one). In a column
-// that is not of a string type that text can only mean "no value", so it is stored as NULL
-// instead of failing the cast; string columns keep the four letters. The body text is rewritten
-// only when such a value is present.
-std::string withNullWordsAsNull(const json &body, const RelationInfo &relation, const std::string &text)
-{
-    bool changed = false;
-    json rows = body;
-    auto clean = [&](json &object) {
-        for (auto &item : object.items()) {
-            if (item.value().is_string() && item.value().get_ref<const std::string &>() == "null" &&
-                !relation.isTextColumn(item.key())) {
-                item.value() = nullptr;
-                changed = true;
-            }
-        }
-    };
-    if (rows.is_array()) {
-        for (auto &element : rows)
-            clean(element);
-    } else {
-        clean(rows);
-    }
-    return changed ? rows.dump(-1, ' ', false, json::error_handler_t::replace) : text;
-}
-
-// A change or removal without a returned representation that matched no row the caller may
-// see: the row does not exist, belongs to another company, or row security hides it. A bare 204
-// would tell the client that the write happened, so it is answered as a refusal instead (the
-// transaction is rolled back; nothing changed anyway).
-bool refuseUnmatchedWrite(HttpResponse &res)
-{
-    RestService::sendError(res, {404, "P0001", "Los datos indicados no existen o no tienes acceso a ellos.",
-                                 "0 rows matched the filter", std::nullopt});
-    return false;
-}
-
-// Runs work inside one transaction carrying the caller's role, claims and headers.
+// Runs work inside one transaction carrying the caller's role, claims and headers; a failure is
+// answered in the interface's error shape.
 bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &caller, HttpResponse &res,
                    const std::function<bool(PgConnection &, PgError &)> &work)
 {
-    auto lease = ctx.pool.acquire();
-    if (!lease) {
+    PgError error;
+    switch (ctx.inTransaction(req, caller, work, error)) {
+    case GatewayContext::Outcome::Committed:
+        return true;
+    case GatewayContext::Outcome::Unavailable:
         RestService::sendError(res, {503, "PGRST000", "Database client error. Retrying the connection.",
                                      std::nullopt, std::nullopt});
         return false;
+    case GatewayContext::Outcome::Failed:
+        if (!error.sqlState.empty())
+            RestService::sendError(res, RestService::fromPgError(error, caller.role == "authenticated"));
+        return false;
     }
-    PgError error;
-    const auto dump = [](const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
-    bool ok = lease->beginWith(
-        "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-        "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
-        "set_config('request.path', $5, true)",
-        {caller.role, dump(caller.claims), dump(GatewayContext::headersJson(req)), req.method, req.path},
-        error);
-    if (ok)
-        ok = work(*lease, error);
-    if (ok && lease->execSimple("COMMIT"))
-        return true;
-    lease->execSimple("ROLLBACK");
-    if (!error.sqlState.empty())
-        RestService::sendError(res, RestService::fromPgError(error, caller.role == "authenticated"));
     return false;
+}
+
+// The statements in one transaction as the caller, sent with BEGIN, the settings and COMMIT in a
+// single round trip; nullopt after a failure, which is answered in the interface's error shape.
+std::optional<std::vector<PgResult>> runStatements(GatewayContext &ctx, const HttpRequest &req,
+                                                   const Caller &caller, HttpResponse &res,
+                                                   const std::vector<Statement> &statements)
+{
+    std::vector<std::pair<std::string, PgParams>> batch;
+    for (const auto &st : statements)
+        batch.emplace_back(st.sql, st.params);
+    std::vector<PgResult> results;
+    PgError error;
+    switch (ctx.runStatements(req, caller, batch, results, error)) {
+    case GatewayContext::Outcome::Committed:
+        return results;
+    case GatewayContext::Outcome::Unavailable:
+        RestService::sendError(res, {503, "PGRST000", "Database client error. Retrying the connection.",
+                                     std::nullopt, std::nullopt});
+        return std::nullopt;
+    case GatewayContext::Outcome::Failed:
+        RestService::sendError(res, RestService::fromPgError(error, caller.role == "authenticated"));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A body the database must never see: not JSON, nested too deeply, or holding a NUL character
+// (which PostgreSQL text cannot store). Answered as the hosted interface answers such bodies.
+std::optional<RestError> bodyFault(const JsonBody &body)
+{
+    switch (body.fault) {
+    case JsonBody::Fault::None:
+        return std::nullopt;
+    case JsonBody::Fault::Invalid:
+        return RestError{400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt};
+    case JsonBody::Fault::TooDeep:
+        return RestError{400, "PGRST102", "Empty or invalid json",
+                         "Arrays and objects may be nested at most " + std::to_string(kMaxJsonDepth) +
+                             " deep",
+                         std::nullopt};
+    case JsonBody::Fault::NulText:
+        return RestError{400, "22P05", "unsupported Unicode escape sequence",
+                         "\\u0000 cannot be converted to text.", std::nullopt};
+    }
+    return std::nullopt;
 }
 
 // The keys of a JSON object body, or of every object of an array body, in first-seen order.
@@ -229,10 +232,9 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
             return false;
         }
         std::string body = rows;
-        if (singular) {
-            const auto array = json::parse(rows, nullptr, false);
-            body = array.is_array() && !array.empty() ? array[0].dump() : rows;
-        }
+        // The aggregate of a single row is "[<row>]": the row is the text inside the brackets.
+        if (singular && body.size() >= 2 && body.front() == '[' && body.back() == ']')
+            body = body.substr(1, body.size() - 2);
         res.json(status, body);
         if (singular)
             res.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
@@ -245,44 +247,53 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         applyRangeHeader(req.header("range"), query);
         const Statement st = buildSelect(relation, query);
         m_context.logStatement(st.sql);
-        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-            auto result = conn.exec(st.sql, st.params, error);
-            if (!result)
-                return false;
-            const long long count = std::atoll(PQgetvalue(result.get(), 0, 1));
-            std::string total = "*";
-            long long totalCount = -1;
-            if (prefer.exactCount) {
-                const Statement countSt = buildCount(relation, query);
-                auto counted = conn.exec(countSt.sql, countSt.params, error);
-                if (!counted)
-                    return false;
-                totalCount = std::atoll(PQgetvalue(counted.get(), 0, 0));
-                total = std::to_string(totalCount);
-            }
-            const long long first = query.offset.value_or(0);
-            const std::string range =
-                count > 0 ? std::to_string(first) + "-" + std::to_string(first + count - 1) + "/" + total
-                          : "*/" + total;
-            int status = 200;
-            if (totalCount >= 0 && first + count < totalCount && !singular)
-                status = 206;
-            return answerRows(result.get(), status, range, error);
-        });
+        std::vector<Statement> statements{st};
+        if (prefer.exactCount)
+            statements.push_back(buildCount(relation, query));
+        const auto results = runStatements(m_context, req, *caller, res, statements);
+        if (!results)
+            return;
+        PGresult *result = (*results)[0].get();
+        const long long count = std::atoll(PQgetvalue(result, 0, 1));
+        std::string total = "*";
+        long long totalCount = -1;
+        if (prefer.exactCount) {
+            totalCount = std::atoll(PQgetvalue((*results)[1].get(), 0, 0));
+            total = std::to_string(totalCount);
+        }
+        const long long first = query.offset.value_or(0);
+        const std::string range =
+            count > 0 ? std::to_string(first) + "-" + std::to_string(first + count - 1) + "/" + total
+                      : "*/" + total;
+        int status = 200;
+        if (totalCount >= 0 && first + count < totalCount && !singular)
+            status = 206;
+        PgError ignored;
+        answerRows(result, status, range, ignored);
         return;
     }
 
-    if (req.method == "DELETE") {
-        const Statement st = buildDelete(relation, prefer.representation, query);
+    // A change answered as one object is undone when it touched another number of rows, so its
+    // statement and the decision share the transaction; any other change goes out in one batch.
+    auto runChange = [&](const Statement &st, const std::function<bool(PGresult *, PgError &)> &answer) {
         m_context.logStatement(st.sql);
-        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-            auto result = conn.exec(st.sql, st.params, error);
-            if (!result)
-                return false;
+        if (singular) {
+            inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+                auto result = conn.exec(st.sql, st.params, error);
+                return result && answer(result.get(), error);
+            });
+            return;
+        }
+        const auto results = runStatements(m_context, req, *caller, res, {st});
+        PgError ignored;
+        if (results)
+            answer((*results)[0].get(), ignored);
+    };
+
+    if (req.method == "DELETE") {
+        runChange(buildDelete(relation, prefer.representation, query), [&](PGresult *result, PgError &error) {
             if (prefer.representation)
-                return answerRows(result.get(), 200, "*/*", error);
-            if (std::atoll(PQcmdTuples(result.get())) == 0)
-                return refuseUnmatchedWrite(res);
+                return answerRows(result, 200, "*/*", error);
             res.status = 204;
             res.hasBody = false;
             res.setHeader("Content-Range", "*/*");
@@ -298,9 +309,11 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     }
     if (req.body.size() > m_context.config.maxJsonBody)
         return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
-    const json body = json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !(body.is_object() || body.is_array()) ||
-        (req.method == "PATCH" && !body.is_object()))
+    const JsonBody parsedBody = parseJsonBody(req.body);
+    if (auto fault = bodyFault(parsedBody))
+        return sendError(res, *fault);
+    const json &body = parsedBody.value;
+    if (!(body.is_object() || body.is_array()) || (req.method == "PATCH" && !body.is_object()))
         return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
     std::vector<std::string> columns;
     if (auto error = bodyColumns(body, columns))
@@ -311,7 +324,6 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res, {400, "PGRST204",
                       "Could not find the '" + column + "' column of '" + name + "' in the schema cache",
                       std::nullopt, std::nullopt});
-    const std::string rowsText = withNullWordsAsNull(body, relation, req.body);
 
     if (req.method == "POST") {
         if (body.is_array() && body.empty()) {
@@ -322,20 +334,15 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res.hasBody = false;
             return;
         }
-        const Statement st =
-            buildInsert(relation, columns, body.is_array(), rowsText, prefer.representation, query);
-        m_context.logStatement(st.sql);
-        inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-            auto result = conn.exec(st.sql, st.params, error);
-            if (!result)
-                return false;
-            if (prefer.representation)
-                return answerRows(result.get(), 201, "*/*", error);
-            res.status = 201;
-            res.hasBody = false;
-            res.setHeader("Content-Range", "*/*");
-            return true;
-        });
+        runChange(buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query),
+                  [&](PGresult *result, PgError &error) {
+                      if (prefer.representation)
+                          return answerRows(result, 201, "*/*", error);
+                      res.status = 201;
+                      res.hasBody = false;
+                      res.setHeader("Content-Range", "*/*");
+                      return true;
+                  });
         return;
     }
 
@@ -349,24 +356,18 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         }
         return;
     }
-    const Statement st = buildUpdate(relation, columns, rowsText, prefer.representation, query);
-    m_context.logStatement(st.sql);
-    inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-        auto result = conn.exec(st.sql, st.params, error);
-        if (!result)
-            return false;
-        const long long changed = prefer.representation ? std::atoll(PQgetvalue(result.get(), 0, 1))
-                                                        : std::atoll(PQcmdTuples(result.get()));
-        const std::string range = changed > 0 ? "0-" + std::to_string(changed - 1) + "/*" : "*/*";
-        if (prefer.representation)
-            return answerRows(result.get(), 200, range, error);
-        if (changed == 0)
-            return refuseUnmatchedWrite(res);
-        res.status = 204;
-        res.hasBody = false;
-        res.setHeader("Content-Range", range);
-        return true;
-    });
+    runChange(buildUpdate(relation, columns, req.body, prefer.representation, query),
+              [&](PGresult *result, PgError &error) {
+                  const long long changed = prefer.representation ? std::atoll(PQgetvalue(result, 0, 1))
+                                                                  : std::atoll(PQcmdTuples(result));
+                  const std::string range = changed > 0 ? "0-" + std::to_string(changed - 1) + "/*" : "*/*";
+                  if (prefer.representation)
+                      return answerRows(result, 200, range, error);
+                  res.status = 204;
+                  res.hasBody = false;
+                  res.setHeader("Content-Range", range);
+                  return true;
+              });
 }
 
 void RestService::handleCall(const std::string &name, const HttpRequest &req, HttpResponse &res)
@@ -386,8 +387,11 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
     if (req.body.size() > m_context.config.maxJsonBody)
         return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
     const std::string text = req.body.empty() ? "{}" : req.body;
-    const json body = json::parse(text, nullptr, false);
-    if (body.is_discarded() || !body.is_object())
+    const JsonBody parsed = parseJsonBody(text);
+    if (auto fault = bodyFault(parsed))
+        return sendError(res, *fault);
+    const json &body = parsed.value;
+    if (!body.is_object())
         return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
     std::vector<std::string> keys;
     for (const auto &item : body.items())
@@ -439,19 +443,17 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
     const FunctionInfo &function = *matches.front();
     const Statement st = buildCall(function, keys, text);
     m_context.logStatement(st.sql);
-    inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
-        auto result = conn.exec(st.sql, st.params, error);
-        if (!result)
-            return false;
-        if (function.returns == FunctionInfo::Returns::Void) {
-            res.status = 204;
-            res.hasBody = false;
-            return true;
-        }
-        const bool empty = PQntuples(result.get()) == 0 || PQgetisnull(result.get(), 0, 0);
-        res.json(200, empty ? "null" : PQgetvalue(result.get(), 0, 0));
-        return true;
-    });
+    const auto results = runStatements(m_context, req, *caller, res, {st});
+    if (!results)
+        return;
+    PGresult *result = (*results)[0].get();
+    if (function.returns == FunctionInfo::Returns::Void) {
+        res.status = 204;
+        res.hasBody = false;
+        return;
+    }
+    const bool empty = PQntuples(result) == 0 || PQgetisnull(result, 0, 0);
+    res.json(200, empty ? "null" : PQgetvalue(result, 0, 0));
 }
 
 } // namespace gateway

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_server.h"
+#include "http_message.h"
 #include "rest_query.h"
 
 namespace gateway {

@@ -1,6 +1,8 @@
 #include "stand_in_service.h"
 
 #include "gateway_context.h"
+#include "json_body.h"
+#include "text_check.h"
 
 #include <libpq-fe.h>
 #include <openssl/crypto.h>
@@ -24,16 +26,21 @@ bool StandInService::record(const std::string &service, const HttpRequest &req, 
 {
     json headers = GatewayContext::headersJson(req);
     headers.erase("authorization"); // the credential is checked, never stored
-    const json body = json::parse(req.body, nullptr, false);
+    // A body that is not JSON is kept as a text when it is clean text, and left out otherwise.
+    const JsonBody body = parseJsonBody(req.body);
+    const auto dump = [](const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
+    std::optional<std::string> stored;
+    if (body.ok())
+        stored = dump(body.value);
+    else if (isCleanText(req.body))
+        stored = dump(json(req.body));
     auto lease = m_context.pool.acquire();
     if (!lease)
         return false;
     PgError error;
-    const auto dump = [](const json &j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
     return lease->exec("INSERT INTO stand_in.requests (service, method, path, authorized, headers, body) "
                        "VALUES ($1, $2, $3, $4, $5::jsonb, $6::jsonb)",
-                       {service, req.method, req.path, authorized ? "true" : "false", dump(headers),
-                        body.is_discarded() ? dump(json(req.body)) : dump(body)},
+                       {service, req.method, req.path, authorized ? "true" : "false", dump(headers), stored},
                        error) != nullptr;
 }
 
@@ -43,11 +50,12 @@ void StandInService::handleTask(const std::string &listId, const HttpRequest &re
     record("task_tracker", req, authorized);
     if (!authorized)
         return res.json(401, R"({"err":"Token invalid"})");
-    const json body = json::parse(req.body, nullptr, false);
-    if (!body.is_object() || !body.contains("name") || !body["name"].is_string())
+    const JsonBody body = parseJsonBody(req.body);
+    if (!body.ok() || !body.value.is_object() || !body.value.contains("name") ||
+        !body.value["name"].is_string())
         return res.json(400, R"({"err":"Task name invalid"})");
     json answer = {{"id", Jwt::randomToken(6)},
-                   {"name", body["name"]},
+                   {"name", body.value["name"]},
                    {"list", {{"id", listId}}},
                    {"date_created", std::to_string(GatewayContext::now() * 1000)}};
     res.json(200, answer.dump(-1, ' ', false, json::error_handler_t::replace));
@@ -63,8 +71,8 @@ void StandInService::handleNotification(const HttpRequest &req, HttpResponse &re
     record("notifications", req, authorized);
     if (!authorized)
         return res.json(403, R"({"errors":["Access denied: a valid API key is required."]})");
-    const json body = json::parse(req.body, nullptr, false);
-    if (!body.is_object())
+    const JsonBody body = parseJsonBody(req.body);
+    if (!body.ok() || !body.value.is_object())
         return res.json(400, R"({"errors":["Request body is not valid JSON"]})");
     unsigned char bytes[16];
     RAND_bytes(bytes, sizeof bytes);

@@ -1,11 +1,12 @@
 #include "storage_service.h"
 
 #include "gateway_context.h"
+#include "json_body.h"
+#include "text_check.h"
 
 #include <filesystem>
 #include <fstream>
 #include <libpq-fe.h>
-#include <sstream>
 
 namespace gateway {
 
@@ -14,14 +15,11 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-// The file store answers client errors with HTTP 400 and names the real status in the body.
-void storageError(HttpResponse &res, const std::string &statusCode, const std::string &error,
-                  const std::string &message, int httpStatus = 400)
-{
-    json body = {{"statusCode", statusCode}, {"error", error}, {"message", message}};
-    res.headers.clear();
-    res.json(httpStatus, body.dump(-1, ' ', false, json::error_handler_t::replace));
-}
+constexpr std::uint64_t kListBodyLimit = 1024 * 1024;
+constexpr std::size_t kMaxSegmentBytes = 200;
+constexpr std::size_t kMaxPathBytes = 1024;
+constexpr std::size_t kMaxBucketBytes = 63;
+constexpr std::size_t kMaxPrefixes = 1000;
 
 std::string guessType(const std::string &path)
 {
@@ -44,11 +42,43 @@ std::string guessType(const std::string &path)
     return "application/octet-stream";
 }
 
+std::string lower(std::string text)
+{
+    for (auto &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The answer for a metadata transaction that did not commit.
+void sendFailure(HttpResponse &res, GatewayContext::Outcome outcome, const PgError &error)
+{
+    if (outcome == GatewayContext::Outcome::Unavailable)
+        return StorageService::sendError(res, "500", "internal", "Database unavailable", 500);
+    if (error.sqlState == "42501")
+        return StorageService::sendError(res, "403", "Unauthorized", error.message);
+    StorageService::sendError(res, "500", "internal", "Could not change the object", 500);
+}
+
 } // namespace
+
+StorageService::StorageService(GatewayContext &context)
+    : m_context(context), m_incoming((fs::path(context.config.storageDir) / ".incoming").string())
+{
+    std::error_code ec;
+    fs::create_directories(m_incoming, ec);
+}
+
+void StorageService::sendError(HttpResponse &res, const std::string &statusCode, const std::string &error,
+                               const std::string &message, int httpStatus)
+{
+    json body = {{"statusCode", statusCode}, {"error", error}, {"message", message}};
+    res.headers.clear();
+    res.json(httpStatus, body.dump(-1, ' ', false, json::error_handler_t::replace));
+}
 
 bool StorageService::safeObjectPath(const std::string &path)
 {
-    if (path.empty() || path.front() == '/' || path.size() > 1024)
+    if (path.empty() || path.front() == '/' || path.size() > kMaxPathBytes || !isCleanText(path))
         return false;
     for (const unsigned char c : path)
         if (c < 0x20 || c == 0x7f || c == '\\')
@@ -59,16 +89,46 @@ bool StorageService::safeObjectPath(const std::string &path)
         if (end == std::string::npos)
             end = path.size();
         const std::string segment = path.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..")
+        if (segment.empty() || segment == "." || segment == ".." || segment.size() > kMaxSegmentBytes)
             return false;
         start = end + 1;
     }
     return true;
 }
 
+std::optional<StorageService::Target> StorageService::parseTarget(const std::string &rest)
+{
+    Target target;
+    target.publicRoute = rest.rfind("public/", 0) == 0;
+    const std::string tail = target.publicRoute ? rest.substr(7) : rest;
+    const auto slash = tail.find('/');
+    target.bucket = tail.substr(0, slash);
+    target.path = slash == std::string::npos ? std::string() : tail.substr(slash + 1);
+    return target;
+}
+
 std::string StorageService::filePath(const std::string &bucket, const std::string &path) const
 {
     return (fs::path(m_context.config.storageDir) / bucket / path).string();
+}
+
+bool StorageService::checkTarget(const Target &target, bool allowEmptyPath, HttpResponse &res)
+{
+    bool isPublic = false;
+    if (target.bucket.empty() || target.bucket.size() > kMaxBucketBytes || target.bucket.front() == '.' ||
+        !isCleanText(target.bucket) || !bucketExists(target.bucket, isPublic)) {
+        sendError(res, "404", "Bucket not found", "Bucket not found");
+        return false;
+    }
+    if (target.publicRoute && !isPublic) {
+        sendError(res, "404", "not_found", "Object not found");
+        return false;
+    }
+    if (!(allowEmptyPath && target.path.empty()) && !safeObjectPath(target.path)) {
+        sendError(res, "400", "Invalid Key", "Invalid key: " + target.path);
+        return false;
+    }
+    return true;
 }
 
 bool StorageService::bucketExists(const std::string &bucket, bool &isPublic)
@@ -84,69 +144,111 @@ bool StorageService::bucketExists(const std::string &bucket, bool &isPublic)
     return true;
 }
 
-std::optional<std::string> StorageService::signedInUser(const HttpRequest &req, HttpResponse &res)
+std::optional<Caller> StorageService::signedInUser(const HttpRequest &req, HttpResponse &res)
 {
     std::string reason;
-    const auto caller = m_context.caller(req, reason);
+    auto caller = m_context.caller(req, reason);
     if (!caller) {
-        storageError(res, "403", "Unauthorized", reason);
+        sendError(res, "403", "Unauthorized", reason);
         return std::nullopt;
     }
     if (caller->role != "authenticated") {
-        storageError(res, "403", "Unauthorized",
-                     "A signed-in user's token is required to change stored files");
+        sendError(res, "403", "Unauthorized", "A signed-in user's token is required to change stored files");
         return std::nullopt;
     }
-    return caller->claims["sub"].get<std::string>();
+    return caller;
 }
 
-void StorageService::handle(const std::string &rest, const HttpRequest &req, HttpResponse &res)
+bool StorageService::admitUpload(const std::string &rest, const HttpRequest &req, HttpResponse &res,
+                                 BodyPlan &plan)
 {
-    const bool publicRoute = rest.rfind("public/", 0) == 0;
-    const std::string tail = publicRoute ? rest.substr(7) : rest;
-    const auto slash = tail.find('/');
-    const std::string bucket = tail.substr(0, slash);
-    const std::string path = slash == std::string::npos ? std::string() : tail.substr(slash + 1);
-    if (publicRoute && req.method != "GET" && req.method != "HEAD")
-        return storageError(res, "405", "Method not allowed", "Method not allowed");
-    bool isPublic = false;
-    if (bucket.empty() || !bucketExists(bucket, isPublic))
-        return storageError(res, "404", "Bucket not found", "Bucket not found");
-    if (req.method == "DELETE" && path.empty())
-        return removeMany(bucket, req, res);
-    if (!safeObjectPath(path))
-        return storageError(res, "400", "Invalid Key", "Invalid key: " + path);
-    if (publicRoute) {
-        if (!isPublic)
-            return storageError(res, "404", "not_found", "Object not found");
-        return publicRead(bucket, path, res);
-    }
-    if (req.method == "POST" || req.method == "PUT")
-        return upload(bucket, path, req, res);
-    if (req.method == "DELETE")
-        return remove(bucket, path, req, res);
-    storageError(res, "405", "Method not allowed", "Method not allowed");
-}
-
-void StorageService::upload(const std::string &bucket, const std::string &path, const HttpRequest &req,
-                            HttpResponse &res)
-{
-    const auto owner = signedInUser(req, res);
-    if (!owner)
-        return;
-    if (req.body.size() > m_context.config.maxUploadBody)
-        return storageError(res, "413", "Payload too large", "The object exceeded the maximum allowed size");
-    // POST creates and only replaces with "x-upsert: true"; PUT replaces.
-    const bool upsert = req.method == "PUT" || req.header("x-upsert") == "true";
-    std::string contentType = req.header("content-type");
-    if (contentType.empty() || contentType.rfind("multipart/", 0) == 0)
-        contentType = guessType(path);
-
-    auto lease = m_context.pool.acquire();
-    if (!lease)
-        return storageError(res, "500", "internal", "Database unavailable", 500);
+    plan.kind = BodyPlan::Kind::Memory;
+    plan.limit = kListBodyLimit;
+    if (req.method != "POST" && req.method != "PUT")
+        return true;
+    if (req.path.rfind("/storage/v1/object/", 0) != 0)
+        return true;
+    const auto target = parseTarget(rest);
+    if (!target || target->publicRoute)
+        return true; // answered by handle()
+    if (!checkTarget(*target, false, res))
+        return false;
+    const auto caller = signedInUser(req, res);
+    if (!caller)
+        return false;
+    // The same rule the row policy applies when the object is written; asked now so that a
+    // refused upload is answered before its body is read.
+    bool allowed = false;
     PgError error;
-    lease->execSimple("BEGIN");
+    const auto outcome = m_context.inTransaction(
+        req, *caller,
+        [&](PgConnection &conn, PgError &e) {
+            auto r = conn.exec("SELECT app.storage_may_change($1, $2, 'write')",
+                               {target->bucket, target->path}, e);
+            if (!r)
+                return false;
+            allowed = PQgetvalue(r.get(), 0, 0)[0] == 't';
+            return true;
+        },
+        error);
+    if (outcome != GatewayContext::Outcome::Committed) {
+        sendFailure(res, outcome, error);
+        return false;
+    }
+    if (!allowed) {
+        sendError(res, "403", "Unauthorized", "new row violates row-level security policy");
+        return false;
+    }
+    plan.kind = BodyPlan::Kind::File;
+    plan.limit = m_context.config.maxUploadBody;
+    plan.file = (fs::path(m_incoming) / Jwt::randomToken(12)).string();
+    return true;
+}
+
+void StorageService::handle(const std::string &rest, HttpRequest &req, HttpResponse &res)
+{
+    const auto target = parseTarget(rest);
+    if (!target)
+        return sendError(res, "404", "Bucket not found", "Bucket not found");
+    if (target->publicRoute) {
+        if (req.method != "GET" && req.method != "HEAD")
+            return sendError(res, "405", "Method not allowed", "Method not allowed");
+        if (!checkTarget(*target, false, res))
+            return;
+        return publicRead(*target, res);
+    }
+    if (req.method == "DELETE" && target->path.empty()) {
+        if (!checkTarget(*target, true, res))
+            return;
+        return removeMany(target->bucket, req, res);
+    }
+    if (!checkTarget(*target, false, res))
+        return;
+    if (req.method == "POST" || req.method == "PUT")
+        return upload(*target, req, res);
+    if (req.method == "DELETE")
+        return remove(*target, req, res);
+    sendError(res, "405", "Method not allowed", "Method not allowed");
+}
+
+void StorageService::upload(const Target &target, HttpRequest &req, HttpResponse &res)
+{
+    const auto caller = signedInUser(req, res);
+    if (!caller)
+        return;
+    if (req.bodySize > m_context.config.maxUploadBody)
+        return sendError(res, "413", "Payload too large", "The object exceeded the maximum allowed size");
+    // POST creates and only replaces with "x-upsert: true"; PUT replaces.
+    const bool upsert = req.method == "PUT" || lower(req.header("x-upsert")) == "true";
+    std::string contentType = req.header("content-type");
+    if (contentType.empty() || contentType.size() > 255 || contentType.rfind("multipart/", 0) == 0)
+        contentType = guessType(target.path);
+
+    // An empty body never reached a file: it gets one here.
+    if (req.bodyFile.empty()) {
+        req.bodyFile = (fs::path(m_incoming) / Jwt::randomToken(12)).string();
+        std::ofstream(req.bodyFile, std::ios::binary | std::ios::trunc);
+    }
     const std::string sql =
         std::string("INSERT INTO storage.objects (bucket_id, name, owner, content_type, size) "
                     "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (bucket_id, name) ") +
@@ -154,110 +256,141 @@ void StorageService::upload(const std::string &bucket, const std::string &path, 
                   "size = EXCLUDED.size, updated_at = now() "
                 : "DO NOTHING ") +
         "RETURNING id";
-    auto row = lease->exec(sql, {bucket, path, *owner, contentType, std::to_string(req.body.size())}, error);
-    if (!row) {
-        lease->execSimple("ROLLBACK");
-        return storageError(res, "500", "internal", "Could not store the object", 500);
-    }
-    if (PQntuples(row.get()) == 0) {
-        lease->execSimple("ROLLBACK");
-        return storageError(res, "409", "Duplicate", "The resource already exists");
-    }
-    const std::string id = PQgetvalue(row.get(), 0, 0);
-    // Written beside the target and renamed, so a reader never sees half a file.
-    const fs::path target = filePath(bucket, path);
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    const fs::path temp = target.string() + ".upload-" + Jwt::randomToken(6);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(req.body.data(), static_cast<std::streamsize>(req.body.size()));
-        if (!out) {
-            lease->execSimple("ROLLBACK");
-            fs::remove(temp, ec);
-            return storageError(res, "500", "internal", "Could not write the object", 500);
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec || !lease->execSimple("COMMIT")) {
-        lease->execSimple("ROLLBACK");
-        fs::remove(temp, ec);
-        return storageError(res, "500", "internal", "Could not write the object", 500);
-    }
-    res.json(200, json({{"Id", id}, {"Key", bucket + "/" + path}}).dump());
+    const fs::path file = filePath(target.bucket, target.path);
+    std::string id;
+    bool duplicate = false;
+    bool misplaced = false;
+    PgError error;
+    const auto outcome = m_context.inTransaction(
+        req, *caller,
+        [&](PgConnection &conn, PgError &e) {
+            auto row = conn.exec(sql,
+                                 {target.bucket, target.path, caller->claims.at("sub").get<std::string>(),
+                                  contentType, std::to_string(req.bodySize)},
+                                 e);
+            if (!row)
+                return false;
+            if (PQntuples(row.get()) == 0) {
+                duplicate = true;
+                return false;
+            }
+            id = PQgetvalue(row.get(), 0, 0);
+            // The file takes its place before the metadata commits, so that no reader ever finds
+            // an object without its bytes. A path whose folder is a stored file (or the reverse)
+            // cannot be made.
+            std::error_code ec;
+            fs::create_directories(file.parent_path(), ec);
+            fs::rename(req.bodyFile, file, ec);
+            misplaced = static_cast<bool>(ec);
+            return !misplaced;
+        },
+        error);
+    if (duplicate)
+        return sendError(res, "409", "Duplicate", "The resource already exists");
+    if (misplaced)
+        return sendError(res, "400", "Invalid Key", "Invalid key: " + target.path);
+    if (outcome != GatewayContext::Outcome::Committed)
+        return sendFailure(res, outcome, error);
+    res.json(200, json({{"Id", id}, {"Key", target.bucket + "/" + target.path}}).dump());
 }
 
-void StorageService::publicRead(const std::string &bucket, const std::string &path, HttpResponse &res)
+void StorageService::publicRead(const Target &target, HttpResponse &res)
 {
     auto lease = m_context.pool.acquire();
     if (!lease)
-        return storageError(res, "500", "internal", "Database unavailable", 500);
+        return sendError(res, "500", "internal", "Database unavailable", 500);
     PgError error;
     auto row = lease->exec("SELECT content_type FROM storage.objects WHERE bucket_id = $1 AND name = $2",
-                           {bucket, path}, error);
+                           {target.bucket, target.path}, error);
     if (!row || PQntuples(row.get()) != 1)
-        return storageError(res, "404", "not_found", "Object not found");
-    std::ifstream in(filePath(bucket, path), std::ios::binary);
-    if (!in)
-        return storageError(res, "404", "not_found", "Object not found");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+        return sendError(res, "404", "not_found", "Object not found");
+    OpenFile file = OpenFile::forReading(filePath(target.bucket, target.path));
+    if (!file.isOpen())
+        return sendError(res, "404", "not_found", "Object not found");
     res.status = 200;
-    res.body = bytes.str();
+    res.file = std::move(file);
     res.setHeader("Content-Type", PQgetvalue(row.get(), 0, 0));
     res.setHeader("Cache-Control", "no-cache");
 }
 
-void StorageService::remove(const std::string &bucket, const std::string &path, const HttpRequest &req,
-                            HttpResponse &res)
+void StorageService::remove(const Target &target, const HttpRequest &req, HttpResponse &res)
 {
-    if (!signedInUser(req, res))
+    const auto caller = signedInUser(req, res);
+    if (!caller)
         return;
-    auto lease = m_context.pool.acquire();
-    if (!lease)
-        return storageError(res, "500", "internal", "Database unavailable", 500);
+    bool found = false;
     PgError error;
-    auto row = lease->exec("DELETE FROM storage.objects WHERE bucket_id = $1 AND name = $2 RETURNING id",
-                           {bucket, path}, error);
-    if (!row || PQntuples(row.get()) != 1)
-        return storageError(res, "404", "not_found", "Object not found");
+    // Row policies hide what the caller may not remove: it is "not found", as on the hosted store.
+    const auto outcome = m_context.inTransaction(
+        req, *caller,
+        [&](PgConnection &conn, PgError &e) {
+            auto row =
+                conn.exec("DELETE FROM storage.objects WHERE bucket_id = $1 AND name = $2 RETURNING id",
+                          {target.bucket, target.path}, e);
+            if (!row)
+                return false;
+            found = PQntuples(row.get()) == 1;
+            return true;
+        },
+        error);
+    if (outcome != GatewayContext::Outcome::Committed)
+        return sendFailure(res, outcome, error);
+    if (!found)
+        return sendError(res, "404", "not_found", "Object not found");
     std::error_code ec;
-    fs::remove(filePath(bucket, path), ec);
+    fs::remove(filePath(target.bucket, target.path), ec);
     res.json(200, R"({"message":"Successfully deleted"})");
 }
 
 void StorageService::removeMany(const std::string &bucket, const HttpRequest &req, HttpResponse &res)
 {
-    if (!signedInUser(req, res))
+    const auto caller = signedInUser(req, res);
+    if (!caller)
         return;
-    const json body = json::parse(req.body, nullptr, false);
-    if (!body.is_object() || !body.contains("prefixes") || !body["prefixes"].is_array())
-        return storageError(res, "400", "Invalid Input", "body must have a list of prefixes");
+    const JsonBody body = parseJsonBody(req.body);
+    if (!body.ok() || !body.value.is_object() || !body.value.contains("prefixes") ||
+        !body.value["prefixes"].is_array())
+        return sendError(res, "400", "Invalid Input", "body must have a list of prefixes");
+    const json &prefixes = body.value["prefixes"];
+    if (prefixes.size() > kMaxPrefixes)
+        return sendError(res, "400", "Invalid Input", "at most 1000 prefixes at once");
     json names = json::array();
-    for (const auto &p : body["prefixes"]) {
+    for (const auto &p : prefixes) {
         if (!p.is_string() || !safeObjectPath(p.get<std::string>()))
-            return storageError(res, "400", "Invalid Key", "Invalid key");
+            return sendError(res, "400", "Invalid Key", "Invalid key");
         names.push_back(p);
     }
-    auto lease = m_context.pool.acquire();
-    if (!lease)
-        return storageError(res, "500", "internal", "Database unavailable", 500);
+    std::string listed;
+    std::string removed;
     PgError error;
-    auto rows =
-        lease->exec("WITH _d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name IN "
-                    "(SELECT json_array_elements_text($2::json)) RETURNING *) "
-                    "SELECT coalesce(json_agg(json_build_object('name', name, 'bucket_id', bucket_id, "
-                    "'owner', owner, 'id', id, "
-                    "'updated_at', updated_at, 'created_at', created_at, 'last_accessed_at', updated_at, "
-                    "'metadata', json_build_object('size', size, 'mimetype', content_type))), '[]')::text, "
-                    "coalesce(json_agg(name), '[]')::text FROM _d",
-                    {bucket, names.dump()}, error);
-    if (!rows)
-        return storageError(res, "500", "internal", "Could not delete", 500);
+    const auto outcome = m_context.inTransaction(
+        req, *caller,
+        [&](PgConnection &conn, PgError &e) {
+            auto rows = conn.exec(
+                "WITH _d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name IN "
+                "(SELECT json_array_elements_text($2::json)) RETURNING *) "
+                "SELECT coalesce(json_agg(json_build_object('name', name, 'bucket_id', bucket_id, "
+                "'owner', owner, 'id', id, "
+                "'updated_at', updated_at, 'created_at', created_at, 'last_accessed_at', updated_at, "
+                "'metadata', json_build_object('size', size, 'mimetype', content_type))), '[]')::text, "
+                "coalesce(json_agg(name), '[]')::text FROM _d",
+                {bucket, names.dump()}, e);
+            if (!rows)
+                return false;
+            listed = PQgetvalue(rows.get(), 0, 0);
+            removed = PQgetvalue(rows.get(), 0, 1);
+            return true;
+        },
+        error);
+    if (outcome != GatewayContext::Outcome::Committed)
+        return sendFailure(res, outcome, error);
     std::error_code ec;
-    for (const auto &name : json::parse(PQgetvalue(rows.get(), 0, 1)))
-        fs::remove(filePath(bucket, name.get<std::string>()), ec);
-    res.json(200, PQgetvalue(rows.get(), 0, 0));
+    const JsonBody gone = parseJsonBody(removed);
+    if (gone.ok() && gone.value.is_array())
+        for (const auto &name : gone.value)
+            if (name.is_string())
+                fs::remove(filePath(bucket, name.get<std::string>()), ec);
+    res.json(200, listed);
 }
 
 } // namespace gateway

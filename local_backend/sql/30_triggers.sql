@@ -151,6 +151,44 @@ do $$ begin
     perform app.install_guard('CASH_REGISTER_MOVEMENTS', 'create_cash_register_movement', 'registrar movimientos de caja', '-', '', '-', '');
 end $$;
 
+-- A change or removal sent by a client that matched no row did nothing: the row does not
+-- exist, or it belongs to a company the caller cannot see. The client must not take that for a
+-- done write, so it is refused like any other. Rows of other companies stay invisible: the
+-- answer is the same whether such a row exists or not, so a filter learns nothing about them.
+-- Only the statement the request itself made counts (the table its path names, the kind of
+-- change its method asks for): a cascade that finds nothing to do fires this trigger at the end
+-- of the request's statement too, as the caller.
+create or replace function app.refuse_unmatched() returns trigger
+language plpgsql as $$
+begin
+    if app.trusted()
+       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> tg_table_name
+       or coalesce(current_setting('request.method', true), '') <> (case tg_op when 'UPDATE' then 'PATCH' else 'DELETE' end) then
+        return null;
+    end if;
+    if not exists (select 1 from touched) then
+        raise exception 'Los datos indicados no existen o no tienes acceso a ellos.';
+    end if;
+    return null;
+end $$;
+
+do $$
+declare
+    t text;
+begin
+    foreach t in array array['COMPANIES', 'BRANCHES', 'ROLES', 'USER_ROLES', 'INVITED_USERS', 'PAYMENT_METHODS',
+                             'SHIFTS', 'SECTORS', 'TABLES', 'CASH_REGISTERS', 'CATEGORIES', 'SUBCATEGORIES',
+                             'PRODUCTS', 'PRODUCT_VARIANTS', 'ORDERS', 'SUB_ORDERS', 'SUB_ORDER_ITEMS',
+                             'CASH_COUNTS', 'CASH_REGISTER_MOVEMENTS'] loop
+        execute format('create trigger t95_unmatched_update after update on public.%I
+                        referencing new table as touched for each statement
+                        execute function app.refuse_unmatched()', t);
+        execute format('create trigger t95_unmatched_delete after delete on public.%I
+                        referencing old table as touched for each statement
+                        execute function app.refuse_unmatched()', t);
+    end loop;
+end $$;
+
 ------------------------------------------------------------------------------------------
 -- Filling and numbering
 ------------------------------------------------------------------------------------------
@@ -447,6 +485,11 @@ begin
     if p_count is null then
         return;
     end if;
+    -- Payments and movements into one count may commit at the same time. The row lock orders
+    -- their recounts, and each recount, a statement of its own, sees every line committed
+    -- before it got the lock, so the last one to commit counts them all. (No key update: the
+    -- payments' orders hold key-share locks on the count through their foreign key.)
+    perform 1 from "CASH_COUNTS" where cash_count_id = p_count for no key update;
     select coalesce(sum(amount) filter (where amount > 0), 0), coalesce(-sum(amount) filter (where amount < 0), 0)
       into v_in, v_out
       from (select opm.order_payment_method_amount as amount

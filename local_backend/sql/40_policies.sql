@@ -147,3 +147,64 @@ grant insert (cash_register_id, initial_amount, initial_comment, created_by), de
 grant insert (cash_register_id, payment_method_id, cash_register_movement_amount,
               cash_register_movement_comment, created_by, branch_id)
    on public."CASH_REGISTER_MOVEMENTS" to authenticated;
+
+------------------------------------------------------------------------------------------
+-- The file store: who may store and remove which pictures
+------------------------------------------------------------------------------------------
+
+-- The client keeps a company's logo at "<company_id>/<file>" and the menu pictures of a branch
+-- at "<company_id>/<branch_id>/menu/<file>" in the bucket "AppData". Storing or replacing a
+-- picture there needs a role of the caller with the right to change what the picture belongs
+-- to: the company's data (company_u, in any branch of the company) or the branch's menu (menu_c
+-- or menu_u, in that branch). Removing one needs the same, or for the menu the right to delete
+-- its elements (menu_d), as pictures go with the category or product they show. Every other
+-- path is refused. There is no acting-role header on file-store requests, so any role of the
+-- caller that fits will do.
+create or replace function app.storage_may_change(p_bucket text, p_name text, p_action text)
+returns boolean
+language plpgsql stable security definer set search_path = public, pg_temp as $$
+declare
+    v_parts   text[] := string_to_array(p_name, '/');
+    v_company uuid;
+    v_branch  uuid;
+    v_flags   text[];
+begin
+    if app.uid() is null or p_bucket is distinct from 'AppData' then
+        return false;
+    end if;
+    v_company := app.to_uuid(v_parts[1]);
+    if v_company is null or v_parts[1] <> v_company::text then
+        return false;
+    end if;
+    if array_length(v_parts, 1) = 2 then
+        return exists (select 1 from "USER_ROLES" ur
+                         join "BRANCHES" b on b.branch_id = ur.branch_id
+                         join "ROLE_PERMISSIONS" rp on rp.role_id = ur.role_id
+                        where ur.user_id = app.uid() and b.company_id = v_company and rp.company_u);
+    end if;
+    if array_length(v_parts, 1) = 4 and v_parts[3] = 'menu' then
+        v_branch := app.to_uuid(v_parts[2]);
+        if v_branch is null or v_parts[2] <> v_branch::text or app.branch_company(v_branch) is distinct from v_company then
+            return false;
+        end if;
+        v_flags := case when p_action = 'delete' then array['menu_c', 'menu_u', 'menu_d'] else array['menu_c', 'menu_u'] end;
+        return exists (select 1 from "USER_ROLES" ur join "ROLE_PERMISSIONS" rp on rp.role_id = ur.role_id
+                        where ur.user_id = app.uid() and ur.branch_id = v_branch
+                          and exists (select 1 from unnest(v_flags) f where (to_jsonb(rp) ->> f)::boolean));
+    end if;
+    return false;
+end $$;
+
+-- The gateway's file store writes the metadata as the caller's role, so these policies decide
+-- as they would on the hosted store. Reading is open: the bucket is public.
+grant usage on schema storage to authenticated;
+grant select, insert, update, delete on storage.objects to authenticated;
+alter table storage.objects enable row level security;
+create policy objects_read on storage.objects for select to authenticated, authenticator using (true);
+create policy objects_store on storage.objects for insert to authenticated
+    with check (app.storage_may_change(bucket_id, name, 'write'));
+create policy objects_replace on storage.objects for update to authenticated
+    using (app.storage_may_change(bucket_id, name, 'write'))
+    with check (app.storage_may_change(bucket_id, name, 'write'));
+create policy objects_remove on storage.objects for delete to authenticated
+    using (app.storage_may_change(bucket_id, name, 'delete'));

@@ -1,5 +1,6 @@
 -- Views the screens read. They run with the caller's rights (security_invoker), so the row
--- visibility of the tables applies to them too; vw_user_search is the one exception.
+-- visibility of the tables applies to them too; vw_user_search is the one exception, and shows
+-- no user's data.
 
 create view public.vw_users_by_company with (security_invoker = true) as
 select u.*, m.company_id
@@ -8,38 +9,65 @@ select u.*, m.company_id
           from "USER_ROLES" ur join "BRANCHES" b on b.branch_id = ur.branch_id) m
     on m.user_id = u.user_id;
 
--- Whether an e-mail, phone number or national identity number is taken. Each identifier of
--- a user is its own row with the other two left empty, so a search by one value reveals
--- nothing but that value. Who the row belongs to is told only to a signed-in caller whose
--- role may invite users (the invitation dialog adds that person to the company); anybody
--- else, the registration check included, learns only that the value is in use.
+-- Whether an e-mail, phone number or national identity number is taken, and nothing else:
+-- anyone with the API key may ask (the registration page asks before the account exists), and
+-- everybody, signed in or not, gets the same answer.
+--
+-- The client asks with one or-filter of three equality tests, each against the typed value. The
+-- three columns do not hold the identifiers themselves but a keyed digest of each
+-- (HMAC-SHA-256 with a secret of this database), of type app.search_key, whose "=" digests the
+-- typed value before comparing. So an equality test finds the rows of that value, while a read
+-- without a filter, or with any other operator, sees only digests that cannot be turned back
+-- without the secret. Each identifier is its own row, the other two columns empty, in the order
+-- of the digests, so rows say nothing about who holds what; every other column is empty.
+create table app.search_secret (
+    only_row boolean primary key default true check (only_row),
+    secret   bytea not null
+);
+insert into app.search_secret (secret) values (extensions.gen_random_bytes(32));
+
+create domain app.search_key as text;
+
+create function app.search_digest(p_value text) returns text
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+    select encode(extensions.hmac(convert_to(p_value, 'UTF8'), s.secret, 'sha256'), 'hex')
+      from app.search_secret s;
+$$;
+
+-- stored: a digest of the view; typed: the value of the filter.
+create function app.search_key_matches(p_stored app.search_key, p_typed app.search_key) returns boolean
+language sql stable set search_path = pg_catalog, pg_temp as $$
+    select p_stored::text = app.search_digest(p_typed::text);
+$$;
+
+-- In public, so that a filter's "=" finds it wherever the request's search path leads.
+create operator public.= (leftarg = app.search_key, rightarg = app.search_key,
+                          function = app.search_key_matches);
+
 create view public.vw_user_search as
-with caller as (
-    select exists (select 1 from "USER_ROLES" ur join "ROLE_PERMISSIONS" rp on rp.role_id = ur.role_id
-                    where ur.user_id = app.uid() and rp.invite_user) as may_invite
-), ids as (
-    select user_id, email, null::text as phone_number, null::text as national_identity_number
-      from "USERS" where email is not null
+with ids as (
+    select app.search_digest(email) as digest, 1 as kind from "USERS" where email is not null and email <> ''
     union all
-    select user_id, null, phone_number, null from "USERS" where phone_number is not null and phone_number <> ''
+    select app.search_digest(phone_number), 2 from "USERS" where phone_number is not null and phone_number <> ''
     union all
-    select user_id, null, null, national_identity_number from "USERS" where national_identity_number is not null
+    select app.search_digest(national_identity_number), 3 from "USERS" where national_identity_number is not null
 )
-select case when c.may_invite then u.user_id end as user_id,
+select null::uuid        as user_id,
        null::uuid        as gender_id,
-       case when c.may_invite then u.user_name end as user_name,
-       case when c.may_invite then u.user_surname end as user_surname,
-       ids.phone_number,
+       null::text        as user_name,
+       null::text        as user_surname,
+       (case when kind = 2 then digest end)::app.search_key as phone_number,
        null::timestamptz as birth_date,
        null::boolean     as is_active,
        null::timestamptz as last_seen,
-       ids.email,
-       ids.national_identity_number,
+       (case when kind = 1 then digest end)::app.search_key as email,
+       (case when kind = 3 then digest end)::app.search_key as national_identity_number,
        null::text        as photo_url,
        null::text        as photo_blur_hash,
        null::timestamptz as created_at,
        null::timestamptz as updated_at
-  from ids join "USERS" u on u.user_id = ids.user_id cross join caller c;
+  from ids
+ order by digest;
 
 -- A user's roles, grouped by branch, in the companies the caller can see.
 create view public.vw_user_roles_by_branch with (security_invoker = true) as

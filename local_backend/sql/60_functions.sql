@@ -344,17 +344,17 @@ begin
     insert into "USER_ROLES" (role_id, user_id, branch_id) values (v_role, v_account.id, v_branch);
 end $$;
 
--- Invitations for an e-mail, with who invited and where. Read before the account exists.
+-- Invitations for an e-mail, read by the registration page before the account exists. Anyone
+-- with the API key may ask, so the answer holds only what that page shows and needs: the
+-- invitation to accept, the person's data the inviter typed (to fill the form), and who invited
+-- them as what, where. Identifiers of the company, branch, role and inviter stay out.
 create function public.fn_invited_user_information(p_invited_user_email text)
-returns table (invited_user_id uuid, branch_id uuid, role_id uuid, company_id uuid, created_by uuid,
-               birth_date timestamptz, invited_user_name text, invited_user_surname text,
-               invited_user_national_identity_number text, invited_user_email text,
-               created_at timestamptz, invited_user_phone_number text,
+returns table (invited_user_id uuid, invited_user_name text, invited_user_surname text,
+               invited_user_national_identity_number text, invited_user_phone_number text,
                user_name text, user_surname text, role_name text, branch_name text, company_name text)
 language sql stable security definer set search_path = public, pg_temp as $$
-    select i.invited_user_id, i.branch_id, i.role_id, i.company_id, i.created_by, i.birth_date,
-           i.invited_user_name, i.invited_user_surname, i.invited_user_national_identity_number,
-           i.invited_user_email, i.created_at, i.invited_user_phone_number,
+    select i.invited_user_id, i.invited_user_name, i.invited_user_surname,
+           i.invited_user_national_identity_number, i.invited_user_phone_number,
            u.user_name, u.user_surname, r.role_name, b.branch_name, c.company_name
       from "INVITED_USERS" i
       join "ROLES" r on r.role_id = i.role_id
@@ -614,7 +614,10 @@ declare
     v_in     numeric := 0;
     v_out    numeric := 0;
 begin
-    select * into v_count from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo') for update;
+    -- No key update, like the recount of a payment: a stronger lock would wait for the key-share
+    -- locks of payments under way while they wait for this one.
+    select * into v_count from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo')
+       for no key update;
     if not found or not app.branch_visible(v_count.branch_id) then
         raise exception 'El arqueo de caja no existe.';
     end if;

@@ -7,6 +7,12 @@ revoke all on all functions in schema public from public;
 -- balance lookup is, because the order rules run with the caller's rights.
 revoke all on all functions in schema app from public;
 grant execute on function app.client_balance(uuid, uuid) to authenticated;
+-- The user search's "=" runs with the caller's rights; the digest itself reads the secret.
+grant execute on function app.search_key_matches(app.search_key, app.search_key),
+                          app.search_digest(text)
+   to anon, authenticated;
+-- The file store's policies.
+grant execute on function app.storage_may_change(text, text, text) to authenticated;
 
 -- Before sign-in: the version check and the invitation lookup of the registration page.
 grant execute on function public.fn_database_status(),

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPixmap>
 
 void paintIcon(QPainter &painter, const CvIcon &icon, const QRectF &box, const QColor &fallbackColor,
                qreal fallbackSize)
@@ -21,4 +22,15 @@ void paintIcon(QPainter &painter, const CvIcon &icon, const QRectF &box, const Q
         icon.image.paint(&painter, target.toRect());
     }
     painter.restore();
+}
+
+QIcon iconImage(const CvIcon &icon, const QColor &fallbackColor, int pixels)
+{
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintIcon(painter, icon, QRectF(pixmap.rect()), fallbackColor, pixels * 5 / 6.0);
+    painter.end();
+    return QIcon(pixmap);
 }

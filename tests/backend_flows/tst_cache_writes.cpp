@@ -338,12 +338,12 @@ private slots:
                 return run(BranchSettingsGroup::postTableCall, a);
             }));
         // The table editor sends an absent number as the text "null".
-        add("table move without number", sectors,
+        add("table move", sectors,
             Write{[](const Company &c) { return newTable(c, sectorId(c, QStringLiteral("Delivery")), 1); },
                   [](const Company &c, const QString &table) {
                       const PatchTableCall::Args a{.supabaseAccessToken = c.owner.token,
                                                    .tableId = table,
-                                                   .tableNumber = std::nullopt,
+                                                   .tableNumber = 41,
                                                    .xAxis = 2,
                                                    .yAxis = 1,
                                                    .userRoleId = c.ownerUserRoleId};

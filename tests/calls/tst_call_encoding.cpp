@@ -237,24 +237,24 @@ private slots:
         QCOMPARE(body.value("p_role_id"), OrderedJson("ro-1"));
     }
 
-    void tableNumberIsText_data()
+    void tableNumberIsTextOrNull_data()
     {
         QTest::addColumn<std::optional<qint64>>("number");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("number") << std::optional<qint64>(12) << "12";
-        QTest::newRow("absent") << std::optional<qint64>() << "null";
+        QTest::addColumn<OrderedJson>("sent");
+        QTest::newRow("number") << std::optional<qint64>(12) << OrderedJson(QStringLiteral("12"));
+        QTest::newRow("absent") << std::optional<qint64>() << OrderedJson();
     }
-    void tableNumberIsText()
+    void tableNumberIsTextOrNull()
     {
         QFETCH(std::optional<qint64>, number);
-        QFETCH(QString, text);
+        QFETCH(OrderedJson, sent);
         const OrderedJson body = bodyOf(m_server->send(
             BranchSettingsGroup::patchTableCall.call(m_server->api(), {.supabaseAccessToken = kToken,
                                                                        .tableId = "t-1",
                                                                        .tableNumber = number,
                                                                        .xAxis = 0,
                                                                        .yAxis = 5})));
-        QCOMPARE(body.value("table_number"), OrderedJson(text));
+        QCOMPARE(body.value("table_number"), sent);
         QCOMPARE(body.value("x_axis"), OrderedJson(qint64(0)));
         QCOMPARE(body.value("y_axis"), OrderedJson(qint64(5)));
     }

@@ -1,14 +1,43 @@
 #!/usr/bin/env bash
 # The stand-in's script on a folder of its own: a second start changes nothing, status reports the
-# address and key, reset recreates the schema, and stop leaves nothing running.
+# address and key, reset recreates the schema, stop leaves nothing running, and ports held by
+# other sockets are left to them: "auto" and the defaults move to free ports.
 set -euo pipefail
 script="$1"
 export VELMORA_BACKEND_DIR="$2"
 export VELMORA_API_PORT=auto VELMORA_DB_PORT=auto VELMORA_BACKEND_FRESH=1
 unset VELMORA_BACKEND_SEED VELMORA_BACKEND_EXTRA_SQL VELMORA_BACKEND_STATUS_FILE
 
-fail() { echo "FAIL: $*" >&2; "$script" stop > /dev/null 2>&1 || true; exit 1; }
+holders=()
+cleanup() {
+  "$script" stop > /dev/null 2>&1 || true
+  local pid
+  for pid in "${holders[@]}"; do kill "$pid" 2> /dev/null || true; done
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 value() { grep "^$1=" <<< "$2" | head -1 | cut -d= -f2-; }
+port_of() { sed 's|.*:||' <<< "$1"; }
+
+# Holds a port with a socket of another process until the test ends: bound only, which a probe
+# by connecting does not notice, or listening. Sets held_port.
+hold_port() {
+  local listen="$1" fifo
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  python3 - "$listen" > "$fifo" 2> /dev/null <<'PY' &
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+if sys.argv[1] == "listen":
+    s.listen()
+print(s.getsockname()[1], flush=True)
+time.sleep(600)
+PY
+  holders+=("$!")
+  held_port="$(head -1 "$fifo")"
+  rm -f "$fifo"
+}
 
 first="$("$script" start)"
 api_url="$(value API_URL "$first")"
@@ -35,7 +64,9 @@ sleep 1.1   # the catalogue re-reads at most once a second
 code="$(curl -s -o /dev/null -w '%{http_code}' -H "apikey: $anon_key" "$api_url/rest/v1/lifecycle_probe")"
 [ "$code" = 200 ] || fail "a new table answered $code"
 
-"$script" reset > /dev/null
+# Reset restarts the gateway; its port may have been taken meanwhile, so the address is read anew.
+reset="$("$script" reset)"
+api_url="$(value API_URL "$reset")"
 sleep 1.1
 code="$(curl -s -o /dev/null -w '%{http_code}' -H "apikey: $anon_key" "$api_url/rest/v1/lifecycle_probe")"
 [ "$code" = 404 ] || fail "reset kept a table that is not in the schema (answered $code)"
@@ -45,5 +76,52 @@ if "$script" status > /dev/null; then fail "status reports running after stop"; 
 kill -0 "$pid" 2> /dev/null && fail "the gateway still runs after stop"
 curl -s -o /dev/null "$api_url/__stand_in/health" && fail "the gateway still answers after stop"
 [ -e "$VELMORA_BACKEND_DIR/pg/postmaster.pid" ] && fail "the database still runs after stop"
+
+# The ports this folder used before are now held by other programs: "auto" starts elsewhere.
+remembered_api="$(port_of "$api_url")"
+remembered_db="$(sed -n 's/^db_port=//p' "$VELMORA_BACKEND_DIR/ports.env")"
+ready="$(mktemp -u)"
+mkfifo "$ready"
+python3 - "$remembered_api" "$remembered_db" > "$ready" 2> /dev/null <<'PY' &
+import socket, sys, time
+held = []
+for port in sys.argv[1:]:
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", int(port)))
+    except OSError:
+        pass  # another socket has it already: just as good
+    held.append(s)
+try:
+    held[1].listen()
+except OSError:
+    pass
+print("held", flush=True)
+time.sleep(600)
+PY
+holders+=("$!")
+[ "$(head -1 "$ready")" = held ] || fail "could not hold the ports used before"
+rm -f "$ready"
+moved="$("$script" start 2> /dev/null)" || fail "start with the ports used before taken failed"
+[ "$(port_of "$(value API_URL "$moved")")" != "$remembered_api" ] || fail "the gateway shares a held port"
+[ "$(value ANON_KEY "$moved")" = "$anon_key" ] || fail "the key changed with the port"
+code="$(curl -s -o /dev/null -w '%{http_code}' "$(value API_URL "$moved")/__stand_in/health")"
+[ "$code" = 200 ] || fail "the moved gateway answered $code"
+"$script" stop > /dev/null
+
+# The default ports (here: two held ones) give way to free ports when they are taken.
+export VELMORA_BACKEND_FRESH=1
+unset VELMORA_API_PORT VELMORA_DB_PORT
+hold_port bind
+export VELMORA_DEFAULT_API_PORT="$held_port"
+hold_port listen
+export VELMORA_DEFAULT_DB_PORT="$held_port"
+fallback="$("$script" start 2> /dev/null)" || fail "start with the default ports taken failed"
+[ "$(port_of "$(value API_URL "$fallback")")" != "$VELMORA_DEFAULT_API_PORT" ] || fail "the gateway took a held default port"
+grep -q "port=$VELMORA_DEFAULT_DB_PORT " <<< "$(value DB_CONNINFO "$fallback")" && fail "the database took a held default port"
+code="$(curl -s -o /dev/null -w '%{http_code}' "$(value API_URL "$fallback")/__stand_in/health")"
+[ "$code" = 200 ] || fail "the gateway on a fallback port answered $code"
+"$script" stop > /dev/null
+
 rm -rf "$VELMORA_BACKEND_DIR"
 echo "lifecycle ok"

@@ -131,4 +131,16 @@ QJsonDocument TestBackend::signUp(const QString &emailPrefix, const QString &pas
     return send("POST", QStringLiteral("/auth/v1/signup"), body).json();
 }
 
+QString TestBackend::signIn(const QString &email, const QString &password) const
+{
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
+            .toJson(QJsonDocument::Compact);
+    return send("POST", QStringLiteral("/auth/v1/token?grant_type=password"), body)
+        .json()
+        .object()
+        .value(QStringLiteral("access_token"))
+        .toString();
+}
+
 } // namespace velmora::test

@@ -39,6 +39,8 @@ public:
     // A fresh account (unique e-mail) and its session answer.
     QJsonDocument signUp(const QString &emailPrefix,
                          const QString &password = QStringLiteral("clave-123")) const;
+    // The access token of an existing account (a demo account of the seed); empty on failure.
+    QString signIn(const QString &email, const QString &password) const;
 
     QString apiUrl;
     QString anonKey;

@@ -246,46 +246,43 @@ private slots:
         QCOMPARE(reply.body, QByteArray("[]"));
     }
 
-    // A change or removal that matched no row is a refusal, never a bare 204 (nothing happened).
-    void unmatchedWritesAreRefused_data()
+    // The interface itself answers a change or removal that matched no row as done (204), as the
+    // hosted one does; refusing such writes is the business schema's rule, in its triggers.
+    void unmatchedWritesAnswerAsHosted_data()
     {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("PATCH") << QByteArray("PATCH") << QByteArray("{\"amount\":7}");
         QTest::newRow("DELETE") << QByteArray("DELETE") << QByteArray();
     }
-    void unmatchedWritesAreRefused()
+    void unmatchedWritesAnswerAsHosted()
     {
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, body);
         const auto reply =
             backend().send(method, QStringLiteral("/rest/v1/gw_notes?title=eq.nobody-at-all"), body);
-        QCOMPARE(reply.status, 404);
-        QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("P0001"));
-        QVERIFY(!reply.json().object().value(QStringLiteral("message")).toString().isEmpty());
+        QCOMPARE(reply.status, 204);
+        QVERIFY(reply.body.isEmpty());
     }
 
-    // The text "null" means no value in a column that is not text; a text column keeps it.
-    void nullWordInNonTextColumns()
+    // The text "null" is a text like any other: stored in a text column, refused in a number column.
+    void nullWordIsText()
     {
         const QString table = QStringLiteral("/rest/v1/gw_notes");
-        auto reply =
-            backend().send("POST", table, "{\"title\":\"null\",\"amount\":\"null\",\"parent_id\":\"null\"}",
-                           {{"prefer", "return=representation"}});
+        auto reply = backend().send("POST", table, "{\"title\":\"null\",\"amount\":null}",
+                                    {{"prefer", "return=representation"}});
         QCOMPARE(reply.status, 201);
-        QJsonObject row = reply.json().array().at(0).toObject();
+        const QJsonObject row = reply.json().array().at(0).toObject();
         QCOMPARE(row.value(QStringLiteral("title")).toString(), QStringLiteral("null"));
         QVERIFY(row.value(QStringLiteral("amount")).isNull());
-        QVERIFY(row.value(QStringLiteral("parent_id")).isNull());
 
-        reply = backend().send("PATCH", table + QStringLiteral("?title=eq.null"), "{\"amount\":\"12.5\"}");
-        QCOMPARE(reply.status, 204);
-        reply = backend().send("PATCH", table + QStringLiteral("?title=eq.null"), "{\"amount\":\"null\"}",
-                               {{"prefer", "return=representation"}});
-        QCOMPARE(reply.status, 200);
-        QVERIFY(reply.json().array().at(0).toObject().value(QStringLiteral("amount")).isNull());
-        // Any other text that is not a number stays an error.
-        reply = backend().send("PATCH", table + QStringLiteral("?title=eq.null"), "{\"amount\":\"doce\"}");
+        for (const QByteArray &body :
+             {QByteArray("{\"amount\":\"null\"}"), QByteArray("{\"amount\":\"doce\"}")}) {
+            reply = backend().send("PATCH", table + QStringLiteral("?title=eq.null"), body);
+            QCOMPARE(reply.status, 400);
+            QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("22P02"));
+        }
+        reply = backend().send("POST", table, "{\"title\":\"n2\",\"parent_id\":\"null\"}");
         QCOMPARE(reply.status, 400);
         QCOMPARE(reply.json().object().value(QStringLiteral("code")).toString(), QStringLiteral("22P02"));
         QCOMPARE(backend().send("DELETE", table + QStringLiteral("?title=eq.null")).status, 204);

@@ -1,5 +1,7 @@
 // The file store of the stand-in: upload without overwrite, public read, delete, the signed-in
-// user's token for every change, and paths that cannot leave the bucket.
+// user's token for every change, paths that cannot leave the bucket, and the folder rights: a
+// company's logo needs the right to change the company, its menu pictures the menu rights in
+// that branch, for uploads, replacements and removals alike.
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -18,7 +20,36 @@ const TestBackend &backend()
     return TestBackend::instance();
 }
 
-QByteArray userBearer()
+const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
+const QString kCentral = QStringLiteral("b0000000-0000-4000-8000-000000000001");
+const QString kNorth = QStringLiteral("b0000000-0000-4000-8000-000000000002");
+
+// The demo accounts of the seed, signed in once.
+QByteArray bearerOf(const QString &email, const QString &password)
+{
+    static QMap<QString, QByteArray> tokens;
+    if (!tokens.contains(email))
+        tokens.insert(email, "Bearer " + backend().signIn(email, password).toUtf8());
+    return tokens.value(email);
+}
+QByteArray owner()
+{
+    return bearerOf(QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"));
+}
+QByteArray waiter()
+{
+    return bearerOf(QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024"));
+}
+// Cashier in Casa central, manager (menu rights, no company rights) in Sucursal Norte.
+QByteArray manager()
+{
+    return bearerOf(QStringLiteral("cajera@velmora.test"), QStringLiteral("Cajera-2024"));
+}
+QByteArray otherOwner()
+{
+    return bearerOf(QStringLiteral("otra.duena@velmora.test"), QStringLiteral("Otra-2024"));
+}
+QByteArray newcomer()
 {
     static const QByteArray token = "Bearer " + backend()
                                                     .signUp(QStringLiteral("files"))
@@ -29,9 +60,39 @@ QByteArray userBearer()
     return token;
 }
 
-QString uniquePath(const QString &name)
+QString uniqueName(const QString &name)
 {
-    return QStringLiteral("c1/b1/menu/%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(name);
+    static int counter = 0;
+    return QStringLiteral("%1-%2-%3").arg(QDateTime::currentMSecsSinceEpoch()).arg(++counter).arg(name);
+}
+
+QString menuPath(const QString &branch, const QString &name)
+{
+    return kCompany + QLatin1Char('/') + branch + QStringLiteral("/menu/") + uniqueName(name);
+}
+
+QString objectUrl(const QString &path)
+{
+    return QStringLiteral("/storage/v1/object/AppData/") + path;
+}
+
+QString publicUrl(const QString &path)
+{
+    return QStringLiteral("/storage/v1/object/public/AppData/") + path;
+}
+
+velmora::test::BackendReply upload(const QString &path, const QByteArray &bytes, const QByteArray &bearer,
+                                   const QByteArray &method = "POST", bool upsert = false)
+{
+    velmora::test::HeaderPairs headers{{"Authorization", bearer}, {"Content-Type", "image/png"}};
+    if (upsert)
+        headers.append(qMakePair(QByteArray("x-upsert"), QByteArray("true")));
+    return backend().send(method, objectUrl(path), bytes, headers);
+}
+
+QString statusCodeOf(const velmora::test::BackendReply &reply)
+{
+    return reply.json().object().value(QStringLiteral("statusCode")).toString();
 }
 
 } // namespace
@@ -44,70 +105,64 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(backend().isValid(), "the local_backend fixture did not leave a status file");
+        QVERIFY(owner().size() > 20 && waiter().size() > 20 && manager().size() > 20 &&
+                otherOwner().size() > 20);
     }
 
     void uploadReadDelete()
     {
-        const QString path = uniquePath(QStringLiteral("photo.png"));
-        const QString object = QStringLiteral("/storage/v1/object/AppData/") + path;
-        const QString publicUrl = QStringLiteral("/storage/v1/object/public/AppData/") + path;
+        const QString path = menuPath(kCentral, QStringLiteral("photo.png"));
         const QByteArray bytes("\x89PNG\r\n\x1a\n-first", 14);
 
-        auto reply = backend().send("POST", object, bytes,
-                                    {{"Authorization", userBearer()}, {"Content-Type", "image/png"}});
+        auto reply = upload(path, bytes, owner());
         QVERIFY2(reply.status == 200, reply.body.constData());
         QCOMPARE(reply.json().object().value(QStringLiteral("Key")).toString(),
                  QStringLiteral("AppData/") + path);
         QVERIFY(!reply.json().object().value(QStringLiteral("Id")).toString().isEmpty());
 
         // Public addresses are read without any key, as image views load them.
-        reply = backend().send("GET", publicUrl, {}, {}, false);
+        reply = backend().send("GET", publicUrl(path), {}, {}, false);
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, bytes);
         QCOMPARE(reply.headers.value("content-type"), QByteArray("image/png"));
+        // The network access manager takes HEAD for a custom verb and would wait for a body.
+        reply = backend().sendRaw("HEAD", publicUrl(path).toUtf8());
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.headers.value("content-length"), QByteArray::number(bytes.size()));
 
         // No overwrite without x-upsert.
-        reply = backend().send("POST", object, QByteArray("second"),
-                               {{"Authorization", userBearer()}, {"Content-Type", "image/png"}});
+        reply = upload(path, "second", owner());
         QCOMPARE(reply.status, 400);
-        QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("409"));
+        QCOMPARE(statusCodeOf(reply), QStringLiteral("409"));
         QCOMPARE(reply.json().object().value(QStringLiteral("error")).toString(),
                  QStringLiteral("Duplicate"));
-        QCOMPARE(backend().send("GET", publicUrl, {}, {}, false).body, bytes);
+        QCOMPARE(backend().send("GET", publicUrl(path), {}, {}, false).body, bytes);
 
-        reply = backend().send(
-            "POST", object, QByteArray("second"),
-            {{"Authorization", userBearer()}, {"Content-Type", "image/png"}, {"x-upsert", "true"}});
+        reply = upload(path, "second", owner(), "POST", true);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(backend().send("GET", publicUrl, {}, {}, false).body, QByteArray("second"));
+        QCOMPARE(backend().send("GET", publicUrl(path), {}, {}, false).body, QByteArray("second"));
 
-        reply = backend().send("DELETE", object, {}, {{"Authorization", userBearer()}});
+        reply = backend().send("DELETE", objectUrl(path), {}, {{"Authorization", owner()}});
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, QByteArray("{\"message\":\"Successfully deleted\"}"));
-        reply = backend().send("GET", publicUrl, {}, {}, false);
+        reply = backend().send("GET", publicUrl(path), {}, {}, false);
         QVERIFY(reply.status >= 400);
-        QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("404"));
+        QCOMPARE(statusCodeOf(reply), QStringLiteral("404"));
     }
 
     void removeListOfPaths()
     {
-        const QString a = uniquePath(QStringLiteral("a.jpg"));
-        const QString b = uniquePath(QStringLiteral("b.jpg"));
+        const QString a = menuPath(kCentral, QStringLiteral("a.jpg"));
+        const QString b = menuPath(kCentral, QStringLiteral("b.jpg"));
         for (const QString &p : {a, b})
-            QCOMPARE(backend()
-                         .send("POST", QStringLiteral("/storage/v1/object/AppData/") + p, QByteArray("jpg"),
-                               {{"Authorization", userBearer()}, {"Content-Type", "image/jpeg"}})
-                         .status,
-                     200);
+            QCOMPARE(upload(p, "jpg", owner()).status, 200);
         const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), QJsonArray{a, b}}})
                                     .toJson(QJsonDocument::Compact);
         const auto reply = backend().send("DELETE", QStringLiteral("/storage/v1/object/AppData"), body,
-                                          {{"Authorization", userBearer()}});
+                                          {{"Authorization", owner()}});
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.json().array().size(), 2);
-        QVERIFY(backend()
-                    .send("GET", QStringLiteral("/storage/v1/object/public/AppData/") + a, {}, {}, false)
-                    .status >= 400);
+        QVERIFY(backend().send("GET", publicUrl(a), {}, {}, false).status >= 400);
     }
 
     void changesNeedAUserToken_data()
@@ -124,27 +179,114 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, authorization);
         // A stored object to attempt the delete on; the upload attempts use a new path.
-        const QString path = uniquePath(QStringLiteral("guarded.png"));
+        const QString path = menuPath(kCentral, QStringLiteral("guarded.png"));
         if (method == "DELETE")
-            QCOMPARE(backend()
-                         .send("POST", QStringLiteral("/storage/v1/object/AppData/") + path,
-                               QByteArray("keep"), {{"Authorization", userBearer()}})
-                         .status,
-                     200);
+            QCOMPARE(upload(path, "keep", owner()).status, 200);
         velmora::test::HeaderPairs headers;
         if (authorization == "anon")
             headers.append({"Authorization", "Bearer " + backend().anonKey.toUtf8()});
         else if (!authorization.isEmpty())
             headers.append({"Authorization", authorization});
-        const auto reply = backend().send(method, QStringLiteral("/storage/v1/object/AppData/") + path,
-                                          QByteArray("x"), headers);
+        const auto reply = backend().send(method, objectUrl(path), QByteArray("x"), headers);
         QCOMPARE(reply.status, 400);
-        QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("403"));
-        const auto read =
-            backend().send("GET", QStringLiteral("/storage/v1/object/public/AppData/") + path, {}, {}, false);
+        QCOMPARE(statusCodeOf(reply), QStringLiteral("403"));
+        const auto read = backend().send("GET", publicUrl(path), {}, {}, false);
         QCOMPARE(read.body, method == "DELETE" ? QByteArray("keep") : read.body);
         if (method == "POST")
             QVERIFY(read.status >= 400);
+    }
+
+    // Who may write where: the logo folder needs the company right, a branch's menu folder the menu
+    // rights in that branch; nothing else in the bucket is writable.
+    void uploadsFollowTheFolderRights_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<bool>("allowed");
+        const QString logo = kCompany;
+        const QString central = kCompany + QLatin1Char('/') + kCentral + QStringLiteral("/menu");
+        const QString north = kCompany + QLatin1Char('/') + kNorth + QStringLiteral("/menu");
+        QTest::newRow("owner, logo") << logo << "owner" << true;
+        QTest::newRow("owner, menu") << central << "owner" << true;
+        QTest::newRow("menu manager, own branch's menu") << north << "manager" << true;
+        QTest::newRow("menu manager, branch where she is cashier") << central << "manager" << false;
+        QTest::newRow("menu manager, logo") << logo << "manager" << false;
+        QTest::newRow("waiter, menu") << central << "waiter" << false;
+        QTest::newRow("waiter, logo") << logo << "waiter" << false;
+        QTest::newRow("another company's owner, logo") << logo << "other" << false;
+        QTest::newRow("another company's owner, menu") << central << "other" << false;
+        QTest::newRow("new account, menu") << central << "newcomer" << false;
+        QTest::newRow("owner, branch of another company")
+            << kCompany + QStringLiteral("/b0000000-0000-4000-8000-000000000003/menu") << "owner" << false;
+        QTest::newRow("owner, a folder of no use")
+            << kCompany + QStringLiteral("/photos") << "owner" << false;
+        QTest::newRow("owner, no company folder") << QStringLiteral("c1/b1/menu") << "owner" << false;
+        QTest::newRow("owner, company id in capitals")
+            << kCompany.toUpper() + QStringLiteral("/") + kCentral + QStringLiteral("/menu") << "owner"
+            << false;
+    }
+    void uploadsFollowTheFolderRights()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, who);
+        QFETCH(bool, allowed);
+        const QByteArray bearer = who == "owner"     ? owner()
+                                  : who == "manager" ? manager()
+                                  : who == "waiter"  ? waiter()
+                                  : who == "other"   ? otherOwner()
+                                                     : newcomer();
+        const QString path = folder + QLatin1Char('/') + uniqueName(QStringLiteral("pic.png"));
+        const auto reply = upload(path, "picture", bearer);
+        if (allowed) {
+            QVERIFY2(reply.status == 200, reply.body.constData());
+            QCOMPARE(backend().send("DELETE", objectUrl(path), {}, {{"Authorization", bearer}}).status, 200);
+            return;
+        }
+        QCOMPARE(reply.status, 400);
+        QCOMPARE(statusCodeOf(reply), QStringLiteral("403"));
+        QVERIFY(backend().send("GET", publicUrl(path), {}, {}, false).status >= 400);
+    }
+
+    // Another company's user can neither replace (upsert or PUT) nor remove (one path or a list) a
+    // stored picture; the picture stays as it was.
+    void foreignChangesLeaveThePictureAlone_data()
+    {
+        QTest::addColumn<QByteArray>("who");
+        QTest::addColumn<QByteArray>("change");
+        for (const char *who : {"other", "waiter"}) {
+            for (const char *change : {"upsert", "put", "delete", "prefixes"})
+                QTest::newRow(QByteArray(who + QByteArray(", ") + change).constData())
+                    << QByteArray(who) << QByteArray(change);
+        }
+    }
+    void foreignChangesLeaveThePictureAlone()
+    {
+        QFETCH(QByteArray, who);
+        QFETCH(QByteArray, change);
+        const QByteArray bearer = who == "other" ? otherOwner() : waiter();
+        const QString path = menuPath(kCentral, QStringLiteral("kept.png"));
+        QCOMPARE(upload(path, "original", owner()).status, 200);
+        velmora::test::BackendReply reply;
+        if (change == "upsert")
+            reply = upload(path, "replaced", bearer, "POST", true);
+        else if (change == "put")
+            reply = upload(path, "replaced", bearer, "PUT");
+        else if (change == "delete")
+            reply = backend().send("DELETE", objectUrl(path), {}, {{"Authorization", bearer}});
+        else
+            reply = backend().send("DELETE", QStringLiteral("/storage/v1/object/AppData"),
+                                   QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), QJsonArray{path}}})
+                                       .toJson(QJsonDocument::Compact),
+                                   {{"Authorization", bearer}});
+        if (change == "prefixes") {
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.json().array().size(), 0);
+        } else {
+            QCOMPARE(reply.status, 400);
+            QVERIFY(statusCodeOf(reply) == QStringLiteral("403") ||
+                    statusCodeOf(reply) == QStringLiteral("404"));
+        }
+        QCOMPARE(backend().send("GET", publicUrl(path), {}, {}, false).body, QByteArray("original"));
     }
 
     void pathsStayInTheBucket_data()
@@ -161,9 +303,9 @@ private slots:
     {
         QFETCH(QString, path);
         const auto reply = backend().sendRaw("POST", "/storage/v1/object/AppData/" + path.toUtf8(),
-                                             QByteArray("x"), {{"Authorization", userBearer()}});
+                                             QByteArray("x"), {{"Authorization", owner()}});
         QCOMPARE(reply.status, 400);
-        QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("400"));
+        QCOMPARE(statusCodeOf(reply), QStringLiteral("400"));
         QVERIFY(!QFileInfo::exists(backend().dataDir + QStringLiteral("/storage/escaped.png")));
         QVERIFY(!QFileInfo::exists(backend().dataDir + QStringLiteral("/escaped.png")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.png")));
@@ -172,9 +314,9 @@ private slots:
     void unknownBucket()
     {
         const auto reply = backend().send("POST", QStringLiteral("/storage/v1/object/Other/x.png"),
-                                          QByteArray("x"), {{"Authorization", userBearer()}});
+                                          QByteArray("x"), {{"Authorization", owner()}});
         QCOMPARE(reply.status, 400);
-        QCOMPARE(reply.json().object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("404"));
+        QCOMPARE(statusCodeOf(reply), QStringLiteral("404"));
     }
 };
 

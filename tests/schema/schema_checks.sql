@@ -1,9 +1,11 @@
 -- Checks of the business schema against the demo seed, run as the request roles the way the
 -- gateway runs a request. Everything happens in one transaction that is rolled back, so the
--- database is left as it was found. Any failed check ends the script with an error.
+-- database is left as it was found. Any failed check ends the script with an error. The
+-- transaction reads one snapshot, so rows other test programs write meanwhile on the shared
+-- instance never look like a change made by a refused statement.
 \set ON_ERROR_STOP on
 \pset pager off
-begin;
+begin isolation level repeatable read;
 
 -- Runs one statement as the signed-in account p_user with the given request headers and
 -- answers 'ok' or '<sqlstate> <constraint> <message>'.
@@ -40,6 +42,11 @@ language sql as $$
 $$;
 
 create temp table failures (check_name text, detail text);
+
+create function pg_temp.check(p_name text, p_ok boolean, p_detail text) returns void
+language sql as $$
+    insert into failures select p_name, p_detail where p_ok is not true;
+$$;
 
 
 ------------------------------------------------------------------------------------------
@@ -199,16 +206,90 @@ begin
     if not v_found or v.user_id is not null or v.user_name is not null or v.phone_number is not null then
         insert into failures values ('read: anonymous user search', coalesce(row_to_json(v)::text, 'no row'));
     end if;
+    -- Read as text, the search's columns hold no e-mail, phone or identity number.
+    perform set_config('role', 'anon', true);
+    select count(*) into n_users from vw_user_search
+     where email::text like '%velmora%' or phone_number::text = '1155550001' or national_identity_number::text = '30111222';
+    perform set_config('role', 'none', true);
+    if n_users <> 0 then
+        insert into failures values ('read: user search shows identifiers', n_users::text);
+    end if;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- 4b. A client's change or removal that matches no row is refused, whether the row does not
+--     exist or belongs to another company; a cascade that finds nothing does not count. The
+--     file store's folder rights.
+------------------------------------------------------------------------------------------
+do $$
+declare
+    u_owner   constant uuid := '11111111-1111-4111-8111-111111111111';
+    u_waiter  constant uuid := '22222222-2222-4222-8222-222222222222';
+    u_cashier constant uuid := '33333333-3333-4333-8333-333333333333';
+    u_other   constant uuid := '44444444-4444-4444-8444-444444444444';
+    h_owner constant json := '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}';
+    h_other constant json := '{"user_role_id":"e0000000-0000-4000-8000-000000000006"}';
+    logo    constant text := 'c0000000-0000-4000-8000-000000000001/logo-check.png';
+    menu_b1 constant text := 'c0000000-0000-4000-8000-000000000001/b0000000-0000-4000-8000-000000000001/menu/check.png';
+    menu_b2 constant text := 'c0000000-0000-4000-8000-000000000001/b0000000-0000-4000-8000-000000000002/menu/check.png';
+    v_category uuid;
+    v_shift uuid;
+    v_table uuid;
+    r text;
+begin
+    select category_id into v_category from "CATEGORIES" where branch_id = 'b0000000-0000-4000-8000-000000000001' limit 1;
+    select shift_id into v_shift from "SHIFTS" where branch_id = 'b0000000-0000-4000-8000-000000000001' limit 1;
+
+    -- As the gateway runs PATCH /rest/v1/CATEGORIES.
+    perform set_config('request.path', '/rest/v1/CATEGORIES', true);
+    perform set_config('request.method', 'PATCH', true);
+    r := pg_temp.attempt(u_other, h_other, format($q$update "CATEGORIES" set description = 'x' where category_id = %L$q$, v_category));
+    perform pg_temp.check('unmatched: change of another company''s row', r like 'P0001 - Los datos indicados no existen%', r);
+    r := pg_temp.attempt(u_owner, h_owner, $q$update "CATEGORIES" set description = 'x' where category_id = gen_random_uuid()$q$);
+    perform pg_temp.check('unmatched: change of no row', r like 'P0001 - Los datos indicados no existen%', r);
+    r := pg_temp.attempt(u_owner, h_owner, format($q$update "CATEGORIES" set description = 'Revisada' where category_id = %L$q$, v_category));
+    perform pg_temp.check('unmatched: a matching change passes', r = 'ok', r);
+
+    perform set_config('request.path', '/rest/v1/SHIFTS', true);
+    perform set_config('request.method', 'DELETE', true);
+    r := pg_temp.attempt(u_other, h_other, format($q$delete from "SHIFTS" where shift_id = %L$q$, v_shift));
+    perform pg_temp.check('unmatched: removal of another company''s row',
+        r like 'P0001 - Los datos indicados no existen%' and exists (select 1 from "SHIFTS" where shift_id = v_shift), r);
+
+    -- Removing a table sets its orders' table to none: a cascade that here finds no order.
+    r := pg_temp.attempt(u_owner, h_owner, $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 9, 9 from "SECTORS" where sector_name = 'Terraza'$q$);
+    select table_id into v_table from "TABLES" where x_axis = 9 and y_axis = 9;
+    perform set_config('request.path', '/rest/v1/TABLES', true);
+    r := pg_temp.attempt(u_owner, h_owner, format($q$delete from "TABLES" where table_id = %L$q$, v_table));
+    perform pg_temp.check('unmatched: an empty cascade does not count', r = 'ok', r);
+    perform set_config('request.path', '', true);
+    perform set_config('request.method', '', true);
+
+    -- The file store: logo with the company right, menu pictures with the branch's menu rights.
+    r := pg_temp.attempt(u_owner, null, format($q$insert into storage.objects (bucket_id, name, owner) values ('AppData', %L, %L), ('AppData', %L, %L)$q$, logo, u_owner, menu_b1, u_owner));
+    perform pg_temp.check('files: the owner stores a logo and a menu picture', r = 'ok', r);
+    r := pg_temp.attempt(u_cashier, null, format($q$insert into storage.objects (bucket_id, name, owner) values ('AppData', %L, %L)$q$, menu_b2, u_cashier));
+    perform pg_temp.check('files: a manager stores in her branch''s menu', r = 'ok', r);
+    r := pg_temp.attempt(u_cashier, null, format($q$insert into storage.objects (bucket_id, name, owner) values ('AppData', %L || '2', %L)$q$, menu_b1, u_cashier));
+    perform pg_temp.check('files: not in the menu of the branch where she is cashier', r like '42501 %', r);
+    r := pg_temp.attempt(u_cashier, null, format($q$insert into storage.objects (bucket_id, name, owner) values ('AppData', %L || '2', %L)$q$, logo, u_cashier));
+    perform pg_temp.check('files: a logo needs the company right', r like '42501 %', r);
+    r := pg_temp.attempt(u_waiter, null, format($q$insert into storage.objects (bucket_id, name, owner) values ('AppData', %L || '3', %L)$q$, menu_b1, u_waiter));
+    perform pg_temp.check('files: a waiter stores nothing', r like '42501 %', r);
+    r := pg_temp.attempt(u_other, null, format($q$update storage.objects set size = 1 where name = %L$q$, menu_b1));
+    r := r || ' ' || pg_temp.attempt(u_other, null, format($q$delete from storage.objects where name = %L$q$, logo));
+    r := r || ' ' || pg_temp.attempt(u_other, null, format($q$insert into storage.objects (bucket_id, name, owner) values ('AppData', %L, %L) on conflict (bucket_id, name) do update set owner = excluded.owner$q$, menu_b1, u_other));
+    perform pg_temp.check('files: another company changes and removes nothing',
+        r like 'ok ok 42501 %' and (select count(*) from storage.objects where name in (logo, menu_b1) and owner = u_owner and size = 0) = 2, r);
+    r := pg_temp.attempt(u_owner, null, format($q$insert into storage.objects (bucket_id, name, owner) values ('AppData', %L, %L)$q$, 'c1/b1/menu/x.png', u_owner));
+    perform pg_temp.check('files: no folder outside the layout', r like '42501 %', r);
 end $$;
 
 ------------------------------------------------------------------------------------------
 -- 5. Server functions and defaults: registration, an order from first item to payment, closing
 --    a count, metrics, a product without variants, null numbers, a populated branch, deletions.
 ------------------------------------------------------------------------------------------
-create function pg_temp.check(p_name text, p_ok boolean, p_detail text) returns void
-language sql as $$
-    insert into failures select p_name, p_detail where p_ok is not true;
-$$;
+
 
 do $$
 declare

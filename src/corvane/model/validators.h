@@ -18,3 +18,12 @@ inline FieldValidator asValidator(const ModelValidator &validator, QObject *cont
         return {};
     return [validator, context](const QString &text) { return validator(context, text); };
 }
+
+// The required-text rule of the forms: "Campo requerido" for an empty text; any other text
+// passes, blanks alone included.
+inline std::optional<QString> requiredText(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Campo requerido");
+    return std::nullopt;
+}

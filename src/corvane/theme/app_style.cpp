@@ -557,6 +557,20 @@ QString styleSheet(const CorvaneTheme &theme)
     // Scroll areas show the surface they sit on.
     rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"),
          QStringLiteral("background: transparent;"));
+    // Calendars: the month bar in the primary colour, the days on the card's surface, the chosen
+    // day filled with the primary colour and the days out of bounds in the secondary text.
+    rule(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar"),
+         QStringLiteral("background: %1;").arg(rgba(theme.primary())));
+    rule(QStringLiteral("QCalendarWidget QToolButton"),
+         QStringLiteral("%1 color: %2; background: transparent; border: none; padding: 4px 8px;")
+             .arg(fontRule(theme.titleSmall()), rgba(theme.white())));
+    rule(QStringLiteral("QCalendarWidget QAbstractItemView"),
+         QStringLiteral("%1 color: %2; background: %3; selection-background-color: %4; selection-color: %5;")
+             .arg(fontRule(theme.bodyMedium()), rgba(theme.primaryText()), rgba(theme.secondaryBackground()),
+                  rgba(theme.primary()), rgba(theme.white())));
+    rule(QStringLiteral("QCalendarWidget QAbstractItemView:disabled"),
+         QStringLiteral("color: %1;").arg(rgba(theme.secondaryText())));
+
     rule(QStringLiteral("QToolTip"),
          QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4;")
              .arg(fontRule(theme.bodySmall()), rgba(theme.primaryText()), panel, line));

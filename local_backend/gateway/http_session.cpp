@@ -1,0 +1,375 @@
+#include "http_session.h"
+
+#include <algorithm>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+
+namespace gateway {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+// After the last answer of a connection, unread request bytes are taken in for this long (and
+// up to this much) before the socket closes, so that the close does not reset the connection
+// under the answer.
+constexpr std::chrono::milliseconds kLingerTime{2000};
+constexpr std::uint64_t kLingerBytes = 64 * kMiB;
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// Header values come from the services; a line break would end the header early.
+std::string headerValue(const std::string &value)
+{
+    std::string out = value;
+    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }),
+              out.end());
+    return out;
+}
+
+bool isParseError(const beast::error_code &ec)
+{
+    return &ec.category() == &http::make_error_code(http::error::bad_target).category() &&
+           ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+template <class Body> void copyHeaders(http::response<Body> &message, const HttpResponse &res, bool withBody)
+{
+    for (const auto &[name, value] : res.headers) {
+        if (!withBody && (lower(name) == "content-type" || lower(name) == "content-length"))
+            continue;
+        message.insert(name, headerValue(value));
+    }
+}
+
+} // namespace
+
+HttpSession::HttpSession(tcp::socket &&socket, SessionContext &context, std::atomic<std::size_t> &sessions)
+    : m_stream(std::move(socket)), m_context(context), m_sessions(sessions)
+{
+    ++m_context.open;
+    ++m_sessions;
+}
+
+HttpSession::~HttpSession()
+{
+    m_context.forget(this);
+    --m_sessions;
+    --m_context.open;
+}
+
+void HttpSession::start()
+{
+    net::dispatch(m_stream.get_executor(),
+                  beast::bind_front_handler(&HttpSession::readHead, shared_from_this()));
+}
+
+void HttpSession::shutdown()
+{
+    net::post(m_stream.get_executor(), [self = shared_from_this()] {
+        if (self->m_readingHead)
+            self->close();
+    });
+}
+
+std::chrono::milliseconds HttpSession::transferTime(std::uint64_t bytes) const
+{
+    return m_context.limits.transferTimeout + std::chrono::milliseconds(1000 * (bytes / kMiB));
+}
+
+void HttpSession::readHead()
+{
+    if (m_closed)
+        return;
+    if (m_context.stopping)
+        return close();
+    m_stringParser.reset();
+    m_fileParser.reset();
+    m_headParser.emplace();
+    m_headParser->header_limit(m_context.limits.maxHeadBytes);
+    // The handler chooses the body's limit once it has seen the head.
+    m_headParser->body_limit((std::numeric_limits<std::uint64_t>::max)());
+    m_readingHead = true;
+    m_stream.expires_after(m_context.limits.headTimeout);
+    http::async_read_header(
+        m_stream, m_buffer, *m_headParser,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+}
+
+void HttpSession::onHead(beast::error_code ec)
+{
+    m_readingHead = false;
+    if (ec == http::error::header_limit)
+        return failHead(431, "Request header fields too large");
+    if (ec && isParseError(ec))
+        return failHead(400, "Malformed request");
+    if (ec)
+        return close();
+    m_stream.expires_never();
+
+    const auto &head = m_headParser->get();
+    auto req = std::make_shared<HttpRequest>();
+    req->method = std::string(head.method_string());
+    req->target = std::string(head.target());
+    const auto q = req->target.find('?');
+    req->path = percentDecode(req->target.substr(0, q), false);
+    if (q != std::string::npos)
+        req->query = splitQuery(req->target.substr(q + 1));
+    for (const auto &field : head)
+        req->headers.emplace_back(lower(field.name_string()), std::string(field.value()));
+    m_keepAlive = head.keep_alive();
+    m_headOnly = head.method() == http::verb::head;
+    std::optional<std::uint64_t> length;
+    if (const auto declared = m_headParser->content_length())
+        length = *declared;
+    const bool hasBody = m_headParser->chunked() || (length && *length > 0);
+    admit(req, hasBody, length);
+}
+
+void HttpSession::admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length)
+{
+    auto res = std::make_shared<HttpResponse>();
+    BodyPlan plan;
+    try {
+        plan = m_context.handler.admit(*req, *res);
+    } catch (...) {
+        *res = HttpResponse();
+        res->json(500, R"({"message":"Internal error"})");
+        plan.kind = BodyPlan::Kind::Refuse;
+    }
+    if (plan.kind == BodyPlan::Kind::Refuse) {
+        // The body, if any, stays unread: the connection cannot carry another request.
+        res->closeConnection = res->closeConnection || hasBody;
+        return write(res);
+    }
+    if (!hasBody)
+        return answer(req);
+    if (length && *length > plan.limit)
+        return refuseTooLarge(req);
+    readBody(req, plan, length);
+}
+
+void HttpSession::readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan,
+                           std::optional<std::uint64_t> length)
+{
+    if (lower(req->header("expect")) != "100-continue")
+        return startBodyRead(req, plan, length);
+    auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    m_stream.expires_after(m_context.limits.transferTimeout);
+    http::async_write(m_stream, *go,
+                      [self = shared_from_this(), go, req, plan, length](beast::error_code ec, std::size_t) {
+                          if (ec)
+                              return self->close();
+                          self->startBodyRead(req, plan, length);
+                      });
+}
+
+void HttpSession::startBodyRead(std::shared_ptr<HttpRequest> req, BodyPlan plan,
+                                std::optional<std::uint64_t> length)
+{
+    m_stream.expires_after(transferTime(length.value_or(plan.limit)));
+    auto done = [self = shared_from_this(), req](beast::error_code ec, std::size_t) {
+        self->onBody(ec, req);
+    };
+    if (plan.kind == BodyPlan::Kind::Memory) {
+        m_stringParser.emplace(std::move(*m_headParser));
+        m_headParser.reset();
+        m_stringParser->body_limit(plan.limit);
+        http::async_read(m_stream, m_buffer, *m_stringParser, std::move(done));
+        return;
+    }
+    m_fileParser.emplace(std::move(*m_headParser));
+    m_headParser.reset();
+    m_fileParser->body_limit(plan.limit);
+    beast::error_code ec;
+    m_fileParser->get().body().open(plan.file.c_str(), beast::file_mode::write_new, ec);
+    if (ec) {
+        auto res = std::make_shared<HttpResponse>();
+        res->json(500, R"({"message":"Could not store the body"})");
+        res->closeConnection = true;
+        return write(res);
+    }
+    req->bodyFile = plan.file;
+    http::async_read(m_stream, m_buffer, *m_fileParser, std::move(done));
+}
+
+void HttpSession::onBody(beast::error_code ec, std::shared_ptr<HttpRequest> req)
+{
+    m_stream.expires_never();
+    std::error_code removed;
+    if (m_fileParser) {
+        beast::error_code closing;
+        m_fileParser->get().body().file().close(closing);
+        if ((ec || closing) && !req->bodyFile.empty())
+            std::filesystem::remove(req->bodyFile, removed);
+        ec = ec ? ec : closing;
+    }
+    if (ec == http::error::body_limit) {
+        req->bodyFile.clear();
+        return refuseTooLarge(req);
+    }
+    if (ec && isParseError(ec))
+        return failHead(400, "Malformed request body");
+    if (ec)
+        return close();
+    if (m_stringParser) {
+        req->body = std::move(m_stringParser->get().body());
+        req->bodySize = req->body.size();
+        m_stringParser.reset();
+    } else if (m_fileParser) {
+        std::error_code sized;
+        req->bodySize = std::filesystem::file_size(req->bodyFile, sized);
+        m_fileParser.reset();
+    }
+    answer(req);
+}
+
+void HttpSession::answer(std::shared_ptr<HttpRequest> req)
+{
+    auto res = std::make_shared<HttpResponse>();
+    try {
+        m_context.handler.handle(*req, *res);
+    } catch (...) {
+        *res = HttpResponse();
+        res->json(500, R"({"message":"Internal error"})");
+    }
+    if (!req->bodyFile.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(req->bodyFile, ec);
+    }
+    write(res);
+}
+
+void HttpSession::refuseTooLarge(std::shared_ptr<HttpRequest> req)
+{
+    auto res = std::make_shared<HttpResponse>();
+    try {
+        m_context.handler.refuseTooLarge(*req, *res);
+    } catch (...) {
+        *res = HttpResponse();
+        res->json(413, R"({"message":"Payload too large"})");
+    }
+    res->closeConnection = true;
+    write(res);
+}
+
+void HttpSession::write(std::shared_ptr<HttpResponse> res)
+{
+    if (m_closed)
+        return;
+    const bool keepAlive = m_keepAlive && !res->closeConnection && !m_context.stopping;
+    const bool bodyAllowed = res->status >= 200 && res->status != 204 && res->status != 304;
+    auto done = [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+        self->afterWrite(ec, keepAlive);
+    };
+    const auto status = static_cast<unsigned>(res->status);
+
+    if (res->file && bodyAllowed && !m_headOnly) {
+        auto message = std::make_shared<http::response<http::file_body>>();
+        message->result(status);
+        message->version(11);
+        copyHeaders(*message, *res, true);
+        beast::file file;
+        file.native_handle(res->file->release());
+        beast::error_code ec;
+        message->body().reset(std::move(file), ec);
+        message->keep_alive(keepAlive);
+        message->prepare_payload();
+        m_stream.expires_after(transferTime(message->body().size()));
+        http::async_write(m_stream, *message,
+                          [message, done](beast::error_code e, std::size_t n) mutable { done(e, n); });
+        return;
+    }
+    if (!bodyAllowed || m_headOnly) {
+        // No body on the wire; a HEAD answer still tells the length the body would have.
+        auto message = std::make_shared<http::response<http::empty_body>>();
+        message->result(status);
+        message->version(11);
+        copyHeaders(*message, *res, bodyAllowed);
+        message->keep_alive(keepAlive);
+        if (bodyAllowed)
+            message->content_length(res->file ? res->file->size() : res->body.size());
+        m_stream.expires_after(m_context.limits.transferTimeout);
+        http::async_write(m_stream, *message,
+                          [message, done](beast::error_code e, std::size_t n) mutable { done(e, n); });
+        return;
+    }
+    auto message = std::make_shared<http::response<http::string_body>>();
+    message->result(status);
+    message->version(11);
+    copyHeaders(*message, *res, true);
+    message->body() = std::move(res->body);
+    message->keep_alive(keepAlive);
+    message->prepare_payload();
+    m_stream.expires_after(transferTime(message->body().size()));
+    http::async_write(m_stream, *message,
+                      [message, done](beast::error_code e, std::size_t n) mutable { done(e, n); });
+}
+
+void HttpSession::afterWrite(beast::error_code ec, bool keepAlive)
+{
+    if (ec)
+        return close();
+    if (!keepAlive)
+        return lingerAndClose();
+    readHead();
+}
+
+void HttpSession::failHead(int status, const char *message)
+{
+    auto res = std::make_shared<HttpResponse>();
+    res->json(status, std::string(R"({"message":")") + message + "\"}");
+    res->closeConnection = true;
+    m_keepAlive = false;
+    m_headOnly = false;
+    write(res);
+}
+
+void HttpSession::lingerAndClose()
+{
+    beast::error_code ec;
+    m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (ec)
+        return close();
+    m_stream.expires_after(kLingerTime); // one deadline for all of the draining
+    drain();
+}
+
+void HttpSession::drain()
+{
+    m_stream.async_read_some(net::buffer(m_drain),
+                             [self = shared_from_this()](beast::error_code e, std::size_t n) {
+                                 self->m_drained += n;
+                                 if (e || self->m_drained > kLingerBytes)
+                                     return self->close();
+                                 self->drain();
+                             });
+}
+
+void HttpSession::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    beast::error_code ec;
+    m_stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+    m_stream.close();
+}
+
+} // namespace gateway

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "http_server.h"
+
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/file_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <memory>
+#include <optional>
+
+namespace gateway {
+
+// One client connection: reads a head, lets the handler admit it, reads the body as the handler
+// planned, has it answered and writes the answer; then the next request of a kept-alive
+// connection. Only one of these steps is under way at any time, on the connection's strand; the
+// handler's calls block the serving thread that runs them, reading and writing never do.
+class HttpSession final : public std::enable_shared_from_this<HttpSession>
+{
+public:
+    // sessions: the count of the serving thread the connection belongs to.
+    HttpSession(boost::asio::ip::tcp::socket &&socket, SessionContext &context,
+                std::atomic<std::size_t> &sessions);
+    ~HttpSession();
+    HttpSession(const HttpSession &) = delete;
+    HttpSession &operator=(const HttpSession &) = delete;
+
+    void start();
+    // The server stops: an idle connection ends now, a busy one after its answer.
+    void shutdown();
+
+private:
+    using HeadParser = boost::beast::http::request_parser<boost::beast::http::empty_body>;
+    using StringParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+    using FileParser = boost::beast::http::request_parser<boost::beast::http::file_body>;
+
+    void readHead();
+    void onHead(boost::beast::error_code ec);
+    void admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length);
+    void readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
+    void startBodyRead(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
+    void onBody(boost::beast::error_code ec, std::shared_ptr<HttpRequest> req);
+    void answer(std::shared_ptr<HttpRequest> req);
+    void refuseTooLarge(std::shared_ptr<HttpRequest> req);
+    void write(std::shared_ptr<HttpResponse> res);
+    void afterWrite(boost::beast::error_code ec, bool keepAlive);
+    // A bare answer for a head that could not be read, then the end of the connection.
+    void failHead(int status, const char *message);
+    // Ends the connection once the client has had time to read the last answer.
+    void lingerAndClose();
+    void drain();
+    void close();
+    std::chrono::milliseconds transferTime(std::uint64_t bytes) const;
+
+    boost::beast::tcp_stream m_stream;
+    boost::beast::flat_buffer m_buffer;
+    SessionContext &m_context;
+    std::atomic<std::size_t> &m_sessions;
+    std::optional<HeadParser> m_headParser;
+    std::optional<StringParser> m_stringParser;
+    std::optional<FileParser> m_fileParser;
+    bool m_readingHead = false;
+    bool m_keepAlive = false;
+    bool m_headOnly = false;
+    bool m_closed = false;
+    std::uint64_t m_drained = 0;
+    char m_drain[16384];
+};
+
+} // namespace gateway

@@ -1,0 +1,86 @@
+#include "json_body.h"
+
+namespace gateway {
+
+namespace {
+
+// The value's depth is bounded by the caller's check, so this recursion is too.
+bool holdsNul(const nlohmann::json &value)
+{
+    if (value.is_string())
+        return value.get_ref<const std::string &>().find('\0') != std::string::npos;
+    if (value.is_object()) {
+        for (const auto &item : value.items())
+            if (item.key().find('\0') != std::string::npos || holdsNul(item.value()))
+                return true;
+        return false;
+    }
+    if (value.is_array()) {
+        for (const auto &element : value)
+            if (holdsNul(element))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit)
+                    return limit + 1;
+            }
+            break;
+        case ']':
+        case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return deepest;
+}
+
+JsonBody parseJsonBody(std::string_view text, std::size_t maxDepth)
+{
+    JsonBody body;
+    if (jsonNestingDepth(text, maxDepth) > maxDepth) {
+        body.fault = JsonBody::Fault::TooDeep;
+        return body;
+    }
+    body.value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (body.value.is_discarded()) {
+        body.value = nullptr;
+        body.fault = JsonBody::Fault::Invalid;
+    } else if (holdsNul(body.value)) {
+        body.value = nullptr;
+        body.fault = JsonBody::Fault::NulText;
+    }
+    return body;
+}
+
+} // namespace gateway

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "http_message.h"
+
+#include <cstdint>
+#include <string>
+
+namespace gateway {
+
+// How the server reads a request's body, decided from the head before any of it is read.
+struct BodyPlan {
+    enum class Kind {
+        Refuse, // answer with the response filled in, without reading the body
+        Memory, // into HttpRequest::body
+        File,   // streamed into the new file at `file` (HttpRequest::bodyFile)
+    };
+    Kind kind = Kind::Memory;
+    std::uint64_t limit = 0; // bytes; a longer body is answered with refuseTooLarge()
+    std::string file;
+};
+
+// What the server asks of the application. Every call runs on a worker thread, so it may block on
+// the database; none may throw past its caller (the server answers 500 if one does).
+class RequestHandler
+{
+public:
+    virtual ~RequestHandler() = default;
+
+    // From the head alone: refuse at once (filling res), or say how to read the body. Called for
+    // every request, also those without a body.
+    virtual BodyPlan admit(const HttpRequest &req, HttpResponse &res) = 0;
+    // The answer for a body longer than the plan's limit.
+    virtual void refuseTooLarge(const HttpRequest &req, HttpResponse &res) = 0;
+    // The answer for a request whose body was read in full. A file body left in place afterwards
+    // is removed by the server.
+    virtual void handle(HttpRequest &req, HttpResponse &res) = 0;
+};
+
+} // namespace gateway

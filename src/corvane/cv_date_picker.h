@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDate>
+#include <QFrame>
+
+#include <optional>
+
+class CvButtonWidget;
+class QCalendarWidget;
+class QLabel;
+
+// The calendar in which the user picks a day: a headline with the day chosen so far, a month
+// calendar that offers only the days from `firstDate` to `lastDate`, "Cancelar" and "Aceptar".
+// It is opened over a window and awaited with `pick`, which gives the day, or none when the
+// picker was dismissed (Cancelar, Escape, a press outside it).
+class CvDatePicker final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CvDatePicker)
+
+public:
+    struct Options {
+        // Preselected; today when not given. A day outside the bounds gives the nearest bound.
+        QDate initialDate;
+        // The first and last day that can be chosen; no bound on a side not given.
+        QDate firstDate;
+        QDate lastDate;
+    };
+
+    explicit CvDatePicker(const Options &options, QWidget *parent = nullptr);
+
+    QDate selectedDate() const;
+    QCalendarWidget *calendar() const { return m_calendar; }
+
+    // Opens a picker over the window of `parent` and waits until it closes.
+    static QCoro::Task<std::optional<QDate>> pick(QWidget *parent, Options options);
+
+signals:
+    void accepted(QDate date);
+    void cancelled();
+
+private:
+    void restyle();
+    void showHeadline();
+
+    QLabel *m_headline;
+    QCalendarWidget *m_calendar;
+    CvButtonWidget *m_cancel;
+    CvButtonWidget *m_accept;
+};

@@ -1,0 +1,197 @@
+#include "ui/shared/paged_list_view.h"
+
+#include "actions/error_actions.h"
+#include "corvane/corvane_icon_button.h"
+#include "corvane/cv_progress_indicator.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
+#include "ui/shared/empty_list_widget.h"
+#include "ui/shared/icon_button_options.h"
+#include "ui/shared/paged_list_model.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLoggingCategory>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcPagedListView, "velmora.ui.paged_list")
+
+namespace {
+
+constexpr int kSpinnerSize = 50;
+// How close to the end of the rows (in pixels) the next page is asked for.
+constexpr int kLoadMoreMargin = 200;
+
+// Started from the event loop: nothing may leave it.
+QCoro::Task<> showPageError(CvSession &session, ApiCallResponse response)
+{
+    try {
+        co_await checkApiError(session, response);
+    } catch (const std::exception &error) {
+        qCWarning(lcPagedListView).noquote() << "Page error could not be shown:" << error.what();
+    } catch (...) {
+        qCWarning(lcPagedListView) << "Page error could not be shown";
+    }
+}
+
+// Asks for a page from the event loop; the model keeps its own failures as values.
+QCoro::Task<> loadPage(QPointer<PagedListModel> model, bool fromTheStart)
+{
+    if (!model)
+        co_return;
+    try {
+        if (fromTheStart)
+            co_await model->refresh();
+        else
+            co_await model->loadNextPage();
+    } catch (const std::exception &error) {
+        qCWarning(lcPagedListView).noquote() << "Page request failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcPagedListView) << "Page request failed";
+    }
+}
+
+} // namespace
+
+PagedListView::PagedListView(CvSession &session, PagedListModel *model, RowBuilder buildRow, Options options,
+                             QWidget *parent)
+    : QWidget(parent), m_session(session), m_model(model), m_buildRow(std::move(buildRow)),
+      m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("pagedList"));
+
+    m_refreshButton = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("refresh"), 24), [this] { return refresh(); }, roundIconButton(40),
+        this);
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    CorvaneIconButton::Options refreshLook = roundIconButton(40);
+    refreshLook.showLoadingIndicator = true;
+    m_refreshButton->setOptions(refreshLook);
+
+    m_firstPageSpinner = new CvProgressIndicator(kSpinnerSize, std::nullopt, this);
+    m_firstPageSpinner->setObjectName(QStringLiteral("firstPageSpinner"));
+    m_placeholder = new EmptyListWidget(m_options.emptyTitle, m_options.emptyText, this);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *rows = new QWidget;
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(m_options.spacing);
+    m_nextPageSpinner = new CvProgressIndicator(kSpinnerSize, std::nullopt, rows);
+    m_nextPageSpinner->setObjectName(QStringLiteral("nextPageSpinner"));
+    m_rowsLayout->addWidget(m_nextPageSpinner, 0, Qt::AlignHCenter);
+    m_rowsLayout->addStretch(1);
+    m_scroll->setWidget(rows);
+
+    auto *topRow = new QHBoxLayout;
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->addStretch(1);
+    topRow->addWidget(m_refreshButton);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addLayout(topRow);
+    column->addWidget(m_firstPageSpinner, 1, Qt::AlignCenter);
+    column->addWidget(m_placeholder, 1);
+    column->addWidget(m_scroll, 1);
+
+    // The next page is asked for when the user scrolls, when the rows or the view change size,
+    // and after each page (below).
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &PagedListView::loadMoreWhenNearTheEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, &PagedListView::loadMoreWhenNearTheEnd);
+    m_scroll->viewport()->installEventFilter(this);
+    if (m_model) {
+        connect(m_model, &PagedListModel::changed, this, &PagedListView::sync);
+        connect(m_model, &PagedListModel::pageFailed, this,
+                [this](const ApiCallResponse &response) { showPageError(m_session, response); });
+    }
+    const auto restyleRefresh = [this] {
+        m_refreshButton->setIcon(
+            CvIcon::fromGlyph(QStringLiteral("refresh"), 24, CorvaneTheme::of(this).secondaryText()));
+    };
+    restyleRefresh();
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, restyleRefresh);
+    sync();
+}
+
+PagedListView::~PagedListView() = default;
+
+void PagedListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_model && !m_model->hasAnswer() && !m_model->isLoading())
+        loadPage(m_model, false);
+}
+
+QCoro::Task<> PagedListView::refresh()
+{
+    // The view may go while the page loads; the model's request checks for itself.
+    co_await loadPage(m_model, true);
+}
+
+bool PagedListView::showsFirstPageSpinner() const
+{
+    return !m_firstPageSpinner->isHidden();
+}
+
+bool PagedListView::showsPlaceholder() const
+{
+    return !m_placeholder->isHidden();
+}
+
+void PagedListView::sync()
+{
+    const QList<QJsonObject> rows = m_model ? m_model->rows() : QList<QJsonObject>();
+    // A restarted list drops its rows; otherwise the new page's rows are added after the others.
+    if (rows.size() < m_rows.size()) {
+        for (QWidget *row : std::as_const(m_rows))
+            delete row;
+        m_rows.clear();
+    }
+    for (qsizetype index = m_rows.size(); index < rows.size(); ++index) {
+        QWidget *row = m_buildRow ? m_buildRow(rows.at(index), int(index)) : nullptr;
+        if (!row)
+            row = new QWidget;
+        m_rowsLayout->insertWidget(int(index), row);
+        m_rows.append(row);
+    }
+
+    const bool answered = m_model && m_model->hasAnswer();
+    const bool loading = m_model && m_model->isLoading();
+    m_firstPageSpinner->setVisible(!answered);
+    m_placeholder->setVisible(answered && rows.isEmpty() && !loading);
+    m_scroll->setVisible(answered && !rows.isEmpty());
+    m_nextPageSpinner->setVisible(answered && loading && !rows.isEmpty());
+
+    // A list too short to fill the view asks for more.
+    QTimer::singleShot(0, this, &PagedListView::loadMoreWhenNearTheEnd);
+}
+
+bool PagedListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &PagedListView::loadMoreWhenNearTheEnd);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PagedListView::loadMoreWhenNearTheEnd()
+{
+    if (!m_model || !isVisible() || !m_scroll->isVisible() || !m_model->hasAnswer() || m_model->isLoading() ||
+        m_model->isComplete() || m_model->failure())
+        return;
+    // Measured on the rows' own size rather than the scroll bar's range, which follows the rows
+    // only once the scroll area has laid them out again.
+    const int rowsHeight = m_scroll->widget()->sizeHint().height();
+    const int seen = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
+    if (seen >= rowsHeight - kLoadMoreMargin)
+        loadPage(m_model, false);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class CorvaneIconButton;
+class CvProgressIndicator;
+class CvSession;
+class EmptyListWidget;
+class PagedListModel;
+class QScrollArea;
+class QVBoxLayout;
+
+// The view of a paged list: the rows one under the other in a scroll area, a 50 by 50 spinner
+// in place of the list until its first page arrives (and under the rows while a further page
+// loads), the empty-list placeholder when a list came back without rows, and a refresh button
+// that starts the list again from its first page. Scrolling near the end asks for the next
+// page, as does a list too short to fill the view. A page that fails shows the common error
+// dialog for its answer; the list stays as it was.
+class PagedListView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PagedListView)
+
+public:
+    // The widget of one row, given the row and its index; the list owns it.
+    using RowBuilder = std::function<QWidget *(const QJsonObject &row, int index)>;
+
+    struct Options {
+        // The placeholder's title ("No hay elementos" when empty) and text (none when empty).
+        QString emptyTitle;
+        QString emptyText;
+        int spacing = 12;
+    };
+
+    // The model is not owned (the screen's model keeps it, so that the rows outlive a redraw);
+    // a model that has not started yet is asked for its first page when the view is first
+    // shown. The session must outlive the view.
+    PagedListView(CvSession &session, PagedListModel *model, RowBuilder buildRow, Options options,
+                  QWidget *parent = nullptr);
+    ~PagedListView() override;
+
+    // Starts the list again from its first page, as the refresh button does; completes when
+    // that page is in (or was overtaken by a newer refresh).
+    QCoro::Task<> refresh();
+
+    bool showsFirstPageSpinner() const;
+    bool showsPlaceholder() const;
+    int shownRowCount() const { return int(m_rows.size()); }
+    QWidget *rowAt(int index) const { return m_rows.value(index); }
+    CorvaneIconButton *refreshButton() const { return m_refreshButton; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sync();
+    void loadMoreWhenNearTheEnd();
+
+    CvSession &m_session;
+    QPointer<PagedListModel> m_model;
+    RowBuilder m_buildRow;
+    Options m_options;
+    CorvaneIconButton *m_refreshButton;
+    CvProgressIndicator *m_firstPageSpinner;
+    EmptyListWidget *m_placeholder;
+    QScrollArea *m_scroll;
+    QVBoxLayout *m_rowsLayout;
+    CvProgressIndicator *m_nextPageSpinner;
+    QList<QWidget *> m_rows;
+};

@@ -1,0 +1,221 @@
+#include "ui/shared/record_dialog_frame.h"
+
+#include "corvane/corvane_icon_button.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
+#include "ui/shared/icon_button_options.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcRecordDialog, "velmora.ui.record_dialog")
+
+namespace {
+
+// Runs one of the dialog's actions; a failure that escapes it counts as a refusal.
+QCoro::Task<bool> runAction(RecordDialogFrame::RecordAction action)
+{
+    if (!action)
+        co_return false;
+    try {
+        co_return co_await action();
+    } catch (const std::exception &error) {
+        qCWarning(lcRecordDialog).noquote() << "Record dialog action failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcRecordDialog) << "Record dialog action failed";
+    }
+    co_return false;
+}
+
+// Asks through the prompts; a question that fails counts as a no.
+QCoro::Task<bool> ask(CvPrompts &prompts, bool deletion, QString title, QString question)
+{
+    try {
+        if (deletion)
+            co_return co_await prompts.confirmDelete(title, question);
+        co_return co_await prompts.confirm(title, question);
+    } catch (const std::exception &error) {
+        qCWarning(lcRecordDialog).noquote() << "Record dialog question failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcRecordDialog) << "Record dialog question failed";
+    }
+    co_return false;
+}
+
+} // namespace
+
+RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Options options, QWidget *parent)
+    : QFrame(parent), m_session(session), m_options(std::move(options)),
+      m_title(new QLabel(m_options.title, this)), m_content(content)
+{
+    setObjectName(QStringLiteral("recordDialog"));
+    setMaximumWidth(m_options.maximumWidth);
+    setMinimumWidth(qMin(m_options.maximumWidth, 360));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    appStyle::setSurface(this, appStyle::Surface::card);
+
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    appStyle::setText(m_title, appStyle::Text::headlineMedium);
+
+    m_closeButton = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("close"), 24), [this] { return requestClose(); },
+        roundIconButton(40), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_closeButton, 0, Qt::AlignTop);
+
+    auto *divider = new QFrame(this);
+    appStyle::setSurface(divider, appStyle::Surface::divider);
+
+    m_mainButton = new CvButtonWidget(
+        m_options.mainButtonText, std::nullopt, [this] { return save(); }, CvButtonOptions{}, this);
+    m_mainButton->setObjectName(QStringLiteral("mainButton"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(16);
+    column->addLayout(titleRow);
+    column->addWidget(divider);
+    if (m_content) {
+        m_content->setParent(this);
+        column->addWidget(m_content);
+    }
+    column->addWidget(m_mainButton);
+    if (!m_options.deleteButtonText.isEmpty()) {
+        m_deleteButton = new CvButtonWidget(
+            m_options.deleteButtonText, CvIcon::fromGlyph(QStringLiteral("delete_forever"), 20),
+            [this] { return remove(); }, CvButtonOptions{}, this);
+        m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+        column->addWidget(m_deleteButton);
+    }
+
+    restyle();
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &RecordDialogFrame::restyle);
+}
+
+RecordDialogFrame::~RecordDialogFrame() = default;
+
+QString RecordDialogFrame::title() const
+{
+    return m_title->text();
+}
+
+void RecordDialogFrame::restyle()
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    m_mainButton->setOptions(appStyle::filledButton(theme, theme.primary()));
+    if (m_deleteButton)
+        m_deleteButton->setOptions(appStyle::filledButton(theme, theme.error()));
+    m_closeButton->setIcon(CvIcon::fromGlyph(QStringLiteral("close"), 24, theme.secondaryText()));
+}
+
+void RecordDialogFrame::finish(Outcome outcome)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished(outcome);
+}
+
+QCoro::Task<> RecordDialogFrame::requestClose()
+{
+    // While a save or a delete runs the dialog waits for it; a question already open is enough.
+    if (m_busy || m_asking || m_finished)
+        co_return;
+    if (m_options.isDirty && m_options.isDirty()) {
+        QPointer<RecordDialogFrame> self(this);
+        CvSession &session = m_session;
+        const QString title = QStringLiteral("Hay información sin guardar");
+        const QString question = QStringLiteral("¿Quieres salir de todos modos?");
+        m_asking = true;
+        const bool leave = co_await ask(session.prompts(), false, title, question);
+        if (!self)
+            co_return;
+        m_asking = false;
+        if (!leave)
+            co_return;
+    }
+    finish(Outcome::Closed);
+}
+
+QCoro::Task<> RecordDialogFrame::save()
+{
+    if (m_busy || m_asking || m_finished)
+        co_return;
+    QPointer<RecordDialogFrame> self(this);
+    // A copy: the action's captures must outlive the dialog while the action runs.
+    const RecordAction action = m_options.save;
+    m_busy = true;
+    const bool saved = co_await runAction(action);
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (saved)
+        finish(Outcome::Saved);
+}
+
+QCoro::Task<> RecordDialogFrame::remove()
+{
+    if (m_busy || m_asking || m_finished)
+        co_return;
+    QPointer<RecordDialogFrame> self(this);
+    CvSession &session = m_session;
+    const RecordAction action = m_options.remove;
+    const QString title = QStringLiteral("Eliminar");
+    const QString question = QStringLiteral("¿Estás seguro?");
+    m_busy = true;
+    const bool confirmed = co_await ask(session.prompts(), true, title, question);
+    if (!self)
+        co_return;
+    if (!confirmed) {
+        m_busy = false;
+        co_return;
+    }
+    const bool removed = co_await runAction(action);
+    if (!self)
+        co_return;
+    m_busy = false;
+    if (removed)
+        finish(Outcome::Deleted);
+}
+
+void RecordDialogFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        // The task runs on by itself and checks that the frame still exists.
+        requestClose();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+QCoro::Task<RecordDialogFrame::Outcome> RecordDialogFrame::openAndWait(QWidget *parent,
+                                                                       RecordDialogFrame *frame)
+{
+    // A press outside the card does not close it: only the close control and Escape do, through
+    // the unsaved-input question.
+    auto *overlay = new CvModalOverlay(parent, frame, CvModalOverlay::Placement::Centered, false);
+    connect(frame, &RecordDialogFrame::finished, overlay,
+            [overlay](RecordDialogFrame::Outcome outcome) { overlay->finishWith(int(outcome)); });
+    const QVariant answer = co_await CvModalOverlay::openAndWait(overlay);
+    if (!answer.isValid())
+        co_return Outcome::Closed;
+    co_return Outcome(answer.toInt());
+}

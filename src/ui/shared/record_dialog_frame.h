@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+
+class CorvaneIconButton;
+class CvButtonWidget;
+class CvSession;
+class QLabel;
+class QVBoxLayout;
+
+// The frame of the dialogs that create, edit and delete one backend row: a card with the title
+// and a close control, the dialog's own fields, the main button and, in edit mode, the delete
+// button. The dialog gives its texts (create or edit mode), its dirty check and what its two
+// buttons run; the frame does the rest the same way everywhere:
+// - closing (the close control or Escape) asks "Hay información sin guardar" / "¿Quieres salir
+//   de todos modos?" first, and only when the dirty check says something changed;
+// - the delete button asks "Eliminar" / "¿Estás seguro?" first and runs nothing on a refusal;
+// - a button shows a spinner and ignores presses while its action runs, and while one action
+//   runs the other button and the close control do nothing, so one press sends one request;
+// - a save or delete that reports failure (refused by the backend, its error already shown)
+//   leaves the dialog open with everything typed.
+// The questions go through the session's prompts. The frame opens over the window as a modal
+// overlay and is awaited with `openAndWait`, which gives what happened.
+class RecordDialogFrame final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordDialogFrame)
+
+public:
+    enum class Outcome {
+        Closed,  // closed without saving (nothing changed, or the user chose to leave)
+        Saved,   // the save succeeded
+        Deleted, // the delete succeeded
+    };
+
+    // True when the row was written; false when it was refused and the dialog stays open.
+    using RecordAction = std::function<QCoro::Task<bool>()>;
+
+    struct Options {
+        QString title;          // "Crear Categoría", "Editar Categoría"
+        QString mainButtonText; // "Crear Categoría", "Guardar cambios"
+        RecordAction save;
+        // Edit mode: the delete button's text ("Eliminar Categoría") and what it runs once
+        // confirmed. No text, no delete button.
+        QString deleteButtonText;
+        RecordAction remove;
+        // Whether anything differs from what the dialog opened with. None never asks.
+        std::function<bool()> isDirty;
+        int maximumWidth = 600;
+    };
+
+    // `content` (the dialog's fields) is taken over. The session must outlive the frame.
+    RecordDialogFrame(CvSession &session, QWidget *content, Options options, QWidget *parent = nullptr);
+    ~RecordDialogFrame() override;
+
+    // Opens `frame` over the window of `parent` and waits until it closes. The frame is gone
+    // when this completes.
+    static QCoro::Task<Outcome> openAndWait(QWidget *parent, RecordDialogFrame *frame);
+
+    // What the close control does: asks first when something changed, then closes.
+    QCoro::Task<> requestClose();
+
+    QString title() const;
+    QWidget *content() const { return m_content; }
+    CvButtonWidget *mainButton() const { return m_mainButton; }
+    // None outside edit mode.
+    CvButtonWidget *deleteButton() const { return m_deleteButton; }
+    CorvaneIconButton *closeButton() const { return m_closeButton; }
+    // A save or a delete (its question included) is under way.
+    bool isBusy() const { return m_busy; }
+
+signals:
+    // Emitted once, when the dialog is done.
+    void finished(RecordDialogFrame::Outcome outcome);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QCoro::Task<> save();
+    QCoro::Task<> remove();
+    void finish(Outcome outcome);
+    void restyle();
+
+    CvSession &m_session;
+    Options m_options;
+    QLabel *m_title;
+    QWidget *m_content;
+    CorvaneIconButton *m_closeButton;
+    CvButtonWidget *m_mainButton;
+    CvButtonWidget *m_deleteButton = nullptr;
+    bool m_busy = false;
+    bool m_asking = false;
+    bool m_finished = false;
+};

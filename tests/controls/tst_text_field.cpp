@@ -1,0 +1,322 @@
+// The labelled text field driven by keys and pastes in a shown window.
+#include "support/test_main.h"
+
+#include "corvane/controls/corvane_text_field.h"
+#include "pages/auth/login_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(CorvaneTextField::Mode)
+
+namespace {
+
+enum class Rule { none, required, email };
+
+FieldValidator validatorFor(Rule rule)
+{
+    switch (rule) {
+    case Rule::none:
+        return {};
+    case Rule::required:
+        return requiredText;
+    case Rule::email:
+        return LoginModel::emailAddressTextControllerValidator;
+    }
+    return {};
+}
+
+// Types text key by key; QTest::keyClicks handles ASCII only.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A shown, active window holding fields one under the other.
+struct Form {
+    Form()
+    {
+        window.resize(420, 600);
+        layout = new QVBoxLayout(&window);
+    }
+    CorvaneTextField *add(CorvaneTextField::Options options, const QString &initial = {})
+    {
+        controllers.push_back(std::make_unique<FormFieldController<QString>>(initial));
+        auto *field = new CorvaneTextField(controllers.back().get(), std::move(options), &window);
+        layout->addWidget(field);
+        return field;
+    }
+    bool show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+    FormFieldController<QString> &controller(int index) const { return *controllers.at(index); }
+
+    std::vector<std::unique_ptr<FormFieldController<QString>>> controllers;
+    QWidget window;
+    QVBoxLayout *layout;
+};
+
+CorvaneTextField::Options optionsOf(CorvaneTextField::Mode mode, Rule rule = Rule::none)
+{
+    CorvaneTextField::Options options;
+    options.label = QStringLiteral("Campo");
+    options.hint = QStringLiteral("Ingrese un valor...");
+    options.mode = mode;
+    options.validator = validatorFor(rule);
+    return options;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Rule)
+
+class TestTextField final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // What a form's validation shows under a field for what was typed; "" is no message.
+    void validation_data()
+    {
+        using Mode = CorvaneTextField::Mode;
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<Rule>("rule");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("cents"); // amount mode: the amount read, -1 for none
+
+        QTest::newRow("required, empty") << Mode::Text << Rule::required << ""
+                                         << "Campo requerido" << qint64(-1);
+        QTest::newRow("required, blanks pass") << Mode::Text << Rule::required << "   "
+                                               << "" << qint64(-1);
+        QTest::newRow("required, a name") << Mode::Text << Rule::required << "Bebidas"
+                                          << "" << qint64(-1);
+        QTest::newRow("no rule, empty") << Mode::Text << Rule::none << ""
+                                        << "" << qint64(-1);
+        QTest::newRow("e-mail, empty") << Mode::Email << Rule::email << ""
+                                       << "Campo requerido" << qint64(-1);
+        QTest::newRow("e-mail, not an address") << Mode::Email << Rule::email << "ana@"
+                                                << "Tiene que ser un email válido" << qint64(-1);
+        QTest::newRow("e-mail, an address") << Mode::Email << Rule::email << "ana@example.com"
+                                            << "" << qint64(-1);
+        QTest::newRow("password, empty") << Mode::Password << Rule::required << ""
+                                         << "Campo requerido" << qint64(-1);
+
+        QTest::newRow("amount, decimal comma") << Mode::Amount << Rule::none << "1500,50"
+                                               << "" << qint64(150050);
+        QTest::newRow("amount, decimal point") << Mode::Amount << Rule::none << "1500.50"
+                                               << "" << qint64(150050);
+        QTest::newRow("amount, thousands and cents") << Mode::Amount << Rule::none << "1.500,50"
+                                                     << "" << qint64(150050);
+        QTest::newRow("amount, letters")
+            << Mode::Amount << Rule::none << "abc"
+            << "Ingrese un monto válido: solo números, con una coma o un punto antes de los centavos."
+            << qint64(-1);
+        QTest::newRow("amount, empty") << Mode::Amount << Rule::none << ""
+                                       << "Ingrese un monto." << qint64(-1);
+        QTest::newRow("amount, empty and required") << Mode::Amount << Rule::required << ""
+                                                    << "Campo requerido" << qint64(-1);
+        QTest::newRow("amount, thousands mark alone") << Mode::Amount << Rule::none << "1.500"
+                                                      << "No se puede saber si el punto o la coma separa "
+                                                         "miles o centavos. Escriba el monto sin separador "
+                                                         "de miles, por ejemplo 1500 o 1500,50."
+                                                      << qint64(-1);
+    }
+    void validation()
+    {
+        QFETCH(CorvaneTextField::Mode, mode);
+        QFETCH(Rule, rule);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(qint64, cents);
+
+        Form form;
+        CorvaneTextField *field = form.add(optionsOf(mode, rule));
+        QVERIFY(form.show());
+        field->setFocus();
+        typeText(field->lineEdit(), typed);
+        QCOMPARE(form.controller(0).value(), typed);
+        // Typing alone never shows a message.
+        QVERIFY(!field->errorText());
+
+        QCOMPARE(field->validate(), message.isEmpty());
+        QCOMPARE(field->errorText().value_or(QString()), message);
+        auto *shown = field->findChild<QLabel *>(QStringLiteral("fieldError"));
+        QCOMPARE(shown->isVisible(), !message.isEmpty());
+        QCOMPARE(shown->text(), message);
+        QCOMPARE(field->lineEdit()->property("cvError").toString(),
+                 message.isEmpty() ? QStringLiteral("false") : QStringLiteral("true"));
+        if (mode == CorvaneTextField::Mode::Amount) {
+            const std::optional<CvMoney> amount = field->amount();
+            QCOMPARE(amount.has_value(), cents >= 0);
+            if (amount)
+                QCOMPARE(amount->cents(), cents);
+        }
+    }
+
+    // A shown message stays while the user types; the next validation decides again.
+    void messageStaysUntilTheNextValidation()
+    {
+        Form form;
+        int runs = 0;
+        CorvaneTextField::Options options = optionsOf(CorvaneTextField::Mode::Text);
+        options.validator = [&runs](const QString &text) {
+            ++runs;
+            return requiredText(text);
+        };
+        CorvaneTextField *field = form.add(options);
+        QVERIFY(form.show());
+        QVERIFY(!field->validate());
+        field->setFocus();
+        typeText(field->lineEdit(), QStringLiteral("Postres"));
+        QCOMPARE(runs, 1);
+        QCOMPARE(field->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QVERIFY(field->validate());
+        QVERIFY(!field->errorText());
+        QVERIFY(!field->findChild<QLabel *>(QStringLiteral("fieldError"))->isVisible());
+    }
+
+    // Digits mode keeps the digits of whatever is typed or pasted.
+    void digitsOnly_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("typed letters") << false << "12ab34"
+                                       << "1234";
+        QTest::newRow("typed signs and blanks") << false << "+54 9"
+                                                << "549";
+        QTest::newRow("pasted phone number") << true << "+54 (11) 4567-8901"
+                                             << "541145678901";
+        QTest::newRow("pasted words only") << true << "sin número"
+                                           << "";
+        QTest::newRow("pasted digits") << true << "30123456"
+                                       << "30123456";
+    }
+    void digitsOnly()
+    {
+        QFETCH(bool, paste);
+        QFETCH(QString, entered);
+        QFETCH(QString, kept);
+        Form form;
+        CorvaneTextField *field = form.add(optionsOf(CorvaneTextField::Mode::Digits));
+        QVERIFY(form.show());
+        field->setFocus();
+        if (paste) {
+            QApplication::clipboard()->setText(entered);
+            QTest::keySequence(field->lineEdit(), QKeySequence::Paste);
+        } else {
+            typeText(field->lineEdit(), entered);
+        }
+        QCOMPARE(field->text(), kept);
+        QCOMPARE(form.controller(0).value(), kept);
+    }
+
+    // The eye shows and hides the password; Tab goes from the password to the next field.
+    void passwordEye()
+    {
+        Form form;
+        CorvaneTextField *password = form.add(optionsOf(CorvaneTextField::Mode::Password));
+        CorvaneTextField *next = form.add(optionsOf(CorvaneTextField::Mode::Password));
+        QVERIFY(form.show());
+        QAction *eye = password->visibilityAction();
+        QVERIFY(eye);
+
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(eye->iconText(), QStringLiteral("visibility_off"));
+        eye->trigger();
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Normal);
+        QCOMPARE(eye->iconText(), QStringLiteral("visibility"));
+        eye->trigger();
+        QCOMPARE(password->lineEdit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(eye->iconText(), QStringLiteral("visibility_off"));
+
+        password->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), password->lineEdit());
+        QTest::keyClick(password->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next->lineEdit());
+    }
+
+    // Enter moves on only where the screen asked; it never leaves a field otherwise.
+    void enterMovesOnWhereAsked()
+    {
+        Form form;
+        CorvaneTextField *first = form.add(optionsOf(CorvaneTextField::Mode::Email));
+        CorvaneTextField *second = form.add(optionsOf(CorvaneTextField::Mode::Password));
+        first->setNext(second);
+        QVERIFY(form.show());
+        first->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), first->lineEdit());
+        QTest::keyClick(first->lineEdit(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), second->lineEdit());
+        QTest::keyClick(second->lineEdit(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), second->lineEdit());
+    }
+
+    // A value the screen puts into the controller (a prefill) shows at once, cursor at the end,
+    // and in digits mode only its digits stay, in the field and the controller alike; every edit
+    // goes back to the controller.
+    void boundToItsController()
+    {
+        Form form;
+        CorvaneTextField *field = form.add(optionsOf(CorvaneTextField::Mode::Digits), QStringLiteral("1"));
+        QVERIFY(form.show());
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        form.controller(0).setValue(QStringLiteral("+54 11 4567"));
+        QCOMPARE(field->text(), QStringLiteral("54114567"));
+        QCOMPARE(form.controller(0).value(), QStringLiteral("54114567"));
+        QCOMPARE(field->lineEdit()->cursorPosition(), 8);
+        field->setFocus();
+        QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(form.controller(0).value(), QStringLiteral("5411456"));
+        form.controller(0).reset();
+        QCOMPARE(field->text(), QStringLiteral("1"));
+    }
+
+    // Multi-line mode is the given number of lines high; Enter starts a new line.
+    void multiLine_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("two lines") << 2;
+        QTest::newRow("four lines") << 4;
+    }
+    void multiLine()
+    {
+        QFETCH(int, lines);
+        Form form;
+        CorvaneTextField::Options options = optionsOf(CorvaneTextField::Mode::MultiLine);
+        options.lines = lines;
+        CorvaneTextField *field = form.add(options);
+        QVERIFY(form.show());
+        QPlainTextEdit *edit = field->textEdit();
+        QVERIFY(edit);
+        const int lineHeight = edit->fontMetrics().lineSpacing();
+        const int textHeight = edit->viewport()->height() - 2 * int(edit->document()->documentMargin());
+        QVERIFY2(textHeight >= lines * lineHeight && textHeight < (lines + 1) * lineHeight,
+                 qPrintable(QStringLiteral("%1 px for lines of %2 px").arg(textHeight).arg(lineHeight)));
+
+        field->setFocus();
+        typeText(edit, QStringLiteral("Sin sal"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        typeText(edit, QStringLiteral("Sin hielo"));
+        QCOMPARE(form.controller(0).value(), QStringLiteral("Sin sal\nSin hielo"));
+    }
+};
+
+VELMORA_TEST(TestTextField)
+#include "tst_text_field.moc"

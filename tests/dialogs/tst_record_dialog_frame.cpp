@@ -1,0 +1,301 @@
+// The record-dialog frame opened over a window on a test session: its questions, its busy
+// buttons and what it gives back, with the save going through the call layer to a loopback
+// server.
+#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "corvane/controls/corvane_text_field.h"
+#include "corvane/corvane_icon_button.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "session/cv_session.h"
+#include "support/loopback_server.h"
+#include "support/run_sync.h"
+#include "support/test_main.h"
+#include "support/test_session.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using velmora::test::LoopbackServer;
+using velmora::test::RecordingPrompts;
+using velmora::test::runSync;
+using velmora::test::ScriptedReply;
+using velmora::test::TestSession;
+using Outcome = RecordDialogFrame::Outcome;
+
+Q_DECLARE_METATYPE(RecordDialogFrame::Outcome)
+
+namespace {
+
+// A category dialog in miniature: one name field, its dirty check, a save that posts the row
+// through the session's call layer and a delete whose answer the test sets.
+struct Harness {
+    explicit Harness(bool editMode, const QString &storedName = {}) : name(storedName)
+    {
+        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+        window.resize(900, 700);
+        window.show();
+
+        CorvaneTextField::Options nameOptions;
+        nameOptions.label = QStringLiteral("Categoría");
+        nameOptions.hint = QStringLiteral("Ingrese un nombre...");
+        nameOptions.validator = requiredText;
+        field = new CorvaneTextField(&name, nameOptions);
+
+        RecordDialogFrame::Options options;
+        options.title = editMode ? QStringLiteral("Editar Categoría") : QStringLiteral("Crear Categoría");
+        options.mainButtonText =
+            editMode ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Categoría");
+        options.isDirty = [this] { return name.value() != name.initialValue(); };
+        options.save = [this]() -> QCoro::Task<bool> {
+            ++saves;
+            if (!field->validate())
+                co_return false;
+            PostCategoryCall::Args args;
+            args.categoryName = name.value();
+            const ApiCallResponse response =
+                co_await MenuManagmentGroup::postCategoryCall.call(session->api(), args);
+            co_return response.succeeded();
+        };
+        if (editMode) {
+            options.deleteButtonText = QStringLiteral("Eliminar Categoría");
+            options.remove = [this]() -> QCoro::Task<bool> {
+                ++removes;
+                co_return removeSucceeds;
+            };
+        }
+        frame = new RecordDialogFrame(*session, field, options);
+        finished = std::make_unique<QSignalSpy>(frame.data(), &RecordDialogFrame::finished);
+    }
+
+    QCoro::Task<Outcome> open() { return RecordDialogFrame::openAndWait(&window, frame); }
+
+    bool isOpen() const { return frame && frame->isVisible() && finished->isEmpty(); }
+    RecordingPrompts &prompts() { return session.prompts; }
+
+    LoopbackServer server;
+    TestSession session;
+    QWidget window;
+    FormFieldController<QString> name;
+    CorvaneTextField *field = nullptr;
+    QPointer<RecordDialogFrame> frame;
+    std::unique_ptr<QSignalSpy> finished;
+    int saves = 0;
+    int removes = 0;
+    bool removeSucceeds = true;
+};
+
+QList<QStringList> questionsOf(const RecordingPrompts &prompts)
+{
+    QList<QStringList> questions;
+    for (const RecordingPrompts::Shown &shown : prompts.questions)
+        questions.append({shown.title, shown.text});
+    return questions;
+}
+
+const QStringList kUnsavedQuestion{QStringLiteral("Hay información sin guardar"),
+                                   QStringLiteral("¿Quieres salir de todos modos?")};
+const QStringList kDeleteQuestion{QStringLiteral("Eliminar"), QStringLiteral("¿Estás seguro?")};
+
+} // namespace
+
+class TestRecordDialogFrame final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The close control and Escape ask only when the name differs from what the dialog opened
+    // with; only a yes leaves.
+    void closeAsksOnlyWhenSomethingChanged_data()
+    {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("erased"); // characters taken back with Backspace
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("create, nothing typed") << false << "" << 0 << false << false << false << true;
+        QTest::newRow("create, typed, stay") << false << "Bebidas" << 0 << false << false << true << false;
+        QTest::newRow("create, typed, leave") << false << "Bebidas" << 0 << false << true << true << true;
+        QTest::newRow("create, typed and erased") << false << "Be" << 2 << false << false << false << true;
+        QTest::newRow("edit, unchanged") << true << "" << 0 << false << false << false << true;
+        QTest::newRow("edit, changed and changed back")
+            << true << "s" << 1 << false << false << false << true;
+        QTest::newRow("edit, changed, stay") << true << "s" << 0 << false << false << true << false;
+        QTest::newRow("Escape, nothing typed") << false << "" << 0 << true << false << false << true;
+        QTest::newRow("Escape, typed, stay") << false << "Bebidas" << 0 << true << false << true << false;
+        QTest::newRow("Escape, typed, leave") << false << "Bebidas" << 0 << true << true << true << true;
+    }
+    void closeAsksOnlyWhenSomethingChanged()
+    {
+        QFETCH(bool, editMode);
+        QFETCH(QString, typed);
+        QFETCH(int, erased);
+        QFETCH(bool, escape);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+
+        Harness harness(editMode, editMode ? QStringLiteral("Postres") : QString());
+        harness.prompts().confirmAnswer = answer;
+        auto outcome = harness.open();
+        QTRY_VERIFY(harness.frame->isVisible());
+        QLineEdit *input = harness.field->lineEdit();
+        QCOMPARE(input->text(), editMode ? QStringLiteral("Postres") : QString());
+        input->setFocus();
+        input->end(false);
+        QTest::keyClicks(input, typed);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(input, Qt::Key_Backspace);
+
+        if (escape)
+            QTest::keyClick(input, Qt::Key_Escape);
+        else
+            QTest::mouseClick(harness.frame->closeButton(), Qt::LeftButton);
+
+        QCOMPARE(questionsOf(harness.prompts()),
+                 asked ? QList<QStringList>{kUnsavedQuestion} : QList<QStringList>{});
+        QCOMPARE(harness.isOpen(), !closes);
+        if (!closes) {
+            // Still usable: the next close with a yes leaves.
+            harness.prompts().confirmAnswer = true;
+            QTest::mouseClick(harness.frame->closeButton(), Qt::LeftButton);
+        }
+        QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
+        QCOMPARE(harness.saves, 0);
+        QTRY_VERIFY(!harness.window.findChild<CvModalOverlay *>());
+    }
+
+    // A press outside the card never closes it.
+    void pressOutsideKeepsItOpen()
+    {
+        Harness harness(false);
+        auto outcome = harness.open();
+        QTRY_VERIFY(harness.frame->isVisible());
+        CvModalOverlay *overlay = harness.window.findChild<CvModalOverlay *>();
+        QVERIFY(overlay);
+        QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(harness.isOpen());
+        QVERIFY(harness.prompts().questions.isEmpty());
+        QTest::mouseClick(harness.frame->closeButton(), Qt::LeftButton);
+        QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
+    }
+
+    // The delete button asks first; only a yes runs the delete, and only a delete that
+    // succeeded closes the dialog.
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("removes");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("refused") << false << true << 0 << false;
+        QTest::newRow("confirmed") << true << true << 1 << true;
+        QTest::newRow("confirmed, refused by the backend") << true << false << 1 << false;
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, answer);
+        QFETCH(bool, succeeds);
+        QFETCH(int, removes);
+        QFETCH(bool, closes);
+
+        Harness harness(true, QStringLiteral("Postres"));
+        harness.prompts().confirmAnswer = answer;
+        harness.removeSucceeds = succeeds;
+        auto outcome = harness.open();
+        QTRY_VERIFY(harness.frame->isVisible());
+        QVERIFY(harness.frame->deleteButton());
+        QCOMPARE(harness.frame->deleteButton()->shownText(),
+                 std::optional<QString>(QStringLiteral("Eliminar Categoría")));
+        QTest::mouseClick(harness.frame->deleteButton(), Qt::LeftButton);
+
+        QCOMPARE(questionsOf(harness.prompts()), QList<QStringList>{kDeleteQuestion});
+        QCOMPARE(harness.removes, removes);
+        QCOMPARE(harness.isOpen(), !closes);
+        if (!closes) {
+            QVERIFY(!harness.frame->isBusy());
+            QTest::mouseClick(harness.frame->closeButton(), Qt::LeftButton);
+        }
+        QCOMPARE(runSync(std::move(outcome)), closes ? Outcome::Deleted : Outcome::Closed);
+    }
+
+    // Two quick presses of the main button send one request; a refused save leaves the dialog
+    // open, and the next press sends again.
+    void busyMainButtonSendsOneRequest_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("created") << 201 << true;
+        QTest::newRow("refused") << 409 << false;
+    }
+    void busyMainButtonSendsOneRequest()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, closes);
+
+        Harness harness(false);
+        ScriptedReply reply;
+        reply.status = status;
+        reply.body = status == 201 ? QByteArray() : QByteArray(R"({"code":"23505","message":"duplicate"})");
+        reply.delayMs = 150;
+        harness.server.setDefaultReply(reply);
+        auto outcome = harness.open();
+        QTRY_VERIFY(harness.frame->isVisible());
+        QCOMPARE(harness.frame->title(), QStringLiteral("Crear Categoría"));
+        QVERIFY(!harness.frame->deleteButton());
+        QTest::keyClicks(harness.field->lineEdit(), "Bebidas");
+
+        CvButtonWidget *main = harness.frame->mainButton();
+        QTest::mouseClick(main, Qt::LeftButton);
+        QTest::mouseClick(main, Qt::LeftButton);
+        QVERIFY(main->isLoading());
+        // Neither the delete nor the close control may start while the save runs.
+        QTest::mouseClick(harness.frame->closeButton(), Qt::LeftButton);
+        QVERIFY(harness.prompts().questions.isEmpty());
+
+        if (closes) {
+            QCOMPARE(runSync(std::move(outcome)), Outcome::Saved);
+            QCOMPARE(harness.server.requests().size(), 1);
+            QCOMPARE(harness.saves, 1);
+            QTRY_VERIFY(!harness.window.findChild<CvModalOverlay *>());
+            return;
+        }
+        QTRY_VERIFY(!harness.frame->isBusy());
+        QCOMPARE(harness.server.requests().size(), 1);
+        QVERIFY(harness.isOpen());
+        QCOMPARE(harness.field->text(), QStringLiteral("Bebidas"));
+        QVERIFY(!main->isLoading());
+
+        QTest::mouseClick(main, Qt::LeftButton);
+        QTRY_VERIFY(!harness.frame->isBusy());
+        QCOMPARE(harness.server.requests().size(), 2);
+        QCOMPARE(harness.server.lastRequest().path(), QByteArray("/rest/v1/CATEGORIES"));
+        harness.prompts().confirmAnswer = true;
+        QTest::mouseClick(harness.frame->closeButton(), Qt::LeftButton);
+        QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
+    }
+
+    // A form that fails its validation sends nothing and stays open with the message shown.
+    void invalidFormSendsNothing()
+    {
+        Harness harness(false);
+        auto outcome = harness.open();
+        QTRY_VERIFY(harness.frame->isVisible());
+        QTest::mouseClick(harness.frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY(!harness.frame->isBusy());
+        QCOMPARE(harness.saves, 1);
+        QVERIFY(harness.server.requests().isEmpty());
+        QCOMPARE(harness.field->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QVERIFY(harness.isOpen());
+        QTest::mouseClick(harness.frame->closeButton(), Qt::LeftButton);
+        QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
+    }
+};
+
+VELMORA_TEST(TestRecordDialogFrame)
+#include "tst_record_dialog_frame.moc"

@@ -1,0 +1,212 @@
+// The paged list's view on a test session, its pages served by a loopback server: the spinner,
+// the placeholder, paging on scroll, the refresh button and a failed page.
+#include "backend/api_requests/api_calls/api_request.h"
+#include "corvane/corvane_icon_button.h"
+#include "session/cv_session.h"
+#include "support/loopback_server.h"
+#include "support/test_main.h"
+#include "support/test_session.h"
+#include "ui/shared/empty_list_widget.h"
+#include "ui/shared/paged_list_model.h"
+#include "ui/shared/paged_list_view.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using velmora::test::LoopbackServer;
+using velmora::test::RecordedRequest;
+using velmora::test::ScriptedReply;
+using velmora::test::TestSession;
+
+namespace {
+
+constexpr int kRowHeight = 60;
+
+// A table of `total` rows named by `prefix`, paged by the `Range` header.
+struct RowsBackend {
+    RowsBackend()
+    {
+        server.setHandler([this](const RecordedRequest &request) {
+            ScriptedReply reply;
+            reply.delayMs = delayMs;
+            if (failing) {
+                reply.status = 400;
+                reply.body = R"({"code":"P0001","message":"No tienes acceso a esta sucursal"})";
+                return reply;
+            }
+            const QRegularExpressionMatch range = QRegularExpression(QStringLiteral("^(\\d+)-(\\d+)$"))
+                                                      .match(QString::fromUtf8(request.header("Range")));
+            QByteArray body = "[";
+            for (int index = range.captured(1).toInt(); index <= range.captured(2).toInt() && index < total;
+                 ++index) {
+                if (body.size() > 1)
+                    body += ",";
+                body += R"({"name":")" + prefix.toUtf8() + QByteArray::number(index) + R"("})";
+            }
+            reply.body = body + "]";
+            return reply;
+        });
+        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+        model = std::make_unique<PagedListModel>(
+            [this](ApiPagingParams, PagedListModel::PageRange range) -> QCoro::Task<ApiCallResponse> {
+                ApiRequest request =
+                    restRequest(QStringLiteral("getRows"), ApiCallType::GET, QStringLiteral("/ROWS"));
+                request.range(QString::number(range.first), QString::number(range.last));
+                co_return co_await request.send(session->api());
+            });
+    }
+
+    // The view in a shown window, each row a label of its name.
+    PagedListView *show()
+    {
+        window.resize(420, 640);
+        auto *layout = new QVBoxLayout(&window);
+        PagedListView::Options options;
+        options.emptyTitle = QStringLiteral("No hay ordenes");
+        options.emptyText = QStringLiteral("No hay resultados con los filtros aplicados.");
+        view = new PagedListView(
+            *session, model.get(),
+            [](const QJsonObject &row, int) {
+                auto *label = new QLabel(row.value(QStringLiteral("name")).toString());
+                label->setFixedHeight(kRowHeight);
+                return label;
+            },
+            options, &window);
+        layout->addWidget(view);
+        window.show();
+        return view;
+    }
+
+    QStringList ranges() const
+    {
+        QStringList list;
+        for (const RecordedRequest &request : server.requests())
+            list << QString::fromUtf8(request.header("Range"));
+        return list;
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (int index = 0; index < view->shownRowCount(); ++index)
+            names << qobject_cast<QLabel *>(view->rowAt(index))->text();
+        return names;
+    }
+
+    LoopbackServer server;
+    TestSession session;
+    std::unique_ptr<PagedListModel> model;
+    QWidget window;
+    PagedListView *view = nullptr;
+    int total = 0;
+    int delayMs = 0;
+    QString prefix = QStringLiteral("fila ");
+    bool failing = false;
+};
+
+} // namespace
+
+class TestPagedListView final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Until the first page arrives a 50 by 50 spinner stands in for the list; then the rows,
+    // or the placeholder for a list without rows. A list too short to fill the view asks for
+    // the next page itself, and an empty page ends it.
+    void firstPage_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::newRow("no rows") << 0 << 0 << QStringList{"0-14"};
+        QTest::newRow("a short list") << 4 << 4 << QStringList{"0-14", "4-18"};
+        QTest::newRow("more than fits") << 40 << 15 << QStringList{"0-14"};
+    }
+    void firstPage()
+    {
+        QFETCH(int, total);
+        QFETCH(int, shown);
+        QFETCH(QStringList, ranges);
+        RowsBackend backend;
+        backend.total = total;
+        backend.delayMs = 100;
+        PagedListView *view = backend.show();
+
+        QTRY_VERIFY(backend.model->isLoading());
+        QVERIFY(view->showsFirstPageSpinner());
+        QCOMPARE(view->findChild<QWidget *>(QStringLiteral("firstPageSpinner"))->size(), QSize(50, 50));
+        QVERIFY(!view->showsPlaceholder());
+
+        QTRY_VERIFY(backend.model->hasAnswer() && !backend.model->isLoading() &&
+                    backend.server.requests().size() == ranges.size());
+        QTRY_COMPARE(view->shownRowCount(), shown);
+        QVERIFY(!view->showsFirstPageSpinner());
+        QCOMPARE(view->showsPlaceholder(), shown == 0);
+        if (shown == 0) {
+            auto *placeholder = view->findChild<EmptyListWidget *>();
+            QCOMPARE(placeholder->shownTitle(), QStringLiteral("No hay ordenes"));
+            QCOMPARE(placeholder->shownDescription(),
+                     QStringLiteral("No hay resultados con los filtros aplicados."));
+        }
+        QCOMPARE(backend.ranges(), ranges);
+    }
+
+    // Scrolling to the end of the rows asks for the next page and adds its rows after them.
+    void scrollingAsksForTheNextPage()
+    {
+        RowsBackend backend;
+        backend.total = 40;
+        PagedListView *view = backend.show();
+        QTRY_COMPARE(view->shownRowCount(), 15);
+        QCOMPARE(backend.ranges(), QStringList{"0-14"});
+
+        QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(view->shownRowCount(), 30);
+        QCOMPARE(backend.ranges(), (QStringList{"0-14", "15-29"}));
+        QCOMPARE(backend.shownNames().at(15), QStringLiteral("fila 15"));
+    }
+
+    // The refresh button starts again from the first page, showing the spinner until the new
+    // rows replace the old ones.
+    void refreshButtonStartsAgain()
+    {
+        RowsBackend backend;
+        backend.total = 40;
+        PagedListView *view = backend.show();
+        QTRY_COMPARE(view->shownRowCount(), 15);
+
+        backend.prefix = QStringLiteral("nueva ");
+        backend.delayMs = 100;
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+        QVERIFY(view->refreshButton()->isLoading());
+        QVERIFY(view->showsFirstPageSpinner());
+        QCOMPARE(view->shownRowCount(), 0);
+        QTRY_VERIFY(!view->refreshButton()->isLoading());
+        QCOMPARE(view->shownRowCount(), 15);
+        QCOMPARE(backend.shownNames().first(), QStringLiteral("nueva 0"));
+        QCOMPARE(backend.ranges(), (QStringList{"0-14", "0-14"}));
+    }
+
+    // A failed page shows the common error for its answer once and leaves the placeholder.
+    void failedPageShowsTheCommonError()
+    {
+        RowsBackend backend;
+        backend.failing = true;
+        PagedListView *view = backend.show();
+        QTRY_COMPARE(backend.session.prompts.errors.size(), 1);
+        QVERIFY(view->showsPlaceholder());
+        QCOMPARE(backend.server.requests().size(), 1);
+        QCOMPARE(backend.session.prompts.errors.first().title, QStringLiteral("Ha ocurrido un error"));
+        QCOMPARE(backend.session.prompts.errors.first().text,
+                 QStringLiteral("No tienes acceso a esta sucursal"));
+    }
+};
+
+VELMORA_TEST(TestPagedListView)
+#include "tst_paged_list_view.moc"
