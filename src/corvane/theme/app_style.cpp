@@ -554,9 +554,22 @@ QString styleSheet(const CorvaneTheme &theme)
                           "border: 2px solid transparent; border-radius: 24px;"));
     button(Button::onPhoto, keyboardFocus, QStringLiteral("border-color: white;"));
 
-    // Scroll areas show the surface they sit on.
+    // Scroll areas show the surface they sit on; their bars are thin handles in the line colour.
     rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"),
          QStringLiteral("background: transparent;"));
+    rule(QStringLiteral("QScrollBar:vertical"),
+         QStringLiteral("background: transparent; width: 10px; margin: 0; border: none;"));
+    rule(QStringLiteral("QScrollBar:horizontal"),
+         QStringLiteral("background: transparent; height: 10px; margin: 0; border: none;"));
+    rule(QStringLiteral("QScrollBar::handle"),
+         QStringLiteral("background: %1; border-radius: 3px; margin: 2px;").arg(line));
+    rule(QStringLiteral("QScrollBar::handle:hover"),
+         QStringLiteral("background: %1;").arg(rgba(theme.secondaryText())));
+    rule(QStringLiteral("QScrollBar::handle:vertical"), QStringLiteral("min-height: 24px;"));
+    rule(QStringLiteral("QScrollBar::handle:horizontal"), QStringLiteral("min-width: 24px;"));
+    rule(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line"),
+         QStringLiteral("width: 0; height: 0; border: none; background: none;"));
+    rule(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page"), QStringLiteral("background: none;"));
     // Calendars: the month bar in the primary colour, the days on the card's surface, the chosen
     // day filled with the primary colour and the days out of bounds in the secondary text.
     rule(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar"),

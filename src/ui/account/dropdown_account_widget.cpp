@@ -60,6 +60,7 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
     auto *body = new QWidget;
+    m_body = body;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(4);
@@ -151,6 +152,13 @@ void DropdownAccountWidget::addDivider(QVBoxLayout *column)
 void DropdownAccountWidget::openDialog(QWidget *content, bool dismissible)
 {
     startDetached(showShellDialog(this, content, dismissible));
+}
+
+QSize DropdownAccountWidget::sizeHint() const
+{
+    // As tall as the rows, up to the maximum height; taller content scrolls.
+    const QMargins frame = contentsMargins();
+    return {width(), m_body->sizeHint().height() + frame.top() + frame.bottom()};
 }
 
 QStringList DropdownAccountWidget::rowLabels() const

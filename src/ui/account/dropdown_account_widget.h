@@ -28,6 +28,7 @@ public:
     // The menu rows by their captions, in order (only those shown).
     QStringList rowLabels() const;
     MenuItemWidget *row(const QString &label) const;
+    QSize sizeHint() const override;
     // The answer of the last sign-out confirmation; none until one was closed.
     std::optional<bool> signOutAnswer() const { return m_signOutAnswer; }
 
@@ -47,6 +48,7 @@ private:
     void addDivider(QVBoxLayout *column);
     void openDialog(QWidget *content, bool dismissible = true);
 
+    QWidget *m_body = nullptr;
     QList<MenuItemWidget *> m_rows;
     QLabel *m_companyLine;
     QLabel *m_branchLine;
