@@ -67,6 +67,8 @@ DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes to the page's controls, and the page scrolls to the one it reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 80);
@@ -243,6 +245,7 @@ QWidget *DeveloperWidget::buildTabs()
     m_tabs->tabBar()->setExpanding(false);
     auto scrolling = [](QWidget *inner) {
         auto *area = new QScrollArea;
+        area->setFocusPolicy(Qt::NoFocus);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidget(inner);

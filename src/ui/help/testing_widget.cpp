@@ -37,6 +37,8 @@ TestingWidget::TestingWidget(CvSession &session, QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The mock ticket holds no control; Tab does not stop at it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *ticket = new QWidget;
     auto *column = new QVBoxLayout(ticket);
     column->setSpacing(4);
