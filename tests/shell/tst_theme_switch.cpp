@@ -1,12 +1,14 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
+#include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
 #include "pages/home/home_widget.h"
 #include "pages/placeholder_page.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/alert_dialogs/confirmation_dialog_widget.h"
+#include "ui/help/about_us_widget.h"
 #include "ui/help/shortcuts_widget.h"
 #include "ui/navigation/side_nav_widget.h"
 #include "ui/navigation/top_header_widget.h"
@@ -30,16 +32,17 @@ enum class Sample {
     shortcuts,
     warningCard,
     comment,
-    placeholder
+    placeholder,
+    paintedButton
 };
 
 // What a sample view shows that the theme decides: the colour of its surface at a point where
-// nothing is drawn over it, and the colour of one of its texts.
+// nothing is drawn over it, and the colour of one of its texts (a label, or a painted control).
 struct Probe {
     QPointer<QWidget> surface;
     QPoint point;
     ThemeColor background;
-    QPointer<QLabel> text;
+    QPointer<QWidget> text;
     ThemeColor textColor;
 };
 
@@ -91,6 +94,7 @@ private slots:
         QTest::newRow("warning card") << Sample::warningCard;
         QTest::newRow("comment") << Sample::comment;
         QTest::newRow("placeholder page") << Sample::placeholder;
+        QTest::newRow("painted button") << Sample::paintedButton;
     }
     void viewsFollowTheThemeWithoutRebuilding()
     {
@@ -171,6 +175,14 @@ private slots:
                      labelWithText(page, QStringLiteral("Próximamente.")), &CorvaneTheme::secondaryText};
             break;
         }
+        case Sample::paintedButton: {
+            auto *card = new AboutUsWidget(*fixture.session);
+            view.reset(card);
+            auto *button = card->findChild<CvButtonWidget *>();
+            probe = {button, QPoint(40, 4), &CorvaneTheme::secondaryBackground, button,
+                     &CorvaneTheme::primaryText};
+            break;
+        }
         }
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -186,7 +198,8 @@ private slots:
             const QByteArray where = QByteArray(mode == ThemeMode::Dark ? "dark" : "light");
             QCOMPARE(colorAt(probe.surface, probe.point), (theme.*probe.background)());
             const QColor text = (theme.*probe.textColor)();
-            QCOMPARE(probe.text->palette().color(QPalette::WindowText), text);
+            if (qobject_cast<QLabel *>(probe.text))
+                QCOMPARE(probe.text->palette().color(QPalette::WindowText), text);
             // The text is drawn in that colour: some pixel of it comes close.
             QVERIFY2(nearest(probe.text->grab().toImage(), text) <= 30, where.constData());
         }
