@@ -27,3 +27,8 @@ QString NoticeCard::message() const
 {
     return m_text->text();
 }
+
+void NoticeCard::setMessage(const QString &message)
+{
+    m_text->setText(message.isEmpty() ? QStringLiteral("N/A") : message);
+}

@@ -13,6 +13,8 @@ class NoticeCard : public QFrame
 
 public:
     QString message() const;
+    // Shows another message ("N/A" when empty).
+    void setMessage(const QString &message);
 
 protected:
     enum class Kind { Warning, Info };
