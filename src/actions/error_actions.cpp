@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 
 #include <cmath>
@@ -49,6 +51,32 @@ QCoro::Task<> showErrorDialog(QWidget *context, QString title, QString text)
     request.title = std::move(title);
     request.description = std::move(text);
     co_await DialogHost::current().showError(context, std::move(request));
+}
+
+// Files the report, then tells the view, unless the view it was given has gone meanwhile.
+QCoro::Task<> reportCriticalError(QPointer<QWidget> view, bool hadView, QString error, bool confirmation,
+                                  std::optional<QString> userMessage)
+{
+    const QString message = userMessage.value_or(QString());
+    const QString title = message.isEmpty() ? QStringLiteral("Error inesperado") : message;
+    // The tracker's description is kept on one line and free of double quotes.
+    QString description = error;
+    description.replace(u'"', u'\'').replace(u'\n', u'\'');
+
+    PostInternalErrorCall::Args args;
+    args.title = title;
+    args.message = description;
+    args.userId = ActionContext::currentUserUid();
+    args.userRoleId = ActionContext::currentUserRoleId();
+    args.environment = QString::fromLatin1(kReportEnvironment);
+    const ApiCallResponse response = co_await ClickUpGroup::postInternalErrorCall.call(args);
+    if (hadView && !view)
+        co_return;
+
+    if (!response.succeeded())
+        co_await showErrorDialog(view.data(), kFatalTitle, kFatalText);
+    else if (confirmation)
+        co_await showErrorDialog(view.data(), kCriticalTitle, message + kCriticalSuffix);
 }
 
 } // namespace
@@ -116,36 +144,23 @@ ApiErrorVerdict apiErrorVerdict(const QJsonValue &body, const QString &statusTex
 
 QCoro::Task<> checkApiError(QWidget *context, QJsonValue body, QString statusText)
 {
+    const QPointer<QWidget> view(context);
     const ApiErrorVerdict verdict = apiErrorVerdict(body, statusText);
     co_await showErrorDialog(context, verdict.title, verdict.text);
+    // The view may have gone while its dialog was open; the report is still filed.
     if (verdict.report)
-        co_await criticalError(context,
-                               QStringLiteral("Status code: ") + statusText + QStringLiteral(" - JSON: ") +
-                                   jsonBodyText(body),
-                               false);
+        co_await reportCriticalError(view, context != nullptr,
+                                     QStringLiteral("Status code: ") + statusText +
+                                         QStringLiteral(" - JSON: ") + jsonBodyText(body),
+                                     false, std::nullopt);
 }
 
 QCoro::Task<> criticalError(QWidget *context, QString error, bool confirmation,
                             std::optional<QString> userMessage)
 {
-    const QString message = userMessage.value_or(QString());
-    const QString title = message.isEmpty() ? QStringLiteral("Error inesperado") : message;
-    // The tracker's description is kept on one line and free of double quotes.
-    QString description = error;
-    description.replace(u'"', u'\'').replace(u'\n', u'\'');
-
-    PostInternalErrorCall::Args args;
-    args.title = title;
-    args.message = description;
-    args.userId = ActionContext::currentUserUid();
-    args.userRoleId = ActionContext::currentUserRoleId();
-    args.environment = QString::fromLatin1(kReportEnvironment);
-    const ApiCallResponse response = co_await ClickUpGroup::postInternalErrorCall.call(args);
-
-    if (!response.succeeded())
-        co_await showErrorDialog(context, kFatalTitle, kFatalText);
-    else if (confirmation)
-        co_await showErrorDialog(context, kCriticalTitle, message + kCriticalSuffix);
+    const QPointer<QWidget> view(context);
+    co_await reportCriticalError(view, context != nullptr, std::move(error), confirmation,
+                                 std::move(userMessage));
 }
 
 QCoro::Task<> clickUpLog(QWidget *context, QString title, ClickUpLogArgs args)
@@ -156,9 +171,11 @@ QCoro::Task<> clickUpLog(QWidget *context, QString title, ClickUpLogArgs args)
     call.userId = std::move(args.userID);
     call.userRoleId = std::move(args.userRoleID);
     call.environment = QString::fromLatin1(kReportEnvironment);
+    const QPointer<QWidget> view(context);
     const ApiCallResponse response = co_await ClickUpGroup::postLogCall.call(call);
-    if (!response.succeeded())
-        co_await checkApiError(context, response);
+    // A view that went away meanwhile is told nothing.
+    if (!response.succeeded() && (!context || view))
+        co_await checkApiError(view.data(), response);
 }
 
 QCoro::Task<> toastNotification(QWidget *context, QString message)
