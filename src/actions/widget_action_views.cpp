@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "corvane/cv_modal_overlay.h"
+#include "corvane/theme/corvane_theme.h"
 #include "ui/access_blocked_widget.h"
 #include "ui/initial_config_widget.h"
 
@@ -10,10 +11,10 @@
 QCoro::Task<> WidgetActionViews::showAccessBlocked(QWidget *parent, QString newVersion)
 {
     auto *view = new AccessBlockedWidget(true, newVersion);
-    // The view covers the whole window, so the page behind it cannot be seen or reached.
-    if (parent)
-        view->setMinimumSize(parent->window()->size());
     auto *overlay = new CvModalOverlay(parent, view, CvModalOverlay::Placement::Centered, false);
+    // An opaque barrier over the whole window, however it grows: the page behind it can be
+    // neither seen nor reached.
+    overlay->setBarrierColor(CorvaneTheme::of(parent).secondaryBackground());
     co_await CvModalOverlay::openAndWait(overlay);
 }
 

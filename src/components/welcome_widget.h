@@ -24,6 +24,9 @@ public:
     // caller does not wait for it.
     static void openIfWanted(QWidget *context);
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 signals:
     void closeRequested();
 
@@ -33,6 +36,7 @@ protected:
 private:
     void loadPicture();
 
+    QWidget *m_content;
     QLabel *m_picture;
     QNetworkAccessManager *m_network = nullptr;
 };

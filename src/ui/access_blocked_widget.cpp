@@ -18,20 +18,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-}
-
 AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersion, QWidget *parent)
     : QWidget(parent), m_newUpdate(newUpdate), m_newVersion(newVersion)
 {
     setObjectName(QStringLiteral("AccessBlockedWidget"));
-    const QColor background = CorvaneTheme::of(this).secondaryBackground();
     const QColor primaryText = CorvaneTheme::of(this).primaryText();
     const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, background);
-    setPalette(pal);
+    // As wide as the window, so that the card stays centred over the barrier that hides the
+    // page; only the card itself is drawn.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
@@ -48,7 +43,12 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     shadow->setOffset(0, 4);
     shadow->setColor(QColor(0, 0, 0, 60));
     card->setGraphicsEffect(shadow);
-    outer->addWidget(card, 0, Qt::AlignCenter);
+    // As wide as the room allows up to its maximum, and centred across in what is left.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card, 1000);
+    centred->addStretch(1);
+    outer->addLayout(centred);
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
