@@ -8,6 +8,8 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "ui/help/help_center_widget.h"
+#include "ui/help/shell_dialogs.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -116,9 +118,9 @@ AccessBlockedWidget::AccessBlockedWidget(bool newUpdate, const QString &newVersi
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"),
         CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
-        []() -> QCoro::Task<> {
-            launchURL(AppSettings::current().value(QStringLiteral("manualUrl")));
-            co_return;
+        [this]() -> QCoro::Task<> {
+            // The help centre opens above this page, which stays beneath it.
+            co_await showShellDialog(this, new HelpCenterWidget);
         },
         helpLook, card);
     help->setObjectName(QStringLiteral("helpButton"));

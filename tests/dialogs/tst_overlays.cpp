@@ -222,6 +222,16 @@ private slots:
         QCOMPARE(card->width(), AccessBlockedWidget::maximumCardWidth);
         QVERIFY(qAbs(card->mapTo(host.get(), QPoint(0, 0)).x() - (1600 - card->width()) / 2) <= 1);
 
+        // Its help opens the help centre above it; closing that returns to the page.
+        QTest::mouseClick(overlay->content()->findChild<CvButtonWidget *>(QStringLiteral("helpButton")),
+                          Qt::LeftButton);
+        CvModalOverlay *help = waitForOverlay<HelpCenterWidget>(host.get());
+        QVERIFY(help);
+        QCOMPARE(help->placement(), CvModalOverlay::Placement::Centered);
+        QTest::mouseClick(help->content()->findChild<QWidget *>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!host->findChild<HelpCenterWidget *>());
+        QVERIFY(overlay->isVisible());
         QVERIFY(!shown.isReady());
         // Nothing closes it; it goes with its window.
         host.reset();

@@ -1,12 +1,15 @@
 // The signed-out pages and the dialogs around the sign-in, each on its own.
 #include "components/welcome_widget.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/router/page_transition.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/login_widget.h"
 #include "pages/onboarding/onboarding_widget.h"
 #include "signin_fixture.h"
 #include "support/test_main.h"
 #include "ui/access_blocked_widget.h"
+#include "ui/help/help_center_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +129,49 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.findChild<QWidget *>(QStringLiteral("signedOutPhoto"))->isVisible(), shown);
+    }
+
+    // "¿Necesitas ayuda?" opens the help centre in a bottom sheet that cannot be dragged away.
+    void helpOpensInASheet()
+    {
+        LoginWidget page;
+        page.resize(900, 700);
+        page.show();
+        QTest::mouseClick(page.findChild<CvButtonWidget *>(QStringLiteral("helpButton")), Qt::LeftButton);
+        CvModalOverlay *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            sheet = page.findChild<CvModalOverlay *>();
+            return sheet && sheet->isVisible();
+        }));
+        QVERIFY(qobject_cast<HelpCenterWidget *>(sheet->content()));
+        QCOMPARE(sheet->placement(), CvModalOverlay::Placement::BottomSheet);
+        QVERIFY(!sheet->isDraggable());
+        QCOMPARE(sheet->content()->geometry().bottom(), page.rect().bottom());
+
+        QTest::mouseClick(sheet->content()->findChild<QWidget *>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !page.findChild<CvModalOverlay *>(); }));
+        QVERIFY(page.isVisible());
+    }
+
+    // The registration page slides in from the left over 300 ms.
+    void registrationSlidesInFromTheLeft()
+    {
+        TempDir folder;
+        AppSession session(folder.path());
+        session.router()->go(QStringLiteral("/login"));
+        LoginWidget *page = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            page = qobject_cast<LoginWidget *>(session.router()->currentPage());
+            return page && page->isVisible();
+        }));
+        QTest::mouseClick(page->findChild<QLabel *>(QStringLiteral("registerLink")), Qt::LeftButton);
+        QCOMPARE(session.router()->currentRouteName(), QStringLiteral("Register"));
+        auto *slide = session.router()->findChild<PageTransition *>();
+        QVERIFY(slide);
+        QCOMPARE(slide->type(), TransitionType::LeftToRight);
+        QCOMPARE(slide->direction(), PageTransition::Direction::Enter);
+        QCOMPARE(slide->duration(), std::chrono::milliseconds(300));
     }
 
     // Whichever way the slide changes, the main button and "Omitir" follow it.

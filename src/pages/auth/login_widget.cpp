@@ -12,12 +12,14 @@
 #include "backend/schema/structs/login_struct.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/nav/transition_info.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/corvane_theme.h"
-#include "corvane/ui_util/corvane_ui_util.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
 #include "ui/alert_dialogs/dialog_host.h"
+#include "ui/help/help_center_widget.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -199,11 +201,7 @@ LoginWidget::LoginWidget(std::optional<QString> email, QWidget *parent)
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"),
         CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, secondaryText),
-        [this]() -> QCoro::Task<> {
-            openHelp();
-            co_return;
-        },
-        helpLook, form);
+        [this]() -> QCoro::Task<> { return openHelp(); }, helpLook, form);
     help->setObjectName(QStringLiteral("helpButton"));
     inner->addWidget(help);
 
@@ -339,13 +337,22 @@ QCoro::Task<> LoginWidget::signIn()
 
 void LoginWidget::openRegister()
 {
+    // The registration page slides in from the left.
+    const TransitionInfo slide{TransitionType::LeftToRight, kAuthPageSlideDuration};
     if (auto *router = CvRouter::of(this))
-        router->pushNamed(QStringLiteral("Register"));
+        router->pushNamed(QStringLiteral("Register"), {},
+                          {{QLatin1String(kTransitionInfoKey), QVariant::fromValue(slide)}});
 }
 
-void LoginWidget::openHelp()
+QCoro::Task<> LoginWidget::openHelp()
 {
-    launchURL(AppSettings::current().value(QStringLiteral("manualUrl")));
+    QPointer<LoginWidget> self(this);
+    // A sheet that only its close button, Escape or a press beside it closes: no dragging.
+    auto *sheet = new CvModalOverlay(this, new HelpCenterWidget, CvModalOverlay::Placement::BottomSheet);
+    sheet->setDraggable(false);
+    co_await CvModalOverlay::openAndWait(sheet);
+    if (self)
+        self->refresh();
 }
 
 bool LoginWidget::eventFilter(QObject *watched, QEvent *event)

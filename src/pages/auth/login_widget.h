@@ -41,7 +41,8 @@ protected:
 private:
     void refresh();
     void openRegister();
-    void openHelp();
+    // The help centre in a bottom sheet; the page redraws once it closes.
+    QCoro::Task<> openHelp();
 
     std::optional<QString> m_email;
     LoginModel *m_model;
