@@ -1,4 +1,6 @@
 #include "app_startup.h"
+#include "corvane/controls/corvane_web_view.h"
+#include "corvane/controls/cv_web_engine.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
@@ -9,6 +11,7 @@
 #include "support/test_main.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSettings>
@@ -67,6 +70,30 @@ private slots:
         QCOMPARE(CvDevEnvironmentValues::instance().supabaseBaseURL(), QString());
         QCOMPARE(CvDevEnvironmentValues::instance().supabaseApiKey(), QString());
         QVERIFY(window->router()->isShowingSplash());
+    }
+
+    // The browser engine is not loaded to bring the window up; it comes with the first web page.
+    void browserEngineWaitsForTheFirstWebPage()
+    {
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        AppStateNotifier notifier;
+        AppStartup::Options options;
+        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.preferences = &preferences;
+        options.app.notifier = &notifier;
+        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup startup(std::move(options));
+        MyApp *window = velmora::test::runSync(startup.run());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(!CvWebEngine::isLoaded());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libQt6WebEngineCore"));
+
+        CorvaneWebView page(QStringLiteral("about:blank"), 200, window);
+        QVERIFY(CvWebEngine::isLoaded());
+        QVERIFY(page.webView()->inherits("QWebEngineView"));
     }
 
     void toolkitSpeaksSpanish()
