@@ -10,7 +10,14 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
+
+// The window's subscription to the sign-in state, kept until the stores have been restored.
+struct AppStartup::HeldSubscription {
+    QPointer<QObject> context;
+    MyApp::SignInListener listener;
+};
 
 AppStartup::AppStartup(Options options) : m_options(std::move(options)) {}
 
@@ -54,13 +61,26 @@ QCoro::Task<MyApp *> AppStartup::run()
 
     CorvaneTheme::initialize(m_options.preferences);
 
+    // The window comes up on its splash while the sign-in state and the application state are
+    // restored: reading them waits on the system keychain, which may take its time. The router
+    // hears of the sign-in state only after both restores, so the splash stays until then and
+    // no page is built on a state that is not there yet.
+    auto held = std::make_shared<HeldSubscription>();
+    MyApp::Options app = m_options.app;
+    app.subscribeToSignInState = [held](QObject *context, const MyApp::SignInListener &listener) {
+        held->context = context;
+        held->listener = listener;
+    };
+    m_window = std::make_unique<MyApp>(app);
+    m_window->resize(1280, 800);
+    m_window->show();
+
     if (m_options.restoreSignInState)
         co_await m_options.restoreSignInState();
     if (m_options.restoreApplicationState)
         co_await m_options.restoreApplicationState();
 
-    m_window = std::make_unique<MyApp>(m_options.app);
-    m_window->resize(1280, 800);
-    m_window->show();
+    if (held->context && held->listener && m_options.app.subscribeToSignInState)
+        m_options.app.subscribeToSignInState(held->context, held->listener);
     co_return m_window.get();
 }

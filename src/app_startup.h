@@ -12,7 +12,9 @@ class QSettings;
 
 // Brings the process up in its fixed order, each step finished before the next: the
 // toolkit (fonts, Spanish texts), the environment values, the backend client holder, the
-// theme's preferences, the sign-in state, the persisted application state; then the window.
+// theme's preferences, the sign-in state, the persisted application state; then the window
+// follows the sign-in state. The window itself shows its splash from before the two restores,
+// which wait on the system keychain.
 class AppStartup final
 {
 public:
@@ -39,6 +41,8 @@ public:
     MyApp *window() const { return m_window.get(); }
 
 private:
+    struct HeldSubscription;
+
     Options m_options;
     std::unique_ptr<MyApp> m_window;
 };

@@ -17,6 +17,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoroSignal>
 
 namespace {
 MyApp::SignInSubscription signedOutAtOnce()
@@ -94,6 +97,52 @@ private slots:
         CorvaneWebView page(QStringLiteral("about:blank"), 200, window);
         QVERIFY(CvWebEngine::isLoaded());
         QVERIFY(page.webView()->inherits("QWebEngineView"));
+    }
+
+    // The window shows its splash while the stores are restored; the router hears of the
+    // sign-in state only once both are, in their order.
+    void windowShowsWhileTheStoresAreRestored()
+    {
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        AppStateNotifier notifier;
+        QTimer signInRead;
+        signInRead.setSingleShot(true);
+        QTimer stateRead;
+        stateRead.setSingleShot(true);
+        QStringList steps;
+        AppStartup::Options options;
+        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.preferences = &preferences;
+        options.app.notifier = &notifier;
+        options.app.subscribeToSignInState = [&steps](QObject *, const MyApp::SignInListener &listener) {
+            steps << QStringLiteral("subscribed");
+            listener(NotifiedAuthUser{});
+        };
+        options.restoreSignInState = [&signInRead, &steps]() -> QCoro::Task<> {
+            co_await qCoro(&signInRead, &QTimer::timeout);
+            steps << QStringLiteral("sign-in");
+        };
+        options.restoreApplicationState = [&stateRead, &steps]() -> QCoro::Task<> {
+            co_await qCoro(&stateRead, &QTimer::timeout);
+            steps << QStringLiteral("state");
+        };
+        AppStartup startup(std::move(options));
+        auto running = startup.run();
+
+        QTRY_VERIFY(startup.window());
+        QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        QVERIFY(startup.window()->router()->isShowingSplash());
+        QVERIFY(!notifier.authUser());
+
+        signInRead.start(0);
+        QTRY_COMPARE(steps, QStringList{QStringLiteral("sign-in")});
+        QVERIFY(!notifier.authUser());
+        stateRead.start(0);
+        QCOMPARE(velmora::test::runSync(std::move(running)), startup.window());
+        QCOMPARE(steps, (QStringList{QStringLiteral("sign-in"), QStringLiteral("state"),
+                                     QStringLiteral("subscribed")}));
+        QVERIFY(notifier.authUser().has_value());
     }
 
     void toolkitSpeaksSpanish()
