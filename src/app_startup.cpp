@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "backend/supabase/supa_corvane.h"
+#include "corvane/router/splash_widget.h"
 #include "corvane/theme/app_fonts.h"
 #include "corvane/theme/theme_typography.h"
 #include "corvane/util/asset_paths.h"
@@ -49,6 +50,8 @@ void AppStartup::prepareToolkit()
 
 QCoro::Task<MyApp *> AppStartup::run()
 {
+    // The splash's logo is read on a worker thread while the toolkit is prepared.
+    SplashWidget::preloadImage();
     prepareToolkit();
 
     auto &environment = CvDevEnvironmentValues::instance();

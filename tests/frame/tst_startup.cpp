@@ -3,6 +3,7 @@
 #include "corvane/controls/cv_web_engine.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
+#include "corvane/router/splash_widget.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/util/asset_paths.h"
 #include "environment_values.h"
@@ -120,10 +121,12 @@ private slots:
             listener(NotifiedAuthUser{});
         };
         options.restoreSignInState = [&signInRead, &steps]() -> QCoro::Task<> {
+            steps << QStringLiteral("reading sign-in");
             co_await qCoro(&signInRead, &QTimer::timeout);
             steps << QStringLiteral("sign-in");
         };
         options.restoreApplicationState = [&stateRead, &steps]() -> QCoro::Task<> {
+            steps << QStringLiteral("reading state");
             co_await qCoro(&stateRead, &QTimer::timeout);
             steps << QStringLiteral("state");
         };
@@ -134,13 +137,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
         QVERIFY(startup.window()->router()->isShowingSplash());
         QVERIFY(!notifier.authUser());
+        // The logo, read on a worker thread, is drawn at its width in a window of this size.
+        auto *splash = startup.window()->findChild<SplashWidget *>();
+        QVERIFY(splash);
+        QTRY_COMPARE(splash->shownLogo().width(), 750);
 
+        QTRY_COMPARE(steps, QStringList{QStringLiteral("reading sign-in")});
         signInRead.start(0);
-        QTRY_COMPARE(steps, QStringList{QStringLiteral("sign-in")});
+        QTRY_COMPARE(steps.size(), 3);
+        QCOMPARE(steps.last(), QStringLiteral("reading state"));
         QVERIFY(!notifier.authUser());
         stateRead.start(0);
         QCOMPARE(velmora::test::runSync(std::move(running)), startup.window());
-        QCOMPARE(steps, (QStringList{QStringLiteral("sign-in"), QStringLiteral("state"),
+        QCOMPARE(steps, (QStringList{QStringLiteral("reading sign-in"), QStringLiteral("sign-in"),
+                                     QStringLiteral("reading state"), QStringLiteral("state"),
                                      QStringLiteral("subscribed")}));
         QVERIFY(notifier.authUser().has_value());
     }
