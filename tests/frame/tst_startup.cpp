@@ -198,16 +198,16 @@ private slots:
         QVERIFY(router->isShowingSplash());
         QCOMPARE(router->currentPage(), nullptr);
 
-        QTest::qWait(900);
-        if (clock.elapsed() < 1000)
-            QVERIFY(router->isShowingSplash());
-
+        // A late state is published from a timer; the splash must still be up then.
+        bool splashWhenPublished = true;
         if (publishAfterMs > 0) {
-            QTest::qWait(publishAfterMs - int(clock.elapsed()));
-            QVERIFY(router->isShowingSplash());
-            publish(NotifiedAuthUser{});
+            QTimer::singleShot(publishAfterMs, &window, [&] {
+                splashWhenPublished = router->isShowingSplash();
+                publish(NotifiedAuthUser{});
+            });
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!router->isShowingSplash(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!router->isShowingSplash(), 3000);
+        QVERIFY(splashWhenPublished);
         QVERIFY(clock.elapsed() >= qMax(1000, publishAfterMs));
         QCOMPARE(QString::fromLatin1(router->currentPage()->metaObject()->className()),
                  QStringLiteral("OnboardingWidget"));

@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 
 #include "corvane/nav/app_state_notifier.h"
@@ -116,7 +117,7 @@ private slots:
         router->push(QStringLiteral("/orders"));
         // Let the pages record their navigation entry after their first frame, as they do long
         // before anyone opens the menu.
-        QTest::qWait(20);
+        velmora::test::settle();
         fixture.state.setAppValues(values);
         const int depthBefore = router->depth();
         QVERIFY(depthBefore >= 2);

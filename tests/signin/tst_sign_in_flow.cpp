@@ -3,6 +3,7 @@
 #include "corvane/cv_button_widget.h"
 #include "pages/auth/login_widget.h"
 #include "signin_fixture.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/initial_config_widget.h"
 
@@ -39,12 +40,12 @@ LoginWidget *openLogin(AppSession &session)
     LoginWidget *page = nullptr;
     const bool shown = QTest::qWaitFor(
         [&] {
-            page = qobject_cast<LoginWidget *>(session.router()->currentPage());
-            return page != nullptr;
+            return !session.router()->isShowingSplash() &&
+                   qobject_cast<LoginWidget *>(session.router()->currentPage()) != nullptr;
         },
         kWait);
-    // The start-up splash may still be settling; take the page that stays.
-    QTest::qWait(300);
+    // Redirects the splash's end still has queued may replace the page; take the one that stays.
+    velmora::test::settle();
     page = qobject_cast<LoginWidget *>(session.router()->currentPage());
     return shown ? page : nullptr;
 }
@@ -197,7 +198,7 @@ private slots:
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
             QCOMPARE(current.userRole().userRoleId(), QStringLiteral("e0000000-0000-4000-8000-000000000005"));
-            QTest::qWait(500); // the queued writes reach the store
+            runSync(session.store->whenIdle()); // the queued writes reach the store
         }
 
         // A new start on the same store is signed in, on the home page, with the same choice.

@@ -250,7 +250,7 @@ private slots:
             }));
             QTest::mouseClick(card->findChild<CvButtonWidget *>(button), Qt::LeftButton);
             QVERIFY(QTest::qWaitFor([&] { return !host.findChild<WelcomeWidget *>(); }));
-            QTest::qWait(300); // the queued write reaches the store
+            runSync(store.whenIdle()); // the queued write reaches the store
             ActionContext::setAppState(nullptr);
         }
         SecureStore store(folder.path(), SecureStore::KeySource::KeyFile);
