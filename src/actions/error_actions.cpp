@@ -13,8 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 
 #include <cmath>
 
