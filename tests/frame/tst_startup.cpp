@@ -22,6 +22,19 @@
 
 #include <QCoroSignal>
 
+// A step of a restore that goes on when the test opens it. (QTimer::timeout carries a private
+// argument that an awaited signal would bind to null.)
+class Gate final : public QObject
+{
+    Q_OBJECT
+
+public:
+    void open() { emit opened(); }
+
+signals:
+    void opened();
+};
+
 namespace {
 MyApp::SignInSubscription signedOutAtOnce()
 {
@@ -107,10 +120,8 @@ private slots:
         velmora::test::TempDir dir;
         QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
         AppStateNotifier notifier;
-        QTimer signInRead;
-        signInRead.setSingleShot(true);
-        QTimer stateRead;
-        stateRead.setSingleShot(true);
+        Gate signInRead;
+        Gate stateRead;
         QStringList steps;
         AppStartup::Options options;
         options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
@@ -122,12 +133,12 @@ private slots:
         };
         options.restoreSignInState = [&signInRead, &steps]() -> QCoro::Task<> {
             steps << QStringLiteral("reading sign-in");
-            co_await qCoro(&signInRead, &QTimer::timeout);
+            co_await qCoro(&signInRead, &Gate::opened);
             steps << QStringLiteral("sign-in");
         };
         options.restoreApplicationState = [&stateRead, &steps]() -> QCoro::Task<> {
             steps << QStringLiteral("reading state");
-            co_await qCoro(&stateRead, &QTimer::timeout);
+            co_await qCoro(&stateRead, &Gate::opened);
             steps << QStringLiteral("state");
         };
         AppStartup startup(std::move(options));
@@ -143,11 +154,11 @@ private slots:
         QTRY_COMPARE(splash->shownLogo().width(), 750);
 
         QTRY_COMPARE(steps, QStringList{QStringLiteral("reading sign-in")});
-        signInRead.start(0);
+        signInRead.open();
         QTRY_COMPARE(steps.size(), 3);
         QCOMPARE(steps.last(), QStringLiteral("reading state"));
         QVERIFY(!notifier.authUser());
-        stateRead.start(0);
+        stateRead.open();
         QCOMPARE(velmora::test::runSync(std::move(running)), startup.window());
         QCOMPARE(steps, (QStringList{QStringLiteral("reading sign-in"), QStringLiteral("sign-in"),
                                      QStringLiteral("reading state"), QStringLiteral("state"),
