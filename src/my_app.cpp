@@ -24,14 +24,8 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
     m_router = createRouter(session, this);
     setCentralWidget(m_router);
 
-    if (!options.subscribeToSignInState) {
-        CustomAuthManager *auth = &session.auth();
-        options.subscribeToSignInState = [auth](QObject *context, const SignInListener &listener) {
-            auth->subject().subscribe(context, [listener](const VelmoraAuthUser &user) {
-                listener(NotifiedAuthUser{user.loggedIn(), user.uid().value_or(QString())});
-            });
-        };
-    }
+    if (!options.subscribeToSignInState)
+        options.subscribeToSignInState = sessionSignInState(session);
     QPointer<AppStateNotifier> notifier(&m_notifier);
     options.subscribeToSignInState(this, [notifier](const NotifiedAuthUser &user) {
         if (notifier)
@@ -51,6 +45,16 @@ MyApp::~MyApp()
 {
     // The session outlives the window; its questions have nowhere to go once it is gone.
     m_session.setPrompts(nullptr);
+}
+
+MyApp::SignInSubscription MyApp::sessionSignInState(CvSession &session)
+{
+    CustomAuthManager *auth = &session.auth();
+    return [auth](QObject *context, const SignInListener &listener) {
+        auth->subject().subscribe(context, [listener](const VelmoraAuthUser &user) {
+            listener(NotifiedAuthUser{user.loggedIn(), user.uid().value_or(QString())});
+        });
+    };
 }
 
 MyApp *MyApp::of(const QWidget *context)

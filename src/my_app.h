@@ -39,6 +39,9 @@ public:
     MyApp(CvSession &session, Options options, QWidget *parent = nullptr);
     ~MyApp() override;
 
+    // The subscription to the session's own sign-in state.
+    static SignInSubscription sessionSignInState(CvSession &session);
+
     // The window that holds the given view.
     static MyApp *of(const QWidget *context);
 

@@ -37,7 +37,7 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     outer->addWidget(scroll);
-    auto *content = new QWidget;
+    auto *content = m_content = new QWidget;
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -139,6 +139,18 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
     column->addWidget(never);
 
     loadPicture();
+}
+
+bool WelcomeWidget::hasHeightForWidth() const
+{
+    return true;
+}
+
+int WelcomeWidget::heightForWidth(int width) const
+{
+    // As tall as the content at that width; the dialog scrolls it when the window is lower.
+    const int height = m_content->heightForWidth(width);
+    return height >= 0 ? height : m_content->sizeHint().height();
 }
 
 void WelcomeWidget::showEvent(QShowEvent *event)

@@ -8,6 +8,8 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
+#include "ui/help/help_center_widget.h"
+#include "ui/help/shell_dialogs.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -18,21 +20,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-}
-
 AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion,
                                          QWidget *parent)
     : QWidget(parent), m_session(session), m_newUpdate(newUpdate), m_newVersion(newVersion)
 {
     setObjectName(QStringLiteral("AccessBlockedWidget"));
-    const QColor background = CorvaneTheme::of(this).secondaryBackground();
     const QColor primaryText = CorvaneTheme::of(this).primaryText();
     const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, background);
-    setPalette(pal);
+    // As wide as the window, so that the card stays centred over the barrier that hides the
+    // page; only the card itself is drawn.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
@@ -49,7 +46,12 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     shadow->setOffset(0, 4);
     shadow->setColor(QColor(0, 0, 0, 60));
     card->setGraphicsEffect(shadow);
-    outer->addWidget(card, 0, Qt::AlignCenter);
+    // As wide as the room allows up to its maximum, and centred across in what is left.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card, 1000);
+    centred->addStretch(1);
+    outer->addLayout(centred);
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
@@ -117,9 +119,9 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"),
         CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
-        [manual = m_session.settings().value(QStringLiteral("manualUrl"))]() -> QCoro::Task<> {
-            launchURL(manual);
-            co_return;
+        [this]() -> QCoro::Task<> {
+            // The help centre opens above this page, which stays beneath it.
+            return showShellDialog(this, new HelpCenterWidget(m_session));
         },
         helpLook, card);
     help->setObjectName(QStringLiteral("helpButton"));

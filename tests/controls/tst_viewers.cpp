@@ -26,11 +26,12 @@ private slots:
         CorvaneWebView view(address, 300);
         view.resize(400, 300);
         view.show();
-        QPointer<QWebEngineView> first = view.webView();
+        QPointer<QWebEngineView> first = qobject_cast<QWebEngineView *>(view.webView());
+        QVERIFY(first);
         QTRY_COMPARE_WITH_TIMEOUT(first->title(), QStringLiteral("Ayuda"), 10000);
 
         view.update(address, 300);
-        QCOMPARE(view.webView(), first.data());
+        QCOMPARE(view.webView(), static_cast<QWidget *>(first.data()));
         view.update(address, 400);
         QTRY_VERIFY(!first);
         QVERIFY(view.webView());

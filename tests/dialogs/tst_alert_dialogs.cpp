@@ -2,6 +2,7 @@
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_snack_bar.h"
 #include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/alert_dialogs/confirmation_dialog_widget.h"
@@ -308,7 +309,7 @@ private slots:
         CvModalOverlay *sheet = openOverlay(window.get());
         QVERIFY(sheet);
         QTest::mouseClick(sheet->content()->findChild<QLabel *>("description"), Qt::LeftButton);
-        QTest::qWait(50);
+        velmora::test::settle();
         QVERIFY(sheet->isVisible());
         QTest::mouseClick(buttonNamed(sheet, "confirmButton"), Qt::LeftButton);
         QVERIFY(velmora::test::runSync(std::move(task)));
@@ -354,7 +355,7 @@ private slots:
         // The second button runs its action and leaves the dialog open.
         QTest::mouseClick(buttonNamed(dialog, "secondaryButton"), Qt::LeftButton);
         QCOMPARE(secondaryRuns, 1);
-        QTest::qWait(50);
+        velmora::test::settle();
         QVERIFY(dialog->isVisible());
 
         if (dismissible) {
@@ -362,7 +363,7 @@ private slots:
         } else {
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
             QTest::keyClick(dialog, Qt::Key_Escape);
-            QTest::qWait(50);
+            velmora::test::settle();
             QVERIFY(dialog->isVisible());
             QTest::mouseClick(buttonNamed(dialog, "acceptButton"), Qt::LeftButton);
         }
@@ -409,7 +410,7 @@ private slots:
             QTRY_VERIFY(!overlay);
             return;
         }
-        QTest::qWait(50);
+        velmora::test::settle();
         QVERIFY(overlay && overlay->isVisible());
         // Only the window going away ends them.
         window.reset();

@@ -255,7 +255,8 @@ private slots:
             QPointer<DropdownAccountWidget> menu = frame.page()->findChild<DropdownAccountWidget *>();
             QVERIFY(menu);
             QPointer<ShortcutsWidget> dialog;
-            QTRY_VERIFY((dialog = menu->findChild<ShortcutsWidget *>()) && dialog->isVisible());
+            // Drawn inside the window, over all of it, menu included.
+            QTRY_VERIFY((dialog = menu->window()->findChild<ShortcutsWidget *>()) && dialog->isVisible());
             // A dismissible dialog: Escape where the keyboard is in it closes the dialog alone.
             QWidget *overlay = dialog;
             while (overlay->parentWidget() && !overlay->inherits("CvModalOverlay"))

@@ -4,12 +4,13 @@
 #include "backend/app_settings.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/nav/transition_info.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/corvane_theme.h"
-#include "corvane/ui_util/corvane_ui_util.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
 #include "session/cv_session.h"
+#include "ui/help/shell_dialogs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -189,11 +190,7 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"),
         CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, secondaryText),
-        [this]() -> QCoro::Task<> {
-            openHelp();
-            co_return;
-        },
-        helpLook, form);
+        [this]() -> QCoro::Task<> { return openHelp(); }, helpLook, form);
     help->setObjectName(QStringLiteral("helpButton"));
     inner->addWidget(help);
 
@@ -251,13 +248,19 @@ QCoro::Task<> LoginWidget::signIn()
 
 void LoginWidget::openRegister()
 {
+    // The registration page slides in from the left.
+    const TransitionInfo slide{TransitionType::LeftToRight, kAuthPageSlideDuration};
     if (auto *router = CvRouter::of(this))
-        router->pushNamed(QStringLiteral("Register"));
+        router->pushNamed(QStringLiteral("Register"), {},
+                          {{QLatin1String(kTransitionInfoKey), QVariant::fromValue(slide)}});
 }
 
-void LoginWidget::openHelp()
+QCoro::Task<> LoginWidget::openHelp()
 {
-    launchURL(m_session.settings().value(QStringLiteral("manualUrl")));
+    QPointer<LoginWidget> self(this);
+    co_await showHelpCenterSheet(this, m_session);
+    if (self)
+        self->refresh();
 }
 
 bool LoginWidget::eventFilter(QObject *watched, QEvent *event)

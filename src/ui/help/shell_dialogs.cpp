@@ -4,6 +4,7 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "ui/alert_dialogs/permission_denied_widget.h"
+#include "ui/help/help_center_widget.h"
 
 #include <QPointer>
 
@@ -35,4 +36,12 @@ QCoro::Task<> showStaffOnlyNotice(QWidget *parent)
     QObject::connect(card, &AlertDialogCard::closeRequested, overlay,
                      [overlay] { overlay->finishWith(QVariant()); });
     co_await CvModalOverlay::openAndWait(overlay);
+}
+
+QCoro::Task<> showHelpCenterSheet(QWidget *parent, CvSession &session)
+{
+    auto *sheet =
+        new CvModalOverlay(parent, new HelpCenterWidget(session), CvModalOverlay::Placement::BottomSheet);
+    sheet->setDraggable(false);
+    co_await CvModalOverlay::openAndWait(sheet);
 }
