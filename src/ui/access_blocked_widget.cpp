@@ -5,6 +5,7 @@
 #include "backend/app_settings.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
@@ -26,7 +27,6 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
 {
     setObjectName(QStringLiteral("AccessBlockedWidget"));
     const QColor primaryText = CorvaneTheme::of(this).primaryText();
-    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
     // As wide as the window, so that the card stays centred over the barrier that hides the
     // page; only the card itself is drawn.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -37,10 +37,7 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     card->setObjectName(QStringLiteral("accessBlockedCard"));
     card->setMaximumWidth(maximumCardWidth);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    card->setStyleSheet(
-        QStringLiteral("#accessBlockedCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(CorvaneTheme::of(this).primaryBackground().name(),
-                 CorvaneTheme::of(this).alternate().name()));
+    appStyle::setSurface(card, appStyle::Surface::pageCard);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
@@ -70,11 +67,11 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     auto *prompt = new QVBoxLayout;
     prompt->setSpacing(12);
     auto *title = new QLabel(QStringLiteral("¡Nueva actualización!"), card);
-    title->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
+    appStyle::setText(title, appStyle::Text::headlineSmall);
+    appStyle::setWeight(title, 600);
     auto *text = new QLabel(QStringLiteral("Para poder continuar es necesario que actualices la app."), card);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
+    appStyle::setText(text, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     auto *versions = new QHBoxLayout;
     versions->setSpacing(8);
     auto *current = new QLabel(QStringLiteral("Versión actual: ") + QString::fromLatin1(kAppVersion), card);
@@ -85,7 +82,7 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
                             card);
     next->setObjectName(QStringLiteral("newVersionLabel"));
     for (QLabel *label : {current, arrow, next}) {
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(primaryText.name()));
+        appStyle::setText(label, appStyle::Text::bodyMedium);
         versions->addWidget(label);
     }
     versions->addStretch(1);

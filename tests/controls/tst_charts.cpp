@@ -2,7 +2,9 @@
 #include "support/test_main.h"
 
 #include "corvane/controls/corvane_charts.h"
+#include "corvane/theme/app_style.h"
 
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
@@ -122,6 +124,27 @@ private slots:
         const auto own = ::pieSections(perSection, PieChartSectionLabelType::none);
         QCOMPARE(own[1].radius, 50.0);
         QCOMPARE(own[1].borderColor, QColor(Qt::transparent));
+    }
+
+    // Under the application style the pie draws no background of its own: the surface it sits
+    // on shows around it.
+    void pieShowsTheSurfaceBehindIt()
+    {
+        appStyle::install(*qApp);
+        QWidget surface;
+        surface.setAutoFillBackground(true);
+        QPalette green = surface.palette();
+        green.setColor(QPalette::Window, QColor(0, 128, 0));
+        surface.setPalette(green);
+        const CvPieChartData data{{1, 2}, {Qt::red, Qt::blue}, {40}, {}};
+        auto *pie = new CorvanePieChart(data, 0, PieChartSectionLabelType::none, {}, &surface);
+        pie->setGeometry(0, 0, 300, 300);
+        surface.resize(300, 300);
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        const QImage shot = surface.grab().toImage();
+        QCOMPARE(shot.pixelColor(2, 2), QColor(0, 128, 0));
+        QCOMPARE(shot.pixelColor(297, 297), QColor(0, 128, 0));
     }
 
     void lineChartAxesStartAtZero()

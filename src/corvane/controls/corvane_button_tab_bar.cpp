@@ -182,9 +182,11 @@ void CorvaneButtonTabBar::rebuild()
         }
     }
     updateHeight();
-    if (m_options.toggleStyle)
+    if (m_options.toggleStyle) {
+        // Style sheet: the toggle's frame is in the border colour the screen gives the bar.
         setStyleSheet(QStringLiteral("#buttonTabBar { border: 2px solid %1; border-radius: 8px; }")
                           .arg(m_options.selectedBorderColor.name(QColor::HexArgb)));
+    }
     restyle();
 }
 
@@ -223,7 +225,10 @@ void CorvaneButtonTabBar::restyle()
                                   .name(QColor::HexArgb));
         }
         style += QLatin1Char('}');
-        if (button->styleSheet() != style)
+        if (button->styleSheet() != style) {
+            // The colours are blended frame by frame through the fade.
+            // Style sheet: each tab's fill, label and border are the bar's colours, given by the screen.
             button->setStyleSheet(style);
+        }
     }
 }

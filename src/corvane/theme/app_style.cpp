@@ -103,6 +103,8 @@ const char *surfaceName(Surface surface)
         return "panel";
     case Surface::popup:
         return "popup";
+    case Surface::pageCard:
+        return "pageCard";
     case Surface::dialog:
         return "dialog";
     case Surface::sideBar:
@@ -406,6 +408,8 @@ QString styleSheet(const CorvaneTheme &theme)
     surface(Surface::panel, QStringLiteral("background: %1; border-radius: 12px;").arg(panel));
     surface(Surface::popup,
             QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(panel, line));
+    surface(Surface::pageCard,
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(page, line));
     surface(Surface::dialog, QStringLiteral("background: %1; border-radius: 16px;").arg(panel));
     surface(Surface::sideBar,
             QStringLiteral("background: %1; border: none; border-right: 1px solid %2;").arg(page, line));

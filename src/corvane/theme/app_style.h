@@ -62,12 +62,13 @@ enum class Surface {
     softDivider,         // a one-pixel line in the page's background colour (the common dialogs)
     panel,               // secondary background with rounded corners, no border: the page header
     popup,               // secondary background, the theme's border, rounded: menus, cards over the page
-    dialog,              // secondary background, rounded: the content of a dialog
-    sideBar,             // the side navigation: the page's background with a line at its end
-    bottomBar,           // the bottom navigation: the panel background with a line at its top
-    well,                // the page's background, rounded: a place inside a card (a picture, a track)
-    keyCap,              // a key of a keyboard shortcut
-    comment,             // a comment in a box
+    pageCard,  // the page's background, the theme's border, rounded: a card over a panel-coloured barrier
+    dialog,    // secondary background, rounded: the content of a dialog
+    sideBar,   // the side navigation: the page's background with a line at its end
+    bottomBar, // the bottom navigation: the panel background with a line at its top
+    well,      // the page's background, rounded: a place inside a card (a picture, a track)
+    keyCap,    // a key of a keyboard shortcut
+    comment,   // a comment in a box
     warningNotice,
     infoNotice,
     betaTag,
