@@ -30,7 +30,10 @@ bool KeyboardFocusTracker::showsFocusRing(const QWidget *widget)
     return widget && widget->hasFocus() && widget->property(kFocusVisibleProperty).toBool();
 }
 
-bool KeyboardFocusTracker::eventFilter(QObject *watched, QEvent *event)
+// Every object's events pass here, the browser engine's too, whose classes carry no run-time
+// type information: the undefined-behaviour sanitizer could not tell their dynamic type and would
+// call them invalid, so its check of dynamic types is left out of this function.
+__attribute__((no_sanitize("vptr"))) bool KeyboardFocusTracker::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
