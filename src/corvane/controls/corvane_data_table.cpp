@@ -108,10 +108,6 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body, 1);
     layout->addLayout(footer);
-    if (m_options.borderRadius > 0)
-        // Style sheet: the corner radius is the table's option, given by the screen.
-        setStyleSheet(
-            QStringLiteral("CorvaneDataTable { border-radius: %1px; }").arg(m_options.borderRadius));
 
     connect(m_first, &QToolButton::clicked, this, &CorvaneDataTable::firstPage);
     connect(m_previous, &QToolButton::clicked, this, &CorvaneDataTable::previousPage);

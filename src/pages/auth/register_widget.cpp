@@ -3,7 +3,6 @@
 #include "components/styled_text.h"
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
-#include "corvane/cv_button_looks.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_date_picker.h"
 #include "corvane/cv_modal_overlay.h"
@@ -18,7 +17,7 @@
 #include "pages/auth/register_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
 #include "session/cv_session.h"
-#include "ui/help/help_center_widget.h"
+#include "ui/help/shell_dialogs.h"
 #include "ui/shared/brand_widget.h"
 #include "ui/shared/info_card_widget.h"
 #include "ui/shared/warning_card_widget.h"
@@ -47,7 +46,7 @@ QLabel *textLabel(const QString &text, appStyle::Text style, appStyle::Tone tone
 CvButtonOptions mainButtonLook(const QWidget *context)
 {
     const CorvaneTheme &theme = CorvaneTheme::of(context);
-    CvButtonOptions look = cvButtonLooks::filled(theme, theme.primary());
+    CvButtonOptions look = appStyle::filledButton(theme, theme.primary());
     look.height = 50;
     return look;
 }
@@ -549,12 +548,9 @@ void RegisterWidget::goToLogin(const std::optional<QString> &email)
 QCoro::Task<> RegisterWidget::openHelp()
 {
     QPointer<RegisterWidget> self(this);
-    // A sheet that only its close button, Escape or a press beside it closes.
-    auto *sheet =
-        new CvModalOverlay(this, new HelpCenterWidget(m_session), CvModalOverlay::Placement::BottomSheet);
-    co_await CvModalOverlay::openAndWait(sheet);
+    co_await showHelpCenterSheet(this, m_session);
     if (self)
-        refresh();
+        self->refresh();
 }
 
 bool RegisterWidget::eventFilter(QObject *watched, QEvent *event)

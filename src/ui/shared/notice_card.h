@@ -15,14 +15,12 @@ public:
     QString message() const;
     // Shows another message ("N/A" when empty).
     void setMessage(const QString &message);
-    void refresh();
 
 protected:
     enum class Kind { Warning, Info };
     NoticeCard(Kind kind, const QString &message, QWidget *parent);
 
 private:
-    Kind m_kind;
     QLabel *m_icon;
     QLabel *m_text;
 };
