@@ -212,7 +212,7 @@ private slots:
             round << focusedText(focused);
             press(Qt::Key_Tab);
         }
-        QCOMPARE(round, QStringList({"Mi cuenta", "Configuración del Negocio", "Acerca de Velmora",
+        QCOMPARE(round, QStringList({"Mi cuenta", "Configuración del Negocio", "Menú", "Acerca de Velmora",
                                      "Centro de Ayuda", "Manual de Uso", "Contacto", "Atajos de teclado",
                                      "Modo claro", "Modo oscuro", "Cerrar sesión"}));
         press(Qt::Key_Backtab);
