@@ -12,6 +12,7 @@ class CvSession;
 // The order screens drawn over the window. The screens of the neighbouring work (the menu's
 // product picker, the client information, the discounts and payment dialogs) are reached through
 // the providers below; a provider that is not set opens nothing (the picker gives no variant).
+// The simple-order dialog and the table dialog of the branch set-up come the same way.
 class WidgetOrderScreens final : public OrderScreens
 {
 public:
@@ -22,6 +23,8 @@ public:
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> editDiscounts;
         std::function<QCoro::Task<>(CvSession &, QWidget *, QString, double, QString)> payOrder;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> issueInvoice;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, QString, CvAsyncAction)> newSimpleOrder;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, TablesStruct)> editTable;
     };
 
     WidgetOrderScreens(QWidget *window, CvSession &session);
@@ -42,6 +45,9 @@ public:
     QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) override;
     QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) override;
     QCoro::Task<> openHelp(QString path) override;
+    QCoro::Task<> createOrder(QString sectorId, QString tableId, CvAsyncAction onDone) override;
+    QCoro::Task<> newSimpleOrder(QString sectorId, CvAsyncAction onDone) override;
+    QCoro::Task<> editTable(TablesStruct table) override;
 
 private:
     QPointer<QWidget> m_window;

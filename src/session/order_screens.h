@@ -4,6 +4,7 @@
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/product_variants_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
+#include "backend/schema/structs/tables_struct.h"
 #include "corvane/util/busy_action.h"
 
 #include <QCoroTask>
@@ -44,6 +45,31 @@ public:
     virtual QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) = 0;
     // A page of the user manual: the manual's address followed by `path`.
     virtual QCoro::Task<> openHelp(QString path) = 0;
+
+    // By default the three below open nothing, so that a test's screens need not answer them.
+    // The dialog "Crear una orden" for a sector, at a table ("" for none); once it has created
+    // the order it opens the order's detail sheet, whose close buttons await `onDone`. Completes
+    // when the dialog, and the sheet it opened, have closed.
+    virtual QCoro::Task<> createOrder(QString sectorId, QString tableId, CvAsyncAction onDone)
+    {
+        Q_UNUSED(sectorId)
+        Q_UNUSED(tableId)
+        Q_UNUSED(onDone)
+        co_return;
+    }
+    // The simple-order dialog of a sector; awaits `onDone` once the order was made, then closes.
+    virtual QCoro::Task<> newSimpleOrder(QString sectorId, CvAsyncAction onDone)
+    {
+        Q_UNUSED(sectorId)
+        Q_UNUSED(onDone)
+        co_return;
+    }
+    // The table dialog of the branch set-up: the table's number, or deleting it.
+    virtual QCoro::Task<> editTable(TablesStruct table)
+    {
+        Q_UNUSED(table)
+        co_return;
+    }
 
 protected:
     OrderScreens() = default;

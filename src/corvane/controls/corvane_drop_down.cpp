@@ -250,6 +250,14 @@ void CorvaneDropDown::rebuildMenu()
     m_menu->adjustSize();
 }
 
+void CorvaneDropDown::setBorderColor(const QColor &color)
+{
+    if (m_options.borderColor == color)
+        return;
+    m_options.borderColor = color;
+    update();
+}
+
 void CorvaneDropDown::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
