@@ -301,7 +301,7 @@ private slots:
             ranges << QString::fromLatin1(request.header("Range"));
         QCOMPARE(ranges, (QStringList{"0-14", "15-29", "22-36"}));
         QTRY_COMPARE(page->orderList(OrderList::counter)->shownRowCount(), 22);
-        auto *card = qobject_cast<OrderWidget *>(page->orderList(OrderList::counter)->rowAt(0));
+        auto *card = page->orderList(OrderList::counter)->rowAt(0)->findChild<OrderWidget *>();
         QVERIFY(card);
         QCOMPARE(card->order().orderId(), QStringLiteral("c0"));
     }

@@ -403,7 +403,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(view->shownRowCount(), 17, kWait);
             QStringList listed;
             for (int i = 0; i < view->shownRowCount(); ++i)
-                listed << qobject_cast<OrderWidget *>(view->rowAt(i))->order().orderId();
+                listed << view->rowAt(i)->findChild<OrderWidget *>()->order().orderId();
             QCOMPARE(listed, newestFirst);
             QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
             app.session->setPrompts(app.prompts.get());

@@ -53,7 +53,9 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         m_combo->setFrame(false);
         m_combo->setFont(m_options.textStyle.font());
         m_combo->setPlaceholderText(m_options.hintText);
+        // Style sheet: the box paints its own border and arrow; the combo's own arrow would be a second one.
         m_combo->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; %1 }"
+                                              "QComboBox::drop-down { border: none; width: 0px; }"
                                               "QComboBox QAbstractItemView { background: %2; }")
                                    .arg(colorStyle(m_options.textStyle), m_options.fillColor.name()));
         connect(m_combo, &QComboBox::activated, this, [this](int index) {

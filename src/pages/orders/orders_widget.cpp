@@ -1,7 +1,6 @@
 #include "pages/orders/orders_widget.h"
 
 #include "app_state.h"
-#include "corvane/animation_info.h"
 #include "corvane/controls/corvane_button_tab_bar.h"
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/controls/cv_tab_controller.h"
@@ -13,6 +12,7 @@
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "orders/order_widget.h"
 #include "pages/orders/map_list_switch.h"
+#include "pages/orders/slide_in_holder.h"
 #include "pages/orders/table_map_fullscren_widget.h"
 #include "pages/orders/table_map_model.h"
 #include "pages/orders/table_map_widget.h"
@@ -270,17 +270,7 @@ QWidget *OrdersWidget::buildOrderCard(OrderList which, const QJsonObject &row, i
             .arg(count));
     if (which == OrderList::counter) {
         // The counter cards come in one after the other, each rising from 100 px below.
-        AnimationInfo comeIn(AnimationTrigger::onPageLoad, [index] {
-            AnimationEffect move;
-            move.kind = AnimationEffect::Kind::Move;
-            move.delay = std::chrono::milliseconds(index * 50);
-            move.duration = std::chrono::milliseconds(600);
-            move.curve = QEasingCurve::InOutQuad;
-            move.begin = QPointF(0, 100);
-            move.end = QPointF(0, 0);
-            return QList<AnimationEffect>{move};
-        });
-        animateOnPageLoad(card, comeIn);
+        return new SlideInHolder(card, index * 50, 100, 600);
     }
     return card;
 }
