@@ -9,6 +9,7 @@
 #include "orders_page_fixture.h"
 #include "pages/orders/map_list_switch.h"
 #include "pages/orders/orders_widget.h"
+#include "pages/orders/slide_in_holder.h"
 #include "pages/orders/table_map_widget.h"
 #include "support/test_main.h"
 #include "ui/navigation/new_floating_widget.h"
@@ -304,6 +305,12 @@ private slots:
         auto *card = page->orderList(OrderList::counter)->rowAt(0)->findChild<OrderWidget *>();
         QVERIFY(card);
         QCOMPARE(card->order().orderId(), QStringLiteral("c0"));
+        // Each counter card rises into a slot of its own full height.
+        auto *first = qobject_cast<SlideInHolder *>(page->orderList(OrderList::counter)->rowAt(0));
+        QVERIFY(first);
+        QTRY_COMPARE(first->offset(), 0);
+        QCOMPARE(first->height(), card->height());
+        QCOMPARE(card->pos(), QPoint(0, 0));
     }
 };
 
