@@ -14,9 +14,12 @@
 #include "session/cv_session.h"
 #include "state/secure_store.h"
 #include "support/loopback_server.h"
+#include "support/run_sync.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,13 +128,20 @@ Figures measure(bool busy, int runs)
 
         // A table moved: the cache changes and the state notifies, as after a synchronisation.
         timer.restart();
-        session.appState().update([&] { session.appState().setCacheManager(cacheWith(busy, run % 2 == 0 ? 0 : -1)); });
+        session.appState().update(
+            [&] { session.appState().setCacheManager(cacheWith(busy, run % 2 == 0 ? 0 : -1)); });
         QCoreApplication::processEvents();
         (void)map->grab();
         redraws.push_back(double(timer.nsecsElapsed()) / 1e6);
         delete map;
         session.appState().setCacheManager(cacheWith(busy, -1));
     }
+    velmora::test::runSync(store.whenIdle());
+    // The store keeps its files owner-only and read-only; let the folder go with them.
+    QDirIterator files(folder.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        QFile::setPermissions(files.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return {median(draws), median(redraws)};
 }
 
@@ -141,13 +151,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 21;
+    // Once unmeasured: fonts, styles and the first paint's caches.
+    (void)measure(true, 1);
     const Figures empty = measure(false, runs);
     const Figures busy = measure(true, runs);
     std::printf("Table map, %d by %d cells, median of %d runs\n", kRows, kColumns, runs);
-    std::printf("  empty grid:               draw %8.2f ms   redraw after a cache change %8.2f ms\n", empty.draw,
-                empty.redraw);
-    std::printf("  120 tables, 120 orders:   draw %8.2f ms   redraw after a cache change %8.2f ms\n", busy.draw,
-                busy.redraw);
+    std::printf("  empty grid:               draw %8.2f ms   redraw after a cache change %8.2f ms\n",
+                empty.draw, empty.redraw);
+    std::printf("  120 tables, 120 orders:   draw %8.2f ms   redraw after a cache change %8.2f ms\n",
+                busy.draw, busy.redraw);
     std::printf("  ratio busy / empty:       draw %8.2f      redraw                      %8.2f\n",
                 busy.draw / empty.draw, busy.redraw / empty.redraw);
     return 0;

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 
 const QString TableWidget::tableMimeType = QStringLiteral("application/x-velmora-table-id");
@@ -31,14 +32,36 @@ QCoro::Task<> editOf(QPointer<TableModel> model, TablesStruct table)
         co_await model->editTable(table);
 }
 
-// The tile's rounded card with a soft shadow under it.
+// The soft shadow under a tile, drawn once for every tile of that size: filling the translucent
+// rounded shapes for each tile on each paint is what a busy map's drawing would spend its time on.
+const QPixmap &tileShadow(const QSize &tile, qreal pixelRatio)
+{
+    static QSize size;
+    static qreal ratio = 0;
+    static QPixmap shadow;
+    if (size != tile || ratio != pixelRatio || shadow.isNull()) {
+        size = tile;
+        ratio = pixelRatio;
+        shadow = QPixmap((QSizeF(tile + QSize(4, 6)) * pixelRatio).toSize());
+        shadow.setDevicePixelRatio(pixelRatio);
+        shadow.fill(Qt::transparent);
+        QPainter painter(&shadow);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF base(2, 0, tile.width(), tile.height());
+        for (int step = 1; step <= 4; ++step) {
+            QPainterPath path;
+            path.addRoundedRect(base.translated(0, step).adjusted(-step / 2.0, 0, step / 2.0, 0), 12, 12);
+            painter.fillPath(path, QColor(0, 0, 0, 14));
+        }
+    }
+    return shadow;
+}
+
+// The tile's rounded card with its shadow.
 void paintTile(QPainter &painter, const QRectF &tile, const QColor &fill, const QColor &border)
 {
-    for (int step = 1; step <= 4; ++step) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(tile.translated(0, step).adjusted(-step / 2.0, 0, step / 2.0, 0), 12, 12);
-        painter.fillPath(shadow, QColor(0, 0, 0, 14));
-    }
+    painter.drawPixmap(QPointF(tile.left() - 2, tile.top()),
+                       tileShadow(tile.size().toSize(), painter.device()->devicePixelRatioF()));
     QPainterPath path;
     path.addRoundedRect(tile, 12, 12);
     painter.fillPath(path, fill);
