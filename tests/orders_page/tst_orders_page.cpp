@@ -247,10 +247,10 @@ private slots:
         QCOMPARE(ordersOf(backend, kCounter).at(1).header("Range"), QByteArray("0-14"));
         QCOMPARE(filter->displayedText(), QStringLiteral("Por Cobrar"));
         QVERIFY(page->clearButton(OrderList::counter)->isVisible());
-        // The filter shown already asks nothing.
+        // The filter shown already asks nothing: a restart would be loading at once.
+        QTRY_VERIFY(!page->model()->list(OrderList::counter)->isLoading());
         filter->pick(QStringLiteral("&closing_at=not.is.null&order_is_canceled=is.false&paid_at=is.null"));
-        QTest::qWait(50);
-        QCOMPARE(ordersOf(backend, kCounter).size(), 2);
+        QVERIFY(!page->model()->list(OrderList::counter)->isLoading());
 
         QTest::mouseClick(page->clearButton(OrderList::counter), Qt::LeftButton);
         QTRY_COMPARE(ordersOf(backend, kCounter).size(), 3);

@@ -1,6 +1,7 @@
 // The table map and its cells against a loopback backend: which table and order each cell
 // shows and in which colours, the sector's request and its stale answers, list mode, and the
 // layout editor's drags, drops and additions.
+#include "backend/api_requests/api_calls/orders_group.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/corvane_theme.h"
 #include "orders/order_widget.h"
@@ -147,9 +148,14 @@ private slots:
         QTRY_VERIFY(map.showsList());
         QCOMPARE(map.listedCards().size(), 1);
         QCOMPARE(map.listedCards().at(0)->order().orderId(), QStringLiteral("terrace-order"));
-        // The hall's answer arrives afterwards and is dropped.
+        // The hall's answer arrives afterwards and is dropped: a request made after the hall's
+        // and answered later than it has come back, so the hall's has too.
         QTRY_COMPARE(backend.server.requests().size(), 2);
-        QTest::qWait(400);
+        backend.delayOf[QStringLiteral("marker")] = 450;
+        GetOrdersFIlterCall::Args marker;
+        marker.sectorId = QStringLiteral("marker");
+        QCOMPARE(runSync(OrdersGroup::getOrdersFIlterCall.call(backend.session->api(), marker)).statusCode,
+                 200);
         QCOMPARE(model.requestSector(), kTerrace);
         QCOMPARE(map.listedCards().at(0)->order().orderId(), QStringLiteral("terrace-order"));
 
@@ -231,9 +237,8 @@ private slots:
 
         QTest::mouseClick(map.cellAt(0, 0), Qt::LeftButton, {}, map.cellAt(0, 0)->rect().center());
         QTRY_COMPARE(backend.screens.opened.last(), QStringLiteral("detail:o1"));
-        // An empty cell in view mode does nothing.
+        // An empty cell in view mode does nothing (a tap opens its screen at once).
         QTest::mouseClick(map.cellAt(1, 1), Qt::LeftButton, {}, map.cellAt(1, 1)->rect().center());
-        QTest::qWait(20);
         QCOMPARE(backend.screens.opened.size(), 2);
     }
 

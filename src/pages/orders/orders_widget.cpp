@@ -111,6 +111,8 @@ OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
     setObjectName(QStringLiteral("OrdersWidget"));
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *content = new QWidget;
+    // A press on the page that hits no control takes the keyboard focus away from the fields.
+    content->setFocusPolicy(Qt::ClickFocus);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
