@@ -3,7 +3,6 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/order_state.h"
-#include "corvane/controls/cv_tab_controller.h"
 #include "pages/orders/table_map_model.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -25,14 +24,12 @@ QCoro::Task<> restartList(QPointer<PagedListModel> list)
 } // namespace
 
 OrdersModel::OrdersModel(CvSession &session, QObject *parent)
-    : CorvaneModel(parent), m_session(session),
-      m_tabController(new CvTabController(3, startingTab(session.appState().userPreferences()), this)),
+    : CorvaneModel(parent), m_session(session), m_tabIndex(startingTab(session.appState().userPreferences())),
       m_sectorController(std::optional<QString>(session.appState().userPreferences().ordersDropdownSector())),
       m_showAsList(session.appState().userPreferences().showListTables()),
       m_tableMapModel(new TableMapModel(session, this))
 {
     m_tableMapModel->setDisposeWithView(false);
-    connect(m_tabController, &CvTabController::changed, this, &OrdersModel::changed);
     connect(&m_sectorController, &FormFieldNotifier::valueChanged, this,
             [this] { chooseSector(m_sectorController.value().value_or(QString())); });
     buildList(OrderList::counter);
@@ -47,15 +44,11 @@ int OrdersModel::startingTab(const UserPreferencesStruct &preferences)
     return int(std::clamp<qint64>(stored, 0, 2));
 }
 
-int OrdersModel::tabBarCurrentIndex() const
-{
-    return m_tabController ? m_tabController->index() : 0;
-}
-
 void OrdersModel::tapTab(int index)
 {
-    m_tabController->animateTo(index);
-    const int stored = tabBarCurrentIndex();
+    if (index >= tables && index <= simple)
+        m_tabIndex = index;
+    const int stored = m_tabIndex;
     m_session.appState().updateUserPreferencesStruct(
         [stored](UserPreferencesStruct &preferences) { preferences.setOrderTabIndex(stored); });
     emit changed();

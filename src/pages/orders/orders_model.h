@@ -12,7 +12,6 @@
 #include <optional>
 
 class CvSession;
-class CvTabController;
 class PagedListModel;
 class TableMapModel;
 class UserPreferencesStruct;
@@ -36,8 +35,8 @@ public:
     // The tab a page opens with: the stored one, "Mesas" when none, "Simples" for 3 or more.
     static int startingTab(const UserPreferencesStruct &preferences);
 
-    CvTabController *tabController() const { return m_tabController; }
-    int tabBarCurrentIndex() const;
+    // The tab shown; the view's tab bar follows it.
+    int tabBarCurrentIndex() const { return m_tabIndex; }
     // A tap on a tab: moves to it and stores it.
     void tapTab(int index);
 
@@ -96,7 +95,7 @@ private:
     void buildList(OrderList which);
 
     CvSession &m_session;
-    CvTabController *m_tabController;
+    int m_tabIndex;
     FormFieldController<std::optional<QString>> m_sectorController;
     bool m_showAsList;
     TableMapModel *m_tableMapModel;

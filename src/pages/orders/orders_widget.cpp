@@ -119,7 +119,8 @@ OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
 
     CorvaneButtonTabBar::Options tabs;
     tabs.tabs = {QStringLiteral("Mesas"), QStringLiteral("Mostrador"), QStringLiteral("Simples")};
-    tabs.controller = m_model->tabController();
+    m_tabController = new CvTabController(3, m_model->tabBarCurrentIndex(), this);
+    tabs.controller = m_tabController;
     const QPointer<OrdersModel> model(m_model.get());
     tabs.onTap = [model](int index) {
         if (model)
@@ -318,6 +319,8 @@ void OrdersWidget::refresh()
     if (!model)
         return;
     const CorvaneTheme &theme = CorvaneTheme::of(this);
+    if (m_tabController->index() != model->tabBarCurrentIndex())
+        m_tabController->animateTo(model->tabBarCurrentIndex());
     m_tabs->setCurrentIndex(model->tabBarCurrentIndex());
 
     // "Mesas": the sector options come from the cache at every draw.

@@ -7,6 +7,7 @@
 class CorvaneButtonTabBar;
 class CorvaneDropDown;
 class CorvaneIconButton;
+class CvTabController;
 class MapListSwitch;
 class PagedListView;
 class QLabel;
@@ -65,6 +66,7 @@ private:
     }
 
     ModelHolder<OrdersModel> m_model;
+    CvTabController *m_tabController = nullptr;
     CorvaneButtonTabBar *m_tabBar = nullptr;
     QStackedWidget *m_tabs = nullptr;
     QScrollArea *m_headerScroll = nullptr;
