@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -114,14 +115,20 @@ Figures measure(bool busy, int runs)
     while (!model.isAnswered())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
+    // One window for every run, as the page is: the map is what comes and goes.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    window.resize(1280, 800);
+    window.show();
+    QCoreApplication::processEvents();
+
     std::vector<double> draws;
     std::vector<double> redraws;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         auto *map = new TableMapWidget(session, kSector, false, false, &model);
-        map->resize(1280, 800);
-        map->show();
+        column->addWidget(map);
         QCoreApplication::processEvents();
         (void)map->grab();
         draws.push_back(double(timer.nsecsElapsed()) / 1e6);
