@@ -7,6 +7,7 @@
 #include "corvane/print/dialog_ticket_print_sink.h"
 #include "custom_code/actions/print_control_ticket.h"
 #include "custom_dialogs/menu_managment_widget.h"
+#include "orders/create_order_widget.h"
 #include "orders/edit_order_widget.h"
 #include "orders/edit_product_variant_widget.h"
 #include "orders/order_detail_widget.h"
@@ -71,6 +72,15 @@ QCoro::Task<> WidgetOrderScreens::payOrder(QString orderId, double total, QStrin
     co_await m_providers.payOrder(m_session, m_window, orderId, total, sectorId);
 }
 
+QCoro::Task<> WidgetOrderScreens::issueInvoice(OrdersStruct order)
+{
+    if (!m_window || !m_providers.issueInvoice) {
+        qInfo() << "The invoice sheet is not available";
+        co_return;
+    }
+    co_await m_providers.issueInvoice(m_session, m_window, order);
+}
+
 QCoro::Task<> WidgetOrderScreens::printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items)
 {
     DialogTicketPrintSink sink(m_window);
@@ -99,4 +109,28 @@ QCoro::Task<> WidgetOrderScreens::openHelp(QString path)
     if (m_window)
         co_await showShellDialog(
             m_window, new WebViewWidget(m_session.settings().value(QStringLiteral("manualUrl")) + path));
+}
+
+QCoro::Task<> WidgetOrderScreens::createOrder(QString sectorId, QString tableId, CvAsyncAction onDone)
+{
+    if (m_window)
+        co_await CreateOrderWidget::openAndWait(m_session, m_window, sectorId, tableId, onDone);
+}
+
+QCoro::Task<> WidgetOrderScreens::newSimpleOrder(QString sectorId, CvAsyncAction onDone)
+{
+    if (!m_window || !m_providers.newSimpleOrder) {
+        qInfo() << "The simple-order dialog is not available";
+        co_return;
+    }
+    co_await m_providers.newSimpleOrder(m_session, m_window, sectorId, onDone);
+}
+
+QCoro::Task<> WidgetOrderScreens::editTable(TablesStruct table)
+{
+    if (!m_window || !m_providers.editTable) {
+        qInfo() << "The table dialog is not available";
+        co_return;
+    }
+    co_await m_providers.editTable(m_session, m_window, table);
 }

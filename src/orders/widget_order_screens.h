@@ -12,6 +12,7 @@ class CvSession;
 // The order screens drawn over the window. The product picker is the menu dialog in picker mode.
 // The screens of the neighbouring work (the client information, the discounts and payment
 // dialogs) are reached through the providers below; a provider that is not set opens nothing.
+// The simple-order dialog and the table dialog of the branch set-up come the same way.
 class WidgetOrderScreens final : public OrderScreens
 {
 public:
@@ -19,6 +20,9 @@ public:
         std::function<QCoro::Task<>(CvSession &, QWidget *, ClientsStruct)> showClientInfo;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> editDiscounts;
         std::function<QCoro::Task<>(CvSession &, QWidget *, QString, double, QString)> payOrder;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> issueInvoice;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, QString, CvAsyncAction)> newSimpleOrder;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, TablesStruct)> editTable;
     };
 
     WidgetOrderScreens(QWidget *window, CvSession &session);
@@ -34,10 +38,14 @@ public:
     QCoro::Task<> editOrder(OrdersStruct order) override;
     QCoro::Task<> editDiscounts(OrdersStruct order) override;
     QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) override;
+    QCoro::Task<> issueInvoice(OrdersStruct order) override;
     QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) override;
     QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) override;
     QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) override;
     QCoro::Task<> openHelp(QString path) override;
+    QCoro::Task<> createOrder(QString sectorId, QString tableId, CvAsyncAction onDone) override;
+    QCoro::Task<> newSimpleOrder(QString sectorId, CvAsyncAction onDone) override;
+    QCoro::Task<> editTable(TablesStruct table) override;
 
 private:
     QPointer<QWidget> m_window;

@@ -93,6 +93,11 @@ public:
         note("payment");
         co_return;
     }
+    QCoro::Task<> issueInvoice(OrdersStruct) override
+    {
+        note("invoice sheet");
+        co_return;
+    }
     QCoro::Task<> printControlTicket(OrdersStruct, QList<SubOrderItemsStruct>) override
     {
         note("control ticket");

@@ -4,6 +4,7 @@
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/product_variants_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
+#include "backend/schema/structs/tables_struct.h"
 #include "corvane/util/busy_action.h"
 
 #include <QCoroTask>
@@ -33,6 +34,8 @@ public:
     virtual QCoro::Task<> editDiscounts(OrdersStruct order) = 0;
     // The payment dialog of a closed order.
     virtual QCoro::Task<> payOrder(QString orderId, double total, QString sectorId) = 0;
+    // The invoice sheet of a paid order; completes when it has closed, issued or not.
+    virtual QCoro::Task<> issueInvoice(OrdersStruct order) = 0;
     // The control ticket of the order with the given item rows, through the print dialog. Its
     // failures are reported inside; the caller is never told.
     virtual QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) = 0;
@@ -42,6 +45,31 @@ public:
     virtual QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) = 0;
     // A page of the user manual: the manual's address followed by `path`.
     virtual QCoro::Task<> openHelp(QString path) = 0;
+
+    // By default the three below open nothing, so that a test's screens need not answer them.
+    // The dialog "Crear una orden" for a sector, at a table ("" for none); once it has created
+    // the order it opens the order's detail sheet, whose close buttons await `onDone`. Completes
+    // when the dialog, and the sheet it opened, have closed.
+    virtual QCoro::Task<> createOrder(QString sectorId, QString tableId, CvAsyncAction onDone)
+    {
+        Q_UNUSED(sectorId)
+        Q_UNUSED(tableId)
+        Q_UNUSED(onDone)
+        co_return;
+    }
+    // The simple-order dialog of a sector; awaits `onDone` once the order was made, then closes.
+    virtual QCoro::Task<> newSimpleOrder(QString sectorId, CvAsyncAction onDone)
+    {
+        Q_UNUSED(sectorId)
+        Q_UNUSED(onDone)
+        co_return;
+    }
+    // The table dialog of the branch set-up: the table's number, or deleting it.
+    virtual QCoro::Task<> editTable(TablesStruct table)
+    {
+        Q_UNUSED(table)
+        co_return;
+    }
 
 protected:
     OrderScreens() = default;

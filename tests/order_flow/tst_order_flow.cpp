@@ -31,6 +31,7 @@
 #include "pages/auth/login_widget.h"
 #include "session/order_screens.h"
 #include "signin_fixture.h"
+#include "support/menu_picker.h"
 #include "support/test_main.h"
 #include "ui/initial_config_widget.h"
 
@@ -131,18 +132,6 @@ template <class Widget> bool gone(QWidget *window)
         kWait);
 }
 
-void clickAt(QWidget *widget, const QRect &rect)
-{
-    QTest::mouseMove(widget, rect.center());
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 // Presses "Confirmar" on the question drawn over the window.
 bool confirmQuestion(QWidget *window)
 {
@@ -161,37 +150,12 @@ bool confirmQuestion(QWidget *window)
     return true;
 }
 
-// Presses "Agregar producto" and picks `variant` in the menu picker: the category, the
-// subcategory's line when one is given, then the variant's line.
+// Presses "Agregar producto" and picks `variant` in the menu picker.
 bool pickFromMenu(QWidget *window, EditProductVariantWidget *panel, const QString &category,
                   const QString &subcategory, const QString &variant)
 {
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
-    MenuManagmentWidget *menu = shown<MenuManagmentWidget>(window);
-    if (!menu || menu->isEditing())
-        return false;
-    settle();
-    MenuCategoryItemWidget *categoryItem = nullptr;
-    for (MenuCategoryItemWidget *item : menu->categoryItems())
-        if (item->headerLine().text == category)
-            categoryItem = item;
-    if (!categoryItem)
-        return false;
-    int line = -1;
-    for (int i = 0; i < categoryItem->subcategoryLines().size(); ++i)
-        if (!subcategory.isEmpty() && categoryItem->subcategoryLines().at(i).text == subcategory)
-            line = i;
-    if (!subcategory.isEmpty() && line < 0)
-        return false;
-    clickAt(categoryItem, categoryItem->lineRect(line));
-    settle();
-    for (MenuProductItemWidget *product : menu->productItems())
-        for (int i = 0; i < product->lines().size(); ++i)
-            if (product->lines().at(i).text == variant) {
-                clickAt(product, product->lineRect(i));
-                return gone<MenuManagmentWidget>(window);
-            }
-    return false;
+    return velmora::test::pickFromMenuDialog(window, category, subcategory, variant, kWait);
 }
 
 // The rows the stand-in holds, read with a signed-in user's token.

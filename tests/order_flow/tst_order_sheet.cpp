@@ -101,13 +101,14 @@ private slots:
         auto *tabs = new OrderListWidget(*backend.session, OrdersStruct::fromMap(row).value(),
                                          CvAsyncAction(), nullptr, &host);
         host.show();
+        // The tabs are built once the item read has answered.
         QTRY_VERIFY(!tabs->showsSpinner());
-        QCOMPARE(tabs->buttonTexts(), buttons);
+        QTRY_COMPARE(tabs->buttonTexts(), buttons);
+        QTRY_COMPARE(tabs->totalsLines(), totals);
         for (const QString &label : {QStringLiteral("Cerrar orden"), QStringLiteral("Reabrir orden")})
             if (CvButtonWidget *button = tabs->button(label))
                 QCOMPARE(button->isEnabled(), closeEnabled);
         QCOMPARE(tabs->showsTotals(), !totals.isEmpty());
-        QCOMPARE(tabs->totalsLines(), totals);
     }
 
     // The sheet's first read answers late, after a newer read: the sheet never goes back to the

@@ -69,6 +69,11 @@ public:
         opened << QStringLiteral("pay:%1:%2:%3").arg(orderId).arg(total).arg(sectorId);
         co_return;
     }
+    QCoro::Task<> issueInvoice(OrdersStruct order) override
+    {
+        opened << QStringLiteral("invoice:") + order.orderId();
+        co_return;
+    }
     QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) override
     {
         opened << QStringLiteral("print:%1:%2").arg(order.orderId()).arg(items.size());

@@ -303,6 +303,14 @@ void CorvaneDropDown::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void CorvaneDropDown::setBorderColor(const QColor &color)
+{
+    if (m_options.borderColor == color)
+        return;
+    m_options.borderColor = color;
+    update();
+}
+
 void CorvaneDropDown::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -495,6 +495,9 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(QStringLiteral("QComboBox[cvBare=\"true\"], QComboBox[cvBare=\"true\"]:focus, "
                         "QLineEdit[cvBare=\"true\"], QLineEdit[cvBare=\"true\"]:focus"),
          QStringLiteral("background: transparent; border: none; padding: 0;"));
+    // Its own arrow too: the control paints one.
+    rule(QStringLiteral("QComboBox[cvBare=\"true\"]::drop-down"),
+         QStringLiteral("border: none; width: 0px;"));
     // The lists that open from a choice box, and menus.
     rule(QStringLiteral("QComboBox QAbstractItemView"),
          QStringLiteral("color: %1; background: %2; border: 1px solid %3; selection-background-color: %4; "
