@@ -6,6 +6,7 @@
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
+#include "invoices/invoice_issuing.h"
 #include "orders/widget_order_screens.h"
 #include "session/cv_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
@@ -20,6 +21,7 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
 {
     session.setPrompts(m_prompts.get());
     session.setOrderScreens(m_orderScreens.get());
+    m_orderScreens->providers().issueInvoice = issueInvoiceWithPrintDialog;
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("Velmora"));
     ThemeNotifier::instance().setThemeMode(m_themeMode);
