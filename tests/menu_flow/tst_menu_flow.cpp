@@ -452,6 +452,9 @@ private slots:
         QVERIFY(menu->openDialog());
         QCOMPARE(rowsOf(token, "/CATEGORIES?category_id=eq." + categoryId).size(), 1);
         QCOMPARE(publicReadStatus(address), 200);
+        // The refusal is shown before it is reported; until the report is sent the dialog is
+        // busy and ignores its buttons.
+        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kWait));
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kWait));
 

@@ -1,8 +1,8 @@
 -- Checks of the business schema against the demo seed, run as the request roles the way the
 -- gateway runs a request. Everything happens in one transaction that is rolled back, so the
 -- database is left as it was found. Any failed check ends the script with an error. The
--- transaction reads one snapshot, so rows other test programs write meanwhile on the shared
--- instance never look like a change made by a refused statement.
+-- transaction reads one snapshot, so rows written meanwhile by another connection never look like
+-- a change made by a refused statement.
 \set ON_ERROR_STOP on
 \pset pager off
 begin isolation level repeatable read;
