@@ -24,10 +24,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -91,7 +90,7 @@ CacheManagerStruct largeMenu()
     return cache;
 }
 
-// Wall-clock and this thread's processor time of one measured step, in milliseconds. On a busy
+// Wall-clock and the process's processor time of one measured step, in milliseconds. On a busy
 // machine the processor time is the steadier figure.
 struct Sample {
     double wall = 0;
@@ -104,17 +103,13 @@ public:
     Stopwatch()
     {
         m_wall.start();
-        m_cpu = threadCpuNs();
+        m_cpu = cpuNs();
     }
-    Sample elapsed() const { return {m_wall.nsecsElapsed() / 1e6, (threadCpuNs() - m_cpu) / 1e6}; }
+    Sample elapsed() const { return {m_wall.nsecsElapsed() / 1e6, (cpuNs() - m_cpu) / 1e6}; }
 
 private:
-    static qint64 threadCpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
+    // The processor time the process has used so far (the C library reads it to the microsecond).
+    static qint64 cpuNs() { return qint64(std::clock()) * (1000000000 / CLOCKS_PER_SEC); }
     QElapsedTimer m_wall;
     qint64 m_cpu = 0;
 };
