@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
+#include "corvane/router/splash_widget.h"
 #include "corvane/theme/app_fonts.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/theme_typography.h"
@@ -14,7 +15,14 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
+
+// The window's subscription to the sign-in state, kept until the stores have been restored.
+struct AppStartup::HeldSubscription {
+    QPointer<QObject> context;
+    MyApp::SignInListener listener;
+};
 
 AppStartup::AppStartup(Options options) : m_options(std::move(options)) {}
 
@@ -46,6 +54,8 @@ void AppStartup::prepareToolkit()
 
 QCoro::Task<MyApp *> AppStartup::run()
 {
+    // The splash's logo is read on a worker thread while the toolkit is prepared.
+    SplashWidget::preloadImage();
     prepareToolkit();
 
     CvSession &session = *m_options.session;
@@ -63,11 +73,33 @@ QCoro::Task<MyApp *> AppStartup::run()
     CorvaneTheme::initialize(m_options.preferences);
     appStyle::install(*qApp);
 
-    co_await session.auth().initialize();
-    co_await session.appState().initializePersistedState();
-
-    m_window = std::make_unique<MyApp>(session, m_options.app);
+    // The window comes up on its splash while the sign-in state and the application state are
+    // restored: reading them waits on the system keychain, which may take its time. The router
+    // hears of the sign-in state only after both restores, so the splash stays until then and
+    // no page is built on a state that is not there yet.
+    const MyApp::SignInSubscription subscribe = m_options.app.subscribeToSignInState
+                                                    ? m_options.app.subscribeToSignInState
+                                                    : MyApp::sessionSignInState(session);
+    auto held = std::make_shared<HeldSubscription>();
+    MyApp::Options app = m_options.app;
+    app.subscribeToSignInState = [held](QObject *context, const MyApp::SignInListener &listener) {
+        held->context = context;
+        held->listener = listener;
+    };
+    m_window = std::make_unique<MyApp>(session, app);
     m_window->resize(1280, 800);
     m_window->show();
+
+    if (m_options.restoreSignInState)
+        co_await m_options.restoreSignInState();
+    else
+        co_await session.auth().initialize();
+    if (m_options.restoreApplicationState)
+        co_await m_options.restoreApplicationState();
+    else
+        co_await session.appState().initializePersistedState();
+
+    if (held->context && held->listener)
+        subscribe(held->context, held->listener);
     co_return m_window.get();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 class CvSession;
@@ -13,7 +14,9 @@ class QSettings;
 
 // Brings the process up in its fixed order, each step finished before the next: the
 // toolkit (fonts, Spanish texts), the environment values, the session's backend client, the
-// theme's preferences, the sign-in state, the persisted application state; then the window.
+// theme's preferences, the sign-in state, the persisted application state; then the window
+// follows the sign-in state. The window itself shows its splash from before the two restores,
+// which wait on the system keychain.
 class AppStartup final
 {
 public:
@@ -23,6 +26,9 @@ public:
         QString settingsFile;             // the settings beside the assets when empty
         QSettings *preferences = nullptr; // theme mode; not owned
         MyApp::Options app;
+        // The session's own restores when empty.
+        std::function<QCoro::Task<>()> restoreSignInState;
+        std::function<QCoro::Task<>()> restoreApplicationState;
     };
 
     explicit AppStartup(Options options);
@@ -40,6 +46,8 @@ public:
     MyApp *window() const { return m_window.get(); }
 
 private:
+    struct HeldSubscription;
+
     Options m_options;
     std::unique_ptr<MyApp> m_window;
 };

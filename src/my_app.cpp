@@ -6,6 +6,7 @@
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
+#include "invoices/invoice_issuing.h"
 #include "orders/widget_order_screens.h"
 #include "session/cv_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
@@ -20,6 +21,7 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
 {
     session.setPrompts(m_prompts.get());
     session.setOrderScreens(m_orderScreens.get());
+    m_orderScreens->providers().issueInvoice = issueInvoiceWithPrintDialog;
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("Velmora"));
     ThemeNotifier::instance().setThemeMode(m_themeMode);
@@ -27,14 +29,8 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
     m_router = createRouter(session, this);
     setCentralWidget(m_router);
 
-    if (!options.subscribeToSignInState) {
-        CustomAuthManager *auth = &session.auth();
-        options.subscribeToSignInState = [auth](QObject *context, const SignInListener &listener) {
-            auth->subject().subscribe(context, [listener](const VelmoraAuthUser &user) {
-                listener(NotifiedAuthUser{user.loggedIn(), user.uid().value_or(QString())});
-            });
-        };
-    }
+    if (!options.subscribeToSignInState)
+        options.subscribeToSignInState = sessionSignInState(session);
     QPointer<AppStateNotifier> notifier(&m_notifier);
     options.subscribeToSignInState(this, [notifier](const NotifiedAuthUser &user) {
         if (notifier)
@@ -43,6 +39,8 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
 
     // The splash shows for at least this long, and until the sign-in state is known.
     m_splashTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the splash must last at least its time.
+    m_splashTimer->setTimerType(Qt::PreciseTimer);
     m_splashTimer->setInterval(int(options.splashTime.count()));
     connect(m_splashTimer, &QTimer::timeout, &m_notifier, &AppStateNotifier::stopShowingSplashImage);
     m_splashTimer->start();
@@ -53,6 +51,16 @@ MyApp::~MyApp()
     // The session outlives the window; its questions have nowhere to go once it is gone.
     m_session.setPrompts(nullptr);
     m_session.setOrderScreens(nullptr);
+}
+
+MyApp::SignInSubscription MyApp::sessionSignInState(CvSession &session)
+{
+    CustomAuthManager *auth = &session.auth();
+    return [auth](QObject *context, const SignInListener &listener) {
+        auth->subject().subscribe(context, [listener](const VelmoraAuthUser &user) {
+            listener(NotifiedAuthUser{user.loggedIn(), user.uid().value_or(QString())});
+        });
+    };
 }
 
 MyApp *MyApp::of(const QWidget *context)

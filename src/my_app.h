@@ -43,6 +43,9 @@ public:
     WidgetOrderScreens &orderScreens() const { return *m_orderScreens; }
     ~MyApp() override;
 
+    // The subscription to the session's own sign-in state.
+    static SignInSubscription sessionSignInState(CvSession &session);
+
     // The window that holds the given view.
     static MyApp *of(const QWidget *context);
 

@@ -17,12 +17,23 @@ gateway::RelationInfo relation()
     return gateway::RelationInfo{"items", {"id", "name", "code", "price", "active", "a\"b"}, {}};
 }
 
+// Placeholders in the statement text, outside quoted identifiers and literals: an alias the
+// caller chose may hold "$4" as a name, which the database reads as a name, not a parameter.
 std::size_t placeholders(const std::string &sql)
 {
     std::size_t count = 0;
-    for (std::size_t i = 0; i + 1 < sql.size(); ++i)
-        if (sql[i] == '$' && sql[i + 1] >= '1' && sql[i + 1] <= '9')
+    char quote = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0; // a doubled quote closes and reopens: the same as staying inside
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '$' && i + 1 < sql.size() && sql[i + 1] >= '1' && sql[i + 1] <= '9') {
             ++count;
+        }
+    }
     return count;
 }
 

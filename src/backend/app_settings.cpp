@@ -1,6 +1,7 @@
 #include "app_settings.h"
 
-#include <QCoreApplication>
+#include "corvane/util/asset_paths.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,7 +13,7 @@ Q_LOGGING_CATEGORY(lcAppSettings, "velmora.settings")
 
 QString AppSettings::defaultFilePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/app_settings.json");
+    return assetPath(QStringLiteral("app_settings.json"));
 }
 
 AppSettings AppSettings::load(const QString &filePath, const QProcessEnvironment &environment)

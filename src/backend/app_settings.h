@@ -7,7 +7,7 @@
 // The program's configuration values that are not environment values: help and form
 // addresses, the installer address, the staff e-mail domain, and the task tracker's and the
 // notification service's addresses and identifiers. They are read from one JSON file of text
-// values beside the assets ("assets/app_settings.json" in the executable's folder). The two
+// values among the assets ("app_settings.json" in the assets folder, see asset_paths.h). The two
 // secrets, the tracker's token and the notification service's key, are never in that file:
 // they come from the environment variables VELMORA_TASK_TRACKER_TOKEN and
 // VELMORA_NOTIFICATION_API_KEY, and nothing here prints or logs them.

@@ -6,12 +6,12 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_progress_indicator.h"
+#include "corvane/theme/app_fonts.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "orders/order_view_kit.h"
 #include "session/cv_session.h"
 #include "ui/shared/empty_list_widget.h"
-#include "ui/shared/shell_style.h"
 
 #include <QAction>
 #include <QGraphicsOpacityEffect>
@@ -32,7 +32,9 @@ QIcon glyphIcon(const QString &glyph, const QColor &color)
     QPixmap pixmap(40, 40);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setFont(shellStyle::iconFont(32));
+    QFont font(QString::fromLatin1(kMaterialIconsRoundFamily));
+    font.setPixelSize(32);
+    painter.setFont(font);
     painter.setPen(color);
     painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
     return QIcon(pixmap);

@@ -3,9 +3,8 @@
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "components/select_branch_and_role_model.h"
-#include "components/styled_text.h"
 #include "corvane/router/cv_router.h"
-#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/app_style.h"
 #include "my_app.h"
 #include "session/cv_session.h"
 
@@ -58,11 +57,11 @@ SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectB
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    const QString labelStyle = QStringLiteral("color: %1; font-size: 14px; font-weight: 500;")
-                                   .arg(CorvaneTheme::of(this).primaryText().name());
     auto addLabelled = [&](const QString &label, QComboBox *box) {
         auto *caption = new QLabel(label, this);
-        caption->setStyleSheet(labelStyle);
+        appStyle::setText(caption, appStyle::Text::bodyMedium);
+        appStyle::setWeight(caption, 500);
+        caption->setBuddy(box);
         column->addWidget(caption);
         column->addWidget(box);
         column->addSpacing(8);
@@ -147,13 +146,9 @@ void SelectBranchAndRoleWidget::fill(QComboBox *box, const Options &options, con
         box->addItem(label, optionValue);
     }
     box->setCurrentIndex(current);
+    // A choice still to make is marked in the theme's error colour.
     box->setProperty("missing", missing);
-    const QColor border = missing ? QColor(0xEA, 0x38, 0x29) : CorvaneTheme::of(this).alternate();
-    box->setStyleSheet(
-        QStringLiteral("QComboBox { border: 2px solid %1; border-radius: 8px; padding: 4px 12px; "
-                       "background: %2; color: %3; }")
-            .arg(border.name(), CorvaneTheme::of(this).secondaryBackground().name(),
-                 CorvaneTheme::of(this).primaryText().name()));
+    appStyle::setFieldError(box, missing);
 }
 
 void SelectBranchAndRoleWidget::refresh()

@@ -5,6 +5,7 @@
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
@@ -27,17 +28,15 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
     setMaximumWidth(maximumCardWidth);
     setMinimumWidth(360);
     const QColor primaryText = CorvaneTheme::of(this).primaryText();
-    setStyleSheet(QStringLiteral("#WelcomeWidget { background: %1; border-radius: 12px; }")
-                      .arg(CorvaneTheme::of(this).secondaryBackground().name()));
+    appStyle::setSurface(this, appStyle::Surface::panel);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     outer->addWidget(scroll);
-    auto *content = new QWidget;
+    auto *content = m_content = new QWidget;
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -45,8 +44,8 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("¡Bienvenido a Velmora!"), content);
-    title->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
+    appStyle::setText(title, appStyle::Text::headlineSmall);
+    appStyle::setWeight(title, 600);
     titleRow->addWidget(title, 1);
     CvButtonOptions closeLook;
     closeLook.textStyle = styledText(CorvaneTheme::of(this).bodyMedium(), primaryText);
@@ -73,16 +72,16 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
                        "desde la sección Danger Zone."),
         content);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(primaryText.name()));
+    appStyle::setText(text, appStyle::Text::bodyMedium);
     column->addWidget(text);
     auto *note = new QLabel(
         QStringLiteral("PD: Te recomendamos que leas el manual de usuario si tienes dudas, lo "
                        "encontrarás en el panel superior derecho donde aparece tu foto de perfil."),
         content);
     note->setWordWrap(true);
-    note->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px; font-weight: 700; text-decoration: underline;")
-            .arg(primaryText.name()));
+    appStyle::setText(note, appStyle::Text::bodyMedium);
+    appStyle::setWeight(note, 700);
+    appStyle::setUnderline(note, true);
     column->addWidget(note);
 
     CvButtonOptions guideLook;
@@ -103,8 +102,7 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
     m_picture = new QLabel(content);
     m_picture->setObjectName(QStringLiteral("guidePicture"));
     m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                 .arg(CorvaneTheme::of(this).primaryBackground().name()));
+    appStyle::setSurface(m_picture, appStyle::Surface::well);
     column->addWidget(m_picture);
 
     CvButtonOptions okLook;
@@ -139,6 +137,18 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
     column->addWidget(never);
 
     loadPicture();
+}
+
+bool WelcomeWidget::hasHeightForWidth() const
+{
+    return true;
+}
+
+int WelcomeWidget::heightForWidth(int width) const
+{
+    // As tall as the content at that width; the dialog scrolls it when the window is lower.
+    const int height = m_content->heightForWidth(width);
+    return height >= 0 ? height : m_content->sizeHint().height();
 }
 
 void WelcomeWidget::showEvent(QShowEvent *event)

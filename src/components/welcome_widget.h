@@ -25,6 +25,9 @@ public:
     // caller does not wait for it.
     static void openIfWanted(CvSession &session, QWidget *context);
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 signals:
     void closeRequested();
 
@@ -35,6 +38,7 @@ private:
     CvSession &m_session;
     void loadPicture();
 
+    QWidget *m_content;
     QLabel *m_picture;
     QNetworkAccessManager *m_network = nullptr;
 };

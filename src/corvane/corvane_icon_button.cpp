@@ -1,7 +1,12 @@
 #include "corvane_icon_button.h"
 
+#include "corvane/activation_keys.h"
 #include "corvane/icon_painter.h"
 #include "corvane/spinner_painter.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
+
+#include <QKeyEvent>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -84,6 +89,17 @@ bool CorvaneIconButton::event(QEvent *event)
     return QAbstractButton::event(event);
 }
 
+void CorvaneIconButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button as Space does.
+    if (isActivationKey(*event, false)) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void CorvaneIconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -107,6 +123,9 @@ void CorvaneIconButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
     }
+    // The keyboard focus, once the user moves it with the keyboard.
+    if (appStyle::showsFocusRing(this))
+        appStyle::paintFocusRing(painter, QRectF(rect()), m_options.borderRadius, CorvaneTheme::of(this));
 
     if (m_loading && m_options.showLoadingIndicator) {
         const qreal size = m_iconSize.value_or(kDefaultIconSize);

@@ -1,10 +1,14 @@
 #include "cv_button_widget.h"
 
+#include "corvane/activation_keys.h"
 #include "corvane/icon_painter.h"
 #include "corvane/spinner_painter.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -196,6 +200,17 @@ bool CvButtonWidget::event(QEvent *event)
     return QAbstractButton::event(event);
 }
 
+void CvButtonWidget::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button as Space does.
+    if (isActivationKey(*event, false)) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void CvButtonWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -228,6 +243,9 @@ void CvButtonWidget::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
     }
+    // The keyboard focus, once the user moves it with the keyboard.
+    if (appStyle::showsFocusRing(this))
+        appStyle::paintFocusRing(painter, QRectF(rect()), m_options.borderRadius, CorvaneTheme::of(this));
 
     if (m_loading) {
         const QColor spinnerColor = styleColor();

@@ -1,6 +1,5 @@
 #include "corvane/cv_date_picker.h"
 
-#include "corvane/cv_button_looks.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/icon_painter.h"
@@ -93,8 +92,8 @@ void CvDatePicker::showHeadline()
 void CvDatePicker::restyle()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    m_accept->setOptions(cvButtonLooks::filled(theme, theme.primary()));
-    m_cancel->setOptions(cvButtonLooks::quiet(theme));
+    m_accept->setOptions(appStyle::filledButton(theme, theme.primary()));
+    m_cancel->setOptions(appStyle::quietButton(theme));
     // The month arrows as glyphs on the month bar, in place of the platform's pictures.
     const std::pair<const char *, const char *> arrows[] = {{"qt_calendar_prevmonth", "chevron_left"},
                                                             {"qt_calendar_nextmonth", "chevron_right"}};

@@ -2,58 +2,137 @@
 
 #include "corvane/overlay_result.h"
 
+#include <QApplication>
 #include <QCoroSignal>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
+
+namespace {
+// A sheet let go after being pulled down further than this share of its height closes.
+constexpr qreal kDragCloseShare = 0.5;
+} // namespace
 
 CvModalOverlay::CvModalOverlay(QWidget *parent, QWidget *content, Placement placement, bool dismissible)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_content(content), m_placement(placement),
-      m_dismissible(dismissible)
+    : QWidget(parent ? parent->window() : nullptr), m_content(content),
+      m_host(parent ? parent->window() : nullptr), m_placement(placement), m_dismissible(dismissible)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setModal(true);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(content);
-    row->addStretch(1);
-    column->addStretch(1);
-    column->addLayout(row);
-    if (placement == Placement::Centered)
-        column->addStretch(1);
-
-    if (parent) {
-        m_window = parent->window();
-        m_window->installEventFilter(this);
+    setObjectName(QStringLiteral("CvModalOverlay"));
+    setFocusPolicy(Qt::StrongFocus);
+    if (!m_host) {
+        // Nothing to draw into: a frameless window of its own over the screen.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    hide();
+    content->setParent(this);
+    content->show();
+    content->installEventFilter(this);
+    if (m_host)
+        m_host->installEventFilter(this);
+    if (parent && parent != m_host) {
+        // The view that opened it is gone: nothing is left to answer.
+        connect(parent, &QObject::destroyed, this, [this] {
+            closeWith(QVariant());
+            deleteLater();
+        });
     }
 }
 
-void CvModalOverlay::coverParentWindow()
+CvModalOverlay::~CvModalOverlay()
 {
-    if (m_window)
-        setGeometry(m_window->geometry());
+    if (m_host)
+        m_host->removeEventFilter(this);
+}
+
+void CvModalOverlay::open()
+{
+    if (m_closed)
+        return;
+    m_focusBefore = QApplication::focusWidget();
+    coverHost();
+    show();
+    raise();
+    // The keyboard belongs to the view: its first control that takes focus, else the overlay.
+    setFocus(Qt::PopupFocusReason);
+    focusNextPrevChild(true);
+}
+
+void CvModalOverlay::coverHost()
+{
+    if (m_host)
+        setGeometry(m_host->rect());
     else if (const QScreen *screen = this->screen())
         setGeometry(screen->availableGeometry());
+    placeContent();
+}
+
+QRect CvModalOverlay::contentGeometry() const
+{
+    const QWidget *view = m_content;
+    const QSize area = size();
+    const QSizePolicy policy = view->sizePolicy();
+    const QSize hint = view->sizeHint().isValid() ? view->sizeHint() : QSize(0, 0);
+
+    int width = hint.width();
+    if (m_placement == Placement::BottomSheet || (policy.horizontalPolicy() & QSizePolicy::ExpandFlag) ||
+        view->maximumWidth() < QWIDGETSIZE_MAX)
+        width = view->maximumWidth();
+    width = qBound(qMin(view->minimumWidth(), area.width()), width, area.width());
+
+    int height = 0;
+    if (policy.verticalPolicy() & QSizePolicy::ExpandFlag)
+        height = view->maximumHeight();
+    else if (view->hasHeightForWidth())
+        height = view->heightForWidth(width);
+    else
+        height = hint.height();
+    height = qBound(qMin(view->minimumHeight(), area.height()), height,
+                    qMin(view->maximumHeight(), area.height()));
+
+    const int x = (area.width() - width) / 2;
+    const int y = m_placement == Placement::Centered ? (area.height() - height) / 2 : area.height() - height;
+    return {x, y + m_dragOffset, width, height};
+}
+
+void CvModalOverlay::placeContent()
+{
+    if (m_content)
+        m_content->setGeometry(contentGeometry());
 }
 
 void CvModalOverlay::showEvent(QShowEvent *event)
 {
-    coverParentWindow();
-    QDialog::showEvent(event);
+    coverHost();
+    QWidget::showEvent(event);
 }
 
 bool CvModalOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        coverParentWindow();
-    return QDialog::eventFilter(watched, event);
+    if (watched == m_host && event->type() == QEvent::Resize)
+        coverHost();
+    else if (watched == m_content && event->type() == QEvent::LayoutRequest && isVisible())
+        placeContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CvModalOverlay::focusNextPrevChild(bool next)
+{
+    // Tab and Backtab go round the view's controls and never reach the page beneath.
+    QWidget *start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    QWidget *candidate = start;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate != this && isAncestorOf(candidate) && candidate->isVisibleTo(this) &&
+            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != start && candidate != this);
+    return false;
 }
 
 void CvModalOverlay::paintEvent(QPaintEvent *)
@@ -62,39 +141,76 @@ void CvModalOverlay::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), m_barrier);
 }
 
-void CvModalOverlay::mousePressEvent(QMouseEvent *event)
+void CvModalOverlay::keyPressEvent(QKeyEvent *event)
 {
-    if (m_content && m_content->geometry().contains(event->position().toPoint())) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        reject();
         return;
     }
+    // Keys the view left alone stop here rather than reach the page beneath.
     event->accept();
-    if (m_dismissible)
-        reject();
+}
+
+void CvModalOverlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_content && m_content->geometry().contains(event->position().toPoint())) {
+        if (m_draggable && m_placement == Placement::BottomSheet && event->button() == Qt::LeftButton) {
+            m_dragging = true;
+            m_dragStartY = event->position().toPoint().y();
+        }
+        return;
+    }
+    reject();
+}
+
+void CvModalOverlay::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_dragging)
+        return;
+    // The sheet follows the pointer down, never up past its resting place.
+    m_dragOffset = qMax(0, event->position().toPoint().y() - m_dragStartY);
+    placeContent();
+}
+
+void CvModalOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    const int height = m_content ? m_content->height() : 0;
+    if (m_dragOffset > 0 && m_dragOffset > height * kDragCloseShare) {
+        closeWith(QVariant());
+        return;
+    }
+    m_dragOffset = 0;
+    placeContent();
 }
 
 void CvModalOverlay::reject()
 {
-    // Escape and presses outside end here.
     if (m_dismissible)
-        finishWith(QVariant());
+        closeWith(QVariant());
 }
 
 void CvModalOverlay::finishWith(const QVariant &answer)
 {
-    if (m_closed)
-        return;
-    m_answer = answer;
-    done(answer.isValid() ? QDialog::Accepted : QDialog::Rejected);
+    closeWith(answer);
 }
 
-void CvModalOverlay::done(int result)
+void CvModalOverlay::closeWith(const QVariant &answer)
 {
     if (m_closed)
         return;
     m_closed = true;
-    QDialog::done(result);
-    emit closedWith(m_answer);
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
+    hide();
+    if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::PopupFocusReason);
+    emit closedWith(answer);
 }
 
 QCoro::Task<QVariant> CvModalOverlay::openAndWait(CvModalOverlay *overlay)

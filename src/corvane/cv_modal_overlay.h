@@ -2,17 +2,22 @@
 
 #include <QColor>
 #include <QCoroTask>
-#include <QDialog>
 #include <QPointer>
 #include <QVariant>
+#include <QWidget>
 
-class QVBoxLayout;
-
-// A modal layer over the parent's window holding one view: either a bottom sheet (the view at
-// the bottom, centred across) or a centred dialog. A press outside the view or the Escape key
-// closes it without an answer unless it was made non-dismissible. It is opened and awaited
-// with openAndWait(), never exec(): the answer, or an invalid QVariant for none.
-class CvModalOverlay final : public QDialog
+// A modal layer drawn inside the parent's window, over everything in it, holding one view:
+// either a bottom sheet (the view at the bottom, centred across) or a centred dialog. The
+// barrier behind the view covers the whole window and follows its size. A press outside the
+// view or the Escape key closes it without an answer unless it was made non-dismissible; a
+// draggable bottom sheet also closes when pulled down. It is opened and awaited with
+// openAndWait(): the answer, or an invalid QVariant for none.
+//
+// The view keeps its own size rules: it is as wide as the window allows up to its maximum
+// width (a bottom sheet, or a view that expands or has a maximum) or else its preferred width,
+// and as tall as its content for that width (all the height when it expands), never more than
+// the window.
+class CvModalOverlay final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CvModalOverlay)
@@ -20,11 +25,18 @@ class CvModalOverlay final : public QDialog
 public:
     enum class Placement { BottomSheet, Centered };
 
+    // Takes `content` over. The overlay goes when `parent` goes, answering nothing.
     CvModalOverlay(QWidget *parent, QWidget *content, Placement placement, bool dismissible = true);
+    ~CvModalOverlay() override;
 
     QWidget *content() const { return m_content; }
     Placement placement() const { return m_placement; }
     bool isDismissible() const { return m_dismissible; }
+
+    // Whether a bottom sheet may be dragged down to close it (without an answer); off unless set.
+    void setDraggable(bool draggable) { m_draggable = draggable; }
+    bool isDraggable() const { return m_draggable; }
+
     // The colour drawn behind the view; a translucent black unless set.
     void setBarrierColor(const QColor &color)
     {
@@ -33,34 +45,47 @@ public:
     }
     QColor barrierColor() const { return m_barrier; }
 
+    // Shows the overlay over its window and gives the keyboard focus to the view.
+    void open();
     // Closes the overlay with an answer.
     void finishWith(const QVariant &answer);
+    // Closes it without an answer when it is dismissible, as Escape and a press outside do.
+    void reject();
 
     // Opens `overlay`, waits until it closes and disposes of it. Gives its answer, or an invalid
     // QVariant when it was closed without one.
     static QCoro::Task<QVariant> openAndWait(CvModalOverlay *overlay);
-
-    void done(int result) override;
-    void reject() override;
 
 signals:
     // Emitted once, when the overlay closes.
     void closedWith(const QVariant &answer);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void coverParentWindow();
+    void coverHost();
+    void placeContent();
+    QRect contentGeometry() const;
+    void closeWith(const QVariant &answer);
 
     QPointer<QWidget> m_content;
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_host;
+    QPointer<QWidget> m_focusBefore;
     Placement m_placement;
     bool m_dismissible;
+    bool m_draggable = false;
     bool m_closed = false;
-    QVariant m_answer;
     QColor m_barrier{0, 0, 0, 138};
+    // A drag of the sheet: where it started and how far down the sheet is pulled.
+    bool m_dragging = false;
+    int m_dragStartY = 0;
+    int m_dragOffset = 0;
 };

@@ -1,7 +1,6 @@
 #include "corvane/cv_time_picker.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "corvane/cv_button_looks.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/theme/app_style.h"
@@ -114,8 +113,8 @@ QTime CvTimePicker::selectedTime() const
 void CvTimePicker::restyle()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    m_accept->setOptions(cvButtonLooks::filled(theme, theme.primary()));
-    m_cancel->setOptions(cvButtonLooks::quiet(theme));
+    m_accept->setOptions(appStyle::filledButton(theme, theme.primary()));
+    m_cancel->setOptions(appStyle::quietButton(theme));
     m_up->setIcon(CvIcon::fromGlyph(QStringLiteral("expand_less"), 24, theme.primaryText()));
     m_down->setIcon(CvIcon::fromGlyph(QStringLiteral("expand_more"), 24, theme.primaryText()));
 }

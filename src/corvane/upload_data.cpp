@@ -3,6 +3,7 @@
 #include "corvane/blur_hash.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_snack_bar.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/util/cv_uploaded_file.h"
 
@@ -23,27 +24,11 @@ namespace {
 const QStringList kAllowedTypes = {QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
                                    QStringLiteral("video/mp4"), QStringLiteral("image/gif")};
 
-QLabel *sheetText(const QString &text, int weight, qreal opacity, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font;
-    font.setFamilies({QStringLiteral("Roboto")});
-    font.setPixelSize(20);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    QColor color(0x11, 0x14, 0x17);
-    color.setAlphaF(opacity);
-    label->setStyleSheet(QStringLiteral("color: %1; padding: 12px;").arg(color.name(QColor::HexArgb)));
-    return label;
-}
-
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E0E0E0; border: none;"));
+    appStyle::setSurface(line, appStyle::Surface::divider);
     return line;
 }
 
@@ -73,12 +58,14 @@ QCoro::Task<std::optional<QList<SelectedFile>>> selectMediaWithSourceBottomSheet
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("mediaSourceSheet"));
-    sheet->setAutoFillBackground(true);
-    sheet->setStyleSheet(QStringLiteral("#mediaSourceSheet { background: #F5F5F5; }"));
+    appStyle::setSurface(sheet, appStyle::Surface::mediaSheet);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->setSpacing(0);
-    layout->addWidget(sheetText(QStringLiteral("Seleccionar medio"), 500, 0.65, sheet));
+    auto *heading = new QLabel(QStringLiteral("Seleccionar medio"), sheet);
+    heading->setObjectName(QStringLiteral("mediaSheetHeading"));
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
     layout->addWidget(divider(sheet));
 
     auto *overlay = new CvModalOverlay(context, sheet, CvModalOverlay::Placement::BottomSheet);
@@ -86,12 +73,7 @@ QCoro::Task<std::optional<QList<SelectedFile>>> selectMediaWithSourceBottomSheet
         auto *entry = new QPushButton(text, sheet);
         entry->setFlat(true);
         entry->setCursor(Qt::PointingHandCursor);
-        QFont font;
-        font.setFamilies({QStringLiteral("Roboto")});
-        font.setPixelSize(20);
-        font.setWeight(QFont::DemiBold);
-        entry->setFont(font);
-        entry->setStyleSheet(QStringLiteral("color: #111417; padding: 12px; border: none;"));
+        appStyle::setButton(entry, appStyle::Button::sheetEntry);
         QObject::connect(entry, &QPushButton::clicked, overlay,
                          [overlay, source] { overlay->finishWith(int(source)); });
         layout->addWidget(entry);

@@ -6,7 +6,6 @@
 #include "orders/order_view_kit.h"
 #include "orders/payment_view_kit.h"
 #include "ui/shared/record_dialog_frame.h"
-#include "ui/shared/shell_style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,7 +77,7 @@ DiscountsSimpleWidget::DiscountsSimpleWidget(CvSession &session, CvMoney subtota
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(16, 12, 16, 12);
     balanceColumn(box, boxRow, QStringLiteral("Saldo disponible"), &m_available);
-    boxRow->addWidget(shellStyle::iconLabel(QStringLiteral("arrow_forward"), 22));
+    boxRow->addWidget(appStyle::iconLabel(QStringLiteral("arrow_forward"), 22, appStyle::Tone::secondaryText));
     balanceColumn(box, boxRow, QStringLiteral("Después"), &m_after);
     m_available->setObjectName(QStringLiteral("availableValue"));
     m_after->setObjectName(QStringLiteral("afterValue"));

@@ -7,6 +7,7 @@
 #include "corvane/cv_progress_indicator.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
+#include "orders/order_summary_model.h"
 #include "orders/order_summary_widget.h"
 #include "orders/order_view_kit.h"
 #include "orders/paid_order_panel_model.h"
@@ -41,6 +42,12 @@ QCoro::Task<> printTicket(QPointer<OrderListModel> model, OrdersStruct order)
 {
     if (model)
         co_await model->printControlTicket(order);
+}
+
+QCoro::Task<> runCallback(CvAsyncAction callback)
+{
+    if (callback)
+        co_await callback();
 }
 
 QCoro::Task<> openHelpOf(QPointer<OrderListModel> model)
@@ -110,6 +117,10 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     column->addStretch(1);
 
     connect(m_model.get(), &OrderListModel::changed, this, &OrderListWidget::redraw);
+    // A cancelled item or sub-order changes the order's subtotals: the host reads the order again,
+    // so that no table shows a subtotal the backend no longer has.
+    connect(m_model->orderSummaryModel1(), &OrderSummaryModel::cancelled, this,
+            &OrderListWidget::reloadOrder);
     connect(&m_session.appState(), &CvAppState::changed, this, &OrderListWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &OrderListWidget::redraw);
     redraw();
@@ -128,6 +139,11 @@ void OrderListWidget::setOrder(const OrdersStruct &order)
 void OrderListWidget::refresh()
 {
     auto reading = readItemsOf(QPointer<OrderListModel>(m_model.get()), m_order.orderId());
+}
+
+void OrderListWidget::reloadOrder()
+{
+    auto reloading = runCallback(m_refreshCallback);
 }
 
 void OrderListWidget::clearContent()
@@ -196,9 +212,12 @@ void OrderListWidget::redraw()
         }
     } else if (tab == OrderListModel::subOrderTab) {
         const QList<SubOrdersStruct> subOrders = model->subOrders();
-        for (const SubOrdersStruct &subOrder : subOrders)
-            m_contentColumn->addWidget(new OrderSummaryWidget(
-                m_session, model->itemsOf(subOrder.subOrderId()), subOrder, m_order, nullptr, m_content));
+        for (const SubOrdersStruct &subOrder : subOrders) {
+            auto *table = new OrderSummaryWidget(m_session, model->itemsOf(subOrder.subOrderId()), subOrder,
+                                                 m_order, nullptr, m_content);
+            connect(table->model(), &OrderSummaryModel::cancelled, this, &OrderListWidget::reloadOrder);
+            m_contentColumn->addWidget(table);
+        }
         if (subOrders.isEmpty())
             m_contentColumn->addWidget(new EmptyListWidget(QStringLiteral("No hay subórdenes"),
                                                            QStringLiteral("Esta orden no tiene subórdenes."),

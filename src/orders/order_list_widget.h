@@ -55,6 +55,7 @@ public:
 
 private:
     void redraw();
+    void reloadOrder();
     void clearContent();
 
     CvSession &m_session;

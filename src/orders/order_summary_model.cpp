@@ -33,10 +33,13 @@ QCoro::Task<> OrderSummaryModel::cancelItem(SubOrderItemsStruct item)
         co_await OrdersGroup::patchCancelSubOrderItemCall.call(session.api(), args);
     if (self)
         m_cancelItemResponse = response;
-    if (response.succeeded())
+    if (response.succeeded()) {
+        if (self)
+            emit cancelled();
         co_await rebuild(session);
-    else
+    } else {
         co_await checkApiError(session, response);
+    }
     if (self)
         emit changed();
 }
@@ -60,10 +63,13 @@ QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
     const ApiCallResponse response = co_await OrdersGroup::patchCancelSubOrderCall.call(session.api(), args);
     if (self)
         m_cancelSubOrderResponse = response;
-    if (response.succeeded())
+    if (response.succeeded()) {
+        if (self)
+            emit cancelled();
         co_await rebuild(session);
-    else
+    } else {
         co_await checkApiError(session, response);
+    }
     if (self)
         emit changed();
 }

@@ -13,7 +13,8 @@
 class CvSession;
 
 // The item table's cancellations: an item or a whole sub-order, each after its question; on
-// success the views redraw (and the tabs read the rows again), on a refusal the error check
+// success the views redraw (and the tabs read the rows again) and `cancelled` tells the host,
+// whose order row carries subtotals that the cancellation changed; on a refusal the error check
 // shows why.
 class OrderSummaryModel final : public CorvaneModel
 {
@@ -35,6 +36,8 @@ public:
 
 signals:
     void changed();
+    // An item or a sub-order was cancelled: the order's subtotals changed on the backend.
+    void cancelled();
 
 protected:
     void initState(QObject *) override {}

@@ -2,11 +2,9 @@
 
 #include "corvane/controls/corvane_count_controller.h"
 #include "corvane/corvane_icon_button.h"
-#include "corvane/cv_button_looks.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "ui/shared/icon_button_options.h"
-#include "ui/shared/shell_style.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -31,7 +29,7 @@ CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncActi
 CvButtonWidget *filledButton(QWidget *parent, const QString &text, CvAsyncAction action, const QColor &fill)
 {
     const CorvaneTheme &theme = CorvaneTheme::of(parent);
-    CvButtonOptions look = cvButtonLooks::filled(theme, fill.isValid() ? fill : theme.primary());
+    CvButtonOptions look = appStyle::filledButton(theme, fill.isValid() ? fill : theme.primary());
     look.disabledColor = theme.alternate();
     look.disabledTextColor = theme.secondaryText();
     return new CvButtonWidget(text, std::nullopt, std::move(action), look, parent);
@@ -41,7 +39,7 @@ CvButtonWidget *outlinedButton(QWidget *parent, const QString &text, CvAsyncActi
                                const QString &glyph)
 {
     const CorvaneTheme &theme = CorvaneTheme::of(parent);
-    CvButtonOptions look = cvButtonLooks::filled(theme, theme.secondaryBackground());
+    CvButtonOptions look = appStyle::filledButton(theme, theme.secondaryBackground());
     look.textStyle.color = theme.primary();
     look.borderSide = CvBorderSide{theme.primary(), 1};
     std::optional<CvIcon> icon;
@@ -59,17 +57,13 @@ QFrame *divider(QWidget *parent)
 
 CorvaneCountController *counter(QWidget *parent, int count, std::function<void(int)> onCountChanged)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(parent);
-    const QColor usableColor = theme.primary();
-    const QColor unusableColor = theme.alternate();
     CorvaneCountController::Options options;
     options.count = count;
     options.onCountChanged = std::move(onCountChanged);
-    const auto symbol = [usableColor, unusableColor](const QString &glyph) {
-        return [glyph, usableColor, unusableColor](bool usable) -> QWidget * {
-            QLabel *icon = shellStyle::iconLabel(glyph, 22);
-            shellStyle::setIconColor(icon, usable ? usableColor : unusableColor);
-            return icon;
+    const auto symbol = [](const QString &glyph) {
+        return [glyph](bool usable) -> QWidget * {
+            return appStyle::iconLabel(glyph, 22,
+                                       usable ? appStyle::Tone::primary : appStyle::Tone::alternate);
         };
     };
     options.minusBuilder = symbol(QStringLiteral("remove_circle"));

@@ -10,7 +10,6 @@
 #include "corvane/util/custom_functions.h"
 #include "session/cv_session.h"
 #include "session/order_screens.h"
-#include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,8 +51,10 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
       m_creator(textLabel(this, appStyle::Text::bodySmall)),
       m_amount(textLabel(this, appStyle::Text::headlineSmall)), m_paidRow(new QWidget(this)),
       m_paidAt(textLabel(m_paidRow, appStyle::Text::bodySmall)),
-      m_invoiceMark(shellStyle::iconLabel(QStringLiteral("receipt_long"), 18, m_paidRow)),
-      m_clientMark(shellStyle::iconLabel(QStringLiteral("card_giftcard"), 18, m_paidRow))
+      m_invoiceMark(
+          appStyle::iconLabel(QStringLiteral("receipt_long"), 18, appStyle::Tone::primaryText, m_paidRow)),
+      m_clientMark(
+          appStyle::iconLabel(QStringLiteral("card_giftcard"), 18, appStyle::Tone::primaryText, m_paidRow))
 {
     setObjectName(QStringLiteral("OrderWidget"));
     setFixedHeight(140);
@@ -140,7 +141,6 @@ bool OrderWidget::showsClientMark() const
 void OrderWidget::refresh()
 {
     const CacheManagerStruct &cache = m_session.appState().cacheManager();
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     appStyle::setSurface(this, m_hovered ? appStyle::Surface::primaryBackground
                                          : appStyle::Surface::secondaryBackground);
 
@@ -173,8 +173,6 @@ void OrderWidget::refresh()
                       localTime(m_order.paidAt(), QStringLiteral("HH:mm:ss")));
     m_invoiceMark->setVisible(!m_order.orderInvoiceId().isEmpty());
     m_clientMark->setVisible(!m_order.clientId().isEmpty());
-    shellStyle::setIconColor(m_invoiceMark, theme.primaryText());
-    shellStyle::setIconColor(m_clientMark, theme.primaryText());
     update();
 }
 

@@ -2,11 +2,9 @@
 
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_progress_indicator.h"
-#include "corvane/theme/corvane_theme.h"
 #include "corvane/util/cv_money.h"
 #include "orders/order_view_kit.h"
 #include "ui/shared/empty_list_widget.h"
-#include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,17 +48,13 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
 {
     setObjectName(QStringLiteral("PaidOrderPanelWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    // Style sheet: the paid card's border takes the success colour, which the surfaces lack.
-    setStyleSheet(
-        QStringLiteral("#PaidOrderPanelWidget { border: 1px solid %1; }").arg(theme.success().name()));
+    appStyle::setBorder(this, appStyle::Tone::success);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    QLabel *check = shellStyle::iconLabel(QStringLiteral("check_circle"), 28, this);
-    shellStyle::setIconColor(check, theme.success());
+    QLabel *check = appStyle::iconLabel(QStringLiteral("check_circle"), 28, appStyle::Tone::success, this);
     header->addWidget(check);
     header->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("¡Pagado!")),

@@ -13,6 +13,8 @@
 #include "my_app.h"
 #include "orders/create_simple_order_widget.h"
 #include "orders/discounts_widget.h"
+#include "custom_dialogs/menu_managment_widget.h"
+#include "orders/create_order_widget.h"
 #include "orders/edit_order_widget.h"
 #include "orders/edit_product_variant_widget.h"
 #include "orders/order_detail_widget.h"
@@ -48,11 +50,10 @@ QCoro::Task<> WidgetOrderScreens::showClientInfo(ClientsStruct client)
 
 QCoro::Task<std::optional<ProductVariantsStruct>> WidgetOrderScreens::pickProductVariant()
 {
-    if (!m_window || !m_providers.pickProductVariant) {
-        qInfo() << "The menu picker is not available";
+    if (!m_window)
         co_return std::nullopt;
-    }
-    co_return co_await m_providers.pickProductVariant(m_session, m_window);
+    // The menu dialog in picker mode: a press on a sellable line closes it with that variant.
+    co_return co_await MenuManagmentWidget::open(m_session, m_window, false);
 }
 
 QCoro::Task<> WidgetOrderScreens::editOrder(OrdersStruct order)
@@ -120,7 +121,7 @@ QCoro::Task<> WidgetOrderScreens::openHelp(QString path)
             m_window, new WebViewWidget(m_session.settings().value(QStringLiteral("manualUrl")) + path));
 }
 
-QCoro::Task<> WidgetOrderScreens::createSimpleOrder(QString sectorId, CvAsyncAction onDone)
+QCoro::Task<> WidgetOrderScreens::newSimpleOrder(QString sectorId, CvAsyncAction onDone)
 {
     if (m_window)
         co_await CreateSimpleOrderWidget::openAndWait(m_session, m_window, sectorId, onDone);
@@ -167,4 +168,19 @@ void WidgetOrderScreens::openSettings()
     if (MyApp *app = MyApp::of(m_window))
         if (CvRouter *router = app->router())
             router->go(QStringLiteral("/settings"));
+}
+
+QCoro::Task<> WidgetOrderScreens::createOrder(QString sectorId, QString tableId, CvAsyncAction onDone)
+{
+    if (m_window)
+        co_await CreateOrderWidget::openAndWait(m_session, m_window, sectorId, tableId, onDone);
+}
+
+QCoro::Task<> WidgetOrderScreens::editTable(TablesStruct table)
+{
+    if (!m_window || !m_providers.editTable) {
+        qInfo() << "The table dialog is not available";
+        co_return;
+    }
+    co_await m_providers.editTable(m_session, m_window, table);
 }

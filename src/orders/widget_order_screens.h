@@ -9,23 +9,22 @@
 
 class CvSession;
 
-// The order screens drawn over the window. The screens of the neighbouring work (the menu's
-// product picker, the client information, the invoice sheet, the simple-order settings) are
-// reached through the providers below; a provider that is not set opens nothing (the picker
-// gives no variant). The discounts and payment dialogs are this window's own unless a provider
-// replaces them.
+// The order screens drawn over the window. The product picker is the menu dialog in picker mode;
+// the discounts, payment and simple-order dialogs are this window's own unless a provider
+// replaces them. The screens of the neighbouring work (the client information, the invoice
+// sheet, the simple-order settings, the table dialog of the branch set-up) are reached through
+// the providers below; a provider that is not set opens nothing.
 class WidgetOrderScreens final : public OrderScreens
 {
 public:
     struct Providers {
-        std::function<QCoro::Task<std::optional<ProductVariantsStruct>>(CvSession &, QWidget *)>
-            pickProductVariant;
         std::function<QCoro::Task<>(CvSession &, QWidget *, ClientsStruct)> showClientInfo;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> editDiscounts;
         std::function<QCoro::Task<>(CvSession &, QWidget *, QString, CvMoney, QString)> payOrder;
         std::function<QCoro::Task<>(CvSession &, QWidget *, OrdersStruct)> issueInvoice;
         // The simple-order settings dialog.
         std::function<QCoro::Task<>(CvSession &, QWidget *)> configureSimpleOrders;
+        std::function<QCoro::Task<>(CvSession &, QWidget *, TablesStruct)> editTable;
     };
 
     WidgetOrderScreens(QWidget *window, CvSession &session);
@@ -46,13 +45,15 @@ public:
     QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) override;
     QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction onConfirmed) override;
     QCoro::Task<> openHelp(QString path) override;
-    QCoro::Task<> createSimpleOrder(QString sectorId, CvAsyncAction onDone) override;
+    QCoro::Task<> newSimpleOrder(QString sectorId, CvAsyncAction onDone) override;
     QCoro::Task<> configureSimpleOrders() override;
     QCoro::Task<> printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct> items,
                                  ArgInvoicesStruct invoice) override;
     QCoro::Task<> printLoyaltyTicket(OrdersStruct order) override;
     void openAddress(QString address) override;
     void openSettings() override;
+    QCoro::Task<> createOrder(QString sectorId, QString tableId, CvAsyncAction onDone) override;
+    QCoro::Task<> editTable(TablesStruct table) override;
 
 private:
     QPointer<QWidget> m_window;

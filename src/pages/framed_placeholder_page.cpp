@@ -1,9 +1,8 @@
 #include "pages/framed_placeholder_page.h"
 
 #include "app_state.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
-#include "ui/shared/shell_style.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -23,24 +22,17 @@ FramedPlaceholderPage::FramedPlaceholderPage(CvSession &session, int navIndex, c
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_text->setObjectName(QStringLiteral("pageText"));
     m_text->setWordWrap(true);
+    appStyle::setText(m_title, appStyle::Text::headlineMedium);
+    appStyle::setText(m_text, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     column->addWidget(m_title);
     column->addWidget(m_text);
     column->addStretch(1);
     setContent(content);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &FramedPlaceholderPage::refresh);
-    refresh();
 }
 
 QString FramedPlaceholderPage::title() const
 {
     return m_title->text();
-}
-
-void FramedPlaceholderPage::refresh()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    shellStyle::applyTextStyle(m_title, theme.headlineMedium(), theme.primaryText());
-    shellStyle::applyTextStyle(m_text, theme.labelMedium(), theme.secondaryText());
 }
 
 void FramedPlaceholderPage::showEvent(QShowEvent *event)

@@ -17,7 +17,6 @@ public:
                           QWidget *parent = nullptr);
 
     QString title() const;
-    void refresh();
 
 protected:
     void showEvent(QShowEvent *event) override;

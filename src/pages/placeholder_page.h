@@ -15,7 +15,6 @@ public:
     PlaceholderPage(const QString &title, const QString &text, QWidget *parent = nullptr);
 
     QString title() const;
-    void refresh();
 
 private:
     QLabel *m_title;

@@ -14,7 +14,7 @@ QCoro::Task<> nothing()
 // The screens below came after the first implementations of this interface; one that does not
 // draw them opens nothing.
 
-QCoro::Task<> OrderScreens::createSimpleOrder(QString sectorId, CvAsyncAction onDone)
+QCoro::Task<> OrderScreens::newSimpleOrder(QString sectorId, CvAsyncAction onDone)
 {
     Q_UNUSED(onDone)
     qInfo() << "The simple-order dialog is not available for sector" << sectorId;

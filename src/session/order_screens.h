@@ -5,6 +5,7 @@
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/product_variants_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
+#include "backend/schema/structs/tables_struct.h"
 #include "corvane/util/busy_action.h"
 #include "corvane/util/cv_money.h"
 
@@ -49,7 +50,7 @@ public:
 
     // The simple-order dialog for the branch's simple sector; `onDone` is awaited after a
     // creation, before it closes.
-    virtual QCoro::Task<> createSimpleOrder(QString sectorId, CvAsyncAction onDone);
+    virtual QCoro::Task<> newSimpleOrder(QString sectorId, CvAsyncAction onDone);
     // The simple-order settings dialog (the default cash register and payment method of this
     // device); completes when it has closed.
     virtual QCoro::Task<> configureSimpleOrders();
@@ -62,6 +63,23 @@ public:
     virtual void openAddress(QString address);
     // The settings page, in place of the current location.
     virtual void openSettings();
+    // By default the two below open nothing, so that a test's screens need not answer them.
+    // The dialog "Crear una orden" for a sector, at a table ("" for none); once it has created
+    // the order it opens the order's detail sheet, whose close buttons await `onDone`. Completes
+    // when the dialog, and the sheet it opened, have closed.
+    virtual QCoro::Task<> createOrder(QString sectorId, QString tableId, CvAsyncAction onDone)
+    {
+        Q_UNUSED(sectorId)
+        Q_UNUSED(tableId)
+        Q_UNUSED(onDone)
+        co_return;
+    }
+    // The table dialog of the branch set-up: the table's number, or deleting it.
+    virtual QCoro::Task<> editTable(TablesStruct table)
+    {
+        Q_UNUSED(table)
+        co_return;
+    }
 
 protected:
     OrderScreens() = default;

@@ -5,9 +5,12 @@
 #include "backend/app_settings.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
+#include "ui/help/help_center_widget.h"
+#include "ui/help/shell_dialogs.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -18,21 +21,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-}
-
 AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, const QString &newVersion,
                                          QWidget *parent)
     : QWidget(parent), m_session(session), m_newUpdate(newUpdate), m_newVersion(newVersion)
 {
     setObjectName(QStringLiteral("AccessBlockedWidget"));
-    const QColor background = CorvaneTheme::of(this).secondaryBackground();
     const QColor primaryText = CorvaneTheme::of(this).primaryText();
-    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, background);
-    setPalette(pal);
+    // As wide as the window, so that the card stays centred over the barrier that hides the
+    // page; only the card itself is drawn.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
@@ -40,16 +37,18 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     card->setObjectName(QStringLiteral("accessBlockedCard"));
     card->setMaximumWidth(maximumCardWidth);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    card->setStyleSheet(
-        QStringLiteral("#accessBlockedCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(CorvaneTheme::of(this).primaryBackground().name(),
-                 CorvaneTheme::of(this).alternate().name()));
+    appStyle::setSurface(card, appStyle::Surface::pageCard);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
     shadow->setColor(QColor(0, 0, 0, 60));
     card->setGraphicsEffect(shadow);
-    outer->addWidget(card, 0, Qt::AlignCenter);
+    // As wide as the room allows up to its maximum, and centred across in what is left.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card, 1000);
+    centred->addStretch(1);
+    outer->addLayout(centred);
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
@@ -68,11 +67,11 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     auto *prompt = new QVBoxLayout;
     prompt->setSpacing(12);
     auto *title = new QLabel(QStringLiteral("¡Nueva actualización!"), card);
-    title->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 24px; font-weight: 600;").arg(primaryText.name()));
+    appStyle::setText(title, appStyle::Text::headlineSmall);
+    appStyle::setWeight(title, 600);
     auto *text = new QLabel(QStringLiteral("Para poder continuar es necesario que actualices la app."), card);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
+    appStyle::setText(text, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     auto *versions = new QHBoxLayout;
     versions->setSpacing(8);
     auto *current = new QLabel(QStringLiteral("Versión actual: ") + QString::fromLatin1(kAppVersion), card);
@@ -83,7 +82,7 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
                             card);
     next->setObjectName(QStringLiteral("newVersionLabel"));
     for (QLabel *label : {current, arrow, next}) {
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(primaryText.name()));
+        appStyle::setText(label, appStyle::Text::bodyMedium);
         versions->addWidget(label);
     }
     versions->addStretch(1);
@@ -117,9 +116,9 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"),
         CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, primaryText),
-        [manual = m_session.settings().value(QStringLiteral("manualUrl"))]() -> QCoro::Task<> {
-            launchURL(manual);
-            co_return;
+        [this]() -> QCoro::Task<> {
+            // The help centre opens above this page, which stays beneath it.
+            return showShellDialog(this, new HelpCenterWidget(m_session));
         },
         helpLook, card);
     help->setObjectName(QStringLiteral("helpButton"));

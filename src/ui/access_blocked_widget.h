@@ -6,8 +6,9 @@ class CvSession;
 class QLabel;
 
 // The page that stops a copy of the application whose version is not the one the backend
-// expects. It covers the window in the theme's background and offers no way out: the user can
-// download the installer of the expected version, ask for help, or quit.
+// expects: a card shown in a dialog whose barrier, in the theme's secondary background, hides
+// the window. It offers no way out: the user can download the installer of the expected
+// version, ask for help, or quit.
 class AccessBlockedWidget final : public QWidget
 {
     Q_OBJECT

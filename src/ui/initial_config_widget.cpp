@@ -3,8 +3,7 @@
 #include "session/cv_session.h"
 
 #include "components/select_branch_and_role_widget.h"
-#include "components/styled_text.h"
-#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/app_style.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,21 +15,17 @@ InitialConfigWidget::InitialConfigWidget(CvSession &session, const CacheManagerS
     setMaximumWidth(maximumCardWidth);
     setMinimumWidth(qMin(maximumCardWidth, 420));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    setStyleSheet(
-        QStringLiteral("#InitialConfigWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(CorvaneTheme::of(this).secondaryBackground().name(),
-                 CorvaneTheme::of(this).alternate().name()));
+    appStyle::setSurface(this, appStyle::Surface::popup);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(8);
     auto *title = new QLabel(QStringLiteral("Configurar"), this);
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 600;")
-                             .arg(CorvaneTheme::of(this).primaryText().name()));
+    appStyle::setText(title, appStyle::Text::headlineSmall);
+    appStyle::setWeight(title, 600);
     auto *text = new QLabel(QStringLiteral("Para continuar tienes que elegir una sucursal y rol."), this);
     text->setWordWrap(true);
-    text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px;").arg(CorvaneTheme::of(this).secondaryText().name()));
+    appStyle::setText(text, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     column->addWidget(title);
     column->addWidget(text);
     column->addSpacing(12);

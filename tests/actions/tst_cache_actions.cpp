@@ -1,5 +1,6 @@
 #include "actions/cache_actions.h"
 #include "actions_fixture.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/access_blocked_widget.h"
 #include "ui/initial_config_widget.h"
@@ -160,6 +161,7 @@ private slots:
         QCOMPARE(view->newVersion(), version);
         QVERIFY(view->newUpdate());
         QVERIFY(QTest::qWaitFor([&] { return fixture.state->currentCompany().hasCacheManagerStatus(); }));
+        velmora::test::settle();
         QVERIFY(!running.isReady());
         QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 0);
         QCOMPARE(fixture.state->appValues().databaseMessage(), QStringLiteral("Mantenimiento el domingo"));

@@ -560,7 +560,7 @@ private slots:
                     .userRoleId = seed::kOtherOwnerRole};
                 return run(OrdersGroup::postOrderCounterWithoutClientCall, a);
             },
-            "/ORDERS?branch_id=eq." + seed::kBranch);
+            "/ORDERS?branch_id=eq." + seed::kBranch + "&order_comment=eq.Intrusa");
         // The waiter naming the owner's role as his own.
         add("insert with a borrowed role", seed::kWaiter, postCategory(seed::kOwnerRole), categories);
         // The waiter with his own role, which has none of these flags.
@@ -607,7 +607,7 @@ private slots:
                                                  .userRoleId = seed::kWaiterRole};
                 return run(CompanySettingsGroup::postDeleteDataCall, a);
             },
-            "/ORDERS?branch_id=eq." + seed::kBranch);
+            "/ORDERS?branch_id=eq." + seed::kBranch + "&order_comment=eq.Intrusa");
     }
 
     void refusedWritesChangeNothing()

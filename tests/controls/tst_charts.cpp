@@ -2,7 +2,10 @@
 #include "support/test_main.h"
 
 #include "corvane/controls/corvane_charts.h"
+#include "corvane/theme/app_style.h"
 
+#include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
 #include <QLocale>
@@ -15,7 +18,8 @@ class TestCharts final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    // The application runs with Spanish as its default locale; the charts must not follow it.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish)); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
 
     void spots_data()
@@ -57,6 +61,9 @@ private slots:
         QTest::newRow("whole") << 100.0 << "100";
         QTest::newRow("single digit") << 2.0 << "2";
         QTest::newRow("tenths kept") << 2.5 << "2.5";
+        QTest::newRow("a tenth") << 0.1 << "0.1";
+        QTest::newRow("millions") << 1234567.0 << "1,200,000";
+        QTest::newRow("negative") << -1234.0 << "-1,200";
     }
     void defaultFormat()
     {
@@ -72,6 +79,7 @@ private slots:
         QTest::addColumn<QList<int>>("drawnIndices");
         QTest::newRow("quarter") << QVariantList{1, 3} << QStringList{"25%", "75%"} << QList<int>{0, 1};
         QTest::newRow("thirds") << QVariantList{1, 2} << QStringList{"33%", "67%"} << QList<int>{0, 1};
+        QTest::newRow("a tenth") << QVariantList{1, 999} << QStringList{"0.1%", "100%"} << QList<int>{0, 1};
         QTest::newRow("zero slice") << QVariantList{0, 4} << QStringList{"100%"} << QList<int>{1};
         QTest::newRow("all zero") << QVariantList{0, 0.0} << QStringList{} << QList<int>{};
         QTest::newRow("unreadable counts as zero")
@@ -118,6 +126,27 @@ private slots:
         QCOMPARE(own[1].borderColor, QColor(Qt::transparent));
     }
 
+    // Under the application style the pie draws no background of its own: the surface it sits
+    // on shows around it.
+    void pieShowsTheSurfaceBehindIt()
+    {
+        appStyle::install(*qApp);
+        QWidget surface;
+        surface.setAutoFillBackground(true);
+        QPalette green = surface.palette();
+        green.setColor(QPalette::Window, QColor(0, 128, 0));
+        surface.setPalette(green);
+        const CvPieChartData data{{1, 2}, {Qt::red, Qt::blue}, {40}, {}};
+        auto *pie = new CorvanePieChart(data, 0, PieChartSectionLabelType::none, {}, &surface);
+        pie->setGeometry(0, 0, 300, 300);
+        surface.resize(300, 300);
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        const QImage shot = surface.grab().toImage();
+        QCOMPARE(shot.pixelColor(2, 2), QColor(0, 128, 0));
+        QCOMPARE(shot.pixelColor(297, 297), QColor(0, 128, 0));
+    }
+
     void lineChartAxesStartAtZero()
     {
         AxisLabelInfo x;
@@ -131,6 +160,45 @@ private slots:
         QCOMPARE(axes.first()->property("min").toDouble(), 0.0);
         QCOMPARE(axes.first()->property("max").toDouble(), 1500.0);
         QCOMPARE(chart.chart()->axes(Qt::Horizontal).first()->titleText(), QStringLiteral("Fecha"));
+    }
+
+    void lineChartLabelsComeFromTheFormatters()
+    {
+        // Dates along the bottom, labelled by the caller's formatter; prices up the side in the
+        // default form.
+        AxisLabelInfo x;
+        x.labelInterval = 86400000.0;
+        x.labelFormatter.format = [](double value) {
+            return QDateTime::fromMSecsSinceEpoch(qint64(value), Qt::UTC).toString(QStringLiteral("dd/MM"));
+        };
+        AxisLabelInfo y;
+        y.labelInterval = 600;
+        const QVariantList days{"2024-03-01T00:00:00Z", "2024-03-02T00:00:00Z", "2024-03-03T00:00:00Z"};
+        CorvaneLineChart chart({{days, QVariantList{1000, 1800.0, 1500}, {}}}, x, y, {});
+        chart.resize(400, 300);
+        chart.show();
+
+        auto *horizontal = qobject_cast<QCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).constFirst());
+        QVERIFY(horizontal);
+        QCOMPARE(horizontal->categoriesLabels(), (QStringList{"01/03", "02/03", "03/03"}));
+        auto *vertical = qobject_cast<QCategoryAxis *>(chart.chart()->axes(Qt::Vertical).constFirst());
+        QVERIFY(vertical);
+        QCOMPARE(vertical->categoriesLabels(), (QStringList{"0", "600", "1,200", "1,800"}));
+        QCOMPARE(vertical->endValue(QStringLiteral("1,200")), 1200.0);
+    }
+
+    void repeatedLabelsAllShow()
+    {
+        // A formatter that gives the same text twice still labels both places.
+        AxisLabelInfo x;
+        x.labelInterval = 1;
+        x.labelFormatter.format = [](double value) {
+            return value < 2 ? QStringLiteral("bajo") : QStringLiteral("alto");
+        };
+        CorvaneLineChart chart({{QVariantList{0, 1, 2, 3}, QVariantList{1, 2, 3, 4}, {}}}, x, {}, {});
+        auto *horizontal = qobject_cast<QCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).constFirst());
+        QCOMPARE(horizontal->count(), 4);
+        QCOMPARE(horizontal->categoriesLabels().first(), QStringLiteral("bajo"));
     }
 };
 

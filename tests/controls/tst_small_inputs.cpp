@@ -1,4 +1,5 @@
 // Choice chips, radio group and count controller driven by taps.
+#include "support/settle.h"
 #include "support/test_main.h"
 
 #include "corvane/controls/corvane_choice_chips.h"
@@ -128,10 +129,10 @@ private slots:
         CorvaneChoiceChips chips(options);
         QCOMPARE(count, 0);
         chips.show();
-        QTest::qWait(20);
+        velmora::test::settle();
         chips.hide();
         chips.show();
-        QTest::qWait(20);
+        velmora::test::settle();
         QCOMPARE(count, reports);
     }
 

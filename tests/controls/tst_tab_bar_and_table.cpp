@@ -5,12 +5,14 @@
 #include "corvane/controls/corvane_data_table.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -60,7 +62,9 @@ private slots:
         CvTabController controller(3, 1);
         QList<int> taps;
         CorvaneButtonTabBar::Options options;
-        options.tabs = {QStringLiteral("Ventas"), QStringLiteral("Movimientos"), QStringLiteral("Arqueos")};
+        options.tabs = {CvTab::fromText(QStringLiteral("Ventas")),
+                        CvTab::fromText(QStringLiteral("Movimientos")),
+                        CvTab::fromText(QStringLiteral("Arqueos"))};
         options.controller = &controller;
         options.onTap = [&](int index) { taps.append(index); };
         options.selectedBackgroundColor = QColor(Qt::black);
@@ -111,7 +115,7 @@ private slots:
         CvTabController controller(tabs);
         CorvaneButtonTabBar::Options options;
         for (int i = 0; i < tabs; ++i)
-            options.tabs << QStringLiteral("T%1").arg(i);
+            options.tabs << CvTab::fromText(QStringLiteral("T%1").arg(i));
         options.controller = &controller;
         options.toggleStyle = true;
         CorvaneButtonTabBar bar(options);
@@ -122,16 +126,83 @@ private slots:
     {
         CvTabController controller(2, 1);
         CorvaneButtonTabBar::Options options;
-        options.tabs = {QStringLiteral("Órdenes"), QStringLiteral("Movimientos")};
+        options.tabs = {CvTab::fromText(QStringLiteral("Órdenes")),
+                        CvTab::fromText(QStringLiteral("Movimientos"))};
         options.controller = &controller;
         CorvaneButtonTabBar bar(options);
         QPushButton *second = bar.tabButton(1);
         controller.setLength(3);
-        bar.setTabs({QStringLiteral("Órdenes"), QStringLiteral("Movimientos"), QStringLiteral("Arqueos")});
+        bar.setTabs({CvTab::fromText(QStringLiteral("Órdenes")),
+                     CvTab::fromText(QStringLiteral("Movimientos")),
+                     CvTab::fromText(QStringLiteral("Arqueos"))});
         QCOMPARE(bar.tabButton(1), second);
         QVERIFY(bar.tabButton(2));
         QCOMPARE(bar.currentIndex(), 1);
         QCOMPARE(bar.weightOf(1), 1.0);
+    }
+
+    void tabBarHeightFollowsTheTallestTab_data()
+    {
+        QTest::addColumn<QList<int>>("tabHeights"); // 0: the tab declares no height
+        QTest::addColumn<int>("controllerLength");
+        QTest::addColumn<int>("preferredHeight");
+        // The tab margins are 4 above and 6 below; the bar's padding 3 on each side.
+        QTest::newRow("plain texts") << QList<int>{0, 0} << 2 << 46 + 10;
+        QTest::newRow("one tall tab") << QList<int>{0, 72} << 2 << 72 + 10;
+        QTest::newRow("tallest of several") << QList<int>{60, 0, 80} << 3 << 80 + 10;
+        QTest::newRow("lower than the least") << QList<int>{30} << 1 << 46 + 10;
+        QTest::newRow("no tabs in the controller") << QList<int>{90} << 0 << 46 + 10;
+    }
+    void tabBarHeightFollowsTheTallestTab()
+    {
+        QFETCH(QList<int>, tabHeights);
+        QFETCH(int, controllerLength);
+        QFETCH(int, preferredHeight);
+        CvTabController controller(controllerLength);
+        CorvaneButtonTabBar::Options options;
+        for (int height : tabHeights)
+            options.tabs << CvTab::fromText(QStringLiteral("Tab"),
+                                            height > 0 ? std::optional<int>(height) : std::nullopt);
+        options.controller = &controller;
+        options.tabMargin = QMargins(2, 4, 2, 6);
+        options.padding = QMargins(3, 3, 3, 3);
+        QWidget page;
+        auto *bar = new CorvaneButtonTabBar(options, &page);
+        QCOMPARE(bar->preferredSize().height(), preferredHeight);
+
+        // Laid out in a page, the bar gets its preferred height and its padding.
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(bar);
+        column->addStretch(1);
+        page.resize(600, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(bar->height(), preferredHeight + 6);
+    }
+
+    void tabBarTabsCarryIcons()
+    {
+        CvTabController controller(2, 0);
+        CorvaneButtonTabBar::Options options;
+        options.tabs = {
+            CvTab::withIcon(CvIcon::fromGlyph(QStringLiteral("receipt"), 18), QStringLiteral("Ventas")),
+            CvTab::fromText(QStringLiteral("Arqueos"))};
+        options.controller = &controller;
+        options.selectedLabelColor = QColor(Qt::white);
+        options.unselectedLabelColor = QColor(Qt::black);
+        CorvaneButtonTabBar bar(options);
+        bar.show();
+        QCOMPARE(bar.tabButton(0)->text(), QStringLiteral("Ventas"));
+        QVERIFY(!bar.tabButton(0)->icon().isNull());
+        QCOMPARE(bar.tabButton(0)->iconSize(), QSize(18, 18));
+        QVERIFY(bar.tabButton(1)->icon().isNull());
+
+        // The icon takes the label colour of its tab: it is redrawn when the tab is left.
+        const qint64 chosenIcon = bar.tabButton(0)->icon().cacheKey();
+        controller.animateTo(1);
+        QTRY_COMPARE(bar.weightOf(1), 1.0);
+        QVERIFY(bar.tabButton(0)->icon().cacheKey() != chosenIcon);
     }
 
     void pagerStart_data()
@@ -234,6 +305,43 @@ private slots:
         auto *model = static_cast<QStandardItemModel *>(table.view()->model());
         QVERIFY(model->horizontalHeaderItem(0)->text().endsWith(QStringLiteral("↓")));
         QCOMPARE(firstCell(table), QStringLiteral("1"));
+    }
+
+    // A heading wider than its fixed column breaks between words onto two lines; one that fits,
+    // a single word and a column of free width keep their text.
+    void headingsFitTheirColumns_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<std::optional<int>>("width");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << QStringLiteral("Precio") << std::optional<int>(90)
+                              << QStringLiteral("Precio");
+        QTest::newRow("two words") << QStringLiteral("Número interno") << std::optional<int>(90)
+                                   << QStringLiteral("Número\ninterno");
+        QTest::newRow("balanced") << QStringLiteral("Fecha de la última venta") << std::optional<int>(120)
+                                  << QStringLiteral("Fecha de la\núltima venta");
+        QTest::newRow("one word") << QStringLiteral("Descripciones") << std::optional<int>(40)
+                                  << QStringLiteral("Descripciones");
+        QTest::newRow("free width") << QStringLiteral("Número interno") << std::optional<int>()
+                                    << QStringLiteral("Número interno");
+    }
+    void headingsFitTheirColumns()
+    {
+        QFETCH(QString, label);
+        QFETCH(std::optional<int>, width);
+        QFETCH(QString, shown);
+        CorvaneDataTableController<Movement> controller;
+        initController(controller, movements(1));
+        auto options = tableOptions(&controller);
+        options.headingFont = QFont(QStringLiteral("Sans"), 9);
+        options.buildColumns = [&](const CorvaneDataTable::SortCallback &) {
+            return QList<CvDataColumn>{{label, width}, {QStringLiteral("Concepto"), {}}};
+        };
+        CorvaneDataTable table(options);
+        auto *model = static_cast<QStandardItemModel *>(table.view()->model());
+        QCOMPARE(model->horizontalHeaderItem(0)->text(), shown);
+        if (width)
+            QCOMPARE(table.view()->columnWidth(0), *width);
     }
 };
 

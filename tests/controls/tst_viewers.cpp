@@ -5,6 +5,7 @@
 #include "corvane/controls/corvane_expanded_image_view.h"
 #include "corvane/controls/corvane_web_view.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,11 +26,12 @@ private slots:
         CorvaneWebView view(address, 300);
         view.resize(400, 300);
         view.show();
-        QPointer<QWebEngineView> first = view.webView();
+        QPointer<QWebEngineView> first = qobject_cast<QWebEngineView *>(view.webView());
+        QVERIFY(first);
         QTRY_COMPARE_WITH_TIMEOUT(first->title(), QStringLiteral("Ayuda"), 10000);
 
         view.update(address, 300);
-        QCOMPARE(view.webView(), first.data());
+        QCOMPARE(view.webView(), static_cast<QWidget *>(first.data()));
         view.update(address, 400);
         QTRY_VERIFY(!first);
         QVERIFY(view.webView());
@@ -81,6 +83,24 @@ private slots:
         QCOMPARE(page->scale(), 2.5);
         QTest::mouseClick(page->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!page);
+    }
+
+    // The viewer takes the keyboard when it opens; Escape closes it and only it.
+    void escapeClosesTheViewer()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPixmap image(40, 30);
+        image.fill(Qt::blue);
+        QPointer<CorvaneExpandedImageView> page = CorvaneExpandedImageView::open(&window, image, 1);
+        QSignalSpy closed(page.data(), &CorvaneExpandedImageView::closed);
+        QTRY_VERIFY(page->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!page);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(window.isVisible());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_snack_bar.h"
 #include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/alert_dialogs/confirmation_dialog_widget.h"
@@ -11,9 +12,11 @@
 #include "ui/alert_dialogs/permission_denied_widget.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -306,7 +309,7 @@ private slots:
         CvModalOverlay *sheet = openOverlay(window.get());
         QVERIFY(sheet);
         QTest::mouseClick(sheet->content()->findChild<QLabel *>("description"), Qt::LeftButton);
-        QTest::qWait(50);
+        velmora::test::settle();
         QVERIFY(sheet->isVisible());
         QTest::mouseClick(buttonNamed(sheet, "confirmButton"), Qt::LeftButton);
         QVERIFY(velmora::test::runSync(std::move(task)));
@@ -352,7 +355,7 @@ private slots:
         // The second button runs its action and leaves the dialog open.
         QTest::mouseClick(buttonNamed(dialog, "secondaryButton"), Qt::LeftButton);
         QCOMPARE(secondaryRuns, 1);
-        QTest::qWait(50);
+        velmora::test::settle();
         QVERIFY(dialog->isVisible());
 
         if (dismissible) {
@@ -360,12 +363,58 @@ private slots:
         } else {
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
             QTest::keyClick(dialog, Qt::Key_Escape);
-            QTest::qWait(50);
+            velmora::test::settle();
             QVERIFY(dialog->isVisible());
             QTest::mouseClick(buttonNamed(dialog, "acceptButton"), Qt::LeftButton);
         }
         velmora::test::runSync(std::move(task));
         QTRY_VERIFY(!window->findChild<CvModalOverlay *>());
+    }
+
+    // Escape closes what a press outside may close, and leaves the two views that block the
+    // application open: the update-required view and the role selection card.
+    void escapeClosesOnlyDismissibleOverlays_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("error dialog") << "error" << true;
+        QTest::newRow("non-dismissible error dialog") << "blocking error" << false;
+        QTest::newRow("permission denied") << "permission" << true;
+        QTest::newRow("update required") << "update" << false;
+        QTest::newRow("role selection card") << "role" << false;
+    }
+    void escapeClosesOnlyDismissibleOverlays()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(bool, closes);
+        auto window = makeWindow();
+        WindowPrompts host(window.get());
+        ErrorDialogRequest request;
+        request.title = QStringLiteral("Error");
+        request.description = QStringLiteral("Texto");
+        request.dismissible = prompt == QStringLiteral("error");
+        QCoro::Task<> task = prompt == QStringLiteral("permission") ? host.prompts().showPermissionDenied()
+                             : prompt == QStringLiteral("update") ? host.prompts().showAccessBlocked("2.0.0")
+                                                                  : prompt == QStringLiteral("role")
+                                 ? [](CvPrompts &prompts) -> QCoro::Task<> {
+            co_await prompts.chooseUserRole();
+        }(host.prompts())
+            : host.prompts().showError(request);
+        QPointer<CvModalOverlay> overlay = openOverlay(window.get());
+        QVERIFY(overlay);
+        // The key goes where the keyboard is, inside the overlay.
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused && overlay->isAncestorOf(focused) ? focused : overlay.data(), Qt::Key_Escape);
+        if (closes) {
+            velmora::test::runSync(std::move(task));
+            QTRY_VERIFY(!overlay);
+            return;
+        }
+        velmora::test::settle();
+        QVERIFY(overlay && overlay->isVisible());
+        // Only the window going away ends them.
+        window.reset();
+        velmora::test::runSync(std::move(task));
     }
 
     void permissionDeniedClosesOnAceptar()

@@ -1,7 +1,10 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
 #include "support/test_main.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QPointer>
 #include <QTest>
@@ -206,6 +209,58 @@ private slots:
         look.width = 80;
         const CvButtonWidget button(label, std::nullopt, {}, look);
         QCOMPARE(button.fittedLabelFont(80).pixelSize(), pixelSize);
+    }
+
+    // The painted buttons draw the theme's focus ring when the keyboard brought the focus (Tab),
+    // not when a press did, and Enter presses them as Space does.
+    void focusRingAndEnterFromTheKeyboard_data() { kinds_data(); }
+    void focusRingAndEnterFromTheKeyboard()
+    {
+        QFETCH(int, kind);
+        appStyle::install(*qApp);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        Gate first;
+        Gate second;
+        QAbstractButton *one = makeButton(kind, first.action(), &window);
+        QAbstractButton *other = makeButton(kind, second.action(), &window);
+        // A fill unlike the ring, so that the ring can be told from it.
+        for (QAbstractButton *button : {one, other})
+            if (auto *text = qobject_cast<CvButtonWidget *>(button)) {
+                CvButtonOptions look = text->options();
+                look.color = QColor(0x20, 0x40, 0x60);
+                text->setOptions(look);
+            }
+        layout->addWidget(one);
+        layout->addWidget(other);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor ring = CorvaneTheme::of().primary();
+        const auto leftEdge = [](QWidget *button) {
+            const QImage image = button->grab().toImage();
+            return image.pixelColor(1, image.height() / 2);
+        };
+
+        // A press gives the focus but shows no ring.
+        QTest::mouseClick(other, Qt::LeftButton);
+        second.open();
+        QTRY_VERIFY(!isLoading(other));
+        QVERIFY(other->hasFocus() || other->focusPolicy() == Qt::TabFocus);
+        QVERIFY(leftEdge(other) != ring);
+
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        QTRY_VERIFY(one->hasFocus());
+        QCOMPARE(leftEdge(one), ring);
+        QVERIFY(leftEdge(other) != ring);
+
+        QTest::keyClick(one, Qt::Key_Return);
+        QCOMPARE(first.started, 1);
+        first.open();
+        QTRY_VERIFY(!isLoading(one));
+        QTest::keyClick(one, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(first.started, 2);
+        first.open();
+        QTRY_VERIFY(!isLoading(one));
     }
 
     void iconButtonTakesColourFromIcon()

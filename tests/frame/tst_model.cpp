@@ -3,6 +3,7 @@
 #include "corvane/model/form_field_controller.h"
 #include "corvane/model/validators.h"
 #include "corvane/safe_set_state.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 
 #include <QGraphicsOpacityEffect>
@@ -167,7 +168,7 @@ private slots:
         view.show();
         QTRY_COMPARE(runs.size(), 2);
         QTRY_COMPARE(info.controller()->state(), QAbstractAnimation::Stopped);
-        QTest::qWait(150);
+        velmora::test::settle();
         QCOMPARE(runs, (QList<QAbstractAnimation::Direction>{QAbstractAnimation::Forward,
                                                              QAbstractAnimation::Backward}));
         auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(view.graphicsEffect());
@@ -185,7 +186,7 @@ private slots:
         });
         setupAnimations({&info}, &view);
         animateOnActionTrigger(&view, info);
-        QTest::qWait(50);
+        velmora::test::settle();
         QVERIFY(view.isVisible());
         info.controller()->start();
         QTRY_VERIFY(!view.isVisible());

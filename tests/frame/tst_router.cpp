@@ -2,6 +2,7 @@
 #include "corvane/router/page_transition.h"
 #include "pages/auth/login_widget.h"
 #include "router_fixture.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 
 #include <QLoggingCategory>
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(fixture.pageClass(), pageAfterSignIn);
         QVERIFY(!fixture.notifier.hasRedirectLocation());
         // Nothing left pending moves the user again.
-        QTest::qWait(20);
+        velmora::test::settle();
         QCOMPARE(fixture.router->currentLocation(), afterSignIn);
     }
 
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(changes.count(), 0);
         goNamedAuth(fixture.router.get(), QStringLiteral("Onboarding"), true);
         QCOMPARE(fixture.router->currentLocation(), QStringLiteral("/onboarding"));
-        QTest::qWait(20);
+        velmora::test::settle();
         QCOMPARE(fixture.router->currentLocation(), QStringLiteral("/onboarding"));
         QVERIFY(!fixture.notifier.hasRedirectLocation());
     }

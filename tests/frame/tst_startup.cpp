@@ -1,7 +1,10 @@
 #include "app_startup.h"
 #include "backend/api_requests/api_manager.h"
+#include "corvane/controls/corvane_web_view.h"
+#include "corvane/controls/cv_web_engine.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
+#include "corvane/router/splash_widget.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/util/asset_paths.h"
 #include "environment_values.h"
@@ -11,11 +14,28 @@
 #include "support/test_session.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+// A step of a restore that goes on when the test opens it. (QTimer::timeout carries a private
+// argument that an awaited signal would bind to null.)
+class Gate final : public QObject
+{
+    Q_OBJECT
+
+public:
+    void open() { emit opened(); }
+
+signals:
+    void opened();
+};
 
 namespace {
 // The settings file of the source tree; the one beside the test executable does not exist.
@@ -80,6 +100,86 @@ private slots:
         QVERIFY(window->router()->isShowingSplash());
     }
 
+    // The browser engine is not loaded to bring the window up; it comes with the first web page.
+    void browserEngineWaitsForTheFirstWebPage()
+    {
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        velmora::test::TestSession session;
+        AppStartup::Options options;
+        options.session = &*session;
+        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.settingsFile = sourceSettingsFile();
+        options.preferences = &preferences;
+        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup startup(std::move(options));
+        MyApp *window = velmora::test::runSync(startup.run());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(!CvWebEngine::isLoaded());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libQt6WebEngineCore"));
+
+        CorvaneWebView page(QStringLiteral("about:blank"), 200, window);
+        QVERIFY(CvWebEngine::isLoaded());
+        QVERIFY(page.webView()->inherits("QWebEngineView"));
+    }
+
+    // The window shows its splash while the stores are restored; the router hears of the
+    // sign-in state only once both are, in their order.
+    void windowShowsWhileTheStoresAreRestored()
+    {
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        velmora::test::TestSession session;
+        const AppStateNotifier &notifier = session->routeState();
+        Gate signInRead;
+        Gate stateRead;
+        QStringList steps;
+        AppStartup::Options options;
+        options.session = &*session;
+        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.settingsFile = sourceSettingsFile();
+        options.preferences = &preferences;
+        options.app.subscribeToSignInState = [&steps](QObject *, const MyApp::SignInListener &listener) {
+            steps << QStringLiteral("subscribed");
+            listener(NotifiedAuthUser{});
+        };
+        options.restoreSignInState = [&signInRead, &steps]() -> QCoro::Task<> {
+            steps << QStringLiteral("reading sign-in");
+            co_await qCoro(&signInRead, &Gate::opened);
+            steps << QStringLiteral("sign-in");
+        };
+        options.restoreApplicationState = [&stateRead, &steps]() -> QCoro::Task<> {
+            steps << QStringLiteral("reading state");
+            co_await qCoro(&stateRead, &Gate::opened);
+            steps << QStringLiteral("state");
+        };
+        AppStartup startup(std::move(options));
+        auto running = startup.run();
+
+        QTRY_VERIFY(startup.window());
+        QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        QVERIFY(startup.window()->router()->isShowingSplash());
+        QVERIFY(!notifier.authUser());
+        // The logo, read on a worker thread, is drawn at its width in a window of this size.
+        auto *splash = startup.window()->findChild<SplashWidget *>();
+        QVERIFY(splash);
+        QTRY_COMPARE(splash->shownLogo().width(), 750);
+
+        QTRY_COMPARE(steps, QStringList{QStringLiteral("reading sign-in")});
+        signInRead.open();
+        QTRY_COMPARE(steps.size(), 3);
+        QCOMPARE(steps.last(), QStringLiteral("reading state"));
+        QVERIFY(!notifier.authUser());
+        stateRead.open();
+        QCOMPARE(velmora::test::runSync(std::move(running)), startup.window());
+        QCOMPARE(steps, (QStringList{QStringLiteral("reading sign-in"), QStringLiteral("sign-in"),
+                                     QStringLiteral("reading state"), QStringLiteral("state"),
+                                     QStringLiteral("subscribed")}));
+        QVERIFY(notifier.authUser().has_value());
+    }
+
     void toolkitSpeaksSpanish()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -123,16 +223,16 @@ private slots:
         QVERIFY(router->isShowingSplash());
         QCOMPARE(router->currentPage(), nullptr);
 
-        QTest::qWait(900);
-        if (clock.elapsed() < 1000)
-            QVERIFY(router->isShowingSplash());
-
+        // A late state is published from a timer; the splash must still be up then.
+        bool splashWhenPublished = true;
         if (publishAfterMs > 0) {
-            QTest::qWait(publishAfterMs - int(clock.elapsed()));
-            QVERIFY(router->isShowingSplash());
-            publish(NotifiedAuthUser{});
+            QTimer::singleShot(publishAfterMs, &window, [&] {
+                splashWhenPublished = router->isShowingSplash();
+                publish(NotifiedAuthUser{});
+            });
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!router->isShowingSplash(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!router->isShowingSplash(), 3000);
+        QVERIFY(splashWhenPublished);
         QVERIFY(clock.elapsed() >= qMax(1000, publishAfterMs));
         QCOMPARE(QString::fromLatin1(router->currentPage()->metaObject()->className()),
                  QStringLiteral("OnboardingWidget"));

@@ -95,6 +95,32 @@ private slots:
         QCOMPARE(theme.bodyMedium().color, theme.primaryText());
     }
 
+    // The real platform query: the offscreen platform names no appearance and hands out the
+    // toolkit's light palette, so system mode is light there whatever mode came before.
+    void systemModeAsksThePlatform_data()
+    {
+        QTest::addColumn<ThemeMode>("before");
+        QTest::newRow("after dark") << ThemeMode::Dark;
+        QTest::newRow("after light") << ThemeMode::Light;
+        QTest::newRow("after system") << ThemeMode::System;
+    }
+    void systemModeAsksThePlatform()
+    {
+        QFETCH(ThemeMode, before);
+        ThemeNotifier &notifier = ThemeNotifier::instance();
+        notifier.setThemeMode(ThemeMode::System);
+        const bool platformDark = ThemeNotifier::systemPrefersDark();
+        QCOMPARE(platformDark, false);
+
+        notifier.setThemeMode(before);
+        // The palette the application set is not the platform's answer.
+        QCOMPARE(ThemeNotifier::systemPrefersDark(), platformDark);
+        notifier.setThemeMode(ThemeMode::System);
+        QCOMPARE(notifier.isDark(), platformDark);
+        QCOMPARE(CorvaneTheme::of().isDark(), platformDark);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), CorvaneTheme::light().primaryBackground());
+    }
+
     void overrideKeepsWhatIsNotGiven_data()
     {
         QTest::addColumn<TextStyle>("base");

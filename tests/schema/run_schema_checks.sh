@@ -1,21 +1,13 @@
 #!/usr/bin/env bash
-# Runs schema_checks.sql against the stand-in database. With the local_backend test fixture
-# running, its database is used (the checks roll back everything they do); otherwise a
-# throwaway cluster is made, loaded with the schema and the demo seed, and removed again.
+# Runs schema_checks.sql in a throwaway cluster of its own, loaded with the schema and the demo
+# seed, and removes it again. The checks are one long transaction that writes all over the demo
+# company (and finally resets it): on the local_backend test fixture's database, shared with the
+# end-to-end programs, its row locks would stall their writes to that company or end them in
+# deadlocks, and their writes would break its snapshot (40001).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source_dir="${VELMORA_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 sql_dir="$source_dir/local_backend/sql"
-env_file="${VELMORA_BINARY_DIR:-}/local_backend/test-backend.env"
-
-if [[ -n "${VELMORA_BINARY_DIR:-}" && -f "$env_file" ]]; then
-    conninfo="$(sed -n 's/^DB_ADMIN_CONNINFO=//p' "$env_file")"
-    [[ -n "$conninfo" ]] || conninfo="$(sed -n 's/^DB_CONNINFO=//p' "$env_file")"
-    if [[ -n "$conninfo" ]]; then
-        psql -X -q -v ON_ERROR_STOP=1 -d "$conninfo" -f "$here/schema_checks.sql"
-        exit 0
-    fi
-fi
 
 pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)"
 [[ -x "$pgbin/initdb" ]] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }

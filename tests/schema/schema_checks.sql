@@ -1,8 +1,8 @@
 -- Checks of the business schema against the demo seed, run as the request roles the way the
 -- gateway runs a request. Everything happens in one transaction that is rolled back, so the
 -- database is left as it was found. Any failed check ends the script with an error. The
--- transaction reads one snapshot, so rows other test programs write meanwhile on the shared
--- instance never look like a change made by a refused statement.
+-- transaction reads one snapshot, so rows written meanwhile by another connection never look like
+-- a change made by a refused statement.
 \set ON_ERROR_STOP on
 \pset pager off
 begin isolation level repeatable read;
@@ -60,10 +60,10 @@ insert into stamp_cases values
  ('payment method',   $q$insert into "PAYMENT_METHODS" (company_id, payment_method_name) values ('c0000000-0000-4000-8000-000000000001', 'Vale')$q$, 'company', 'company'),
  ('branch row',       $q$update "BRANCHES" set phone_number = '1100000000' where branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'branch', 'branch'),
  ('shift',            $q$insert into "SHIFTS" (branch_id, shift_name) values ('b0000000-0000-4000-8000-000000000001', 'Tarde')$q$, 'branch', 'branch'),
- ('cash register',    $q$update "CASH_REGISTERS" set description = 'x' where cash_register_name = 'Caja salón'$q$, 'branch', 'branch'),
+ ('cash register',    $q$update "CASH_REGISTERS" set description = 'x' where cash_register_name = 'Caja salón' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'branch', 'branch'),
  ('user role',        $q$insert into "USER_ROLES" (role_id, user_id, branch_id) values ('a0000000-0000-4000-8000-000000000002', '22222222-2222-4222-8222-222222222222', 'b0000000-0000-4000-8000-000000000002')$q$, 'branch', 'branch'),
  ('sector',           $q$update "SECTORS" set description = 'x' where sector_name = 'Terraza'$q$, 'sectors', ''),
- ('table',            $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 3, 3 from "SECTORS" where sector_name = 'Terraza'$q$, 'sectors', ''),
+ ('table',            $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 3, 3 from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'sectors', ''),
  ('role',             $q$select fn_create_or_update_role_and_role_permissions(p_company_id => 'c0000000-0000-4000-8000-000000000001', p_role_name => 'Bachero', p_description => '', p_role_id => 'null', p_order_c => true)$q$, 'roles', 'roles'),
  ('category',         $q$insert into "CATEGORIES" (branch_id, category_name) values ('b0000000-0000-4000-8000-000000000001', 'Entradas')$q$, 'menu', ''),
  ('variant price',    $q$select fn_create_or_update_product_and_product_variant_conditional('Media pinta', '', 'null', (select product_variant_id::text from "PRODUCT_VARIANTS" where product_variant_name = 'Media pinta'), '', '', null, '', 2200, null, '', '', true)$q$, 'menu', '');
@@ -98,7 +98,7 @@ insert into refusal_cases values
  ('another user''s role', '22222222-2222-4222-8222-222222222222', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
   $q$update "COMPANIES" set description = 'hackeado' where company_id = 'c0000000-0000-4000-8000-000000000001'$q$, 'COMPANIES', '%no pertenece al usuario%'),
  ('no role header', '22222222-2222-4222-8222-222222222222', '{"user_role_id":""}',
-  $q$insert into "ORDERS" (cutlery, sector_id, branch_id) select 1, sector_id, branch_id from "SECTORS" where sector_name = 'Terraza'$q$, 'ORDERS', '%rol%'),
+  $q$insert into "ORDERS" (cutlery, sector_id, branch_id) select 1, sector_id, branch_id from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'ORDERS', '%rol%'),
  ('role of another branch', '33333333-3333-4333-8333-333333333333', '{"user_role_id":"e0000000-0000-4000-8000-000000000004"}',
   $q$insert into "SHIFTS" (branch_id, shift_name) values ('b0000000-0000-4000-8000-000000000002', 'Tarde')$q$, 'SHIFTS', '%sucursal%'),
  ('role of another company', '44444444-4444-4444-8444-444444444444', '{"user_role_id":"e0000000-0000-4000-8000-000000000006"}',
@@ -110,11 +110,11 @@ insert into refusal_cases values
  ('waiter removes a role', '22222222-2222-4222-8222-222222222222', '{"deleted_by":"e0000000-0000-4000-8000-000000000003"}',
   $q$delete from "USER_ROLES" where user_role_id = 'e0000000-0000-4000-8000-000000000004'$q$, 'USER_ROLES', 'No tienes permiso%'),
  ('creator is not the acting role', '22222222-2222-4222-8222-222222222222', '{"user_role_id":"e0000000-0000-4000-8000-000000000003"}',
-  $q$insert into "ORDERS" (cutlery, created_by, sector_id, branch_id) select 1, 'e0000000-0000-4000-8000-000000000004', sector_id, branch_id from "SECTORS" where sector_name = 'Terraza'$q$, 'ORDERS', '%creador%'),
+  $q$insert into "ORDERS" (cutlery, created_by, sector_id, branch_id) select 1, 'e0000000-0000-4000-8000-000000000004', sector_id, branch_id from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'ORDERS', '%creador%'),
  ('waiter wipes the company', '22222222-2222-4222-8222-222222222222', '{"user_role_id":"e0000000-0000-4000-8000-000000000003"}',
   $q$select fn_delete_data(4, '', 'c0000000-0000-4000-8000-000000000001')$q$, 'ORDERS', 'No tienes permiso%'),
  ('payment too short', '33333333-3333-4333-8333-333333333333', '{"user_role_id":"e0000000-0000-4000-8000-000000000004"}',
-  $q$select fn_pay_order(json_build_array(json_build_object('payment_method_id', (select payment_method_id from "PAYMENT_METHODS" where payment_method_name = 'Efectivo' and company_id = 'c0000000-0000-4000-8000-000000000001'), 'order_payment_method_amount', 1)), (select cash_register_id::text from "CASH_REGISTERS" where cash_register_name = 'Caja salón'), (select order_id::text from "ORDERS" where order_number = 2 and branch_id = 'b0000000-0000-4000-8000-000000000001'))$q$, 'ORDER_PAYMENT_METHODS', 'El pago%'),
+  $q$select fn_pay_order(json_build_array(json_build_object('payment_method_id', (select payment_method_id from "PAYMENT_METHODS" where payment_method_name = 'Efectivo' and company_id = 'c0000000-0000-4000-8000-000000000001'), 'order_payment_method_amount', 1)), (select cash_register_id::text from "CASH_REGISTERS" where cash_register_name = 'Caja salón' and branch_id = 'b0000000-0000-4000-8000-000000000001'), (select order_id::text from "ORDERS" where order_number = 2 and branch_id = 'b0000000-0000-4000-8000-000000000001'))$q$, 'ORDER_PAYMENT_METHODS', 'El pago%'),
  ('redeeming more than the balance', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
   $q$update "ORDERS" set discount_balance = 99999, discount_amount = 0, discount_percentage = 0 where order_number = 2 and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'ORDERS', '%saldo suficiente%'),
  ('second running order on a table', '22222222-2222-4222-8222-222222222222', '{"user_role_id":"e0000000-0000-4000-8000-000000000003"}',
@@ -145,21 +145,21 @@ end $$;
 create temp table constraint_cases (name text, stmt text, expect text);
 insert into constraint_cases values
  ('category name',  $q$insert into "CATEGORIES" (branch_id, category_name) values ('b0000000-0000-4000-8000-000000000001', 'Bebidas')$q$, '23505 category_name_uq'),
- ('subcategory name', $q$insert into "SUBCATEGORIES" (category_id, subcategory_name) select category_id, 'Gaseosas' from "CATEGORIES" where category_name = 'Bebidas'$q$, '23505 subcategories_name_uq'),
+ ('subcategory name', $q$insert into "SUBCATEGORIES" (category_id, subcategory_name) select category_id, 'Gaseosas' from "CATEGORIES" where category_name = 'Bebidas' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23505 subcategories_name_uq'),
  ('product name',   $q$select fn_create_or_update_product_and_product_variant_conditional('Flan casero', '', 'null', '', (select category_id::text from "CATEGORIES" where category_name = 'Postres'), 'null', false, 'b0000000-0000-4000-8000-000000000001', 100, null, '', '', true)$q$, '23505 product_name_uq'),
  ('variant name',   $q$select fn_create_or_update_product_and_product_variant_conditional('Pinta', '', (select product_id::text from "PRODUCTS" where product_name = 'Cerveza rubia'), 'null', '', '', null, '', 100, null, '', '', true)$q$, '23505 product_variant_name_uq'),
  ('branch name',    $q$insert into "BRANCHES" (company_id, branch_name, branch_number) values ('c0000000-0000-4000-8000-000000000001', 'Casa central', 9)$q$, '23505 branch_name_uq'),
  ('branch number',  $q$insert into "BRANCHES" (company_id, branch_name, branch_number) values ('c0000000-0000-4000-8000-000000000001', 'Sucursal Sur', 2)$q$, '23505 branch_number_uq'),
- ('register name',  $q$insert into "CASH_REGISTERS" (sector_id, branch_id, cash_register_name) select sector_id, branch_id, 'Caja salón' from "SECTORS" where sector_name = 'Terraza'$q$, '23505 cash_registers_name_uq'),
+ ('register name',  $q$insert into "CASH_REGISTERS" (sector_id, branch_id, cash_register_name) select sector_id, branch_id, 'Caja salón' from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23505 cash_registers_name_uq'),
  ('payment method name', $q$insert into "PAYMENT_METHODS" (company_id, payment_method_name) values ('c0000000-0000-4000-8000-000000000001', 'Efectivo')$q$, '23505 payment_method_name_uq'),
  ('shift name',     $q$insert into "SHIFTS" (branch_id, shift_name) values ('b0000000-0000-4000-8000-000000000001', 'Noche')$q$, '23505 shift_name_uq'),
  ('user role',      $q$insert into "USER_ROLES" (role_id, user_id, branch_id) values ('a0000000-0000-4000-8000-000000000002', '22222222-2222-4222-8222-222222222222', 'b0000000-0000-4000-8000-000000000001')$q$, '23505 user_role_uq'),
  ('invited person', $q$insert into "INVITED_USERS" (branch_id, role_id, company_id, invited_user_email, invited_user_national_identity_number) values ('b0000000-0000-4000-8000-000000000001', 'a0000000-0000-4000-8000-000000000002', 'c0000000-0000-4000-8000-000000000001', 'otro@correo.test', '42111222')$q$, '23505 invited_user_national_identity_number_uq'),
  ('role name',      $q$select fn_create_or_update_role_and_role_permissions(p_company_id => 'c0000000-0000-4000-8000-000000000001', p_role_name => 'Mozo', p_description => '', p_role_id => 'null')$q$, '23505 role_name_uq'),
  ('company tax id', $q$update "COMPANIES" set tax_identification = '30712345679' where company_id = 'c0000000-0000-4000-8000-000000000002'$q$, '23505 company_tax_identification'),
- ('sector with tables', $q$delete from "SECTORS" where sector_name = 'Terraza'$q$, '23503 TABLES__SECTORS_fk'),
+ ('sector with tables', $q$delete from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 TABLES__SECTORS_fk'),
  ('sector with a register', $q$delete from "SECTORS" where is_simple and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 CASH_REGISTERS__SECTORS_fk'),
- ('register with counts', $q$delete from "CASH_REGISTERS" where cash_register_name = 'Caja salón'$q$, '23503 CASH_COUNTS__CASH_REGISTERS_fk'),
+ ('register with counts', $q$delete from "CASH_REGISTERS" where cash_register_name = 'Caja salón' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 CASH_COUNTS__CASH_REGISTERS_fk'),
  ('user role with orders and counts', $q$delete from "USER_ROLES" where user_role_id = 'e0000000-0000-4000-8000-000000000004'$q$, '23503 ORDERS__USER_ROLES_fk');
 
 do $$
@@ -257,7 +257,7 @@ begin
         r like 'P0001 - Los datos indicados no existen%' and exists (select 1 from "SHIFTS" where shift_id = v_shift), r);
 
     -- Removing a table sets its orders' table to none: a cascade that here finds no order.
-    r := pg_temp.attempt(u_owner, h_owner, $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 9, 9 from "SECTORS" where sector_name = 'Terraza'$q$);
+    r := pg_temp.attempt(u_owner, h_owner, $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 9, 9 from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$);
     select table_id into v_table from "TABLES" where x_axis = 9 and y_axis = 9;
     perform set_config('request.path', '/rest/v1/TABLES', true);
     r := pg_temp.attempt(u_owner, h_owner, format($q$delete from "TABLES" where table_id = %L$q$, v_table));
@@ -379,7 +379,7 @@ begin
     perform pg_temp.check('order: no items on a closed order', r like 'P0001 - %cerrada%', r);
     select payment_method_id into v_cash from "PAYMENT_METHODS" where company_id = 'c0000000-0000-4000-8000-000000000001' and payment_method_name = 'Efectivo';
     select payment_method_id into v_change from "PAYMENT_METHODS" where company_id = 'c0000000-0000-4000-8000-000000000001' and is_change;
-    select cash_register_id into v_hall_reg from "CASH_REGISTERS" where cash_register_name = 'Caja salón';
+    select cash_register_id into v_hall_reg from "CASH_REGISTERS" where cash_register_name = 'Caja salón' and branch_id = 'b0000000-0000-4000-8000-000000000001';
     select * into v_count from "CASH_COUNTS" where cash_register_id = v_hall_reg and closed_at is null;
     r := pg_temp.attempt(cashier, '{"user_role_id":""}', format($q$select fn_pay_order(json_build_array(
         json_build_object('order_id', %1$L, 'payment_method_id', %2$L, 'order_payment_method_amount', 6000),

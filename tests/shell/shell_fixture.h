@@ -4,6 +4,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
 #include "corvane/theme/app_fonts.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/util/asset_paths.h"
 #include "session/cv_session.h"
 #include "state/secure_store.h"
@@ -11,13 +12,15 @@
 #include "support/run_sync.h"
 #include "support/test_session.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 
 #include <optional>
 
 // The shell's views over one session of their own (its application state and sign-in state kept
-// in a temporary secure store, its prompts recorded), with the source tree's assets and fonts.
+// in a temporary secure store, its prompts recorded), with the source tree's assets and fonts and
+// the application's style.
 struct ShellFixture {
     ShellFixture()
         : state(session->appState()), auth(session->auth()), store(*session.store), prompts(session.prompts)
@@ -26,6 +29,8 @@ struct ShellFixture {
             const QString assets = qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets");
             setAssetsDirectory(assets);
             loadAppFonts(assets + QStringLiteral("/fonts"));
+            // The application's one style, as the start-up installs it.
+            appStyle::install(*qApp);
             return true;
         }();
         Q_UNUSED(fontsLoaded);

@@ -71,9 +71,9 @@ private slots:
         QVERIFY(!fixture.session->currentUserIsStaff());
         DropdownAccountWidget menu(*fixture.session);
         QVERIFY(!menu.rowLabels().contains(QStringLiteral("Developer")));
-        QCOMPARE(menu.rowLabels(), QStringList({"Mi cuenta", "Configuración del Negocio", "Acerca de Velmora",
-                                                "Centro de Ayuda", "Manual de Uso", "Contacto",
-                                                "Atajos de teclado", "Cerrar sesión"}));
+        QCOMPARE(menu.rowLabels(), QStringList({"Mi cuenta", "Configuración del Negocio", "Menú",
+                                                "Acerca de Velmora", "Centro de Ayuda", "Manual de Uso",
+                                                "Contacto", "Atajos de teclado", "Cerrar sesión"}));
     }
 
     void signOut_data()

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -245,6 +247,11 @@ private slots:
         const QPoint menuCorner = menu->mapTo(&page, QPoint(menu->width(), 0));
         QCOMPARE(menuCorner, buttonCorner);
         QCOMPARE(menu->width(), 320);
+        // The window is tall enough for every row: the menu takes their height and does not scroll.
+        auto *list = menu->findChild<QScrollArea *>();
+        QVERIFY(list);
+        QTRY_VERIFY(!list->verticalScrollBar()->isVisible());
+        QVERIFY(menu->height() < page.height() - 99);
     }
 };
 

@@ -185,8 +185,10 @@ private slots:
         }
 
         // One new-sign-in e-mail, to the user, stamped with the time of the sign-in.
+        // Other test programs sign the waiter in on the same stand-in meanwhile, so their e-mails
+        // may come too: at least this one came.
         const QJsonArray mails = notificationRequests(QStringLiteral("mozo@velmora.test"));
-        QCOMPARE(mails.size(), mailsBefore + 1);
+        QVERIFY(mails.size() >= mailsBefore + 1);
         const QJsonObject mail = mails.last().toObject();
         QVERIFY(mail.value(QStringLiteral("authorized")).toBool());
         const QJsonObject body = mail.value(QStringLiteral("body")).toObject();

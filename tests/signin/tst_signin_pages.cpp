@@ -1,7 +1,12 @@
 // The signed-out pages and the dialogs around the sign-in, each on its own.
+#include "app_routes.h"
 #include "app_state.h"
 #include "components/welcome_widget.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/nav/app_state_notifier.h"
+#include "corvane/router/cv_router.h"
+#include "corvane/router/page_transition.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/login_widget.h"
 #include "pages/onboarding/onboarding_widget.h"
@@ -13,11 +18,14 @@
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/access_blocked_widget.h"
+#include "ui/help/help_center_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace velmora::test;
 
@@ -135,6 +143,55 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.findChild<QWidget *>(QStringLiteral("signedOutPhoto"))->isVisible(), shown);
+    }
+
+    // "¿Necesitas ayuda?" opens the help centre in a bottom sheet that cannot be dragged away.
+    void helpOpensInASheet()
+    {
+        TestSession session;
+        LoginWidget page(*session);
+        page.resize(900, 700);
+        page.show();
+        QTest::mouseClick(page.findChild<CvButtonWidget *>(QStringLiteral("helpButton")), Qt::LeftButton);
+        CvModalOverlay *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            sheet = page.findChild<CvModalOverlay *>();
+            return sheet && sheet->isVisible();
+        }));
+        QVERIFY(qobject_cast<HelpCenterWidget *>(sheet->content()));
+        QCOMPARE(sheet->placement(), CvModalOverlay::Placement::BottomSheet);
+        QVERIFY(!sheet->isDraggable());
+        QCOMPARE(sheet->content()->geometry().bottom(), page.rect().bottom());
+
+        QTest::mouseClick(sheet->content()->findChild<QWidget *>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !page.findChild<CvModalOverlay *>(); }));
+        QVERIFY(page.isVisible());
+    }
+
+    // The registration page slides in from the left over 300 ms.
+    void registrationSlidesInFromTheLeft()
+    {
+        TestSession session;
+        AppStateNotifier &notifier = session->routeState();
+        notifier.update(NotifiedAuthUser{});
+        notifier.stopShowingSplashImage();
+        std::unique_ptr<CvRouter> router(createRouter(*session));
+        router->resize(1000, 700);
+        router->show();
+        router->go(QStringLiteral("/login"));
+        LoginWidget *page = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            page = qobject_cast<LoginWidget *>(router->currentPage());
+            return page && page->isVisible();
+        }));
+        QTest::mouseClick(page->findChild<QLabel *>(QStringLiteral("registerLink")), Qt::LeftButton);
+        QCOMPARE(router->currentRouteName(), QStringLiteral("Register"));
+        auto *slide = router->findChild<PageTransition *>();
+        QVERIFY(slide);
+        QCOMPARE(slide->type(), TransitionType::LeftToRight);
+        QCOMPARE(slide->direction(), PageTransition::Direction::Enter);
+        QCOMPARE(slide->duration(), std::chrono::milliseconds(300));
     }
 
     // Whichever way the slide changes, the main button and "Omitir" follow it.

@@ -113,18 +113,20 @@ private slots:
 
     void sheetClosedWithoutChoiceGivesNone()
     {
-        QTimer::singleShot(50, this, [this] {
+        auto picking = selectMediaWithSourceBottomSheet(m_window);
+        CvModalOverlay *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
             const auto overlays = m_window->findChildren<CvModalOverlay *>();
-            QVERIFY(!overlays.isEmpty());
-            const auto entries = overlays.first()->findChildren<QPushButton *>();
-            QStringList texts;
-            for (auto *entry : entries)
-                texts << entry->text();
-            // This build has no camera to take pictures with.
-            QCOMPARE(texts, QStringList{QStringLiteral("Galería")});
-            overlays.first()->reject();
-        });
-        QVERIFY(!runSync(selectMediaWithSourceBottomSheet(m_window), 5000).has_value());
+            sheet = overlays.isEmpty() ? nullptr : overlays.first();
+            return sheet && sheet->isVisible();
+        }));
+        QStringList texts;
+        for (auto *entry : sheet->findChildren<QPushButton *>())
+            texts << entry->text();
+        // This build has no camera to take pictures with.
+        QCOMPARE(texts, QStringList{QStringLiteral("Galería")});
+        sheet->reject();
+        QVERIFY(!runSync(std::move(picking), 5000).has_value());
     }
 
     void uploadMessages_data()

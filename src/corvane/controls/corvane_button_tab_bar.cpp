@@ -1,6 +1,9 @@
 #include "corvane/controls/corvane_button_tab_bar.h"
 
+#include "corvane/icon_painter.h"
+
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -10,6 +13,22 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
     return QColor::fromRgbF(
         from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
         from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+constexpr qreal kDefaultIconSize = 20;
+
+// The tab's icon drawn in the label colour of the moment, which the fade changes.
+QIcon tintedIcon(CvIcon icon, const QColor &color, qreal devicePixelRatio)
+{
+    icon.color = color;
+    const qreal size = icon.size.value_or(kDefaultIconSize);
+    QPixmap pixmap((QSizeF(size, size) * devicePixelRatio).toSize());
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintIcon(painter, icon, QRectF(0, 0, size, size), color, kDefaultIconSize);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -40,10 +59,11 @@ void CorvaneButtonTabBar::setController(CvTabController *controller)
         connect(m_controller, &CvTabController::changed, this, &CorvaneButtonTabBar::onControllerChanged);
         m_currentIndex = m_controller->index();
     }
+    updateHeight();
     restyle();
 }
 
-void CorvaneButtonTabBar::setTabs(const QStringList &tabs)
+void CorvaneButtonTabBar::setTabs(const QList<CvTab> &tabs)
 {
     m_options.tabs = tabs;
     rebuild();
@@ -57,6 +77,7 @@ void CorvaneButtonTabBar::onControllerChanged()
         m_fade.stop();
         m_fade.start();
     }
+    updateHeight();
     restyle();
 }
 
@@ -70,9 +91,34 @@ qreal CorvaneButtonTabBar::weightOf(int index) const
     return 0;
 }
 
+QSize CorvaneButtonTabBar::preferredSize() const
+{
+    int tallest = minimumTabHeight;
+    // A controller without tabs leaves an empty box of the least height.
+    if (!m_controller || m_controller->length() > 0) {
+        for (const CvTab &tab : m_options.tabs)
+            tallest = qMax(tallest, tab.preferredHeight.value_or(0));
+    }
+    return {QWIDGETSIZE_MAX, tallest + m_options.tabMargin.top() + m_options.tabMargin.bottom()};
+}
+
 QSize CorvaneButtonTabBar::sizeHint() const
 {
-    return {QWIDGETSIZE_MAX, 46 + m_options.tabMargin.top() + m_options.tabMargin.bottom()};
+    return preferredSize() + QSize(0, m_options.padding.top() + m_options.padding.bottom());
+}
+
+QSize CorvaneButtonTabBar::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void CorvaneButtonTabBar::updateHeight()
+{
+    const int height = sizeHint().height();
+    if (minimumHeight() != height) {
+        setMinimumHeight(height);
+        updateGeometry();
+    }
 }
 
 QPushButton *CorvaneButtonTabBar::tabButton(int index) const
@@ -102,6 +148,7 @@ void CorvaneButtonTabBar::rebuild()
     // Buttons are added or removed at the end, so the remaining ones keep their identity.
     while (m_buttons.size() > m_options.tabs.size())
         delete m_buttons.takeLast();
+    m_iconColors = QList<QColor>(m_buttons.size());
     while (m_buttons.size() < m_options.tabs.size()) {
         const int index = int(m_buttons.size());
         auto *button = new QPushButton(this);
@@ -115,11 +162,16 @@ void CorvaneButtonTabBar::rebuild()
                 m_options.onTap(index);
         });
         m_buttons.append(button);
+        m_iconColors.append(QColor());
     }
     while (QLayoutItem *item = m_row->takeAt(0))
         delete item;
     for (int i = 0; i < m_buttons.size(); ++i) {
-        m_buttons.at(i)->setText(m_options.tabs.at(i));
+        const CvTab &tab = m_options.tabs.at(i);
+        m_buttons.at(i)->setText(tab.text);
+        if (tab.icon.isNull())
+            m_buttons.at(i)->setIcon(QIcon());
+        m_iconColors[i] = QColor();
         if (!m_options.toggleStyle) {
             auto *cell = new QHBoxLayout;
             cell->setContentsMargins(m_options.tabMargin);
@@ -129,11 +181,12 @@ void CorvaneButtonTabBar::rebuild()
             m_row->addWidget(m_buttons.at(i), 1);
         }
     }
-    setMinimumHeight(46 + m_options.tabMargin.top() + m_options.tabMargin.bottom() + m_options.padding.top() +
-                     m_options.padding.bottom());
-    if (m_options.toggleStyle)
+    updateHeight();
+    if (m_options.toggleStyle) {
+        // Style sheet: the toggle's frame is in the border colour the screen gives the bar.
         setStyleSheet(QStringLiteral("#buttonTabBar { border: 2px solid %1; border-radius: 8px; }")
                           .arg(m_options.selectedBorderColor.name(QColor::HexArgb)));
+    }
     restyle();
 }
 
@@ -149,6 +202,13 @@ void CorvaneButtonTabBar::restyle()
         font.setWeight(w >= 0.5 ? QFont::Weight(m_options.labelStyle.fontWeight) : QFont::Normal);
         if (button->font() != font)
             button->setFont(font);
+        const CvIcon &icon = m_options.tabs.at(i).icon;
+        if (!icon.isNull() && m_iconColors.at(i) != label) {
+            const qreal size = icon.size.value_or(kDefaultIconSize);
+            button->setIcon(tintedIcon(icon, label, devicePixelRatioF()));
+            button->setIconSize(QSizeF(size, size).toSize());
+            m_iconColors[i] = label;
+        }
         QString style = QStringLiteral("QPushButton { background: %1; color: %2; padding: 0 4px; ")
                             .arg(background.name(QColor::HexArgb), label.name(QColor::HexArgb));
         if (m_options.toggleStyle) {
@@ -165,7 +225,10 @@ void CorvaneButtonTabBar::restyle()
                                   .name(QColor::HexArgb));
         }
         style += QLatin1Char('}');
-        if (button->styleSheet() != style)
+        if (button->styleSheet() != style) {
+            // The colours are blended frame by frame through the fade.
+            // Style sheet: each tab's fill, label and border are the bar's colours, given by the screen.
             button->setStyleSheet(style);
+        }
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "corvane/controls/cv_tab.h"
 #include "corvane/controls/cv_tab_controller.h"
 #include "corvane/theme/text_style.h"
 
 #include <QColor>
+#include <QList>
 #include <QMargins>
 #include <QPointer>
-#include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -25,7 +26,7 @@ class CorvaneButtonTabBar final : public QWidget
 
 public:
     struct Options {
-        QStringList tabs;
+        QList<CvTab> tabs;
         CvTabController *controller = nullptr;
         bool toggleStyle = false;
         std::function<void(int)> onTap;
@@ -42,7 +43,10 @@ public:
 
     explicit CorvaneButtonTabBar(Options options, QWidget *parent = nullptr);
 
-    void setTabs(const QStringList &tabs);
+    // The fixed least height of a bar, before the tab margins.
+    static constexpr int minimumTabHeight = 46;
+
+    void setTabs(const QList<CvTab> &tabs);
     void setController(CvTabController *controller);
 
     int currentIndex() const { return m_currentIndex; }
@@ -50,7 +54,12 @@ public:
     // How far the tab is chosen, from 0 to 1, at this moment of the cross-fade.
     qreal weightOf(int index) const;
     qreal fadeProgress() const { return m_fade.currentValue().toReal(); }
+    // Unbounded width; the height of the tallest tab (at least minimumTabHeight) plus the top
+    // and bottom tab margins. A page that places the bar in a header slot sizes the slot by it.
+    QSize preferredSize() const;
+    // The preferred size with the bar's own padding, so that a layout gives the tabs their room.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     QPushButton *tabButton(int index) const;
     // The sides on which a tab of the toggle look draws its dividing line.
@@ -61,11 +70,13 @@ private:
     void onControllerChanged();
     void rebuild();
     void restyle();
+    void updateHeight();
 
     Options m_options;
     QPointer<CvTabController> m_controller;
     QHBoxLayout *m_row;
     QList<QPushButton *> m_buttons;
+    QList<QColor> m_iconColors;
     QVariantAnimation m_fade;
     int m_currentIndex = 0;
     int m_previousIndex = -1;

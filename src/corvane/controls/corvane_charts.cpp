@@ -1,6 +1,7 @@
 #include "corvane/controls/corvane_charts.h"
 
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <cmath>
 
@@ -61,10 +61,46 @@ bool isRealType(const QVariant &value)
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
-QValueAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
+// Labels and number forms are those of the rest of the system, whatever the default locale.
+QLocale numberLocale()
 {
-    auto *axis = new QValueAxis;
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// A round step (1, 2 or 5 times a power of ten) that puts about five labels on the range.
+double niceInterval(double span)
+{
+    if (!(span > 0) || !std::isfinite(span))
+        return 1;
+    const double rough = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough)
+            return factor * power;
+    }
+    return 10 * power;
+}
+
+// The values that carry a label: every `interval` from the first multiple of it in the range.
+QList<double> labelValues(double minimum, double maximum, std::optional<double> interval)
+{
+    constexpr int kMostLabels = 200;
+    double step = interval && *interval > 0 ? *interval : niceInterval(maximum - minimum);
+    if ((maximum - minimum) / step > kMostLabels)
+        step = niceInterval(maximum - minimum);
+    QList<double> values;
+    for (double value = std::ceil(minimum / step) * step; value <= maximum + step * 1e-9; value += step)
+        values.append(std::fabs(value) < step * 1e-9 ? 0.0 : value);
+    return values;
+}
+
+// An axis labelled by the formatter at round values of its range.
+QCategoryAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
+{
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setRange(minimum, maximum);
+    axis->setStartValue(minimum);
     axis->setTitleText(info.title);
     if (!info.title.isEmpty())
         axis->setTitleFont(info.titleTextStyle.font());
@@ -74,14 +110,15 @@ QValueAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
         if (info.labelTextStyle->color.isValid())
             axis->setLabelsColor(info.labelTextStyle->color);
     }
-    if (info.labelInterval && *info.labelInterval > 0) {
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(minimum);
-        axis->setTickInterval(*info.labelInterval);
+    QStringList used;
+    for (double value : labelValues(minimum, maximum, info.labelInterval)) {
+        QString label = info.labelFormatter.formatLabel(value);
+        // The axis keys its labels by text; a repeated one is told apart by invisible spaces.
+        while (used.contains(label))
+            label += QChar(0x200B);
+        used.append(label);
+        axis->append(label, value);
     }
-    // Labels come from the formatter; numbers are localised so that symbols outside Latin-1
-    // (such as "€") survive in the axis labels.
-    axis->setLabelFormat(QStringLiteral("%.2f"));
     return axis;
 }
 
@@ -130,14 +167,14 @@ QList<std::optional<double>> chartNumbers(const QVariantList &values)
 
 QString LabelFormatter::defaultFormat(double value)
 {
+    const QLocale locale = numberLocale();
     if (value == 0 || !std::isfinite(value))
-        return QLocale().toString(value, 'g', 2);
+        return locale.toString(value, 'g', 2);
     // Two significant digits, written as a plain decimal number in the locale's form.
     const int magnitude = int(std::floor(std::log10(std::fabs(value))));
     const double unit = std::pow(10.0, magnitude - 1);
     const double rounded = std::round(value / unit) * unit;
     const int decimals = qMax(0, 1 - magnitude);
-    const QLocale locale;
     QString text = locale.toString(rounded, 'f', decimals);
     // Significant digits only: 2 stays "2", not "2.0".
     const QString point = locale.decimalPoint();
@@ -167,7 +204,6 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
     : QWidget(parent), m_view(new QChartView(this))
 {
     auto *chart = new QChart;
-    chart->setLocalizeNumbers(true);
     chart->setBackgroundBrush(styling.backgroundColor);
     chart->setPlotAreaBackgroundVisible(true);
     chart->setPlotAreaBackgroundPen(QPen(styling.borderColor, 1));
@@ -201,8 +237,8 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
     }
     if (minX == maxX)
         maxX = minX + 1;
-    QValueAxis *horizontal = makeAxis(xAxis, minX, maxX);
-    QValueAxis *vertical = makeAxis(yAxis, 0, maxY);
+    QCategoryAxis *horizontal = makeAxis(xAxis, minX, maxX);
+    QCategoryAxis *vertical = makeAxis(yAxis, 0, maxY);
     horizontal->setGridLineVisible(styling.showGrid);
     vertical->setGridLineVisible(styling.showGrid);
     chart->addAxis(horizontal, Qt::AlignBottom);
@@ -309,7 +345,10 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
     chart->addSeries(series);
     m_view->setChart(chart);
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The pie shows the surface it sits on: no frame and no background of the view's own.
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setBackgroundBrush(Qt::NoBrush);
+    m_view->viewport()->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

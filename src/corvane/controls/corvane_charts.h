@@ -23,8 +23,8 @@ class QChartView;
 // those). An element that does not read that way gives none at its place.
 QList<std::optional<double>> chartNumbers(const QVariantList &values);
 
-// Turns a value into its label; without a function, the locale's number with 2 significant
-// digits.
+// Turns a value into its label; without a function, the number with 2 significant digits in
+// the en_US form that every number of the system uses ("1,200", "0.12").
 struct LabelFormatter {
     std::function<QString(double)> format;
 

@@ -1,6 +1,8 @@
 #include "corvane/controls/corvane_choice_chips.h"
 
 #include "corvane/icon_painter.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -10,13 +12,20 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 
-QString colorText(const QColor &color)
+QString chipRule(const ChipStyle &style)
 {
-    return color.isValid() ? QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)) : QString();
+    QString rule = QStringLiteral("background: %1; border: 2px solid transparent; border-radius: %2px; "
+                                  "padding: 2px 10px;")
+                       .arg(style.backgroundColor.name(QColor::HexArgb))
+                       .arg(style.borderRadius);
+    if (style.textStyle.color.isValid())
+        rule += QStringLiteral(" color: %1;").arg(style.textStyle.color.name(QColor::HexArgb));
+    return rule;
 }
 
 } // namespace
@@ -39,7 +48,17 @@ CorvaneChoiceChips::CorvaneChoiceChips(Options options, QWidget *parent)
     }
     row->addStretch(1);
     m_initialReportPending = !m_options.initialValueReported && !m_chosen.isEmpty();
+    appStyle::follow(this, [this](const CorvaneTheme &theme) { applyLooks(theme); });
     restyle();
+}
+
+void CorvaneChoiceChips::applyLooks(const CorvaneTheme &theme)
+{
+    // Style sheet: the chips' colours and corners are the screen's options; the focus ring is the theme's.
+    setStyleSheet(QStringLiteral("QPushButton { %1 } QPushButton[chosen=\"true\"] { %2 } "
+                                 "QPushButton[cvFocusVisible=\"true\"]:focus { border-color: %3; }")
+                      .arg(chipRule(m_options.unselectedStyle), chipRule(m_options.selectedStyle),
+                           theme.primary().name(QColor::HexArgb)));
 }
 
 void CorvaneChoiceChips::showEvent(QShowEvent *event)
@@ -77,13 +96,12 @@ void CorvaneChoiceChips::restyle()
         const bool chosen = m_chosen.contains(data.label);
         const ChipStyle &style = chosen ? m_options.selectedStyle : m_options.unselectedStyle;
         QPushButton *chip = m_chips.at(i);
-        chip->setProperty("chosen", chosen);
+        if (chip->property("chosen").toBool() != chosen || !chip->property("chosen").isValid()) {
+            chip->setProperty("chosen", chosen);
+            chip->style()->unpolish(chip);
+            chip->style()->polish(chip);
+        }
         chip->setFont(style.textStyle.font());
-        chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: %2px; "
-                                           "padding: 4px 12px; %3 }")
-                                .arg(style.backgroundColor.name(QColor::HexArgb))
-                                .arg(style.borderRadius)
-                                .arg(colorText(style.textStyle.color)));
         if (data.iconData) {
             QPixmap glyph(36, 36);
             glyph.setDevicePixelRatio(2);

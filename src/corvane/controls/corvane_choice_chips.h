@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class CorvaneTheme;
 class QPushButton;
 
 struct ChipData {
@@ -57,6 +58,7 @@ protected:
 
 private:
     void restyle();
+    void applyLooks(const CorvaneTheme &theme);
 
     Options m_options;
     QStringList m_chosen;

@@ -1,6 +1,7 @@
 #include "corvane/controls/corvane_data_table.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +14,29 @@
 namespace {
 
 const QList<int> kPageSizes = {5, 10, 25, 50, 100};
+// The room the heading row's style sheet leaves on each side of a heading.
+constexpr int kHeadingPadding = 10;
+
+// A heading wider than its column breaks between two of its words, where the longer line comes
+// out shortest; the heading row has room for two lines. A single word stays as it is.
+QString fittedHeading(const QString &label, int columnWidth, const QFontMetrics &metrics)
+{
+    const int room = columnWidth - 2 * kHeadingPadding;
+    if (metrics.horizontalAdvance(label) <= room)
+        return label;
+    QString best = label;
+    int bestWidth = metrics.horizontalAdvance(label);
+    for (qsizetype at = label.indexOf(QLatin1Char(' ')); at > 0;
+         at = label.indexOf(QLatin1Char(' '), at + 1)) {
+        const int longer =
+            qMax(metrics.horizontalAdvance(label.left(at)), metrics.horizontalAdvance(label.mid(at + 1)));
+        if (longer < bestWidth) {
+            bestWidth = longer;
+            best = label.left(at) + QLatin1Char('\n') + label.mid(at + 1);
+        }
+    }
+    return best;
+}
 
 QToolButton *pagerButton(const QString &text, const QString &tip, QWidget *parent)
 {
@@ -50,10 +74,13 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(48);
     m_view->horizontalHeader()->setFixedHeight(56);
+    if (m_options.headingFont)
+        m_view->horizontalHeader()->setFont(*m_options.headingFont);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->setShowGrid(false);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Style sheet: the heading row and divider colours are the table's options, given by the screen.
     m_view->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: %1; border: none; padding: 0 10px; }"
                        "QTableView::item { border-bottom: 1px solid %2; padding: 0 10px; }")
@@ -81,9 +108,6 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body, 1);
     layout->addLayout(footer);
-    if (m_options.borderRadius > 0)
-        setStyleSheet(
-            QStringLiteral("CorvaneDataTable { border-radius: %1px; }").arg(m_options.borderRadius));
 
     connect(m_first, &QToolButton::clicked, this, &CorvaneDataTable::firstPage);
     connect(m_previous, &QToolButton::clicked, this, &CorvaneDataTable::previousPage);
@@ -177,9 +201,12 @@ void CorvaneDataTable::refresh()
         QString label = m_columns.at(c).label;
         if (sortColumn == c)
             label += m_controller->sortAscending() ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
-        m_model->setHorizontalHeaderItem(c, new QStandardItem(label));
-        if (m_columns.at(c).fixedWidth)
-            m_view->setColumnWidth(c, *m_columns.at(c).fixedWidth);
+        auto *heading = new QStandardItem(label);
+        if (const std::optional<int> width = m_columns.at(c).fixedWidth) {
+            heading->setText(fittedHeading(label, *width, m_view->horizontalHeader()->fontMetrics()));
+            m_view->setColumnWidth(c, *width);
+        }
+        m_model->setHorizontalHeaderItem(c, heading);
     }
     for (int index = m_firstRow; index < qMin(m_firstRow + m_rowsPerPage, rows); ++index) {
         const std::optional<CvDataRow> row = m_controller->getRow(index);

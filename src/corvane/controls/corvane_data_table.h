@@ -3,6 +3,7 @@
 #include "corvane/controls/corvane_data_table_controller.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ public:
         int borderRadius = 0;
         QColor dividerColor = QColor(0xE0, 0xE3, 0xE7);
         bool hideDefaultDivider = false;
+        // The headings' font, when not the table's own.
+        std::optional<QFont> headingFont;
     };
 
     explicit CorvaneDataTable(Options options, QWidget *parent = nullptr);

@@ -1,10 +1,15 @@
 #include "corvane/controls/corvane_drop_down.h"
 
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,10 +20,9 @@
 
 namespace {
 
-QString colorStyle(const TextStyle &style)
+QString colorRule(const QColor &color)
 {
-    return style.color.isValid() ? QStringLiteral("color: %1;").arg(style.color.name(QColor::HexArgb))
-                                 : QString();
+    return color.isValid() ? QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)) : QString();
 }
 
 } // namespace
@@ -33,6 +37,19 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
     else if (m_options.width)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    // Style sheet: the text, icon and menu colours are the drop-down's options, given by the screen.
+    setStyleSheet(QStringLiteral("QLabel, QComboBox, QComboBox QAbstractItemView, QCheckBox { %1 } "
+                                 "QLabel#fieldLabel { %2 } QLabel#arrow { %3 } "
+                                 "QComboBox QAbstractItemView, QFrame#dropDownMenu { background: %4; } "
+                                 "QFrame#dropDownMenu { border-radius: 4px; } "
+                                 "QCheckBox { spacing: 16px; padding-left: %5px; padding-right: %6px; }")
+                      .arg(colorRule(m_options.textStyle.color),
+                           colorRule(m_options.fieldLabelStyle.value_or(m_options.textStyle).color),
+                           colorRule(m_options.icon.color.value_or(QColor())),
+                           m_options.fillColor.name(QColor::HexArgb))
+                      .arg(m_options.margin.left())
+                      .arg(m_options.margin.right()));
+
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(8);
     if (!m_options.isMultiSelect) {
@@ -42,20 +59,20 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         column->setSpacing(0);
         if (!m_options.fieldLabel.isEmpty()) {
             m_fieldLabel = new QLabel(m_options.fieldLabel, this);
+            m_fieldLabel->setObjectName(QStringLiteral("fieldLabel"));
             const TextStyle style = m_options.fieldLabelStyle.value_or(m_options.textStyle);
             QFont labelFont = style.font();
             labelFont.setPixelSize(qMax(1, qRound(style.fontSize * 0.75)));
             m_fieldLabel->setFont(labelFont);
-            m_fieldLabel->setStyleSheet(colorStyle(style));
             column->addWidget(m_fieldLabel);
         }
         m_combo = new QComboBox(this);
         m_combo->setFrame(false);
         m_combo->setFont(m_options.textStyle.font());
         m_combo->setPlaceholderText(m_options.hintText);
-        m_combo->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; %1 }"
-                                              "QComboBox QAbstractItemView { background: %2; }")
-                                   .arg(colorStyle(m_options.textStyle), m_options.fillColor.name()));
+        // The drop-down draws the box and its focus; the choice box inside draws neither.
+        appStyle::setBare(m_combo);
+        m_combo->installEventFilter(this);
         connect(m_combo, &QComboBox::activated, this, [this](int index) {
             if (index >= 0 && index < m_options.options.size())
                 pick(m_options.options.at(index));
@@ -67,12 +84,14 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         layout->setContentsMargins(m_options.margin + QMargins(2, 2, 2, 2));
         m_text = new QLabel(this);
         m_text->setFont(m_options.textStyle.font());
-        m_text->setStyleSheet(colorStyle(m_options.textStyle));
         m_text->setTextFormat(Qt::PlainText);
+        // The box itself takes the keyboard: Enter, Space or Down opens the list.
+        setFocusPolicy(Qt::StrongFocus);
         layout->addWidget(m_text, 1);
         m_bound = m_options.multiSelectController;
     }
     m_arrow = new QLabel(this);
+    m_arrow->setObjectName(QStringLiteral("arrow"));
     m_arrow->setText(m_options.icon.glyph.isEmpty() ? QStringLiteral("▾") : m_options.icon.glyph);
     if (!m_options.icon.glyph.isEmpty()) {
         QFont font;
@@ -80,8 +99,6 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         font.setPixelSize(24);
         m_arrow->setFont(font);
     }
-    if (m_options.icon.color)
-        m_arrow->setStyleSheet(QStringLiteral("color: %1;").arg(m_options.icon.color->name()));
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_arrow);
 
@@ -202,8 +219,6 @@ void CorvaneDropDown::openMenu()
     if (!m_menu) {
         m_menu = new QFrame(this, Qt::Popup);
         m_menu->setObjectName(QStringLiteral("dropDownMenu"));
-        m_menu->setStyleSheet(QStringLiteral("#dropDownMenu { background: %1; border-radius: 4px; }")
-                                  .arg(m_options.fillColor.name()));
         m_menuLayout = new QVBoxLayout(m_menu);
         m_menuLayout->setContentsMargins(0, 0, 0, 0);
         m_menuLayout->setSpacing(0);
@@ -212,6 +227,10 @@ void CorvaneDropDown::openMenu()
     m_menu->setMinimumWidth(width());
     m_menu->move(mapToGlobal(QPoint(0, height())));
     m_menu->show();
+    // The keyboard goes to the first entry; Tab goes round them, Space ticks one, Escape closes.
+    if (!m_menuLayout->isEmpty())
+        if (QWidget *first = m_menuLayout->itemAt(0)->widget())
+            first->setFocus(Qt::PopupFocusReason);
 }
 
 bool CorvaneDropDown::menuOpen() const
@@ -221,6 +240,10 @@ bool CorvaneDropDown::menuOpen() const
 
 void CorvaneDropDown::rebuildMenu()
 {
+    // The entry the keyboard is in keeps it across the rebuild.
+    QString focused;
+    if (QWidget *current = m_menu->focusWidget(); current && m_menu->isAncestorOf(current))
+        focused = current->objectName();
     while (QLayoutItem *item = m_menuLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -231,14 +254,9 @@ void CorvaneDropDown::rebuildMenu()
         auto *entry = new QCheckBox(labelOf(option), m_menu);
         entry->setObjectName(option);
         entry->setFixedHeight(48);
-        entry->setFocusPolicy(Qt::NoFocus);
+        entry->setFocusPolicy(Qt::TabFocus);
         entry->setFont(m_options.textStyle.font());
         entry->setContentsMargins(m_options.margin.left(), 0, m_options.margin.right(), 0);
-        entry->setStyleSheet(
-            QStringLiteral("QCheckBox { spacing: 16px; padding-left: %1px; padding-right: %2px; %3 }")
-                .arg(m_options.margin.left())
-                .arg(m_options.margin.right())
-                .arg(colorStyle(m_options.textStyle)));
         entry->setChecked(chosen.contains(option));
         // The tap changes the controller; the entry's own tick follows from the redraw.
         connect(entry, &QCheckBox::clicked, this, [this, option] {
@@ -246,8 +264,51 @@ void CorvaneDropDown::rebuildMenu()
                 this, [this, option] { toggleOption(option); }, Qt::QueuedConnection);
         });
         m_menuLayout->addWidget(entry);
+        if (option == focused)
+            entry->setFocus(Qt::PopupFocusReason);
     }
     m_menu->adjustSize();
+}
+
+bool CorvaneDropDown::showsFocus() const
+{
+    return appStyle::showsFocusRing(m_combo ? static_cast<const QWidget *>(m_combo) : this);
+}
+
+bool CorvaneDropDown::eventFilter(QObject *watched, QEvent *event)
+{
+    // The box shows where the keyboard is, also while it is in the choice box inside.
+    if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CorvaneDropDown::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Down:
+    case Qt::Key_F4:
+        if (m_options.isMultiSelect) {
+            event->accept();
+            openMenu();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CorvaneDropDown::setBorderColor(const QColor &color)
+{
+    if (m_options.borderColor == color)
+        return;
+    m_options.borderColor = color;
+    update();
 }
 
 void CorvaneDropDown::paintEvent(QPaintEvent *)
@@ -259,6 +320,8 @@ void CorvaneDropDown::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_options.fillColor);
     painter.setPen(QPen(m_options.borderColor, 2));
     painter.drawPath(path);
+    if (showsFocus())
+        appStyle::paintFocusRing(painter, QRectF(rect()), 12, CorvaneTheme::of(this));
 }
 
 void CorvaneDropDown::mousePressEvent(QMouseEvent *event)

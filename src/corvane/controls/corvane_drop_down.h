@@ -59,6 +59,9 @@ public:
     // What the closed box shows.
     QString displayedText() const;
     bool showsHint() const { return !currentValue().has_value(); }
+    // The border's colour, for a box whose border tells something (a required choice missing).
+    void setBorderColor(const QColor &color);
+    QColor borderColor() const { return m_options.borderColor; }
 
     // Opens the menu (multiple mode: the list of check boxes; single mode: the option list).
     void openMenu();
@@ -71,8 +74,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool showsFocus() const;
     void refresh();
     void onControllerChanged();
     void rebuildMenu();

@@ -1,7 +1,10 @@
 #include "corvane/controls/corvane_expanded_image_view.h"
 
+#include "corvane/theme/app_style.h"
+
 #include <QGestureEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPinchGesture>
@@ -13,16 +16,13 @@ CorvaneExpandedImageView::CorvaneExpandedImageView(QPixmap image, QVariant tag, 
     : QWidget(parent), m_image(std::move(image)), m_tag(std::move(tag)), m_close(new QPushButton(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
+    // The viewer holds the keyboard while it is open: Escape closes it.
+    setFocusPolicy(Qt::StrongFocus);
     m_close->setText(QStringLiteral("✕"));
     m_close->setToolTip(QStringLiteral("Cerrar"));
+    m_close->setAccessibleName(QStringLiteral("Cerrar"));
     m_close->setFixedSize(48, 48);
-    m_close->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; font-size: 32px; background: transparent; "
-                       "border: none; }"));
+    appStyle::setButton(m_close, appStyle::Button::onPhoto);
     m_close->move(0, 8);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     grabGesture(Qt::PinchGesture);
@@ -45,6 +45,7 @@ CorvaneExpandedImageView *CorvaneExpandedImageView::open(QWidget *context, const
                      [page] { page->setGraphicsEffect(nullptr); });
     page->show();
     page->raise();
+    page->setFocus(Qt::PopupFocusReason);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return page;
 }
@@ -116,6 +117,16 @@ void CorvaneExpandedImageView::mouseMoveEvent(QMouseEvent *event)
         m_offset = event->position() - m_dragStart;
         update();
     }
+}
+
+void CorvaneExpandedImageView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CorvaneExpandedImageView::closeEvent(QCloseEvent *event)

@@ -8,7 +8,7 @@ class QLabel;
 class QPushButton;
 
 // A full-window page showing one picture on black: it zooms from 1 (fitting the window) to 3
-// times and pans; a close button, or a pinch that ends below 0.3, closes it.
+// times and pans; a close button, the Escape key, or a pinch that ends below 0.3, closes it.
 class CorvaneExpandedImageView final : public QWidget
 {
     Q_OBJECT
@@ -39,6 +39,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

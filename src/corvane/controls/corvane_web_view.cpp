@@ -1,10 +1,8 @@
 #include "corvane/controls/corvane_web_view.h"
 
-#include <QUrl>
+#include "corvane/controls/cv_web_engine.h"
+
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 CorvaneWebView::CorvaneWebView(QString content, qreal height, QWidget *parent)
     : QWidget(parent), m_content(std::move(content)), m_height(height)
@@ -27,7 +25,7 @@ void CorvaneWebView::update(const QString &content, qreal height)
         create();
 }
 
-QWebEngineView *CorvaneWebView::webView() const
+QWidget *CorvaneWebView::webView() const
 {
     return m_view;
 }
@@ -36,12 +34,8 @@ void CorvaneWebView::create()
 {
     delete m_view;
     m_key = webviewKey();
-    auto *view = new QWebEngineView(this);
-    QWebEngineSettings *settings = view->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    QWidget *view = CvWebEngine::createView(m_content, this);
     setFixedHeight(qRound(m_height));
-    view->setUrl(QUrl::fromUserInput(m_content));
     layout()->addWidget(view);
     m_view = view;
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-class QWebEngineView;
-
 // A web page embedded in the application, as wide as the window and `height` high. The embedded
 // view keeps its page while the address and the height stay the same; a change of either makes
 // it anew.
@@ -21,7 +19,8 @@ public:
     void update(const QString &content, qreal height);
 
     QString webviewKey() const;
-    QWebEngineView *webView() const;
+    // The embedded browser view.
+    QWidget *webView() const;
 
 private:
     void create();
@@ -29,5 +28,5 @@ private:
     QString m_content;
     qreal m_height;
     QString m_key;
-    QPointer<QWebEngineView> m_view;
+    QPointer<QWidget> m_view;
 };

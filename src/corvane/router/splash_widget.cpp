@@ -2,21 +2,31 @@
 
 #include "corvane/util/asset_paths.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QFuture>
+#include <QImageReader>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr int kSplashWidth = 750;
-}
 
-SplashWidget::SplashWidget(QWidget *parent) : QWidget(parent), m_image(new QLabel(this)), m_logo(imagePath())
+// The logo as read, and already scaled to the width it is drawn at in a usual window.
+struct Logo {
+    QImage image;
+    QImage scaled;
+};
+
+QFuture<Logo> &logoReading()
+{
+    static QFuture<Logo> reading;
+    return reading;
+}
+} // namespace
+
+SplashWidget::SplashWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("splash"));
-    m_image->setAlignment(Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_image, 0, Qt::AlignCenter);
-    placeImage();
+    preloadImage();
 }
 
 QString SplashWidget::imagePath()
@@ -24,17 +34,35 @@ QString SplashWidget::imagePath()
     return assetPath(QStringLiteral("images/velmora-high-resolution-logo-transparent.png"));
 }
 
-void SplashWidget::resizeEvent(QResizeEvent *event)
+void SplashWidget::preloadImage()
 {
-    QWidget::resizeEvent(event);
-    placeImage();
+    QFuture<Logo> &reading = logoReading();
+    if (reading.isValid())
+        return;
+    const QString path = imagePath();
+    reading = QtConcurrent::run([path] {
+        Logo logo;
+        logo.image = QImageReader(path, "PNG").read();
+        if (!logo.image.isNull())
+            logo.scaled = logo.image.scaledToWidth(kSplashWidth, Qt::SmoothTransformation);
+        return logo;
+    });
 }
 
-void SplashWidget::placeImage()
+void SplashWidget::paintEvent(QPaintEvent *)
 {
+    if (!m_logoTaken) {
+        m_logoTaken = true;
+        const Logo logo = logoReading().result();
+        m_logo = logo.image;
+        m_scaled = QPixmap::fromImage(logo.scaled);
+    }
     if (m_logo.isNull())
         return;
-    const int width = qMin(kSplashWidth, qMax(1, this->width()));
-    const QSize box(width, qMax(1, height()));
-    m_image->setPixmap(m_logo.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QSize box(qMin(kSplashWidth, qMax(1, width())), qMax(1, height()));
+    const QSize wanted = m_logo.size().scaled(box, Qt::KeepAspectRatio);
+    if (m_scaled.size() != wanted)
+        m_scaled = QPixmap::fromImage(m_logo.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPainter painter(this);
+    painter.drawPixmap((width() - wanted.width()) / 2, (height() - wanted.height()) / 2, m_scaled);
 }

@@ -1,10 +1,15 @@
 #include "corvane/theme/app_style.h"
 
+#include "corvane/theme/app_fonts.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/keyboard_focus_tracker.h"
 #include "corvane/theme/theme_notifier.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QWidget>
 
@@ -13,8 +18,15 @@ namespace {
 
 const char *const kTextProperty = "cvText";
 const char *const kToneProperty = "cvTone";
+const char *const kWeightProperty = "cvWeight";
+const char *const kUnderlineProperty = "cvUnderline";
 const char *const kSurfaceProperty = "cvSurface";
+const char *const kBorderProperty = "cvBorder";
+const char *const kRowProperty = "cvRow";
+const char *const kSelectedProperty = "cvSelected";
+const char *const kButtonProperty = "cvButton";
 const char *const kErrorProperty = "cvError";
+const char *const kBareProperty = "cvBare";
 
 const char *textName(Text text)
 {
@@ -68,6 +80,8 @@ const char *toneName(Tone tone)
         return "info";
     case Tone::white:
         return "white";
+    case Tone::alternate:
+        return "alternate";
     }
     return "primaryText";
 }
@@ -83,8 +97,77 @@ const char *surfaceName(Surface surface)
         return "card";
     case Surface::divider:
         return "divider";
+    case Surface::softDivider:
+        return "softDivider";
+    case Surface::panel:
+        return "panel";
+    case Surface::popup:
+        return "popup";
+    case Surface::pageCard:
+        return "pageCard";
+    case Surface::dialog:
+        return "dialog";
+    case Surface::sideBar:
+        return "sideBar";
+    case Surface::bottomBar:
+        return "bottomBar";
+    case Surface::well:
+        return "well";
+    case Surface::keyCap:
+        return "keyCap";
+    case Surface::comment:
+        return "comment";
+    case Surface::warningNotice:
+        return "warningNotice";
+    case Surface::infoNotice:
+        return "infoNotice";
+    case Surface::betaTag:
+        return "betaTag";
+    case Surface::infoTag:
+        return "infoTag";
+    case Surface::tableHeader:
+        return "tableHeader";
+    case Surface::mediaSheet:
+        return "mediaSheet";
     }
     return "primaryBackground";
+}
+
+const char *rowName(Row row)
+{
+    switch (row) {
+    case Row::menu:
+        return "menu";
+    case Row::sideNavigation:
+        return "sideNavigation";
+    case Row::bottomNavigation:
+        return "bottomNavigation";
+    case Row::choice:
+        return "choice";
+    case Row::plain:
+        return "plain";
+    }
+    return "menu";
+}
+
+const char *buttonName(Button button)
+{
+    switch (button) {
+    case Button::text:
+        return "text";
+    case Button::dot:
+        return "dot";
+    case Button::sheetEntry:
+        return "sheetEntry";
+    case Button::onPhoto:
+        return "onPhoto";
+    }
+    return "text";
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 // A property changed after the widget was polished takes effect only when it is polished again.
@@ -116,6 +199,16 @@ QString fontRule(const TextStyle &style)
         .arg(style.italic ? QStringLiteral("italic") : QStringLiteral("normal"));
 }
 
+QString selector(const char *property, const char *value)
+{
+    return QStringLiteral("*[%1=\"%2\"]").arg(QLatin1String(property), QLatin1String(value));
+}
+
+// The colours of the media source sheet, the same in both palettes.
+const QColor kSheetBackground(0xF5, 0xF5, 0xF5);
+const QColor kSheetText(0x11, 0x14, 0x17);
+const QColor kSheetDivider(0xE0, 0xE0, 0xE0);
+
 } // namespace
 
 void setText(QWidget *widget, Text text, Tone tone)
@@ -129,24 +222,143 @@ void setTone(QWidget *widget, Tone tone)
     setProperty(widget, kToneProperty, QString::fromLatin1(toneName(tone)));
 }
 
+void setWeight(QWidget *widget, int weight)
+{
+    setProperty(widget, kWeightProperty, QString::number(weight));
+}
+
+void setUnderline(QWidget *widget, bool underline)
+{
+    setProperty(widget, kUnderlineProperty, boolText(underline));
+}
+
 void setSurface(QWidget *widget, Surface surface)
 {
+    if (!widget)
+        return;
+    // A widget class of our own draws a style sheet background only when asked to.
+    widget->setAttribute(Qt::WA_StyledBackground);
     setProperty(widget, kSurfaceProperty, QString::fromLatin1(surfaceName(surface)));
+}
+
+void setBorder(QWidget *widget, Tone tone)
+{
+    setProperty(widget, kBorderProperty, QString::fromLatin1(toneName(tone)));
+}
+
+void setRow(QWidget *widget, Row row)
+{
+    if (!widget)
+        return;
+    widget->setAttribute(Qt::WA_StyledBackground);
+    widget->setAttribute(Qt::WA_Hover);
+    setProperty(widget, kRowProperty, QString::fromLatin1(rowName(row)));
+}
+
+void setSelected(QWidget *widget, bool selected)
+{
+    setProperty(widget, kSelectedProperty, boolText(selected));
+}
+
+void setButton(QAbstractButton *button, Button look)
+{
+    setProperty(button, kButtonProperty, QString::fromLatin1(buttonName(look)));
 }
 
 void setFieldError(QWidget *field, bool error)
 {
-    setProperty(field, kErrorProperty, error ? QStringLiteral("true") : QStringLiteral("false"));
+    setProperty(field, kErrorProperty, boolText(error));
+}
+
+void setBare(QWidget *field)
+{
+    setProperty(field, kBareProperty, QStringLiteral("true"));
+}
+
+QLabel *iconLabel(const QString &glyph, int pixelSize, Tone tone, QWidget *parent)
+{
+    auto *label = new QLabel(glyph, parent);
+    QFont font(QString::fromLatin1(kMaterialIconsRoundFamily));
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setFixedSize(pixelSize + 4, pixelSize + 4);
+    label->setAlignment(Qt::AlignCenter);
+    setTone(label, tone);
+    return label;
+}
+
+CvButtonOptions filledButton(const CorvaneTheme &theme, const QColor &fill)
+{
+    CvButtonOptions look;
+    look.textStyle = theme.titleSmall();
+    look.textStyle.color = theme.white();
+    look.height = 44;
+    look.width = CvButtonOptions::infinity;
+    look.padding = QMargins(12, 0, 12, 0);
+    look.color = fill;
+    return look;
+}
+
+CvButtonOptions outlinedButton(const CorvaneTheme &theme)
+{
+    CvButtonOptions look;
+    look.textStyle = theme.bodyMedium();
+    look.height = 44;
+    look.width = CvButtonOptions::infinity;
+    look.padding = QMargins(12, 0, 12, 0);
+    look.color = theme.secondaryBackground();
+    look.borderSide = CvBorderSide{theme.alternate(), 1};
+    look.borderRadius = 10;
+    return look;
+}
+
+CvButtonOptions quietButton(const CorvaneTheme &theme)
+{
+    CvButtonOptions look;
+    look.textStyle = theme.labelLarge().override(theme.labelLarge().family, {.fontWeight = 400});
+    look.height = 44;
+    look.width = CvButtonOptions::infinity;
+    look.padding = QMargins(12, 0, 12, 0);
+    look.color = theme.primaryBackground();
+    return look;
+}
+
+void follow(QObject *context, std::function<void(const CorvaneTheme &)> apply)
+{
+    if (!context || !apply)
+        return;
+    apply(CorvaneTheme::of());
+    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, context,
+                     [apply = std::move(apply)] { apply(CorvaneTheme::of()); });
+}
+
+bool showsFocusRing(const QWidget *widget)
+{
+    return KeyboardFocusTracker::showsFocusRing(widget);
+}
+
+void paintFocusRing(QPainter &painter, const QRectF &shape, qreal radius, const CorvaneTheme &theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(theme.primary(), 2));
+    painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius, radius);
+    painter.setPen(QPen(theme.secondaryBackground(), 1));
+    const qreal inner = qMax<qreal>(0, radius - 2.5);
+    painter.drawRoundedRect(shape.adjusted(2.5, 2.5, -2.5, -2.5), inner, inner);
+    painter.restore();
 }
 
 QString styleSheet(const CorvaneTheme &theme)
 {
     QString sheet;
-    const auto rule = [&sheet](const QString &selector, const QString &body) {
-        sheet += selector + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
+    const auto rule = [&sheet](const QString &selectors, const QString &body) {
+        sheet += selectors + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
     };
 
-    // Text styles: the family, size, weight and slant of each named style.
+    // Text styles: the family, size, weight and slant of each named style, then the weights and
+    // decorations a view asks for on top (later rules of the same weight win).
     const std::pair<Text, TextStyle> texts[] = {
         {Text::displaySmall, theme.displaySmall()},     {Text::headlineLarge, theme.headlineLarge()},
         {Text::headlineMedium, theme.headlineMedium()}, {Text::headlineSmall, theme.headlineSmall()},
@@ -157,10 +369,13 @@ QString styleSheet(const CorvaneTheme &theme)
         {Text::bodySmall, theme.bodySmall()},
     };
     for (const auto &[text, style] : texts)
-        rule(QStringLiteral("*[cvText=\"%1\"]").arg(QString::fromLatin1(textName(text))),
-             fontRule(style) + QStringLiteral(" background: transparent;"));
+        rule(selector(kTextProperty, textName(text)), fontRule(style));
+    for (const int weight : {400, 500, 600, 700})
+        rule(QStringLiteral("*[cvWeight=\"%1\"]").arg(weight),
+             QStringLiteral("font-weight: %1;").arg(weight));
+    rule(selector(kUnderlineProperty, "true"), QStringLiteral("text-decoration: underline;"));
 
-    // Colours of text.
+    // Colours of text and icons.
     const std::pair<Tone, QColor> tones[] = {
         {Tone::primaryText, theme.primaryText()},
         {Tone::secondaryText, theme.secondaryText()},
@@ -170,30 +385,102 @@ QString styleSheet(const CorvaneTheme &theme)
         {Tone::warning, theme.warning()},
         {Tone::info, theme.info()},
         {Tone::white, theme.white()},
+        {Tone::alternate, theme.alternate()},
     };
     for (const auto &[tone, color] : tones)
-        rule(QStringLiteral("*[cvTone=\"%1\"]").arg(QString::fromLatin1(toneName(tone))),
-             QStringLiteral("color: %1;").arg(rgba(color)));
+        rule(selector(kToneProperty, toneName(tone)), QStringLiteral("color: %1;").arg(rgba(color)));
 
     // Surfaces.
-    rule(QStringLiteral("*[cvSurface=\"primaryBackground\"]"),
-         QStringLiteral("background: %1;").arg(rgba(theme.primaryBackground())));
-    rule(QStringLiteral("*[cvSurface=\"secondaryBackground\"]"),
-         QStringLiteral("background: %1;").arg(rgba(theme.secondaryBackground())));
-    rule(QStringLiteral("*[cvSurface=\"card\"]"),
-         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 16px;")
-             .arg(rgba(theme.secondaryBackground()), rgba(theme.alternate())));
-    rule(QStringLiteral("*[cvSurface=\"divider\"]"),
-         QStringLiteral("background: %1; border: none; min-height: 1px; max-height: 1px;")
-             .arg(rgba(theme.alternate())));
+    const auto surface = [&rule](Surface which, const QString &body) {
+        rule(selector(kSurfaceProperty, surfaceName(which)), body);
+    };
+    const QString page = rgba(theme.primaryBackground());
+    const QString panel = rgba(theme.secondaryBackground());
+    const QString line = rgba(theme.alternate());
+    surface(Surface::primaryBackground, QStringLiteral("background: %1;").arg(page));
+    surface(Surface::secondaryBackground, QStringLiteral("background: %1;").arg(panel));
+    surface(Surface::card,
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 16px;").arg(panel, line));
+    surface(Surface::divider,
+            QStringLiteral("background: %1; border: none; min-height: 1px; max-height: 1px;").arg(line));
+    surface(Surface::softDivider,
+            QStringLiteral("background: %1; border: none; min-height: 1px; max-height: 1px;").arg(page));
+    surface(Surface::panel, QStringLiteral("background: %1; border-radius: 12px;").arg(panel));
+    surface(Surface::popup,
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(panel, line));
+    surface(Surface::pageCard,
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(page, line));
+    surface(Surface::dialog, QStringLiteral("background: %1; border-radius: 16px;").arg(panel));
+    surface(Surface::sideBar,
+            QStringLiteral("background: %1; border: none; border-right: 1px solid %2;").arg(page, line));
+    surface(Surface::bottomBar,
+            QStringLiteral("background: %1; border: none; border-top: 1px solid %2;").arg(panel, line));
+    surface(Surface::well, QStringLiteral("background: %1; border-radius: 8px;").arg(page));
+    surface(Surface::keyCap,
+            QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4; border-radius: 6px; "
+                           "padding: 4px 8px;")
+                .arg(fontRule(theme.labelMedium()), rgba(theme.primaryText()), page, line));
+    surface(Surface::comment, QStringLiteral("background: %1; border-radius: 8px;").arg(line));
+    surface(Surface::warningNotice,
+            QStringLiteral("background: %1; border-radius: 8px;").arg(rgba(theme.warning())));
+    surface(Surface::infoNotice,
+            QStringLiteral("background: %1; border-radius: 8px;").arg(rgba(theme.accentInfo())));
+    surface(Surface::betaTag, QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;")
+                                  .arg(rgba(theme.accent1()), rgba(theme.accent3())));
+    surface(Surface::infoTag, QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;")
+                                  .arg(rgba(theme.accentInfo()), rgba(theme.info())));
+    // A tag that the keyboard reaches shows its focus in its border.
+    rule(QStringLiteral("*[cvSurface=\"betaTag\"][cvFocusVisible=\"true\"]:focus, "
+                        "*[cvSurface=\"infoTag\"][cvFocusVisible=\"true\"]:focus"),
+         QStringLiteral("border: 2px solid %1;").arg(rgba(theme.primary())));
+    surface(Surface::tableHeader, QStringLiteral("background: %1;").arg(line));
+    surface(Surface::mediaSheet, QStringLiteral("background: %1;").arg(rgba(kSheetBackground)));
+    // A divider on the media source sheet keeps the sheet's own grey.
+    rule(QStringLiteral("*[cvSurface=\"mediaSheet\"] *[cvSurface=\"divider\"]"),
+         QStringLiteral("background: %1;").arg(rgba(kSheetDivider)));
+    // Its heading: the sheet's text colour at 65 %, not tappable.
+    QColor sheetHeading = kSheetText;
+    sheetHeading.setAlphaF(0.65);
+    rule(QStringLiteral("*[cvSurface=\"mediaSheet\"] QLabel"),
+         QStringLiteral(
+             "font-family: \"Roboto\"; font-size: 20px; font-weight: 500; color: %1; padding: 12px;")
+             .arg(rgba(sheetHeading)));
+    // Borders in an accent colour, on the surfaces that have a border.
+    for (const auto &[tone, color] : tones)
+        rule(selector(kBorderProperty, toneName(tone)), QStringLiteral("border-color: %1;").arg(rgba(color)));
 
-    // Fields: one look for every text input and choice box, a clear focus and an error state.
+    // Rows the keyboard reaches: hover, selection, and last the focus ring, which wins.
+    const auto row = [&rule](Row which, const QString &state, const QString &body) {
+        rule(selector(kRowProperty, rowName(which)) + state, body);
+    };
+    const QString selected = QStringLiteral("[cvSelected=\"true\"]");
+    row(Row::menu, {},
+        QStringLiteral("background: %1; border: 2px solid transparent; border-radius: 8px;").arg(panel));
+    row(Row::menu, QStringLiteral(":hover"), QStringLiteral("background: %1;").arg(page));
+    row(Row::sideNavigation, {},
+        QStringLiteral("background: %1; border: 2px solid transparent; border-radius: 10px;").arg(page));
+    row(Row::sideNavigation, QStringLiteral(":hover"), QStringLiteral("background: %1;").arg(panel));
+    row(Row::sideNavigation, selected, QStringLiteral("background: %1;").arg(rgba(theme.accent1())));
+    row(Row::bottomNavigation, {},
+        QStringLiteral("background: transparent; border: 2px solid transparent; border-radius: 10px;"));
+    row(Row::bottomNavigation, selected, QStringLiteral("background: %1;").arg(rgba(theme.accent1())));
+    row(Row::choice, {},
+        QStringLiteral("background: transparent; border: 2px solid transparent; border-radius: 8px;"));
+    row(Row::choice, selected, QStringLiteral("background: %1; border-color: %2;").arg(panel, line));
+    row(Row::plain, {},
+        QStringLiteral("background: transparent; border: 2px solid transparent; border-radius: 12px;"));
+    // The focus ring shows when the keyboard brought the focus (see KeyboardFocusTracker).
+    const QString keyboardFocus = QStringLiteral("[cvFocusVisible=\"true\"]:focus");
+    for (const Row each : {Row::menu, Row::sideNavigation, Row::bottomNavigation, Row::choice, Row::plain})
+        row(each, keyboardFocus, QStringLiteral("border-color: %1;").arg(rgba(theme.primary())));
+
+    // Fields: one look for every text input and choice box, a clear focus and an error state. The
+    // text is in the application's font (the body style), which a control may replace with its own.
     const QString fields = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, "
                                           "QDateEdit, QTimeEdit, QDateTimeEdit, QComboBox");
-    rule(fields, QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4; border-radius: 10px; "
-                                "padding: 6px 10px; selection-background-color: %5;")
-                     .arg(fontRule(theme.bodyMedium()), rgba(theme.primaryText()),
-                          rgba(theme.secondaryBackground()), rgba(theme.alternate()), rgba(theme.primary())));
+    rule(fields, QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 10px; "
+                                "padding: 6px 10px; selection-background-color: %4;")
+                     .arg(rgba(theme.primaryText()), panel, line, rgba(theme.primary())));
     rule(QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, "
                         "QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdit:focus, QDateTimeEdit:focus, "
                         "QComboBox:focus"),
@@ -204,17 +491,92 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(
         QStringLiteral("QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled"),
         QStringLiteral("color: %1;").arg(rgba(theme.secondaryText())));
+    // A box inside a control that draws the field (and its focus) itself.
+    rule(QStringLiteral("QComboBox[cvBare=\"true\"], QComboBox[cvBare=\"true\"]:focus, "
+                        "QLineEdit[cvBare=\"true\"], QLineEdit[cvBare=\"true\"]:focus"),
+         QStringLiteral("background: transparent; border: none; padding: 0;"));
+    // Its own arrow too: the control paints one.
+    rule(QStringLiteral("QComboBox[cvBare=\"true\"]::drop-down"),
+         QStringLiteral("border: none; width: 0px;"));
+    // The lists that open from a choice box, and menus.
+    rule(QStringLiteral("QComboBox QAbstractItemView"),
+         QStringLiteral("color: %1; background: %2; border: 1px solid %3; selection-background-color: %4; "
+                        "selection-color: %1; outline: none;")
+             .arg(rgba(theme.primaryText()), panel, line, rgba(theme.accent1())));
+    rule(QStringLiteral("QMenu"),
+         QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4; "
+                        "border-radius: 8px; padding: 4px;")
+             .arg(fontRule(theme.bodyMedium()), rgba(theme.primaryText()), panel, line));
+    rule(QStringLiteral("QMenu::item"), QStringLiteral("padding: 6px 16px; border-radius: 6px;"));
+    rule(QStringLiteral("QMenu::item:selected"), QStringLiteral("background: %1;").arg(page));
 
-    // Standard buttons and check boxes show where the keyboard is.
-    rule(QStringLiteral("QPushButton:focus, QToolButton:focus, QCheckBox:focus, QRadioButton:focus"),
-         QStringLiteral("outline: none; border: 2px solid %1; border-radius: 8px;")
-             .arg(rgba(theme.primary())));
-    rule(QStringLiteral("QCheckBox, QRadioButton"),
-         fontRule(theme.bodyMedium()) + QStringLiteral(" color: %1;").arg(rgba(theme.primaryText())));
+    // Tabs: the label in a body style, the current tab underlined in the primary colour.
+    rule(QStringLiteral("QTabWidget::pane"), QStringLiteral("border: none;"));
+    rule(QStringLiteral("QTabWidget::tab-bar"), QStringLiteral("alignment: center;"));
+    rule(QStringLiteral("QTabBar::tab"),
+         QStringLiteral("%1 color: %2; background: transparent; border: none; border-bottom: 2px solid %3; "
+                        "padding: 8px 16px;")
+             .arg(fontRule(theme.bodyMedium()), rgba(theme.secondaryText()), line));
+    rule(QStringLiteral("QTabBar::tab:hover"), QStringLiteral("color: %1;").arg(rgba(theme.primaryText())));
+    rule(QStringLiteral("QTabBar::tab:selected"), QStringLiteral("color: %1; border-bottom-color: %2;")
+                                                      .arg(rgba(theme.primaryText()), rgba(theme.primary())));
+    rule(QStringLiteral("QTabBar:focus"), QStringLiteral("outline: none;"));
+    rule(QStringLiteral("QTabBar::tab:selected:focus"),
+         QStringLiteral("background: %1; border-top-left-radius: 8px; border-top-right-radius: 8px;")
+             .arg(rgba(theme.accent1())));
 
-    // Scroll areas show the surface they sit on.
+    // The focus of the toolkit's buttons. Check boxes and radio buttons keep the application's font
+    // and palette, so that a control may give them its own.
+    rule(QStringLiteral(
+             "QPushButton[cvFocusVisible=\"true\"]:focus, QToolButton[cvFocusVisible=\"true\"]:focus, "
+             "QCheckBox[cvFocusVisible=\"true\"]:focus, QRadioButton[cvFocusVisible=\"true\"]:focus"),
+         QStringLiteral("border: 2px solid %1; border-radius: 8px;").arg(rgba(theme.primary())));
+
+    // The toolkit's push buttons by their looks.
+    const auto button = [&rule](Button which, const QString &state, const QString &body) {
+        rule(QStringLiteral("QPushButton[cvButton=\"%1\"]%2").arg(QLatin1String(buttonName(which)), state),
+             body);
+    };
+    button(Button::text, {},
+           QStringLiteral("%1 color: %2; background: transparent; border: 2px solid transparent; "
+                          "border-radius: 8px; padding: 6px 10px;")
+               .arg(fontRule(theme.bodyMedium()), rgba(theme.secondaryText())));
+    button(Button::text, QStringLiteral(":hover"),
+           QStringLiteral("color: %1;").arg(rgba(theme.primaryText())));
+    button(
+        Button::text, keyboardFocus,
+        QStringLiteral("color: %1; border-color: %2;").arg(rgba(theme.primaryText()), rgba(theme.primary())));
+    button(Button::dot, {}, QStringLiteral("background: %1; border: none; border-radius: 4px;").arg(line));
+    button(Button::dot, selected, QStringLiteral("background: %1;").arg(rgba(theme.primary())));
+    button(Button::dot, keyboardFocus,
+           QStringLiteral("border: 2px solid %1;").arg(rgba(theme.primaryText())));
+    button(Button::sheetEntry, {},
+           QStringLiteral("font-family: \"Roboto\"; font-size: 20px; font-weight: 600; color: %1; "
+                          "background: transparent; border: none; padding: 12px;")
+               .arg(rgba(kSheetText)));
+    button(Button::sheetEntry, keyboardFocus,
+           QStringLiteral("background: rgba(17, 20, 23, 20); border: none;"));
+    button(Button::onPhoto, {},
+           QStringLiteral("color: white; font-size: 32px; background: transparent; "
+                          "border: 2px solid transparent; border-radius: 24px;"));
+    button(Button::onPhoto, keyboardFocus, QStringLiteral("border-color: white;"));
+
+    // Scroll areas show the surface they sit on; their bars are thin handles in the line colour.
     rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"),
          QStringLiteral("background: transparent;"));
+    rule(QStringLiteral("QScrollBar:vertical"),
+         QStringLiteral("background: transparent; width: 10px; margin: 0; border: none;"));
+    rule(QStringLiteral("QScrollBar:horizontal"),
+         QStringLiteral("background: transparent; height: 10px; margin: 0; border: none;"));
+    rule(QStringLiteral("QScrollBar::handle"),
+         QStringLiteral("background: %1; border-radius: 3px; margin: 2px;").arg(line));
+    rule(QStringLiteral("QScrollBar::handle:hover"),
+         QStringLiteral("background: %1;").arg(rgba(theme.secondaryText())));
+    rule(QStringLiteral("QScrollBar::handle:vertical"), QStringLiteral("min-height: 24px;"));
+    rule(QStringLiteral("QScrollBar::handle:horizontal"), QStringLiteral("min-width: 24px;"));
+    rule(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line"),
+         QStringLiteral("width: 0; height: 0; border: none; background: none;"));
+    rule(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page"), QStringLiteral("background: none;"));
     // Calendars: the month bar in the primary colour, the days on the card's surface, the chosen
     // day filled with the primary colour and the days out of bounds in the secondary text.
     rule(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar"),
@@ -229,21 +591,25 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(QStringLiteral("QCalendarWidget QAbstractItemView:disabled"),
          QStringLiteral("color: %1;").arg(rgba(theme.secondaryText())));
 
-    rule(QStringLiteral("QToolTip"), QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4;")
-                                         .arg(fontRule(theme.bodySmall()), rgba(theme.primaryText()),
-                                              rgba(theme.secondaryBackground()), rgba(theme.alternate())));
+    rule(QStringLiteral("QToolTip"),
+         QStringLiteral("%1 color: %2; background: %3; border: 1px solid %4;")
+             .arg(fontRule(theme.bodySmall()), rgba(theme.primaryText()), panel, line));
     return sheet;
 }
 
 void install(QApplication &application)
 {
-    const auto apply = [&application] { application.setStyleSheet(styleSheet(CorvaneTheme::of())); };
+    const auto apply = [&application] {
+        // Style sheet: the application's one style, generated from the theme in effect.
+        application.setStyleSheet(styleSheet(CorvaneTheme::of()));
+    };
     apply();
     // Once per application, however often start-up runs (tests start it several times).
     if (application.property("cvStyleInstalled").toBool())
         return;
     application.setProperty("cvStyleInstalled", true);
     QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, &application, apply);
+    application.installEventFilter(new KeyboardFocusTracker(&application));
 }
 
 } // namespace appStyle

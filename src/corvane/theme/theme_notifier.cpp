@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QSettings>
 #include <QStyle>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
 
 ThemeNotifier &ThemeNotifier::instance()
 {
@@ -44,9 +46,25 @@ bool ThemeNotifier::systemPrefersDark()
 #endif
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
-    // A dark platform palette draws light text on dark windows.
-    const QPalette palette = QGuiApplication::palette();
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    // The platform is asked, never the application palette: that one is set here from the
+    // mode in effect, and reading it back would keep a dark window dark in system mode.
+    const QPlatformTheme *platform = QGuiApplicationPrivate::platformTheme();
+    if (!platform)
+        return false;
+    switch (platform->appearance()) {
+    case QPlatformTheme::Appearance::Dark:
+        return true;
+    case QPlatformTheme::Appearance::Light:
+        return false;
+    case QPlatformTheme::Appearance::Unknown:
+        break;
+    }
+    // A platform that names no appearance may still hand out a dark palette: light text on
+    // dark windows. One that has neither is taken as light.
+    const QPalette *palette = platform->palette(QPlatformTheme::SystemPalette);
+    if (!palette)
+        return false;
+    return palette->color(QPalette::Window).lightness() < palette->color(QPalette::WindowText).lightness();
 }
 
 void ThemeNotifier::setSystemBrightnessQuery(std::function<bool()> query)

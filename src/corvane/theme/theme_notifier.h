@@ -23,8 +23,9 @@ public:
     // Puts a mode into effect: the application palette follows and `themeChanged` fires.
     void setThemeMode(ThemeMode mode);
 
-    // Whether the operating system prefers dark windows. Qt 6.4 cannot ask directly: on
-    // Windows the personalisation setting is read, elsewhere the platform palette decides.
+    // Whether the operating system prefers dark windows: on Windows the personalisation
+    // setting; elsewhere the platform theme's appearance, else its own palette. The palette
+    // this application sets plays no part.
     static bool systemPrefersDark();
     // Replaces the operating-system query (tests, platforms with their own setting); an empty
     // function restores the default.

@@ -56,6 +56,7 @@ QCalendarWidget *wrapInDatePickerTheme(QCalendarWidget *picker, const DatePicker
 {
     if (!picker)
         return picker;
+    // Style sheet: the caller's colours and font on the calendar's parts, reachable only by name here.
     picker->setStyleSheet(
         QStringLiteral(
             "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
@@ -90,6 +91,7 @@ QTimeEdit *wrapInTimePickerTheme(QTimeEdit *picker, const TimePickerColors &colo
 {
     if (!picker)
         return picker;
+    // Style sheet: the caller's colours on the time box and on its step buttons, which are sub-controls.
     picker->setStyleSheet(
         QStringLiteral(
             "QTimeEdit { background: %1; color: %2; border: 1px solid %2; selection-background-color: %3;"

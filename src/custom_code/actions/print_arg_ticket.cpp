@@ -8,7 +8,7 @@
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
 #include "corvane/util/ordered_json.h"
-#include "custom_code/actions/ticket_pieces.h"
+#include "custom_code/actions/ticket_blocks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "backend/app_settings.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
-#include "custom_code/actions/ticket_pieces.h"
+#include "custom_code/actions/ticket_blocks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app_state.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/orders_struct.h"
-#include "custom_code/actions/ticket_pieces.h"
+#include "custom_code/actions/ticket_blocks.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ std::optional<QString> LoginModel::passwordTextControllerValidator(const QString
 }
 
 QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &session, QString email,
-                                                                 QString password)
+                                                                 QString password, RecordEmail recordEmail)
 {
     Authentication result;
     const LogInCall::Args credentials{.email = email, .password = password};
@@ -92,7 +92,7 @@ QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &sess
     // takes the user; otherwise the page navigates afterwards.
     session.routeState().prepareAuthEvent();
     UsersStruct userData;
-    userData.setEmail(loginUser.email());
+    userData.setEmail(recordEmail == RecordEmail::FromProfile ? profile->email() : loginUser.email());
     userData.setUserName(profile->userName());
     userData.setUserSurname(profile->userSurname());
     userData.setPhotoUrl(profile->photoUrl());

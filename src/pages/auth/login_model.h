@@ -52,9 +52,13 @@ public:
         QString accessToken;
         QString userId;
     };
+    // Where the stored user record takes its e-mail from: the sign-in answer (a sign-in), or
+    // the user's profile row (the sign-in that closes a registration).
+    enum class RecordEmail { FromSignIn, FromProfile };
     // Those first steps, shared with account creation: the tokens from the authentication
     // service, the user's record read with the new token, then the sign-in state stored.
-    static QCoro::Task<Authentication> authenticate(CvSession &session, QString email, QString password);
+    static QCoro::Task<Authentication> authenticate(CvSession &session, QString email, QString password,
+                                                    RecordEmail recordEmail = RecordEmail::FromSignIn);
     // The new-sign-in e-mail to the signed-in user, stamped with the present local time. Its
     // failure is shown through the error check and stops nothing.
     static QCoro::Task<ApiCallResponse> sendNewSignInEmail(CvSession &session);

@@ -4,12 +4,14 @@
 #include "backend/app_settings.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/nav/transition_info.h"
 #include "corvane/router/cv_router.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
-#include "corvane/ui_util/corvane_ui_util.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
 #include "session/cv_session.h"
+#include "ui/help/shell_dialogs.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -51,8 +53,7 @@ QLabel *errorLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(CorvaneTheme::of(parent).error().name()));
+    appStyle::setText(label, appStyle::Text::bodySmall, appStyle::Tone::error);
     label->hide();
     return label;
 }
@@ -62,14 +63,12 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     : QWidget(parent), m_session(session), m_email(std::move(email)), m_model(new LoginModel(session, this))
 {
     setObjectName(QStringLiteral("LoginWidget"));
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground);
+    appStyle::setSurface(this, appStyle::Surface::secondaryBackground);
     const QColor background = CorvaneTheme::of(this).secondaryBackground();
     const QColor primaryText = CorvaneTheme::of(this).primaryText();
     const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
     const QColor primary = CorvaneTheme::of(this).primary();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, background);
-    setPalette(pal);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -78,10 +77,8 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
-    form->setStyleSheet(QStringLiteral("#loginForm { background: %1; }").arg(background.name()));
     scroll->setWidget(form);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(24, 24, 24, 24);
@@ -101,28 +98,19 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     auto *inner = new QVBoxLayout;
     inner->setSpacing(8);
     auto *title = new QLabel(QStringLiteral("Iniciar sesión"), form);
-    title->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 30px; font-weight: 600;").arg(primaryText.name()));
+    appStyle::setText(title, appStyle::Text::headlineLarge);
     auto *subtitle = new QLabel(QStringLiteral("Ingrese sus datos para acceder a su cuenta"), form);
     subtitle->setWordWrap(true);
-    subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(secondaryText.name()));
+    appStyle::setText(subtitle, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText);
     inner->addWidget(title);
     inner->addWidget(subtitle);
     inner->addSpacing(24);
 
-    const QString fieldStyle = QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; "
-                                              "border-radius: 8px; padding: 10px 12px; font-size: 14px; }"
-                                              "QLineEdit:focus { border-color: %4; }")
-                                   .arg(CorvaneTheme::of(this).primaryBackground().name(), primaryText.name(),
-                                        CorvaneTheme::of(this).alternate().name(), primary.name());
-    const QString labelStyle = QStringLiteral("color: %1; font-size: 13px;").arg(secondaryText.name());
-
     auto *emailLabel = new QLabel(QStringLiteral("Email"), form);
-    emailLabel->setStyleSheet(labelStyle);
+    appStyle::setText(emailLabel, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     m_emailField = new QLineEdit(m_email.value_or(QString()), form);
     m_emailField->setObjectName(QStringLiteral("emailAddressField"));
     m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_emailField->setStyleSheet(fieldStyle);
     m_emailField->setFixedWidth(kFieldWidth);
     m_emailError = errorLabel(form);
     m_emailError->setObjectName(QStringLiteral("emailAddressError"));
@@ -132,11 +120,10 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     inner->addSpacing(8);
 
     auto *passwordLabel = new QLabel(QStringLiteral("Contraseña"), form);
-    passwordLabel->setStyleSheet(labelStyle);
+    appStyle::setText(passwordLabel, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     m_passwordField = new QLineEdit(form);
     m_passwordField->setObjectName(QStringLiteral("passwordField"));
     m_passwordField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData);
-    m_passwordField->setStyleSheet(fieldStyle);
     m_passwordField->setFixedWidth(kFieldWidth);
     m_visibilityAction = m_passwordField->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_visibilityAction->setObjectName(QStringLiteral("passwordVisibilityAction"));
@@ -189,11 +176,7 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     auto *help = new CvButtonWidget(
         QStringLiteral("¿Necesitas ayuda?"),
         CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, secondaryText),
-        [this]() -> QCoro::Task<> {
-            openHelp();
-            co_return;
-        },
-        helpLook, form);
+        [this]() -> QCoro::Task<> { return openHelp(); }, helpLook, form);
     help->setObjectName(QStringLiteral("helpButton"));
     inner->addWidget(help);
 
@@ -206,7 +189,7 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
 
     auto *version = new QLabel(QStringLiteral("Versión ") + QString::fromLatin1(kAppVersion), form);
     version->setObjectName(QStringLiteral("versionLabel"));
-    version->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(secondaryText.name()));
+    appStyle::setText(version, appStyle::Text::labelSmall, appStyle::Tone::secondaryText);
     column->addWidget(version, 0, Qt::AlignHCenter);
 
     m_photo = new SignedOutPhotoPanel(this);
@@ -251,13 +234,19 @@ QCoro::Task<> LoginWidget::signIn()
 
 void LoginWidget::openRegister()
 {
+    // The registration page slides in from the left.
+    const TransitionInfo slide{TransitionType::LeftToRight, kAuthPageSlideDuration};
     if (auto *router = CvRouter::of(this))
-        router->pushNamed(QStringLiteral("Register"));
+        router->pushNamed(QStringLiteral("Register"), {},
+                          {{QLatin1String(kTransitionInfoKey), QVariant::fromValue(slide)}});
 }
 
-void LoginWidget::openHelp()
+QCoro::Task<> LoginWidget::openHelp()
 {
-    launchURL(m_session.settings().value(QStringLiteral("manualUrl")));
+    QPointer<LoginWidget> self(this);
+    co_await showHelpCenterSheet(this, m_session);
+    if (self)
+        self->refresh();
 }
 
 bool LoginWidget::eventFilter(QObject *watched, QEvent *event)

@@ -44,7 +44,8 @@ private:
     CvSession &m_session;
     void refresh();
     void openRegister();
-    void openHelp();
+    // The help centre in a bottom sheet; the page redraws once it closes.
+    QCoro::Task<> openHelp();
 
     std::optional<QString> m_email;
     LoginModel *m_model;

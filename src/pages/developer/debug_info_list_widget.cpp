@@ -1,9 +1,8 @@
 #include "pages/developer/debug_info_list_widget.h"
 
-#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/util/custom_functions.h"
 #include "ui/shared/empty_list_widget.h"
-#include "ui/shared/shell_style.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,10 +14,12 @@ DebugInfoListWidget::DebugInfoListWidget(const QString &title, const QList<Order
 {
     m_column->setContentsMargins(0, 4, 0, 4);
     m_column->setSpacing(6);
+    appStyle::setText(m_title, appStyle::Text::bodyLarge);
     m_column->addWidget(m_title);
     auto *line = new QFrame(this);
     line->setFixedHeight(1);
     line->setObjectName(QStringLiteral("divider"));
+    appStyle::setSurface(line, appStyle::Surface::divider);
     m_column->addWidget(line);
     setRows(rows);
 }
@@ -35,10 +36,6 @@ QStringList DebugInfoListWidget::shownRows() const
 
 void DebugInfoListWidget::setRows(const QList<OrderedJson> &rows)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    shellStyle::applyTextStyle(m_title, theme.bodyLarge(), theme.primaryText());
-    if (auto *line = findChild<QFrame *>(QStringLiteral("divider")))
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(theme.alternate())));
     delete m_rowsBox;
     m_rowTexts.clear();
     if (rows.isEmpty()) {
@@ -52,7 +49,7 @@ void DebugInfoListWidget::setRows(const QList<OrderedJson> &rows)
             m_rowTexts.append(text);
             auto *label = new QLabel(text, m_rowsBox);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            shellStyle::applyTextStyle(label, theme.labelMedium(), theme.primaryText());
+            appStyle::setText(label, appStyle::Text::labelMedium, appStyle::Tone::primaryText);
             column->addWidget(label);
         }
     }

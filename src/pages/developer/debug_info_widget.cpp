@@ -1,13 +1,13 @@
 #include "pages/developer/debug_info_widget.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "ui/shared/icon_button_options.h"
-#include "ui/shared/shell_style.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -25,6 +25,8 @@ DebugInfoWidget::DebugInfoWidget(const QString &label, const QString &value, boo
     : QFrame(parent), m_masked(masked), m_label(new QLabel(label, this)), m_valueLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("DebugInfoWidget"));
+    appStyle::setText(m_label, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
+    appStyle::setText(m_valueLabel, appStyle::Text::bodyMedium);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
@@ -48,11 +50,10 @@ DebugInfoWidget::DebugInfoWidget(const QString &label, const QString &value, boo
             },
             roundIconButton(36), this);
         m_copy->setObjectName(QStringLiteral("copyButton"));
+        m_copy->setAccessibleName(QStringLiteral("Copiar"));
         row->addWidget(m_copy, 0, Qt::AlignVCenter);
     }
     setValue(value);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &DebugInfoWidget::refresh);
-    refresh();
 }
 
 QString DebugInfoWidget::label() const
@@ -70,11 +71,4 @@ void DebugInfoWidget::setValue(const QString &value)
     // A masked tile keeps nothing of the value but whether there is one.
     m_value = m_masked ? QString() : value;
     m_valueLabel->setText(m_masked ? maskFor(value) : value);
-}
-
-void DebugInfoWidget::refresh()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    shellStyle::applyTextStyle(m_label, theme.labelMedium(), theme.secondaryText());
-    shellStyle::applyTextStyle(m_valueLabel, theme.bodyMedium(), theme.primaryText());
 }

@@ -25,7 +25,6 @@ public:
     bool isMasked() const { return m_masked; }
     CorvaneIconButton *copyButton() const { return m_copy; }
     void setValue(const QString &value);
-    void refresh();
 
 signals:
     // The value went to the clipboard.

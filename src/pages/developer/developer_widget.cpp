@@ -8,6 +8,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/flow_layout.h"
 #include "corvane/router/cv_router.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/util/custom_functions.h"
 #include "environment_values.h"
@@ -15,7 +16,6 @@
 #include "pages/developer/debug_info_widget.h"
 #include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
-#include "ui/shared/shell_style.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -67,14 +67,14 @@ DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // Tab goes to the page's controls, and the page scrolls to the one it reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 80);
     column->setSpacing(16);
     auto *title = new QLabel(QStringLiteral("Developer Page"), content);
-    m_titles.append(title);
+    appStyle::setText(title, appStyle::Text::headlineMedium);
     column->addWidget(title);
     auto *flowHost = new QWidget(content);
     auto *flow = new FlowLayout(flowHost, 16);
@@ -118,13 +118,6 @@ DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
     buttonColumn->setContentsMargins(0, 0, 0, 0);
     buttonColumn->setSpacing(8);
     QPointer<DeveloperWidget> self(this);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    CvButtonOptions options;
-    options.textStyle = theme.bodyMedium();
-    options.textStyle.color = theme.white();
-    options.color = theme.primary();
-    options.height = 40;
-    options.padding = QMargins(16, 0, 16, 0);
     const QList<QPair<QString, CvAsyncAction>> actionButtons{
         {QStringLiteral("Borrar y sincronizar cache"),
          [self]() -> QCoro::Task<> {
@@ -152,8 +145,19 @@ DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
                  co_await self->resetUserPreferences();
          }},
     };
-    for (const auto &[text, action] : actionButtons)
-        buttonColumn->addWidget(new CvButtonWidget(text, std::nullopt, action, options, buttons));
+    for (const auto &[text, action] : actionButtons) {
+        auto *button = new CvButtonWidget(text, std::nullopt, action, CvButtonOptions{}, buttons);
+        appStyle::follow(button, [button](const CorvaneTheme &theme) {
+            CvButtonOptions look;
+            look.textStyle = theme.bodyMedium();
+            look.textStyle.color = theme.white();
+            look.color = theme.primary();
+            look.height = 40;
+            look.padding = QMargins(16, 0, 16, 0);
+            button->setOptions(look);
+        });
+        buttonColumn->addWidget(button);
+    }
     flow->addWidget(buttons);
     flow->addWidget(buildTabs());
 
@@ -168,17 +172,19 @@ QWidget *DeveloperWidget::card(const QString &title, int maxWidth)
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("developerCard"));
+    appStyle::setSurface(box, appStyle::Surface::panel);
     box->setMaximumWidth(maxWidth);
     box->setMinimumWidth(qMin(maxWidth, 300));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(6);
     auto *heading = new QLabel(title, box);
-    m_titles.append(heading);
+    appStyle::setText(heading, appStyle::Text::titleMedium);
     column->addWidget(heading);
     auto *line = new QFrame(box);
     line->setObjectName(QStringLiteral("divider"));
     line->setFixedHeight(1);
+    appStyle::setSurface(line, appStyle::Surface::divider);
     column->addWidget(line);
     box->setProperty("cardTitle", title);
     m_cards.append(box);
@@ -199,8 +205,10 @@ QLabel *DeveloperWidget::addPlain(QWidget *card, const QString &label, const QSt
 {
     auto *caption = new QLabel(label, card);
     caption->setObjectName(QStringLiteral("plainLabel"));
+    appStyle::setText(caption, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     auto *value = new QLabel(fixed, card);
     value->setObjectName(QStringLiteral("plainValue"));
+    appStyle::setText(value, appStyle::Text::bodyMedium);
     static_cast<QVBoxLayout *>(card->layout())->addWidget(caption);
     static_cast<QVBoxLayout *>(card->layout())->addWidget(value);
     m_plain.insert(label, value);
@@ -235,9 +243,9 @@ QWidget *DeveloperWidget::buildTabs()
     m_tabs->setMaximumWidth(1200);
     m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_tabs->tabBar()->setExpanding(false);
-    m_tabs->setStyleSheet(QStringLiteral("QTabWidget::tab-bar { alignment: center; }"));
     auto scrolling = [](QWidget *inner) {
         auto *area = new QScrollArea;
+        area->setFocusPolicy(Qt::NoFocus);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidget(inner);
@@ -246,7 +254,7 @@ QWidget *DeveloperWidget::buildTabs()
     auto placeholder = [this](const QString &text) {
         auto *label = new QLabel(text);
         label->setAlignment(Qt::AlignCenter);
-        m_titles.append(label);
+        appStyle::setText(label, appStyle::Text::titleMedium);
         return label;
     };
 
@@ -343,21 +351,6 @@ void DeveloperWidget::refresh()
         m_lists[4]->setRows(maps(cache.sectors()));
         m_lists[5]->setRows(maps(cache.tables()));
     }
-
-    for (QWidget *each : std::as_const(m_cards)) {
-        each->setStyleSheet(
-            QStringLiteral(
-                "#developerCard { background: %1; border-radius: 12px; } #divider { background: %2; }")
-                .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
-    }
-    for (QLabel *label : std::as_const(m_titles))
-        shellStyle::applyTextStyle(label,
-                                   label == m_titles.first() ? theme.headlineMedium() : theme.titleMedium(),
-                                   theme.primaryText());
-    for (QLabel *label : findChildren<QLabel *>(QStringLiteral("plainLabel")))
-        shellStyle::applyTextStyle(label, theme.labelMedium(), theme.secondaryText());
-    for (QLabel *label : findChildren<QLabel *>(QStringLiteral("plainValue")))
-        shellStyle::applyTextStyle(label, theme.bodyMedium(), theme.primaryText());
 }
 
 QCoro::Task<> DeveloperWidget::clearAndSyncCache()

@@ -64,7 +64,6 @@ private:
     QMap<QString, QLabel *> m_plain;
     QList<DebugInfoListWidget *> m_lists;
     QList<QWidget *> m_cards;
-    QList<QLabel *> m_titles;
     QTabWidget *m_tabs = nullptr;
     bool m_gateRun = false;
 };

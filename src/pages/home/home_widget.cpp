@@ -75,7 +75,7 @@ QCoro::Task<> simpleOrder(QPointer<HomeWidget> page)
     if (sectorId.isEmpty())
         co_return;
     const CvAsyncAction done = [] { return nothingToDo(); };
-    co_await session.orderScreens().createSimpleOrder(sectorId, done);
+    co_await session.orderScreens().newSimpleOrder(sectorId, done);
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include "session/cv_session.h"
 
-#include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/util/asset_paths.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -128,13 +128,7 @@ const Slide kSlides[] = {
 OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("OnboardingWidget"));
-    const QColor primaryText = CorvaneTheme::of(this).primaryText();
-    const QColor secondaryText = CorvaneTheme::of(this).secondaryText();
-    const QColor primary = CorvaneTheme::of(this).primary();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, CorvaneTheme::of(this).secondaryBackground());
-    setPalette(pal);
+    appStyle::setSurface(this, appStyle::Surface::secondaryBackground);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -143,8 +137,7 @@ OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidge
     m_mosaic = new OnboardingMosaic(this);
     auto *brand = new QLabel(m_mosaic);
     brand->setObjectName(QStringLiteral("brand"));
-    const QPixmap logo(QCoreApplication::applicationDirPath() +
-                       QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    const QPixmap logo(assetPath(QStringLiteral("images/velmora-high-resolution-logo-transparent.png")));
     if (!logo.isNull())
         brand->setPixmap(logo.scaledToHeight(50, Qt::SmoothTransformation));
     brand->move(24, 16);
@@ -163,12 +156,12 @@ OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidge
         auto *pageColumn = new QVBoxLayout(page);
         auto *title = new QLabel(QString::fromUtf8(slide.title), page);
         title->setAlignment(Qt::AlignCenter);
-        title->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 26px; font-weight: 600;").arg(primaryText.name()));
+        appStyle::setText(title, appStyle::Text::headlineSmall);
+        appStyle::setWeight(title, 600);
         auto *text = new QLabel(QString::fromUtf8(slide.text), page);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(secondaryText.name()));
+        appStyle::setText(text, appStyle::Text::labelLarge, appStyle::Tone::secondaryText);
         pageColumn->addWidget(title);
         pageColumn->addWidget(text);
         pageColumn->addStretch(1);
@@ -184,6 +177,8 @@ OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidge
         dot->setObjectName(QStringLiteral("dot%1").arg(i));
         dot->setCursor(Qt::PointingHandCursor);
         dot->setFixedHeight(8);
+        dot->setAccessibleName(QString::fromUtf8(kSlides[i].title));
+        appStyle::setButton(dot, appStyle::Button::dot);
         connect(dot, &QPushButton::clicked, this, [this, i] { animateToPage(i); });
         m_dots.append(dot);
         dots->addWidget(dot);
@@ -192,11 +187,6 @@ OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidge
     bodyColumn->addLayout(dots);
     bodyColumn->addSpacing(12);
 
-    CvButtonOptions mainLook;
-    mainLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
-    mainLook.height = 50;
-    mainLook.width = CvButtonOptions::infinity;
-    mainLook.color = primary;
     // Desktop platforms have no haptic engine, so the light tap of a press has nothing to do.
     m_nextButton = new CvButtonWidget(
         QStringLiteral("Siguiente"), std::nullopt,
@@ -204,7 +194,7 @@ OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidge
             animateToPage(pageViewCurrentIndex() + 1);
             co_return;
         },
-        mainLook, body);
+        CvButtonOptions{}, body);
     m_nextButton->setObjectName(QStringLiteral("nextButton"));
     bodyColumn->addWidget(m_nextButton);
     m_startButton = new CvButtonWidget(
@@ -213,17 +203,22 @@ OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidge
             openLogin();
             co_return;
         },
-        mainLook, body);
+        CvButtonOptions{}, body);
     m_startButton->setObjectName(QStringLiteral("startButton"));
     bodyColumn->addWidget(m_startButton);
+    for (CvButtonWidget *button : {m_nextButton, m_startButton}) {
+        appStyle::follow(button, [button](const CorvaneTheme &theme) {
+            CvButtonOptions look = appStyle::filledButton(theme, theme.primary());
+            look.height = 50;
+            button->setOptions(look);
+        });
+    }
 
     m_skipButton = new QPushButton(QStringLiteral("Omitir"), body);
     m_skipButton->setObjectName(QStringLiteral("skipButton"));
     m_skipButton->setFlat(true);
     m_skipButton->setCursor(Qt::PointingHandCursor);
-    m_skipButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; font-size: 14px; border: none; padding: 8px; }")
-            .arg(secondaryText.name()));
+    appStyle::setButton(m_skipButton, appStyle::Button::text);
     connect(m_skipButton, &QPushButton::clicked, this, &OnboardingWidget::openLogin);
     bodyColumn->addWidget(m_skipButton, 0, Qt::AlignHCenter);
 
@@ -256,13 +251,9 @@ void OnboardingWidget::refresh()
     m_nextButton->setVisible(!last);
     m_startButton->setVisible(last);
     m_skipButton->setVisible(!last);
-    const QColor primary = CorvaneTheme::of(this).primary();
-    const QColor alternate = CorvaneTheme::of(this).alternate();
     for (int i = 0; i < m_dots.size(); ++i) {
         m_dots[i]->setFixedWidth(i == current ? 24 : 8);
-        m_dots[i]->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; border: none; border-radius: 4px; }")
-                .arg((i == current ? primary : alternate).name()));
+        appStyle::setSelected(m_dots[i], i == current);
     }
     update();
 }

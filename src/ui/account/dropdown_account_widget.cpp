@@ -4,8 +4,9 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
 #include "corvane/router/cv_router.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
+#include "custom_dialogs/menu_managment_widget.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "ui/account/theme_switch.h"
@@ -16,8 +17,8 @@
 #include "ui/help/testing_widget.h"
 #include "ui/help/web_view_widget.h"
 #include "ui/shared/menu_item_widget.h"
-#include "ui/shared/shell_style.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -46,6 +47,9 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
       m_roleLine(new QLabel), m_themeSwitch(new ThemeSwitch)
 {
     setObjectName(QStringLiteral("DropdownAccountWidget"));
+    appStyle::setSurface(this, appStyle::Surface::popup);
+    for (QLabel *line : {m_companyLine, m_branchLine, m_roleLine})
+        appStyle::setText(line, appStyle::Text::bodySmall);
     setFixedWidth(320);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -53,10 +57,11 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // Tab goes to the rows, not to the list around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
     auto *body = new QWidget;
+    m_body = body;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(4);
@@ -80,6 +85,13 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
         if (CvRouter *router = CvRouter::of(this))
             router->pushNamed(QStringLiteral("Settings"));
     });
+    // The menu catalogue, until the settings page has its menu card. Opened over the window, so
+    // that it outlives this menu.
+    addRow(column, QStringLiteral("restaurant_menu"), QStringLiteral("Menú"), [this] {
+        startDetached([](CvSession &session, QWidget *window) -> QCoro::Task<> {
+            co_await MenuManagmentWidget::open(session, window, true);
+        }(m_session, window()));
+    });
     addDivider(column);
 
     addHeading(column, QStringLiteral("Plataforma"));
@@ -93,17 +105,16 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
            [this] { openDialog(new WebViewWidget(setting(m_session, "supportAnchorUrl"))); });
     addRow(column, QStringLiteral("keyboard"), QStringLiteral("Atajos de teclado"),
            [this] { openDialog(new ShortcutsWidget); });
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     m_developerRow = addRow(
         column, QStringLiteral("code"), QStringLiteral("Developer"),
         [this] {
             if (CvRouter *router = CvRouter::of(this))
                 router->pushNamed(QStringLiteral("Developer"));
         },
-        theme.info());
+        appStyle::Tone::info);
     m_testingRow = addRow(
         column, QStringLiteral("texture"), QStringLiteral("Testing"),
-        [this] { openDialog(new TestingWidget(m_session), false); }, theme.warning());
+        [this] { openDialog(new TestingWidget(m_session), false); }, appStyle::Tone::warning);
     addDivider(column);
     column->addWidget(m_themeSwitch);
     addDivider(column);
@@ -113,14 +124,14 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     scroll->setWidget(body);
 
     connect(&m_session.appState(), &CvAppState::changed, this, &DropdownAccountWidget::refresh);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &DropdownAccountWidget::refresh);
     refresh();
 }
 
 MenuItemWidget *DropdownAccountWidget::addRow(QVBoxLayout *column, const QString &icon, const QString &label,
-                                              std::function<void()> action, std::optional<QColor> iconColor)
+                                              std::function<void()> action,
+                                              std::optional<appStyle::Tone> iconTone)
 {
-    auto *row = new MenuItemWidget(icon, label, iconColor, column->parentWidget());
+    auto *row = new MenuItemWidget(icon, label, iconTone, column->parentWidget());
     connect(row, &MenuItemWidget::clicked, this, std::move(action));
     column->addWidget(row);
     m_rows.append(row);
@@ -131,8 +142,8 @@ QLabel *DropdownAccountWidget::addHeading(QVBoxLayout *column, const QString &te
 {
     auto *heading = new QLabel(text, column->parentWidget());
     heading->setContentsMargins(4, 6, 4, 2);
+    appStyle::setText(heading, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
     column->addWidget(heading);
-    m_headings.append(heading);
     return heading;
 }
 
@@ -140,15 +151,22 @@ void DropdownAccountWidget::addDivider(QVBoxLayout *column)
 {
     auto *line = new QFrame(column->parentWidget());
     line->setFixedHeight(1);
+    appStyle::setSurface(line, appStyle::Surface::divider);
     column->addSpacing(4);
     column->addWidget(line);
     column->addSpacing(4);
-    m_dividers.append(line);
 }
 
 void DropdownAccountWidget::openDialog(QWidget *content, bool dismissible)
 {
     startDetached(showShellDialog(this, content, dismissible));
+}
+
+QSize DropdownAccountWidget::sizeHint() const
+{
+    // As tall as the rows, up to the maximum height; taller content scrolls.
+    const QMargins frame = contentsMargins();
+    return {width(), m_body->sizeHint().height() + frame.top() + frame.bottom()};
 }
 
 QStringList DropdownAccountWidget::rowLabels() const
@@ -170,7 +188,6 @@ MenuItemWidget *DropdownAccountWidget::row(const QString &label) const
 
 void DropdownAccountWidget::refresh()
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     const bool staff = m_session.currentUserIsStaff();
     m_developerRow->setVisible(staff);
     m_testingRow->setVisible(staff);
@@ -179,15 +196,6 @@ void DropdownAccountWidget::refresh()
     m_companyLine->setText(QStringLiteral("Empresa: ") + current.company().companyName());
     m_branchLine->setText(QStringLiteral("Sucursal: ") + current.branch().branchName());
     m_roleLine->setText(QStringLiteral("Rol: ") + current.role().roleName());
-    for (QLabel *line : {m_companyLine, m_branchLine, m_roleLine})
-        shellStyle::applyTextStyle(line, theme.bodySmall(), theme.primaryText());
-    for (QLabel *heading : std::as_const(m_headings))
-        shellStyle::applyTextStyle(heading, theme.labelMedium(), theme.secondaryText());
-    for (QFrame *line : std::as_const(m_dividers))
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(theme.alternate())));
-    setStyleSheet(QStringLiteral(
-                      "#DropdownAccountWidget { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
 }
 
 QCoro::Task<> DropdownAccountWidget::signOut()

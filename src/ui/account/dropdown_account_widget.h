@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/theme/app_style.h"
+
 #include <QCoroTask>
 #include <QFrame>
 
@@ -26,6 +28,7 @@ public:
     // The menu rows by their captions, in order (only those shown).
     QStringList rowLabels() const;
     MenuItemWidget *row(const QString &label) const;
+    QSize sizeHint() const override;
     // The answer of the last sign-out confirmation; none until one was closed.
     std::optional<bool> signOutAnswer() const { return m_signOutAnswer; }
 
@@ -39,14 +42,14 @@ public:
 private:
     CvSession &m_session;
     MenuItemWidget *addRow(QVBoxLayout *column, const QString &icon, const QString &label,
-                           std::function<void()> action, std::optional<QColor> iconColor = std::nullopt);
+                           std::function<void()> action,
+                           std::optional<appStyle::Tone> iconTone = std::nullopt);
     QLabel *addHeading(QVBoxLayout *column, const QString &text);
     void addDivider(QVBoxLayout *column);
     void openDialog(QWidget *content, bool dismissible = true);
 
+    QWidget *m_body = nullptr;
     QList<MenuItemWidget *> m_rows;
-    QList<QLabel *> m_headings;
-    QList<QFrame *> m_dividers;
     QLabel *m_companyLine;
     QLabel *m_branchLine;
     QLabel *m_roleLine;

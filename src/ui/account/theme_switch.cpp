@@ -1,14 +1,18 @@
 #include "ui/account/theme_switch.h"
 
+#include "corvane/activation_keys.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/theme_notifier.h"
-#include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 ThemeSwitch::ThemeSwitch(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("ThemeSwitch"));
+    appStyle::setSurface(this, appStyle::Surface::well);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
@@ -24,16 +28,20 @@ QWidget *ThemeSwitch::makeHalf(const QString &icon, const QString &text)
 {
     auto *half = new QFrame(this);
     half->setObjectName(QStringLiteral("themeHalf"));
+    half->setAccessibleName(text);
     half->setCursor(Qt::PointingHandCursor);
+    half->setFocusPolicy(Qt::TabFocus);
+    appStyle::setRow(half, appStyle::Row::choice);
     auto *row = new QHBoxLayout(half);
-    row->setContentsMargins(8, 6, 8, 6);
+    row->setContentsMargins(6, 4, 6, 4);
     row->setSpacing(6);
     row->addStretch(1);
-    auto *glyph = shellStyle::iconLabel(icon, 18, half);
+    auto *glyph = appStyle::iconLabel(icon, 18, appStyle::Tone::secondaryText, half);
     glyph->setObjectName(QStringLiteral("icon"));
     row->addWidget(glyph);
     auto *label = new QLabel(text, half);
     label->setObjectName(QStringLiteral("text"));
+    appStyle::setText(label, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
     row->addWidget(label);
     row->addStretch(1);
     half->installEventFilter(this);
@@ -42,31 +50,38 @@ QWidget *ThemeSwitch::makeHalf(const QString &icon, const QString &text)
 
 void ThemeSwitch::refresh()
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    // The half of the brightness in effect is raised.
     const bool dark = ThemeNotifier::instance().isDark();
-    setStyleSheet(QStringLiteral("#ThemeSwitch { background: %1; border-radius: 10px; }")
-                      .arg(shellStyle::css(theme.primaryBackground())));
     for (QWidget *half : {m_light, m_dark}) {
         const bool raised = (half == m_dark) == dark;
-        const QColor color = raised ? theme.primaryText() : theme.secondaryText();
-        half->setStyleSheet(
-            QStringLiteral("#themeHalf { background: %1; border-radius: 8px; %2 }")
-                .arg(raised ? shellStyle::css(theme.secondaryBackground()) : QStringLiteral("transparent"),
-                     raised ? QStringLiteral("border: 1px solid %1;").arg(shellStyle::css(theme.alternate()))
-                            : QString()));
-        shellStyle::setIconColor(half->findChild<QLabel *>(QStringLiteral("icon")), color);
-        shellStyle::applyTextStyle(half->findChild<QLabel *>(QStringLiteral("text")), theme.bodySmall(),
-                                   color);
+        const appStyle::Tone tone = raised ? appStyle::Tone::primaryText : appStyle::Tone::secondaryText;
+        appStyle::setSelected(half, raised);
+        appStyle::setTone(half->findChild<QLabel *>(QStringLiteral("icon")), tone);
+        appStyle::setTone(half->findChild<QLabel *>(QStringLiteral("text")), tone);
     }
+}
+
+void ThemeSwitch::choose(QObject *half)
+{
+    const ThemeMode mode = half == m_dark ? ThemeMode::Dark : ThemeMode::Light;
+    ThemeNotifier::instance().setThemeMode(mode);
+    CorvaneTheme::saveThemeMode(mode);
 }
 
 bool ThemeSwitch::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_light || watched == m_dark) && event->type() == QEvent::MouseButtonRelease) {
-        const ThemeMode mode = watched == m_dark ? ThemeMode::Dark : ThemeMode::Light;
-        ThemeNotifier::instance().setThemeMode(mode);
-        CorvaneTheme::saveThemeMode(mode);
+    if (watched != m_light && watched != m_dark)
+        return QFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        choose(watched);
         return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isActivationKey(*key)) {
+            choose(watched);
+            return true;
+        }
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -5,7 +5,8 @@
 class QLabel;
 
 // Two halves, "Modo claro" and "Modo oscuro"; the half of the brightness in effect is raised.
-// A press on a half puts that mode into effect and saves it.
+// A press on a half, or Enter or Space on the half the keyboard is in, puts that mode into effect
+// and saves it.
 class ThemeSwitch final : public QFrame
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ protected:
 
 private:
     QWidget *makeHalf(const QString &icon, const QString &text);
+    void choose(QObject *half);
 
     QWidget *m_light;
     QWidget *m_dark;

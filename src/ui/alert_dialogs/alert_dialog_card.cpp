@@ -1,8 +1,8 @@
 #include "alert_dialog_card.h"
 
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_notifier.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,33 +13,18 @@ constexpr int kMaximumWidth = 500;
 // The rounded delete-forever glyph of the icon font.
 const QString kDeleteForeverGlyph = QString(QChar(0xE92B));
 
-void styleLabel(QLabel *label, const TextStyle &style)
-{
-    label->setFont(style.font());
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    label->setPalette(pal);
-}
-
-CvButtonOptions mainButtonLook(const CorvaneTheme &theme, QColor fill)
-{
-    CvButtonOptions look;
-    look.textStyle = theme.titleSmall();
-    look.textStyle.color = theme.white();
-    look.height = 44;
-    look.width = CvButtonOptions::infinity;
-    look.padding = QMargins(12, 0, 12, 0);
-    look.color = fill;
-    return look;
-}
 } // namespace
 
-AlertDialogCard::AlertDialogCard(const QString &title, const QString &description, ThemeColor accent,
+AlertDialogCard::AlertDialogCard(const QString &title, const QString &description, appStyle::Tone accent,
                                  QWidget *parent)
     : QFrame(parent), m_title(new QLabel(title, this)), m_description(new QLabel(description, this)),
       m_body(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("alertDialogCard"));
+    appStyle::setSurface(this, appStyle::Surface::popup);
+    appStyle::setBorder(this, accent);
+    appStyle::setText(m_title, appStyle::Text::headlineMedium);
+    appStyle::setText(m_description, appStyle::Text::labelLarge, appStyle::Tone::secondaryText);
     setMaximumWidth(kMaximumWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
@@ -51,6 +36,7 @@ AlertDialogCard::AlertDialogCard(const QString &title, const QString &descriptio
     }
     auto *divider = new QFrame(this);
     divider->setFixedHeight(1);
+    appStyle::setSurface(divider, appStyle::Surface::softDivider);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -61,18 +47,6 @@ AlertDialogCard::AlertDialogCard(const QString &title, const QString &descriptio
     m_body->setContentsMargins(0, 4, 0, 0);
     m_body->setSpacing(12);
     layout->addLayout(m_body);
-
-    addStyler([this, accent, divider](const CorvaneTheme &theme) {
-        setStyleSheet(
-            QStringLiteral("#alertDialogCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                .arg(theme.secondaryBackground().name(QColor::HexArgb),
-                     (theme.*accent)().name(QColor::HexArgb)));
-        divider->setStyleSheet(
-            QStringLiteral("background: %1; border: none;").arg(theme.primaryBackground().name()));
-        styleLabel(m_title, theme.headlineMedium());
-        styleLabel(m_description, theme.labelLarge());
-    });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &AlertDialogCard::restyle);
 }
 
 AlertDialogCard::~AlertDialogCard() = default;
@@ -88,15 +62,7 @@ QString AlertDialogCard::description() const
 
 void AlertDialogCard::addStyler(std::function<void(const CorvaneTheme &)> styler)
 {
-    styler(CorvaneTheme::of(this));
-    m_stylers.push_back(std::move(styler));
-}
-
-void AlertDialogCard::restyle()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    for (const auto &styler : m_stylers)
-        styler(theme);
+    appStyle::follow(this, std::move(styler));
 }
 
 CvButtonWidget *AlertDialogCard::addConfirmCancelRow(ThemeColor confirmFill, bool deleteIcon,
@@ -124,16 +90,14 @@ CvButtonWidget *AlertDialogCard::addConfirmCancelRow(ThemeColor confirmFill, boo
     cancel->setObjectName(QStringLiteral("cancelButton"));
 
     addStyler([confirm, cancel, confirmFill, confirmDisabledFill](const CorvaneTheme &theme) {
-        CvButtonOptions confirmLook = mainButtonLook(theme, (theme.*confirmFill)());
+        CvButtonOptions confirmLook = appStyle::filledButton(theme, (theme.*confirmFill)());
         if (confirmDisabledFill) {
             confirmLook.disabledColor = (theme.**confirmDisabledFill)();
             confirmLook.disabledTextColor = theme.secondaryText();
         }
         confirm->setOptions(confirmLook);
 
-        CvButtonOptions cancelLook = mainButtonLook(theme, theme.primaryBackground());
-        cancelLook.textStyle = theme.labelLarge().override(theme.labelLarge().family, {.fontWeight = 400});
-        cancel->setOptions(cancelLook);
+        cancel->setOptions(appStyle::quietButton(theme));
     });
 
     auto *row = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/theme/app_style.h"
+
 #include <QFrame>
 
 #include <functional>
@@ -33,13 +35,14 @@ signals:
     void closeRequested();
 
 protected:
-    AlertDialogCard(const QString &title, const QString &description, ThemeColor accent,
+    AlertDialogCard(const QString &title, const QString &description, appStyle::Tone accent,
                     QWidget *parent = nullptr);
 
     QVBoxLayout *bodyLayout() const { return m_body; }
     QLabel *descriptionLabel() const { return m_description; }
 
-    // Styles part of the dialog now and again whenever the theme changes.
+    // Gives a painted part of the dialog (a button) its look now and again whenever the theme
+    // changes.
     void addStyler(std::function<void(const CorvaneTheme &)> styler);
 
     // The row of "Confirmar" (filled with `confirmFill`, led by the delete icon when asked)
@@ -48,10 +51,7 @@ protected:
                                         std::optional<ThemeColor> confirmDisabledFill = std::nullopt);
 
 private:
-    void restyle();
-
     QLabel *m_title;
     QLabel *m_description;
     QVBoxLayout *m_body;
-    std::vector<std::function<void(const CorvaneTheme &)>> m_stylers;
 };

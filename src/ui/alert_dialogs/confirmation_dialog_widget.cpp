@@ -4,7 +4,7 @@
 
 ConfirmationDialogWidget::ConfirmationDialogWidget(const QString &title, const QString &description,
                                                    QWidget *parent)
-    : AlertDialogCard(title, description, &CorvaneTheme::alternate, parent)
+    : AlertDialogCard(title, description, appStyle::Tone::alternate, parent)
 {
     addConfirmCancelRow(&CorvaneTheme::primary, false);
 }

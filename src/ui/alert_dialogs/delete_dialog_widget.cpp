@@ -3,7 +3,7 @@
 #include "corvane/theme/corvane_theme.h"
 
 DeleteDialogWidget::DeleteDialogWidget(const QString &title, const QString &description, QWidget *parent)
-    : AlertDialogCard(title, description, &CorvaneTheme::error, parent)
+    : AlertDialogCard(title, description, appStyle::Tone::error, parent)
 {
     addConfirmCancelRow(&CorvaneTheme::error, true);
 }

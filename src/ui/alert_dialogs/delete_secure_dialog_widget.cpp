@@ -1,6 +1,7 @@
 #include "delete_secure_dialog_widget.h"
 
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 
 #include <QHBoxLayout>
@@ -11,30 +12,27 @@
 namespace {
 constexpr int kDebounceMs = 100;
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
+QLabel *plainLabel(const QString &text, appStyle::Text style, appStyle::Tone tone, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    appStyle::setText(label, style, tone);
     return label;
-}
-
-void styleLabel(QLabel *label, const TextStyle &style)
-{
-    label->setFont(style.font());
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    label->setPalette(pal);
 }
 } // namespace
 
 DeleteSecureDialogWidget::DeleteSecureDialogWidget(const QString &title, const QString &description,
                                                    const QString &confirmationWord, QWidget *parent)
-    : AlertDialogCard(title, description, &CorvaneTheme::error, parent), m_confirmationWord(confirmationWord),
-      m_textController(new QLineEdit(this))
+    : AlertDialogCard(title, description, appStyle::Tone::error, parent),
+      m_confirmationWord(confirmationWord), m_textController(new QLineEdit(this))
 {
-    auto *prompt = plainLabel(QStringLiteral("Para confirmar escribe: "), this);
+    using appStyle::Text;
+    using appStyle::Tone;
+    auto *prompt =
+        plainLabel(QStringLiteral("Para confirmar escribe: "), Text::labelMedium, Tone::secondaryText, this);
     prompt->setObjectName(QStringLiteral("confirmPrompt"));
-    auto *word = plainLabel(confirmationWord.isEmpty() ? QStringLiteral("N/A") : confirmationWord, this);
+    auto *word = plainLabel(confirmationWord.isEmpty() ? QStringLiteral("N/A") : confirmationWord,
+                            Text::bodyMedium, Tone::primaryText, this);
     word->setObjectName(QStringLiteral("confirmWord"));
     auto *promptRow = new QHBoxLayout;
     promptRow->setSpacing(0);
@@ -43,7 +41,8 @@ DeleteSecureDialogWidget::DeleteSecureDialogWidget(const QString &title, const Q
     promptRow->addStretch(1);
     bodyLayout()->addLayout(promptRow);
 
-    auto *inputLabel = plainLabel(QStringLiteral("Mensaje de confirmación"), this);
+    auto *inputLabel =
+        plainLabel(QStringLiteral("Mensaje de confirmación"), Text::labelMedium, Tone::secondaryText, this);
     inputLabel->setObjectName(QStringLiteral("inputLabel"));
     inputLabel->setBuddy(m_textController);
     bodyLayout()->addWidget(inputLabel);
@@ -52,19 +51,9 @@ DeleteSecureDialogWidget::DeleteSecureDialogWidget(const QString &title, const Q
     m_textController->setPlaceholderText(confirmationWord);
     m_textController->setEchoMode(QLineEdit::Normal);
     m_textController->setMinimumHeight(44);
+    // The common dialogs fill their input with the page's background.
+    appStyle::setSurface(m_textController, appStyle::Surface::primaryBackground);
     bodyLayout()->addWidget(m_textController);
-
-    addStyler([this, prompt, word, inputLabel](const CorvaneTheme &theme) {
-        styleLabel(prompt, theme.labelMedium());
-        styleLabel(word, theme.bodyMedium());
-        styleLabel(inputLabel, theme.labelMedium());
-        m_textController->setFont(theme.bodyMedium().font());
-        m_textController->setStyleSheet(
-            QStringLiteral("QLineEdit { background: %1; color: %2; border: 2px solid %3; border-radius: 8px;"
-                           " padding: 0 12px; } QLineEdit:focus { border-color: %4; }")
-                .arg(theme.primaryBackground().name(), theme.primaryText().name(), theme.alternate().name(),
-                     theme.primary().name()));
-    });
 
     m_confirm = addConfirmCancelRow(&CorvaneTheme::error, true, &CorvaneTheme::errorAccent);
 

@@ -1,6 +1,7 @@
 #include "error_dialog_widget.h"
 
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 
 #include <QVBoxLayout>
@@ -8,7 +9,7 @@
 ErrorDialogWidget::ErrorDialogWidget(const QString &title, const QString &description,
                                      bool showSecondaryButton, const QString &secondaryButtonText,
                                      CvAsyncAction secondaryButtonAction, QWidget *parent)
-    : AlertDialogCard(title, description, &CorvaneTheme::warning, parent)
+    : AlertDialogCard(title, description, appStyle::Tone::warning, parent)
 {
     if (showSecondaryButton) {
         auto *secondary = new CvButtonWidget(secondaryButtonText, std::nullopt,
@@ -37,13 +38,6 @@ ErrorDialogWidget::ErrorDialogWidget(const QString &title, const QString &descri
     accept->setObjectName(QStringLiteral("acceptButton"));
     bodyLayout()->addWidget(accept);
     addStyler([accept](const CorvaneTheme &theme) {
-        CvButtonOptions look;
-        look.textStyle = theme.titleSmall();
-        look.textStyle.color = theme.white();
-        look.height = 44;
-        look.width = CvButtonOptions::infinity;
-        look.padding = QMargins(12, 0, 12, 0);
-        look.color = theme.primary();
-        accept->setOptions(look);
+        accept->setOptions(appStyle::filledButton(theme, theme.primary()));
     });
 }

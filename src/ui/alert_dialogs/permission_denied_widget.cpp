@@ -1,6 +1,7 @@
 #include "permission_denied_widget.h"
 
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 
 #include <QLabel>
@@ -11,7 +12,7 @@ PermissionDeniedWidget::PermissionDeniedWidget(QWidget *parent)
           QStringLiteral("Permiso denegado"),
           QStringLiteral("No tienes acceso a esta sección. Si consideras que es un error, comunícate "
                          "con soporte."),
-          &CorvaneTheme::error, parent)
+          appStyle::Tone::error, parent)
 {
     descriptionLabel()->setAlignment(Qt::AlignHCenter);
 
@@ -24,13 +25,5 @@ PermissionDeniedWidget::PermissionDeniedWidget(QWidget *parent)
         CvButtonOptions{}, this);
     accept->setObjectName(QStringLiteral("acceptButton"));
     bodyLayout()->addWidget(accept);
-    addStyler([accept](const CorvaneTheme &theme) {
-        CvButtonOptions look;
-        look.textStyle = theme.labelLarge().override(theme.labelLarge().family, {.fontWeight = 400});
-        look.height = 44;
-        look.width = CvButtonOptions::infinity;
-        look.padding = QMargins(12, 0, 12, 0);
-        look.color = theme.primaryBackground();
-        accept->setOptions(look);
-    });
+    addStyler([accept](const CorvaneTheme &theme) { accept->setOptions(appStyle::quietButton(theme)); });
 }

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_snack_bar.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_typography.h"
 #include "session/cv_session.h"
@@ -104,10 +105,12 @@ void WidgetDialogHost::hideSnackBar()
 QCoro::Task<> WidgetDialogHost::showAccessBlocked(QString newVersion)
 {
     auto *view = new AccessBlockedWidget(m_session, true, newVersion);
-    // The view covers the whole window, so the page behind it cannot be seen or reached.
-    if (m_window)
-        view->setMinimumSize(m_window->window()->size());
     auto *overlay = new CvModalOverlay(m_window, view, CvModalOverlay::Placement::Centered, false);
+    // An opaque barrier over the whole window, however it grows: the page behind it can be
+    // neither seen nor reached.
+    appStyle::follow(overlay, [overlay](const CorvaneTheme &theme) {
+        overlay->setBarrierColor(theme.secondaryBackground());
+    });
     co_await CvModalOverlay::openAndWait(overlay);
 }
 

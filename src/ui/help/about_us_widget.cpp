@@ -4,14 +4,16 @@
 
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
+#include "corvane/activation_keys.h"
 #include "corvane/cv_button_widget.h"
-#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "corvane/util/asset_paths.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -22,7 +24,8 @@ QString setting(const CvSession &session, const char *key)
     return session.settings().value(QString::fromLatin1(key));
 }
 
-QLabel *logo(const QString &asset, int height, QWidget *parent)
+// A logo that opens a website: a press, or Enter or Space once Tab reached it.
+QLabel *logo(const QString &asset, int height, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     const QPixmap image(assetPath(asset));
@@ -31,7 +34,19 @@ QLabel *logo(const QString &asset, int height, QWidget *parent)
             image.scaledToHeight(height * parent->devicePixelRatioF(), Qt::SmoothTransformation));
     label->setAlignment(Qt::AlignCenter);
     label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setAccessibleName(name);
+    appStyle::setRow(label, appStyle::Row::plain);
     return label;
+}
+
+bool activates(const QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    return isActivationKey(*static_cast<const QKeyEvent *>(event));
 }
 } // namespace
 
@@ -42,8 +57,9 @@ QString AboutUsWidget::version()
 
 AboutUsWidget::AboutUsWidget(CvSession &session, QWidget *parent)
     : ShellDialogCard(QStringLiteral("Acerca de Velmora"), 600, parent), m_session(session),
-      m_productLogo(logo(QStringLiteral("images/velmora-high-resolution-logo-transparent.png"), 90, this)),
-      m_vendorLogo(logo(QStringLiteral("images/Logo_Transparent.png"), 48, this))
+      m_productLogo(logo(QStringLiteral("images/velmora-high-resolution-logo-transparent.png"), 90,
+                         QStringLiteral("Velmora"), this)),
+      m_vendorLogo(logo(QStringLiteral("images/Logo_Transparent.png"), 48, QString(), this))
 {
     m_productLogo->installEventFilter(this);
     m_vendorLogo->installEventFilter(this);
@@ -54,33 +70,27 @@ AboutUsWidget::AboutUsWidget(CvSession &session, QWidget *parent)
     body()->addWidget(m_vendorLogo);
     QLabel *versionLabel = addText(QStringLiteral("Versión ") + AboutUsWidget::version());
     versionLabel->setObjectName(QStringLiteral("version"));
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    CvButtonOptions options;
-    options.textStyle = theme.bodyMedium();
-    options.textStyle.color = theme.primaryText();
-    options.height = 44;
-    options.width = CvButtonOptions::infinity;
-    options.color = theme.secondaryBackground();
-    options.borderSide = CvBorderSide{theme.alternate(), 1};
-    options.borderRadius = 10;
     QPointer<AboutUsWidget> self(this);
-    body()->addWidget(new CvButtonWidget(
+    auto *history = new CvButtonWidget(
         QStringLiteral("Ver historial de versiones"), std::nullopt,
         [self]() -> QCoro::Task<> {
             if (self)
                 co_await showShellDialog(self,
                                          new WebViewWidget(setting(self->m_session, "versionHistoryUrl")));
         },
-        options, this));
+        CvButtonOptions{}, this);
+    appStyle::follow(history, [history](const CorvaneTheme &theme) {
+        history->setOptions(appStyle::outlinedButton(theme));
+    });
+    body()->addWidget(history);
 }
 
 bool AboutUsWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_productLogo)
-            launchURL(setting(m_session, "productWebsiteUrl"));
-        else if (watched == m_vendorLogo)
-            launchURL(setting(m_session, "vendorWebsiteUrl"));
+    if ((watched == m_productLogo || watched == m_vendorLogo) && activates(event)) {
+        launchURL(setting(m_session, watched == m_productLogo ? "productWebsiteUrl" : "vendorWebsiteUrl"));
+        if (event->type() == QEvent::KeyPress)
+            return true;
     }
     return ShellDialogCard::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
@@ -21,17 +22,25 @@ QString setting(const CvSession &session, const char *key)
     return session.settings().value(QString::fromLatin1(key));
 }
 
-CvButtonOptions outlined(const CorvaneTheme &theme)
+// A button that takes the outlined look and follows the theme.
+CvButtonWidget *outlined(CvButtonWidget *button)
 {
-    CvButtonOptions options;
-    options.textStyle = theme.bodyMedium();
-    options.textStyle.color = theme.primaryText();
-    options.height = 44;
-    options.width = CvButtonOptions::infinity;
-    options.color = theme.secondaryBackground();
-    options.borderSide = CvBorderSide{theme.alternate(), 1};
-    options.borderRadius = 10;
-    return options;
+    appStyle::follow(
+        button, [button](const CorvaneTheme &theme) { button->setOptions(appStyle::outlinedButton(theme)); });
+    return button;
+}
+
+// The chat button: white on the messaging service's green, in both palettes.
+CvButtonWidget *chatButton(CvButtonWidget *button)
+{
+    appStyle::follow(button, [button](const CorvaneTheme &theme) {
+        CvButtonOptions look = appStyle::outlinedButton(theme);
+        look.color = QColor(0x25, 0xD3, 0x66);
+        look.borderSide.reset();
+        look.textStyle.color = QColor(Qt::white);
+        button->setOptions(look);
+    });
+    return button;
 }
 } // namespace
 
@@ -44,54 +53,48 @@ QString HelpCenterWidget::formAddress(const CvSession &session, const QString &f
 HelpCenterWidget::HelpCenterWidget(CvSession &session, QWidget *parent)
     : ShellDialogCard(QStringLiteral("Centro de Ayuda"), 600, parent), m_session(session)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *heading = new QLabel(QStringLiteral("¡Tu opinión nos importa!"), this);
-    heading->setFont(theme.titleMedium().font());
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText().name()));
+    appStyle::setText(heading, appStyle::Text::titleMedium);
     heading->setAlignment(Qt::AlignCenter);
     body()->addWidget(heading);
     addText(QStringLiteral(
         "Siempre buscamos mejorar, por lo que si encuentras un error, una nueva idea o algo que "
         "quieras comentarnos siempre estamos dispuestos a escucharte!"));
     auto *forms = new QHBoxLayout;
-    forms->addWidget(new CvButtonWidget(
+    forms->addWidget(outlined(new CvButtonWidget(
                          QStringLiteral("Reportar un error"), CvIcon::fromGlyph(QStringLiteral("bug_report")),
                          [this]() -> QCoro::Task<> {
                              launchURL(formAddress(m_session, setting(m_session, "bugReportFormUrl")));
                              co_return;
                          },
-                         outlined(theme), this),
+                         CvButtonOptions{}, this)),
                      1);
-    forms->addWidget(new CvButtonWidget(
+    forms->addWidget(outlined(new CvButtonWidget(
                          QStringLiteral("Sugerencia"), CvIcon::fromGlyph(QStringLiteral("feedback")),
                          [this]() -> QCoro::Task<> {
                              launchURL(formAddress(m_session, setting(m_session, "suggestionFormUrl")));
                              co_return;
                          },
-                         outlined(theme), this),
+                         CvButtonOptions{}, this)),
                      1);
     body()->addLayout(forms);
     addText(QStringLiteral("Toda la información para que puedas sacar el máximo potencial de Velmora."));
     QPointer<HelpCenterWidget> self(this);
-    body()->addWidget(new CvButtonWidget(
+    body()->addWidget(outlined(new CvButtonWidget(
         QStringLiteral("Manual de uso"), CvIcon::fromGlyph(QStringLiteral("menu_book")),
         [self]() -> QCoro::Task<> {
             if (self)
                 co_await showShellDialog(self, new WebViewWidget(setting(self->m_session, "manualUrl")));
         },
-        outlined(theme), this));
+        CvButtonOptions{}, this)));
     addText(
         QStringLiteral("Si la guía no te resultó útil o tienes otra consulta, puedes ponerte en contacto con "
                        "nosotros."));
-    CvButtonOptions chat = outlined(theme);
-    chat.color = QColor(0x25, 0xD3, 0x66);
-    chat.borderSide.reset();
-    chat.textStyle.color = QColor(Qt::white);
-    body()->addWidget(new CvButtonWidget(
+    body()->addWidget(chatButton(new CvButtonWidget(
         QStringLiteral("Enviar WhatsApp"), CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
         [this]() -> QCoro::Task<> {
             launchURL(setting(m_session, "supportChatUrl"));
             co_return;
         },
-        chat, this));
+        CvButtonOptions{}, this)));
 }

@@ -1,12 +1,12 @@
 #include "ui/help/shell_dialog_card.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/shared/icon_button_options.h"
-#include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -14,6 +14,8 @@ ShellDialogCard::ShellDialogCard(const QString &title, int maxWidth, QWidget *pa
     : QFrame(parent), m_title(new QLabel(title, this)), m_titleRow(new QHBoxLayout), m_body(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("ShellDialogCard"));
+    appStyle::setSurface(this, appStyle::Surface::dialog);
+    appStyle::setText(m_title, appStyle::Text::headlineSmall);
     setMaximumWidth(maxWidth);
     setMinimumWidth(qMin(maxWidth, 360));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -32,12 +34,11 @@ ShellDialogCard::ShellDialogCard(const QString &title, int maxWidth, QWidget *pa
         },
         roundIconButton(40), this);
     close->setObjectName(QStringLiteral("closeButton"));
+    close->setAccessibleName(QStringLiteral("Cerrar"));
     m_titleRow->addWidget(close);
     column->addLayout(m_titleRow);
     m_body->setSpacing(12);
     column->addLayout(m_body, 1);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &ShellDialogCard::refreshCard);
-    refreshCard();
 }
 
 QString ShellDialogCard::title() const
@@ -49,20 +50,9 @@ QLabel *ShellDialogCard::addText(const QString &text, bool centred)
 {
     auto *label = new QLabel(text, this);
     label->setWordWrap(true);
+    appStyle::setText(label, appStyle::Text::bodyMedium);
     if (centred)
         label->setAlignment(Qt::AlignCenter);
     m_body->addWidget(label);
-    m_texts.append(label);
-    refreshCard();
     return label;
-}
-
-void ShellDialogCard::refreshCard()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    setStyleSheet(QStringLiteral("#ShellDialogCard { background: %1; border-radius: 16px; }")
-                      .arg(shellStyle::css(theme.secondaryBackground())));
-    shellStyle::applyTextStyle(m_title, theme.headlineSmall(), theme.primaryText());
-    for (QLabel *label : std::as_const(m_texts))
-        shellStyle::applyTextStyle(label, theme.bodyMedium(), theme.primaryText());
 }

@@ -15,7 +15,6 @@ class ShellDialogCard : public QFrame
 
 public:
     QString title() const;
-    void refreshCard();
 
 protected:
     ShellDialogCard(const QString &title, int maxWidth, QWidget *parent = nullptr);
@@ -29,5 +28,4 @@ private:
     QLabel *m_title;
     QHBoxLayout *m_titleRow;
     QVBoxLayout *m_body;
-    QList<QLabel *> m_texts;
 };

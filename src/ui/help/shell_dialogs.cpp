@@ -1,8 +1,10 @@
 #include "ui/help/shell_dialogs.h"
 
 #include "corvane/cv_modal_overlay.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "ui/alert_dialogs/permission_denied_widget.h"
+#include "ui/help/help_center_widget.h"
 
 #include <QPointer>
 
@@ -29,8 +31,17 @@ QCoro::Task<> showStaffOnlyNotice(QWidget *parent)
 {
     auto *card = new PermissionDeniedWidget;
     auto *overlay = new CvModalOverlay(parent, card, CvModalOverlay::Placement::Centered, true);
-    overlay->setBarrierColor(CorvaneTheme::of(parent).blackOrWhite());
+    appStyle::follow(
+        overlay, [overlay](const CorvaneTheme &theme) { overlay->setBarrierColor(theme.blackOrWhite()); });
     QObject::connect(card, &AlertDialogCard::closeRequested, overlay,
                      [overlay] { overlay->finishWith(QVariant()); });
     co_await CvModalOverlay::openAndWait(overlay);
+}
+
+QCoro::Task<> showHelpCenterSheet(QWidget *parent, CvSession &session)
+{
+    auto *sheet =
+        new CvModalOverlay(parent, new HelpCenterWidget(session), CvModalOverlay::Placement::BottomSheet);
+    sheet->setDraggable(false);
+    co_await CvModalOverlay::openAndWait(sheet);
 }

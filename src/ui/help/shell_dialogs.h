@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class CvSession;
 class QWidget;
 
 // Shows `content` (taken over) in a centred modal dialog over `parent`'s window and completes
@@ -19,3 +20,7 @@ void closeShellDialog(QWidget *content);
 // The permission-denied notice over an opaque barrier in the theme's black-or-white, so that
 // the view behind stays hidden; completes when it closes.
 QCoro::Task<> showStaffOnlyNotice(QWidget *parent);
+
+// The help centre in a bottom sheet over `parent`'s window, which only its close button, Escape
+// or a press beside it closes (no dragging); completes when it closes.
+QCoro::Task<> showHelpCenterSheet(QWidget *parent, CvSession &session);

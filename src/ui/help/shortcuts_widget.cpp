@@ -1,8 +1,7 @@
 #include "ui/help/shortcuts_widget.h"
 
-#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/app_style.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
-#include "ui/shared/shell_style.h"
 #include "ui/shared/tag_component_widget.h"
 
 #include <QHBoxLayout>
@@ -18,21 +17,15 @@ ShortcutsWidget::ShortcutsWidget(QWidget *parent)
         QStringLiteral("Utilizar los atajos de teclado te permitirá aumentar la velocidad de tu operación y "
                        "acceder a ciertas partes de Velmora de manera más sencilla."),
         false);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     for (const auto &[keys, description] : entries()) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
         auto *chip = new QLabel(keys, this);
         chip->setMinimumWidth(84);
         chip->setAlignment(Qt::AlignCenter);
-        chip->setFont(theme.labelMedium().font());
-        chip->setStyleSheet(
-            QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 6px; "
-                           "padding: 4px 8px;")
-                .arg(shellStyle::css(theme.primaryText()), shellStyle::css(theme.primaryBackground()),
-                     shellStyle::css(theme.alternate())));
+        appStyle::setSurface(chip, appStyle::Surface::keyCap);
         auto *text = new QLabel(description, this);
-        shellStyle::applyTextStyle(text, theme.bodyMedium(), theme.primaryText());
+        appStyle::setText(text, appStyle::Text::bodyMedium);
         row->addWidget(chip);
         row->addWidget(text, 1);
         body()->addLayout(row);

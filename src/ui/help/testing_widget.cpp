@@ -4,24 +4,24 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
 #include "corvane/router/cv_router.h"
-#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
 #include "ui/help/qr_code_label.h"
 #include "ui/help/shell_dialogs.h"
-#include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-QFrame *ticketDivider(QWidget *parent, const QColor &color)
+QFrame *ticketDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(color)));
+    appStyle::setSurface(line, appStyle::Surface::divider);
     return line;
 }
 } // namespace
@@ -34,22 +34,20 @@ TestingWidget::TestingWidget(CvSession &session, QWidget *parent)
                 "En esta sección se va a usar para probar nuevas características y botones que llevarán a "
                 "pantallas/componentes en desarrollo."),
             false);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // The mock ticket holds no control; Tab does not stop at it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *ticket = new QWidget;
     auto *column = new QVBoxLayout(ticket);
     column->setSpacing(4);
     auto line = [&](const QString &text, bool bold = false) {
         auto *label = new QLabel(text, ticket);
         label->setAlignment(Qt::AlignCenter);
-        QFont font = theme.bodyMedium().font();
-        font.setBold(bold);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(shellStyle::css(theme.primaryText())));
+        appStyle::setText(label, appStyle::Text::bodyMedium);
+        if (bold)
+            appStyle::setWeight(label, 700);
         column->addWidget(label);
         return label;
     };
@@ -57,8 +55,7 @@ TestingWidget::TestingWidget(CvSession &session, QWidget *parent)
         auto *row = new QHBoxLayout;
         for (const QString &text : {start, end}) {
             auto *label = new QLabel(text, ticket);
-            label->setFont(theme.bodyMedium().font());
-            label->setStyleSheet(QStringLiteral("color: %1;").arg(shellStyle::css(theme.primaryText())));
+            appStyle::setText(label, appStyle::Text::bodyMedium);
             row->addWidget(label);
             if (text == start)
                 row->addStretch(1);
@@ -69,20 +66,19 @@ TestingWidget::TestingWidget(CvSession &session, QWidget *parent)
     line(QStringLiteral("Empresa S.R.L"));
     column->addWidget(m_taxId);
     m_taxId->setAlignment(Qt::AlignCenter);
-    m_taxId->setFont(theme.bodyMedium().font());
-    m_taxId->setStyleSheet(QStringLiteral("color: %1;").arg(shellStyle::css(theme.primaryText())));
+    appStyle::setText(m_taxId, appStyle::Text::bodyMedium);
     line(QStringLiteral("Ingresos Brutos: 123456789"));
     line(QStringLiteral("IVA Responsable Inscripto"));
     line(QStringLiteral("Inicio de Actividades: DD/MM/YYYY"));
     line(QStringLiteral("Domicilio: Lorem ipsum 1562"));
-    column->addWidget(ticketDivider(ticket, theme.alternate()));
+    column->addWidget(ticketDivider(ticket));
     pair(QStringLiteral("Factura A/B"), QStringLiteral("0001-00015689"));
     pair(QStringLiteral("DD/MM/YYYY"), QStringLiteral("11:42:56"));
-    column->addWidget(ticketDivider(ticket, theme.alternate()));
+    column->addWidget(ticketDivider(ticket));
     line(QStringLiteral("Cliente:"));
     line(QStringLiteral("Consumidor Final / Responsable Inscripto"));
     line(QStringLiteral("DNI / C.U.I.T: 1234546789"));
-    column->addWidget(ticketDivider(ticket, theme.alternate()));
+    column->addWidget(ticketDivider(ticket));
     m_qr->setParent(ticket);
     column->addWidget(m_qr, 0, Qt::AlignHCenter);
     line(QStringLiteral("CAE: 123456789"));

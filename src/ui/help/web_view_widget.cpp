@@ -22,13 +22,6 @@ WebViewWidget::WebViewWidget(const QString &url, QWidget *parent)
     open->setObjectName(QStringLiteral("openInBrowserButton"));
     titleRow()->insertWidget(1, open);
     body()->addWidget(new EmbeddedWebPage(url, this), 1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-void WebViewWidget::showEvent(QShowEvent *event)
-{
-    ShellDialogCard::showEvent(event);
     // The card fills the window it is shown over.
-    if (QWidget *host = parentWidget())
-        setFixedSize(host->size() - QSize(32, 32));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

@@ -15,9 +15,6 @@ public:
     // The address the dialog was given (the browser button opens it, wherever the page went).
     QString url() const { return m_url; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QString m_url;
 };

@@ -1,11 +1,10 @@
 #include "ui/navigation/bottom_nav_widget.h"
 
 #include "app_state.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/navigation/nav_entry_button.h"
-#include "ui/shared/shell_style.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +13,7 @@
 BottomNavWidget::BottomNavWidget(CvSession &session, QWidget *parent) : QFrame(parent), m_session(session)
 {
     setObjectName(QStringLiteral("BottomNavWidget"));
+    appStyle::setSurface(this, appStyle::Surface::bottomBar);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);
@@ -28,7 +28,6 @@ BottomNavWidget::BottomNavWidget(CvSession &session, QWidget *parent) : QFrame(p
                 [this, input] { setKeyboardVisible(input->isVisible()); });
     }
     connect(&m_session.appState(), &CvAppState::changed, this, &BottomNavWidget::refresh);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &BottomNavWidget::refresh);
     refresh();
 }
 
@@ -47,11 +46,8 @@ bool BottomNavWidget::wanted() const
 
 void BottomNavWidget::refresh()
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     const int selected = highlightedNavIndex(m_session);
     for (NavEntryButton *button : std::as_const(m_entries))
         button->setSelected(button->entry().index == selected);
-    setStyleSheet(QStringLiteral("#BottomNavWidget { background: %1; border-top: 1px solid %2; }")
-                      .arg(shellStyle::css(theme.secondaryBackground()), shellStyle::css(theme.alternate())));
     setVisible(wanted());
 }

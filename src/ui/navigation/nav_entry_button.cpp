@@ -1,34 +1,44 @@
 #include "ui/navigation/nav_entry_button.h"
 
 #include "corvane/router/cv_router.h"
-#include "corvane/theme/corvane_theme.h"
-#include "ui/shared/shell_style.h"
+#include "corvane/theme/app_style.h"
+
+#include "corvane/activation_keys.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 NavEntryButton::NavEntryButton(const NavEntry &entry, Style style, QWidget *parent)
-    : QFrame(parent), m_entry(entry), m_style(style), m_icon(shellStyle::iconLabel(entry.icon, 24, this)),
+    : QFrame(parent), m_entry(entry), m_style(style),
+      m_icon(appStyle::iconLabel(entry.icon, 24, appStyle::Tone::primaryText, this)),
       m_label(new QLabel(style == Style::Side ? entry.sideLabel : entry.bottomLabel, this))
 {
     setObjectName(QStringLiteral("NavEntryButton"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(m_label->text());
     QBoxLayout *layout = nullptr;
     if (style == Style::Side) {
+        appStyle::setRow(this, appStyle::Row::sideNavigation);
+        appStyle::setText(m_label, appStyle::Text::bodyMedium);
         layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 10, 12, 10);
+        layout->setContentsMargins(10, 8, 10, 8);
         layout->setSpacing(12);
         layout->addWidget(m_icon);
         layout->addWidget(m_label, 1);
     } else {
+        appStyle::setRow(this, appStyle::Row::bottomNavigation);
+        appStyle::setText(m_label, appStyle::Text::labelSmall);
         layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 6, 4, 6);
+        layout->setContentsMargins(2, 4, 2, 4);
         layout->setSpacing(2);
         layout->addWidget(m_icon, 0, Qt::AlignHCenter);
         m_label->setAlignment(Qt::AlignCenter);
         layout->addWidget(m_label);
     }
-    refresh();
+    setSelected(false);
 }
 
 QString NavEntryButton::label() const
@@ -36,60 +46,44 @@ QString NavEntryButton::label() const
     return m_label->text();
 }
 
+bool NavEntryButton::isHovered() const
+{
+    return underMouse();
+}
+
 void NavEntryButton::setSelected(bool selected)
 {
     m_selected = selected;
-    refresh();
-}
-
-void NavEntryButton::refresh()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    QColor background;
-    QColor iconColor;
-    QColor labelColor;
+    appStyle::setSelected(this, selected);
+    using appStyle::Tone;
     if (m_style == Style::Side) {
-        background = m_selected  ? theme.accent1()
-                     : m_hovered ? theme.secondaryBackground()
-                                 : theme.primaryBackground();
-        iconColor = m_selected ? theme.primary() : theme.primaryText();
-        labelColor = theme.bodyMedium().color;
-        shellStyle::applyTextStyle(m_label, theme.bodyMedium(), labelColor);
+        appStyle::setTone(m_icon, selected ? Tone::primary : Tone::primaryText);
     } else {
-        background = m_selected ? theme.accent1() : QColor(Qt::transparent);
-        iconColor = m_selected ? theme.primary() : theme.secondaryText();
-        labelColor = m_selected ? theme.primaryText() : theme.secondaryText();
-        shellStyle::applyTextStyle(m_label, theme.labelSmall(), labelColor);
-    }
-    setStyleSheet(QStringLiteral("#NavEntryButton { background: %1; border-radius: 10px; }")
-                      .arg(shellStyle::css(background)));
-    shellStyle::setIconColor(m_icon, iconColor);
-}
-
-void NavEntryButton::enterEvent(QEnterEvent *event)
-{
-    QFrame::enterEvent(event);
-    if (m_style == Style::Side) {
-        m_hovered = true;
-        refresh();
+        appStyle::setTone(m_icon, selected ? Tone::primary : Tone::secondaryText);
+        appStyle::setTone(m_label, selected ? Tone::primaryText : Tone::secondaryText);
     }
 }
 
-void NavEntryButton::leaveEvent(QEvent *event)
+void NavEntryButton::activate()
 {
-    QFrame::leaveEvent(event);
-    if (m_style == Style::Side) {
-        m_hovered = false;
-        refresh();
-    }
+    // Every press opens the page on top, also the page already shown.
+    if (CvRouter *router = CvRouter::of(this))
+        router->pushNamed(m_entry.route);
 }
 
 void NavEntryButton::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
+}
+
+void NavEntryButton::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event)) {
+        event->accept();
+        activate();
         return;
-    // Every press opens the page on top, also the page already shown.
-    if (CvRouter *router = CvRouter::of(this))
-        router->pushNamed(m_entry.route);
+    }
+    QFrame::keyPressEvent(event);
 }

@@ -7,7 +7,8 @@
 class QLabel;
 
 // One navigation entry as the side panel (icon beside the label, hover highlight) or the
-// bottom bar (icon above the label) draws it. A press pushes the entry's route.
+// bottom bar (icon above the label) draws it. Tab reaches it; a press, Enter or Space pushes the
+// entry's route.
 class NavEntryButton final : public QFrame
 {
     Q_OBJECT
@@ -20,15 +21,15 @@ public:
 
     const NavEntry &entry() const { return m_entry; }
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const;
     QString label() const;
     void setSelected(bool selected);
-    void refresh();
+    // Opens the entry's page on top.
+    void activate();
 
 protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     NavEntry m_entry;
@@ -36,5 +37,4 @@ private:
     QLabel *m_icon;
     QLabel *m_label;
     bool m_selected = false;
-    bool m_hovered = false;
 };

@@ -7,6 +7,7 @@
 #include "ui/navigation/bottom_nav_widget.h"
 #include "ui/shared/icon_button_options.h"
 
+#include <QHBoxLayout>
 #include <QRegion>
 #include <QVBoxLayout>
 
@@ -22,7 +23,12 @@ NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvA
         auto *button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 28),
                                              std::move(addButtonAction), roundIconButton(56), this);
         m_addButton = button;
-        column->addWidget(button, 0, Qt::AlignRight);
+        // Clear of the window's edges, as a floating button stands.
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 16, 16);
+        row->addStretch(1);
+        row->addWidget(button);
+        column->addLayout(row);
     }
     column->addWidget(m_bottomNav);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &NewFloatingWidget::refresh);

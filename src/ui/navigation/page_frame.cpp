@@ -1,13 +1,12 @@
 #include "ui/navigation/page_frame.h"
 
 #include "app_state.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/navigation/new_floating_widget.h"
 #include "ui/navigation/side_nav_widget.h"
 #include "ui/navigation/top_header_widget.h"
-#include "ui/shared/shell_style.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,7 +18,7 @@ PageFrame::PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addBu
       m_topHeader(new TopHeaderWidget(session, m_area)),
       m_floating(new NewFloatingWidget(session, showAddButton, std::move(addButtonAction), m_area))
 {
-    setAutoFillBackground(true);
+    appStyle::setSurface(this, appStyle::Surface::primaryBackground);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -32,7 +31,6 @@ PageFrame::PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addBu
     m_area->installEventFilter(this);
 
     connect(&session.appState(), &CvAppState::changed, this, &PageFrame::refreshFrame);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &PageFrame::refreshFrame);
     refreshFrame();
 }
 
@@ -52,10 +50,6 @@ void PageFrame::setContent(QWidget *content)
 
 void PageFrame::refreshFrame()
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, theme.primaryBackground());
-    setPalette(background);
     m_sideNav->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
     m_sideNav->refresh();
     m_topHeader->refresh();

@@ -25,7 +25,7 @@ public:
     NewFloatingWidget *floating() const { return m_floating; }
     QWidget *content() const { return m_content; }
 
-    // Re-reads the window width, the theme and the application state.
+    // Re-reads the window width and the application state.
     void refreshFrame();
 
 protected:

@@ -1,13 +1,13 @@
 #include "ui/navigation/side_nav_widget.h"
 
 #include "app_state.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
 #include "ui/navigation/nav_entry_button.h"
 #include "ui/shared/brand_widget.h"
 #include "ui/shared/frame_image.h"
-#include "ui/shared/shell_style.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -16,6 +16,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
+    appStyle::setSurface(line, appStyle::Surface::divider);
     return line;
 }
 } // namespace
@@ -25,6 +26,10 @@ SideNavWidget::SideNavWidget(CvSession &session, QWidget *parent)
       m_companyName(new QLabel), m_branchLine(new QLabel)
 {
     setObjectName(QStringLiteral("SideNavWidget"));
+    appStyle::setSurface(this, appStyle::Surface::sideBar);
+    appStyle::setText(m_caption, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
+    appStyle::setText(m_companyName, appStyle::Text::bodyMedium);
+    appStyle::setText(m_branchLine, appStyle::Text::labelSmall, appStyle::Tone::secondaryText);
     setFixedWidth(270);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -37,8 +42,8 @@ SideNavWidget::SideNavWidget(CvSession &session, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // Tab goes to the entries, not to the list around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *list = new QWidget;
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +72,6 @@ SideNavWidget::SideNavWidget(CvSession &session, QWidget *parent)
     column->addLayout(footer);
 
     connect(&m_session.appState(), &CvAppState::changed, this, &SideNavWidget::refresh);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &SideNavWidget::refresh);
     refresh();
 }
 
@@ -83,7 +87,6 @@ QString SideNavWidget::branchLine() const
 
 void SideNavWidget::refresh()
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     const CurrentCompanyStruct &current = m_session.appState().currentCompany();
     const CompaniesStruct company = current.company();
     const BranchesStruct branch = current.branch();
@@ -95,12 +98,4 @@ void SideNavWidget::refresh()
     const int selected = highlightedNavIndex(m_session);
     for (NavEntryButton *button : std::as_const(m_entries))
         button->setSelected(button->entry().index == selected);
-
-    setStyleSheet(QStringLiteral("#SideNavWidget { background: %1; border-right: 1px solid %2; }")
-                      .arg(shellStyle::css(theme.primaryBackground()), shellStyle::css(theme.alternate())));
-    for (QFrame *line : std::as_const(m_dividers))
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(shellStyle::css(theme.alternate())));
-    shellStyle::applyTextStyle(m_caption, theme.labelMedium(), theme.secondaryText());
-    shellStyle::applyTextStyle(m_companyName, theme.bodyMedium(), theme.primaryText());
-    shellStyle::applyTextStyle(m_branchLine, theme.labelSmall(), theme.secondaryText());
 }

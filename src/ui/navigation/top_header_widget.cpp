@@ -1,25 +1,32 @@
 #include "ui/navigation/top_header_widget.h"
 
 #include "auth/custom_auth/custom_auth_manager.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/activation_keys.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/navigation/anchored_popup.h"
 #include "ui/navigation/page_frame.h"
 #include "ui/shared/frame_image.h"
-#include "ui/shared/shell_style.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
     : QFrame(parent), m_session(session), m_greeting(new QLabel(this)), m_account(new QWidget(this)),
       m_photo(new QLabel), m_details(new QWidget), m_name(new QLabel), m_email(new QLabel),
-      m_chevron(shellStyle::iconLabel(QStringLiteral("keyboard_arrow_down"), 22))
+      m_chevron(appStyle::iconLabel(QStringLiteral("keyboard_arrow_down"), 22, appStyle::Tone::primaryText))
 {
     setObjectName(QStringLiteral("TopHeaderWidget"));
+    appStyle::setSurface(this, appStyle::Surface::panel);
+    appStyle::setTone(m_greeting, appStyle::Tone::primaryText);
+    appStyle::setText(m_name, appStyle::Text::bodyMedium);
+    appStyle::setText(m_email, appStyle::Text::labelSmall, appStyle::Tone::secondaryText);
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 1);
@@ -34,10 +41,13 @@ TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
     row->addWidget(m_greeting, 1);
 
     m_account->setObjectName(QStringLiteral("accountButton"));
+    m_account->setAccessibleName(QStringLiteral("Opciones de cuenta"));
     m_account->setCursor(Qt::PointingHandCursor);
+    m_account->setFocusPolicy(Qt::TabFocus);
+    appStyle::setRow(m_account, appStyle::Row::plain);
     m_account->installEventFilter(this);
     auto *accountRow = new QHBoxLayout(m_account);
-    accountRow->setContentsMargins(4, 4, 4, 4);
+    accountRow->setContentsMargins(2, 2, 2, 2);
     accountRow->setSpacing(10);
     m_photo->setFixedSize(40, 40);
     accountRow->addWidget(m_photo);
@@ -49,8 +59,6 @@ TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
     accountRow->addWidget(m_details);
     accountRow->addWidget(m_chevron);
     row->addWidget(m_account);
-
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &TopHeaderWidget::refresh);
     refresh();
 }
 
@@ -91,7 +99,6 @@ bool TopHeaderWidget::accountDetailsShown() const
 
 void TopHeaderWidget::refresh()
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     const UsersStruct user = m_session.auth().currentUserData().value_or(UsersStruct());
     const QTime now = m_clock ? m_clock() : QTime::currentTime();
     m_greeting->setText(greeting(now.hour(), user.userName()));
@@ -99,20 +106,13 @@ void TopHeaderWidget::refresh()
     m_email->setText(user.email());
     m_photo->setPixmap(framePicture(user.photoUrl(), 40, 10, devicePixelRatioF()));
     m_details->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
-
-    setStyleSheet(QStringLiteral("#TopHeaderWidget { background: %1; border-radius: 12px; }")
-                      .arg(shellStyle::css(theme.secondaryBackground())));
-    shellStyle::applyTextStyle(m_name, theme.bodyMedium(), theme.primaryText());
-    shellStyle::applyTextStyle(m_email, theme.labelSmall(), theme.secondaryText());
-    shellStyle::setIconColor(m_chevron, theme.primaryText());
     fitGreeting();
 }
 
 void TopHeaderWidget::fitGreeting()
 {
     // The greeting takes the free width; a long name shrinks its font, down to 12.
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const TextStyle style = theme.headlineSmall();
+    const TextStyle style = CorvaneTheme::of(this).headlineSmall();
     QFont font = style.font();
     const int available = m_greeting->width() > 0 ? m_greeting->width() : 400;
     int size = qRound(style.fontSize);
@@ -122,8 +122,6 @@ void TopHeaderWidget::fitGreeting()
         font.setPixelSize(size);
     }
     m_greeting->setFont(font);
-    m_greeting->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(shellStyle::css(theme.primaryText())));
 }
 
 void TopHeaderWidget::resizeEvent(QResizeEvent *event)
@@ -140,10 +138,18 @@ bool TopHeaderWidget::eventFilter(QObject *watched, QEvent *event)
             openAccountMenu();
         return true;
     }
+    if (watched == m_account && event->type() == QEvent::KeyPress) {
+        // Enter or Space opens the menu with the keyboard in its first row.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isActivationKey(*key)) {
+            openAccountMenu(true);
+            return true;
+        }
+    }
     return QFrame::eventFilter(watched, event);
 }
 
-QWidget *TopHeaderWidget::openAccountMenu()
+QWidget *TopHeaderWidget::openAccountMenu(bool fromKeyboard)
 {
     // The menu lives in the page (so that it reaches the router) with its top-right corner at
     // the button's bottom-right corner.
@@ -154,6 +160,7 @@ QWidget *TopHeaderWidget::openAccountMenu()
     // At most the window's height less 99; taller content scrolls inside.
     menu->setMaximumHeight(qMax(120, window()->height() - 99));
     const QPoint anchor = m_account->mapTo(host, QPoint(m_account->width(), m_account->height()));
-    AnchoredPopup::open(host, menu, anchor);
+    AnchoredPopup::open(host, menu, anchor,
+                        fromKeyboard ? AnchoredPopup::Focus::FirstControl : AnchoredPopup::Focus::Panel);
     return menu;
 }

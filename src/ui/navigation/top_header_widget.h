@@ -10,7 +10,8 @@ class QLabel;
 class QWidget;
 
 // The header of every main page: a greeting for the hour of the day, and the account button
-// (photo, name and e-mail on wide windows, chevron) that opens the account menu below it.
+// (photo, name and e-mail on wide windows, chevron) that opens the account menu below it. Tab
+// reaches the account button; Enter or Space opens the menu as a press does.
 class TopHeaderWidget final : public QFrame
 {
     Q_OBJECT
@@ -35,8 +36,9 @@ public:
 
     // Re-reads the user record, the hour and the window width.
     void refresh();
-    // Opens the account menu hanging below the account button; null when none could open.
-    QWidget *openAccountMenu();
+    // Opens the account menu hanging below the account button; null when none could open. From
+    // the keyboard, the keyboard goes to the menu's first row.
+    QWidget *openAccountMenu(bool fromKeyboard = false);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,10 +1,13 @@
 #include "ui/shared/brand_widget.h"
 
 #include "backend/app_settings.h"
+#include "corvane/activation_keys.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "corvane/util/asset_paths.h"
 #include "session/cv_session.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 BrandWidget::BrandWidget(CvSession &session, QWidget *parent) : QLabel(parent), m_session(session)
@@ -17,9 +20,11 @@ BrandWidget::BrandWidget(CvSession &session, QWidget *parent) : QLabel(parent), 
         scaled.setDevicePixelRatio(ratio);
         setPixmap(scaled);
     }
-    setFixedHeight(50);
+    setFixedHeight(54);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("background: transparent;"));
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Velmora"));
+    appStyle::setRow(this, appStyle::Row::plain);
 }
 
 QString BrandWidget::imagePath()
@@ -32,4 +37,14 @@ void BrandWidget::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         launchURL(m_session.settings().value(QStringLiteral("productWebsiteUrl")));
+}
+
+void BrandWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event)) {
+        event->accept();
+        launchURL(m_session.settings().value(QStringLiteral("productWebsiteUrl")));
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }

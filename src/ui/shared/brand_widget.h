@@ -4,7 +4,8 @@
 
 class CvSession;
 
-// The product logo, 50 logical pixels high; a press opens the product's website.
+// The product logo, 50 logical pixels high; a press, or Enter or Space once Tab reached it, opens
+// the product's website.
 class BrandWidget final : public QLabel
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     CvSession &m_session;

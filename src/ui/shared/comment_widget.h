@@ -14,7 +14,6 @@ public:
     explicit CommentWidget(const QString &comment, QWidget *parent = nullptr);
 
     QString shownText() const;
-    void refresh();
 
 private:
     QLabel *m_icon;

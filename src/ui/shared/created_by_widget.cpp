@@ -2,12 +2,12 @@
 
 #include "app_state.h"
 #include "corvane/corvane_icon_button.h"
-#include "corvane/theme/theme_notifier.h"
+#include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
 #include "ui/shared/icon_button_options.h"
-#include "ui/shared/shell_style.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 namespace {
 QString orNa(const QString &text)
@@ -22,6 +22,7 @@ CreatedByWidget::CreatedByWidget(CvSession &session, const QString &userRoleId, 
 {
     setObjectName(QStringLiteral("CreatedByWidget"));
     m_text->setWordWrap(true);
+    appStyle::setText(m_text, appStyle::Text::bodyMedium);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -34,7 +35,6 @@ CreatedByWidget::CreatedByWidget(CvSession &session, const QString &userRoleId, 
         row->addWidget(m_button);
     }
     connect(&m_session.appState(), &CvAppState::changed, this, &CreatedByWidget::refresh);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CreatedByWidget::refresh);
     refresh();
 }
 
@@ -64,6 +64,4 @@ void CreatedByWidget::refresh()
     }
     const QString caption = m_label.isEmpty() ? QString() : m_label + QStringLiteral(": ");
     m_text->setText(caption + orNa(name) + QLatin1Char(' ') + orNa(surname));
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    shellStyle::applyTextStyle(m_text, theme.bodyMedium(), theme.primaryText());
 }

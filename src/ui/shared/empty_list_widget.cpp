@@ -1,15 +1,18 @@
 #include "ui/shared/empty_list_widget.h"
 
-#include "corvane/theme/theme_notifier.h"
-#include "ui/shared/shell_style.h"
+#include "corvane/theme/app_style.h"
+
+#include <QLabel>
 
 #include <QVBoxLayout>
 
 EmptyListWidget::EmptyListWidget(const QString &title, const QString &description, QWidget *parent)
-    : QWidget(parent), m_icon(shellStyle::iconLabel(QStringLiteral("playlist_remove"), 56, this)),
+    : QWidget(parent),
+      m_icon(appStyle::iconLabel(QStringLiteral("playlist_remove"), 56, appStyle::Tone::secondaryText, this)),
       m_title(new QLabel(title.isEmpty() ? QStringLiteral("No hay elementos") : title, this))
 {
     setObjectName(QStringLiteral("EmptyListWidget"));
+    appStyle::setText(m_title, appStyle::Text::headlineSmall);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
@@ -22,11 +25,10 @@ EmptyListWidget::EmptyListWidget(const QString &title, const QString &descriptio
         m_description = new QLabel(description, this);
         m_description->setAlignment(Qt::AlignCenter);
         m_description->setWordWrap(true);
+        appStyle::setText(m_description, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
         column->addWidget(m_description);
     }
     column->addStretch(1);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &EmptyListWidget::refresh);
-    refresh();
 }
 
 QString EmptyListWidget::shownTitle() const
@@ -37,13 +39,4 @@ QString EmptyListWidget::shownTitle() const
 QString EmptyListWidget::shownDescription() const
 {
     return m_description ? m_description->text() : QString();
-}
-
-void EmptyListWidget::refresh()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    shellStyle::setIconColor(m_icon, theme.secondaryText());
-    shellStyle::applyTextStyle(m_title, theme.headlineSmall(), theme.primaryText());
-    if (m_description)
-        shellStyle::applyTextStyle(m_description, theme.labelMedium(), theme.secondaryText());
 }

@@ -18,7 +18,6 @@ public:
     QString shownTitle() const;
     // Empty when no description line is shown.
     QString shownDescription() const;
-    void refresh();
 
 private:
     QLabel *m_icon;

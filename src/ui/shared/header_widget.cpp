@@ -1,24 +1,24 @@
 #include "ui/shared/header_widget.h"
 
-#include "corvane/theme/theme_notifier.h"
-#include "ui/shared/shell_style.h"
+#include "corvane/theme/app_style.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 HeaderWidget::HeaderWidget(const QStringList &titles, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("HeaderWidget"));
+    appStyle::setSurface(this, appStyle::Surface::tableHeader);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(8);
     for (int i = 0; i < titles.size(); ++i) {
         auto *caption = new QLabel(titles.at(i), this);
         caption->setAlignment(captionAlignment(i, int(titles.size())) | Qt::AlignVCenter);
+        appStyle::setText(caption, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
         row->addWidget(caption, 1);
         m_captions.append(caption);
     }
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &HeaderWidget::refresh);
-    refresh();
 }
 
 Qt::Alignment HeaderWidget::captionAlignment(int index, int count)
@@ -28,13 +28,4 @@ Qt::Alignment HeaderWidget::captionAlignment(int index, int count)
     if (index == count - 1)
         return Qt::AlignTrailing;
     return Qt::AlignHCenter;
-}
-
-void HeaderWidget::refresh()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    setStyleSheet(
-        QStringLiteral("#HeaderWidget { background: %1; }").arg(shellStyle::css(theme.alternate())));
-    for (QLabel *caption : std::as_const(m_captions))
-        shellStyle::applyTextStyle(caption, theme.labelMedium(), theme.secondaryText());
 }

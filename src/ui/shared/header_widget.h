@@ -18,7 +18,6 @@ public:
     // The alignment of caption `index` of `count`.
     static Qt::Alignment captionAlignment(int index, int count);
     QList<QLabel *> captions() const { return m_captions; }
-    void refresh();
 
 private:
     QList<QLabel *> m_captions;

@@ -1,25 +1,30 @@
 #include "ui/shared/menu_item_widget.h"
 
-#include "corvane/theme/theme_notifier.h"
-#include "ui/shared/shell_style.h"
+#include "corvane/activation_keys.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
-MenuItemWidget::MenuItemWidget(const QString &icon, const QString &label, std::optional<QColor> iconColor,
-                               QWidget *parent)
-    : QFrame(parent), m_icon(shellStyle::iconLabel(icon, 22, this)), m_label(new QLabel(label, this)),
-      m_iconColor(iconColor)
+MenuItemWidget::MenuItemWidget(const QString &icon, const QString &label,
+                               std::optional<appStyle::Tone> iconTone, QWidget *parent)
+    : QFrame(parent),
+      m_icon(appStyle::iconLabel(icon, 22, iconTone.value_or(appStyle::Tone::primaryText), this)),
+      m_label(new QLabel(label, this))
 {
     setObjectName(QStringLiteral("MenuItemWidget"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    appStyle::setRow(this, appStyle::Row::menu);
+    appStyle::setText(m_label, appStyle::Text::bodyMedium);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
+    row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(10);
     row->addWidget(m_icon);
     row->addWidget(m_label, 1);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &MenuItemWidget::refresh);
-    refresh();
 }
 
 QString MenuItemWidget::label() const
@@ -27,28 +32,9 @@ QString MenuItemWidget::label() const
     return m_label->text();
 }
 
-void MenuItemWidget::refresh()
+bool MenuItemWidget::hovered() const
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const QColor background = m_hovered ? theme.primaryBackground() : theme.secondaryBackground();
-    setStyleSheet(QStringLiteral("#MenuItemWidget { background: %1; border-radius: 8px; }")
-                      .arg(shellStyle::css(background)));
-    shellStyle::setIconColor(m_icon, m_iconColor.value_or(theme.primaryText()));
-    shellStyle::applyTextStyle(m_label, theme.bodyMedium(), theme.primaryText());
-}
-
-void MenuItemWidget::enterEvent(QEnterEvent *event)
-{
-    QFrame::enterEvent(event);
-    m_hovered = true;
-    refresh();
-}
-
-void MenuItemWidget::leaveEvent(QEvent *event)
-{
-    QFrame::leaveEvent(event);
-    m_hovered = false;
-    refresh();
+    return underMouse();
 }
 
 void MenuItemWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -56,4 +42,14 @@ void MenuItemWidget::mouseReleaseEvent(QMouseEvent *event)
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+void MenuItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }

@@ -13,14 +13,14 @@ class NoticeCard : public QFrame
 
 public:
     QString message() const;
-    void refresh();
+    // Shows another message ("N/A" when empty).
+    void setMessage(const QString &message);
 
 protected:
     enum class Kind { Warning, Info };
     NoticeCard(Kind kind, const QString &message, QWidget *parent);
 
 private:
-    Kind m_kind;
     QLabel *m_icon;
     QLabel *m_text;
 };

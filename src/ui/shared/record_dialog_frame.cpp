@@ -1,7 +1,6 @@
 #include "ui/shared/record_dialog_frame.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "corvane/cv_button_looks.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/theme/app_style.h"
@@ -120,9 +119,9 @@ QString RecordDialogFrame::title() const
 void RecordDialogFrame::restyle()
 {
     const CorvaneTheme &theme = CorvaneTheme::of(this);
-    m_mainButton->setOptions(cvButtonLooks::filled(theme, theme.primary()));
+    m_mainButton->setOptions(appStyle::filledButton(theme, theme.primary()));
     if (m_deleteButton)
-        m_deleteButton->setOptions(cvButtonLooks::filled(theme, theme.error()));
+        m_deleteButton->setOptions(appStyle::filledButton(theme, theme.error()));
     m_closeButton->setIcon(CvIcon::fromGlyph(QStringLiteral("close"), 24, theme.secondaryText()));
 }
 

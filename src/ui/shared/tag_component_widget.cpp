@@ -1,9 +1,12 @@
 #include "ui/shared/tag_component_widget.h"
 
-#include "corvane/theme/theme_notifier.h"
-#include "ui/shared/shell_style.h"
+#include "corvane/activation_keys.h"
+
+#include "corvane/theme/app_style.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -20,20 +23,21 @@ QString orNa(const QString &text)
 
 TagComponentWidget::TagComponentWidget(const QString &label, const QString &tooltip, bool isBeta,
                                        QWidget *parent)
-    : QFrame(parent), m_isBeta(isBeta), m_tooltip(isBeta ? betaTooltip : orNa(tooltip)),
+    : QFrame(parent), m_tooltip(isBeta ? betaTooltip : orNa(tooltip)),
       m_caption(new QLabel(isBeta ? QStringLiteral("BETA") : orNa(label), this)),
-      m_icon(shellStyle::iconLabel(QStringLiteral("info_outline"), 14, this))
+      m_icon(appStyle::iconLabel(QStringLiteral("info_outline"), 14, appStyle::Tone::primaryText, this))
 {
     setObjectName(QStringLiteral("TagComponentWidget"));
+    appStyle::setSurface(this, isBeta ? appStyle::Surface::betaTag : appStyle::Surface::infoTag);
+    appStyle::setText(m_caption, appStyle::Text::labelSmall);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 6, 2);
     row->setSpacing(4);
     row->addWidget(m_caption);
     row->addWidget(m_icon);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &TagComponentWidget::refresh);
-    refresh();
 }
 
 QString TagComponentWidget::caption() const
@@ -41,21 +45,24 @@ QString TagComponentWidget::caption() const
     return m_caption->text();
 }
 
-void TagComponentWidget::refresh()
-{
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const QColor fill = m_isBeta ? theme.accent1() : theme.accentInfo();
-    const QColor border = m_isBeta ? theme.accent3() : theme.info();
-    setStyleSheet(
-        QStringLiteral("#TagComponentWidget { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(shellStyle::css(fill), shellStyle::css(border)));
-    shellStyle::applyTextStyle(m_caption, theme.labelSmall(), theme.primaryText());
-    shellStyle::setIconColor(m_icon, theme.primaryText());
-}
-
 void TagComponentWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
-        QToolTip::showText(mapToGlobal(QPoint(0, height() + 4)), m_tooltip, this);
+        showTooltip();
+}
+
+void TagComponentWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event)) {
+        event->accept();
+        showTooltip();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void TagComponentWidget::showTooltip()
+{
+    QToolTip::showText(mapToGlobal(QPoint(0, height() + 4)), m_tooltip, this);
 }

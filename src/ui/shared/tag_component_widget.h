@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// A bordered chip with a caption and an info icon; a press shows its tooltip below it. The BETA
-// variant has fixed texts and colours.
+// A bordered chip with a caption and an info icon; a press (or Enter or Space) shows its tooltip
+// below it. The BETA variant has fixed texts and colours.
 class TagComponentWidget final : public QFrame
 {
     Q_OBJECT
@@ -18,13 +18,14 @@ public:
 
     QString caption() const;
     QString tooltipText() const { return m_tooltip; }
-    void refresh();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool m_isBeta;
+    void showTooltip();
+
     QString m_tooltip;
     QLabel *m_caption;
     QLabel *m_icon;

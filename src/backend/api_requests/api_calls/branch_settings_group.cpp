@@ -72,7 +72,8 @@ QCoro::Task<ApiCallResponse> PatchTableCall::call(ApiManager &api, const Args &a
 {
     // The number goes as text, as the backend has always taken it; a table without a number gets
     // JSON null, since the text "null" is no number and the backend refuses it.
-    const OrderedJson tableNumber = a.tableNumber ? OrderedJson(QString::number(*a.tableNumber)) : OrderedJson();
+    const OrderedJson tableNumber =
+        a.tableNumber ? OrderedJson(QString::number(*a.tableNumber)) : OrderedJson();
     return rest("patchTable", ApiCallType::PATCH, tableById(a.tableId), a.supabaseAccessToken, a.userRoleId)
         .body(OrderedJson::object({
             {"table_number", tableNumber},

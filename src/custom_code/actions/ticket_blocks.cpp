@@ -1,4 +1,4 @@
-#include "custom_code/actions/ticket_pieces.h"
+#include "custom_code/actions/ticket_blocks.h"
 
 #include "backend/app_settings.h"
 #include "backend/schema/structs/cache_manager_struct.h"

@@ -1,0 +1,81 @@
+#include "corvane/controls/cv_web_engine.h"
+
+#include "corvane/controls/cv_web_view_factory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QPluginLoader>
+#include <QWidget>
+#include <QtGui/private/qopenglcontext_p.h>
+
+Q_LOGGING_CATEGORY(lcWebEngine, "velmora.webengine")
+
+namespace {
+
+struct Module {
+    bool tried = false;
+    CvWebViewFactory *factory = nullptr;
+};
+
+Module &module()
+{
+    static Module loaded;
+    return loaded;
+}
+
+// The browser engine draws through a context shared with the windows; it must exist before the
+// engine's libraries are loaded, as it would had they been loaded with the program.
+void prepareSharedGraphicsContext()
+{
+    if (qt_gl_global_share_context() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        // Without one the engine draws in software.
+        delete context;
+        return;
+    }
+    qt_gl_set_global_share_context(context);
+}
+
+CvWebViewFactory *factory()
+{
+    Module &loaded = module();
+    if (loaded.tried)
+        return loaded.factory;
+    loaded.tried = true;
+    prepareSharedGraphicsContext();
+    // Beside the executable when installed; in the build folder for the tests.
+    const QStringList candidates{
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELMORA_WEB_ENGINE_MODULE_NAME)),
+        QStringLiteral(VELMORA_WEB_ENGINE_MODULE_PATH)};
+    for (const QString &candidate : candidates) {
+        QPluginLoader loader(candidate);
+        if (QObject *instance = loader.instance()) {
+            loaded.factory = qobject_cast<CvWebViewFactory *>(instance);
+            if (loaded.factory)
+                return loaded.factory;
+        }
+        qCDebug(lcWebEngine) << "no browser module at" << candidate << loader.errorString();
+    }
+    qCWarning(lcWebEngine) << "The browser module could not be loaded; web pages stay empty";
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *CvWebEngine::createView(const QString &address, QWidget *parent)
+{
+    if (CvWebViewFactory *browser = factory())
+        return browser->createView(address, parent);
+    return new QWidget(parent);
+}
+
+bool CvWebEngine::isLoaded()
+{
+    return module().factory != nullptr;
+}

@@ -1,0 +1,11 @@
+#include "pages/orders/table_map_fullscren_model.h"
+
+#include "pages/orders/table_map_model.h"
+
+TableMapFullscrenModel::TableMapFullscrenModel(CvSession &session, QObject *parent)
+    : CorvaneModel(parent), m_tableMapModel(new TableMapModel(session, this))
+{
+    m_tableMapModel->setDisposeWithView(false);
+}
+
+TableMapFullscrenModel::~TableMapFullscrenModel() = default;

@@ -1,0 +1,141 @@
+#include "pages/orders/table_model.h"
+
+#include "actions/cache_actions.h"
+#include "actions/error_actions.h"
+#include "app_state.h"
+#include "backend/api_requests/api_calls/branch_settings_group.h"
+#include "backend/schema/util/order_lookups.h"
+#include "backend/schema/util/order_state.h"
+#include "session/cv_session.h"
+#include "session/order_screens.h"
+
+#include <QPointer>
+
+TableModel::TableModel(CvSession &session, QString sectorId, int x, int y, QObject *parent)
+    : CorvaneModel(parent), m_session(session), m_sectorId(std::move(sectorId)), m_x(x), m_y(y)
+{
+}
+
+TableModel::~TableModel() = default;
+
+TableModel::Look TableModel::lookOf(bool hovered, const std::optional<OrdersStruct> &order)
+{
+    if (hovered)
+        return Look::hovered;
+    if (!order)
+        return Look::free;
+    return orderState(*order) == OrderState::closed ? Look::closedOrder : Look::openOrder;
+}
+
+bool TableModel::acceptsDrop(const QString &draggedTableId, bool cellHasTable) const
+{
+    if (cellHasTable || draggedTableId.isEmpty())
+        return false;
+    // Only a table of this map moves: a text dragged in from elsewhere names nothing to write.
+    const std::optional<TablesStruct> table =
+        orderLookups::table(m_session.appState().cacheManager(), draggedTableId);
+    return table && table->sectorId() == m_sectorId;
+}
+
+void TableModel::dragEntered(quint32 highlight)
+{
+    borderColor = highlight;
+    borderWidth = 2;
+    isDragOver = true;
+    emit changed();
+}
+
+void TableModel::dragLeft()
+{
+    clearHighlight();
+}
+
+void TableModel::clearHighlight()
+{
+    borderColor = idleBorder;
+    borderWidth = 1;
+    isDragOver = false;
+    emit changed();
+}
+
+void TableModel::setHovered(bool hovered)
+{
+    if (isHovered == hovered)
+        return;
+    isHovered = hovered;
+    emit changed();
+}
+
+namespace {
+
+// After a write: the synchronisation when the backend took it, the error check otherwise. Runs
+// on the session alone, since the cell may go with the redraw the synchronisation brings.
+QCoro::Task<bool> settle(CvSession &session, ApiCallResponse response)
+{
+    if (response.succeeded()) {
+        co_await cacheManager(session);
+        co_return true;
+    }
+    co_await checkApiError(session, response);
+    co_return false;
+}
+
+} // namespace
+
+QCoro::Task<bool> TableModel::moveTable(QString draggedTableId)
+{
+    QPointer<TableModel> self(this);
+    CvSession &session = m_session;
+    PatchTableCall::Args args;
+    args.tableId = draggedTableId;
+    args.tableNumber = orderLookups::tableNumber(session.appState().cacheManager(), draggedTableId);
+    args.xAxis = m_x;
+    args.yAxis = m_y;
+    args.userRoleId = session.currentUserRoleId();
+    const ApiCallResponse response = co_await BranchSettingsGroup::patchTableCall.call(session.api(), args);
+    if (self)
+        self->moveTableResponse = response;
+    const bool moved = co_await settle(session, response);
+    if (self)
+        self->clearHighlight();
+    co_return moved;
+}
+
+QCoro::Task<bool> TableModel::addTable()
+{
+    QPointer<TableModel> self(this);
+    CvSession &session = m_session;
+    PostTableCall::Args args;
+    args.sectorId = m_sectorId;
+    args.xAxis = m_x;
+    args.yAxis = m_y;
+    args.userRoleId = session.currentUserRoleId();
+    const ApiCallResponse response = co_await BranchSettingsGroup::postTableCall.call(session.api(), args);
+    if (self)
+        self->addTableResponse = response;
+    const bool added = co_await settle(session, response);
+    if (self)
+        emit self->changed();
+    co_return added;
+}
+
+QCoro::Task<> TableModel::open(std::optional<TablesStruct> table, std::optional<OrdersStruct> order,
+                               CvAsyncAction onRefresh)
+{
+    QPointer<TableModel> self(this);
+    OrderScreens &screens = m_session.orderScreens();
+    if (!table)
+        co_return;
+    if (!order) {
+        co_await screens.createOrder(m_sectorId, table->tableId(), onRefresh);
+        co_return;
+    }
+    co_await screens.openOrderDetail(order->orderId(), onRefresh);
+    if (self)
+        emit self->changed();
+}
+
+QCoro::Task<> TableModel::editTable(TablesStruct table)
+{
+    co_await m_session.orderScreens().editTable(table);
+}

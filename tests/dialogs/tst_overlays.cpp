@@ -1,0 +1,299 @@
+// Dialogs and sheets are drawn inside the window that opened them, over all of it, and the
+// cards in them take the sizes their screens give them.
+#include "components/welcome_widget.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/cv_snack_bar.h"
+#include "corvane/theme/corvane_theme.h"
+#include "session/cv_session.h"
+#include "support/run_sync.h"
+#include "support/test_main.h"
+#include "support/test_session.h"
+#include "ui/access_blocked_widget.h"
+#include "ui/alert_dialogs/alert_dialog_card.h"
+#include "ui/alert_dialogs/widget_dialog_host.h"
+#include "ui/help/help_center_widget.h"
+#include "ui/help/shell_dialogs.h"
+#include "ui/help/web_view_widget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace velmora::test;
+
+namespace {
+
+enum class Card { confirmation, error, helpCentre, webView, welcome, accessBlocked };
+
+// A main window with a plain white page in it.
+std::unique_ptr<QMainWindow> makeWindow(int width, int height)
+{
+    auto window = std::make_unique<QMainWindow>();
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette white = page->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    page->setPalette(white);
+    window->setCentralWidget(page);
+    window->resize(width, height);
+    window->show();
+    return window;
+}
+
+// The shown overlay whose view is a `View`.
+template <typename View = QWidget> CvModalOverlay *waitForOverlay(QWidget *window)
+{
+    CvModalOverlay *found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (CvModalOverlay *overlay : window->findChildren<CvModalOverlay *>()) {
+            if (overlay->isVisible() && qobject_cast<View *>(overlay->content()))
+                found = overlay;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Opens the card the way its screen does; the task ends when the card is closed.
+QCoro::Task<> openCard(Card card, QWidget *window, CvSession &session)
+{
+    WidgetDialogHost host(window, session);
+    switch (card) {
+    case Card::confirmation:
+        co_await host.confirm(QStringLiteral("Cerrar sesión"),
+                              QStringLiteral("¿Realmente quiere cerrar sesión?"));
+        break;
+    case Card::error: {
+        ErrorDialogRequest request;
+        request.title = QStringLiteral("Error");
+        request.description = QStringLiteral("El email o contraseña es incorrecto.");
+        co_await host.showError(request);
+        break;
+    }
+    case Card::helpCentre:
+        co_await showShellDialog(window, new HelpCenterWidget(session));
+        break;
+    case Card::webView:
+        co_await showShellDialog(window, new WebViewWidget(QStringLiteral("about:blank")));
+        break;
+    case Card::welcome:
+        WelcomeWidget::openIfWanted(session, window);
+        break;
+    case Card::accessBlocked:
+        co_await host.showAccessBlocked(QStringLiteral("1.4.0"));
+        break;
+    }
+}
+
+} // namespace
+
+class TestOverlays final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A session whose notices, filed by a page in the background, are only recorded.
+    void init() { m_session = std::make_unique<TestSession>(); }
+    void cleanup() { m_session.reset(); }
+
+    void cardSizes_data()
+    {
+        QTest::addColumn<Card>("card");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("width"); // 0: as wide as the window
+        QTest::addColumn<bool>("fillsHeight");
+        QTest::addColumn<bool>("atBottom");
+        for (const QSize window : {QSize(800, 600), QSize(1280, 800)}) {
+            const QByteArray size = QByteArray::number(window.width());
+            QTest::newRow("confirmation " + size) << Card::confirmation << window << 500 << false << true;
+            QTest::newRow("error " + size) << Card::error << window << 500 << false << false;
+            QTest::newRow("help centre " + size) << Card::helpCentre << window << 600 << false << false;
+            QTest::newRow("web view " + size) << Card::webView << window << 0 << true << false;
+            QTest::newRow("welcome " + size) << Card::welcome << window << 600 << false << false;
+        }
+    }
+    void cardSizes()
+    {
+        QFETCH(Card, card);
+        QFETCH(QSize, window);
+        QFETCH(int, width);
+        QFETCH(bool, fillsHeight);
+        QFETCH(bool, atBottom);
+        const auto host = makeWindow(window.width(), window.height());
+        auto shown = openCard(card, host.get(), **m_session);
+        CvModalOverlay *overlay = waitForOverlay(host.get());
+        QVERIFY(overlay);
+
+        // Drawn in the window, over all of it.
+        QVERIFY(!overlay->isWindow());
+        QCOMPARE(overlay->parentWidget(), host.get());
+        QCOMPARE(overlay->geometry(), host->rect());
+
+        const QWidget *view = overlay->content();
+        const int expectedWidth = width > 0 ? width : window.width();
+        QCOMPARE(view->width(), expectedWidth);
+        QCOMPARE(view->x(), (window.width() - expectedWidth) / 2);
+        if (fillsHeight) {
+            QCOMPARE(view->height(), window.height());
+        } else {
+            // As tall as its content at that width, within the window.
+            const int content =
+                view->hasHeightForWidth() ? view->heightForWidth(expectedWidth) : view->sizeHint().height();
+            QCOMPARE(view->height(), qMin(content, window.height()));
+        }
+        if (atBottom)
+            QCOMPARE(view->geometry().bottom(), host->rect().bottom());
+        else
+            QVERIFY(qAbs(view->y() - (window.height() - view->height()) / 2) <= 1);
+
+        overlay->finishWith(QVariant());
+        runSync(std::move(shown));
+    }
+
+    // The page stays visible through a translucent barrier: nothing turns the window black.
+    void barrierDimsThePage()
+    {
+        const auto host = makeWindow(800, 600);
+        auto shown = openCard(Card::error, host.get(), **m_session);
+        CvModalOverlay *overlay = waitForOverlay(host.get());
+        QVERIFY(overlay);
+        const QColor barrier = overlay->barrierColor();
+        QVERIFY(barrier.alpha() < 255);
+        const QColor seen = host->grab().toImage().pixelColor(5, 5);
+        const qreal a = barrier.alphaF();
+        const auto blend = [a](int over, int under) { return qRound(over * a + under * (1 - a)); };
+        QVERIFY(qAbs(seen.red() - blend(barrier.red(), 255)) <= 2);
+        QVERIFY(qAbs(seen.green() - blend(barrier.green(), 255)) <= 2);
+        overlay->finishWith(QVariant());
+        runSync(std::move(shown));
+    }
+
+    // The update-required page hides the window behind the theme's secondary background and
+    // keeps covering it when the window grows.
+    void updateRequiredCoversAGrowingWindow()
+    {
+        auto host = makeWindow(800, 600);
+        auto shown = openCard(Card::accessBlocked, host.get(), **m_session);
+        CvModalOverlay *overlay = waitForOverlay<AccessBlockedWidget>(host.get());
+        QVERIFY(overlay);
+        QCOMPARE(overlay->barrierColor(), CorvaneTheme::of(host.get()).secondaryBackground());
+        auto *card = overlay->content()->findChild<QWidget *>(QStringLiteral("accessBlockedCard"));
+        QCOMPARE(card->width(), AccessBlockedWidget::maximumCardWidth);
+
+        host->resize(1600, 1000);
+        QTRY_COMPARE(overlay->geometry(), host->rect());
+        QCOMPARE(host->grab().toImage().pixelColor(3, 3), overlay->barrierColor());
+        QCOMPARE(card->width(), AccessBlockedWidget::maximumCardWidth);
+        QVERIFY(qAbs(card->mapTo(host.get(), QPoint(0, 0)).x() - (1600 - card->width()) / 2) <= 1);
+
+        // Its help opens the help centre above it; closing that returns to the page.
+        QTest::mouseClick(overlay->content()->findChild<CvButtonWidget *>(QStringLiteral("helpButton")),
+                          Qt::LeftButton);
+        CvModalOverlay *help = waitForOverlay<HelpCenterWidget>(host.get());
+        QVERIFY(help);
+        QCOMPARE(help->placement(), CvModalOverlay::Placement::Centered);
+        QTest::mouseClick(help->content()->findChild<QWidget *>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!host->findChild<HelpCenterWidget *>());
+        QVERIFY(overlay->isVisible());
+        QVERIFY(!shown.isReady());
+        // Nothing closes it; it goes with its window.
+        host.reset();
+        runSync(std::move(shown));
+    }
+
+    // Keys go to the dialog; Tab goes round its controls and never reaches the page.
+    void tabStaysInsideTheDialog()
+    {
+        const auto host = makeWindow(800, 600);
+        auto *field = new QLineEdit(host->centralWidget());
+        field->show();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+        WidgetDialogHost dialogs(host.get(), **m_session);
+        auto answer = dialogs.confirm(QStringLiteral("Cerrar sesión"), QStringLiteral("¿Seguro?"));
+        CvModalOverlay *sheet = waitForOverlay(host.get());
+        QVERIFY(sheet);
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(runSync(std::move(answer)), false);
+        // The focus goes back where it was.
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    void draggingASheet_data()
+    {
+        QTest::addColumn<bool>("draggable");
+        QTest::addColumn<qreal>("pull"); // share of the sheet's height
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("not draggable") << false << 0.9 << false;
+        QTest::newRow("pulled far") << true << 0.8 << true;
+        QTest::newRow("pulled a little") << true << 0.3 << false;
+    }
+    void draggingASheet()
+    {
+        QFETCH(bool, draggable);
+        QFETCH(qreal, pull);
+        QFETCH(bool, closes);
+        const auto host = makeWindow(800, 600);
+        auto *label = new QLabel(QStringLiteral("Seleccionar medio"));
+        label->setMinimumHeight(200);
+        auto *sheet = new CvModalOverlay(host.get(), label, CvModalOverlay::Placement::BottomSheet);
+        sheet->setDraggable(draggable);
+        auto answer = CvModalOverlay::openAndWait(sheet);
+        QVERIFY(sheet->isVisible());
+        const QRect resting = label->geometry();
+
+        const QPoint start(label->width() / 2, 20);
+        const int distance = qRound(label->height() * pull);
+        QTest::mousePress(label, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, distance)),
+                         QPointF(label->mapToGlobal(start + QPoint(0, distance))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+        if (draggable)
+            QCOMPARE(label->y(), resting.y() + distance);
+        else
+            QCOMPARE(label->geometry(), resting);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, start + QPoint(0, distance));
+
+        if (closes) {
+            QVERIFY(!runSync(std::move(answer)).isValid());
+            return;
+        }
+        QCOMPARE(label->geometry(), resting);
+        QVERIFY(sheet->isVisible());
+        sheet->finishWith(1);
+        QCOMPARE(runSync(std::move(answer)), QVariant(1));
+    }
+
+    // The snack bar is a child of the window too, at its bottom.
+    void snackBarIsDrawnInTheWindow()
+    {
+        const auto host = makeWindow(800, 600);
+        CvSnackBar::Options options;
+        CvSnackBar *bar = CvSnackBar::show(host->centralWidget(), QStringLiteral("¡Completado!"), options);
+        QVERIFY(bar);
+        QVERIFY(!bar->isWindow());
+        QCOMPARE(bar->parentWidget(), host.get());
+        QCOMPARE(bar->geometry().bottom(), host->height() - 1 - 16);
+    }
+
+private:
+    std::unique_ptr<TestSession> m_session;
+};
+
+VELMORA_TEST(TestOverlays)
+#include "tst_overlays.moc"

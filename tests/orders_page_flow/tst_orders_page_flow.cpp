@@ -1,0 +1,435 @@
+// The orders page in the real window against the seeded stand-in: the demo sectors' tables in
+// the colours of their orders, and, in a company of its own, the road from a free table to a
+// closed order ready to be paid, a table moved in the layout editor, the counter list paged to
+// its end and the page coming back as it was left.
+#include "actions/role_actions.h"
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "components/select_branch_and_role_widget.h"
+#include "corvane/controls/corvane_button_tab_bar.h"
+#include "corvane/controls/corvane_drop_down.h"
+#include "corvane/corvane_icon_button.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/theme/corvane_theme.h"
+#include "flow_backend.h"
+#include "orders/create_order_widget.h"
+#include "orders/edit_product_variant_widget.h"
+#include "orders/order_detail_widget.h"
+#include "orders/order_list_widget.h"
+#include "orders/order_widget.h"
+#include "orders/widget_order_screens.h"
+#include "pages/auth/login_widget.h"
+#include "pages/orders/orders_widget.h"
+#include "pages/orders/table_map_fullscren_widget.h"
+#include "pages/orders/table_map_widget.h"
+#include "pages/orders/table_widget.h"
+#include "sales_setup.h"
+#include "signin_fixture.h"
+#include "support/menu_picker.h"
+#include "support/test_main.h"
+#include "ui/initial_config_widget.h"
+#include "ui/shared/paged_list_model.h"
+#include "ui/shared/paged_list_view.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace velmora::test;
+
+namespace {
+constexpr int kWait = 30000;
+
+// The demo's dining sectors of "Casa central" and their tables (local_backend's seed).
+const QString kDemoBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
+
+// The window's prompts, except that every question is answered yes and every error notice is
+// kept and closed at once.
+class FlowPrompts final : public CvPrompts
+{
+public:
+    FlowPrompts(QWidget *window, CvSession &session) : m_window(window, session) {}
+
+    QCoro::Task<bool> confirm(QString title, QString) override
+    {
+        questions << title;
+        co_return true;
+    }
+    QCoro::Task<bool> confirmDelete(QString title, QString) override
+    {
+        questions << title;
+        co_return true;
+    }
+    QCoro::Task<bool> confirmSecureDelete(QString title, QString, QString) override
+    {
+        questions << title;
+        co_return true;
+    }
+    QCoro::Task<> showError(ErrorDialogRequest request) override
+    {
+        errors << request.title + QStringLiteral(" / ") + request.description;
+        co_return;
+    }
+    QCoro::Task<> showPermissionDenied() override { return m_window.showPermissionDenied(); }
+    void showSnackBar(const SnackBarRequest &request) override { m_window.showSnackBar(request); }
+    void hideSnackBar() override { m_window.hideSnackBar(); }
+    QCoro::Task<> showAccessBlocked(QString version) override { return m_window.showAccessBlocked(version); }
+    QCoro::Task<std::optional<UserRolesStruct>> chooseUserRole() override
+    {
+        return m_window.chooseUserRole();
+    }
+
+    QStringList questions;
+    QStringList errors;
+
+private:
+    WidgetDialogHost m_window;
+};
+
+bool choose(QComboBox *box, const QString &label)
+{
+    const int index = box->findText(label);
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    return true;
+}
+
+// Signs in through the sign-in page, choosing the branch in the selection card when the account
+// has several; true once the home page shows.
+bool signInThroughThePages(AppSession &app, const QString &email, const QString &password,
+                           const QString &company = {}, const QString &branch = {}, const QString &role = {})
+{
+    if (!QTest::qWaitFor([&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); },
+                         kWait))
+        return false;
+    app.router()->go(QStringLiteral("/login"));
+    LoginWidget *page = nullptr;
+    if (!QTest::qWaitFor([&] { return (page = qobject_cast<LoginWidget *>(app.router()->currentPage())); },
+                         kWait))
+        return false;
+    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("emailAddressField")), email);
+    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
+    QTest::mouseClick(page->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
+    if (!branch.isEmpty()) {
+        InitialConfigWidget *card = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (card = app.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
+                kWait))
+            return false;
+        SelectBranchAndRoleWidget *selector = card->selector();
+        if (!choose(selector->companyDropDown(), company) || !choose(selector->branchDropDown(), branch) ||
+            !choose(selector->roleDropDown(), role))
+            return false;
+    }
+    // The sign-in sequence that asked for the choice ends on the home page too: wait for it.
+    return QTest::qWaitFor([&] { return app.router()->currentRouteName() == QStringLiteral("Home"); },
+                           kWait) &&
+           QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kWait);
+}
+
+OrdersWidget *openOrdersPage(AppSession &app)
+{
+    app.router()->go(QStringLiteral("/orders"));
+    OrdersWidget *page = nullptr;
+    (void)QTest::qWaitFor([&] { return (page = qobject_cast<OrdersWidget *>(app.router()->currentPage())); },
+                          kWait);
+    return page;
+}
+
+template <typename View> View *shown(QWidget *window)
+{
+    View *view = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (View *candidate : window->findChildren<View *>())
+                if (candidate->isVisible())
+                    view = candidate;
+            return view != nullptr;
+        },
+        kWait);
+    return view;
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+QString sectorIdNamed(const CvAppState &state, const QString &branchId, const QString &name)
+{
+    for (const SectorsStruct &sector : state.cacheManager().sectors())
+        if (sector.branchId() == branchId && sector.sectorName() == name)
+            return sector.sectorId();
+    return {};
+}
+
+bool dropTable(TableWidget *cell, const QString &tableId)
+{
+    QMimeData data;
+    data.setData(TableWidget::tableMimeType, tableId.toUtf8());
+    QDragEnterEvent enter(cell->rect().center(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(cell->rect().center()), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class TestOrdersPageFlow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_standIn = useStandIn(m_environment);
+        QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
+    }
+
+    // The demo, read only: the waiter's page shows the dining sectors of Casa central, and each
+    // table in the colour of its unpaid order.
+    void demoTablesShowTheStateOfTheirOrders()
+    {
+        TempDir folder;
+        AppSession app(folder.path(), *m_standIn);
+        QVERIFY(signInThroughThePages(app, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
+        const QString hall = sectorIdNamed(app.state(), kDemoBranch, QStringLiteral("Salón"));
+        const QString terrace = sectorIdNamed(app.state(), kDemoBranch, QStringLiteral("Terraza"));
+        QVERIFY(!hall.isEmpty() && !terrace.isEmpty());
+        app.state().updateUserPreferencesStruct([&](UserPreferencesStruct &p) {
+            p.setOrderTabIndex(0);
+            p.setOrdersDropdownSector(hall);
+        });
+        OrdersWidget *page = openOrdersPage(app);
+        QVERIFY(page);
+        QCOMPARE(page->shownTab(), 0);
+        QStringList offered;
+        for (const SectorsStruct &sector : page->model()->sectorOptions())
+            offered << sector.sectorName();
+        QCOMPARE(offered, (QStringList{"Salón", "Terraza"}));
+        QCOMPARE(page->sectorDropDown()->displayedText(), QStringLiteral("Salón"));
+
+        TableMapWidget *map = page->tableMap();
+        QVERIFY(map);
+        QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid(), kWait);
+        QCOMPARE(map->gridRows(), 5);
+        QCOMPARE(map->gridColumns(), 6);
+        const CorvaneTheme &theme = CorvaneTheme::of(map);
+        for (int x = 0; x < 3; ++x)
+            for (int y : {0, 2})
+                map->cellAt(x, y)->model()->setHovered(false);
+        // Table 1 holds an open order, table 2 a closed one; 3 to 6 are free.
+        QCOMPARE(map->cellAt(0, 0)->numberText(), QStringLiteral("1"));
+        QCOMPARE(map->cellAt(0, 0)->tileFill(), theme.primary());
+        QCOMPARE(map->cellAt(1, 0)->numberText(), QStringLiteral("2"));
+        QCOMPARE(map->cellAt(1, 0)->tileFill(), theme.info());
+        // Other test programs may start orders on the demo's free tables meanwhile: a table is
+        // checked free only while the stand-in holds no running order on it.
+        const QString token = app.session->auth().authenticationToken().value_or(QString());
+        for (const auto &[x, y, number] : {std::tuple{2, 0, 3}, {0, 2, 4}, {1, 2, 5}, {2, 2, 6}}) {
+            QCOMPARE(map->cellAt(x, y)->numberText(), QString::number(number));
+            const QString tableId = map->cellAt(x, y)->table()->tableId();
+            if (flows::readRows(token, "/ORDERS?table_id=eq." + tableId +
+                                           "&paid_at=is.null&order_is_canceled=is.false")
+                    .isEmpty())
+                QCOMPARE(map->cellAt(x, y)->tileFill(), theme.secondaryBackground());
+        }
+        QVERIFY(!map->cellAt(5, 4)->table());
+
+        // The terrace: table 10's order is paid, so every table there is free.
+        page->sectorDropDown()->pick(terrace);
+        QVERIFY(map->showsSpinner() || map->model()->requestSector() == terrace);
+        QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid() && map->model()->isAnswered(), kWait);
+        QCOMPARE(map->gridRows(), 4);
+        QCOMPARE(map->cellAt(0, 0)->numberText(), QStringLiteral("10"));
+        QVERIFY(!map->cellAt(0, 0)->order());
+        QVERIFY(!map->cellAt(1, 1)->order() && !map->cellAt(2, 2)->order());
+        QVERIFY2(app.errors().isEmpty(), qPrintable(app.errors().join(u'\n')));
+    }
+
+    // A company of the test's own, so that nothing it writes meets the other tests' rows.
+    void theRoadRunsFromThePage()
+    {
+        using namespace flows;
+        const Company company = registerCompany(QStringLiteral("orderspage"));
+        QVERIFY2(company.error.isEmpty(), qPrintable(company.error));
+        const Place place = populatedBranch(company, QStringLiteral("Sucursal prueba"), 2);
+        QVERIFY2(place.error.isEmpty(), qPrintable(place.error));
+        // More counter orders than one page holds.
+        for (int i = 0; i < 17; ++i) {
+            const PostOrderCounterWithoutClientCall::Args args{.supabaseAccessToken = company.owner.token,
+                                                               .cutlery = 1,
+                                                               .orderComment =
+                                                                   QStringLiteral("Pedido %1").arg(i),
+                                                               .sectorId = place.counterSector,
+                                                               .branchId = place.branchId,
+                                                               .userRoleId = place.userRoleId};
+            QVERIFY(run(OrdersGroup::postOrderCounterWithoutClientCall, args).succeeded());
+        }
+        QStringList newestFirst;
+        for (const QJsonValue &row :
+             readRows(company.owner.token, "/ORDERS?sector_id=eq." + place.counterSector +
+                                               "&order=created_at.desc&select=order_id"))
+            newestFirst << row.toObject().value(QStringLiteral("order_id")).toString();
+        QCOMPARE(newestFirst.size(), 17);
+        const QString companyName =
+            readRows(company.owner.token, "/COMPANIES?company_id=eq." + company.companyId)
+                .at(0)
+                .toObject()
+                .value("company_name")
+                .toString();
+        const QString roleName = readRows(company.owner.token, "/ROLES?role_id=eq." + company.ownerRoleId)
+                                     .at(0)
+                                     .toObject()
+                                     .value("role_name")
+                                     .toString();
+
+        TempDir folder;
+        QString movedTable;
+        {
+            AppSession app(folder.path(), *m_standIn);
+            FlowPrompts prompts(app.window, *app.session);
+            app.session->setPrompts(&prompts);
+            QVERIFY(signInThroughThePages(app, company.owner.email, QStringLiteral("Clave-2024"), companyName,
+                                          QStringLiteral("Sucursal prueba"), roleName));
+            QCOMPARE(app.state().currentCompany().branch().branchId(), place.branchId);
+            QStringList paid;
+            WidgetOrderScreens::Providers &providers = app.window->orderScreens().providers();
+            providers.payOrder = [&paid](CvSession &, QWidget *, QString orderId, CvMoney,
+                                         QString) -> QCoro::Task<> {
+                paid << orderId;
+                co_return;
+            };
+            app.state().updateUserPreferencesStruct([&](UserPreferencesStruct &p) {
+                p.setOrderTabIndex(0);
+                p.setOrdersDropdownSector(place.hallSector);
+            });
+
+            OrdersWidget *page = openOrdersPage(app);
+            QVERIFY(page);
+            TableMapWidget *map = page->tableMap();
+            QVERIFY(map);
+            QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid(), kWait);
+            TableWidget *freeTable = map->cellAt(3, 0);
+            QVERIFY(freeTable->table() && !freeTable->order());
+            const QString tableId = freeTable->table()->tableId();
+
+            // A free table: a new order there, its detail sheet, a sub-order from the menu.
+            click(freeTable);
+            CreateOrderWidget *create = shown<CreateOrderWidget>(app.window);
+            QVERIFY(create);
+            QCOMPARE(create->model()->givenTableId(), tableId);
+            click(create->createButton());
+            OrderDetailWidget *detail = shown<OrderDetailWidget>(app.window);
+            QVERIFY(detail);
+            const QString orderId = detail->model()->orderId();
+            QVERIFY(!orderId.isEmpty());
+            EditProductVariantWidget *panel = detail->sidePanel();
+            QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kWait);
+            click(panel->addButton());
+            QVERIFY(velmora::test::pickFromMenuDialog(app.window, QStringLiteral("Bebidas"),
+                                                      QStringLiteral("Gaseosas"),
+                                                      QStringLiteral("Gaseosa 500 ml"), kWait));
+            QTRY_COMPARE_WITH_TIMEOUT(panel->model()->subOrderItems().size(), 1, kWait);
+            click(panel->confirmButton());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !readRows(company.owner.token, "/SUB_ORDERS?order_id=eq." + orderId).isEmpty(), kWait);
+
+            // Close it, then pay: the payment dialog is reached through the order screens.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                detail->orderList() && detail->orderList()->button(QStringLiteral("Cerrar orden")), kWait);
+            click(detail->orderList()->button(QStringLiteral("Cerrar orden")));
+            QTRY_VERIFY_WITH_TIMEOUT(detail->orderList()->button(QStringLiteral("Cobrar")), kWait);
+            QVERIFY(detail->orderList()->button(QStringLiteral("Imprimir Ticket de Control")));
+            click(detail->orderList()->button(QStringLiteral("Cobrar")));
+            QTRY_COMPARE_WITH_TIMEOUT(paid, QStringList{orderId}, kWait);
+
+            // Closing the sheet refreshes the map: the table now waits for payment.
+            click(detail->button(QStringLiteral("titleCloseButton")));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                map->cellAt(3, 0)->order() && map->cellAt(3, 0)->order()->orderId() == orderId, kWait);
+            map->cellAt(3, 0)->model()->setHovered(false);
+            QCOMPARE(map->cellAt(3, 0)->tileFill(), CorvaneTheme::of(map).info());
+
+            // The layout editor: the first table goes to the bottom right cell.
+            movedTable = map->cellAt(0, 0)->table()->tableId();
+            auto editing =
+                TableMapFullscrenWidget::openAndWait(*app.session, app.window, place.hallSector, true);
+            TableMapFullscrenWidget *editor = shown<TableMapFullscrenWidget>(app.window);
+            QVERIFY(editor);
+            QCOMPARE(editor->title(), QStringLiteral("Editar Mapa de Mesas"));
+            QTRY_VERIFY_WITH_TIMEOUT(editor->map()->showsGrid(), kWait);
+            QVERIFY(dropTable(editor->map()->cellAt(5, 4), movedTable));
+            QTRY_VERIFY_WITH_TIMEOUT(editor->map()->cellAt(5, 4)->table() &&
+                                         editor->map()->cellAt(5, 4)->table()->tableId() == movedTable,
+                                     kWait);
+            QVERIFY(!editor->map()->cellAt(0, 0)->table());
+            const QJsonObject stored =
+                readRows(company.owner.token, "/TABLES?table_id=eq." + movedTable).at(0).toObject();
+            QCOMPARE(stored.value("x_axis").toInt(), 5);
+            QCOMPARE(stored.value("y_axis").toInt(), 4);
+            click(editor->closeButton());
+            QTRY_VERIFY_WITH_TIMEOUT(editing.isReady(), kWait);
+            // The page's own map follows the refreshed cache.
+            QTRY_VERIFY_WITH_TIMEOUT(map->cellAt(5, 4)->table(), kWait);
+
+            // The counter list: every order once, newest first, across its pages.
+            click(page->tabBar()->tabButton(1));
+            QCOMPARE(page->shownTab(), 1);
+            PagedListModel *list = page->model()->list(OrdersModel::OrderList::counter);
+            QTRY_VERIFY_WITH_TIMEOUT(list->hasAnswer(), kWait);
+            QVERIFY(!list->isComplete());
+            PagedListView *view = page->orderList(OrdersModel::OrderList::counter);
+            // Scrolled to the end until an empty page has completed the list.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+                    bar->setValue(bar->maximum());
+                    return list->isComplete();
+                },
+                kWait));
+            QTRY_COMPARE_WITH_TIMEOUT(view->shownRowCount(), 17, kWait);
+            QStringList listed;
+            for (int i = 0; i < view->shownRowCount(); ++i)
+                listed << view->rowAt(i)->findChild<OrderWidget *>()->order().orderId();
+            QCOMPARE(listed, newestFirst);
+            QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
+            app.session->setPrompts(app.prompts.get());
+        }
+
+        // A new start: the page opens on the tab left, the map with the table where it was put.
+        {
+            AppSession app(folder.path(), *m_standIn);
+            QVERIFY(app.auth().loggedIn());
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); }, kWait));
+            OrdersWidget *page = openOrdersPage(app);
+            QVERIFY(page);
+            QCOMPARE(page->shownTab(), 1);
+            TableMapWidget *map = page->tableMap();
+            QVERIFY(map);
+            QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid(), kWait);
+            QVERIFY(map->cellAt(5, 4)->table());
+            QCOMPARE(map->cellAt(5, 4)->table()->tableId(), movedTable);
+            QVERIFY(!map->cellAt(0, 0)->table());
+        }
+    }
+
+private:
+    TempDir m_environment;
+    std::optional<StandIn> m_standIn;
+};
+
+VELMORA_TEST(TestOrdersPageFlow)
+#include "tst_orders_page_flow.moc"

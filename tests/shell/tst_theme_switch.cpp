@@ -1,0 +1,212 @@
+#include "shell_fixture.h"
+#include "support/test_main.h"
+
+#include "corvane/cv_button_widget.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
+#include "pages/home/home_widget.h"
+#include "pages/placeholder_page.h"
+#include "ui/account/dropdown_account_widget.h"
+#include "ui/alert_dialogs/confirmation_dialog_widget.h"
+#include "ui/help/about_us_widget.h"
+#include "ui/help/shortcuts_widget.h"
+#include "ui/navigation/side_nav_widget.h"
+#include "ui/navigation/top_header_widget.h"
+#include "ui/shared/comment_widget.h"
+#include "ui/shared/warning_card_widget.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+using ThemeColor = QColor (CorvaneTheme::*)() const;
+
+enum class Sample {
+    sideNavigation,
+    header,
+    accountMenu,
+    confirmation,
+    shortcuts,
+    warningCard,
+    comment,
+    placeholder,
+    paintedButton
+};
+
+// What a sample view shows that the theme decides: the colour of its surface at a point where
+// nothing is drawn over it, and the colour of one of its texts (a label, or a painted control).
+struct Probe {
+    QPointer<QWidget> surface;
+    QPoint point;
+    ThemeColor background;
+    QPointer<QWidget> text;
+    ThemeColor textColor;
+};
+
+QLabel *labelWithText(const QWidget *root, const QString &text)
+{
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+// How near the nearest pixel of `image` comes to `color` (sum of the channel differences).
+int nearest(const QImage &image, const QColor &color)
+{
+    int best = 3 * 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            best = qMin(best, qAbs(pixel.red() - color.red()) + qAbs(pixel.green() - color.green()) +
+                                  qAbs(pixel.blue() - color.blue()));
+        }
+    return best;
+}
+
+QColor colorAt(QWidget *widget, QPoint point)
+{
+    return widget->grab().toImage().pixelColor(point * widget->grab().devicePixelRatio());
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Sample)
+
+// The views are built once; a theme change alone must change what they show.
+class TestThemeSwitch final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ThemeNotifier::instance().setThemeMode(ThemeMode::Light); }
+
+    void viewsFollowTheThemeWithoutRebuilding_data()
+    {
+        QTest::addColumn<Sample>("sample");
+        QTest::newRow("side navigation") << Sample::sideNavigation;
+        QTest::newRow("page header") << Sample::header;
+        QTest::newRow("account menu") << Sample::accountMenu;
+        QTest::newRow("confirmation dialog") << Sample::confirmation;
+        QTest::newRow("shortcuts dialog") << Sample::shortcuts;
+        QTest::newRow("warning card") << Sample::warningCard;
+        QTest::newRow("comment") << Sample::comment;
+        QTest::newRow("placeholder page") << Sample::placeholder;
+        QTest::newRow("painted button") << Sample::paintedButton;
+    }
+    void viewsFollowTheThemeWithoutRebuilding()
+    {
+        QFETCH(Sample, sample);
+        ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("a@b.com")));
+
+        std::unique_ptr<QWidget> view;
+        Probe probe;
+        switch (sample) {
+        case Sample::sideNavigation:
+        case Sample::header: {
+            auto *page = new HomeWidget(*fixture.session);
+            page->resize(1200, 800);
+            view.reset(page);
+            if (sample == Sample::sideNavigation) {
+                probe = {page->sideNav(), QPoint(6, 400), &CorvaneTheme::primaryBackground,
+                         labelWithText(page->sideNav(), QStringLiteral("Menu")),
+                         &CorvaneTheme::secondaryText};
+            } else {
+                QLabel *greeting = nullptr;
+                for (QLabel *label : page->topHeader()->findChildren<QLabel *>())
+                    if (label->text().startsWith(QStringLiteral("¡")))
+                        greeting = label;
+                probe = {page->topHeader(), QPoint(400, 4), &CorvaneTheme::secondaryBackground, greeting,
+                         &CorvaneTheme::primaryText};
+            }
+            break;
+        }
+        case Sample::accountMenu: {
+            auto *menu = new DropdownAccountWidget(*fixture.session);
+            view.reset(menu);
+            probe = {menu, QPoint(6, 300), &CorvaneTheme::secondaryBackground,
+                     labelWithText(menu, QStringLiteral("Cerrar sesión")), &CorvaneTheme::primaryText};
+            break;
+        }
+        case Sample::confirmation: {
+            auto *card =
+                new ConfirmationDialogWidget(QStringLiteral("Cerrar sesión"), QStringLiteral("¿Seguro?"));
+            card->resize(480, 240);
+            view.reset(card);
+            probe = {card, QPoint(8, 120), &CorvaneTheme::secondaryBackground,
+                     card->findChild<QLabel *>("title"), &CorvaneTheme::primaryText};
+            break;
+        }
+        case Sample::shortcuts: {
+            auto *card = new ShortcutsWidget;
+            view.reset(card);
+            const QString keys = ShortcutsWidget::entries().constFirst().first;
+            QLabel *chip = labelWithText(card, keys);
+            probe = {chip, QPoint(3, 10), &CorvaneTheme::primaryBackground, chip, &CorvaneTheme::primaryText};
+            break;
+        }
+        case Sample::warningCard: {
+            auto *card = new WarningCardWidget(QStringLiteral("Sin conexión con la impresora"));
+            card->resize(360, 60);
+            view.reset(card);
+            probe = {card, QPoint(4, 30), &CorvaneTheme::warning,
+                     labelWithText(card, QStringLiteral("Sin conexión con la impresora")),
+                     &CorvaneTheme::primaryText};
+            break;
+        }
+        case Sample::comment: {
+            auto *card = new CommentWidget(QStringLiteral("Sin sal"));
+            card->resize(360, 60);
+            view.reset(card);
+            probe = {card, QPoint(4, 30), &CorvaneTheme::alternate,
+                     labelWithText(card, QStringLiteral("Comentario: Sin sal")), &CorvaneTheme::primaryText};
+            break;
+        }
+        case Sample::placeholder: {
+            auto *page = new PlaceholderPage(QStringLiteral("Clientes"), QStringLiteral("Próximamente."));
+            page->resize(600, 400);
+            view.reset(page);
+            probe = {page, QPoint(8, 300), &CorvaneTheme::primaryBackground,
+                     labelWithText(page, QStringLiteral("Próximamente.")), &CorvaneTheme::secondaryText};
+            break;
+        }
+        case Sample::paintedButton: {
+            auto *card = new AboutUsWidget(*fixture.session);
+            view.reset(card);
+            auto *button = card->findChild<CvButtonWidget *>();
+            probe = {button, QPoint(40, 4), &CorvaneTheme::secondaryBackground, button,
+                     &CorvaneTheme::primaryText};
+            break;
+        }
+        }
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(probe.surface);
+        QVERIFY(probe.text);
+        const QList<QObject *> built = view->findChildren<QObject *>();
+
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark, ThemeMode::Light, ThemeMode::Dark}) {
+            ThemeNotifier::instance().setThemeMode(mode);
+            QCoreApplication::processEvents();
+            const CorvaneTheme &theme =
+                mode == ThemeMode::Dark ? CorvaneTheme::dark() : CorvaneTheme::light();
+            const QByteArray where = QByteArray(mode == ThemeMode::Dark ? "dark" : "light");
+            QCOMPARE(colorAt(probe.surface, probe.point), (theme.*probe.background)());
+            const QColor text = (theme.*probe.textColor)();
+            if (qobject_cast<QLabel *>(probe.text))
+                QCOMPARE(probe.text->palette().color(QPalette::WindowText), text);
+            // The text is drawn in that colour: some pixel of it comes close.
+            QVERIFY2(nearest(probe.text->grab().toImage(), text) <= 30, where.constData());
+        }
+        // Nothing was built again: the same widgets, no more and no fewer.
+        QCOMPARE(view->findChildren<QObject *>(), built);
+    }
+};
+
+VELMORA_TEST(TestThemeSwitch)
+#include "tst_theme_switch.moc"

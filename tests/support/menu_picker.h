@@ -1,0 +1,57 @@
+#pragma once
+
+#include "custom_dialogs/menu_managment_widget.h"
+#include "items/menu_category_item_widget.h"
+#include "items/menu_product_item_widget.h"
+#include "support/settle.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace velmora::test {
+
+// In the menu dialog opened over `window` in picker mode, picks `variant`: the category, the
+// subcategory's line when one is given, then the variant's line. True once the dialog has closed
+// with the pick.
+inline bool pickFromMenuDialog(QWidget *window, const QString &category, const QString &subcategory,
+                               const QString &variant, int timeoutMs = 10000)
+{
+    const auto visibleMenu = [window]() -> MenuManagmentWidget * {
+        for (MenuManagmentWidget *candidate : window->findChildren<MenuManagmentWidget *>())
+            if (candidate->isVisible())
+                return candidate;
+        return nullptr;
+    };
+    const auto clickAt = [](QWidget *widget, const QRect &rect) {
+        QTest::mouseMove(widget, rect.center());
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
+    };
+    MenuManagmentWidget *menu = nullptr;
+    (void)QTest::qWaitFor([&] { return (menu = visibleMenu()) != nullptr; }, timeoutMs);
+    if (!menu || menu->isEditing())
+        return false;
+    settle();
+    MenuCategoryItemWidget *categoryItem = nullptr;
+    for (MenuCategoryItemWidget *item : menu->categoryItems())
+        if (item->headerLine().text == category)
+            categoryItem = item;
+    if (!categoryItem)
+        return false;
+    int line = -1;
+    for (int i = 0; i < categoryItem->subcategoryLines().size(); ++i)
+        if (!subcategory.isEmpty() && categoryItem->subcategoryLines().at(i).text == subcategory)
+            line = i;
+    if (!subcategory.isEmpty() && line < 0)
+        return false;
+    clickAt(categoryItem, categoryItem->lineRect(line));
+    settle();
+    for (MenuProductItemWidget *product : menu->productItems())
+        for (int i = 0; i < product->lines().size(); ++i)
+            if (product->lines().at(i).text == variant) {
+                clickAt(product, product->lineRect(i));
+                return QTest::qWaitFor([&] { return visibleMenu() == nullptr; }, timeoutMs);
+            }
+    return false;
+}
+
+} // namespace velmora::test
