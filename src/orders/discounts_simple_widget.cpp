@@ -77,7 +77,8 @@ DiscountsSimpleWidget::DiscountsSimpleWidget(CvSession &session, CvMoney subtota
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(16, 12, 16, 12);
     balanceColumn(box, boxRow, QStringLiteral("Saldo disponible"), &m_available);
-    boxRow->addWidget(appStyle::iconLabel(QStringLiteral("arrow_forward"), 22, appStyle::Tone::secondaryText));
+    boxRow->addWidget(
+        appStyle::iconLabel(QStringLiteral("arrow_forward"), 22, appStyle::Tone::secondaryText));
     balanceColumn(box, boxRow, QStringLiteral("Después"), &m_after);
     m_available->setObjectName(QStringLiteral("availableValue"));
     m_after->setObjectName(QStringLiteral("afterValue"));

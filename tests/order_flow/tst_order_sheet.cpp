@@ -78,8 +78,11 @@ private slots:
             << true
             << QStringList{"Descuento por Porcentaje|-10% ( -$200 )", "Descuento por Fidelización|-$300",
                            "Total|$1,500"};
+        // A paid order shows the paid panel's actions: no invoice yet, the loyalty programme not set up.
         QTest::newRow("paid") << QJsonObject{{"closing_at", at}, {"paid_at", at}, {"total", 900}} << true
-                              << QStringList{} << false << QStringList{"Total|$900"};
+                              << QStringList{"Imprimir Ticket de Control", "Generar Factura Fiscal",
+                                             "Ir a configuración"}
+                              << false << QStringList{"Total|$900"};
         QTest::newRow("cancelled, never closed")
             << QJsonObject{{"order_is_canceled", true}} << true << QStringList{} << false << QStringList{};
         QTest::newRow("cancelled, closed") << QJsonObject{{"order_is_canceled", true}, {"closing_at", at}}
