@@ -298,6 +298,9 @@ private slots:
             << "1500,30" << true
             << QByteArray(R"("p_client_id":"cl1","p_discount_to_apply":200.1,"p_total":1300.2})")
             << QByteArray(R"({"payment_method_id":"cash","order_payment_method_amount":1300.2})");
+        QTest::newRow("no redemption: 0,10 + nothing")
+            << "0,10" << false << QByteArray(R"("p_total":0.1})")
+            << QByteArray(R"({"payment_method_id":"cash","order_payment_method_amount":0.1})");
     }
 
     void simpleOrderBodies()
