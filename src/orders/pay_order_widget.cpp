@@ -55,12 +55,14 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
     m_change = orderViewKit::label(m_methods, appStyle::Text::titleSmall, appStyle::Tone::success);
     m_change->setObjectName(QStringLiteral("changeLine"));
     methodsColumn->addWidget(m_change);
-    QPointer<PayOrderModel> model(m_model.get());
+    QPointer<PayOrderWidget> self(this);
     m_add = orderViewKit::outlinedButton(
         m_methods, QStringLiteral("Agregar método de pago"),
-        [model]() -> QCoro::Task<> {
-            if (model)
-                model->addEmptyLine();
+        [self]() -> QCoro::Task<> {
+            if (self) {
+                self->settleRows();
+                self->m_model->addEmptyLine();
+            }
             co_return;
         },
         QStringLiteral("add"));
@@ -96,6 +98,12 @@ void PayOrderWidget::setFinishButton(CvButtonWidget *button)
     redraw();
 }
 
+void PayOrderWidget::settleRows()
+{
+    for (SelectPaymentMethodItemWidget *row : rows())
+        row->settlePendingAmount();
+}
+
 void PayOrderWidget::redraw()
 {
     QList<QString> key;
@@ -124,6 +132,7 @@ void PayOrderWidget::rebuildRows()
         delete item;
     }
     QPointer<PayOrderModel> model(m_model.get());
+    QPointer<PayOrderWidget> self(this);
     for (const int index : m_model->visibleLineIndexes()) {
         const PayOrderModel::Line &line = m_model->lines().at(index);
         SelectPaymentMethodItemWidget::Options row;
@@ -140,7 +149,9 @@ void PayOrderWidget::rebuildRows()
                 model->setLineAmount(index, amount);
             co_return;
         };
-        row.onRemoved = [model, index]() -> QCoro::Task<> {
+        row.onRemoved = [self, model, index]() -> QCoro::Task<> {
+            if (self)
+                self->settleRows();
             if (model)
                 model->removeAtIndexFromOrderPaymentMethods(index);
             co_return;
@@ -154,11 +165,15 @@ QCoro::Task<> PayOrderWidget::openAndWait(CvSession &session, QWidget *parent, Q
 {
     auto *fields = new PayOrderWidget(session, std::move(orderId), total, std::move(sectorId));
     QPointer<PayOrderModel> model(fields->model());
+    QPointer<PayOrderWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Cobrar orden");
     look.mainButtonText = QStringLiteral("Finalizar orden");
-    look.save = [model]() -> QCoro::Task<bool> {
-        if (!model)
+    look.save = [model, view]() -> QCoro::Task<bool> {
+        if (view)
+            view->settleRows();
+        // An amount handed on just now may have made the lines short again.
+        if (!model || !model->finishEnabled())
             co_return false;
         co_return co_await model->pay();
     };

@@ -43,6 +43,8 @@ public:
     CvButtonWidget *addButton() const { return m_add; }
     // The frame's "Finalizar orden", which this view enables.
     void setFinishButton(CvButtonWidget *button);
+    // Hands every row's amount still being typed to the lines, before the lines are used.
+    void settleRows();
 
 private:
     void redraw();

@@ -78,6 +78,14 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
 
 SelectPaymentMethodItemWidget::~SelectPaymentMethodItemWidget() = default;
 
+void SelectPaymentMethodItemWidget::settlePendingAmount()
+{
+    if (!m_amountTimer.isActive())
+        return;
+    m_amountTimer.stop();
+    amountSettled();
+}
+
 void SelectPaymentMethodItemWidget::amountSettled()
 {
     const CvMoney::ParseResult typed = m_model->typedAmount();

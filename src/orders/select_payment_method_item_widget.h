@@ -44,6 +44,10 @@ public:
     CorvaneTextField *amountField() const { return m_amount; }
     CorvaneIconButton *removeButton() const { return m_remove; }
 
+    // Hands on an amount still waiting for its 50 ms, so that a press that rebuilds or sends the
+    // lines right after typing (faster than the wait) does not lose it.
+    void settlePendingAmount();
+
 private:
     void amountSettled();
 

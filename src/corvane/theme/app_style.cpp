@@ -498,6 +498,11 @@ QString styleSheet(const CorvaneTheme &theme)
     // Its own arrow too: the control paints one.
     rule(QStringLiteral("QComboBox[cvBare=\"true\"]::drop-down"),
          QStringLiteral("border: none; width: 0px;"));
+    // Choice boxes open their list below the box, as the drawn drop-downs do, rather than over it
+    // with the current entry where the box was (which scrolls and hides entries in short lists).
+    rule(QStringLiteral("QComboBox"), QStringLiteral("combobox-popup: 0;"));
+    rule(QStringLiteral("QComboBox QAbstractItemView::item"),
+         QStringLiteral("min-height: 32px; padding: 0 8px;"));
     // The lists that open from a choice box, and menus.
     rule(QStringLiteral("QComboBox QAbstractItemView"),
          QStringLiteral("color: %1; background: %2; border: 1px solid %3; selection-background-color: %4; "

@@ -1,0 +1,146 @@
+// The payment dialog through its widgets: the first line, the enabling of "Finalizar orden", the
+// change line, amounts typed right before a press, the missing register and the body sent.
+#include "corvane/controls/corvane_drop_down.h"
+#include "corvane/controls/corvane_text_field.h"
+#include "corvane/cv_button_widget.h"
+#include "orders/pay_order_model.h"
+#include "orders/pay_order_widget.h"
+#include "orders/select_payment_method_item_widget.h"
+#include "payment/payment_fixture.h"
+#include "support/test_main.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace payment_test;
+
+namespace {
+
+// The dialog opened over a window of its own; `done` turns true once it has closed.
+struct OpenDialog {
+    explicit OpenDialog(Fixture &fixture, qint64 totalCents = 150000)
+    {
+        window.resize(900, 700);
+        window.show();
+        running = run(fixture, &window, totalCents, &done);
+        view = window.findChild<PayOrderWidget *>();
+        frame = window.findChild<RecordDialogFrame *>();
+    }
+
+    static QCoro::Task<> run(Fixture &fixture, QWidget *window, qint64 totalCents, bool *done)
+    {
+        co_await PayOrderWidget::openAndWait(*fixture.session, window, QStringLiteral("o-1"),
+                                             CvMoney::fromCents(totalCents), QStringLiteral("hall"));
+        *done = true;
+    }
+
+    SelectPaymentMethodItemWidget *row(int index) const { return view->rows().value(index); }
+
+    // Chooses a row's method; the rows are made anew with it, and shown once the events ran.
+    bool pickMethod(int index, const QString &methodId)
+    {
+        row(index)->methodDropDown()->pick(methodId);
+        return QTest::qWaitFor(
+            [&] { return row(index) && row(index)->methodDropDown()->currentValue() == methodId; });
+    }
+    CvButtonWidget *finish() const { return frame->mainButton(); }
+
+    bool done = false;
+    QCoro::Task<> running;
+    // Last, so that it goes first: closing the dialog lets the waiting task end while `done` lives.
+    QWidget window;
+    PayOrderWidget *view = nullptr;
+    RecordDialogFrame *frame = nullptr;
+};
+
+// Replaces a row's amount as a cashier types it.
+void typeAmount(SelectPaymentMethodItemWidget *row, const QString &text)
+{
+    QLineEdit *field = row->amountField()->lineEdit();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class TestPayOrderDialog final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Opening with 1500: one row of 1500.0 without a method, and "Finalizar orden" waits for one.
+    // A cash row of 2000 then shows the change, and pressing without a register sends nothing.
+    void firstLineChangeAndMissingRegister()
+    {
+        Fixture fixture;
+        OpenDialog dialog(fixture);
+        QVERIFY(dialog.view && dialog.frame);
+        QTRY_COMPARE(dialog.view->rows().size(), 1);
+        QCOMPARE(dialog.row(0)->amountField()->lineEdit()->text(), QStringLiteral("1500.0"));
+        QVERIFY(!dialog.finish()->isEnabled());
+
+        QVERIFY(dialog.pickMethod(0, QStringLiteral("cash")));
+        QTRY_VERIFY(dialog.finish()->isEnabled());
+        typeAmount(dialog.row(0), QStringLiteral("2000,50"));
+        QTRY_COMPARE(dialog.view->changeText(), QStringLiteral("Vuelto: $500.5"));
+
+        QTest::mouseClick(dialog.finish(), Qt::LeftButton);
+        QTRY_COMPARE(fixture.session.prompts.errors.size(), 1);
+        QCOMPARE(fixture.session.prompts.errors.first().title, QStringLiteral("Caja requerida"));
+        QVERIFY(fixture.requestsTo("/rest/v1/rpc/fn_pay_order").isEmpty());
+        QVERIFY(!dialog.done);
+    }
+
+    // An amount typed and followed at once by "Agregar método de pago" or "Finalizar orden"
+    // (sooner than the row's 50 ms wait) is the amount kept and sent, with the change line.
+    void amountTypedRightBeforeAPress()
+    {
+        Fixture fixture;
+        fixture.server.enqueue(reply(200, ""));
+        OpenDialog dialog(fixture);
+        QTRY_COMPARE(dialog.view->rows().size(), 1);
+        dialog.view->registerDropDown()->pick(QStringLiteral("reg-1"));
+        QVERIFY(dialog.pickMethod(0, QStringLiteral("card")));
+        typeAmount(dialog.row(0), QStringLiteral("1000,10"));
+        QTest::mouseClick(dialog.view->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog.view->rows().size(), 2);
+        QCOMPARE(dialog.row(0)->amountField()->lineEdit()->text(), QStringLiteral("1000.1"));
+
+        QVERIFY(dialog.pickMethod(1, QStringLiteral("cash")));
+        typeAmount(dialog.row(1), QStringLiteral("600"));
+        QTRY_VERIFY(dialog.finish()->isEnabled());
+        QTest::mouseClick(dialog.finish(), Qt::LeftButton);
+        QTRY_VERIFY(dialog.done);
+        const auto sent = fixture.requestsTo("/rest/v1/rpc/fn_pay_order");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("user_role_id"), QByteArray("r1"));
+        const QByteArray body = compact(sent[0].body);
+        QVERIFY2(body.contains(R"("payment_method_id":"card","order_payment_method_amount":1000.1})"), body);
+        QVERIFY2(body.contains(R"("payment_method_id":"cash","order_payment_method_amount":600.0})"), body);
+        QVERIFY2(body.contains(R"("payment_method_id":"change","order_payment_method_amount":-100.1})"),
+                 body);
+        QVERIFY2(body.contains(R"("p_cash_register_id":"reg-1")"), body);
+    }
+
+    // Lowering an amount below the total just before "Finalizar orden" leaves the lines short:
+    // nothing is sent and the dialog stays open.
+    void amountLoweredRightBeforeFinishing()
+    {
+        Fixture fixture;
+        OpenDialog dialog(fixture);
+        QTRY_COMPARE(dialog.view->rows().size(), 1);
+        dialog.view->registerDropDown()->pick(QStringLiteral("reg-1"));
+        QVERIFY(dialog.pickMethod(0, QStringLiteral("cash")));
+        QTRY_VERIFY(dialog.finish()->isEnabled());
+        typeAmount(dialog.row(0), QStringLiteral("1499,99"));
+        QTest::mouseClick(dialog.finish(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.finish()->isEnabled());
+        QVERIFY(fixture.requestsTo("/rest/v1/rpc/fn_pay_order").isEmpty());
+        QVERIFY(!dialog.done);
+    }
+};
+
+VELMORA_TEST(TestPayOrderDialog)
+#include "tst_pay_order_dialog.moc"
