@@ -91,15 +91,22 @@ QCoro::Task<> WidgetOrderScreens::issueInvoice(OrdersStruct order)
     co_await m_providers.issueInvoice(m_session, m_window, order);
 }
 
+std::unique_ptr<TicketPrintSink> WidgetOrderScreens::makePrintSink() const
+{
+    if (m_providers.printSink)
+        return m_providers.printSink(m_window);
+    return std::make_unique<DialogTicketPrintSink>(m_window);
+}
+
 QCoro::Task<> WidgetOrderScreens::printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items)
 {
-    DialogTicketPrintSink sink(m_window);
+    const std::unique_ptr<TicketPrintSink> sink = makePrintSink();
     CvSession &session = m_session;
     // A failure is reported for the support team and the user is told; the printer does not wait.
     TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
         auto reporting = criticalError(session, errorText, true, userMessage);
     };
-    co_await ::printControlTicket(session.appState(), session.settings(), order, items, sink, report);
+    co_await ::printControlTicket(session.appState(), session.settings(), order, items, *sink, report);
 }
 
 QCoro::Task<> WidgetOrderScreens::openOrderDetail(QString orderId, CvAsyncAction onChanged)
@@ -139,22 +146,22 @@ QCoro::Task<> WidgetOrderScreens::configureSimpleOrders()
 QCoro::Task<> WidgetOrderScreens::printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct> items,
                                                  ArgInvoicesStruct invoice)
 {
-    DialogTicketPrintSink sink(m_window);
+    const std::unique_ptr<TicketPrintSink> sink = makePrintSink();
     CvSession &session = m_session;
     TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
         auto reporting = criticalError(session, errorText, true, userMessage);
     };
-    co_await ::printArgTicket(session.appState(), session.settings(), order, items, invoice, sink, report);
+    co_await ::printArgTicket(session.appState(), session.settings(), order, items, invoice, *sink, report);
 }
 
 QCoro::Task<> WidgetOrderScreens::printLoyaltyTicket(OrdersStruct order)
 {
-    DialogTicketPrintSink sink(m_window);
+    const std::unique_ptr<TicketPrintSink> sink = makePrintSink();
     CvSession &session = m_session;
     TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
         auto reporting = criticalError(session, errorText, true, userMessage);
     };
-    co_await ::printLoyaltyTicket(session.appState(), session.settings(), order, sink, report);
+    co_await ::printLoyaltyTicket(session.appState(), session.settings(), order, *sink, report);
 }
 
 void WidgetOrderScreens::openAddress(QString address)

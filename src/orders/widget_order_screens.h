@@ -1,11 +1,13 @@
 #pragma once
 
+#include "corvane/print/ticket_print_sink.h"
 #include "session/order_screens.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class CvSession;
 
@@ -25,6 +27,8 @@ public:
         // The simple-order settings dialog.
         std::function<QCoro::Task<>(CvSession &, QWidget *)> configureSimpleOrders;
         std::function<QCoro::Task<>(CvSession &, QWidget *, TablesStruct)> editTable;
+        // Where the tickets go; the print dialog over the window when not set.
+        std::function<std::unique_ptr<TicketPrintSink>(QWidget *)> printSink;
     };
 
     WidgetOrderScreens(QWidget *window, CvSession &session);
@@ -56,6 +60,8 @@ public:
     QCoro::Task<> editTable(TablesStruct table) override;
 
 private:
+    std::unique_ptr<TicketPrintSink> makePrintSink() const;
+
     QPointer<QWidget> m_window;
     CvSession &m_session;
     Providers m_providers;

@@ -1,7 +1,7 @@
 // The orders page in the real window against the seeded stand-in: the demo sectors' tables in
-// the colours of their orders, and, in a company of its own, the road from a free table to a
-// closed order ready to be paid, a table moved in the layout editor, the counter list paged to
-// its end and the page coming back as it was left.
+// the colours of their orders, and, in a company of its own, the road from a free table to an
+// order closed, paid through the payment dialog and its control ticket printed, a table moved in
+// the layout editor, the counter list paged to its end and the page coming back as it was left.
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
@@ -18,6 +18,9 @@
 #include "orders/order_detail_widget.h"
 #include "orders/order_list_widget.h"
 #include "orders/order_widget.h"
+#include "orders/paid_order_panel_widget.h"
+#include "orders/pay_order_widget.h"
+#include "orders/select_payment_method_item_widget.h"
 #include "orders/widget_order_screens.h"
 #include "pages/auth/login_widget.h"
 #include "pages/orders/orders_widget.h"
@@ -28,9 +31,11 @@
 #include "signin_fixture.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
+#include "tickets/pdf_tools.h"
 #include "ui/initial_config_widget.h"
 #include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
+#include "ui/shared/record_dialog_frame.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -45,6 +50,22 @@ using namespace velmora::test;
 
 namespace {
 constexpr int kWait = 30000;
+
+// Keeps the tickets handed over for printing.
+class CapturePrintSink final : public TicketPrintSink
+{
+public:
+    explicit CapturePrintSink(QList<QByteArray> *printed) : m_printed(printed) {}
+
+    QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) override
+    {
+        m_printed->append(pdf);
+        co_return TicketPrintOutcome::printed();
+    }
+
+private:
+    QList<QByteArray> *m_printed;
+};
 
 // The demo's dining sectors of "Casa central" and their tables (local_backend's seed).
 const QString kDemoBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
@@ -304,12 +325,10 @@ private slots:
             QVERIFY(signInThroughThePages(app, company.owner.email, QStringLiteral("Clave-2024"), companyName,
                                           QStringLiteral("Sucursal prueba"), roleName));
             QCOMPARE(app.state().currentCompany().branch().branchId(), place.branchId);
-            QStringList paid;
-            WidgetOrderScreens::Providers &providers = app.window->orderScreens().providers();
-            providers.payOrder = [&paid](CvSession &, QWidget *, QString orderId, CvMoney,
-                                         QString) -> QCoro::Task<> {
-                paid << orderId;
-                co_return;
+            // The tickets are kept instead of going to the print dialog.
+            QList<QByteArray> printed;
+            app.window->orderScreens().providers().printSink = [&printed](QWidget *) {
+                return std::make_unique<CapturePrintSink>(&printed);
             };
             app.state().updateUserPreferencesStruct([&](UserPreferencesStruct &p) {
                 p.setOrderTabIndex(0);
@@ -346,21 +365,57 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(
                 !readRows(company.owner.token, "/SUB_ORDERS?order_id=eq." + orderId).isEmpty(), kWait);
 
-            // Close it, then pay: the payment dialog is reached through the order screens.
+            // Close it: the map shows the table waiting for payment once the sheet is left.
             QTRY_VERIFY_WITH_TIMEOUT(
                 detail->orderList() && detail->orderList()->button(QStringLiteral("Cerrar orden")), kWait);
             click(detail->orderList()->button(QStringLiteral("Cerrar orden")));
             QTRY_VERIFY_WITH_TIMEOUT(detail->orderList()->button(QStringLiteral("Cobrar")), kWait);
             QVERIFY(detail->orderList()->button(QStringLiteral("Imprimir Ticket de Control")));
-            click(detail->orderList()->button(QStringLiteral("Cobrar")));
-            QTRY_COMPARE_WITH_TIMEOUT(paid, QStringList{orderId}, kWait);
-
-            // Closing the sheet refreshes the map: the table now waits for payment.
             click(detail->button(QStringLiteral("titleCloseButton")));
             QTRY_VERIFY_WITH_TIMEOUT(
                 map->cellAt(3, 0)->order() && map->cellAt(3, 0)->order()->orderId() == orderId, kWait);
             map->cellAt(3, 0)->model()->setHovered(false);
             QCOMPARE(map->cellAt(3, 0)->tileFill(), CorvaneTheme::of(map).info());
+
+            // Pay it from the map: the table's sheet, "Cobrar", the register of the hall and the
+            // whole total in cash.
+            click(map->cellAt(3, 0));
+            detail = shown<OrderDetailWidget>(app.window);
+            QVERIFY(detail);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                detail->orderList() && detail->orderList()->button(QStringLiteral("Cobrar")), kWait);
+            click(detail->orderList()->button(QStringLiteral("Cobrar")));
+            PayOrderWidget *pay = shown<PayOrderWidget>(app.window);
+            QVERIFY(pay);
+            QTRY_COMPARE_WITH_TIMEOUT(pay->rows().size(), 1, kWait);
+            pay->registerDropDown()->pick(place.hallRegister);
+            const flows::Methods methods = flows::paymentMethods(company.owner.token, company.companyId);
+            pay->rows().first()->methodDropDown()->pick(methods.cash);
+            RecordDialogFrame *payFrame = shown<RecordDialogFrame>(app.window);
+            QVERIFY(payFrame);
+            QTRY_VERIFY_WITH_TIMEOUT(payFrame->mainButton()->isEnabled(), kWait);
+            click(payFrame->mainButton());
+            QTRY_VERIFY_WITH_TIMEOUT(detail->orderList()->paidPanel(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !readRows(company.owner.token, "/ORDERS?paid_at=not.is.null&order_id=eq." + orderId)
+                     .isEmpty(),
+                kWait);
+            QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join('\n')));
+
+            // The paid panel prints the control ticket again: the sale as the kitchen and the
+            // customer read it.
+            PaidOrderPanelWidget *paidPanel = detail->orderList()->paidPanel();
+            QTRY_VERIFY_WITH_TIMEOUT(paidPanel->button(QStringLiteral("Imprimir Ticket de Control")), kWait);
+            click(paidPanel->button(QStringLiteral("Imprimir Ticket de Control")));
+            QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, kWait);
+            const QStringList lines = tickets_test::PdfTools().lines(printed.first());
+            QVERIFY2(lines.filter(QStringLiteral("Gaseosa 500 ml")).size() == 1,
+                     qPrintable(lines.join('\n')));
+            QVERIFY2(lines.filter(QStringLiteral("$1,800")).size() >= 1, qPrintable(lines.join('\n')));
+
+            // Leaving the sheet frees the table on the map.
+            click(detail->button(QStringLiteral("titleCloseButton")));
+            QTRY_VERIFY_WITH_TIMEOUT(!map->cellAt(3, 0)->order(), kWait);
 
             // The layout editor: the first table goes to the bottom right cell.
             movedTable = map->cellAt(0, 0)->table()->tableId();
