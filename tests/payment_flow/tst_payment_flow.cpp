@@ -41,6 +41,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -268,6 +269,8 @@ private slots:
         CvButtonWidget *finish = frameOf(pay)->mainButton();
         QTRY_COMPARE(pay->rows().size(), 1);
         QCOMPARE(pay->rows().first()->amountField()->text(), QStringLiteral("11865.44"));
+        QCOMPARE(pay->findChild<QLabel *>(QStringLiteral("totalLine"))->text(),
+                 QStringLiteral("Total: ") + shownMoney(total));
         QVERIFY(!finish->isEnabled());
 
         // 5,000 by card, then 7,000 in cash: 134.56 of change.
@@ -437,6 +440,7 @@ private slots:
         QCOMPARE(pay->model()->lines().size(), 1);
         QCOMPARE(pay->model()->lines().first().amount, std::optional<CvMoney>(handed));
         QCOMPARE(pay->changeText(), QStringLiteral("Vuelto: ") + shownMoney(50000));
+        QCOMPARE(pay->registerDropDown()->currentValue(), std::optional<QString>(m_place.hallRegister));
         QCOMPARE(snapshots(orderId), before);
 
         // Leaving asks first, and sends nothing.
