@@ -125,8 +125,14 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
         orderViewKit::filledButton(this, QStringLiteral("Imprimir QR"), [self] { return createIn(self); });
     m_closeOrder =
         orderViewKit::filledButton(this, QStringLiteral("Cerrar orden"), [self] { return createIn(self); });
-    for (CvButtonWidget *button : {m_redeem, m_edit, m_print, m_closeOrder})
+    for (CvButtonWidget *button : {m_redeem, m_edit, m_print, m_closeOrder}) {
         column->addWidget(button);
+        // A label change held back while the button ran shows once it is done.
+        connect(button, &CvButtonWidget::loadingChanged, this, [this](bool loading) {
+            if (!loading)
+                redraw();
+        });
+    }
 
     m_amountTimer.setSingleShot(true);
     m_amountTimer.setInterval(100);
