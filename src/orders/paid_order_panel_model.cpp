@@ -162,21 +162,14 @@ QCoro::Task<> PaidOrderPanelModel::viewInvoice(OrdersStruct order, QList<SubOrde
 QCoro::Task<> PaidOrderPanelModel::generateInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items,
                                                    CvAsyncAction refreshCallback)
 {
+    Q_UNUSED(items)
     QPointer<PaidOrderPanelModel> self(this);
     CvSession &session = m_session;
+    // The window's invoice road prints the ticket of the invoice it issues, once; printing it
+    // here too would hand the customer two copies. Leaving the sheet without issuing prints
+    // nothing either way.
     co_await session.orderScreens().issueInvoice(order);
     co_await runCallback(refreshCallback);
-    // The sheet tells nothing back; the order read again says whether it now has an invoice, and
-    // then that invoice is printed.
-    GetOrderCall::Args args;
-    args.orderId = order.orderId();
-    args.userRoleId = session.currentUserRoleId();
-    const ApiCallResponse response = co_await OrdersGroup::getOrderCall.call(session.api(), args);
-    const OrdersStruct now = OrdersStruct::fromMap(firstRowOf(response)).value_or(OrdersStruct());
-    if (response.succeeded() && !now.orderInvoiceId().isEmpty()) {
-        const QString orderInvoiceId = now.orderInvoiceId();
-        co_await printInvoiceOf(now, items, orderInvoiceId);
-    }
     if (self)
         emit changed();
 }

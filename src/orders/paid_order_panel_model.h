@@ -49,8 +49,8 @@ public:
     QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items);
     // "Ver Factura Fiscal": the invoice link, then the invoice, then its ticket.
     QCoro::Task<> viewInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items);
-    // "Generar Factura Fiscal": the invoice sheet, the host's reload, then the ticket of the
-    // invoice when one was issued.
+    // "Generar Factura Fiscal": the invoice sheet (which prints the ticket of the invoice it
+    // issues), then the host's reload.
     QCoro::Task<> generateInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items,
                                   CvAsyncAction refreshCallback);
     QCoro::Task<> printLoyaltyTicket(OrdersStruct order);

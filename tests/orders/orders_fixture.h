@@ -79,6 +79,11 @@ public:
         opened << QStringLiteral("print:%1:%2").arg(order.orderId()).arg(items.size());
         co_return;
     }
+    QCoro::Task<> printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct>, ArgInvoicesStruct) override
+    {
+        opened << QStringLiteral("invoiceTicket:") + order.orderId();
+        co_return;
+    }
     QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction) override
     {
         opened << QStringLiteral("detail:") + orderId;

@@ -7,6 +7,7 @@
 #include "orders/order_detail_model.h"
 #include "orders/order_list_model.h"
 #include "orders/order_summary_model.h"
+#include "orders/paid_order_panel_model.h"
 #include "orders_fixture.h"
 #include "support/test_main.h"
 
@@ -59,6 +60,28 @@ class TestOrderModels final : public QObject
     Q_OBJECT
 
 private slots:
+    // "Generar Factura Fiscal" opens the invoice road, which prints the ticket of what it issues;
+    // the panel then only reloads its host, so the customer gets one copy.
+    void generatingAnInvoicePrintsOneTicket()
+    {
+        OrdersBackend backend;
+        // After the sheet, the order has its invoice.
+        backend.bodies[QStringLiteral("/ORDERS")] = R"([{"order_id":"o-1","order_invoice_id":"oi-1"}])";
+        backend.bodies[QStringLiteral("/ORDER_INVOICES")] =
+            R"([{"order_invoice_id":"oi-1","arg_invoice_id":"a-1"}])";
+        backend.bodies[QStringLiteral("/ARG_INVOICES")] = R"([{"arg_invoice_id":"a-1","cae":1}])";
+        PaidOrderPanelModel panel(*backend.session);
+        int reloads = 0;
+        OrdersStruct order;
+        order.setOrderId(QStringLiteral("o-1"));
+        runSync(panel.generateInvoice(order, {}, [&reloads]() -> QCoro::Task<> {
+            ++reloads;
+            co_return;
+        }));
+        QCOMPARE(backend.screens.opened, QStringList{QStringLiteral("invoice:o-1")});
+        QCOMPARE(reloads, 1);
+    }
+
     // The state of every combination of the three deciding columns, each absent, null, empty
     // (the times) or false (the flag), or set: the first rule that matches decides.
     void stateTable_data()
