@@ -330,10 +330,14 @@ private slots:
 
         // The sheet now shows the paid panel with those lines; the company has no loyalty programme.
         QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::paid, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList() && sheet->orderList()->paidPanel(), kWait);
-        PaidOrderPanelWidget *panel = sheet->orderList()->paidPanel();
+        // The sheet may draw its tabs again while the reloads after the payment answer, so the
+        // panel is looked up afresh each time.
         QStringList shownLines;
-        QTRY_VERIFY_WITH_TIMEOUT((shownLines = panel->paymentLines()).size() == 3, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList() && sheet->orderList()->paidPanel() &&
+                                     (shownLines = sheet->orderList()->paidPanel()->paymentLines()).size() ==
+                                         3,
+                                 kWait);
+        PaidOrderPanelWidget *panel = sheet->orderList()->paidPanel();
         shownLines.sort();
         QStringList expectedLines{QStringLiteral("Efectivo|") + shownMoney(700000),
                                   QStringLiteral("Tarjeta de débito|") + shownMoney(500000),
