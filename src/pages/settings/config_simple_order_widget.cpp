@@ -49,8 +49,7 @@ QStringList everyOther(const QStringList &pairs, int first)
 } // namespace
 
 ConfigSimpleOrderWidget::ConfigSimpleOrderWidget(CvSession &session, QWidget *parent)
-    : QWidget(parent), m_session(session), m_model(this, nullptr, session), m_column(new QVBoxLayout(this)),
-      m_info(nullptr)
+    : QWidget(parent), m_model(this, nullptr, session), m_column(new QVBoxLayout(this)), m_info(nullptr)
 {
     setObjectName(QStringLiteral("ConfigSimpleOrderWidget"));
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -40,7 +40,6 @@ public:
 private:
     void redraw();
 
-    CvSession &m_session;
     ModelHolder<ConfigSimpleOrderModel> m_model;
     QVBoxLayout *m_column;
     CorvaneDropDown *m_registers = nullptr;
