@@ -8,6 +8,7 @@
 #include "corvane/theme/theme_notifier.h"
 #include "invoices/invoice_issuing.h"
 #include "orders/widget_order_screens.h"
+#include "pages/settings/config_simple_order_widget.h"
 #include "session/cv_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
@@ -22,6 +23,9 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
     session.setPrompts(m_prompts.get());
     session.setOrderScreens(m_orderScreens.get());
     m_orderScreens->providers().issueInvoice = issueInvoiceWithPrintDialog;
+    m_orderScreens->providers().configureSimpleOrders = [](CvSession &owner, QWidget *window) {
+        return ConfigSimpleOrderWidget::openAndWait(owner, window);
+    };
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("Velmora"));
     ThemeNotifier::instance().setThemeMode(m_themeMode);

@@ -13,7 +13,7 @@ class QFrame;
 class QLabel;
 class QWidget;
 
-// Pieces the payment, discount and simple-order dialogs share.
+// Pieces the payment, discount and simple-order dialogs (and the simple-order settings) share.
 namespace paymentViewKit {
 
 // A full-width selection box in the theme's field colours.

@@ -1,7 +1,8 @@
 // The orders page in the real window against the seeded stand-in: the demo sectors' tables in
 // the colours of their orders, and, in a company of its own, the road from a free table to an
 // order closed, paid through the payment dialog and its control ticket printed, a table moved in
-// the layout editor, the counter list paged to its end and the page coming back as it was left.
+// the layout editor, the counter list paged to its end and the page coming back as it was left;
+// and the demo cashier's first simple order, on a device not yet configured for them.
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
@@ -9,11 +10,13 @@
 #include "components/select_branch_and_role_widget.h"
 #include "corvane/controls/corvane_button_tab_bar.h"
 #include "corvane/controls/corvane_drop_down.h"
+#include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "flow_backend.h"
 #include "orders/create_order_widget.h"
+#include "orders/create_simple_order_widget.h"
 #include "orders/edit_product_variant_widget.h"
 #include "orders/order_detail_widget.h"
 #include "orders/order_list_widget.h"
@@ -27,12 +30,15 @@
 #include "pages/orders/table_map_fullscren_widget.h"
 #include "pages/orders/table_map_widget.h"
 #include "pages/orders/table_widget.h"
+#include "pages/settings/config_simple_order_widget.h"
 #include "sales_setup.h"
 #include "signin_fixture.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
 #include "tickets/pdf_tools.h"
+#include "ui/alert_dialogs/error_dialog_widget.h"
 #include "ui/initial_config_widget.h"
+#include "ui/navigation/new_floating_widget.h"
 #include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -479,6 +485,121 @@ private slots:
             QCOMPARE(map->cellAt(5, 4)->table()->tableId(), movedTable);
             QVERIFY(!map->cellAt(0, 0)->table());
         }
+    }
+
+    // The demo cashier's first simple order on this device: the "Simples" tab's add button tells
+    // that the defaults are missing, "Configurar" opens the settings dialog over the notice, the
+    // register of the simple-sale sector and cash are chosen and saved, and after "Aceptar" the
+    // order of 1500,50 is created in that register, paid in cash to the cent.
+    void aSimpleOrderConfiguredOnTheWay()
+    {
+        using namespace flows;
+        TempDir folder;
+        AppSession app(folder.path(), *m_standIn);
+        // The window's own notices: the one with "Configurar" is drawn and pressed.
+        WidgetDialogHost host(app.window, *app.session);
+        app.session->setPrompts(&host);
+        // Two roles: the branch is chosen in the selection card, which leaves no default register.
+        QVERIFY(signInThroughThePages(app, QStringLiteral("cajera@velmora.test"),
+                                      QStringLiteral("Cajera-2024"), QStringLiteral("La Esquina Bodegón"),
+                                      QStringLiteral("Casa central"), QStringLiteral("Cajero")));
+        QCOMPARE(app.state().currentCompany().userRole().userRoleId(), seed::kCashierRole);
+        QList<QByteArray> printed;
+        app.window->orderScreens().providers().printSink = [&printed](QWidget *) {
+            return std::make_unique<CapturePrintSink>(&printed);
+        };
+        QVERIFY(app.state().userPreferences().defaultCashRegisterId().isEmpty());
+        const QString simpleSector = sectorIdNamed(app.state(), kDemoBranch, QStringLiteral("Venta simple"));
+        QVERIFY(!simpleSector.isEmpty());
+        const Session owner = signIn(seed::kOwner);
+        QVERIFY2(owner.error.isEmpty(), qPrintable(owner.error));
+        const QString mainRegister =
+            idAt(owner.token,
+                 "/CASH_REGISTERS?branch_id=eq." + kDemoBranch + "&cash_register_name=eq.Caja%20principal",
+                 "cash_register_id");
+        const QString cash =
+            idAt(owner.token,
+                 "/PAYMENT_METHODS?company_id=eq." + seed::kCompany + "&payment_method_name=eq.Efectivo",
+                 "payment_method_id");
+        QVERIFY(!mainRegister.isEmpty() && !cash.isEmpty());
+        const QString ordersOfTheCashier = "/ORDERS?sector_id=eq." + simpleSector + "&created_by=eq." +
+                                           seed::kCashierRole + "&order=created_at.desc";
+        const qsizetype before = readRows(owner.token, ordersOfTheCashier).size();
+
+        OrdersWidget *page = openOrdersPage(app);
+        QVERIFY(page);
+        click(page->tabBar()->tabButton(2));
+        QCOMPARE(page->shownTab(), 2);
+        click(page->floating()->addButton());
+        ErrorDialogWidget *notice = shown<ErrorDialogWidget>(app.window);
+        QVERIFY(notice);
+        QCOMPARE(notice->title(), QStringLiteral("Órdenes simples no configuradas"));
+        auto *configure = notice->findChild<CvButtonWidget *>(QStringLiteral("secondaryButton"));
+        QVERIFY(configure);
+        QCOMPARE(configure->text(), QStringLiteral("Configurar"));
+        click(configure);
+
+        ConfigSimpleOrderWidget *settings = shown<ConfigSimpleOrderWidget>(app.window);
+        QVERIFY(settings);
+        QStringList registers;
+        for (const CashRegistersStruct &row : settings->model()->offeredRegisters())
+            registers << row.cashRegisterName();
+        QCOMPARE(registers, QStringList{QStringLiteral("Caja principal")});
+        QStringList methods;
+        for (const PaymentMethodsStruct &row : settings->model()->offeredMethods())
+            methods << row.paymentMethodName();
+        QVERIFY2(methods.contains(QStringLiteral("Efectivo")), qPrintable(methods.join(u',')));
+        settings->registerDropDown()->pick(mainRegister);
+        settings->methodDropDown()->pick(cash);
+        QCOMPARE(settings->registerDropDown()->displayedText(), QStringLiteral("Caja principal"));
+        QCOMPARE(settings->methodDropDown()->displayedText(), QStringLiteral("Efectivo"));
+        const QPointer<ConfigSimpleOrderWidget> settingsGone(settings);
+        auto *settingsFrame = qobject_cast<RecordDialogFrame *>(settings->parentWidget());
+        QVERIFY(settingsFrame);
+        click(settingsFrame->mainButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!settingsGone, kWait);
+        QCOMPARE(app.state().userPreferences().defaultCashRegisterId(), mainRegister);
+        QCOMPARE(app.state().userPreferences().defaultPaymentMethodId(), cash);
+
+        // The notice stayed underneath; "Aceptar" leaves the simple-order dialog open.
+        QVERIFY(notice->isVisible());
+        const QPointer<ErrorDialogWidget> noticeGone(notice);
+        click(notice->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!noticeGone || !noticeGone->isVisible(), kWait);
+        CreateSimpleOrderWidget *simple = shown<CreateSimpleOrderWidget>(app.window);
+        QVERIFY(simple);
+        QTest::qWait(0);
+        QVERIFY(simple->isVisible());
+        QLineEdit *amount = simple->amountField()->lineEdit();
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("1500,50"));
+        QTRY_VERIFY_WITH_TIMEOUT(simple->mainButton()->isEnabled(), kWait);
+        QCOMPARE(simple->mainButton()->text(), QStringLiteral("Imprimir QR"));
+        const QPointer<CreateSimpleOrderWidget> simpleGone(simple);
+        click(simple->mainButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!simpleGone, kWait);
+        QCOMPARE(printed.size(), 1);
+
+        const QJsonArray orders = readRows(owner.token, ordersOfTheCashier);
+        QCOMPARE(orders.size(), before + 1);
+        const QJsonObject order = orders.first().toObject();
+        const QString orderId = order.value("order_id").toString();
+        QVERIFY(!order.value("paid_at").isNull());
+        const QString countRegister =
+            idAt(owner.token, "/CASH_COUNTS?cash_count_id=eq." + order.value("cash_count_id").toString(),
+                 "cash_register_id");
+        QCOMPARE(countRegister, mainRegister);
+        const QJsonArray payments = readRows(owner.token, "/ORDER_PAYMENT_METHODS?order_id=eq." + orderId);
+        QCOMPARE(payments.size(), 1);
+        const QJsonObject payment = payments.first().toObject();
+        QCOMPARE(payment.value("payment_method_id").toString(), cash);
+        const std::optional<CvMoney> paid =
+            CvMoney::fromBackendNumber(payment.value("order_payment_method_amount").toDouble());
+        QVERIFY(paid);
+        QCOMPARE(paid->cents(), qint64(150050));
+        QCOMPARE(CvMoney::fromBackendNumber(order.value("order_subtotal").toDouble())->cents(),
+                 qint64(150050));
+        app.session->setPrompts(app.prompts.get());
     }
 
 private:

@@ -77,7 +77,18 @@ RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Optio
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(m_title, 1);
+    if (m_options.help) {
+        // The icon follows the title's last word, so the title keeps to one line.
+        m_title->setWordWrap(false);
+        m_helpButton = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("help_outline"), 20),
+                                             m_options.help, roundIconButton(32), this);
+        m_helpButton->setObjectName(QStringLiteral("helpButton"));
+        titleRow->addWidget(m_title);
+        titleRow->addWidget(m_helpButton);
+        titleRow->addStretch(1);
+    } else {
+        titleRow->addWidget(m_title, 1);
+    }
     titleRow->addWidget(m_closeButton, 0, Qt::AlignTop);
 
     auto *divider = new QFrame(this);
@@ -123,6 +134,8 @@ void RecordDialogFrame::restyle()
     if (m_deleteButton)
         m_deleteButton->setOptions(appStyle::filledButton(theme, theme.error()));
     m_closeButton->setIcon(CvIcon::fromGlyph(QStringLiteral("close"), 24, theme.secondaryText()));
+    if (m_helpButton)
+        m_helpButton->setIcon(CvIcon::fromGlyph(QStringLiteral("help_outline"), 20, theme.primaryText()));
 }
 
 void RecordDialogFrame::finish(Outcome outcome)

@@ -50,6 +50,8 @@ public:
         RecordAction remove;
         // Whether anything differs from what the dialog opened with. None never asks.
         std::function<bool()> isDirty;
+        // A help icon right after the title opens the dialog's manual page. None, no icon.
+        std::function<QCoro::Task<>()> help;
         int maximumWidth = 600;
     };
 
@@ -70,6 +72,8 @@ public:
     // None outside edit mode.
     CvButtonWidget *deleteButton() const { return m_deleteButton; }
     CorvaneIconButton *closeButton() const { return m_closeButton; }
+    // None without a help action.
+    CorvaneIconButton *helpButton() const { return m_helpButton; }
     // A save or a delete (its question included) is under way.
     bool isBusy() const { return m_busy; }
 
@@ -91,6 +95,7 @@ private:
     QLabel *m_title;
     QWidget *m_content;
     CorvaneIconButton *m_closeButton;
+    CorvaneIconButton *m_helpButton = nullptr;
     CvButtonWidget *m_mainButton;
     CvButtonWidget *m_deleteButton = nullptr;
     bool m_busy = false;
