@@ -218,9 +218,11 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
     if (!self)
         co_return;
     refresh();
+    // The home page opens before anyone hears of the choice: the sign-in sequence waiting for
+    // it then finds its page gone and opens no second one.
     QPointer<CvRouter> router = routerFor(this);
-    if (chosen)
-        emit roleChosen(*chosen);
     if (router)
         router->goNamed(QStringLiteral("Home"));
+    if (self && chosen)
+        emit roleChosen(*chosen);
 }

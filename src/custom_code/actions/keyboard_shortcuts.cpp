@@ -169,7 +169,9 @@ QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM,
         slot().reset();
         co_return;
     }
-    if (!slot())
+    // A handler whose page has gone (a role chosen in the account menu opens a new home page
+    // in place of the old one) can navigate nowhere; the new registration takes its place.
+    if (!slot() || !slot()->context())
         slot() = std::make_unique<KeyboardShortcuts>(context, std::move(onAltM), std::move(onAltT),
                                                      std::move(onAltS));
     co_return;

@@ -35,6 +35,9 @@ public:
     // The combinations as the shortcuts dialog lists them: keys, then what they do.
     static QList<QPair<QString, QString>> descriptions();
 
+    // The page the handler was registered from, or null once it has gone.
+    QWidget *context() const { return m_context; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -46,6 +49,7 @@ private:
 };
 
 // Enables (registers a handler with these callbacks, unless one is registered already: the first
-// registration stays) or disables (removes the handler, if any) the shortcuts.
+// registration stays while its page lives) or disables (removes the handler, if any) the
+// shortcuts.
 QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM,
                         KeyboardShortcuts::Callback onAltT, KeyboardShortcuts::Callback onAltS, bool enable);
