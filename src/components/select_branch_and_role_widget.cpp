@@ -62,6 +62,7 @@ SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectB
         appStyle::setText(caption, appStyle::Text::bodyMedium);
         appStyle::setWeight(caption, 500);
         caption->setBuddy(box);
+        box->setAccessibleName(label.chopped(1));
         column->addWidget(caption);
         column->addWidget(box);
         column->addSpacing(8);

@@ -37,6 +37,10 @@ public:
 
     // The page the handler was registered from, or null once it has gone.
     QWidget *context() const { return m_context; }
+    // False once that page has left the router's stack: a role chosen in the account menu
+    // opens a new home page in place of the old one, and the new one's registration then
+    // takes the place of this handler.
+    bool isLive() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,7 +53,7 @@ private:
 };
 
 // Enables (registers a handler with these callbacks, unless one is registered already: the first
-// registration stays while its page lives) or disables (removes the handler, if any) the
+// registration stays while its page is on the router's stack) or disables (removes the handler, if any) the
 // shortcuts.
 QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM,
                         KeyboardShortcuts::Callback onAltT, KeyboardShortcuts::Callback onAltS, bool enable);
