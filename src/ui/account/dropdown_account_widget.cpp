@@ -91,10 +91,15 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
            [this] { openDialog(new AboutUsWidget(m_session)); });
     addRow(column, QStringLiteral("help_outline"), QStringLiteral("Centro de Ayuda"),
            [this] { openDialog(new HelpCenterWidget(m_session)); });
-    addRow(column, QStringLiteral("menu_book"), QStringLiteral("Manual de Uso"),
-           [this] { openDialog(new WebViewWidget(setting(m_session, "manualUrl"))); });
-    addRow(column, QStringLiteral("support_agent"), QStringLiteral("Contacto"),
-           [this] { openDialog(new WebViewWidget(setting(m_session, "supportAnchorUrl"))); });
+    // The manual and the contact page are offered only where their addresses are configured.
+    MenuItemWidget *manual =
+        addRow(column, QStringLiteral("menu_book"), QStringLiteral("Manual de Uso"),
+               [this] { openDialog(new WebViewWidget(setting(m_session, "manualUrl"))); });
+    manual->setVisible(m_session.settings().hasAddress(QStringLiteral("manualUrl")));
+    MenuItemWidget *contact =
+        addRow(column, QStringLiteral("support_agent"), QStringLiteral("Contacto"),
+               [this] { openDialog(new WebViewWidget(setting(m_session, "supportAnchorUrl"))); });
+    contact->setVisible(m_session.settings().hasAddress(QStringLiteral("supportAnchorUrl")));
     addRow(column, QStringLiteral("keyboard"), QStringLiteral("Atajos de teclado"),
            [this] { openDialog(new ShortcutsWidget); });
     m_developerRow = addRow(
