@@ -119,11 +119,13 @@ struct PageBackend {
         session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
         session->setOrderScreens(&screens);
         CurrentCompanyStruct current;
-        current.setUserRole(userRole());
-        current.setBranch(branch());
-        current.setCompany(company());
-        current.setCacheManagerStatus(
-            CacheManagerStatusStruct::fromMap(statusRow()).value_or(CacheManagerStatusStruct()));
+        UserRolesStruct role;
+        role.setUserRoleId(kRole);
+        role.setBranchId(kBranch);
+        current.setUserRole(role);
+        BranchesStruct branch;
+        branch.setBranchId(kBranch);
+        current.setBranch(branch);
         session->appState().setCurrentCompany(current);
     }
     ~PageBackend() { session->setOrderScreens(nullptr); }
@@ -141,44 +143,7 @@ struct PageBackend {
             tableRows << TablesStruct::fromMap(row.toObject()).value_or(TablesStruct());
         cache.setSectors(sectorRows);
         cache.setTables(tableRows);
-        // The selection as the synchronisation the page starts on arrival finds it again.
-        cache.setCompanies(QList<CompaniesStruct>{company()});
-        cache.setBranches(QList<BranchesStruct>{branch()});
-        cache.setMyUserRoles(QList<UserRolesStruct>{userRole()});
         session->appState().update([&] { session->appState().setCacheManager(cache); });
-    }
-
-    static UserRolesStruct userRole()
-    {
-        UserRolesStruct role;
-        role.setUserRoleId(kRole);
-        role.setBranchId(kBranch);
-        return role;
-    }
-    static BranchesStruct branch()
-    {
-        BranchesStruct row;
-        row.setBranchId(kBranch);
-        row.setCompanyId(QStringLiteral("company-1"));
-        return row;
-    }
-    static CompaniesStruct company()
-    {
-        CompaniesStruct row;
-        row.setCompanyId(QStringLiteral("company-1"));
-        return row;
-    }
-    // The branch's update stamps, the same as the ones stored: the page's synchronisation on
-    // arrival reads no list again.
-    static QJsonObject statusRow()
-    {
-        const QString stamp = QStringLiteral("2024-05-01T00:00:00+00:00");
-        return QJsonObject{{"branch_id", kBranch},
-                           {"company_and_company_related_updated_at", stamp},
-                           {"branch_and_branches_related_updated_at", stamp},
-                           {"menu_management_updated_at", stamp},
-                           {"roles_and_role_permissions_updated_at", stamp},
-                           {"sectors_and_tables_updated_at", stamp}};
     }
 
     // The sector a request for ORDERS names ("sector_id=in.(<id>)").
@@ -206,14 +171,6 @@ struct PageBackend {
             reply.status = statusOf.value(sectorId, 200);
             reply.body = QJsonDocument(ordersOf.value(sectorId)).toJson(QJsonDocument::Compact);
             reply.delayMs = delayOf.value(sectorId, 0);
-            return reply;
-        }
-        if (path == QStringLiteral("/CACHE_MANAGER_STATUS")) {
-            reply.body = QJsonDocument(QJsonArray{statusRow()}).toJson(QJsonDocument::Compact);
-            return reply;
-        }
-        if (path == QStringLiteral("/rpc/fn_database_status")) {
-            reply.body = R"([{"message":"","current_version":"1.3.0"}])";
             return reply;
         }
         reply.body = "[]";

@@ -1,6 +1,5 @@
 #include "pages/orders/orders_widget.h"
 
-#include "actions/cache_actions.h"
 #include "app_state.h"
 #include "corvane/controls/corvane_button_tab_bar.h"
 #include "corvane/controls/corvane_drop_down.h"
@@ -393,8 +392,6 @@ void OrdersWidget::showEvent(QShowEvent *event)
             [](AppValuesStruct &values) { values.setUiIndex(2); });
         self->refreshFrame();
         self->refresh();
-        // Every arrival brings the cached lists up to date and checks the required version.
-        startCacheManager(self->session());
     });
 }
 
