@@ -201,6 +201,22 @@ QCoro::Task<> cacheManager(CvSession &session)
     co_await checkAppIntegrity(session);
 }
 
+namespace {
+QCoro::Task<> cacheManagerDetached(CvSession &session)
+{
+    try {
+        co_await cacheManager(session);
+    } catch (const std::exception &error) {
+        qWarning() << "The cache synchronisation failed:" << error.what();
+    }
+}
+} // namespace
+
+void startCacheManager(CvSession &session)
+{
+    auto running = cacheManagerDetached(session);
+}
+
 QCoro::Task<> checkAppIntegrity(CvSession &session)
 {
     CvAppState &state = session.appState();

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QUrl>
 
 #include <optional>
 
@@ -38,4 +39,13 @@ AppSettings AppSettings::load(const QString &filePath, const QProcessEnvironment
     settings.m_taskTrackerToken = environment.value(QString::fromLatin1(TaskTrackerTokenVariable));
     settings.m_notificationApiKey = environment.value(QString::fromLatin1(NotificationApiKeyVariable));
     return settings;
+}
+
+bool AppSettings::isAddress(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    return url.isValid() && !url.isRelative();
 }

@@ -25,6 +25,11 @@ public:
 
     // Any text value of the file by its key; empty when absent.
     QString value(const QString &key) const { return m_values.value(key); }
+    // Whether the value of `key` is an address that can be opened (see isAddress). The help,
+    // manual and contact addresses ship empty; a link to one that is not set is not offered.
+    bool hasAddress(const QString &key) const { return isAddress(value(key)); }
+    // A valid absolute address (with a scheme); an empty text or a bare path is none.
+    static bool isAddress(const QString &text);
 
     QString taskTrackerApiUrl() const { return value(QStringLiteral("taskTrackerApiUrl")); }
     QString taskTrackerToken() const { return m_taskTrackerToken; }

@@ -62,6 +62,7 @@ SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectB
         appStyle::setText(caption, appStyle::Text::bodyMedium);
         appStyle::setWeight(caption, 500);
         caption->setBuddy(box);
+        box->setAccessibleName(label.chopped(1));
         column->addWidget(caption);
         column->addWidget(box);
         column->addSpacing(8);
@@ -218,9 +219,11 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
     if (!self)
         co_return;
     refresh();
+    // The home page opens before anyone hears of the choice: the sign-in sequence waiting for
+    // it then finds its page gone and opens no second one.
     QPointer<CvRouter> router = routerFor(this);
-    if (chosen)
-        emit roleChosen(*chosen);
     if (router)
         router->goNamed(QStringLiteral("Home"));
+    if (self && chosen)
+        emit roleChosen(*chosen);
 }

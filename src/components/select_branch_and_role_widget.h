@@ -48,7 +48,7 @@ public:
     void refresh();
 
 signals:
-    // A role was chosen and made current; the home page is opened right after.
+    // A role was chosen and made current, and the home page opened.
     void roleChosen(const UserRolesStruct &userRole);
 
 private:

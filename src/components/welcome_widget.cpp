@@ -98,6 +98,8 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
         guideLook, content);
     guide->setObjectName(QStringLiteral("guideButton"));
     column->addWidget(guide);
+    // The guide lives in the manual: without the manual's address there is nothing to open.
+    guide->setVisible(m_session.settings().hasAddress(QStringLiteral("manualUrl")));
 
     m_picture = new QLabel(content);
     m_picture->setObjectName(QStringLiteral("guidePicture"));

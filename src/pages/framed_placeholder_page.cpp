@@ -1,5 +1,6 @@
 #include "pages/framed_placeholder_page.h"
 
+#include "actions/cache_actions.h"
 #include "app_state.h"
 #include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
@@ -49,5 +50,7 @@ void FramedPlaceholderPage::showEvent(QShowEvent *event)
         self->session().appState().updateAppValuesStruct(
             [index](AppValuesStruct &values) { values.setUiIndex(index); });
         self->refreshFrame();
+        // Every arrival brings the cached lists up to date and checks the required version.
+        startCacheManager(self->session());
     });
 }

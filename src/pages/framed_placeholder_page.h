@@ -6,7 +6,7 @@ class QLabel;
 
 // A main page whose own screen is still to come: the page frame around its title and a line
 // of text. After its first frame it records its navigation entry (`navIndex`) as the one to
-// highlight.
+// highlight and starts the cache synchronisation.
 class FramedPlaceholderPage : public PageFrame
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "session/cv_session.h"
 #include "ui/help/help_center_widget.h"
 #include "ui/help/shell_dialogs.h"
+#include "ui/shared/address_notice.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -92,9 +93,19 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     updateLook.height = 44;
     updateLook.width = CvButtonOptions::infinity;
     updateLook.color = CorvaneTheme::of(this).primary();
+    // Without the installer's address configured the button says so under it: the page has no
+    // other way on, so the button stays.
+    QLabel *notice = addressNotice(QString::fromUtf8(kAddressNotSetText), card);
+    notice->hide();
     auto *update = new CvButtonWidget(
         QStringLiteral("Actualizar"), std::nullopt,
-        [installer = m_session.settings().value(QStringLiteral("installerDownloadUrl"))]() -> QCoro::Task<> {
+        [installer = m_session.settings().value(QStringLiteral("installerDownloadUrl")),
+         notice = QPointer<QLabel>(notice)]() -> QCoro::Task<> {
+            if (!AppSettings::isAddress(installer)) {
+                if (notice)
+                    notice->show();
+                co_return;
+            }
             // When no browser takes the address the page simply stays as it is.
             launchURL(installer);
             co_return;
@@ -105,6 +116,7 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     prompt->addWidget(text);
     prompt->addLayout(versions);
     prompt->addWidget(update);
+    prompt->addWidget(notice);
     column->addLayout(prompt);
 
     CvButtonOptions helpLook;

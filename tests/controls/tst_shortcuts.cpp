@@ -239,6 +239,16 @@ private slots:
         press(focused(QStringLiteral("button")), Qt::Key_M, Qt::AltModifier);
         QCOMPARE(m_router->depth(), depth);
         QCOMPARE(m_altM, 0);
+
+        // The next registration (a new home page in place of the old one) takes its place.
+        int fresh = 0;
+        shortcuts(
+            m_router->currentPage(), [&fresh] { ++fresh; }, {}, {}, true);
+        press(focused(QStringLiteral("button")), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(fresh, 1);
+        press(focused(QStringLiteral("button")), Qt::Key_1, Qt::ShiftModifier);
+        QCOMPARE(m_router->depth(), depth + 1);
+        shortcuts(nullptr, {}, {}, {}, false);
     }
 
     // The home page registers the handler once it is drawn; signing out from the account menu

@@ -37,6 +37,10 @@ struct ShellFixture {
         AppSettings settings;
         settings.setValue(QStringLiteral("staffEmailDomain"), QStringLiteral("corvane.dev"));
         settings.setValue(QStringLiteral("productWebsiteUrl"), QStringLiteral("https://velmora.example/"));
+        settings.setValue(QStringLiteral("manualUrl"),
+                          QStringLiteral("https://docs.velmora.example/velmora"));
+        settings.setValue(QStringLiteral("supportAnchorUrl"),
+                          QStringLiteral("https://docs.velmora.example/velmora#necesitas-ayuda"));
         session->setSettings(settings);
     }
     ShellFixture(const ShellFixture &) = delete;

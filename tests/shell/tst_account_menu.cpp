@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include "app_routes.h"
+#include "components/select_branch_and_role_widget.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
@@ -9,6 +10,7 @@
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/shared/menu_item_widget.h"
 
+#include <QComboBox>
 #include <QJsonObject>
 #include <QTest>
 
@@ -17,6 +19,12 @@ using velmora::test::runSync;
 namespace {
 QCoro::Task<std::optional<QString>> stored(SecureStore *store, QString key)
 {
+    co_return co_await store->getString(key);
+}
+
+QCoro::Task<std::optional<QString>> storedText(SecureStore *store, QString key)
+{
+    co_await store->whenIdle();
     co_return co_await store->getString(key);
 }
 } // namespace
@@ -74,6 +82,112 @@ private slots:
         QCOMPARE(menu.rowLabels(), QStringList({"Mi cuenta", "Configuración del Negocio", "Menú",
                                                 "Acerca de Velmora", "Centro de Ayuda", "Manual de Uso",
                                                 "Contacto", "Atajos de teclado", "Cerrar sesión"}));
+    }
+
+    // The menu's first section is the real selector on the current context; a role chosen there
+    // becomes the current one as in the card after sign-in, and the home page opens in place of
+    // the pages the menu was opened over, with the shortcuts acting for it.
+    void roleChosenInTheMenuApplies()
+    {
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        CompaniesStruct company;
+        company.setCompanyId(QStringLiteral("c-1"));
+        company.setCompanyName(QStringLiteral("Bar Sur"));
+        QList<BranchesStruct> branches;
+        QList<RolesStruct> roles;
+        QList<UserRolesStruct> userRoles;
+        for (int i = 1; i <= 2; ++i) {
+            const QString n = QString::number(i);
+            BranchesStruct branch;
+            branch.setBranchId(QStringLiteral("b-") + n);
+            branch.setCompanyId(QStringLiteral("c-1"));
+            branch.setBranchName(i == 1 ? QStringLiteral("Centro") : QStringLiteral("Puerto"));
+            branches.append(branch);
+            RolesStruct role;
+            role.setRoleId(QStringLiteral("r-") + n);
+            role.setRoleName(i == 1 ? QStringLiteral("Mozo") : QStringLiteral("Cajero"));
+            roles.append(role);
+            UserRolesStruct userRole;
+            userRole.setUserRoleId(QStringLiteral("ur-") + n);
+            userRole.setRoleId(QStringLiteral("r-") + n);
+            userRole.setBranchId(QStringLiteral("b-") + n);
+            userRole.setUserId(QStringLiteral("user-1"));
+            userRoles.append(userRole);
+        }
+        CacheManagerStruct cache;
+        cache.setCompanies(QList<CompaniesStruct>{company});
+        cache.setBranches(branches);
+        cache.setRoles(roles);
+        cache.setMyUserRoles(userRoles);
+        fixture.state.setCacheManager(cache);
+        CurrentCompanyStruct current;
+        current.setCompany(company);
+        current.setBranch(branches.first());
+        current.setRole(roles.first());
+        current.setUserRole(userRoles.first());
+        fixture.state.setCurrentCompany(current);
+        fixture.state.updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
+            preferences.setOrdersDropdownSector(QStringLiteral("s-1"));
+            preferences.setDefaultCashRegisterId(QStringLiteral("cr-1"));
+            preferences.setDefaultPaymentMethodId(QStringLiteral("pm-1"));
+        });
+        AppValuesStruct values;
+        values.setIsFirstTimeOpeningApp(false);
+        fixture.state.setAppValues(values);
+        AppStateNotifier &notifier = fixture.session->routeState();
+        notifier.update({true, QStringLiteral("user-1")});
+        notifier.stopShowingSplashImage();
+        QCoreApplication::processEvents();
+        shortcuts(nullptr, {}, {}, {}, false);
+        std::unique_ptr<CvRouter> router(createRouter(*fixture.session));
+        router->resize(1000, 700);
+        router->show();
+        router->push(QStringLiteral("/orders"));
+        QTRY_VERIFY(KeyboardShortcuts::registered());
+
+        auto *menu = new DropdownAccountWidget(*fixture.session, router->currentPage());
+        SelectBranchAndRoleWidget *selector = menu->findChild<SelectBranchAndRoleWidget *>();
+        QVERIFY(selector);
+        QCOMPARE(menu->selector(), selector);
+        // It opens on the current context.
+        QCOMPARE(selector->companyDropDown()->currentText(), QStringLiteral("Bar Sur"));
+        QCOMPARE(selector->branchDropDown()->currentText(), QStringLiteral("Centro"));
+        QCOMPARE(selector->roleDropDown()->currentText(), QStringLiteral("Mozo"));
+
+        QComboBox *branch = selector->branchDropDown();
+        branch->setCurrentIndex(branch->findText(QStringLiteral("Puerto")));
+        emit branch->activated(branch->currentIndex());
+        QCOMPARE(fixture.state.currentCompany().branch().branchId(), QStringLiteral("b-2"));
+        QVERIFY(fixture.state.currentCompany().userRole().userRoleId().isEmpty());
+        QComboBox *role = selector->roleDropDown();
+        QCOMPARE(role->count(), 1);
+        role->setCurrentIndex(0);
+        emit role->activated(0);
+
+        QTRY_COMPARE(router->currentRouteName(), QStringLiteral("Home"));
+        QCOMPARE(router->depth(), 1);
+        const CurrentCompanyStruct &chosen = fixture.state.currentCompany();
+        QCOMPARE(chosen.userRole().userRoleId(), QStringLiteral("ur-2"));
+        QCOMPARE(chosen.role().roleName(), QStringLiteral("Cajero"));
+        QCOMPARE(chosen.branch().branchName(), QStringLiteral("Puerto"));
+        QCOMPARE(chosen.company().companyName(), QStringLiteral("Bar Sur"));
+        const UserPreferencesStruct &preferences = fixture.state.userPreferences();
+        QVERIFY(preferences.ordersDropdownSector().isEmpty());
+        QVERIFY(preferences.defaultCashRegisterId().isEmpty());
+        QCOMPARE(preferences.defaultPaymentMethodId(), QStringLiteral("pm-1"));
+        // The stored selection is the new one.
+        const std::optional<QString> stored =
+            runSync(storedText(&fixture.store, CvAppState::currentCompanyKey));
+        QVERIFY(stored && stored->contains(QStringLiteral("ur-2")));
+
+        // The shortcuts act for the new home page: Shift+3 opens the orders page over it.
+        QTRY_VERIFY(KeyboardShortcuts::registered() &&
+                    KeyboardShortcuts::registered()->context() == router->currentPage());
+        QTest::keyClick(router.get(), Qt::Key_3, Qt::ShiftModifier);
+        QTRY_COMPARE(router->currentRouteName(), QStringLiteral("orders"));
+        shortcuts(nullptr, {}, {}, {}, false);
     }
 
     void signOut_data()

@@ -186,9 +186,9 @@ private slots:
         QCOMPARE(leftEdge(account), CorvaneTheme::dark().primary());
     }
 
-    // Enter on the account button opens the menu with the keyboard in its first row; Tab and
-    // Backtab go round the menu's rows without leaving it; Escape closes it and the keyboard
-    // goes back to the account button.
+    // Enter on the account button opens the menu with the keyboard on its first control, the
+    // company drop-down; Tab and Backtab go round the menu's controls without leaving it; Escape
+    // closes it and the keyboard goes back to the account button.
     void accountMenuFromTheKeyboard()
     {
         ShellFixture fixture;
@@ -200,8 +200,7 @@ private slots:
         auto *menu = frame.page()->findChild<DropdownAccountWidget *>();
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(focusedText(QApplication::focusWidget()), QStringLiteral("Mi cuenta"));
-        QCOMPARE(leftEdge(QApplication::focusWidget()), CorvaneTheme::of().primary());
+        QCOMPARE(focusedText(QApplication::focusWidget()), QStringLiteral("Empresa"));
 
         QStringList round;
         for (int i = 0; i < 30; ++i) {
@@ -212,11 +211,13 @@ private slots:
             round << focusedText(focused);
             press(Qt::Key_Tab);
         }
-        QCOMPARE(round, QStringList({"Mi cuenta", "Configuración del Negocio", "Menú", "Acerca de Velmora",
-                                     "Centro de Ayuda", "Manual de Uso", "Contacto", "Atajos de teclado",
-                                     "Modo claro", "Modo oscuro", "Cerrar sesión"}));
+        QCOMPARE(round,
+                 QStringList({"Empresa", "Sucursal", "Rol", "Mi cuenta", "Configuración del Negocio", "Menú",
+                              "Acerca de Velmora", "Centro de Ayuda", "Manual de Uso", "Contacto",
+                              "Atajos de teclado", "Modo claro", "Modo oscuro", "Cerrar sesión"}));
         press(Qt::Key_Backtab);
         QCOMPARE(focusedText(QApplication::focusWidget()), QStringLiteral("Cerrar sesión"));
+        QCOMPARE(leftEdge(QApplication::focusWidget()), CorvaneTheme::of().primary());
 
         press(Qt::Key_Escape);
         QTRY_VERIFY(!frame.page()->findChild<DropdownAccountWidget *>());

@@ -1,7 +1,9 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
+#include "components/select_branch_and_role_widget.h"
 #include "pages/home/home_widget.h"
+#include "ui/account/dropdown_account_widget.h"
 #include "ui/navigation/bottom_nav_widget.h"
 #include "ui/navigation/nav_entry_button.h"
 #include "ui/navigation/new_floating_widget.h"
@@ -9,6 +11,7 @@
 #include "ui/navigation/top_header_widget.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,21 +35,16 @@ CurrentCompanyStruct selection(const QString &companyName, int branchNumber, con
 {
     CurrentCompanyStruct current;
     CompaniesStruct company;
+    company.setCompanyId(companyName);
     company.setCompanyName(companyName);
     BranchesStruct branch;
+    branch.setBranchId(branchName);
+    branch.setCompanyId(companyName);
     branch.setBranchNumber(branchNumber);
     branch.setBranchName(branchName);
     current.setCompany(company);
     current.setBranch(branch);
     return current;
-}
-
-QStringList labelTexts(const QWidget *root)
-{
-    QStringList texts;
-    for (const QLabel *label : root->findChildren<QLabel *>())
-        texts.append(label->text());
-    return texts;
 }
 } // namespace
 
@@ -95,6 +93,11 @@ private slots:
         mine.signIn(
             ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
         mine.state.setCurrentCompany(selection(QStringLiteral("Bar Sur"), 2, QStringLiteral("Centro")));
+        // The cached lists the menu's selector offers.
+        CacheManagerStruct cache;
+        cache.setCompanies(QList<CompaniesStruct>{mine.state.currentCompany().company()});
+        cache.setBranches(QList<BranchesStruct>{mine.state.currentCompany().branch()});
+        mine.state.setCacheManager(cache);
         ShellFixture other;
         other.signIn(ShellFixture::user(QStringLiteral("Luis"), QStringLiteral("Paz"),
                                         QStringLiteral("luis@otro.com")),
@@ -114,10 +117,11 @@ private slots:
         QCOMPARE(page.topHeader()->accountName(), QStringLiteral("Ana Gil"));
         QCOMPARE(page.topHeader()->accountEmail(), QStringLiteral("ana@shop.com"));
         QTest::mouseClick(page.topHeader()->accountButton(), Qt::LeftButton);
-        auto *menu = page.findChild<QWidget *>(QStringLiteral("DropdownAccountWidget"));
+        auto *menu = page.findChild<DropdownAccountWidget *>();
         QVERIFY(menu);
-        QVERIFY(labelTexts(menu).contains(QStringLiteral("Empresa: Bar Sur")));
-        QVERIFY(labelTexts(menu).contains(QStringLiteral("Sucursal: Centro")));
+        SelectBranchAndRoleWidget *selector = menu->selector();
+        QCOMPARE(selector->companyDropDown()->currentText(), QStringLiteral("Bar Sur"));
+        QCOMPARE(selector->branchDropDown()->currentText(), QStringLiteral("Centro"));
 
         // Another session's changes, announced to its views, reach none of it.
         other.state.update([&other] {
@@ -129,14 +133,22 @@ private slots:
         QCOMPARE(page.sideNav()->branchLine(), QStringLiteral("2 - Centro"));
         QCOMPARE(highlighted(page.sideNav()->entries()), 0);
         QCOMPARE(page.topHeader()->accountName(), QStringLiteral("Ana Gil"));
-        QVERIFY(labelTexts(menu).contains(QStringLiteral("Empresa: Bar Sur")));
+        QCOMPARE(selector->companyDropDown()->currentText(), QStringLiteral("Bar Sur"));
+        QCOMPARE(selector->branchDropDown()->count(), 1);
 
-        // Its own session's change is shown at once.
+        // Its own session's change is shown at once: a branch more to choose in the menu.
         mine.state.update([&mine] {
-            mine.state.setCurrentCompany(selection(QStringLiteral("Bar Sur"), 3, QStringLiteral("Puerto")));
+            const CurrentCompanyStruct puerto =
+                selection(QStringLiteral("Bar Sur"), 3, QStringLiteral("Puerto"));
+            mine.state.updateCacheManagerStruct([&puerto](CacheManagerStruct &cache) {
+                QList<BranchesStruct> branches = cache.branches();
+                branches.append(puerto.branch());
+                cache.setBranches(branches);
+            });
+            mine.state.setCurrentCompany(puerto);
         });
         QCOMPARE(page.sideNav()->branchLine(), QStringLiteral("3 - Puerto"));
-        QVERIFY(labelTexts(menu).contains(QStringLiteral("Sucursal: Puerto")));
+        QCOMPARE(selector->branchDropDown()->count(), 2);
     }
 
     void keyboardHidesOnlyTheBar()
@@ -235,7 +247,7 @@ private slots:
         fixture.signIn(
             ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
         HomeWidget page(*fixture.session);
-        page.resize(1200, 800);
+        page.resize(1200, 1000);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QWidget *button = page.topHeader()->accountButton();

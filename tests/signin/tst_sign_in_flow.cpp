@@ -4,6 +4,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "components/select_branch_and_role_widget.h"
 #include "corvane/cv_button_widget.h"
+#include "custom_code/actions/keyboard_shortcuts.h"
 #include "pages/auth/login_widget.h"
 #include "pages/home/home_widget.h"
 #include "signin_fixture.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velmora::test;
@@ -216,6 +218,9 @@ private slots:
             LoginWidget *page = openLogin(session);
             QVERIFY(page);
             typeCredentials(page, QStringLiteral("cajera@velmora.test"), QStringLiteral("Cajera-2024"));
+            // The shortcuts of an earlier case went with its window; this sign-in registers its own.
+            runSync(shortcuts(nullptr, {}, {}, {}, false));
+            QSignalSpy locations(session.router(), &CvRouter::locationChanged);
             pressSignIn(page);
 
             InitialConfigWidget *card = nullptr;
@@ -256,6 +261,19 @@ private slots:
             QCOMPARE(&home->session(), session.session.get());
             QTRY_COMPARE(home->sideNav()->branchLine(), branchLine(current));
             QVERIFY2(session.errors().isEmpty(), qPrintable(session.errors().join(QLatin1Char('\n'))));
+            // The home page was opened once, and it is the page the shortcuts act for: Alt+T
+            // answers that no table sector is chosen (the role choice cleared it), Shift+3 opens
+            // the orders page.
+            QTRY_VERIFY(KeyboardShortcuts::registered());
+            QCOMPARE(locations.count(), 1);
+            QCOMPARE(locations.first().first().toString(), QStringLiteral("/home"));
+            QTest::keyClick(session.window, Qt::Key_T, Qt::AltModifier);
+            QTRY_COMPARE(session.errors(),
+                         QStringList({"No hay un sector seleccionado / Para poder crear una orden en el "
+                                      "sector de mesas debe seleccionar un sector."}));
+            QTest::keyClick(session.window, Qt::Key_3, Qt::ShiftModifier);
+            QTRY_COMPARE(session.router()->currentRouteName(), QStringLiteral("orders"));
+            runSync(shortcuts(nullptr, {}, {}, {}, false));
         }
 
         // A new start on the same store is signed in, on the home page, with the same choice.

@@ -186,6 +186,16 @@ bool CvRouter::isShowingSplash() const
     return !m_entries.empty() && m_entries.back().host->showingSplash();
 }
 
+bool CvRouter::holds(const QWidget *view) const
+{
+    if (!view)
+        return false;
+    for (const Entry &entry : m_entries)
+        if (entry.host == view || entry.host->isAncestorOf(view))
+            return true;
+    return false;
+}
+
 bool CvRouter::shouldRedirect() const
 {
     return m_notifier.hasRedirectLocation();

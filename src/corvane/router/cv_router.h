@@ -50,6 +50,9 @@ public:
     // The page on top, or null while the splash stands in for it.
     QWidget *currentPage() const;
     bool isShowingSplash() const;
+    // True while `view` is one of the stack's pages or inside one: a page that another
+    // navigation took off the stack is no longer there, even before it is destroyed.
+    bool holds(const QWidget *view) const;
     int depth() const { return int(m_entries.size()); }
 
     // A saved location waits for the next sign-in.

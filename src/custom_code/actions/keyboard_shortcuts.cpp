@@ -90,6 +90,15 @@ KeyboardShortcuts::~KeyboardShortcuts()
         qApp->removeEventFilter(this);
 }
 
+bool KeyboardShortcuts::isLive() const
+{
+    if (!m_context)
+        return false;
+    // Off the router's stack the page is on its way out, even while it still exists.
+    const CvRouter *router = CvRouter::of(m_context);
+    return !router || router->holds(m_context);
+}
+
 KeyboardShortcuts *KeyboardShortcuts::registered()
 {
     return slot().get();
@@ -169,7 +178,7 @@ QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM,
         slot().reset();
         co_return;
     }
-    if (!slot())
+    if (!slot() || !slot()->isLive())
         slot() = std::make_unique<KeyboardShortcuts>(context, std::move(onAltM), std::move(onAltT),
                                                      std::move(onAltS));
     co_return;

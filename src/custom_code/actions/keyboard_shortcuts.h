@@ -35,6 +35,13 @@ public:
     // The combinations as the shortcuts dialog lists them: keys, then what they do.
     static QList<QPair<QString, QString>> descriptions();
 
+    // The page the handler was registered from, or null once it has gone.
+    QWidget *context() const { return m_context; }
+    // False once that page has left the router's stack: a role chosen in the account menu
+    // opens a new home page in place of the old one, and the new one's registration then
+    // takes the place of this handler.
+    bool isLive() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -46,6 +53,7 @@ private:
 };
 
 // Enables (registers a handler with these callbacks, unless one is registered already: the first
-// registration stays) or disables (removes the handler, if any) the shortcuts.
+// registration stays while its page is on the router's stack) or disables (removes the handler, if any) the
+// shortcuts.
 QCoro::Task<> shortcuts(QWidget *context, KeyboardShortcuts::Callback onAltM,
                         KeyboardShortcuts::Callback onAltT, KeyboardShortcuts::Callback onAltS, bool enable);

@@ -226,8 +226,11 @@ QCoro::Task<> LoginWidget::signIn()
     const bool signedIn = co_await m_model->signIn(m_emailField->text(), m_passwordField->text());
     if (!self)
         co_return;
+    // A role chosen in the selection card has opened the home page already and taken this
+    // page off the stack.
+    CvRouter *router = CvRouter::of(this);
     if (signedIn)
-        goNamedAuth(CvRouter::of(this), QStringLiteral("Home"), true);
+        goNamedAuth(router, QStringLiteral("Home"), router && router->holds(this));
     if (self)
         refresh();
 }

@@ -487,8 +487,10 @@ QCoro::Task<> RegisterWidget::createAccount()
     const bool signedIn = co_await model()->createAccount();
     if (!self)
         co_return;
+    // A role chosen in the selection card has opened the home page already.
+    CvRouter *router = CvRouter::of(this);
     if (signedIn)
-        goNamedAuth(CvRouter::of(this), QStringLiteral("Home"), true);
+        goNamedAuth(router, QStringLiteral("Home"), router && router->holds(this));
     if (self)
         refresh();
 }

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
+#include "components/select_branch_and_role_widget.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
@@ -43,13 +44,10 @@ void startDetached(QCoro::Task<> task)
 } // namespace
 
 DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent)
-    : QFrame(parent), m_session(session), m_companyLine(new QLabel), m_branchLine(new QLabel),
-      m_roleLine(new QLabel), m_themeSwitch(new ThemeSwitch)
+    : QFrame(parent), m_session(session), m_themeSwitch(new ThemeSwitch)
 {
     setObjectName(QStringLiteral("DropdownAccountWidget"));
     appStyle::setSurface(this, appStyle::Surface::popup);
-    for (QLabel *line : {m_companyLine, m_branchLine, m_roleLine})
-        appStyle::setText(line, appStyle::Text::bodySmall);
     setFixedWidth(320);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -66,16 +64,10 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(4);
 
-    // The company, branch and role in use; the choice itself comes with the sign-in screens.
-    auto *selector = new QWidget(body);
-    selector->setObjectName(QStringLiteral("SelectBranchAndRoleWidget"));
-    auto *selectorColumn = new QVBoxLayout(selector);
-    selectorColumn->setContentsMargins(4, 4, 4, 4);
-    selectorColumn->setSpacing(4);
-    selectorColumn->addWidget(m_companyLine);
-    selectorColumn->addWidget(m_branchLine);
-    selectorColumn->addWidget(m_roleLine);
-    column->addWidget(selector);
+    // The company, branch and role in use, changed here at any time as in the card after
+    // sign-in: a role chosen becomes the current one and the home page opens.
+    m_selector = new SelectBranchAndRoleWidget(m_session, nullptr, body);
+    column->addWidget(m_selector);
     addDivider(column);
 
     addHeading(column, QStringLiteral("Opciones de cuenta"));
@@ -99,10 +91,15 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
            [this] { openDialog(new AboutUsWidget(m_session)); });
     addRow(column, QStringLiteral("help_outline"), QStringLiteral("Centro de Ayuda"),
            [this] { openDialog(new HelpCenterWidget(m_session)); });
-    addRow(column, QStringLiteral("menu_book"), QStringLiteral("Manual de Uso"),
-           [this] { openDialog(new WebViewWidget(setting(m_session, "manualUrl"))); });
-    addRow(column, QStringLiteral("support_agent"), QStringLiteral("Contacto"),
-           [this] { openDialog(new WebViewWidget(setting(m_session, "supportAnchorUrl"))); });
+    // The manual and the contact page are offered only where their addresses are configured.
+    MenuItemWidget *manual =
+        addRow(column, QStringLiteral("menu_book"), QStringLiteral("Manual de Uso"),
+               [this] { openDialog(new WebViewWidget(setting(m_session, "manualUrl"))); });
+    manual->setVisible(m_session.settings().hasAddress(QStringLiteral("manualUrl")));
+    MenuItemWidget *contact =
+        addRow(column, QStringLiteral("support_agent"), QStringLiteral("Contacto"),
+               [this] { openDialog(new WebViewWidget(setting(m_session, "supportAnchorUrl"))); });
+    contact->setVisible(m_session.settings().hasAddress(QStringLiteral("supportAnchorUrl")));
     addRow(column, QStringLiteral("keyboard"), QStringLiteral("Atajos de teclado"),
            [this] { openDialog(new ShortcutsWidget); });
     m_developerRow = addRow(
@@ -191,11 +188,6 @@ void DropdownAccountWidget::refresh()
     const bool staff = m_session.currentUserIsStaff();
     m_developerRow->setVisible(staff);
     m_testingRow->setVisible(staff);
-
-    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
-    m_companyLine->setText(QStringLiteral("Empresa: ") + current.company().companyName());
-    m_branchLine->setText(QStringLiteral("Sucursal: ") + current.branch().branchName());
-    m_roleLine->setText(QStringLiteral("Rol: ") + current.role().roleName());
 }
 
 QCoro::Task<> DropdownAccountWidget::signOut()

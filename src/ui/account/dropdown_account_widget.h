@@ -11,6 +11,7 @@
 class CvSession;
 class MenuItemWidget;
 class QLabel;
+class SelectBranchAndRoleWidget;
 class QVBoxLayout;
 class ThemeSwitch;
 
@@ -29,6 +30,8 @@ public:
     QStringList rowLabels() const;
     MenuItemWidget *row(const QString &label) const;
     QSize sizeHint() const override;
+    // The company, branch and role selector at the top of the menu.
+    SelectBranchAndRoleWidget *selector() const { return m_selector; }
     // The answer of the last sign-out confirmation; none until one was closed.
     std::optional<bool> signOutAnswer() const { return m_signOutAnswer; }
 
@@ -50,9 +53,7 @@ private:
 
     QWidget *m_body = nullptr;
     QList<MenuItemWidget *> m_rows;
-    QLabel *m_companyLine;
-    QLabel *m_branchLine;
-    QLabel *m_roleLine;
+    SelectBranchAndRoleWidget *m_selector = nullptr;
     MenuItemWidget *m_developerRow = nullptr;
     MenuItemWidget *m_testingRow = nullptr;
     ThemeSwitch *m_themeSwitch;

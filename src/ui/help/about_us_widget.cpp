@@ -24,8 +24,9 @@ QString setting(const CvSession &session, const char *key)
     return session.settings().value(QString::fromLatin1(key));
 }
 
-// A logo that opens a website: a press, or Enter or Space once Tab reached it.
-QLabel *logo(const QString &asset, int height, const QString &name, QWidget *parent)
+// A logo that opens a website, when its address is configured: a press, or Enter or Space once
+// Tab reached it. Without an address it is only a picture.
+QLabel *logo(const QString &asset, int height, const QString &name, bool opens, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     const QPixmap image(assetPath(asset));
@@ -33,9 +34,11 @@ QLabel *logo(const QString &asset, int height, const QString &name, QWidget *par
         label->setPixmap(
             image.scaledToHeight(height * parent->devicePixelRatioF(), Qt::SmoothTransformation));
     label->setAlignment(Qt::AlignCenter);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setFocusPolicy(Qt::TabFocus);
     label->setAccessibleName(name);
+    if (opens) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->setFocusPolicy(Qt::TabFocus);
+    }
     appStyle::setRow(label, appStyle::Row::plain);
     return label;
 }
@@ -58,8 +61,10 @@ QString AboutUsWidget::version()
 AboutUsWidget::AboutUsWidget(CvSession &session, QWidget *parent)
     : ShellDialogCard(QStringLiteral("Acerca de Velmora"), 600, parent), m_session(session),
       m_productLogo(logo(QStringLiteral("images/velmora-high-resolution-logo-transparent.png"), 90,
-                         QStringLiteral("Velmora"), this)),
-      m_vendorLogo(logo(QStringLiteral("images/Logo_Transparent.png"), 48, QString(), this))
+                         QStringLiteral("Velmora"),
+                         session.settings().hasAddress(QStringLiteral("productWebsiteUrl")), this)),
+      m_vendorLogo(logo(QStringLiteral("images/Logo_Transparent.png"), 48, QString(),
+                        session.settings().hasAddress(QStringLiteral("vendorWebsiteUrl")), this))
 {
     m_productLogo->installEventFilter(this);
     m_vendorLogo->installEventFilter(this);
@@ -82,13 +87,18 @@ AboutUsWidget::AboutUsWidget(CvSession &session, QWidget *parent)
     appStyle::follow(history, [history](const CorvaneTheme &theme) {
         history->setOptions(appStyle::outlinedButton(theme));
     });
+    history->setObjectName(QStringLiteral("versionHistoryButton"));
     body()->addWidget(history);
+    history->setVisible(session.settings().hasAddress(QStringLiteral("versionHistoryUrl")));
 }
 
 bool AboutUsWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_productLogo || watched == m_vendorLogo) && activates(event)) {
-        launchURL(setting(m_session, watched == m_productLogo ? "productWebsiteUrl" : "vendorWebsiteUrl"));
+        const char *key = watched == m_productLogo ? "productWebsiteUrl" : "vendorWebsiteUrl";
+        if (!m_session.settings().hasAddress(QString::fromLatin1(key)))
+            return ShellDialogCard::eventFilter(watched, event);
+        launchURL(setting(m_session, key));
         if (event->type() == QEvent::KeyPress)
             return true;
     }

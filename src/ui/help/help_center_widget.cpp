@@ -10,6 +10,7 @@
 #include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
+#include "ui/shared/address_notice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,48 +54,75 @@ QString HelpCenterWidget::formAddress(const CvSession &session, const QString &f
 HelpCenterWidget::HelpCenterWidget(CvSession &session, QWidget *parent)
     : ShellDialogCard(QStringLiteral("Centro de Ayuda"), 600, parent), m_session(session)
 {
-    auto *heading = new QLabel(QStringLiteral("¡Tu opinión nos importa!"), this);
-    appStyle::setText(heading, appStyle::Text::titleMedium);
-    heading->setAlignment(Qt::AlignCenter);
-    body()->addWidget(heading);
-    addText(QStringLiteral(
-        "Siempre buscamos mejorar, por lo que si encuentras un error, una nueva idea o algo que "
-        "quieras comentarnos siempre estamos dispuestos a escucharte!"));
-    auto *forms = new QHBoxLayout;
-    forms->addWidget(outlined(new CvButtonWidget(
-                         QStringLiteral("Reportar un error"), CvIcon::fromGlyph(QStringLiteral("bug_report")),
-                         [this]() -> QCoro::Task<> {
-                             launchURL(formAddress(m_session, setting(m_session, "bugReportFormUrl")));
-                             co_return;
-                         },
-                         CvButtonOptions{}, this)),
-                     1);
-    forms->addWidget(outlined(new CvButtonWidget(
-                         QStringLiteral("Sugerencia"), CvIcon::fromGlyph(QStringLiteral("feedback")),
-                         [this]() -> QCoro::Task<> {
-                             launchURL(formAddress(m_session, setting(m_session, "suggestionFormUrl")));
-                             co_return;
-                         },
-                         CvButtonOptions{}, this)),
-                     1);
-    body()->addLayout(forms);
-    addText(QStringLiteral("Toda la información para que puedas sacar el máximo potencial de Velmora."));
-    QPointer<HelpCenterWidget> self(this);
-    body()->addWidget(outlined(new CvButtonWidget(
-        QStringLiteral("Manual de uso"), CvIcon::fromGlyph(QStringLiteral("menu_book")),
-        [self]() -> QCoro::Task<> {
-            if (self)
-                co_await showShellDialog(self, new WebViewWidget(setting(self->m_session, "manualUrl")));
-        },
-        CvButtonOptions{}, this)));
-    addText(
-        QStringLiteral("Si la guía no te resultó útil o tienes otra consulta, puedes ponerte en contacto con "
-                       "nosotros."));
-    body()->addWidget(chatButton(new CvButtonWidget(
-        QStringLiteral("Enviar WhatsApp"), CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
-        [this]() -> QCoro::Task<> {
-            launchURL(setting(m_session, "supportChatUrl"));
-            co_return;
-        },
-        CvButtonOptions{}, this)));
+    // A part whose address is not configured is left out; with none configured the card says so.
+    const AppSettings &settings = session.settings();
+    const bool bugReport = settings.hasAddress(QStringLiteral("bugReportFormUrl"));
+    const bool suggestion = settings.hasAddress(QStringLiteral("suggestionFormUrl"));
+    const bool manual = settings.hasAddress(QStringLiteral("manualUrl"));
+    const bool chat = settings.hasAddress(QStringLiteral("supportChatUrl"));
+
+    if (bugReport || suggestion) {
+        auto *heading = new QLabel(QStringLiteral("¡Tu opinión nos importa!"), this);
+        appStyle::setText(heading, appStyle::Text::titleMedium);
+        heading->setAlignment(Qt::AlignCenter);
+        body()->addWidget(heading);
+        addText(QStringLiteral(
+            "Siempre buscamos mejorar, por lo que si encuentras un error, una nueva idea o algo que "
+            "quieras comentarnos siempre estamos dispuestos a escucharte!"));
+        auto *forms = new QHBoxLayout;
+        if (bugReport) {
+            auto *button = outlined(new CvButtonWidget(
+                QStringLiteral("Reportar un error"), CvIcon::fromGlyph(QStringLiteral("bug_report")),
+                [this]() -> QCoro::Task<> {
+                    launchURL(formAddress(m_session, setting(m_session, "bugReportFormUrl")));
+                    co_return;
+                },
+                CvButtonOptions{}, this));
+            button->setObjectName(QStringLiteral("bugReportButton"));
+            forms->addWidget(button, 1);
+        }
+        if (suggestion) {
+            auto *button = outlined(new CvButtonWidget(
+                QStringLiteral("Sugerencia"), CvIcon::fromGlyph(QStringLiteral("feedback")),
+                [this]() -> QCoro::Task<> {
+                    launchURL(formAddress(m_session, setting(m_session, "suggestionFormUrl")));
+                    co_return;
+                },
+                CvButtonOptions{}, this));
+            button->setObjectName(QStringLiteral("suggestionButton"));
+            forms->addWidget(button, 1);
+        }
+        body()->addLayout(forms);
+    }
+    if (manual) {
+        addText(QStringLiteral("Toda la información para que puedas sacar el máximo potencial de Velmora."));
+        QPointer<HelpCenterWidget> self(this);
+        auto *button = outlined(new CvButtonWidget(
+            QStringLiteral("Manual de uso"), CvIcon::fromGlyph(QStringLiteral("menu_book")),
+            [self]() -> QCoro::Task<> {
+                if (self)
+                    co_await showShellDialog(self, new WebViewWidget(setting(self->m_session, "manualUrl")));
+            },
+            CvButtonOptions{}, this));
+        button->setObjectName(QStringLiteral("manualButton"));
+        body()->addWidget(button);
+    }
+    if (chat) {
+        addText(QStringLiteral(
+            "Si la guía no te resultó útil o tienes otra consulta, puedes ponerte en contacto con "
+            "nosotros."));
+        auto *button = chatButton(new CvButtonWidget(
+            QStringLiteral("Enviar WhatsApp"),
+            CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
+            [this]() -> QCoro::Task<> {
+                launchURL(setting(m_session, "supportChatUrl"));
+                co_return;
+            },
+            CvButtonOptions{}, this));
+        button->setObjectName(QStringLiteral("supportChatButton"));
+        body()->addWidget(button);
+    }
+    if (!bugReport && !suggestion && !manual && !chat)
+        body()->addWidget(
+            addressNotice(QStringLiteral("Las direcciones de ayuda no están configuradas."), this));
 }

@@ -21,10 +21,18 @@ BrandWidget::BrandWidget(CvSession &session, QWidget *parent) : QLabel(parent), 
         setPixmap(scaled);
     }
     setFixedHeight(54);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    // It opens the product's website only where that address is configured.
+    if (opensWebsite()) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
     setAccessibleName(QStringLiteral("Velmora"));
     appStyle::setRow(this, appStyle::Row::plain);
+}
+
+bool BrandWidget::opensWebsite() const
+{
+    return m_session.settings().hasAddress(QStringLiteral("productWebsiteUrl"));
 }
 
 QString BrandWidget::imagePath()
@@ -35,13 +43,13 @@ QString BrandWidget::imagePath()
 void BrandWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (opensWebsite() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         launchURL(m_session.settings().value(QStringLiteral("productWebsiteUrl")));
 }
 
 void BrandWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (isActivationKey(*event)) {
+    if (opensWebsite() && isActivationKey(*event)) {
         event->accept();
         launchURL(m_session.settings().value(QStringLiteral("productWebsiteUrl")));
         return;

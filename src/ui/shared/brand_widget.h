@@ -4,8 +4,8 @@
 
 class CvSession;
 
-// The product logo, 50 logical pixels high; a press, or Enter or Space once Tab reached it, opens
-// the product's website.
+// The product logo, 50 logical pixels high; where the product's website address is configured, a
+// press, or Enter or Space once Tab reached it, opens that website.
 class BrandWidget final : public QLabel
 {
     Q_OBJECT
@@ -21,5 +21,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool opensWebsite() const;
+
     CvSession &m_session;
 };
