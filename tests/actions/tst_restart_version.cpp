@@ -97,6 +97,9 @@ private slots:
             QVERIFY(!window->findChild<AccessBlockedWidget *>());
         }
         startup.reset();
+        // Dialogs closed with the window let their waiting tasks finish now, while the session
+        // they use still lives.
+        velmora::test::settle();
         velmora::test::runSync(store.whenIdle());
     }
 };
