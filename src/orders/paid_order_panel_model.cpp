@@ -99,6 +99,11 @@ QString PaidOrderPanelModel::redeemAddress(const OrdersStruct &order) const
            QStringLiteral("/redeem?order_id=") + order.orderId();
 }
 
+bool PaidOrderPanelModel::redeemPageSet() const
+{
+    return m_session.settings().hasAddress(QStringLiteral("productWebsiteUrl"));
+}
+
 QCoro::Task<> PaidOrderPanelModel::printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items)
 {
     co_await m_session.orderScreens().printControlTicket(order, items);

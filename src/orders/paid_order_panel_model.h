@@ -45,6 +45,8 @@ public:
     bool loyaltyActive() const;
     // The product's redeem page of the order.
     QString redeemAddress(const OrdersStruct &order) const;
+    // Whether the product's website address, which the redeem page lives on, is set.
+    bool redeemPageSet() const;
 
     QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items);
     // "Ver Factura Fiscal": the invoice link, then the invoice, then its ticket.

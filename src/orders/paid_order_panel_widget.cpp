@@ -139,12 +139,15 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
                 if (held)
                     co_await held->printLoyaltyTicket(shown);
             }));
-        pair->addWidget(
-            orderViewKit::outlinedButton(this, QStringLiteral("Canjear"), [held, shown]() -> QCoro::Task<> {
-                if (held)
-                    held->redeem(shown);
-                co_return;
-            }));
+        // The redeem page lives on the product's website; without its address there is nothing
+        // to open.
+        if (m_model->redeemPageSet())
+            pair->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Canjear"),
+                                                         [held, shown]() -> QCoro::Task<> {
+                                                             if (held)
+                                                                 held->redeem(shown);
+                                                             co_return;
+                                                         }));
         column->addLayout(pair);
     } else {
         m_loyaltyText = wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,

@@ -1,0 +1,51 @@
+// The paid order panel's loyalty section for an order without a client: the loyalty ticket is
+// always offered, the redeem page only when the product's website address is set.
+#include "backend/app_settings.h"
+#include "corvane/cv_button_widget.h"
+#include "orders/paid_order_panel_widget.h"
+#include "payment/payment_fixture.h"
+#include "support/test_main.h"
+
+#include <QTest>
+
+using namespace payment_test;
+
+class TestPaidOrderPanel final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void redeemNeedsTheWebsiteAddress_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<bool>("redeemOffered");
+        QTest::newRow("not set") << QString() << false;
+        QTest::newRow("a bare path") << QStringLiteral("/canje") << false;
+        QTest::newRow("set") << QStringLiteral("https://velmora.example") << true;
+    }
+    void redeemNeedsTheWebsiteAddress()
+    {
+        QFETCH(QString, website);
+        QFETCH(bool, redeemOffered);
+        Fixture fixture;
+        fixture.server.setDefaultReply(reply(200, "[]"));
+        AppSettings settings;
+        settings.setValue(QStringLiteral("productWebsiteUrl"), website);
+        fixture.session->setSettings(settings);
+        fixture.session->appState().updateCurrentCompanyStruct([](CurrentCompanyStruct &current) {
+            CompaniesStruct company = current.company();
+            company.setCashbackPerOrder(true);
+            current.setCompany(company);
+        });
+        OrdersStruct order;
+        order.setOrderId(QStringLiteral("o-1"));
+        order.setPaidAt(QStringLiteral("2026-12-15T10:00:00+00:00"));
+        PaidOrderPanelWidget panel(*fixture.session, order, {}, CvAsyncAction());
+        panel.show();
+        QVERIFY(panel.button(QStringLiteral("Imprimir QR")));
+        QCOMPARE(panel.button(QStringLiteral("Canjear")) != nullptr, redeemOffered);
+    }
+};
+
+VELMORA_TEST(TestPaidOrderPanel)
+#include "tst_paid_order_panel.moc"
