@@ -33,6 +33,7 @@
 #include "signin_fixture.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
+#include "support/widget_waits.h"
 #include "ui/initial_config_widget.h"
 
 #include <QComboBox>
@@ -101,33 +102,6 @@ bool signIn(AppSession &session, const QString &email, const QString &password, 
             return session.router()->currentRouteName() == QStringLiteral("Home") &&
                    !userRolesLoading(*session.session) &&
                    (!withTables || !session.state().cacheManager().tables().isEmpty());
-        },
-        kWait);
-}
-
-template <class Widget> Widget *shown(QWidget *window)
-{
-    Widget *found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            found = nullptr;
-            for (Widget *candidate : window->findChildren<Widget *>())
-                if (candidate->isVisible())
-                    found = candidate;
-            return found != nullptr;
-        },
-        kWait);
-    return found;
-}
-
-template <class Widget> bool gone(QWidget *window)
-{
-    return QTest::qWaitFor(
-        [&] {
-            for (Widget *candidate : window->findChildren<Widget *>())
-                if (candidate->isVisible())
-                    return false;
-            return true;
         },
         kWait);
 }

@@ -35,6 +35,7 @@
 #include "signin_fixture.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
+#include "support/widget_waits.h"
 #include "tickets/pdf_tools.h"
 #include "ui/alert_dialogs/error_dialog_widget.h"
 #include "ui/initial_config_widget.h"
@@ -169,20 +170,6 @@ OrdersWidget *openOrdersPage(AppSession &app)
     (void)QTest::qWaitFor([&] { return (page = qobject_cast<OrdersWidget *>(app.router()->currentPage())); },
                           kWait);
     return page;
-}
-
-template <typename View> View *shown(QWidget *window)
-{
-    View *view = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (View *candidate : window->findChildren<View *>())
-                if (candidate->isVisible())
-                    view = candidate;
-            return view != nullptr;
-        },
-        kWait);
-    return view;
 }
 
 void click(QWidget *widget)
@@ -410,9 +397,13 @@ private slots:
 
             // The paid panel prints the control ticket again: the sale as the kitchen and the
             // customer read it.
-            PaidOrderPanelWidget *paidPanel = detail->orderList()->paidPanel();
-            QTRY_VERIFY_WITH_TIMEOUT(paidPanel->button(QStringLiteral("Imprimir Ticket de Control")), kWait);
-            click(paidPanel->button(QStringLiteral("Imprimir Ticket de Control")));
+            // (Looked up afresh: the sheet may draw its tabs again while it reloads.)
+            const auto printButton = [detail] {
+                PaidOrderPanelWidget *panel = detail->orderList()->paidPanel();
+                return panel ? panel->button(QStringLiteral("Imprimir Ticket de Control")) : nullptr;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(printButton() && printButton()->isVisible(), kWait);
+            click(printButton());
             QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, kWait);
             const QStringList lines = tickets_test::PdfTools().lines(printed.first());
             QVERIFY2(lines.filter(QStringLiteral("Gaseosa 500 ml")).size() == 1,

@@ -35,6 +35,7 @@
 #include "sales_setup.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
+#include "support/widget_waits.h"
 #include "test_backend.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -64,33 +65,6 @@ qint64 cents(const QJsonObject &row, const char *key)
 QString shownMoney(qint64 amount)
 {
     return CvMoney::fromCents(amount).toDisplayText();
-}
-
-template <class Widget> Widget *shown(QWidget *window)
-{
-    Widget *found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            found = nullptr;
-            for (Widget *candidate : window->findChildren<Widget *>())
-                if (candidate->isVisible())
-                    found = candidate;
-            return found != nullptr;
-        },
-        kWait);
-    return found;
-}
-
-template <class Widget> bool gone(QWidget *window)
-{
-    return QTest::qWaitFor(
-        [&] {
-            for (Widget *candidate : window->findChildren<Widget *>())
-                if (candidate->isVisible())
-                    return false;
-            return true;
-        },
-        kWait);
 }
 
 // The frame around a dialog's fields.
@@ -612,11 +586,12 @@ private slots:
         auto opening = session->orderScreens().openOrderDetail(orderId, CvAsyncAction());
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(&window);
         QVERIFY(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList() && sheet->orderList()->paidPanel(), kWait);
+        // The panel is looked up afresh while the sheet may still draw its tabs again.
+        const QStringList expectedLines{QStringLiteral("Efectivo|") + shownMoney(cents(sale, "total"))};
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList() && sheet->orderList()->paidPanel() &&
+                                     sheet->orderList()->paidPanel()->paymentLines() == expectedLines,
+                                 kWait);
         PaidOrderPanelWidget *panel = sheet->orderList()->paidPanel();
-        QTRY_COMPARE_WITH_TIMEOUT(panel->paymentLines(),
-                                  QStringList{QStringLiteral("Efectivo|") + shownMoney(cents(sale, "total"))},
-                                  kWait);
         QCOMPARE(panel->loyaltyText(), QStringLiteral("La orden ya fue canjeada."));
         QVERIFY(!panel->button(QStringLiteral("Imprimir QR")) && !panel->button(QStringLiteral("Canjear")));
         QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->totalsLines().contains(

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+
+namespace velmora::test {
+
+// The last visible widget of a kind inside `window` (a dialog or sheet drawn over it), once one
+// shows; null when none has shown within `timeoutMs`.
+template <class Widget> Widget *shown(QWidget *window, int timeoutMs = 30000)
+{
+    Widget *found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = nullptr;
+            for (Widget *candidate : window->findChildren<Widget *>())
+                if (candidate->isVisible())
+                    found = candidate;
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+// Whether no widget of a kind is visible inside `window` any more within `timeoutMs`.
+template <class Widget> bool gone(QWidget *window, int timeoutMs = 30000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (Widget *candidate : window->findChildren<Widget *>())
+                if (candidate->isVisible())
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+} // namespace velmora::test
