@@ -4,6 +4,7 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/keyboard_focus_tracker.h"
 #include "corvane/theme/theme_notifier.h"
+#include "corvane/util/asset_paths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -498,6 +499,14 @@ QString styleSheet(const CorvaneTheme &theme)
     // Its own arrow too: the control paints one.
     rule(QStringLiteral("QComboBox[cvBare=\"true\"]::drop-down"),
          QStringLiteral("border: none; width: 0px;"));
+    // The choice box's arrow, without the toolkit's button frame, which drew a dark edge along the
+    // field's rounded right side.
+    rule(QStringLiteral("QComboBox::drop-down"),
+         QStringLiteral(
+             "border: none; width: 28px; subcontrol-origin: padding; subcontrol-position: center right;"));
+    rule(QStringLiteral("QComboBox::down-arrow"),
+         QStringLiteral("image: url(\"%1\"); width: 10px; height: 10px;")
+             .arg(assetPath(QStringLiteral("images/arrow_drop_down.svg"))));
     // Choice boxes open their list below the box, as the drawn drop-downs do, rather than over it
     // with the current entry where the box was (which scrolls and hides entries in short lists).
     rule(QStringLiteral("QComboBox"), QStringLiteral("combobox-popup: 0;"));
