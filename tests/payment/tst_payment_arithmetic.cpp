@@ -15,14 +15,14 @@ namespace {
 
 // "cash:1500,50" is a line paid in cash with that typed amount; "-:0.1" a line without method;
 // "cash:" a line whose amount was never typed.
-QList<PayOrderModel::Line> linesFrom(const QStringList &specs)
+QList<PayOrderModel::Line> linesFrom(const QStringList &written)
 {
     QList<PayOrderModel::Line> lines;
-    for (const QString &spec : specs) {
+    for (const QString &entry : written) {
         PayOrderModel::Line line;
         line.orderId = QStringLiteral("o1");
-        const QString methodId = spec.section(QLatin1Char(':'), 0, 0);
-        const QString typed = spec.section(QLatin1Char(':'), 1);
+        const QString methodId = entry.section(QLatin1Char(':'), 0, 0);
+        const QString typed = entry.section(QLatin1Char(':'), 1);
         if (methodId != QStringLiteral("-"))
             line.paymentMethodId = methodId;
         if (!typed.isEmpty())
@@ -116,8 +116,8 @@ private slots:
 
         if (doublesMisjudge) {
             double doubleSum = 0;
-            for (const QString &spec : lines)
-                doubleSum += spec.section(QLatin1Char(':'), 1).toDouble();
+            for (const QString &entry : lines)
+                doubleSum += entry.section(QLatin1Char(':'), 1).toDouble();
             const double doubleTotal = total.toDouble();
             QVERIFY2(doubleSum != doubleTotal, "this row no longer traps binary doubles");
         }
