@@ -3,6 +3,10 @@
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
+#include "support/run_sync.h"
+
+#include <QDateTime>
+#include <QDebug>
 
 namespace flows {
 
@@ -132,6 +136,46 @@ QJsonObject cashCount(const QString &token, const QString &cashCountId)
 QJsonObject order(const QString &token, const QString &orderId)
 {
     return readRows(token, "/ORDERS?order_id=eq." + orderId).at(0).toObject();
+}
+
+QString tableOrder(ApiManager &api, const Place &p, const QString &tableId, bool close)
+{
+    PostOrderTableWithoutClientCall::Args open;
+    open.cutlery = 2;
+    open.sectorId = p.hallSector;
+    open.tableId = tableId;
+    open.branchId = p.branchId;
+    open.userRoleId = p.userRoleId;
+    const ApiCallResponse opened =
+        velmora::test::runSync(OrdersGroup::postOrderTableWithoutClientCall.call(api, open));
+    const QString orderId = rows(opened).at(0).toObject().value(QStringLiteral("order_id")).toString();
+    if (orderId.isEmpty()) {
+        qWarning() << describe(opened);
+        return {};
+    }
+    CreateSubOrderAndSubOrderItemsCall::Args items;
+    items.pOrderId = orderId;
+    items.pSubOrderItemsJson = QList<OrderedJson>{item(p.smallSoda, 2), item(p.milanesa, 1)};
+    items.userRoleId = p.userRoleId;
+    const ApiCallResponse added =
+        velmora::test::runSync(OrdersGroup::createSubOrderAndSubOrderItemsCall.call(api, items));
+    if (!added.succeeded()) {
+        qWarning() << describe(added);
+        return {};
+    }
+    if (close) {
+        PatchCloseOrderCall::Args closing;
+        closing.orderId = orderId;
+        closing.closingAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        closing.userRoleId = p.userRoleId;
+        const ApiCallResponse closed =
+            velmora::test::runSync(OrdersGroup::patchCloseOrderCall.call(api, closing));
+        if (!closed.succeeded()) {
+            qWarning() << describe(closed);
+            return {};
+        }
+    }
+    return orderId;
 }
 
 } // namespace flows

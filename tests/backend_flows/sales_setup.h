@@ -4,6 +4,8 @@
 
 #include "corvane/util/ordered_json.h"
 
+class ApiManager;
+
 // What the sales flows need of a registered company: a branch with the sample data that
 // "populate" gives (a dining sector with tables, a second register, a small menu), the
 // company's default payment methods, and a few helpers that go through the call classes.
@@ -37,6 +39,11 @@ Place firstBranch(const Company &c);
 Methods paymentMethods(const QString &token, const QString &companyId);
 
 OrderedJson item(const QString &variantId, qint64 quantity);
+
+// A table order of two small sodas and a milanesa (13,100) at `tableId` of the hall, made through
+// the application's calls on `api` with the owner's role of `p`, closed when asked; its id, or
+// empty (with a warning that says why) on failure.
+QString tableOrder(ApiManager &api, const Place &p, const QString &tableId, bool close);
 OrderedJson payment(const QString &methodId, double amount);
 
 // Opens a count on the register and answers its identifier (empty on failure).

@@ -255,39 +255,19 @@ private:
     QString paidOrder()
     {
         ApiManager &api = m_session->api();
-        PostOrderTableWithoutClientCall::Args open;
-        open.cutlery = 2;
-        open.sectorId = m_place.hallSector;
-        open.tableId = m_place.tableId;
-        open.branchId = m_place.branchId;
-        open.userRoleId = m_place.userRoleId;
-        const ApiCallResponse opened = runSync(OrdersGroup::postOrderTableWithoutClientCall.call(api, open));
-        const QString orderId = rows(opened).at(0).toObject().value(QStringLiteral("order_id")).toString();
-        if (orderId.isEmpty()) {
-            qWarning() << describe(opened);
+        const QString orderId = tableOrder(api, m_place, m_place.tableId, /*close=*/true);
+        if (orderId.isEmpty())
             return {};
-        }
-        CreateSubOrderAndSubOrderItemsCall::Args items;
-        items.pOrderId = orderId;
-        items.pSubOrderItemsJson = QList<OrderedJson>{item(m_place.smallSoda, 2), item(m_place.milanesa, 1)};
-        items.userRoleId = m_place.userRoleId;
-        PatchCloseOrderCall::Args close;
-        close.orderId = orderId;
-        close.closingAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        close.userRoleId = m_place.userRoleId;
         PayOrderCall::Args pay;
         pay.pOrderPaymentMethodsJson = QList<OrderedJson>{payment(m_methods.cash, 13100.0)};
         pay.pCashRegisterId = m_place.hallRegister;
         pay.pOrderId = orderId;
         pay.userRoleId = m_place.userRoleId;
-        for (const ApiCallResponse &response :
-             {runSync(OrdersGroup::createSubOrderAndSubOrderItemsCall.call(api, items)),
-              runSync(OrdersGroup::patchCloseOrderCall.call(api, close)),
-              runSync(OrdersGroup::payOrderCall.call(api, pay))})
-            if (!response.succeeded()) {
-                qWarning() << describe(response);
-                return {};
-            }
+        const ApiCallResponse paid = runSync(OrdersGroup::payOrderCall.call(api, pay));
+        if (!paid.succeeded()) {
+            qWarning() << describe(paid);
+            return {};
+        }
         m_tableNumber = readRows(m_company.owner.token, "/TABLES?table_id=eq." + m_place.tableId)
                             .at(0)
                             .toObject()

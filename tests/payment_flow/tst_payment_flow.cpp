@@ -629,45 +629,10 @@ private slots:
     }
 
 private:
-    // A table order of two small sodas and a milanesa (13,100) made through the application's
-    // calls, closed when asked; its id, or empty on failure.
+    // The shared table order (13,100), made on this test's session.
     QString openOrder(const QString &tableId, bool close)
     {
-        ApiManager &api = m_session->api();
-        PostOrderTableWithoutClientCall::Args open;
-        open.cutlery = 2;
-        open.sectorId = m_place.hallSector;
-        open.tableId = tableId;
-        open.branchId = m_place.branchId;
-        open.userRoleId = m_place.userRoleId;
-        const ApiCallResponse opened = runSync(OrdersGroup::postOrderTableWithoutClientCall.call(api, open));
-        const QString orderId = rows(opened).at(0).toObject().value(QStringLiteral("order_id")).toString();
-        if (orderId.isEmpty()) {
-            qWarning() << describe(opened);
-            return {};
-        }
-        CreateSubOrderAndSubOrderItemsCall::Args items;
-        items.pOrderId = orderId;
-        items.pSubOrderItemsJson = QList<OrderedJson>{item(m_place.smallSoda, 2), item(m_place.milanesa, 1)};
-        items.userRoleId = m_place.userRoleId;
-        const ApiCallResponse added =
-            runSync(OrdersGroup::createSubOrderAndSubOrderItemsCall.call(api, items));
-        if (!added.succeeded()) {
-            qWarning() << describe(added);
-            return {};
-        }
-        if (close) {
-            PatchCloseOrderCall::Args closing;
-            closing.orderId = orderId;
-            closing.closingAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-            closing.userRoleId = m_place.userRoleId;
-            const ApiCallResponse closed = runSync(OrdersGroup::patchCloseOrderCall.call(api, closing));
-            if (!closed.succeeded()) {
-                qWarning() << describe(closed);
-                return {};
-            }
-        }
-        return orderId;
+        return tableOrder(m_session->api(), m_place, tableId, close);
     }
 
     // The client's newest balance in the demo company, in cents, as the balance read answers it.
