@@ -27,6 +27,22 @@ QCoro::Task<std::optional<QString>> storedText(SecureStore *store, QString key)
     co_await store->whenIdle();
     co_return co_await store->getString(key);
 }
+
+// The fixture's user signed in and past the splash, the shortcuts reset, and the router on the
+// orders page above the home page.
+std::unique_ptr<CvRouter> signedInOnTheOrdersPage(ShellFixture &fixture)
+{
+    AppStateNotifier &notifier = fixture.session->routeState();
+    notifier.update({true, QStringLiteral("user-1")});
+    notifier.stopShowingSplashImage();
+    QCoreApplication::processEvents();
+    shortcuts(nullptr, {}, {}, {}, false);
+    std::unique_ptr<CvRouter> router(createRouter(*fixture.session));
+    router->resize(1000, 700);
+    router->show();
+    router->push(QStringLiteral("/orders"));
+    return router;
+}
 } // namespace
 
 class TestAccountMenu final : public QObject
@@ -136,15 +152,7 @@ private slots:
         AppValuesStruct values;
         values.setIsFirstTimeOpeningApp(false);
         fixture.state.setAppValues(values);
-        AppStateNotifier &notifier = fixture.session->routeState();
-        notifier.update({true, QStringLiteral("user-1")});
-        notifier.stopShowingSplashImage();
-        QCoreApplication::processEvents();
-        shortcuts(nullptr, {}, {}, {}, false);
-        std::unique_ptr<CvRouter> router(createRouter(*fixture.session));
-        router->resize(1000, 700);
-        router->show();
-        router->push(QStringLiteral("/orders"));
+        std::unique_ptr<CvRouter> router = signedInOnTheOrdersPage(fixture);
         QTRY_VERIFY(KeyboardShortcuts::registered());
 
         auto *menu = new DropdownAccountWidget(*fixture.session, router->currentPage());
@@ -218,15 +226,7 @@ private slots:
         cache.setAllUsers(QList<UsersStruct>{cached});
         fixture.state.setCacheManager(cache);
         // The router and its pages, and the menu below, all on the fixture's session.
-        AppStateNotifier &notifier = fixture.session->routeState();
-        notifier.update({true, QStringLiteral("user-1")});
-        notifier.stopShowingSplashImage();
-        QCoreApplication::processEvents();
-        shortcuts(nullptr, {}, {}, {}, false);
-        std::unique_ptr<CvRouter> router(createRouter(*fixture.session));
-        router->resize(1000, 700);
-        router->show();
-        router->push(QStringLiteral("/orders"));
+        std::unique_ptr<CvRouter> router = signedInOnTheOrdersPage(fixture);
         // The home page underneath turns the keyboard shortcuts on after its first frame, as the
         // pages record their navigation entry: both long before anyone opens the menu.
         QTRY_VERIFY(KeyboardShortcuts::registered());
