@@ -164,10 +164,8 @@ QCoro::Task<> PaidOrderPanelModel::viewInvoice(OrdersStruct order, QList<SubOrde
         emit changed();
 }
 
-QCoro::Task<> PaidOrderPanelModel::generateInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items,
-                                                   CvAsyncAction refreshCallback)
+QCoro::Task<> PaidOrderPanelModel::generateInvoice(OrdersStruct order, CvAsyncAction refreshCallback)
 {
-    Q_UNUSED(items)
     QPointer<PaidOrderPanelModel> self(this);
     CvSession &session = m_session;
     // The window's invoice road prints the ticket of the invoice it issues, once; printing it

@@ -53,8 +53,7 @@ public:
     QCoro::Task<> viewInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items);
     // "Generar Factura Fiscal": the invoice sheet (which prints the ticket of the invoice it
     // issues), then the host's reload.
-    QCoro::Task<> generateInvoice(OrdersStruct order, QList<SubOrderItemsStruct> items,
-                                  CvAsyncAction refreshCallback);
+    QCoro::Task<> generateInvoice(OrdersStruct order, CvAsyncAction refreshCallback);
     QCoro::Task<> printLoyaltyTicket(OrdersStruct order);
     void redeem(const OrdersStruct &order);
     void goToSettings();

@@ -103,9 +103,9 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
                                                        }));
     } else {
         column->addWidget(orderViewKit::filledButton(this, QStringLiteral("Generar Factura Fiscal"),
-                                                     [held, shown, rows, refreshCallback]() -> QCoro::Task<> {
+                                                     [held, shown, refreshCallback]() -> QCoro::Task<> {
                                                          if (held)
-                                                             co_await held->generateInvoice(shown, rows,
+                                                             co_await held->generateInvoice(shown,
                                                                                             refreshCallback);
                                                      }));
     }

@@ -74,7 +74,7 @@ private slots:
         int reloads = 0;
         OrdersStruct order;
         order.setOrderId(QStringLiteral("o-1"));
-        runSync(panel.generateInvoice(order, {}, [&reloads]() -> QCoro::Task<> {
+        runSync(panel.generateInvoice(order, [&reloads]() -> QCoro::Task<> {
             ++reloads;
             co_return;
         }));
