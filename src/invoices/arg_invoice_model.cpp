@@ -142,7 +142,6 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> ArgInvoiceModel::issue(std::functi
     // Eleven digits do not fit 32 bits: read as a 64-bit number, and only digits reach here.
     args.numeroDocumentoComprador = documentType == documentNone ? 0 : digits.toLongLong();
     args.orderId = m_orderId;
-    args.userRoleId = session.currentUserRoleId();
     QPointer<ArgInvoiceModel> self(this);
     const ApiCallResponse response =
         co_await InvoicesGroup::postCreateArgInvoiceCall.call(session.api(), args);

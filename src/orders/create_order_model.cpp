@@ -105,7 +105,6 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
 {
     QPointer<CreateOrderModel> self(this);
     CvSession &session = m_session;
-    const QString userRoleId = session.currentUserRoleId();
     const QString branchId = session.appState().currentCompany().branch().branchId();
     const QString clientId = selectedClient.value_or(ClientsStruct()).clientId();
     const QString comment = commentController.value();
@@ -117,7 +116,6 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.orderComment = comment;
         args.sectorId = m_sectorId;
         args.branchId = branchId;
-        args.userRoleId = userRoleId;
         response = co_await OrdersGroup::postOrderCounterWithoutClientCall.call(session.api(), args);
         break;
     }
@@ -128,7 +126,6 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.clientId = clientId;
         args.sectorId = m_sectorId;
         args.branchId = branchId;
-        args.userRoleId = userRoleId;
         response = co_await OrdersGroup::postOrderCounterWithClientCall.call(session.api(), args);
         break;
     }
@@ -139,7 +136,6 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.sectorId = m_sectorId;
         args.tableId = tableId;
         args.branchId = branchId;
-        args.userRoleId = userRoleId;
         response = co_await OrdersGroup::postOrderTableWithoutClientCall.call(session.api(), args);
         break;
     }
@@ -151,7 +147,6 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.tableId = tableId;
         args.clientId = clientId;
         args.branchId = branchId;
-        args.userRoleId = userRoleId;
         response = co_await OrdersGroup::postOrderTableWithClientCall.call(session.api(), args);
         break;
     }

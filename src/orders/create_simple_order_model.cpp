@@ -136,7 +136,6 @@ CreateSimpleOrderCall::Args CreateSimpleOrderModel::creationArgs() const
         args.discountToApply = m_redemption->toDouble();
     }
     args.total = total.toDouble();
-    args.userRoleId = m_session.currentUserRoleId();
     return args;
 }
 

@@ -128,7 +128,6 @@ QCoro::Task<bool> DiscountsModel::save()
         args.discountAmount = fixed.value->toDouble();
     else
         args.discountPercentage = percentage.value->toDouble();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await OrdersGroup::patchApplyDiscountsToOrderCall.call(session.api(), args);
     if (self)

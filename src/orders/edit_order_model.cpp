@@ -22,7 +22,6 @@ QCoro::Task<bool> EditOrderModel::save()
     args.orderId = m_order.orderId();
     args.orderComment = commentController.value();
     args.cutlery = countControllerValue;
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await OrdersGroup::patchCommentAndCutleryCall.call(session.api(), args);
     if (self)

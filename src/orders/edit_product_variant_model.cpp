@@ -104,7 +104,6 @@ QCoro::Task<bool> EditProductVariantModel::confirm(CvAsyncAction onConfirmed)
     args.pOrderId = m_orderId;
     args.pComment = subOrderCommentController.value();
     args.pSubOrderItemsJson = itemMaps();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await OrdersGroup::createSubOrderAndSubOrderItemsCall.call(session.api(), args);
     if (self)

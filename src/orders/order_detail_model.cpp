@@ -61,7 +61,6 @@ QCoro::Task<bool> OrderDetailModel::reload()
     m_loading = true;
     GetOrderCall::Args args;
     args.orderId = m_orderId;
-    args.userRoleId = m_session.currentUserRoleId();
     const ApiCallResponse response = co_await OrdersGroup::getOrderCall.call(m_session.api(), args);
     // The sheet is gone, or a newer read was started meanwhile: this answer no longer counts.
     if (!self || generation != m_loadGeneration)
@@ -135,7 +134,6 @@ QCoro::Task<> OrderDetailModel::linkClient()
     PatchAddClientToOrderCall::Args args;
     args.orderId = orderId;
     args.clientId = picked->clientId();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await OrdersGroup::patchAddClientToOrderCall.call(session.api(), args);
     if (self)
@@ -165,7 +163,6 @@ QCoro::Task<> OrderDetailModel::unlinkClient()
         co_return;
     PatchDeleteClientFromOrderCall::Args args;
     args.orderId = orderId;
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await OrdersGroup::patchDeleteClientFromOrderCall.call(session.api(), args);
     if (self)

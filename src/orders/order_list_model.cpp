@@ -165,7 +165,6 @@ QCoro::Task<> OrderListModel::closeOrReopen(OrdersStruct order, CvAsyncAction re
     if (!order.closingAt().isEmpty()) {
         PatchReopenOrderCall::Args args;
         args.orderId = order.orderId();
-        args.userRoleId = session.currentUserRoleId();
         response = co_await OrdersGroup::patchReopenOrderCall.call(session.api(), args);
         if (self)
             m_reopenResponse = response;
@@ -173,7 +172,6 @@ QCoro::Task<> OrderListModel::closeOrReopen(OrdersStruct order, CvAsyncAction re
         PatchCloseOrderCall::Args args;
         args.orderId = order.orderId();
         args.closingAt = toBackendUtcText(QDateTime::currentDateTime());
-        args.userRoleId = session.currentUserRoleId();
         response = co_await OrdersGroup::patchCloseOrderCall.call(session.api(), args);
         if (self)
             m_closeResponse = response;
@@ -198,7 +196,6 @@ QCoro::Task<> OrderListModel::cancel(OrdersStruct order, CvAsyncAction refreshCa
         co_return;
     PatchCancelOrderCall::Args args;
     args.orderId = order.orderId();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response = co_await OrdersGroup::patchCancelOrderCall.call(session.api(), args);
     if (self)
         m_cancelResponse = response;

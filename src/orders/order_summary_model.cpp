@@ -28,7 +28,6 @@ QCoro::Task<> OrderSummaryModel::cancelItem(SubOrderItemsStruct item)
         co_return;
     PatchCancelSubOrderItemCall::Args args;
     args.subOrderItemId = item.subOrderItemId();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await OrdersGroup::patchCancelSubOrderItemCall.call(session.api(), args);
     if (self)
@@ -59,7 +58,6 @@ QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
         co_return;
     PatchCancelSubOrderCall::Args args;
     args.subOrderId = subOrder.subOrderId();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response = co_await OrdersGroup::patchCancelSubOrderCall.call(session.api(), args);
     if (self)
         m_cancelSubOrderResponse = response;

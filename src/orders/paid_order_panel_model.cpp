@@ -62,7 +62,6 @@ QCoro::Task<> PaidOrderPanelModel::readPayments(QString orderId)
     const quint64 generation = ++m_paymentsGeneration;
     GetOrderPaymentMethodsCall::Args args;
     args.orderId = orderId;
-    args.userRoleId = m_session.currentUserRoleId();
     const ApiCallResponse response =
         co_await OrdersGroup::getOrderPaymentMethodsCall.call(m_session.api(), args);
     if (!self || generation != m_paymentsGeneration)
@@ -116,7 +115,6 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
     CvSession &session = m_session;
     GetOrderInvoiceByIDCall::Args linkArgs;
     linkArgs.orderInvoiceId = orderInvoiceId;
-    linkArgs.userRoleId = session.currentUserRoleId();
     const ApiCallResponse link =
         co_await InvoicesGroup::getOrderInvoiceByIDCall.call(session.api(), linkArgs);
     if (self)
@@ -137,7 +135,6 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
     }
     GetArgInvoiceByIDCall::Args invoiceArgs;
     invoiceArgs.argInvoiceId = argInvoiceId;
-    invoiceArgs.userRoleId = session.currentUserRoleId();
     const ApiCallResponse invoice =
         co_await InvoicesGroup::getArgInvoiceByIDCall.call(session.api(), invoiceArgs);
     if (self)

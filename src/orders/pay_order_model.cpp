@@ -218,7 +218,6 @@ QCoro::Task<bool> PayOrderModel::pay()
     args.pOrderPaymentMethodsJson = maps;
     args.pCashRegisterId = registerId;
     args.pOrderId = m_orderId;
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response = co_await OrdersGroup::payOrderCall.call(session.api(), args);
     if (self)
         m_payResponse = response;

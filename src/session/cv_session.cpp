@@ -184,6 +184,7 @@ CvSession::CvSession(SecureStore &store, QObject *parent)
     m_auth->setRefreshFunction(
         [api, auth](QString refreshToken) { return renew(api, auth, std::move(refreshToken)); });
     m_api->setTokenSource([auth](QString requested) { return tokenFor(auth, std::move(requested)); });
+    m_api->setRoleSource([this] { return currentUserRoleId(); });
 }
 
 CvSession::~CvSession() = default;

@@ -262,6 +262,13 @@ const AppSettings &ApiManager::settings() const
     return *m_settings;
 }
 
+QString ApiManager::actingRole(const std::optional<QString> &named) const
+{
+    if (named)
+        return *named;
+    return m_roleSource ? m_roleSource() : QString();
+}
+
 QCoro::Task<ApiCallResponse> ApiManager::send(ApiRequest request)
 {
     QString token = request.requestedToken();

@@ -69,6 +69,13 @@ public:
     using TokenSource = std::function<QCoro::Task<QString>(QString requested)>;
     void setTokenSource(TokenSource source) { m_tokenSource = std::move(source); }
 
+    // Gives the session's current user role, which a request acts under when its caller names
+    // none. Without a source such a request acts under no role (its header goes out empty).
+    using RoleSource = std::function<QString()>;
+    void setRoleSource(RoleSource source) { m_roleSource = std::move(source); }
+    // The role a request acts under: the one named, or else the source's.
+    QString actingRole(const std::optional<QString> &named) const;
+
     // Sends one request of the call catalogue: resolves its addresses, its key and its access
     // token, then goes through makeApiCall.
     QCoro::Task<ApiCallResponse> send(ApiRequest request);
@@ -121,5 +128,6 @@ private:
     QString m_apiKey;
     std::unique_ptr<AppSettings> m_settings;
     TokenSource m_tokenSource;
+    RoleSource m_roleSource;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
 };

@@ -59,7 +59,6 @@ QCoro::Task<bool> CrudCategoryModel::save()
         args.photoUrl = m_category->photoUrl();
         args.photoBlurHash = m_category->photoBlurHash();
         args.isActive = activeController->value();
-        args.userRoleId = session.currentUserRoleId();
         response = co_await MenuManagmentGroup::patchCategoryCall.call(session.api(), args);
         if (self)
             updateResponse = response;
@@ -69,7 +68,6 @@ QCoro::Task<bool> CrudCategoryModel::save()
         args.description = descriptionController->value();
         args.branchId = session.appState().currentCompany().branch().branchId();
         args.isActive = activeController->value();
-        args.userRoleId = session.currentUserRoleId();
         response = co_await MenuManagmentGroup::postCategoryCall.call(session.api(), args);
         if (self)
             createResponse = response;
@@ -90,7 +88,6 @@ QCoro::Task<bool> CrudCategoryModel::deleteRow()
 
     DeleteCategoryCall::Args args;
     args.categoryId = category.categoryId();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await MenuManagmentGroup::deleteCategoryCall.call(session.api(), args);
     if (self)

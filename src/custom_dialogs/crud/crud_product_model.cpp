@@ -158,7 +158,6 @@ QCoro::Task<bool> CrudProductModel::save()
         args.pPhotoBlurHash = m_params.product->photoBlurHash();
     }
     args.pIsActive = activeController->value();
-    args.userRoleId = session.currentUserRoleId();
 
     const ApiCallResponse response =
         co_await MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall.call(session.api(),
@@ -179,7 +178,6 @@ QCoro::Task<bool> CrudProductModel::deleteRow()
     CvSession &session = m_session;
     DeleteProductCall::Args args;
     args.productId = m_params.product ? m_params.product->productId() : QString();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response = co_await MenuManagmentGroup::deleteProductCall.call(session.api(), args);
     if (self)
         deleteResponse = response;

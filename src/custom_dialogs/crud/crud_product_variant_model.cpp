@@ -88,7 +88,6 @@ QCoro::Task<bool> CrudProductVariantModel::save()
     args.pPrice = CrudProductModel::priceArgument(priceController->value());
     args.pProductVariantNumber = CrudProductModel::numberArgument(numberController->value());
     args.pIsActive = activeController->value();
-    args.userRoleId = session.currentUserRoleId();
 
     const ApiCallResponse response =
         co_await MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall.call(session.api(),
@@ -109,7 +108,6 @@ QCoro::Task<bool> CrudProductVariantModel::deleteRow()
     CvSession &session = m_session;
     DeleteProductVariantCall::Args args;
     args.productVariantId = m_productVariant ? m_productVariant->productVariantId() : QString();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await MenuManagmentGroup::deleteProductVariantCall.call(session.api(), args);
     if (self)

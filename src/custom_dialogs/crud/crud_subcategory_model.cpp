@@ -58,7 +58,6 @@ QCoro::Task<bool> CrudSubcategoryModel::save()
         args.photoUrl = m_subcategory->photoUrl();
         args.photoBlurHash = m_subcategory->photoBlurHash();
         args.isActive = activeController->value();
-        args.userRoleId = session.currentUserRoleId();
         response = co_await MenuManagmentGroup::patchSubcategoryCall.call(session.api(), args);
         if (self)
             updateResponse = response;
@@ -68,7 +67,6 @@ QCoro::Task<bool> CrudSubcategoryModel::save()
         args.subcategoryName = nameController->value();
         args.description = descriptionController->value();
         args.isActive = activeController->value();
-        args.userRoleId = session.currentUserRoleId();
         response = co_await MenuManagmentGroup::postSubcategoryCall.call(session.api(), args);
         if (self)
             createResponse = response;
@@ -87,7 +85,6 @@ QCoro::Task<bool> CrudSubcategoryModel::deleteRow()
     CvSession &session = m_session;
     DeleteSubcategoryCall::Args args;
     args.subcategoryId = m_subcategory ? m_subcategory->subcategoryId() : QString();
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response =
         co_await MenuManagmentGroup::deleteSubcategoryCall.call(session.api(), args);
     if (self)

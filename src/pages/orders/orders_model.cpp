@@ -143,7 +143,6 @@ void OrdersModel::buildList(OrderList which)
             args.orderStatus = filter(which);
             args.startRange = range.first;
             args.endRange = range.last;
-            args.userRoleId = m_session.currentUserRoleId();
             return OrdersGroup::getOrdersFIlterCall.call(m_session.api(), args);
         },
         this);

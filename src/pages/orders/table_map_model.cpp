@@ -51,7 +51,6 @@ QCoro::Task<> TableMapModel::request(quint64 generation, QString sectorId)
     GetOrdersFIlterCall::Args args;
     args.sectorId = sectorId;
     args.orderStatus = orderStatusFragment(OrderSelection::openOrClosed);
-    args.userRoleId = session.currentUserRoleId();
     ApiCallResponse response;
     try {
         response = co_await OrdersGroup::getOrdersFIlterCall.call(session.api(), args);

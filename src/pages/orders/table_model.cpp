@@ -91,7 +91,6 @@ QCoro::Task<bool> TableModel::moveTable(QString draggedTableId)
     args.tableNumber = orderLookups::tableNumber(session.appState().cacheManager(), draggedTableId);
     args.xAxis = m_x;
     args.yAxis = m_y;
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response = co_await BranchSettingsGroup::patchTableCall.call(session.api(), args);
     if (self)
         self->moveTableResponse = response;
@@ -109,7 +108,6 @@ QCoro::Task<bool> TableModel::addTable()
     args.sectorId = m_sectorId;
     args.xAxis = m_x;
     args.yAxis = m_y;
-    args.userRoleId = session.currentUserRoleId();
     const ApiCallResponse response = co_await BranchSettingsGroup::postTableCall.call(session.api(), args);
     if (self)
         self->addTableResponse = response;

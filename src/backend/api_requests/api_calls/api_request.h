@@ -14,6 +14,12 @@
 class QJsonValue;
 class QJsonObject;
 
+// The user role a request acts under, as its `user_role_id` header (and the "created_by" or
+// "p_closed_by" of the rows it writes) says. Left as none it is the session's current role,
+// filled in by the call path as the access token is; a call that must act under another role,
+// or under none, names it (the empty text sends the header empty).
+using ActingRole = std::optional<QString>;
+
 // One backend or outside-service request as a call class describes it: where it goes, the
 // label the call layer logs, the method, the headers in the order they are set, and for POST
 // and PATCH the body. Call classes build one with the chained setters below and hand it to

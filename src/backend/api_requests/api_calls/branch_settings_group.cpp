@@ -31,7 +31,7 @@ QString shiftById(const QString &id)
 QCoro::Task<ApiCallResponse> PostSectorCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postSector", ApiCallType::POST, QStringLiteral("/SECTORS"), a.supabaseAccessToken,
-                a.userRoleId)
+                api.actingRole(a.userRoleId))
         .preferRepresentation()
         .body(OrderedJson::object({
             {"branch_id", a.branchId},
@@ -44,7 +44,7 @@ QCoro::Task<ApiCallResponse> PostSectorCall::call(ApiManager &api, const Args &a
 QCoro::Task<ApiCallResponse> PatchSectorCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchSector", ApiCallType::PATCH, sectorById(a.sectorId), a.supabaseAccessToken,
-                a.userRoleId)
+                api.actingRole(a.userRoleId))
         .body(OrderedJson::object({{"sector_name", a.sectorName}, {"description", a.description}}))
         .send(api);
 }
@@ -52,14 +52,14 @@ QCoro::Task<ApiCallResponse> PatchSectorCall::call(ApiManager &api, const Args &
 QCoro::Task<ApiCallResponse> DeleteSectorCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteSector", ApiCallType::DELETE, sectorById(a.sectorId), a.supabaseAccessToken,
-                a.userRoleId)
+                api.actingRole(a.userRoleId))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostTableCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postTable", ApiCallType::POST, QStringLiteral("/TABLES"), a.supabaseAccessToken,
-                a.userRoleId)
+                api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"sector_id", a.sectorId},
             {"x_axis", number(a.xAxis)},
@@ -74,7 +74,8 @@ QCoro::Task<ApiCallResponse> PatchTableCall::call(ApiManager &api, const Args &a
     // JSON null, since the text "null" is no number and the backend refuses it.
     const OrderedJson tableNumber =
         a.tableNumber ? OrderedJson(QString::number(*a.tableNumber)) : OrderedJson();
-    return rest("patchTable", ApiCallType::PATCH, tableById(a.tableId), a.supabaseAccessToken, a.userRoleId)
+    return rest("patchTable", ApiCallType::PATCH, tableById(a.tableId), a.supabaseAccessToken,
+                api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"table_number", tableNumber},
             {"x_axis", number(a.xAxis)},
@@ -85,14 +86,15 @@ QCoro::Task<ApiCallResponse> PatchTableCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> DeleteTableCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteTable", ApiCallType::DELETE, tableById(a.tableId), a.supabaseAccessToken, a.userRoleId)
+    return rest("deleteTable", ApiCallType::DELETE, tableById(a.tableId), a.supabaseAccessToken,
+                api.actingRole(a.userRoleId))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostShiftsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postShifts", ApiCallType::POST, QStringLiteral("/SHIFTS"), a.supabaseAccessToken,
-                a.userRoleId)
+                api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"branch_id", a.branchId},
             {"shift_name", a.shiftName},
@@ -105,7 +107,8 @@ QCoro::Task<ApiCallResponse> PostShiftsCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> PatchShiftCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchShift", ApiCallType::PATCH, shiftById(a.shiftId), a.supabaseAccessToken, a.userRoleId)
+    return rest("patchShift", ApiCallType::PATCH, shiftById(a.shiftId), a.supabaseAccessToken,
+                api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"shift_name", a.shiftName},
             {"description", a.description},
@@ -117,6 +120,7 @@ QCoro::Task<ApiCallResponse> PatchShiftCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> DeleteShiftCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteShift", ApiCallType::DELETE, shiftById(a.shiftId), a.supabaseAccessToken, a.userRoleId)
+    return rest("deleteShift", ApiCallType::DELETE, shiftById(a.shiftId), a.supabaseAccessToken,
+                api.actingRole(a.userRoleId))
         .send(api);
 }

@@ -13,7 +13,7 @@ public:
         QString branchId{};
         QString sectorName{};
         QString description{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -27,7 +27,7 @@ public:
         QString sectorId{};
         QString sectorName{};
         QString description{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -39,7 +39,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString sectorId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -54,7 +54,7 @@ public:
         QString sectorId{};
         std::optional<qint64> xAxis{};
         std::optional<qint64> yAxis{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -71,7 +71,7 @@ public:
         std::optional<qint64> tableNumber{};
         std::optional<qint64> xAxis{};
         std::optional<qint64> yAxis{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -83,7 +83,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString tableId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -99,7 +99,7 @@ public:
         QString description{};
         QString startTime{};
         QString endTime{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -115,7 +115,7 @@ public:
         QString description{};
         QString startTime{};
         QString endTime{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -127,7 +127,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString shiftId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

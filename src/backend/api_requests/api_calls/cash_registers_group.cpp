@@ -26,7 +26,7 @@ QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(ApiManager &api, const
                 "/CASH_COUNTS?cash_register_id=in.(" + a.cashRegisterId + ")&order=cash_count_number.desc" +
                     a.cashCountStatus + a.differenceFilter,
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .range(integerText(a.startRange), integerText(a.endRange))
         .send(api);
 }
@@ -35,7 +35,7 @@ QCoro::Task<ApiCallResponse> GetCashCountPaymentMethodsCall::call(ApiManager &ap
 {
     return rest("getCashCountPaymentMethods", ApiCallType::GET,
                 "/CASH_COUNT_PAYMENT_METHODS?cash_count_id=eq." + query(a.cashCountId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -54,7 +54,7 @@ QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByCashCountCall::call(ApiMa
                 "/CASH_REGISTER_MOVEMENTS?cash_count_id=eq." + query(a.cashCountId) +
                     "&order=cash_register_movement_number.desc",
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -64,7 +64,7 @@ QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByBranchCall::call(ApiManag
                 "/CASH_REGISTER_MOVEMENTS?branch_id=eq." + query(a.branchId) +
                     "&order=cash_register_movement_number.desc",
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .range(integerText(a.startRange), integerText(a.endRange))
         .send(api);
 }
@@ -72,12 +72,12 @@ QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByBranchCall::call(ApiManag
 QCoro::Task<ApiCallResponse> PostCashCountCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postCashCount", ApiCallType::POST, QStringLiteral("/CASH_COUNTS"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"cash_register_id", a.cashRegisterId},
             {"initial_amount", a.initialAmount},
             {"initial_comment", a.initialComment},
-            {"created_by", a.userRoleId},
+            {"created_by", api.actingRole(a.userRoleId)},
         }))
         .send(api);
 }
@@ -86,10 +86,10 @@ QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(ApiManager &api, const
 {
     return rest("postCloseCashCount", ApiCallType::POST, QStringLiteral("/rpc/fn_close_cash_count"),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_cash_count_payment_methods", ApiValue::list(a.pCashCountPaymentMethodsJson)},
-            {"p_closed_by", a.userRoleId},
+            {"p_closed_by", api.actingRole(a.userRoleId)},
             {"p_final_commnet", a.pFinalCommnet},
             {"p_cash_count_id", a.pCashCountId},
         }))
@@ -99,7 +99,7 @@ QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(ApiManager &api, const
 QCoro::Task<ApiCallResponse> DeleteCashCountCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteCashCount", ApiCallType::DELETE, cashCountById(a.cashCountId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -107,7 +107,7 @@ QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(ApiManager &api, const A
 {
     return rest("postCashRegister", ApiCallType::POST, QStringLiteral("/CASH_REGISTERS"),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"sector_id", a.sectorId},
             {"cash_register_name", a.cashRegisterName},
@@ -121,7 +121,7 @@ QCoro::Task<ApiCallResponse> PatchCashRegistersCall::call(ApiManager &api, const
 {
     return rest("patchCashRegisters", ApiCallType::PATCH, cashRegisterById(a.cashRegisterId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(
             OrderedJson::object({{"cash_register_name", a.cashRegisterName}, {"description", a.description}}))
         .send(api);
@@ -131,7 +131,7 @@ QCoro::Task<ApiCallResponse> DeleteCashRegisterCall::call(ApiManager &api, const
 {
     return rest("deleteCashRegister", ApiCallType::DELETE, cashRegisterById(a.cashRegisterId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -139,13 +139,13 @@ QCoro::Task<ApiCallResponse> PostCashRegisterMovementCall::call(ApiManager &api,
 {
     return rest("postCashRegisterMovement", ApiCallType::POST, QStringLiteral("/CASH_REGISTER_MOVEMENTS"),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"cash_register_id", a.cashRegisterId},
             {"payment_method_id", a.paymentMethodId},
             {"cash_register_movement_amount", ApiValue::number(a.cashRegisterMovementAmount)},
             {"cash_register_movement_comment", a.cashRegisterMovementComment},
-            {"created_by", a.userRoleId},
+            {"created_by", api.actingRole(a.userRoleId)},
             {"branch_id", a.branchId},
         }))
         .send(api);

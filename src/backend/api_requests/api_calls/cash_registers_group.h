@@ -17,7 +17,7 @@ public:
         std::optional<qint64> endRange{};
         QString cashCountStatus{};
         QString differenceFilter{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -29,7 +29,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString cashCountId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -53,7 +53,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString cashCountId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -67,7 +67,7 @@ public:
         QString branchId{};
         std::optional<qint64> startRange{};
         std::optional<qint64> endRange{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -82,7 +82,7 @@ public:
         QString cashRegisterId{};
         QString initialAmount{};
         QString initialComment{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -97,7 +97,7 @@ public:
         std::optional<QList<OrderedJson>> pCashCountPaymentMethodsJson{}; // counted-amount maps
         QString pFinalCommnet{};
         QString pCashCountId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -109,7 +109,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString cashCountId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -124,7 +124,7 @@ public:
         QString cashRegisterName{};
         QString description{};
         QString branchId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -138,7 +138,7 @@ public:
         QString cashRegisterId{};
         QString cashRegisterName{};
         QString description{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -150,7 +150,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString cashRegisterId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -167,7 +167,7 @@ public:
         QString paymentMethodId{};
         QString cashRegisterMovementComment{};
         QString branchId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

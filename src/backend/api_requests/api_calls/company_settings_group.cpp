@@ -45,7 +45,7 @@ QCoro::Task<ApiCallResponse> PostBranchCall::call(ApiManager &api, const Args &a
     const QString populate = a.populate ? (*a.populate ? QStringLiteral("true") : QStringLiteral("false"))
                                         : QStringLiteral("null");
     return rest("postBranch", ApiCallType::POST, QStringLiteral("/BRANCHES"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .header(QStringLiteral("populate"), populate)
         .body(OrderedJson::object({
             {"company_id", a.companyId},
@@ -61,7 +61,7 @@ QCoro::Task<ApiCallResponse> PatchBranchCall::call(ApiManager &api, const Args &
 {
     return rest("patchBranch", ApiCallType::PATCH, "/BRANCHES?branch_id=eq." + query(a.branchId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"branch_name", a.branchName},
             {"address", a.address},
@@ -73,7 +73,8 @@ QCoro::Task<ApiCallResponse> PatchBranchCall::call(ApiManager &api, const Args &
 
 QCoro::Task<ApiCallResponse> PatchCompanyCompleteCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany(api, "patchCompanyComplete", a.companyId, a.supabaseAccessToken, a.userRoleId,
+    return patchCompany(api, "patchCompanyComplete", a.companyId, a.supabaseAccessToken,
+                        api.actingRole(a.userRoleId),
                         OrderedJson::object({
                             {"company_name", a.companyName},
                             {"legal_name", a.legalName},
@@ -88,7 +89,8 @@ QCoro::Task<ApiCallResponse> PatchCompanyCompleteCall::call(ApiManager &api, con
 
 QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany(api, "patchCompanyEssential", a.companyId, a.supabaseAccessToken, a.userRoleId,
+    return patchCompany(api, "patchCompanyEssential", a.companyId, a.supabaseAccessToken,
+                        api.actingRole(a.userRoleId),
                         OrderedJson::object({
                             {"company_name", a.companyName},
                             {"address", a.address},
@@ -99,13 +101,14 @@ QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(ApiManager &api, co
 QCoro::Task<ApiCallResponse> PatchCompanyPhotoCall::call(ApiManager &api, const Args &a) const
 {
     return patchCompany(
-        api, "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, a.userRoleId,
+        api, "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
         OrderedJson::object({{"photo_url", a.photoUrl}, {"photo_blur_hash", a.photoBlurHash}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany(api, "patchCompanyLoyalty", a.companyId, a.supabaseAccessToken, a.userRoleId,
+    return patchCompany(api, "patchCompanyLoyalty", a.companyId, a.supabaseAccessToken,
+                        api.actingRole(a.userRoleId),
                         OrderedJson::object({
                             {"first_time_bonus", yesNo(a.firstTimeBonus)},
                             {"first_time_bonus_amount", number(a.firstTimeBonusAmount)},
@@ -120,7 +123,7 @@ QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(ApiManager &api, const 
 {
     return rest("postPaymentMethod", ApiCallType::POST, QStringLiteral("/PAYMENT_METHODS"),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"company_id", a.companyId},
             {"payment_method_name", a.paymentMethodName},
@@ -133,7 +136,7 @@ QCoro::Task<ApiCallResponse> PatchPaymentMethodCall::call(ApiManager &api, const
 {
     return rest("patchPaymentMethod", ApiCallType::PATCH, paymentMethodById(a.paymentMethodId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object(
             {{"payment_method_name", a.paymentMethodName}, {"description", a.description}}))
         .send(api);
@@ -143,7 +146,7 @@ QCoro::Task<ApiCallResponse> DeletePaymentMethodCall::call(ApiManager &api, cons
 {
     return rest("deletePaymentMethod", ApiCallType::DELETE, paymentMethodById(a.paymentMethodId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -151,7 +154,7 @@ QCoro::Task<ApiCallResponse> PostDeleteDataCall::call(ApiManager &api, const Arg
 {
     return rest("postDeleteData", ApiCallType::POST, QStringLiteral("/rpc/fn_delete_data"),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_type_delete", number(a.pTypeDelete)},
             {"p_branch_id", a.pBranchId},

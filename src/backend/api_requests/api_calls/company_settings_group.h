@@ -30,7 +30,7 @@ public:
         QString address{};
         QString phoneNumber{};
         std::optional<qint64> branchNumber{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
         std::optional<bool> populate{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
@@ -47,7 +47,7 @@ public:
         QString address{};
         QString phoneNumber{};
         std::optional<qint64> branchNumber{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -63,7 +63,7 @@ public:
         QString address{};
         QString description{};
         QString taxIdentification{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
         QString startOfActivities{};
         QString legalName{};
         QString taxSituation{};
@@ -82,7 +82,7 @@ public:
         QString companyName{};
         QString address{};
         QString description{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -96,7 +96,7 @@ public:
         QString companyId{};
         QString photoUrl{};
         QString photoBlurHash{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -114,7 +114,7 @@ public:
         std::optional<double> cashbackPercentage{};
         std::optional<qint64> redemptionLimitPerDay{};
         std::optional<qint64> timeToRedeem{}; // minutes
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -128,7 +128,7 @@ public:
         QString companyId{};
         QString paymentMethodName{};
         QString description{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -142,7 +142,7 @@ public:
         QString paymentMethodName{};
         QString description{};
         QString paymentMethodId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -154,7 +154,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString paymentMethodId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -170,7 +170,7 @@ public:
         std::optional<qint64> pTypeDelete{};
         QString pBranchId{};
         QString pCompanyId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

@@ -7,7 +7,7 @@ QCoro::Task<ApiCallResponse> PostCreateArgInvoiceCall::call(ApiManager &api, con
 {
     return restRequest(QStringLiteral("postCreateArgInvoice"), ApiCallType::POST,
                        QStringLiteral("/rpc/fn_create_arg_invoice"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_tipo_comprobante", number(a.tipoComprobante)},
             {"p_punto_venta", number(a.puntoVenta)},
@@ -23,7 +23,7 @@ QCoro::Task<ApiCallResponse> GetOrderInvoiceByIDCall::call(ApiManager &api, cons
     return restRequest(QStringLiteral("getOrderInvoiceByID"), ApiCallType::GET,
                        "/ORDER_INVOICES?order_invoice_id=eq." + query(a.orderInvoiceId),
                        a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -31,6 +31,6 @@ QCoro::Task<ApiCallResponse> GetArgInvoiceByIDCall::call(ApiManager &api, const 
 {
     return restRequest(QStringLiteral("getArgInvoiceByID"), ApiCallType::GET,
                        "/ARG_INVOICES?arg_invoice_id=eq." + query(a.argInvoiceId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }

@@ -17,7 +17,7 @@ public:
         std::optional<qint64> tipoDocumentoComprador{};
         std::optional<qint64> numeroDocumentoComprador{};
         QString orderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -29,7 +29,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString orderInvoiceId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -41,7 +41,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString argInvoiceId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

@@ -24,7 +24,7 @@ QString subcategoryById(const QString &id)
 QCoro::Task<ApiCallResponse> PostCategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postCategory", ApiCallType::POST, QStringLiteral("/CATEGORIES"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"category_name", a.categoryName},
             {"description", a.description},
@@ -39,7 +39,7 @@ QCoro::Task<ApiCallResponse> PostCategoryCall::call(ApiManager &api, const Args 
 QCoro::Task<ApiCallResponse> PatchCategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchCategory", ApiCallType::PATCH, categoryById(a.categoryId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"category_name", a.categoryName},
             {"description", a.description},
@@ -53,7 +53,7 @@ QCoro::Task<ApiCallResponse> PatchCategoryCall::call(ApiManager &api, const Args
 QCoro::Task<ApiCallResponse> DeleteCategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteCategory", ApiCallType::DELETE, categoryById(a.categoryId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -76,7 +76,7 @@ OrderedJson subcategoryBody(const QString &categoryId, const QString &name, cons
 QCoro::Task<ApiCallResponse> PostSubcategoryCall::call(ApiManager &api, const Args &a) const
 {
     return rest("postSubcategory", ApiCallType::POST, QStringLiteral("/SUBCATEGORIES"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(subcategoryBody(a.categoryId, a.subcategoryName, a.description, a.photoUrl, a.photoBlurHash,
                               a.isActive))
         .send(api);
@@ -86,7 +86,7 @@ QCoro::Task<ApiCallResponse> PatchSubcategoryCall::call(ApiManager &api, const A
 {
     return rest("patchSubcategory", ApiCallType::PATCH, subcategoryById(a.subcategoryId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(subcategoryBody(a.categoryId, a.subcategoryName, a.description, a.photoUrl, a.photoBlurHash,
                               a.isActive))
         .send(api);
@@ -96,7 +96,7 @@ QCoro::Task<ApiCallResponse> DeleteSubcategoryCall::call(ApiManager &api, const 
 {
     return rest("deleteSubcategory", ApiCallType::DELETE, subcategoryById(a.subcategoryId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -106,7 +106,7 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall:
     return rest("postCreateOrUpdateProductAndVariantConditional", ApiCallType::POST,
                 QStringLiteral("/rpc/fn_create_or_update_product_and_product_variant_conditional"),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_name", a.pName},
             {"p_description", a.pDescription},
@@ -129,7 +129,7 @@ QCoro::Task<ApiCallResponse> DeleteProductCall::call(ApiManager &api, const Args
 {
     return rest("deleteProduct", ApiCallType::DELETE, "/PRODUCTS?product_id=eq." + query(a.productId),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -137,7 +137,7 @@ QCoro::Task<ApiCallResponse> DeleteProductVariantCall::call(ApiManager &api, con
 {
     return rest("deleteProductVariant", ApiCallType::DELETE,
                 "/PRODUCT_VARIANTS?product_variant_id=eq." + query(a.productVariantId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 

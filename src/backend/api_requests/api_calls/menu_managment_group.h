@@ -16,7 +16,7 @@ public:
         QString photoUrl{};
         QString photoBlurHash{};
         std::optional<bool> isActive{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -34,7 +34,7 @@ public:
         QString photoUrl{};
         QString photoBlurHash{};
         std::optional<bool> isActive{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -46,7 +46,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString categoryId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -63,7 +63,7 @@ public:
         QString photoUrl{};
         QString photoBlurHash{};
         std::optional<bool> isActive{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -81,7 +81,7 @@ public:
         QString photoBlurHash{};
         QString subcategoryId{};
         std::optional<bool> isActive{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -93,7 +93,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString subcategoryId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -117,7 +117,7 @@ struct ProductAndVariantArgs {
     QString pPhotoUrl{};
     QString pPhotoBlurHash{};
     std::optional<bool> pIsActive{};
-    QString userRoleId{};
+    ActingRole userRoleId{};
 };
 
 class PostCreateOrUpdateProductAndVariantConditionalCall final
@@ -134,7 +134,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString productId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -146,7 +146,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString productVariantId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

@@ -4,7 +4,7 @@ QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(ApiManager &api, const Ar
 {
     return restRequest(QStringLiteral("postReadMetrics"), ApiCallType::POST,
                        QStringLiteral("/rpc/fn_metrics"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_branch_id", a.pBranchId},
             {"period_filter", a.periodFilter},

@@ -14,7 +14,7 @@ public:
         QString periodFilter{};
         QString startDate{};
         QString endDate{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

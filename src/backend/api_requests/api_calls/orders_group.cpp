@@ -38,10 +38,11 @@ QCoro::Task<ApiCallResponse> postOrder(ApiManager &api, const char *callName, co
 
 QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrder Counter withoutClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrder Counter withoutClient", a.supabaseAccessToken,
+                     api.actingRole(a.userRoleId),
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
-                         {"created_by", a.userRoleId},
+                         {"created_by", api.actingRole(a.userRoleId)},
                          {"sector_id", a.sectorId},
                          {"order_comment", a.orderComment},
                          {"branch_id", a.branchId},
@@ -50,10 +51,10 @@ QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(ApiManager 
 
 QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrder Counter withClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrder Counter withClient", a.supabaseAccessToken, api.actingRole(a.userRoleId),
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
-                         {"created_by", a.userRoleId},
+                         {"created_by", api.actingRole(a.userRoleId)},
                          {"order_comment", a.orderComment},
                          {"sector_id", a.sectorId},
                          {"client_id", a.clientId},
@@ -63,10 +64,10 @@ QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(ApiManager &ap
 
 QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrderTable withoutClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrderTable withoutClient", a.supabaseAccessToken, api.actingRole(a.userRoleId),
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
-                         {"created_by", a.userRoleId},
+                         {"created_by", api.actingRole(a.userRoleId)},
                          {"sector_id", a.sectorId},
                          {"order_comment", a.orderComment},
                          {"table_id", a.tableId},
@@ -76,10 +77,10 @@ QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(ApiManager &a
 
 QCoro::Task<ApiCallResponse> PostOrderTableWithClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrderTable withClient", a.supabaseAccessToken, a.userRoleId,
+    return postOrder(api, "postOrderTable withClient", a.supabaseAccessToken, api.actingRole(a.userRoleId),
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
-                         {"created_by", a.userRoleId},
+                         {"created_by", api.actingRole(a.userRoleId)},
                          {"sector_id", a.sectorId},
                          {"order_comment", a.orderComment},
                          {"table_id", a.tableId},
@@ -92,7 +93,7 @@ QCoro::Task<ApiCallResponse> CreateSimpleOrderCall::call(ApiManager &api, const 
 {
     return rest("createSimpleOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_create_order_simple"),
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_order_payment_methods", list(a.orderPaymentMethodsJson)},
             {"p_cash_register_id", a.cashRegisterId},
@@ -108,7 +109,7 @@ QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(ApiManager
 {
     return rest("createSubOrderAndSubOrderItems", ApiCallType::POST,
                 QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_order_id", a.pOrderId},
             {"p_comment", a.pComment},
@@ -120,7 +121,7 @@ QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(ApiManager
 QCoro::Task<ApiCallResponse> GetOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrder", ApiCallType::GET, orderById(a.orderId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -130,7 +131,7 @@ QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(ApiManager &api, const Ar
                               "/ORDERS?sector_id=in.(" + a.sectorId + ")&order=created_at.desc" +
                                   a.orderStatus + a.invoicesConditional,
                               a.supabaseAccessToken);
-    request.roleHeader(a.userRoleId);
+    request.roleHeader(api.actingRole(a.userRoleId));
     if (a.startRange && a.endRange)
         request.range(QString::number(*a.startRange), QString::number(*a.endRange));
     return request.send(api);
@@ -140,7 +141,7 @@ QCoro::Task<ApiCallResponse> GetOrdersByUserRoleCall::call(ApiManager &api, cons
 {
     return rest("getOrdersByUserRole", ApiCallType::GET,
                 "/ORDERS?created_by=in.(" + a.userRolesId + ")&order=created_at.desc", a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .range(ApiValue::integerText(a.startRange), ApiValue::integerText(a.endRange))
         .send(api);
 }
@@ -150,7 +151,7 @@ QCoro::Task<ApiCallResponse> GetOrdersByCashCountCall::call(ApiManager &api, con
     return rest("getOrdersByCashCount", ApiCallType::GET,
                 "/ORDERS?cash_count_id=eq." + query(a.cashCountId) + "&order=order_number.desc",
                 a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
@@ -167,13 +168,13 @@ QCoro::Task<ApiCallResponse> GetOrderPaymentMethodsCall::call(ApiManager &api, c
 {
     return rest("getOrderPaymentMethods", ApiCallType::GET,
                 "/ORDER_PAYMENT_METHODS?order_id=eq." + query(a.orderId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PatchCancelOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchCancelOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchCancelOrder", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
                       OrderedJson::object({{"order_is_canceled", true}}));
 }
 
@@ -181,7 +182,7 @@ QCoro::Task<ApiCallResponse> PatchCancelSubOrderCall::call(ApiManager &api, cons
 {
     return rest("patchCancelSubOrder", ApiCallType::PATCH,
                 "/SUB_ORDERS?sub_order_id=eq." + query(a.subOrderId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({{"sub_order_is_canceled", true}}))
         .send(api);
 }
@@ -190,45 +191,46 @@ QCoro::Task<ApiCallResponse> PatchCancelSubOrderItemCall::call(ApiManager &api, 
 {
     return rest("patchCancelSubOrderItem", ApiCallType::PATCH,
                 "/SUB_ORDER_ITEMS?sub_order_item_id=eq." + query(a.subOrderItemId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({{"sub_order_item_is_canceled", true}}))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PatchCloseOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchCloseOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchCloseOrder", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
                       OrderedJson::object({{"closing_at", a.closingAt}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchReopenOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchReopenOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchReopenOrder", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
                       OrderedJson::object({{"closing_at", nullptr}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchCommentAndCutleryCall::call(ApiManager &api, const Args &a) const
 {
     return patchOrder(
-        api, "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, a.userRoleId,
+        api, "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
         OrderedJson::object({{"order_comment", a.orderComment}, {"cutlery", number(a.cutlery)}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchAddClientToOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchAddClientToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
-                      OrderedJson::object({{"client_id", a.clientId}}));
+    return patchOrder(api, "patchAddClientToOrder", a.orderId, a.supabaseAccessToken,
+                      api.actingRole(a.userRoleId), OrderedJson::object({{"client_id", a.clientId}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchDeleteClientFromOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchDeleteClientFromOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
-                      OrderedJson::object({{"client_id", nullptr}}));
+    return patchOrder(api, "patchDeleteClientFromOrder", a.orderId, a.supabaseAccessToken,
+                      api.actingRole(a.userRoleId), OrderedJson::object({{"client_id", nullptr}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchApplyDiscountsToOrder", a.orderId, a.supabaseAccessToken, a.userRoleId,
+    return patchOrder(api, "patchApplyDiscountsToOrder", a.orderId, a.supabaseAccessToken,
+                      api.actingRole(a.userRoleId),
                       OrderedJson::object({
                           {"discount_balance", number(a.discountBalance)},
                           {"discount_amount", number(a.discountAmount)},
@@ -239,7 +241,7 @@ QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(ApiManager &ap
 QCoro::Task<ApiCallResponse> PayOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("payOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_pay_order"), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_order_payment_methods", list(a.pOrderPaymentMethodsJson)},
             {"p_cash_register_id", a.pCashRegisterId},

@@ -18,7 +18,7 @@ public:
         QString orderComment{};
         QString sectorId{};
         QString branchId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -34,7 +34,7 @@ public:
         QString clientId{};
         QString sectorId{};
         QString branchId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -50,7 +50,7 @@ public:
         QString sectorId{};
         QString tableId{};
         QString branchId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -67,7 +67,7 @@ public:
         QString tableId{};
         QString clientId{};
         QString branchId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -85,7 +85,7 @@ public:
         std::optional<QString> clientId{};
         std::optional<double> discountToApply{};
         std::optional<double> total{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -99,7 +99,7 @@ public:
         QString pOrderId{};
         QString pComment{};
         std::optional<QList<OrderedJson>> pSubOrderItemsJson{}; // sub-order item maps
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -111,7 +111,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString orderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -130,7 +130,7 @@ public:
         std::optional<qint64> startRange{};
         std::optional<qint64> endRange{};
         QString invoicesConditional{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -145,7 +145,7 @@ public:
         std::optional<qint64> startRange{};
         std::optional<qint64> endRange{};
         QString userRolesId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -157,7 +157,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString cashCountId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -181,7 +181,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString orderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -195,7 +195,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString orderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -207,7 +207,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString subOrderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -219,7 +219,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString subOrderItemId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -232,7 +232,7 @@ public:
         QString supabaseAccessToken{};
         QString orderId{};
         QString closingAt{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -244,7 +244,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString orderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -258,7 +258,7 @@ public:
         QString orderId{};
         QString orderComment{};
         std::optional<qint64> cutlery{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -271,7 +271,7 @@ public:
         QString supabaseAccessToken{};
         QString orderId{};
         QString clientId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -283,7 +283,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString orderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -299,7 +299,7 @@ public:
         std::optional<double> discountAmount{};
         std::optional<double> discountBalance{};
         std::optional<double> discountPercentage{}; // 0 to 100
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -314,7 +314,7 @@ public:
         std::optional<QList<OrderedJson>> pOrderPaymentMethodsJson{}; // payment-line maps
         QString pCashRegisterId{};
         QString pOrderId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

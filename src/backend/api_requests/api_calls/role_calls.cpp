@@ -9,7 +9,7 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(ApiM
     return restRequest(QStringLiteral("postCreateOrUpdateRoleAndPermissions"), ApiCallType::POST,
                        QStringLiteral("/rpc/fn_create_or_update_role_and_role_permissions"),
                        a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({
             {"p_company_id", a.companyId},
             {"p_role_name", a.roleName},
@@ -65,6 +65,6 @@ QCoro::Task<ApiCallResponse> DeleteRoleCall::call(ApiManager &api, const Args &a
 {
     return restRequest(QStringLiteral("deleteRole"), ApiCallType::DELETE,
                        "/ROLES?role_id=eq." + ApiValue::query(a.roleId), a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }

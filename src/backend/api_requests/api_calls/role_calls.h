@@ -51,7 +51,7 @@ struct RoleAndPermissionsArgs {
     std::optional<bool> createCashRegisterMovement{};
     std::optional<bool> readAllCashRegisterMovements{};
     std::optional<bool> readMyCashRegisterMovements{};
-    QString userRoleId{};
+    ActingRole userRoleId{};
     std::optional<bool> sectorsAndTablesC{};
     std::optional<bool> sectorsAndTablesU{};
     std::optional<bool> sectorsAndTablesD{};
@@ -72,7 +72,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString roleId{};
-        QString userRoleId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;

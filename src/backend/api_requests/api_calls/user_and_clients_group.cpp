@@ -58,7 +58,7 @@ QCoro::Task<ApiCallResponse> PostUserRoleCall::call(ApiManager &api, const Args 
     return ApiRequest(QStringLiteral("postUserRole"), ApiCallType::POST, "/USER_ROLES",
                       ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .body(OrderedJson::object({{"role_id", a.roleId}, {"user_id", a.userId}, {"branch_id", a.branchId}}))
         .send(api);
 }
@@ -105,7 +105,7 @@ QCoro::Task<ApiCallResponse> DeleteUserInvitationCall::call(ApiManager &api, con
     return ApiRequest(QStringLiteral("deleteUserInvitation"), ApiCallType::DELETE,
                       "/INVITED_USERS?invited_user_id=eq." + query(a.invitedUserId), ApiRequest::Root::Rest)
         .standardHeaders(a.supabaseAccessToken)
-        .roleHeader(a.userRoleId)
+        .roleHeader(api.actingRole(a.userRoleId))
         .send(api);
 }
 

@@ -1,0 +1,36 @@
+#include "actions/write_actions.h"
+
+#include "actions/cache_actions.h"
+#include "actions/error_actions.h"
+
+namespace {
+
+// The common part: the answer, or the error dialog for a refusal.
+QCoro::Task<WriteAnswer> answerOrError(CvSession &session, QCoro::Task<ApiCallResponse> call)
+{
+    ApiCallResponse response = co_await std::move(call);
+    if (!response.succeeded()) {
+        co_await checkApiError(session, response);
+        co_return std::nullopt;
+    }
+    co_return WriteAnswer(std::move(response));
+}
+
+} // namespace
+
+QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call, AfterWrite after)
+{
+    WriteAnswer answer = co_await answerOrError(session, std::move(call));
+    if (answer && after == AfterWrite::SyncCache)
+        co_await cacheManager(session);
+    co_return answer;
+}
+
+QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call,
+                                      CvAsyncAction redraw)
+{
+    WriteAnswer answer = co_await answerOrError(session, std::move(call));
+    if (answer && redraw)
+        co_await redraw();
+    co_return answer;
+}
