@@ -85,6 +85,76 @@ private slots:
         QCOMPARE(told, (QList<std::optional<QString>>{QStringLiteral("Norte"), QStringLiteral("Centro")}));
     }
 
+    // New choices reach the same box in place: the bound value is kept, shown while it is still
+    // offered (under its new label) and the hint while it is not, and the screen is not told.
+    void choicesChangeInPlace_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("index");
+        QTest::newRow("still offered, relabelled")
+            << QStringList{"s2", "s3"} << QStringList{"Terraza", "Patio"} << "Terraza" << 0;
+        QTest::newRow("no longer offered")
+            << QStringList{"s3"} << QStringList{"Patio"} << "Seleccione un sector" << -1;
+        QTest::newRow("none offered") << QStringList{} << QStringList{} << "Seleccione un sector" << -1;
+    }
+    void choicesChangeInPlace()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, shown);
+        QFETCH(int, index);
+        Single controller(QStringLiteral("s2"));
+        int told = 0;
+        CorvaneDropDown::Options look = single(
+            &controller, {"s1", "s2"}, QStringLiteral("Seleccione un sector"), QStringList{"Salón", "Barra"});
+        look.onChanged = [&told](const std::optional<QString> &) { ++told; };
+        QWidget window;
+        auto *box = new CorvaneDropDown(look, &window);
+        window.show();
+        QCOMPARE(box->displayedText(), QStringLiteral("Barra"));
+        auto *combo = box->findChild<QComboBox *>();
+
+        box->setChoices(options, labels);
+        QCOMPARE(window.findChildren<CorvaneDropDown *>(), QList<CorvaneDropDown *>{box});
+        QCOMPARE(box->choices(), options);
+        QCOMPARE(box->displayedText(), shown);
+        QCOMPARE(combo->count(), int(options.size()));
+        QCOMPARE(combo->currentIndex(), index);
+        QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("s2")));
+        QCOMPARE(told, 0);
+        // A pick among the new choices goes to the same controller.
+        if (!options.isEmpty()) {
+            combo->activated(int(options.size()) - 1);
+            QCOMPARE(controller.value(), std::optional<QString>(options.last()));
+            QCOMPARE(box->displayedText(), labels.last());
+        }
+    }
+
+    // In multiple mode the open list shows the new choices, the ticked ones still ticked.
+    void multipleModeChoicesChangeWhileOpen()
+    {
+        FormListFieldController<QString> controller({QStringLiteral("tarjeta")});
+        CorvaneDropDown::Options options;
+        options.multiSelectController = &controller;
+        options.isMultiSelect = true;
+        options.options = {"efectivo", "tarjeta"};
+        options.hintText = QStringLiteral("Todos");
+        QWidget window;
+        auto *box = new CorvaneDropDown(options, &window);
+        window.show();
+        box->openMenu();
+        box->setChoices({"tarjeta", "transferencia"}, QStringList{"Tarjeta", "Transferencia"});
+        QWidget *menu = box->findChild<QWidget *>(QStringLiteral("dropDownMenu"));
+        QVERIFY(menu && menu->isVisible());
+        QStringList entries;
+        for (QCheckBox *entry : menu->findChildren<QCheckBox *>())
+            entries << entry->text() + (entry->isChecked() ? QStringLiteral("+") : QString());
+        QCOMPARE(entries, (QStringList{"Tarjeta+", "Transferencia"}));
+        QCOMPARE(box->displayedText(), QStringLiteral("Tarjeta"));
+    }
+
     void emptyFieldLabelShowsNone()
     {
         Single controller(std::nullopt);

@@ -163,6 +163,15 @@ QString CorvaneDropDown::displayedText() const
     return labels.join(QStringLiteral(", "));
 }
 
+void CorvaneDropDown::setChoices(const QStringList &options, const std::optional<QStringList> &labels)
+{
+    if (options == m_options.options && labels == m_options.optionLabels)
+        return;
+    m_options.options = options;
+    m_options.optionLabels = labels;
+    refresh();
+}
+
 void CorvaneDropDown::refresh()
 {
     if (m_combo) {

@@ -50,6 +50,12 @@ public:
     explicit CorvaneDropDown(Options options, QWidget *parent = nullptr);
     ~CorvaneDropDown() override;
 
+    // Offers other options (and their labels) in place: the box, its bound controller and the
+    // choice stay; a chosen option no longer offered shows the hint until the next pick. The
+    // screen is not told, as the choice itself did not change.
+    void setChoices(const QStringList &options, const std::optional<QStringList> &labels = std::nullopt);
+    const QStringList &choices() const { return m_options.options; }
+
     // The label of an option: its entry in optionLabels when there is one, else its own text.
     QString labelOf(const QString &option) const;
     // The chosen option when it is offered, else none.
