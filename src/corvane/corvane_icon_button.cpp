@@ -5,6 +5,7 @@
 #include "corvane/spinner_painter.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
 
 #include <QKeyEvent>
 
@@ -29,6 +30,25 @@ CorvaneIconButton::CorvaneIconButton(CvIcon icon, CvAsyncAction onPressed, Optio
         update();
     });
     connect(this, &QAbstractButton::clicked, this, &CorvaneIconButton::handleClick);
+    // A button with a role paints in the theme in effect.
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, [this] {
+        if (m_options.role)
+            update();
+    });
+}
+
+std::optional<QColor> CorvaneIconButton::iconColor() const
+{
+    if (m_options.role)
+        return appStyle::iconColors(CorvaneTheme::of(this), *m_options.role).icon;
+    return m_iconColor;
+}
+
+std::optional<QColor> CorvaneIconButton::fillColor() const
+{
+    if (m_options.role)
+        return appStyle::iconColors(CorvaneTheme::of(this), *m_options.role).fill;
+    return m_options.fillColor;
 }
 
 void CorvaneIconButton::setIcon(const CvIcon &icon)
@@ -109,12 +129,13 @@ void CorvaneIconButton::paintEvent(QPaintEvent *)
         QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath shape;
     shape.addRoundedRect(outer, m_options.borderRadius, m_options.borderRadius);
-    if (m_options.fillColor)
-        painter.fillPath(shape, *m_options.fillColor);
+    if (const std::optional<QColor> fill = fillColor())
+        painter.fillPath(shape, *fill);
 
-    const QColor foreground = m_iconColor.value_or(QColor(Qt::white));
+    const std::optional<QColor> iconTone = iconColor();
+    const QColor foreground = iconTone.value_or(CorvaneTheme::of(this).white());
     if (isEnabled() && !m_loading && (isDown() || underMouse())) {
-        QColor tint = m_iconColor.value_or(palette().color(QPalette::ButtonText));
+        QColor tint = iconTone.value_or(palette().color(QPalette::ButtonText));
         tint.setAlphaF(isDown() ? 0.12 : 0.08);
         painter.fillPath(shape, tint);
     }
@@ -134,5 +155,5 @@ void CorvaneIconButton::paintEvent(QPaintEvent *)
         return;
     }
     paintIcon(painter, m_effectiveIcon, QRectF(rect()),
-              m_iconColor.value_or(palette().color(QPalette::ButtonText)), kDefaultIconSize);
+              iconTone.value_or(palette().color(QPalette::ButtonText)), kDefaultIconSize);
 }

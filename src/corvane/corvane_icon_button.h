@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/cv_icon.h"
+#include "corvane/theme/control_roles.h"
 #include "corvane/util/busy_action.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,10 @@ public:
         std::optional<qreal> borderWidth;
         std::optional<QColor> fillColor;
         bool showLoadingIndicator = false;
+        // What the button is. With a role the icon's colour and the fill come from the theme in
+        // effect whenever it paints (the icon's own colour and the fill above are then not
+        // used) and follow the theme's changes.
+        std::optional<appStyle::IconRole> role;
     };
 
     CorvaneIconButton(CvIcon icon, CvAsyncAction onPressed, Options options, QWidget *parent = nullptr);
@@ -35,7 +40,9 @@ public:
     bool isLoading() const { return m_loading; }
     const CvIcon &effectiveIcon() const { return m_effectiveIcon; }
     std::optional<qreal> iconSize() const { return m_iconSize; }
-    std::optional<QColor> iconColor() const { return m_iconColor; }
+    // The icon's colour drawn now: the role's in the theme in effect, else the icon's own.
+    std::optional<QColor> iconColor() const;
+    std::optional<QColor> fillColor() const;
 
     QSize sizeHint() const override;
 

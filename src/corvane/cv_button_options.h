@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/theme/control_roles.h"
 #include "corvane/theme/text_style.h"
 
 #include <QColor>
@@ -33,4 +34,8 @@ struct CvButtonOptions {
     qreal borderRadius = 8;
     std::optional<CvBorderSide> borderSide;
     std::optional<QColor> hoverColor;
+    // What the button is. With a role its fill, label, border and disabled colours come from the
+    // theme in effect whenever it paints (the colours above are then not used, but for the hover
+    // colour and the border's width) and follow the theme's changes.
+    std::optional<appStyle::ButtonRole> role;
 };

@@ -5,6 +5,7 @@
 #include "corvane/spinner_painter.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
 
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
@@ -48,6 +49,11 @@ CvButtonWidget::CvButtonWidget(std::optional<QString> text, std::optional<CvIcon
         update();
     });
     connect(this, &QAbstractButton::clicked, this, &CvButtonWidget::handleClick);
+    // A button with a role paints in the theme in effect.
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, [this] {
+        if (m_options.role)
+            update();
+    });
 }
 
 void CvButtonWidget::setOptions(const CvButtonOptions &options)
@@ -86,7 +92,9 @@ void CvButtonWidget::applyOptions()
 
 QColor CvButtonWidget::styleColor() const
 {
-    return m_options.textStyle.color.isValid() ? m_options.textStyle.color : QColor(Qt::white);
+    if (m_options.role)
+        return appStyle::buttonColors(CorvaneTheme::of(this), *m_options.role).text;
+    return m_options.textStyle.color.isValid() ? m_options.textStyle.color : CorvaneTheme::of(this).white();
 }
 
 std::optional<QString> CvButtonWidget::shownText() const
@@ -172,6 +180,14 @@ QSize CvButtonWidget::minimumSizeHint() const
 
 QColor CvButtonWidget::backgroundColor() const
 {
+    if (m_options.role) {
+        const appStyle::ButtonColors colors = appStyle::buttonColors(CorvaneTheme::of(this), *m_options.role);
+        if (!isEnabled())
+            return colors.disabledFill;
+        if (underMouse() && m_options.hoverColor)
+            return *m_options.hoverColor;
+        return colors.fill;
+    }
     if (!isEnabled() && m_options.disabledColor)
         return *m_options.disabledColor;
     if (isEnabled() && underMouse() && m_options.hoverColor)
@@ -181,9 +197,22 @@ QColor CvButtonWidget::backgroundColor() const
 
 QColor CvButtonWidget::foregroundColor() const
 {
+    if (!isEnabled() && m_options.role)
+        return appStyle::buttonColors(CorvaneTheme::of(this), *m_options.role).disabledText;
     if (!isEnabled() && m_options.disabledTextColor)
         return *m_options.disabledTextColor;
     return styleColor();
+}
+
+std::optional<CvBorderSide> CvButtonWidget::borderSide() const
+{
+    if (!m_options.role)
+        return m_options.borderSide;
+    const std::optional<QColor> color =
+        appStyle::buttonColors(CorvaneTheme::of(this), *m_options.role).border;
+    if (!color)
+        return std::nullopt;
+    return CvBorderSide{*color, m_options.borderSide ? m_options.borderSide->width : 1};
 }
 
 bool CvButtonWidget::event(QEvent *event)
@@ -217,7 +246,8 @@ void CvButtonWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    const qreal borderWidth = m_options.borderSide ? m_options.borderSide->width : 0;
+    const std::optional<CvBorderSide> border = borderSide();
+    const qreal borderWidth = border ? border->width : 0;
     const QRectF outer =
         QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath shape;
@@ -238,8 +268,8 @@ void CvButtonWidget::paintEvent(QPaintEvent *)
         if (tint.alpha() > 0)
             painter.fillPath(shape, tint);
     }
-    if (m_options.borderSide && borderWidth > 0) {
-        painter.setPen(QPen(m_options.borderSide->color, borderWidth));
+    if (border && borderWidth > 0) {
+        painter.setPen(QPen(border->color, borderWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
     }

@@ -47,6 +47,7 @@ private:
     void setLoading(bool loading);
     QColor backgroundColor() const;
     QColor foregroundColor() const;
+    std::optional<CvBorderSide> borderSide() const;
     int labelNaturalWidth() const;
     bool iconOnly() const;
     void applyOptions();

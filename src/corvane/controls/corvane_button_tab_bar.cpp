@@ -1,6 +1,8 @@
 #include "corvane/controls/corvane_button_tab_bar.h"
 
 #include "corvane/icon_painter.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -46,6 +48,11 @@ CorvaneButtonTabBar::CorvaneButtonTabBar(Options options, QWidget *parent)
     // Idle state: the first tab shown is fully chosen.
     m_fade.setCurrentTime(200);
     connect(&m_fade, &QVariantAnimation::valueChanged, this, &CorvaneButtonTabBar::restyle);
+    if (m_options.role) {
+        m_options.labelStyle = CorvaneTheme::of(this).titleSmall();
+        connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this,
+                &CorvaneButtonTabBar::onThemeChanged);
+    }
     rebuild();
     setController(m_options.controller);
 }
@@ -61,6 +68,26 @@ void CorvaneButtonTabBar::setController(CvTabController *controller)
     }
     updateHeight();
     restyle();
+}
+
+appStyle::TabsColors CorvaneButtonTabBar::colors() const
+{
+    if (m_options.role)
+        return appStyle::tabsColors(CorvaneTheme::of(this), *m_options.role);
+    return {.selectedBackground = m_options.selectedBackgroundColor,
+            .unselectedBackground = m_options.unselectedBackgroundColor,
+            .selectedLabel = m_options.selectedLabelColor,
+            .unselectedLabel = m_options.unselectedLabelColor,
+            .selectedBorder = m_options.selectedBorderColor,
+            .unselectedBorder = m_options.unselectedBorderColor};
+}
+
+void CorvaneButtonTabBar::onThemeChanged()
+{
+    // The icons are tinted again and the buttons styled anew in the other palette.
+    for (QColor &tint : m_iconColors)
+        tint = QColor();
+    rebuild();
 }
 
 void CorvaneButtonTabBar::setTabs(const QList<CvTab> &tabs)
@@ -140,7 +167,8 @@ Qt::Edges CorvaneButtonTabBar::dividerEdges(int index) const
 
 QColor CorvaneButtonTabBar::backgroundOf(int index) const
 {
-    return mix(m_options.unselectedBackgroundColor, m_options.selectedBackgroundColor, weightOf(index));
+    const appStyle::TabsColors shown = colors();
+    return mix(shown.unselectedBackground, shown.selectedBackground, weightOf(index));
 }
 
 void CorvaneButtonTabBar::rebuild()
@@ -185,7 +213,7 @@ void CorvaneButtonTabBar::rebuild()
     if (m_options.toggleStyle) {
         // Style sheet: the toggle's frame is in the border colour the screen gives the bar.
         setStyleSheet(QStringLiteral("#buttonTabBar { border: 2px solid %1; border-radius: 8px; }")
-                          .arg(m_options.selectedBorderColor.name(QColor::HexArgb)));
+                          .arg(colors().selectedBorder.name(QColor::HexArgb)));
     }
     restyle();
 }
@@ -193,11 +221,12 @@ void CorvaneButtonTabBar::rebuild()
 // Runs on every frame of the fade; only the buttons whose look changed are re-polished.
 void CorvaneButtonTabBar::restyle()
 {
+    const appStyle::TabsColors shown = colors();
     for (int i = 0; i < m_buttons.size(); ++i) {
         QPushButton *button = m_buttons.at(i);
         const qreal w = weightOf(i);
-        const QColor background = backgroundOf(i);
-        const QColor label = mix(m_options.unselectedLabelColor, m_options.selectedLabelColor, w);
+        const QColor background = mix(shown.unselectedBackground, shown.selectedBackground, w);
+        const QColor label = mix(shown.unselectedLabel, shown.selectedLabel, w);
         QFont font = m_options.labelStyle.font();
         font.setWeight(w >= 0.5 ? QFont::Weight(m_options.labelStyle.fontWeight) : QFont::Normal);
         if (button->font() != font)
@@ -213,7 +242,7 @@ void CorvaneButtonTabBar::restyle()
                             .arg(background.name(QColor::HexArgb), label.name(QColor::HexArgb));
         if (m_options.toggleStyle) {
             const Qt::Edges edges = dividerEdges(i);
-            const QString divider = m_options.unselectedBorderColor.name(QColor::HexArgb);
+            const QString divider = shown.unselectedBorder.name(QColor::HexArgb);
             style += QStringLiteral("border: none; border-radius: 0; ");
             if (edges & Qt::LeftEdge)
                 style += QStringLiteral("border-left: 1px solid %1; ").arg(divider);
@@ -221,8 +250,7 @@ void CorvaneButtonTabBar::restyle()
                 style += QStringLiteral("border-right: 1px solid %1; ").arg(divider);
         } else {
             style += QStringLiteral("border: 2px solid %1; border-radius: 8px; ")
-                         .arg(mix(m_options.unselectedBorderColor, m_options.selectedBorderColor, w)
-                                  .name(QColor::HexArgb));
+                         .arg(mix(shown.unselectedBorder, shown.selectedBorder, w).name(QColor::HexArgb));
         }
         style += QLatin1Char('}');
         if (button->styleSheet() != style) {

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/cv_tab.h"
 #include "corvane/controls/cv_tab_controller.h"
+#include "corvane/theme/control_roles.h"
 #include "corvane/theme/text_style.h"
 
 #include <QColor>
@@ -39,6 +40,10 @@ public:
         QColor unselectedBorderColor = Qt::gray;
         QMargins tabMargin;
         QMargins padding;
+        // What the bar is. With a role its colours and label style come from the theme in effect
+        // whenever it draws (the colours and label style above are then not used) and follow
+        // the theme's changes.
+        std::optional<appStyle::TabsRole> role;
     };
 
     explicit CorvaneButtonTabBar(Options options, QWidget *parent = nullptr);
@@ -68,6 +73,9 @@ public:
 
 private:
     void onControllerChanged();
+    // The colours drawn now: the role's in the theme in effect, else the options'.
+    appStyle::TabsColors colors() const;
+    void onThemeChanged();
     void rebuild();
     void restyle();
     void updateHeight();

@@ -2,6 +2,7 @@
 
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -30,25 +31,15 @@ QString colorRule(const QColor &color)
 CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
 {
-    const qreal height = m_options.height;
+    if (m_options.role)
+        m_options.textStyle = CorvaneTheme::of(this).bodyMedium();
+    const qreal height =
+        m_options.height.value_or(m_options.role ? appStyle::fieldHeight(*m_options.role) : 50);
     setFixedHeight(qRound(height));
     if (m_options.width && std::isfinite(*m_options.width))
         setFixedWidth(qRound(*m_options.width));
     else if (m_options.width)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    // Style sheet: the text, icon and menu colours are the drop-down's options, given by the screen.
-    setStyleSheet(QStringLiteral("QLabel, QComboBox, QComboBox QAbstractItemView, QCheckBox { %1 } "
-                                 "QLabel#fieldLabel { %2 } QLabel#arrow { %3 } "
-                                 "QComboBox QAbstractItemView, QFrame#dropDownMenu { background: %4; } "
-                                 "QFrame#dropDownMenu { border-radius: 4px; } "
-                                 "QCheckBox { spacing: 16px; padding-left: %5px; padding-right: %6px; }")
-                      .arg(colorRule(m_options.textStyle.color),
-                           colorRule(m_options.fieldLabelStyle.value_or(m_options.textStyle).color),
-                           colorRule(m_options.icon.color.value_or(QColor())),
-                           m_options.fillColor.name(QColor::HexArgb))
-                      .arg(m_options.margin.left())
-                      .arg(m_options.margin.right()));
 
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(8);
@@ -104,7 +95,52 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
 
     if (m_bound)
         connect(m_bound, &FormFieldNotifier::valueChanged, this, &CorvaneDropDown::onControllerChanged);
+    applyLook();
+    if (m_options.role)
+        connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CorvaneDropDown::applyLook);
     refresh();
+}
+
+void CorvaneDropDown::applyLook()
+{
+    const QColor arrow = m_options.role ? appStyle::fieldColors(CorvaneTheme::of(this), *m_options.role).arrow
+                                        : m_options.icon.color.value_or(QColor());
+    const QColor text = textColor();
+    const QColor label =
+        m_options.role ? text : m_options.fieldLabelStyle.value_or(m_options.textStyle).color;
+    // The text, arrow and menu colours are the box's own: its role's in the theme in effect, or
+    // the colours the screen gave.
+    // Style sheet: the box's own text, arrow and menu colours, which the application style cannot know.
+    setStyleSheet(
+        QStringLiteral("QLabel, QComboBox, QComboBox QAbstractItemView, QCheckBox { %1 } "
+                       "QLabel#fieldLabel { %2 } QLabel#arrow { %3 } "
+                       "QComboBox QAbstractItemView, QFrame#dropDownMenu { background: %4; } "
+                       "QFrame#dropDownMenu { border-radius: 4px; } "
+                       "QCheckBox { spacing: 16px; padding-left: %5px; padding-right: %6px; }")
+            .arg(colorRule(text), colorRule(label), colorRule(arrow), fillColor().name(QColor::HexArgb))
+            .arg(m_options.margin.left())
+            .arg(m_options.margin.right()));
+    update();
+}
+
+QColor CorvaneDropDown::fillColor() const
+{
+    return m_options.role ? appStyle::fieldColors(CorvaneTheme::of(this), *m_options.role).fill
+                          : m_options.fillColor;
+}
+
+QColor CorvaneDropDown::textColor() const
+{
+    return m_options.role ? appStyle::fieldColors(CorvaneTheme::of(this), *m_options.role).text
+                          : m_options.textStyle.color;
+}
+
+QColor CorvaneDropDown::borderColor() const
+{
+    if (m_requiredMissing)
+        return CorvaneTheme::of(this).error();
+    return m_options.role ? appStyle::fieldColors(CorvaneTheme::of(this), *m_options.role).border
+                          : m_options.borderColor;
 }
 
 CorvaneDropDown::~CorvaneDropDown() = default;
@@ -312,11 +348,11 @@ void CorvaneDropDown::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void CorvaneDropDown::setBorderColor(const QColor &color)
+void CorvaneDropDown::setRequiredMissing(bool missing)
 {
-    if (m_options.borderColor == color)
+    if (m_requiredMissing == missing)
         return;
-    m_options.borderColor = color;
+    m_requiredMissing = missing;
     update();
 }
 
@@ -326,8 +362,8 @@ void CorvaneDropDown::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-    painter.fillPath(path, m_options.fillColor);
-    painter.setPen(QPen(m_options.borderColor, 2));
+    painter.fillPath(path, fillColor());
+    painter.setPen(QPen(borderColor(), 2));
     painter.drawPath(path);
     if (showsFocus())
         appStyle::paintFocusRing(painter, QRectF(rect()), 12, CorvaneTheme::of(this));

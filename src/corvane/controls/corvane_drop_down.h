@@ -2,6 +2,7 @@
 
 #include "corvane/cv_icon.h"
 #include "corvane/model/form_field_controller.h"
+#include "corvane/theme/control_roles.h"
 #include "corvane/theme/text_style.h"
 
 #include <QColor>
@@ -38,7 +39,12 @@ public:
         std::function<void(const QStringList &)> onSelectionChanged;
         CvIcon icon;
         std::optional<qreal> width; // none fits the content, infinity fills the width offered
-        qreal height = 50;
+        // None: the role's height, else 50.
+        std::optional<qreal> height;
+        // What the box is. With a role its colours (fill, text, border, arrow) and its text style
+        // come from the theme in effect whenever it paints, and follow the theme's changes; the
+        // colours below and the icon's colour are then not used.
+        std::optional<appStyle::FieldRole> role;
         QColor fillColor = Qt::white;
         TextStyle textStyle;
         QColor borderColor = Qt::gray;
@@ -65,9 +71,13 @@ public:
     // What the closed box shows.
     QString displayedText() const;
     bool showsHint() const { return !currentValue().has_value(); }
-    // The border's colour, for a box whose border tells something (a required choice missing).
-    void setBorderColor(const QColor &color);
-    QColor borderColor() const { return m_options.borderColor; }
+    // A required choice is missing: the border takes the theme's error colour.
+    void setRequiredMissing(bool missing);
+    bool requiredMissing() const { return m_requiredMissing; }
+    // The colours drawn now: the role's in the theme in effect, else the options'.
+    QColor borderColor() const;
+    QColor fillColor() const;
+    QColor textColor() const;
 
     // Opens the menu (multiple mode: the list of check boxes; single mode: the option list).
     void openMenu();
@@ -85,6 +95,8 @@ protected:
 
 private:
     bool showsFocus() const;
+    // Gives the text, arrow and menu their colours; again on every theme change.
+    void applyLook();
     void refresh();
     void onControllerChanged();
     void rebuildMenu();
@@ -97,4 +109,5 @@ private:
     QLabel *m_arrow = nullptr;
     QFrame *m_menu = nullptr;
     QVBoxLayout *m_menuLayout = nullptr;
+    bool m_requiredMissing = false;
 };

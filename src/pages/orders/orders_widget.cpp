@@ -7,7 +7,6 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/icon_painter.h"
 #include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "orders/order_widget.h"
@@ -86,16 +85,22 @@ QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
     return scroll;
 }
 
-CorvaneDropDown::Options dropDownLook(const CorvaneTheme &theme, qreal width)
+// A filter of the page's header, `width` wide.
+CorvaneDropDown::Options filterLook(qreal width)
 {
     CorvaneDropDown::Options look;
     look.width = width;
-    look.height = 40;
-    look.fillColor = theme.secondaryBackground();
-    look.textStyle = theme.bodyMedium();
-    look.textStyle.color = theme.primaryText();
-    look.borderColor = theme.alternate();
+    look.role = appStyle::FieldRole::filter;
     return look;
+}
+
+// A round icon button of the header, its icon in the text colour.
+CorvaneIconButton *headerButton(const QString &glyph, qreal iconSize, qreal size, CvAsyncAction action,
+                                QWidget *parent)
+{
+    CorvaneIconButton::Options look = roundIconButton(size);
+    look.role = appStyle::IconRole::plain;
+    return new CorvaneIconButton(CvIcon::fromGlyph(glyph, iconSize), std::move(action), look, parent);
 }
 
 } // namespace
@@ -106,7 +111,6 @@ OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
       m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("OrdersWidget"));
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *content = new QWidget;
     // A press on the page that hits no control takes the keyboard focus away from the fields.
     content->setFocusPolicy(Qt::ClickFocus);
@@ -126,13 +130,7 @@ OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
         if (model)
             model->tapTab(index);
     };
-    tabs.selectedBackgroundColor = theme.primary();
-    tabs.unselectedBackgroundColor = theme.secondaryBackground();
-    tabs.labelStyle = theme.titleSmall();
-    tabs.selectedLabelColor = theme.white();
-    tabs.unselectedLabelColor = theme.primaryText();
-    tabs.selectedBorderColor = theme.primary();
-    tabs.unselectedBorderColor = theme.alternate();
+    tabs.role = appStyle::TabsRole::segmented;
     tabs.tabMargin = QMargins(4, 0, 4, 0);
     m_tabBar = new CorvaneButtonTabBar(tabs, content);
     m_tabBar->setMaximumWidth(560);
@@ -156,7 +154,6 @@ OrdersWidget::~OrdersWidget() = default;
 
 QWidget *OrdersWidget::buildTablesTab()
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *tab = new QWidget;
     m_tablesColumn = new QVBoxLayout(tab);
     m_tablesColumn->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +165,8 @@ QWidget *OrdersWidget::buildTablesTab()
     header->setSpacing(8);
     header->addWidget(icon(QStringLiteral("filter_list"), row));
     header->addWidget(text(QStringLiteral("Sector:"), row));
-    CorvaneDropDown::Options sectors = dropDownLook(theme, 200);
+    // The sectors are offered at every draw (refresh), as the cache has them then.
+    CorvaneDropDown::Options sectors = filterLook(200);
     sectors.controller = &m_model->sectorController();
     sectors.hintText = QStringLiteral("Seleccione un sector");
     m_sectorDropDown = new CorvaneDropDown(sectors, row);
@@ -178,9 +176,8 @@ QWidget *OrdersWidget::buildTablesTab()
     m_headerSpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     header->addWidget(m_headerSpace, 1);
     const QPointer<OrdersWidget> self(this);
-    m_fullScreen = new CorvaneIconButton(
-        CvIcon::fromGlyph(QStringLiteral("fullscreen"), 24, theme.primaryText()),
-        [self] { return fullScreenOf(self); }, roundIconButton(40), row);
+    m_fullScreen = headerButton(
+        QStringLiteral("fullscreen"), 24, 40, [self] { return fullScreenOf(self); }, row);
     m_fullScreen->setObjectName(QStringLiteral("fullScreenButton"));
     header->addWidget(m_fullScreen);
     m_mapLabel = text(QStringLiteral("Mapa"), row);
@@ -206,7 +203,6 @@ QWidget *OrdersWidget::buildTablesTab()
 
 QWidget *OrdersWidget::buildListTab(OrderList which)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     ListTab &parts = listTab(which);
     auto *tab = new QWidget;
     auto *column = new QVBoxLayout(tab);
@@ -219,7 +215,7 @@ QWidget *OrdersWidget::buildListTab(OrderList which)
     header->setSpacing(8);
     header->addWidget(icon(QStringLiteral("filter_list"), row));
     header->addWidget(text(QStringLiteral("Estados:"), row));
-    CorvaneDropDown::Options filter = dropDownLook(theme, 150);
+    CorvaneDropDown::Options filter = filterLook(150);
     filter.controller = &m_model->filterController(which);
     filter.hintText = QStringLiteral("Todos");
     QStringList labels;
@@ -232,9 +228,8 @@ QWidget *OrdersWidget::buildListTab(OrderList which)
     parts.filter->setObjectName(QStringLiteral("filterDropDown"));
     header->addWidget(parts.filter);
     const QPointer<OrdersModel> model(m_model.get());
-    parts.clear = new CorvaneIconButton(
-        CvIcon::fromGlyph(QStringLiteral("close"), 16, theme.primaryText()),
-        [model, which] { return clearOf(model, which); }, roundIconButton(28), row);
+    parts.clear = headerButton(
+        QStringLiteral("close"), 16, 28, [model, which] { return clearOf(model, which); }, row);
     parts.clear->setObjectName(QStringLiteral("clearFilterButton"));
     header->addWidget(parts.clear);
     header->addStretch(1);
@@ -310,7 +305,6 @@ void OrdersWidget::refresh()
     OrdersModel *model = m_model.get();
     if (!model)
         return;
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     if (m_tabController->index() != model->tabBarCurrentIndex())
         m_tabController->animateTo(model->tabBarCurrentIndex());
     m_tabs->setCurrentIndex(model->tabBarCurrentIndex());
@@ -322,23 +316,8 @@ void OrdersWidget::refresh()
         values << sector.sectorId();
         labels << sector.sectorName();
     }
-    if (values != m_sectorDropDown->property("offered").toStringList() ||
-        labels != m_sectorDropDown->property("labels").toStringList()) {
-        CorvaneDropDown::Options sectors = dropDownLook(theme, 200);
-        sectors.controller = &model->sectorController();
-        sectors.hintText = QStringLiteral("Seleccione un sector");
-        sectors.options = values;
-        sectors.optionLabels = labels;
-        auto *replacement = new CorvaneDropDown(sectors, m_sectorDropDown->parentWidget());
-        replacement->setObjectName(QStringLiteral("sectorDropDown"));
-        replacement->setProperty("offered", values);
-        replacement->setProperty("labels", labels);
-        m_sectorDropDown->parentWidget()->layout()->replaceWidget(m_sectorDropDown, replacement);
-        m_sectorDropDown->hide();
-        m_sectorDropDown->deleteLater();
-        m_sectorDropDown = replacement;
-    }
-    m_sectorDropDown->setBorderColor(model->sectorChosen() ? theme.alternate() : theme.error());
+    m_sectorDropDown->setChoices(values, labels);
+    m_sectorDropDown->setRequiredMissing(!model->sectorChosen());
 
     const bool wide = responsiveVisibility(this, {.phone = false, .tablet = false});
     m_headerSpace->setVisible(wide);

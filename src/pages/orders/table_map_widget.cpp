@@ -4,7 +4,6 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_progress_indicator.h"
 #include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "orders/order_widget.h"
@@ -67,9 +66,11 @@ TableMapWidget::TableMapWidget(CvSession &session, QString sectorId, bool isEdit
     m_failure->setParent(failurePage);
     failureColumn->addWidget(m_failure);
     const QPointer<TableMapModel> guarded(m_model.get());
+    CorvaneIconButton::Options retryLook = roundIconButton(40);
+    retryLook.role = appStyle::IconRole::plain;
     auto *retry = new CorvaneIconButton(
-        CvIcon::fromGlyph(QStringLiteral("refresh"), 22, CorvaneTheme::of(this).primaryText()),
-        [guarded] { return refreshOf(guarded); }, roundIconButton(40), failurePage);
+        CvIcon::fromGlyph(QStringLiteral("refresh"), 22), [guarded] { return refreshOf(guarded); }, retryLook,
+        failurePage);
     retry->setObjectName(QStringLiteral("retryButton"));
     failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
     failureColumn->addStretch(1);

@@ -3,8 +3,6 @@
 #include "actions/error_actions.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_progress_indicator.h"
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_notifier.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/paged_list_model.h"
@@ -65,13 +63,12 @@ PagedListView::PagedListView(CvSession &session, PagedListModel *model, RowBuild
 {
     setObjectName(QStringLiteral("pagedList"));
 
-    m_refreshButton = new CorvaneIconButton(
-        CvIcon::fromGlyph(QStringLiteral("refresh"), 24), [this] { return refresh(); }, roundIconButton(40),
-        this);
-    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
     CorvaneIconButton::Options refreshLook = roundIconButton(40);
     refreshLook.showLoadingIndicator = true;
-    m_refreshButton->setOptions(refreshLook);
+    refreshLook.role = appStyle::IconRole::quiet;
+    m_refreshButton = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("refresh"), 24), [this] { return refresh(); }, refreshLook, this);
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
 
     m_firstPageSpinner = new CvProgressIndicator(kSpinnerSize, std::nullopt, this);
     m_firstPageSpinner->setObjectName(QStringLiteral("firstPageSpinner"));
@@ -114,12 +111,6 @@ PagedListView::PagedListView(CvSession &session, PagedListModel *model, RowBuild
         connect(m_model, &PagedListModel::pageFailed, this,
                 [this](const ApiCallResponse &response) { showPageError(m_session, response); });
     }
-    const auto restyleRefresh = [this] {
-        m_refreshButton->setIcon(
-            CvIcon::fromGlyph(QStringLiteral("refresh"), 24, CorvaneTheme::of(this).secondaryText()));
-    };
-    restyleRefresh();
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, restyleRefresh);
     sync();
 }
 

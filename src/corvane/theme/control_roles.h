@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+
+#include <optional>
+
+class CorvaneTheme;
+
+// What a painted control is. A control given a role asks the theme in effect for its colours
+// each time it paints, and paints again when the theme changes, so a light/dark switch reaches
+// it without the screen doing anything; the screen names the role and writes no colour.
+namespace appStyle {
+
+// A selection box (CorvaneDropDown): in a form or dialog, 50 high; or among the filters above a
+// list, 40 high. Both on the panel colour with the line colour's border.
+enum class FieldRole { form, filter };
+// A text button (CvButtonWidget): filled with the primary colour, outlined in it on the panel,
+// or filled with the error colour for what cancels or destroys.
+enum class ButtonRole { filled, outlined, danger };
+// A round icon button (CorvaneIconButton): the text colour on nothing (plain) or on the page's
+// background (soft), the secondary text colour on nothing (quiet), or the error colour on the
+// page's background (danger: the cancel of a row).
+enum class IconRole { plain, soft, quiet, danger };
+// A tab strip (CorvaneButtonTabBar): segmented tabs, the chosen one filled with the primary
+// colour.
+enum class TabsRole { segmented };
+
+struct FieldColors {
+    QColor fill;
+    QColor text;
+    QColor border;
+    QColor arrow;
+};
+struct ButtonColors {
+    QColor fill;
+    QColor text;
+    std::optional<QColor> border;
+    QColor disabledFill;
+    QColor disabledText;
+};
+struct IconColors {
+    QColor icon;
+    std::optional<QColor> fill;
+};
+struct TabsColors {
+    QColor selectedBackground;
+    QColor unselectedBackground;
+    QColor selectedLabel;
+    QColor unselectedLabel;
+    QColor selectedBorder;
+    QColor unselectedBorder;
+};
+
+FieldColors fieldColors(const CorvaneTheme &theme, FieldRole role);
+qreal fieldHeight(FieldRole role);
+ButtonColors buttonColors(const CorvaneTheme &theme, ButtonRole role);
+IconColors iconColors(const CorvaneTheme &theme, IconRole role);
+TabsColors tabsColors(const CorvaneTheme &theme, TabsRole role);
+// The colour that marks what is cancelled: a cancelled order's frame, the cancel of a row.
+QColor cancelledColor(const CorvaneTheme &theme);
+
+} // namespace appStyle
