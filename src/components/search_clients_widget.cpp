@@ -9,8 +9,8 @@
 #include "corvane/theme/app_fonts.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
-#include "orders/order_view_kit.h"
 #include "session/cv_session.h"
+#include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
 
 #include <QAction>
@@ -69,10 +69,10 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
 
     QPointer<SearchClientsWidget> self(this);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
-                                            QStringLiteral("Buscar Clientes")),
+    titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                          QStringLiteral("Buscar Clientes")),
                         1);
-    m_close = orderViewKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
         if (self)
             emit self->finished();
         co_return;
@@ -101,13 +101,12 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     strip->setFixedHeight(40);
     auto *stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(12, 0, 12, 0);
-    QLabel *nameHeading =
-        orderViewKit::label(strip, appStyle::Text::labelMedium, appStyle::Tone::secondaryText,
-                            QStringLiteral("Nombre y Apellido"));
-    QLabel *documentHeading = orderViewKit::label(strip, appStyle::Text::labelMedium,
-                                                  appStyle::Tone::secondaryText, QStringLiteral("DNI"));
-    QLabel *emailHeading = orderViewKit::label(strip, appStyle::Text::labelMedium,
-                                               appStyle::Tone::secondaryText, QStringLiteral("Email"));
+    QLabel *nameHeading = controlKit::label(strip, appStyle::Text::labelMedium, appStyle::Tone::secondaryText,
+                                            QStringLiteral("Nombre y Apellido"));
+    QLabel *documentHeading = controlKit::label(strip, appStyle::Text::labelMedium,
+                                                appStyle::Tone::secondaryText, QStringLiteral("DNI"));
+    QLabel *emailHeading = controlKit::label(strip, appStyle::Text::labelMedium,
+                                             appStyle::Tone::secondaryText, QStringLiteral("Email"));
     documentHeading->setAlignment(Qt::AlignCenter);
     emailHeading->setAlignment(Qt::AlignCenter);
     stripRow->addWidget(nameHeading, 1);

@@ -1,7 +1,7 @@
 #include "components/select_client_widget.h"
 
 #include "corvane/corvane_icon_button.h"
-#include "orders/order_view_kit.h"
+#include "ui/shared/control_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,22 +42,22 @@ SelectClientWidget::SelectClientWidget(CvSession &session, QString clientId, CvA
     row->setContentsMargins(16, 10, 10, 10);
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    m_name = orderViewKit::label(this, appStyle::Text::titleMedium);
+    m_name = controlKit::label(this, appStyle::Text::titleMedium);
     m_name->setObjectName(QStringLiteral("clientName"));
-    m_balance = orderViewKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText);
+    m_balance = controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText);
     m_balance->setObjectName(QStringLiteral("clientBalance"));
     text->addWidget(m_name);
     text->addWidget(m_balance);
     row->addLayout(text, 1);
 
     QPointer<SelectClientModel> held(m_model.get());
-    m_search = orderViewKit::iconButton(this, QStringLiteral("search"),
-                                        [held] { return run(held, &SelectClientModel::search); });
+    m_search = controlKit::iconButton(this, QStringLiteral("search"),
+                                      [held] { return run(held, &SelectClientModel::search); });
     m_search->setObjectName(QStringLiteral("searchClientButton"));
-    m_info = orderViewKit::iconButton(this, QStringLiteral("info_outline"),
-                                      [held] { return run(held, &SelectClientModel::showInfo); });
-    m_remove = orderViewKit::iconButton(this, QStringLiteral("person_remove"),
-                                        [held, onRemoved] { return removeClient(held, onRemoved); });
+    m_info = controlKit::iconButton(this, QStringLiteral("info_outline"),
+                                    [held] { return run(held, &SelectClientModel::showInfo); });
+    m_remove = controlKit::iconButton(this, QStringLiteral("person_remove"),
+                                      [held, onRemoved] { return removeClient(held, onRemoved); });
     m_remove->setObjectName(QStringLiteral("removeClientButton"));
     row->addWidget(m_search);
     row->addWidget(m_info);

@@ -8,9 +8,9 @@
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/util/busy_action.h"
-#include "orders/order_view_kit.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "ui/shared/control_kit.h"
 
 #include <QAbstractAnimation>
 #include <QEvent>
@@ -74,16 +74,16 @@ ArgInvoiceWidget::ArgInvoiceWidget(CvSession &session, QString orderId, QWidget 
     m_column->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
-    auto *title = orderViewKit::label(this, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
-                                      QStringLiteral("Generar Factura Electrónica"));
+    auto *title = controlKit::label(this, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
+                                    QStringLiteral("Generar Factura Electrónica"));
     titleRow->addWidget(title, 1);
-    m_closeButton = orderViewKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
+    m_closeButton = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(m_closeButton);
     m_column->addLayout(titleRow);
 
-    m_column->addWidget(orderViewKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
-                                            QStringLiteral("Condición ante el impuesto del cliente:")));
+    m_column->addWidget(controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
+                                          QStringLiteral("Condición ante el impuesto del cliente:")));
     CorvaneRadioButton::Options radio;
     radio.options = ArgInvoiceModel::conditions();
     radio.controller = &m_model->radioButtonValueController;
@@ -100,7 +100,7 @@ ArgInvoiceWidget::ArgInvoiceWidget(CvSession &session, QString orderId, QWidget 
     m_conditions->setObjectName(QStringLiteral("conditionGroup"));
     m_column->addWidget(m_conditions);
 
-    m_invoiceType = orderViewKit::label(this, appStyle::Text::bodyLarge);
+    m_invoiceType = controlKit::label(this, appStyle::Text::bodyLarge);
     m_invoiceType->setObjectName(QStringLiteral("invoiceType"));
     m_column->addWidget(m_invoiceType);
 
@@ -112,9 +112,8 @@ ArgInvoiceWidget::ArgInvoiceWidget(CvSession &session, QString orderId, QWidget 
     // The waiting text moves inside a holder of its own height, so that its slide does not
     // fight the column's layout.
     m_waitingHolder = new QWidget(this);
-    m_waiting =
-        orderViewKit::label(m_waitingHolder, appStyle::Text::labelSmall, appStyle::Tone::secondaryText,
-                            QStringLiteral("Esperando confirmación de la AFIP..."));
+    m_waiting = controlKit::label(m_waitingHolder, appStyle::Text::labelSmall, appStyle::Tone::secondaryText,
+                                  QStringLiteral("Esperando confirmación de la AFIP..."));
     m_waiting->setObjectName(QStringLiteral("waitingText"));
     m_waiting->move(0, 0);
     m_waitingHolder->setFixedHeight(m_waiting->sizeHint().height());
@@ -123,7 +122,7 @@ ArgInvoiceWidget::ArgInvoiceWidget(CvSession &session, QString orderId, QWidget 
     m_column->addWidget(m_waitingHolder);
 
     m_issueButton =
-        orderViewKit::filledButton(this, QStringLiteral("Generar factura"), [self] { return issueOf(self); });
+        controlKit::filledButton(this, QStringLiteral("Generar factura"), [self] { return issueOf(self); });
     m_issueButton->setObjectName(QStringLiteral("issueButton"));
     m_column->addWidget(m_issueButton);
 

@@ -3,8 +3,8 @@
 #include "components/select_client_widget.h"
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/cv_button_widget.h"
-#include "orders/order_view_kit.h"
-#include "orders/payment_view_kit.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QFrame>
@@ -25,9 +25,9 @@ QVBoxLayout *balanceColumn(QWidget *parent, QHBoxLayout *row, const QString &tit
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(
-        orderViewKit::label(parent, appStyle::Text::bodySmall, appStyle::Tone::secondaryText, title), 0,
+        controlKit::label(parent, appStyle::Text::bodySmall, appStyle::Tone::secondaryText, title), 0,
         Qt::AlignHCenter);
-    *value = orderViewKit::label(parent, appStyle::Text::titleMedium);
+    *value = controlKit::label(parent, appStyle::Text::titleMedium);
     column->addWidget(*value, 0, Qt::AlignHCenter);
     row->addLayout(column, 1);
     return column;
@@ -46,8 +46,7 @@ DiscountsSimpleWidget::DiscountsSimpleWidget(CvSession &session, CvMoney subtota
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(
-        paymentViewKit::framedLine(this, QStringLiteral("Subtotal: ") + subtotal.toDisplayText()));
+    column->addWidget(formKit::framedLine(this, QStringLiteral("Subtotal: ") + subtotal.toDisplayText()));
 
     QPointer<DiscountsSimpleModel> model(m_model.get());
     m_picker = new SelectClientWidget(
@@ -58,10 +57,10 @@ DiscountsSimpleWidget::DiscountsSimpleWidget(CvSession &session, CvMoney subtota
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(12);
     QLabel *help =
-        orderViewKit::label(m_section, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
-                            QStringLiteral("Este es el saldo disponible que tiene el cliente. Puedes usar "
-                                           "todo el disponible o parte del saldo para descontarlo de la "
-                                           "orden."));
+        controlKit::label(m_section, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+                          QStringLiteral("Este es el saldo disponible que tiene el cliente. Puedes usar "
+                                         "todo el disponible o parte del saldo para descontarlo de la "
+                                         "orden."));
     help->setWordWrap(true);
     section->addWidget(help);
     CorvaneTextField::Options field;

@@ -3,8 +3,8 @@
 #include "corvane/controls/corvane_choice_chips.h"
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/theme/corvane_theme.h"
-#include "orders/order_view_kit.h"
-#include "orders/payment_view_kit.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QLabel>
@@ -38,16 +38,16 @@ DiscountsWidget::DiscountsWidget(CvSession &session, OrdersStruct order, QWidget
 
     const double subtotal = m_model->order().orderSubtotal();
     const std::optional<CvMoney> subtotalMoney = CvMoney::fromBackendNumber(subtotal);
-    column->addWidget(paymentViewKit::framedLine(
+    column->addWidget(formKit::framedLine(
         this, QStringLiteral("Subtotal: ") +
                   (subtotalMoney ? subtotalMoney->toDisplayText() : QStringLiteral("N/A"))));
 
     if (m_model->hasClient()) {
-        m_available = orderViewKit::label(this, appStyle::Text::titleMedium);
+        m_available = controlKit::label(this, appStyle::Text::titleMedium);
         m_available->setObjectName(QStringLiteral("availableBalance"));
         column->addWidget(m_available);
-        QLabel *help = orderViewKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
-                                           explanation());
+        QLabel *help =
+            controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText, explanation());
         help->setWordWrap(true);
         column->addWidget(help);
         CorvaneTextField::Options balance;
@@ -59,9 +59,9 @@ DiscountsWidget::DiscountsWidget(CvSession &session, OrdersStruct order, QWidget
         m_balance->setObjectName(QStringLiteral("balanceField"));
         column->addWidget(m_balance);
     }
-    column->addWidget(orderViewKit::divider(this));
+    column->addWidget(controlKit::divider(this));
 
-    QLabel *choose = orderViewKit::label(
+    QLabel *choose = controlKit::label(
         this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
         QStringLiteral("Si deseas aplicar un descuento a la orden puedes elegir alguna de estas opciones."));
     choose->setWordWrap(true);

@@ -5,7 +5,7 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
-#include "orders/order_view_kit.h"
+#include "ui/shared/control_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,10 +38,10 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
 
     QPointer<EditOrderWidget> self(this);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
-                                            QStringLiteral("Editar una orden")),
+    titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                          QStringLiteral("Editar una orden")),
                         1);
-    m_close = orderViewKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
         if (self)
             emit self->finished();
         co_return;
@@ -49,12 +49,12 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
     m_close->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
-    column->addWidget(orderViewKit::divider(this));
+    column->addWidget(controlKit::divider(this));
 
     auto *cutleryRow = new QHBoxLayout;
-    cutleryRow->addWidget(orderViewKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
-                                              QStringLiteral("Cubiertos: ")));
-    m_counter = orderViewKit::counter(this, m_model->countControllerValue, [self](int count) {
+    cutleryRow->addWidget(controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
+                                            QStringLiteral("Cubiertos: ")));
+    m_counter = controlKit::counter(this, m_model->countControllerValue, [self](int count) {
         if (!self)
             return;
         self->m_model->countControllerValue = count;
@@ -73,8 +73,8 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     column->addWidget(m_comment);
 
-    m_save = orderViewKit::filledButton(this, QStringLiteral("Guardar cambios"),
-                                        [self] { return saveAndClose(self); });
+    m_save = controlKit::filledButton(this, QStringLiteral("Guardar cambios"),
+                                      [self] { return saveAndClose(self); });
     m_save->setObjectName(QStringLiteral("saveButton"));
     column->addWidget(m_save);
 }

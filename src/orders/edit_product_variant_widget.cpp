@@ -4,8 +4,8 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
-#include "orders/order_view_kit.h"
 #include "orders/sub_order_item_editable_widget.h"
+#include "ui/shared/control_kit.h"
 #include "ui/shared/dragabble_widget.h"
 
 #include <QHBoxLayout>
@@ -65,17 +65,17 @@ EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString o
     QPointer<EditProductVariantModel> panel(m_model.get());
     QPointer<EditProductVariantWidget> self(this);
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
-                                            QStringLiteral("Adicionar")));
-    m_help = orderViewKit::iconButton(
+    titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                          QStringLiteral("Adicionar")));
+    m_help = controlKit::iconButton(
         this, QStringLiteral("help_outline"), [panel] { return helpOf(panel); }, 32);
     m_help->setObjectName(QStringLiteral("helpButton"));
     titleRow->addWidget(m_help);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
     QLabel *intro =
-        orderViewKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
-                            QStringLiteral("Puedes agregar más productos a la orden desde esta sección."));
+        controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+                          QStringLiteral("Puedes agregar más productos a la orden desde esta sección."));
     intro->setWordWrap(true);
     column->addWidget(intro);
 
@@ -88,7 +88,7 @@ EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString o
     m_scroll->setMinimumHeight(160);
     column->addWidget(m_scroll, 1);
 
-    m_add = orderViewKit::outlinedButton(
+    m_add = controlKit::outlinedButton(
         this, QStringLiteral("Agregar producto"), [panel] { return addProductOf(panel); },
         QStringLiteral("add"));
     m_add->setObjectName(QStringLiteral("addProductButton"));
@@ -104,7 +104,7 @@ EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString o
     column->addWidget(m_comment);
     const CvAsyncAction confirmed = m_onConfirmed;
     const bool sheet = m_inSheet;
-    m_confirm = orderViewKit::outlinedButton(
+    m_confirm = controlKit::outlinedButton(
         this, QStringLiteral("Confirmar Suborden"),
         [self, panel, confirmed, sheet] { return confirmOf(self, panel, confirmed, sheet); });
     m_confirm->setObjectName(QStringLiteral("confirmSubOrderButton"));

@@ -11,9 +11,9 @@
 #include "corvane/util/custom_functions.h"
 #include "orders/edit_product_variant_widget.h"
 #include "orders/order_list_widget.h"
-#include "orders/order_view_kit.h"
 #include "session/cv_session.h"
 #include "ui/shared/comment_widget.h"
+#include "ui/shared/control_kit.h"
 #include "ui/shared/created_by_widget.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
@@ -87,19 +87,19 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     outer->setContentsMargins(20, 14, 20, 16);
     outer->setSpacing(10);
     auto *titleRow = new QHBoxLayout;
-    m_title = orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
-                                  QStringLiteral("Detalle de la Orden"));
+    m_title = controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                QStringLiteral("Detalle de la Orden"));
     titleRow->addWidget(m_title);
-    m_help = orderViewKit::iconButton(
+    m_help = controlKit::iconButton(
         this, QStringLiteral("help_outline"),
         [detail] { return runStep(detail, &OrderDetailModel::openHelp); }, 32);
     m_help->setObjectName(QStringLiteral("helpButton"));
     titleRow->addWidget(m_help);
-    m_titleClose = orderViewKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
+    m_titleClose = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
     m_titleClose->setObjectName(QStringLiteral("titleCloseButton"));
     titleRow->addWidget(m_titleClose);
     titleRow->addStretch(1);
-    m_cornerClose = orderViewKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
+    m_cornerClose = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
     m_cornerClose->setObjectName(QStringLiteral("cornerCloseButton"));
     titleRow->addWidget(m_cornerClose);
     outer->addLayout(titleRow);
@@ -269,18 +269,17 @@ void OrderDetailWidget::redrawHeader()
     QPointer<OrderDetailModel> model(detail);
 
     if (shown.cancelledMark) {
-        QLabel *mark = orderViewKit::label(m_header, appStyle::Text::headlineSmall, appStyle::Tone::error,
-                                           QStringLiteral("ORDEN CANCELADA"));
+        QLabel *mark = controlKit::label(m_header, appStyle::Text::headlineSmall, appStyle::Tone::error,
+                                         QStringLiteral("ORDEN CANCELADA"));
         mark->setObjectName(QStringLiteral("cancelledMark"));
         mark->setAlignment(Qt::AlignCenter);
         m_headerColumn->addWidget(mark);
     }
     auto *numberRow = new QHBoxLayout;
-    numberRow->addWidget(
-        orderViewKit::label(m_header, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
-                            QStringLiteral("Orden #") + QString::number(order.orderNumber())));
+    numberRow->addWidget(controlKit::label(m_header, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
+                                           QStringLiteral("Orden #") + QString::number(order.orderNumber())));
     if (shown.editButton) {
-        CorvaneIconButton *edit = orderViewKit::iconButton(
+        CorvaneIconButton *edit = controlKit::iconButton(
             m_header, QStringLiteral("edit"), [model] { return runStep(model, &OrderDetailModel::edit); },
             32);
         edit->setObjectName(QStringLiteral("editButton"));
@@ -297,34 +296,34 @@ void OrderDetailWidget::redrawHeader()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         if (order.clientId().isEmpty()) {
-            texts->addWidget(orderViewKit::label(area, appStyle::Text::bodyMedium,
-                                                 appStyle::Tone::secondaryText,
-                                                 QStringLiteral("Seleccione un cliente (Opcional)")));
+            texts->addWidget(controlKit::label(area, appStyle::Text::bodyMedium,
+                                               appStyle::Tone::secondaryText,
+                                               QStringLiteral("Seleccione un cliente (Opcional)")));
             row->addLayout(texts, 1);
-            CorvaneIconButton *search = orderViewKit::iconButton(
+            CorvaneIconButton *search = controlKit::iconButton(
                 area, QStringLiteral("person_search"),
                 [model] { return runStep(model, &OrderDetailModel::linkClient); }, 32);
             search->setObjectName(QStringLiteral("searchClientButton"));
             row->addWidget(search);
         } else {
             const bool read = detail->clientRead();
-            texts->addWidget(orderViewKit::label(
-                area, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
-                QStringLiteral("Cliente: ") + (read ? detail->clientName() : QStringLiteral("..."))));
+            texts->addWidget(controlKit::label(area, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
+                                               QStringLiteral("Cliente: ") +
+                                                   (read ? detail->clientName() : QStringLiteral("..."))));
             texts->addWidget(
-                orderViewKit::label(area, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
-                                    QStringLiteral("Saldo disponible: ") +
-                                        (read ? formatNumber(detail->clientBalance(), FormatType::decimal,
-                                                             DecimalType::automatic, QString())
-                                              : QStringLiteral("..."))));
+                controlKit::label(area, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
+                                  QStringLiteral("Saldo disponible: ") +
+                                      (read ? formatNumber(detail->clientBalance(), FormatType::decimal,
+                                                           DecimalType::automatic, QString())
+                                            : QStringLiteral("..."))));
             row->addLayout(texts, 1);
-            CorvaneIconButton *info = orderViewKit::iconButton(
+            CorvaneIconButton *info = controlKit::iconButton(
                 area, QStringLiteral("info_outline"),
                 [model] { return runStep(model, &OrderDetailModel::showClientInfo); }, 32);
             info->setObjectName(QStringLiteral("clientInfoButton"));
             row->addWidget(info);
             if (shown.unlinkButton) {
-                CorvaneIconButton *unlink = orderViewKit::iconButton(
+                CorvaneIconButton *unlink = controlKit::iconButton(
                     area, QStringLiteral("link_off"),
                     [model] { return runStep(model, &OrderDetailModel::unlinkClient); }, 32);
                 unlink->setObjectName(QStringLiteral("unlinkButton"));
@@ -336,16 +335,16 @@ void OrderDetailWidget::redrawHeader()
     m_headerColumn->addWidget(
         new CreatedByWidget(m_session, order.createdBy(), QStringLiteral("Creado por"), true, m_header));
     m_headerColumn->addWidget(
-        orderViewKit::label(m_header, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
-                            QStringLiteral("Sector: ") + orderLookups::sectorName(cache, order.sectorId())));
+        controlKit::label(m_header, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
+                          QStringLiteral("Sector: ") + orderLookups::sectorName(cache, order.sectorId())));
     if (!order.tableId().isEmpty())
-        m_headerColumn->addWidget(orderViewKit::label(
+        m_headerColumn->addWidget(controlKit::label(
             m_header, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
             QStringLiteral("Mesa: ") + QString::number(orderLookups::tableNumber(cache, order.tableId()))));
     m_headerColumn->addWidget(
-        orderViewKit::label(m_header, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
-                            QStringLiteral("Cubiertos: ") + QString::number(order.cutlery())));
-    m_headerColumn->addWidget(orderViewKit::label(
+        controlKit::label(m_header, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
+                          QStringLiteral("Cubiertos: ") + QString::number(order.cutlery())));
+    m_headerColumn->addWidget(controlKit::label(
         m_header, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
         QStringLiteral("Fecha de creación: ") +
             localTime(order.createdAt(), QStringLiteral("dd/MM/yy - HH:mm:ss")) + QStringLiteral(" - ") +
@@ -398,8 +397,8 @@ bool OrderDetailWidget::eventFilter(QObject *watched, QEvent *event)
         painter.setRenderHint(QPainter::Antialiasing);
         if (watched == m_header) {
             // The header's border: red for a cancelled order; a style's card has one colour.
-            const QColor color =
-                m_model->state() == OrderState::cancelled ? QColor(0xEA, 0x38, 0x29) : theme.alternate();
+            const QColor color = m_model->state() == OrderState::cancelled ? appStyle::cancelledColor(theme)
+                                                                           : theme.alternate();
             painter.setPen(QPen(color, 2));
             painter.setBrush(theme.primaryBackground());
             painter.drawRoundedRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1), 12, 12);

@@ -9,10 +9,10 @@
 #include "corvane/theme/theme_notifier.h"
 #include "orders/order_summary_model.h"
 #include "orders/order_summary_widget.h"
-#include "orders/order_view_kit.h"
 #include "orders/paid_order_panel_model.h"
 #include "orders/paid_order_panel_widget.h"
 #include "session/cv_session.h"
+#include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/warning_card_widget.h"
 
@@ -102,7 +102,7 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     };
     m_tabs = new CorvaneChoiceChips(chips, this);
     tabRow->addWidget(m_tabs);
-    tabRow->addWidget(orderViewKit::iconButton(
+    tabRow->addWidget(controlKit::iconButton(
         this, QStringLiteral("help_outline"), [listModel] { return openHelpOf(listModel); }, 32));
     tabRow->addStretch(1);
     column->addLayout(tabRow);
@@ -187,7 +187,7 @@ void OrderListWidget::redraw()
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(
             new WarningCardWidget(QStringLiteral("Algunas subórdenes tienen comentarios."), notice), 1);
-        auto *go = orderViewKit::outlinedButton(notice, QStringLiteral("Ir"), [self]() -> QCoro::Task<> {
+        auto *go = controlKit::outlinedButton(notice, QStringLiteral("Ir"), [self]() -> QCoro::Task<> {
             if (self)
                 self->m_tabs->tap(1);
             co_return;
@@ -232,14 +232,14 @@ void OrderListWidget::redraw()
         lines->setContentsMargins(16, 12, 16, 12);
         const QList<OrderListModel::DiscountLine> discounts = OrderListModel::discountLines(m_order);
         if (!discounts.isEmpty())
-            lines->addWidget(orderViewKit::label(totals, appStyle::Text::titleSmall,
-                                                 appStyle::Tone::primaryText, QStringLiteral("Descuentos")));
+            lines->addWidget(controlKit::label(totals, appStyle::Text::titleSmall,
+                                               appStyle::Tone::primaryText, QStringLiteral("Descuentos")));
         const auto addLine = [totals, lines](const QString &label, const QString &value, appStyle::Text text,
                                              appStyle::Tone tone) {
             auto *row = new QHBoxLayout;
-            QLabel *name = orderViewKit::label(totals, text, tone, label);
+            QLabel *name = controlKit::label(totals, text, tone, label);
             name->setObjectName(QStringLiteral("totalsLabel"));
-            QLabel *amount = orderViewKit::label(totals, text, tone, value);
+            QLabel *amount = controlKit::label(totals, text, tone, value);
             amount->setObjectName(QStringLiteral("totalsValue"));
             row->addWidget(name);
             row->addStretch(1);
@@ -263,11 +263,11 @@ void OrderListWidget::redraw()
             act = [listModel, order, refresh] {
                 return runAction(listModel, &OrderListModel::closeOrReopen, order, refresh);
             };
-        m_contentColumn->addWidget(orderViewKit::filledButton(
+        m_contentColumn->addWidget(controlKit::filledButton(
             m_content, closed ? QStringLiteral("Reabrir orden") : QStringLiteral("Cerrar orden"), act));
     }
     if (actions & OrderAction::discounts) {
-        m_contentColumn->addWidget(orderViewKit::outlinedButton(
+        m_contentColumn->addWidget(controlKit::outlinedButton(
             m_content,
             OrderListModel::hasDiscounts(m_order) ? QStringLiteral("Editar descuentos")
                                                   : QStringLiteral("Agregar descuentos"),
@@ -279,21 +279,19 @@ void OrderListWidget::redraw()
         auto *pair = new QHBoxLayout;
         pair->setSpacing(12);
         pair->addWidget(
-            orderViewKit::outlinedButton(m_content, QStringLiteral("Imprimir Ticket de Control"),
-                                         [listModel, order] { return printTicket(listModel, order); }));
+            controlKit::outlinedButton(m_content, QStringLiteral("Imprimir Ticket de Control"),
+                                       [listModel, order] { return printTicket(listModel, order); }));
         pair->addWidget(
-            orderViewKit::filledButton(m_content, QStringLiteral("Cobrar"), [listModel, order, refresh] {
+            controlKit::filledButton(m_content, QStringLiteral("Cobrar"), [listModel, order, refresh] {
                 return runAction(listModel, &OrderListModel::pay, order, refresh);
             }));
         m_contentColumn->addLayout(pair);
     }
     if (actions & OrderAction::cancel) {
-        m_contentColumn->addWidget(orderViewKit::filledButton(
-            m_content, QStringLiteral("Cancelar Orden"),
-            [listModel, order, refresh] {
+        m_contentColumn->addWidget(controlKit::dangerButton(
+            m_content, QStringLiteral("Cancelar Orden"), [listModel, order, refresh] {
                 return runAction(listModel, &OrderListModel::cancel, order, refresh);
-            },
-            QColor(0xEA, 0x38, 0x29)));
+            }));
     }
     // A paid order's panel takes the place of the actions. Its model outlives the redraws, so the
     // payments read before stay on screen until the new read answers.

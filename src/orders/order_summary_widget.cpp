@@ -7,9 +7,9 @@
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
-#include "orders/order_view_kit.h"
 #include "session/cv_session.h"
 #include "ui/shared/comment_widget.h"
+#include "ui/shared/control_kit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,22 +68,22 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
 
     if (m_subOrder) {
         if (subOrderCancelled) {
-            QLabel *mark = orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::error,
-                                               QStringLiteral("SUB-ORDEN CANCELADA"));
+            QLabel *mark = controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::error,
+                                             QStringLiteral("SUB-ORDEN CANCELADA"));
             mark->setAlignment(Qt::AlignCenter);
             m_cancelledMark = mark;
             column->addWidget(mark);
         }
         auto *timeRow = new QHBoxLayout;
         timeRow->addStretch(1);
-        timeRow->addWidget(orderViewKit::label(
+        timeRow->addWidget(controlKit::label(
             this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
             localTime(m_subOrder->createdAt(), QStringLiteral("dd/MM/yy - HH:mm:ss")) +
                 QStringLiteral(" - (") + localTime(m_subOrder->createdAt(), QStringLiteral("relative")) +
                 QStringLiteral(")")));
         if (!subOrderCancelled && unclosed) {
             const SubOrdersStruct cancelled = *m_subOrder;
-            m_subOrderCancel = orderViewKit::iconButton(
+            m_subOrderCancel = controlKit::iconButton(
                 this, QStringLiteral("cancel"),
                 [summary = QPointer<OrderSummaryModel>(summary), cancelled] {
                     return cancelSubOrderOf(summary, cancelled);
@@ -93,9 +93,9 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
             timeRow->addWidget(m_subOrderCancel);
         }
         column->addLayout(timeRow);
-        column->addWidget(orderViewKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                              QStringLiteral("Sub-orden: ") +
-                                                  QString::number(m_subOrder->subOrderNumber())));
+        column->addWidget(
+            controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                              QStringLiteral("Sub-orden: ") + QString::number(m_subOrder->subOrderNumber())));
         if (!m_subOrder->subOrderComment().isEmpty())
             column->addWidget(new CommentWidget(m_subOrder->subOrderComment(), this));
     }
@@ -111,15 +111,15 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
                  : QStringList{QStringLiteral("Cant."), QStringLiteral("Detalle"), QStringLiteral("P. Unit."),
                                QStringLiteral("Total")};
     for (int c = 0; c < headings.size(); ++c) {
-        QLabel *heading = orderViewKit::label(this, appStyle::Text::labelMedium,
-                                              appStyle::Tone::secondaryText, headings[c]);
+        QLabel *heading =
+            controlKit::label(this, appStyle::Text::labelMedium, appStyle::Tone::secondaryText, headings[c]);
         heading->setObjectName(QStringLiteral("heading"));
         if (c >= 2)
             heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_grid->addWidget(heading, 0, c);
     }
     int row = 1;
-    m_grid->addWidget(orderViewKit::divider(this), row++, 0, 1, headings.size());
+    m_grid->addWidget(controlKit::divider(this), row++, 0, 1, headings.size());
     const CacheManagerStruct &cache = m_session.appState().cacheManager();
     for (const SubOrderItemsStruct &item : std::as_const(m_items)) {
         const bool cancelled = item.subOrderItemIsCanceled();
@@ -131,7 +131,7 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         QList<QLabel *> labels;
         for (int c = 0; c < texts.size(); ++c) {
             QLabel *cell =
-                orderViewKit::label(this, appStyle::Text::bodyMedium, tone, shown(texts[c], cancelled));
+                controlKit::label(this, appStyle::Text::bodyMedium, tone, shown(texts[c], cancelled));
             cell->setTextFormat(Qt::RichText);
             cell->setProperty("plainText", texts[c]);
             if (c == 1)
@@ -145,7 +145,7 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         CorvaneIconButton *cancel = nullptr;
         if (unclosed) {
             if (!cancelled) {
-                cancel = orderViewKit::iconButton(
+                cancel = controlKit::iconButton(
                     this, QStringLiteral("close"),
                     [summary = QPointer<OrderSummaryModel>(summary), item] {
                         return cancelItemOf(summary, item);
@@ -164,17 +164,17 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         if (!item.subOrderItemComment().isEmpty())
             m_grid->addWidget(new CommentWidget(item.subOrderItemComment(), this), row++, 0, 1,
                               headings.size());
-        m_grid->addWidget(orderViewKit::divider(this), row++, 0, 1, headings.size());
+        m_grid->addWidget(controlKit::divider(this), row++, 0, 1, headings.size());
     }
     column->addLayout(m_grid);
 
     auto *footer = new QHBoxLayout;
-    footer->addWidget(orderViewKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
-                                          QStringLiteral("Subtotal")));
+    footer->addWidget(controlKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
+                                        QStringLiteral("Subtotal")));
     footer->addStretch(1);
     m_subtotal =
-        orderViewKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
-                            money(m_subOrder ? m_subOrder->subOrderSubtotal() : m_order.orderSubtotal()));
+        controlKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
+                          money(m_subOrder ? m_subOrder->subOrderSubtotal() : m_order.orderSubtotal()));
     m_subtotal->setObjectName(QStringLiteral("subtotal"));
     footer->addWidget(m_subtotal);
     column->addLayout(footer);

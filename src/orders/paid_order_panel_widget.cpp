@@ -3,7 +3,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_progress_indicator.h"
 #include "corvane/util/cv_money.h"
-#include "orders/order_view_kit.h"
+#include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
 
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ QCoro::Task<> readPaymentsOf(QPointer<PaidOrderPanelModel> model, QString orderI
 
 QLabel *wrapped(QWidget *parent, appStyle::Text text, appStyle::Tone tone, const QString &content)
 {
-    QLabel *label = orderViewKit::label(parent, text, tone, content);
+    QLabel *label = controlKit::label(parent, text, tone, content);
     label->setWordWrap(true);
     return label;
 }
@@ -29,7 +29,7 @@ QLabel *wrapped(QWidget *parent, appStyle::Text text, appStyle::Tone tone, const
 // "La orden fue <b>CERRADA</b> el día …": the word in semibold, the rest as it comes.
 QLabel *momentLine(QWidget *parent, const QString &word, const QString &moment)
 {
-    QLabel *label = orderViewKit::label(parent, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText);
+    QLabel *label = controlKit::label(parent, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setText(QStringLiteral("La orden fue <span style=\"font-weight:600\">") + word.toHtmlEscaped() +
@@ -56,16 +56,16 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
     auto *header = new QHBoxLayout;
     QLabel *check = appStyle::iconLabel(QStringLiteral("check_circle"), 28, appStyle::Tone::success, this);
     header->addWidget(check);
-    header->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
-                                          QStringLiteral("¡Pagado!")),
+    header->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                        QStringLiteral("¡Pagado!")),
                       1);
     column->addLayout(header);
     column->addWidget(momentLine(this, QStringLiteral("CERRADA"), m_order.closingAt()));
     column->addWidget(momentLine(this, QStringLiteral("PAGADA"), m_order.paidAt()));
-    column->addWidget(orderViewKit::divider(this));
+    column->addWidget(controlKit::divider(this));
 
-    column->addWidget(orderViewKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                          QStringLiteral("Métodos de Pagos")));
+    column->addWidget(controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                        QStringLiteral("Métodos de Pagos")));
     column->addWidget(wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
                               QStringLiteral("La orden fue pagada con los siguientes métodos de pagos:")));
     auto *spinnerRow = new QHBoxLayout;
@@ -77,54 +77,54 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
     m_paymentColumn->setContentsMargins(0, 0, 0, 0);
     m_paymentColumn->setSpacing(6);
     column->addWidget(m_payments);
-    column->addWidget(orderViewKit::divider(this));
+    column->addWidget(controlKit::divider(this));
 
     QPointer<PaidOrderPanelModel> held(m_model.get());
     const OrdersStruct shown = m_order;
     const QList<SubOrderItemsStruct> rows = m_items;
-    column->addWidget(orderViewKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                          QStringLiteral("Impresión de Tickets y Facturas Fiscales")));
+    column->addWidget(controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                        QStringLiteral("Impresión de Tickets y Facturas Fiscales")));
     column->addWidget(wrapped(
         this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
         QStringLiteral(
             "Es posible imprimir de nuevo el Ticket de Control y si ya emitiste la factura fiscal, también "
             "puedes volver a imprimirla. Si aún no la generaste para esta orden, tienes la opción de "
             "hacerlo.")));
-    column->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Imprimir Ticket de Control"),
-                                                   [held, shown, rows]() -> QCoro::Task<> {
-                                                       if (held)
-                                                           co_await held->printControlTicket(shown, rows);
-                                                   }));
+    column->addWidget(controlKit::outlinedButton(this, QStringLiteral("Imprimir Ticket de Control"),
+                                                 [held, shown, rows]() -> QCoro::Task<> {
+                                                     if (held)
+                                                         co_await held->printControlTicket(shown, rows);
+                                                 }));
     if (m_order.hasOrderInvoiceId() && !m_order.orderInvoiceId().isEmpty()) {
-        column->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Ver Factura Fiscal"),
-                                                       [held, shown, rows]() -> QCoro::Task<> {
-                                                           if (held)
-                                                               co_await held->viewInvoice(shown, rows);
-                                                       }));
-    } else {
-        column->addWidget(orderViewKit::filledButton(this, QStringLiteral("Generar Factura Fiscal"),
-                                                     [held, shown, refreshCallback]() -> QCoro::Task<> {
+        column->addWidget(controlKit::outlinedButton(this, QStringLiteral("Ver Factura Fiscal"),
+                                                     [held, shown, rows]() -> QCoro::Task<> {
                                                          if (held)
-                                                             co_await held->generateInvoice(shown,
-                                                                                            refreshCallback);
+                                                             co_await held->viewInvoice(shown, rows);
                                                      }));
+    } else {
+        column->addWidget(controlKit::filledButton(this, QStringLiteral("Generar Factura Fiscal"),
+                                                   [held, shown, refreshCallback]() -> QCoro::Task<> {
+                                                       if (held)
+                                                           co_await held->generateInvoice(shown,
+                                                                                          refreshCallback);
+                                                   }));
     }
-    column->addWidget(orderViewKit::divider(this));
+    column->addWidget(controlKit::divider(this));
 
-    column->addWidget(orderViewKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                          QStringLiteral("Fidelización")));
+    column->addWidget(controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                        QStringLiteral("Fidelización")));
     if (!m_model->loyaltyActive()) {
         m_loyaltyText = wrapped(
             this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
             QStringLiteral("Activa la fidelización para poder brindar beneficios a tus clientes desde "
                            "la sección de configuración"));
         column->addWidget(m_loyaltyText);
-        column->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Ir a configuración"),
-                                                       [held]() -> QCoro::Task<> {
-                                                           if (held)
-                                                               held->goToSettings();
-                                                           co_return;
-                                                       }));
+        column->addWidget(
+            controlKit::outlinedButton(this, QStringLiteral("Ir a configuración"), [held]() -> QCoro::Task<> {
+                if (held)
+                    held->goToSettings();
+                co_return;
+            }));
     } else if (m_order.clientId().isEmpty()) {
         m_loyaltyText = wrapped(
             this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
@@ -135,19 +135,19 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
         auto *pair = new QHBoxLayout;
         pair->setSpacing(12);
         pair->addWidget(
-            orderViewKit::filledButton(this, QStringLiteral("Imprimir QR"), [held, shown]() -> QCoro::Task<> {
+            controlKit::filledButton(this, QStringLiteral("Imprimir QR"), [held, shown]() -> QCoro::Task<> {
                 if (held)
                     co_await held->printLoyaltyTicket(shown);
             }));
         // The redeem page lives on the product's website; without its address there is nothing
         // to open.
         if (m_model->redeemPageSet())
-            pair->addWidget(orderViewKit::outlinedButton(this, QStringLiteral("Canjear"),
-                                                         [held, shown]() -> QCoro::Task<> {
-                                                             if (held)
-                                                                 held->redeem(shown);
-                                                             co_return;
-                                                         }));
+            pair->addWidget(
+                controlKit::outlinedButton(this, QStringLiteral("Canjear"), [held, shown]() -> QCoro::Task<> {
+                    if (held)
+                        held->redeem(shown);
+                    co_return;
+                }));
         column->addLayout(pair);
     } else {
         m_loyaltyText = wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
@@ -188,19 +188,19 @@ void PaidOrderPanelWidget::redrawPayments()
         auto *lineColumn = new QVBoxLayout(line);
         lineColumn->setContentsMargins(12, 8, 12, 8);
         auto *row = new QHBoxLayout;
-        QLabel *name = orderViewKit::label(line, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
-                                           m_model->methodName(payment.paymentMethodId()));
+        QLabel *name = controlKit::label(line, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
+                                         m_model->methodName(payment.paymentMethodId()));
         name->setObjectName(QStringLiteral("paymentName"));
         const std::optional<CvMoney> amount = CvMoney::fromBackendNumber(payment.orderPaymentMethodAmount());
-        QLabel *value = orderViewKit::label(line, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                            amount ? amount->toDisplayText() : QString());
+        QLabel *value = controlKit::label(line, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                                          amount ? amount->toDisplayText() : QString());
         value->setObjectName(QStringLiteral("paymentAmount"));
         row->addWidget(name, 1);
         row->addWidget(value);
         lineColumn->addLayout(row);
         if (!payment.description().isEmpty())
-            lineColumn->addWidget(orderViewKit::label(line, appStyle::Text::bodySmall,
-                                                      appStyle::Tone::secondaryText, payment.description()));
+            lineColumn->addWidget(controlKit::label(line, appStyle::Text::bodySmall,
+                                                    appStyle::Tone::secondaryText, payment.description()));
         m_paymentColumn->addWidget(line);
     }
 }

@@ -2,9 +2,9 @@
 
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/cv_button_widget.h"
-#include "orders/order_view_kit.h"
-#include "orders/payment_view_kit.h"
 #include "orders/select_payment_method_item_widget.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QLabel>
@@ -22,8 +22,8 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *totalLine = orderViewKit::label(this, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
-                                          QStringLiteral("Total: ") + total.toDisplayText());
+    auto *totalLine = controlKit::label(this, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
+                                        QStringLiteral("Total: ") + total.toDisplayText());
     totalLine->setObjectName(QStringLiteral("totalLine"));
     column->addWidget(totalLine);
 
@@ -33,18 +33,18 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
         values << cashRegister.cashRegisterId();
         labels << cashRegister.cashRegisterName();
     }
-    m_registers = paymentViewKit::dropDown(this, &m_model->cashRegisterController, values, labels,
-                                           QStringLiteral("Seleccione una caja"), {});
+    m_registers = formKit::dropDown(this, &m_model->cashRegisterController, values, labels,
+                                    QStringLiteral("Seleccione una caja"), {});
     m_registers->setObjectName(QStringLiteral("registerDropDown"));
     column->addWidget(m_registers);
 
     auto *methodsColumn = new QVBoxLayout(m_methods);
     methodsColumn->setContentsMargins(0, 0, 0, 0);
     methodsColumn->setSpacing(8);
-    methodsColumn->addWidget(orderViewKit::label(m_methods, appStyle::Text::titleMedium,
-                                                 appStyle::Tone::primaryText,
-                                                 QStringLiteral("Métodos de Pago")));
-    auto *help = orderViewKit::label(
+    methodsColumn->addWidget(controlKit::label(m_methods, appStyle::Text::titleMedium,
+                                               appStyle::Tone::primaryText,
+                                               QStringLiteral("Métodos de Pago")));
+    auto *help = controlKit::label(
         m_methods, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
         QStringLiteral("Seleccione los métodos de pago que desea utilizar para pagar esta orden."));
     help->setWordWrap(true);
@@ -52,11 +52,11 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
     m_rowColumn = new QVBoxLayout;
     m_rowColumn->setSpacing(8);
     methodsColumn->addLayout(m_rowColumn);
-    m_change = orderViewKit::label(m_methods, appStyle::Text::titleSmall, appStyle::Tone::success);
+    m_change = controlKit::label(m_methods, appStyle::Text::titleSmall, appStyle::Tone::success);
     m_change->setObjectName(QStringLiteral("changeLine"));
     methodsColumn->addWidget(m_change);
     QPointer<PayOrderWidget> self(this);
-    m_add = orderViewKit::outlinedButton(
+    m_add = controlKit::outlinedButton(
         m_methods, QStringLiteral("Agregar método de pago"),
         [self]() -> QCoro::Task<> {
             if (self) {

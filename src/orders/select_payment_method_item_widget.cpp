@@ -3,8 +3,8 @@
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
-#include "orders/order_view_kit.h"
-#include "orders/payment_view_kit.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -43,12 +43,12 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     }
     QPointer<SelectPaymentMethodItemWidget> self(this);
     const auto onMethod = m_options.onPaymentMethodChanged;
-    m_dropDown = paymentViewKit::dropDown(this, &m_model->dropDownValueController, values, labels,
-                                          QStringLiteral("Seleccione un método de pago"),
-                                          [self, onMethod](const std::optional<QString> &chosen) {
-                                              if (self && chosen)
-                                                  auto telling = tellMethod(self, onMethod, *chosen);
-                                          });
+    m_dropDown = formKit::dropDown(this, &m_model->dropDownValueController, values, labels,
+                                   QStringLiteral("Seleccione un método de pago"),
+                                   [self, onMethod](const std::optional<QString> &chosen) {
+                                       if (self && chosen)
+                                           auto telling = tellMethod(self, onMethod, *chosen);
+                                   });
     m_dropDown->setObjectName(QStringLiteral("methodDropDown"));
     row->addWidget(m_dropDown, 3);
 
@@ -62,7 +62,7 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     row->addWidget(m_amount, 2);
 
     const CvAsyncAction onRemoved = m_options.onRemoved;
-    m_remove = orderViewKit::iconButton(this, QStringLiteral("cancel"), [onRemoved]() -> QCoro::Task<> {
+    m_remove = controlKit::iconButton(this, QStringLiteral("cancel"), [onRemoved]() -> QCoro::Task<> {
         if (onRemoved)
             co_await onRemoved();
     });

@@ -8,8 +8,8 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/cv_money.h"
-#include "orders/order_view_kit.h"
 #include "session/cv_session.h"
+#include "ui/shared/control_kit.h"
 #include "ui/shared/icon_button_options.h"
 
 #include <QHBoxLayout>
@@ -27,13 +27,13 @@ SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session, SubOr
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(6);
-    m_title = orderViewKit::label(this, appStyle::Text::titleSmall);
+    m_title = controlKit::label(this, appStyle::Text::titleSmall);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
 
     QPointer<SubOrderItemEditableWidget> self(this);
     auto *line = new QHBoxLayout;
-    m_counter = orderViewKit::counter(this, int(m_item.quantity()), [self](int count) {
+    m_counter = controlKit::counter(this, int(m_item.quantity()), [self](int count) {
         if (!self)
             return;
         self->m_item.setQuantity(count);
@@ -43,12 +43,12 @@ SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session, SubOr
             self->m_callbacks.onQuantityChanged(count);
     });
     line->addWidget(m_counter);
-    m_unitPrice = orderViewKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
+    m_unitPrice = controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
     line->addWidget(m_unitPrice);
     line->addStretch(1);
-    m_lineTotal = orderViewKit::label(this, appStyle::Text::titleMedium);
+    m_lineTotal = controlKit::label(this, appStyle::Text::titleMedium);
     line->addWidget(m_lineTotal);
-    m_commentButton = orderViewKit::iconButton(
+    m_commentButton = controlKit::iconButton(
         this, QStringLiteral("message"),
         [self]() -> QCoro::Task<> {
             if (self) {
@@ -60,15 +60,16 @@ SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session, SubOr
         32);
     m_commentButton->setObjectName(QStringLiteral("commentButton"));
     line->addWidget(m_commentButton);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    CorvaneIconButton::Options removeLook = roundIconButton(32);
+    removeLook.role = appStyle::IconRole::danger;
     m_remove = new CorvaneIconButton(
-        CvIcon::fromGlyph(QStringLiteral("cancel"), 20, QColor(0xEA, 0x38, 0x29)),
+        CvIcon::fromGlyph(QStringLiteral("cancel"), 20),
         [self]() -> QCoro::Task<> {
             if (self && self->m_callbacks.onRemoved)
                 self->m_callbacks.onRemoved();
             co_return;
         },
-        roundIconButton(32, theme.primaryBackground()), this);
+        removeLook, this);
     m_remove->setObjectName(QStringLiteral("removeButton"));
     line->addWidget(m_remove);
     column->addLayout(line);

@@ -3,8 +3,8 @@
 #include "app_state.h"
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/theme/app_style.h"
-#include "orders/payment_view_kit.h"
 #include "session/cv_session.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/info_card_widget.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -14,14 +14,17 @@
 
 namespace {
 
-// Every value followed by its label: equal lists offer the same.
+// The values and the labels a box offers.
 template <typename Row, typename Value, typename Label>
-QStringList optionsOf(const QList<Row> &rows, Value value, Label label)
+std::pair<QStringList, QStringList> choicesOf(const QList<Row> &rows, Value value, Label label)
 {
-    QStringList options;
-    for (const Row &row : rows)
-        options << (row.*value)() << (row.*label)();
-    return options;
+    QStringList values;
+    QStringList labels;
+    for (const Row &row : rows) {
+        values << (row.*value)();
+        labels << (row.*label)();
+    }
+    return {values, labels};
 }
 
 // The actions outlive the dialog's card while they run: each holds the model by a guard.
@@ -36,14 +39,6 @@ QCoro::Task<> helpOf(QPointer<ConfigSimpleOrderModel> model)
 {
     if (model)
         co_await model->openHelp();
-}
-
-QStringList everyOther(const QStringList &pairs, int first)
-{
-    QStringList picked;
-    for (int i = first; i < pairs.size(); i += 2)
-        picked << pairs.at(i);
-    return picked;
 }
 
 } // namespace
@@ -64,7 +59,16 @@ ConfigSimpleOrderWidget::ConfigSimpleOrderWidget(CvSession &session, QWidget *pa
     appStyle::setText(intro, appStyle::Text::bodyMedium, appStyle::Tone::primaryText);
     m_column->addWidget(intro);
 
-    // The two boxes go between the text and the information card; redraw() makes them.
+    // The two boxes go between the text and the information card; redraw() gives them their
+    // choices.
+    m_registers =
+        formKit::dropDown(this, &m_model->cashRegisterController, {}, {}, QStringLiteral("Caja"), {});
+    m_registers->setObjectName(QStringLiteral("registerDropDown"));
+    m_column->addWidget(m_registers);
+    m_methods = formKit::dropDown(this, &m_model->paymentMethodController, {}, {},
+                                  QStringLiteral("Método de Pago"), {});
+    m_methods->setObjectName(QStringLiteral("methodDropDown"));
+    m_column->addWidget(m_methods);
     m_info = new InfoCardWidget(
         QStringLiteral(
             "Si quieres elegir entre diferentes cajas y añadir varios métodos de pago al finalizar "
@@ -82,39 +86,14 @@ ConfigSimpleOrderWidget::~ConfigSimpleOrderWidget() = default;
 void ConfigSimpleOrderWidget::redraw()
 {
     ConfigSimpleOrderModel *model = m_model.get();
-    const QStringList registers = optionsOf(model->offeredRegisters(), &CashRegistersStruct::cashRegisterId,
-                                            &CashRegistersStruct::cashRegisterName);
-    if (!m_registers || registers != m_registerOptions) {
-        m_registerOptions = registers;
-        CorvaneDropDown *box =
-            paymentViewKit::dropDown(this, &model->cashRegisterController, everyOther(registers, 0),
-                                     everyOther(registers, 1), QStringLiteral("Caja"), {});
-        box->setObjectName(QStringLiteral("registerDropDown"));
-        m_column->insertWidget(1, box);
-        box->show();
-        if (m_registers) {
-            m_registers->hide();
-            m_registers->deleteLater();
-        }
-        m_registers = box;
-    }
-    const QStringList methods = optionsOf(model->offeredMethods(), &PaymentMethodsStruct::paymentMethodId,
-                                          &PaymentMethodsStruct::paymentMethodName);
-    if (!m_methods || methods != m_methodOptions) {
-        m_methodOptions = methods;
-        CorvaneDropDown *box =
-            paymentViewKit::dropDown(this, &model->paymentMethodController, everyOther(methods, 0),
-                                     everyOther(methods, 1), QStringLiteral("Método de Pago"), {});
-        box->setObjectName(QStringLiteral("methodDropDown"));
-        // Right below the register box.
-        m_column->insertWidget(m_column->indexOf(m_registers) + 1, box);
-        box->show();
-        if (m_methods) {
-            m_methods->hide();
-            m_methods->deleteLater();
-        }
-        m_methods = box;
-    }
+    const auto [registers, registerNames] =
+        choicesOf(model->offeredRegisters(), &CashRegistersStruct::cashRegisterId,
+                  &CashRegistersStruct::cashRegisterName);
+    m_registers->setChoices(registers, registerNames);
+    const auto [methods, methodNames] =
+        choicesOf(model->offeredMethods(), &PaymentMethodsStruct::paymentMethodId,
+                  &PaymentMethodsStruct::paymentMethodName);
+    m_methods->setChoices(methods, methodNames);
 }
 
 RecordDialogFrame *ConfigSimpleOrderWidget::dialog(CvSession &session)

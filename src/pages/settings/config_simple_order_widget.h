@@ -4,7 +4,6 @@
 #include "pages/settings/config_simple_order_model.h"
 
 #include <QCoroTask>
-#include <QStringList>
 #include <QWidget>
 
 class CorvaneDropDown;
@@ -45,8 +44,4 @@ private:
     CorvaneDropDown *m_registers = nullptr;
     CorvaneDropDown *m_methods = nullptr;
     InfoCardWidget *m_info;
-    // What each box offers now, as value and label pairs, so that a redraw replaces a box only
-    // when its options changed.
-    QStringList m_registerOptions;
-    QStringList m_methodOptions;
 };

@@ -1,32 +1,29 @@
-#include "orders/payment_view_kit.h"
+#include "ui/shared/form_kit.h"
 
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/cv_button_options.h"
 #include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace paymentViewKit {
+namespace formKit {
 
 CorvaneDropDown *dropDown(QWidget *parent, FormFieldController<std::optional<QString>> *controller,
                           const QStringList &values, const QStringList &labels, const QString &hint,
-                          std::function<void(const std::optional<QString> &)> onChanged)
+                          std::function<void(const std::optional<QString> &)> onChanged,
+                          appStyle::FieldRole role)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(parent);
     CorvaneDropDown::Options options;
     options.controller = controller;
     options.options = values;
     options.optionLabels = labels;
     options.hintText = hint;
     options.onChanged = std::move(onChanged);
-    options.width = CvButtonOptions::infinity;
-    options.fillColor = theme.secondaryBackground();
-    options.textStyle = theme.bodyMedium();
-    options.textStyle.color = theme.primaryText();
-    options.borderColor = theme.alternate();
+    options.role = role;
+    if (role == appStyle::FieldRole::form)
+        options.width = CvButtonOptions::infinity;
     return new CorvaneDropDown(options, parent);
 }
 
@@ -44,4 +41,4 @@ QFrame *framedLine(QWidget *parent, const QString &text, QLabel **shown)
     return box;
 }
 
-} // namespace paymentViewKit
+} // namespace formKit

@@ -1,4 +1,4 @@
-#include "orders/order_view_kit.h"
+#include "ui/shared/control_kit.h"
 
 #include "corvane/controls/corvane_count_controller.h"
 #include "corvane/corvane_icon_button.h"
@@ -9,7 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 
-namespace orderViewKit {
+namespace controlKit {
 
 QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone, const QString &content)
 {
@@ -18,34 +18,40 @@ QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone, const Q
     return shown;
 }
 
-CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size)
+CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size,
+                              appStyle::IconRole role)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(parent);
-    CvIcon icon = CvIcon::fromGlyph(glyph, size * 0.55, theme.primaryText());
-    return new CorvaneIconButton(icon, std::move(action), roundIconButton(size, theme.primaryBackground()),
-                                 parent);
+    CorvaneIconButton::Options look = roundIconButton(size);
+    look.role = role;
+    return new CorvaneIconButton(CvIcon::fromGlyph(glyph, size * 0.55), std::move(action), look, parent);
 }
 
-CvButtonWidget *filledButton(QWidget *parent, const QString &text, CvAsyncAction action, const QColor &fill)
+CvButtonWidget *button(QWidget *parent, appStyle::ButtonRole role, const QString &text, CvAsyncAction action,
+                       const QString &glyph)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(parent);
-    CvButtonOptions look = appStyle::filledButton(theme, fill.isValid() ? fill : theme.primary());
-    look.disabledColor = theme.alternate();
-    look.disabledTextColor = theme.secondaryText();
-    return new CvButtonWidget(text, std::nullopt, std::move(action), look, parent);
+    // The sizes and the label's font are the filled button's; the colours are the role's.
+    CvButtonOptions look = appStyle::filledButton(CorvaneTheme::of(parent), QColor());
+    look.role = role;
+    std::optional<CvIcon> icon;
+    if (!glyph.isEmpty())
+        icon = CvIcon::fromGlyph(glyph, 18);
+    return new CvButtonWidget(text, icon, std::move(action), look, parent);
+}
+
+CvButtonWidget *filledButton(QWidget *parent, const QString &text, CvAsyncAction action)
+{
+    return button(parent, appStyle::ButtonRole::filled, text, std::move(action));
 }
 
 CvButtonWidget *outlinedButton(QWidget *parent, const QString &text, CvAsyncAction action,
                                const QString &glyph)
 {
-    const CorvaneTheme &theme = CorvaneTheme::of(parent);
-    CvButtonOptions look = appStyle::filledButton(theme, theme.secondaryBackground());
-    look.textStyle.color = theme.primary();
-    look.borderSide = CvBorderSide{theme.primary(), 1};
-    std::optional<CvIcon> icon;
-    if (!glyph.isEmpty())
-        icon = CvIcon::fromGlyph(glyph, 18, theme.primary());
-    return new CvButtonWidget(text, icon, std::move(action), look, parent);
+    return button(parent, appStyle::ButtonRole::outlined, text, std::move(action), glyph);
+}
+
+CvButtonWidget *dangerButton(QWidget *parent, const QString &text, CvAsyncAction action)
+{
+    return button(parent, appStyle::ButtonRole::danger, text, std::move(action));
 }
 
 QFrame *divider(QWidget *parent)
@@ -78,4 +84,4 @@ CorvaneCountController *counter(QWidget *parent, int count, std::function<void(i
     return new CorvaneCountController(options, parent);
 }
 
-} // namespace orderViewKit
+} // namespace controlKit

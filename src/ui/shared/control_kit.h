@@ -1,0 +1,43 @@
+#pragma once
+
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/control_roles.h"
+#include "corvane/util/busy_action.h"
+
+#include <QString>
+
+#include <functional>
+
+class CorvaneCountController;
+class CorvaneIconButton;
+class CvButtonWidget;
+class QFrame;
+class QLabel;
+class QWidget;
+
+// The small controls views are built from, so that every screen looks alike: labels in the
+// application style, round icon buttons and text buttons by their role, a divider and the
+// quantity counter. Each control's colours come from the theme in effect when it paints, so a
+// view built once follows a light/dark switch.
+namespace controlKit {
+
+QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone = appStyle::Tone::primaryText,
+              const QString &content = QString());
+// A round icon button `size` across; its icon takes a little over half of it.
+CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size = 36,
+                              appStyle::IconRole role = appStyle::IconRole::soft);
+// A full-width text button in a role, with an optional icon before its label.
+CvButtonWidget *button(QWidget *parent, appStyle::ButtonRole role, const QString &text, CvAsyncAction action,
+                       const QString &glyph = QString());
+// The same, for the three roles: filled with the primary colour; outlined in it; filled with the
+// colour of what cancels.
+CvButtonWidget *filledButton(QWidget *parent, const QString &text, CvAsyncAction action);
+CvButtonWidget *outlinedButton(QWidget *parent, const QString &text, CvAsyncAction action,
+                               const QString &glyph = QString());
+CvButtonWidget *dangerButton(QWidget *parent, const QString &text, CvAsyncAction action);
+QFrame *divider(QWidget *parent);
+// Minus, value and plus, from 1 up without an upper bound; a button that does not work is
+// drawn in the theme's alternate colour.
+CorvaneCountController *counter(QWidget *parent, int count, std::function<void(int)> onCountChanged);
+
+} // namespace controlKit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "corvane/model/form_field_controller.h"
+#include "corvane/theme/control_roles.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class CorvaneDropDown;
+class QFrame;
+class QLabel;
+class QWidget;
+
+// The pieces of forms beside the text field: a selection box bound to the model's controller,
+// and a framed line that shows one figure ("Subtotal: $1,500").
+namespace formKit {
+
+// A selection box offering `values` under `labels`, full width in a form (or 40 high among a
+// list's filters); its colours come from the theme in effect when it paints. `onChanged` hears
+// every change of the controller.
+CorvaneDropDown *dropDown(QWidget *parent, FormFieldController<std::optional<QString>> *controller,
+                          const QStringList &values, const QStringList &labels, const QString &hint,
+                          std::function<void(const std::optional<QString> &)> onChanged,
+                          appStyle::FieldRole role = appStyle::FieldRole::form);
+// A framed box (the card surface) holding one line of text.
+QFrame *framedLine(QWidget *parent, const QString &text, QLabel **shown = nullptr);
+
+} // namespace formKit
