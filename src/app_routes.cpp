@@ -12,6 +12,10 @@
 #include "pages/orders/orders_widget.h"
 #include "pages/settings/settings_widget.h"
 #include "session/cv_session.h"
+#include "session/page_request.h"
+#include "session/screen_requests.h"
+
+#include <QPointer>
 
 namespace {
 std::optional<QString> textParam(const CvParameters &parameters, const QString &name)
@@ -28,6 +32,14 @@ CvRoute simpleRoute(CvSession &session, const char *name, const char *path, bool
     return {QString::fromLatin1(name), QString::fromLatin1(path), requiresSignIn,
             [&session](const CvParameters &) -> QWidget * { return new Page(session); }};
 }
+
+QCoro::Task<> showPage(QPointer<CvRouter> router, QString name)
+{
+    if (router)
+        router->goNamed(name);
+    co_return;
+}
+
 } // namespace
 
 CvRouter *createRouter(CvSession &session, QWidget *parent)
@@ -59,6 +71,10 @@ CvRouter *createRouter(CvSession &session, QWidget *parent)
     routes.push_back(simpleRoute<OnboardingWidget>(session, "Onboarding", "/onboarding", false));
 
     auto *router = new CvRouter(notifier, std::move(routes), QStringLiteral("_initialize"), parent);
+    // A page asked for by name from anywhere below the window (a role chosen in a card over it,
+    // a link to the settings) is shown by this router while it lives.
+    session.requests().handle<GoToPageRequest>(
+        router, [router](GoToPageRequest request) { return showPage(router, std::move(request.name)); });
     router->go(QStringLiteral("/"));
     return router;
 }

@@ -1,14 +1,12 @@
 #include "my_app.h"
 
 #include "app_routes.h"
+#include "app_screens.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "auth/custom_auth/velmora_auth_user_subject.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
-#include "invoices/invoice_issuing.h"
-#include "orders/widget_order_screens.h"
-#include "pages/settings/config_simple_order_widget.h"
 #include "session/cv_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
@@ -16,16 +14,11 @@
 
 MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompts(std::make_unique<WidgetDialogHost>(this, session)),
-      m_orderScreens(std::make_unique<WidgetOrderScreens>(this, session)),
       m_themeMode(CorvaneTheme::themeMode()), m_notifier(session.routeState()),
       m_splashTimer(new QTimer(this))
 {
     session.setPrompts(m_prompts.get());
-    session.setOrderScreens(m_orderScreens.get());
-    m_orderScreens->providers().issueInvoice = issueInvoiceWithPrintDialog;
-    m_orderScreens->providers().configureSimpleOrders = [](CvSession &owner, QWidget *window) {
-        return ConfigSimpleOrderWidget::openAndWait(owner, window);
-    };
+    registerScreens(session, this);
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("Velmora"));
     ThemeNotifier::instance().setThemeMode(m_themeMode);
@@ -54,7 +47,6 @@ MyApp::~MyApp()
 {
     // The session outlives the window; its questions have nowhere to go once it is gone.
     m_session.setPrompts(nullptr);
-    m_session.setOrderScreens(nullptr);
 }
 
 MyApp::SignInSubscription MyApp::sessionSignInState(CvSession &session)

@@ -13,12 +13,12 @@ class AppStateNotifier;
 class CvRouter;
 class CvSession;
 class WidgetDialogHost;
-class WidgetOrderScreens;
 class QTimer;
 struct NotifiedAuthUser;
 
 // The one application window, on the session. It owns the router, the prompts through which the
-// session asks the user (drawn over this window) and the theme mode, hands every published
+// session asks the user and the screens other screens ask for (both drawn over this window) and
+// the theme mode, hands every published
 // sign-in state to the router's notifier and lets the splash go once its time is over.
 class MyApp final : public QMainWindow
 {
@@ -39,8 +39,6 @@ public:
 
     MyApp(CvSession &session, Options options, QWidget *parent = nullptr);
 
-    // The order screens drawn over this window, with the providers of the neighbouring screens.
-    WidgetOrderScreens &orderScreens() const { return *m_orderScreens; }
     ~MyApp() override;
 
     // The subscription to the session's own sign-in state.
@@ -60,7 +58,6 @@ public:
 private:
     CvSession &m_session;
     std::unique_ptr<WidgetDialogHost> m_prompts;
-    std::unique_ptr<WidgetOrderScreens> m_orderScreens;
     ThemeMode m_themeMode;
     AppStateNotifier &m_notifier;
     CvRouter *m_router = nullptr;

@@ -3,12 +3,11 @@
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "components/select_branch_and_role_model.h"
-#include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
-#include "my_app.h"
 #include "session/cv_session.h"
+#include "session/page_request.h"
+#include "session/screen_requests.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -35,17 +34,6 @@ std::optional<Row> rowWithId(const QList<Row> &rows, Id (Row::*idOf)() const, co
     return std::nullopt;
 }
 
-CvRouter *routerFor(const QWidget *view)
-{
-    if (CvRouter *router = CvRouter::of(view))
-        return router;
-    if (MyApp *app = MyApp::of(view))
-        return app->router();
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *app = qobject_cast<MyApp *>(top))
-            return app->router();
-    return nullptr;
-}
 } // namespace
 
 SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectBranchAndRoleModel *model,
@@ -221,9 +209,8 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
     refresh();
     // The home page opens before anyone hears of the choice: the sign-in sequence waiting for
     // it then finds its page gone and opens no second one.
-    QPointer<CvRouter> router = routerFor(this);
-    if (router)
-        router->goNamed(QStringLiteral("Home"));
+    GoToPageRequest home{.name = QStringLiteral("Home")};
+    co_await m_session.requests().open(home);
     if (self && chosen)
         emit roleChosen(*chosen);
 }

@@ -3,9 +3,10 @@
 #include "actions/error_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "components/search_clients_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,7 +63,8 @@ QCoro::Task<> SelectClientModel::start(QString clientId)
 QCoro::Task<> SelectClientModel::search()
 {
     QPointer<SelectClientModel> self(this);
-    const std::optional<ClientsStruct> picked = co_await m_session.orderScreens().searchClient();
+    SearchClientRequest searchRequest;
+    const std::optional<ClientsStruct> picked = co_await m_session.requests().open(searchRequest);
     if (!self || !picked)
         co_return;
     m_client = picked;
@@ -114,6 +116,7 @@ QCoro::Task<> SelectClientModel::showInfo()
 {
     if (m_client) {
         const ClientsStruct client = *m_client;
-        co_await m_session.orderScreens().showClientInfo(client);
+        ClientInfoRequest infoRequest{.client = client};
+        co_await m_session.requests().open(infoRequest);
     }
 }

@@ -8,8 +8,9 @@
 #include "backend/schema/structs/sectors_struct.h"
 #include "backend/schema/structs/tables_struct.h"
 #include "backend/schema/util/order_lookups.h"
+#include "components/search_clients_request.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -81,7 +82,8 @@ QString CreateOrderModel::clientLine() const
 QCoro::Task<> CreateOrderModel::searchClient()
 {
     QPointer<CreateOrderModel> self(this);
-    const std::optional<ClientsStruct> picked = co_await m_session.orderScreens().searchClient();
+    SearchClientRequest searchRequest;
+    const std::optional<ClientsStruct> picked = co_await m_session.requests().open(searchRequest);
     if (!self)
         co_return;
     selectedClient = picked;

@@ -7,9 +7,11 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/theme/corvane_theme.h"
+#include "orders/order_detail_request.h"
 #include "orders/order_view_kit.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +38,8 @@ QCoro::Task<> searchOf(QPointer<CreateOrderModel> model)
 
 QCoro::Task<> helpOf(CvSession *session)
 {
-    co_await session->orderScreens().openHelp(QStringLiteral("/menu/ordenes"));
+    HelpPageRequest helpRequest{.path = QStringLiteral("/menu/ordenes")};
+    co_await session->requests().open(helpRequest);
 }
 
 } // namespace
@@ -198,5 +201,6 @@ QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent
         created = guard->m_model->lastCreatedOrderId();
     if (!created)
         co_return;
-    co_await session.orderScreens().openOrderDetail(*created, std::move(onDone));
+    OrderDetailRequest detailRequest{.orderId = *created, .onChanged = std::move(onDone)};
+    co_await session.requests().open(detailRequest);
 }

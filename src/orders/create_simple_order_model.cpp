@@ -6,9 +6,11 @@
 #include "backend/schema/structs/orders_struct.h"
 #include "corvane/util/amount_text.h"
 #include "corvane/util/ordered_json.h"
+#include "custom_code/actions/ticket_requests.h"
+#include "pages/settings/config_simple_order_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,7 +20,8 @@ namespace {
 
 QCoro::Task<> configure(CvSession *session)
 {
-    co_await session->orderScreens().configureSimpleOrders();
+    ConfigSimpleOrderRequest settingsRequest;
+    co_await session->requests().open(settingsRequest);
 }
 
 // The first created row of the answer; an empty record when there is none.
@@ -31,10 +34,10 @@ OrdersStruct firstOrder(const ApiCallResponse &response)
 }
 
 // The loyalty ticket of the order the answer created.
-QCoro::Task<> loyaltyTicket(OrderScreens &screens, ApiCallResponse response)
+QCoro::Task<> loyaltyTicket(ScreenRequests &requests, ApiCallResponse response)
 {
-    OrdersStruct created = firstOrder(response);
-    co_await screens.printLoyaltyTicket(created);
+    PrintLoyaltyTicketRequest ticketRequest{.order = firstOrder(response)};
+    co_await requests.open(ticketRequest);
 }
 
 } // namespace
@@ -169,7 +172,7 @@ QCoro::Task<bool> CreateSimpleOrderModel::create()
         co_return false;
     }
     if (!redeemed) {
-        co_await loyaltyTicket(session.orderScreens(), response);
+        co_await loyaltyTicket(session.requests(), response);
     }
     if (onDone)
         co_await onDone();

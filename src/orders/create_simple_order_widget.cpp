@@ -8,7 +8,8 @@
 #include "orders/order_view_kit.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,8 @@ namespace {
 
 QCoro::Task<> openHelp(CvSession *session)
 {
-    co_await session->orderScreens().openHelp(QStringLiteral("/menu/ordenes/ordenes-simples"));
+    HelpPageRequest helpRequest{.path = QStringLiteral("/menu/ordenes/ordenes-simples")};
+    co_await session->requests().open(helpRequest);
 }
 
 QCoro::Task<> redeemIn(QPointer<CreateSimpleOrderWidget> view)

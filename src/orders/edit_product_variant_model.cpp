@@ -7,9 +7,11 @@
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/cv_money.h"
 #include "corvane/util/ordered_json.h"
+#include "custom_dialogs/menu_managment_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
 
 #include <QPointer>
 
@@ -62,7 +64,8 @@ QCoro::Task<> EditProductVariantModel::addProduct()
 {
     QPointer<EditProductVariantModel> self(this);
     CvSession &session = m_session;
-    const std::optional<ProductVariantsStruct> picked = co_await session.orderScreens().pickProductVariant();
+    MenuManagmentRequest pickerRequest;
+    const std::optional<ProductVariantsStruct> picked = co_await session.requests().open(pickerRequest);
     if (!self)
         co_return;
     m_lastPicked = picked;
@@ -153,5 +156,6 @@ QCoro::Task<> EditProductVariantModel::openHelp()
     m_session.appState().updateAppValuesStruct(
         [](AppValuesStruct &values) { values.setAdditionHelp(false); });
     emit changed();
-    co_await m_session.orderScreens().openHelp(helpPath);
+    HelpPageRequest helpRequest{.path = helpPath};
+    co_await m_session.requests().open(helpRequest);
 }

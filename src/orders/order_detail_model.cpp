@@ -5,11 +5,15 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "backend/schema/structs/balance_history_struct.h"
+#include "components/search_clients_request.h"
+#include "orders/edit_order_request.h"
 #include "orders/edit_product_variant_model.h"
+#include "orders/edit_product_variant_request.h"
 #include "orders/order_list_model.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -124,7 +128,8 @@ QCoro::Task<> OrderDetailModel::linkClient()
     QPointer<OrderDetailModel> self(this);
     CvSession &session = m_session;
     const QString orderId = m_orderId;
-    const std::optional<ClientsStruct> picked = co_await session.orderScreens().searchClient();
+    SearchClientRequest searchRequest;
+    const std::optional<ClientsStruct> picked = co_await session.requests().open(searchRequest);
     if (self) {
         m_pickedClient = picked;
         emit changed();
@@ -187,7 +192,8 @@ QCoro::Task<> OrderDetailModel::showClientInfo()
         m_clientInfoResponse = response;
     if (response.succeeded()) {
         const ClientsStruct client = GetClientCall::firstElement(response.jsonBody).value_or(ClientsStruct());
-        co_await session.orderScreens().showClientInfo(client);
+        ClientInfoRequest infoRequest{.client = client};
+        co_await session.requests().open(infoRequest);
     } else {
         co_await checkApiError(session, response);
     }
@@ -199,7 +205,8 @@ QCoro::Task<> OrderDetailModel::edit()
 {
     QPointer<OrderDetailModel> self(this);
     const OrdersStruct order = m_order.value_or(OrdersStruct());
-    co_await m_session.orderScreens().editOrder(order);
+    EditOrderRequest editorRequest{.order = order};
+    co_await m_session.requests().open(editorRequest);
     co_await reloadIfAlive(self);
 }
 
@@ -207,14 +214,16 @@ QCoro::Task<> OrderDetailModel::openNewSubOrderSheet()
 {
     QPointer<OrderDetailModel> self(this);
     const QString orderId = m_order.value_or(OrdersStruct()).orderId();
-    co_await m_session.orderScreens().openNewSubOrder(orderId, reloadCallback());
+    NewSubOrderRequest subOrderRequest{.orderId = orderId, .onConfirmed = reloadCallback()};
+    co_await m_session.requests().open(subOrderRequest);
     if (self)
         emit changed();
 }
 
 QCoro::Task<> OrderDetailModel::openHelp()
 {
-    co_await m_session.orderScreens().openHelp(helpPath);
+    HelpPageRequest helpRequest{.path = helpPath};
+    co_await m_session.requests().open(helpRequest);
 }
 
 QCoro::Task<bool> OrderDetailModel::closeDialog(CvAsyncAction onChanged)

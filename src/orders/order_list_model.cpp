@@ -5,10 +5,14 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/cv_money.h"
+#include "custom_code/actions/ticket_requests.h"
+#include "orders/discounts_request.h"
 #include "orders/order_summary_model.h"
+#include "orders/pay_order_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -211,24 +215,28 @@ QCoro::Task<> OrderListModel::cancel(OrdersStruct order, CvAsyncAction refreshCa
 
 QCoro::Task<> OrderListModel::editDiscounts(OrdersStruct order, CvAsyncAction refreshCallback)
 {
-    co_await m_session.orderScreens().editDiscounts(order);
+    DiscountsRequest discountsRequest{.order = order};
+    co_await m_session.requests().open(discountsRequest);
     co_await runCallback(refreshCallback);
 }
 
 QCoro::Task<> OrderListModel::printControlTicket(OrdersStruct order)
 {
     const QList<SubOrderItemsStruct> rows = items();
-    co_await m_session.orderScreens().printControlTicket(order, rows);
+    PrintControlTicketRequest ticketRequest{.order = order, .items = rows};
+    co_await m_session.requests().open(ticketRequest);
 }
 
 QCoro::Task<> OrderListModel::pay(OrdersStruct order, CvAsyncAction refreshCallback)
 {
     const CvMoney total = CvMoney::fromBackendNumber(order.total()).value_or(CvMoney());
-    co_await m_session.orderScreens().payOrder(order.orderId(), total, order.sectorId());
+    PayOrderRequest paymentRequest{.orderId = order.orderId(), .total = total, .sectorId = order.sectorId()};
+    co_await m_session.requests().open(paymentRequest);
     co_await runCallback(refreshCallback);
 }
 
 QCoro::Task<> OrderListModel::openHelp()
 {
-    co_await m_session.orderScreens().openHelp(helpPath);
+    HelpPageRequest helpRequest{.path = helpPath};
+    co_await m_session.requests().open(helpRequest);
 }

@@ -8,8 +8,9 @@
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
+#include "orders/order_detail_request.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,7 +182,8 @@ QCoro::Task<> OrderWidget::openDetail()
     QPointer<OrderWidget> self(this);
     const CvAsyncAction refresh = m_refreshCallback;
     CvAsyncAction onChanged = [refresh] { return awaitRefresh(refresh); };
-    co_await m_session.orderScreens().openOrderDetail(m_order.orderId(), std::move(onChanged));
+    OrderDetailRequest detailRequest{.orderId = m_order.orderId(), .onChanged = std::move(onChanged)};
+    co_await m_session.requests().open(detailRequest);
     if (self)
         self->refresh();
 }

@@ -8,8 +8,12 @@
 #include "backend/schema/structs/order_invoices_struct.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
+#include "custom_code/actions/ticket_requests.h"
+#include "invoices/arg_invoice_request.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/page_request.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -105,7 +109,8 @@ bool PaidOrderPanelModel::redeemPageSet() const
 
 QCoro::Task<> PaidOrderPanelModel::printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items)
 {
-    co_await m_session.orderScreens().printControlTicket(order, items);
+    PrintControlTicketRequest ticketRequest{.order = order, .items = items};
+    co_await m_session.requests().open(ticketRequest);
 }
 
 QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<SubOrderItemsStruct> items,
@@ -148,7 +153,8 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
         co_await missing();
         co_return false;
     }
-    co_await session.orderScreens().printArgTicket(order, items, *read);
+    PrintArgTicketRequest ticketRequest{.order = order, .items = items, .invoice = *read};
+    co_await session.requests().open(ticketRequest);
     co_return true;
 }
 
@@ -168,7 +174,8 @@ QCoro::Task<> PaidOrderPanelModel::generateInvoice(OrdersStruct order, CvAsyncAc
     // The window's invoice road prints the ticket of the invoice it issues, once; printing it
     // here too would hand the customer two copies. Leaving the sheet without issuing prints
     // nothing either way.
-    co_await session.orderScreens().issueInvoice(order);
+    IssueInvoiceRequest invoiceRequest{.order = order};
+    co_await session.requests().open(invoiceRequest);
     co_await runCallback(refreshCallback);
     if (self)
         emit changed();
@@ -176,15 +183,19 @@ QCoro::Task<> PaidOrderPanelModel::generateInvoice(OrdersStruct order, CvAsyncAc
 
 QCoro::Task<> PaidOrderPanelModel::printLoyaltyTicket(OrdersStruct order)
 {
-    co_await m_session.orderScreens().printLoyaltyTicket(order);
+    PrintLoyaltyTicketRequest ticketRequest{.order = order};
+    co_await m_session.requests().open(ticketRequest);
 }
 
 void PaidOrderPanelModel::redeem(const OrdersStruct &order)
 {
-    m_session.orderScreens().openAddress(redeemAddress(order));
+    // Nothing waits for the browser.
+    OpenAddressRequest addressRequest{.address = redeemAddress(order)};
+    auto opening = m_session.requests().open(addressRequest);
 }
 
 void PaidOrderPanelModel::goToSettings()
 {
-    m_session.orderScreens().openSettings();
+    GoToPageRequest pageRequest{.name = QStringLiteral("Settings")};
+    auto going = m_session.requests().open(pageRequest);
 }

@@ -8,7 +8,7 @@
 #include "backend/schema/structs/login_struct.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "session/cv_prompts.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -57,70 +57,6 @@ private:
         qWarning().noquote() << "No window for the question" << title << "- taken as no";
         return false;
     }
-};
-
-// Until the window sets its order screens: nothing to open them on.
-class NoOrderScreens final : public OrderScreens
-{
-public:
-    QCoro::Task<std::optional<ClientsStruct>> searchClient() override
-    {
-        note("client search");
-        co_return std::nullopt;
-    }
-    QCoro::Task<> showClientInfo(ClientsStruct) override
-    {
-        note("client information");
-        co_return;
-    }
-    QCoro::Task<std::optional<ProductVariantsStruct>> pickProductVariant() override
-    {
-        note("menu picker");
-        co_return std::nullopt;
-    }
-    QCoro::Task<> editOrder(OrdersStruct) override
-    {
-        note("order editor");
-        co_return;
-    }
-    QCoro::Task<> editDiscounts(OrdersStruct) override
-    {
-        note("discounts");
-        co_return;
-    }
-    QCoro::Task<> payOrder(QString, CvMoney, QString) override
-    {
-        note("payment");
-        co_return;
-    }
-    QCoro::Task<> issueInvoice(OrdersStruct) override
-    {
-        note("invoice sheet");
-        co_return;
-    }
-    QCoro::Task<> printControlTicket(OrdersStruct, QList<SubOrderItemsStruct>) override
-    {
-        note("control ticket");
-        co_return;
-    }
-    QCoro::Task<> openOrderDetail(QString, CvAsyncAction) override
-    {
-        note("order detail");
-        co_return;
-    }
-    QCoro::Task<> openNewSubOrder(QString, CvAsyncAction) override
-    {
-        note("new sub-order");
-        co_return;
-    }
-    QCoro::Task<> openHelp(QString) override
-    {
-        note("help page");
-        co_return;
-    }
-
-private:
-    static void note(const char *screen) { qWarning().noquote() << "No window for the" << screen; }
 };
 
 // Exchanges the refresh token for new tokens. A refusal (the token was used or revoked) signs
@@ -177,7 +113,7 @@ CvSession::CvSession(SecureStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_appState(new CvAppState(store, this)),
       m_auth(new CustomAuthManager(store, this)), m_api(new ApiManager(this)),
       m_routeState(new AppStateNotifier(this)), m_refusingPrompts(std::make_unique<RefusingPrompts>()),
-      m_noOrderScreens(std::make_unique<NoOrderScreens>())
+      m_requests(new ScreenRequests(this))
 {
     QPointer<ApiManager> api(m_api);
     QPointer<CustomAuthManager> auth(m_auth);
@@ -197,16 +133,6 @@ CvPrompts &CvSession::prompts() const
 void CvSession::setPrompts(CvPrompts *prompts)
 {
     m_prompts = prompts;
-}
-
-OrderScreens &CvSession::orderScreens() const
-{
-    return m_orderScreens ? *m_orderScreens : *m_noOrderScreens;
-}
-
-void CvSession::setOrderScreens(OrderScreens *screens)
-{
-    m_orderScreens = screens;
 }
 
 void CvSession::setBackend(const QString &baseUrl, const QString &apiKey)

@@ -12,13 +12,14 @@ class AppStateNotifier;
 class CustomAuthManager;
 class CvAppState;
 class CvPrompts;
-class OrderScreens;
+class ScreenRequests;
 class SecureStore;
 
 // Everything a screen works with, handed to it when it is built: the application state, the
-// sign-in state, the backend client (the one call path, which takes a valid access token for
-// every request of the signed-in user), the routing state and the prompts through which
-// screen logic asks the user something. One session lives as long as the window; a test builds
+// sign-in state, the backend client (the one call path, which takes a valid access token and
+// the current user role for every request of the signed-in user), the routing state, the
+// prompts through which screen logic asks the user something and the requests through which
+// one screen opens another. One session lives as long as the window; a test builds
 // one over a temporary store and every page of that test sees the same state.
 class CvSession final : public QObject
 {
@@ -42,11 +43,9 @@ public:
     // Not owned; must outlive its use. nullptr goes back to the refusing prompts.
     void setPrompts(CvPrompts *prompts);
 
-    // The order screens in use. Until the window sets its own, no screen opens: each gives
-    // nothing and completes at once.
-    OrderScreens &orderScreens() const;
-    // Not owned; must outlive its use. nullptr goes back to the screens that open nothing.
-    void setOrderScreens(OrderScreens *screens);
+    // How a screen opens another (see ScreenRequests): the window answers each request with
+    // its dialog, a test from a table. Until one answers, nothing opens.
+    ScreenRequests &requests() const { return *m_requests; }
 
     // The backend's base address and key (the environment values).
     void setBackend(const QString &baseUrl, const QString &apiKey);
@@ -88,7 +87,6 @@ private:
     AppStateNotifier *m_routeState;
     std::unique_ptr<CvPrompts> m_refusingPrompts;
     CvPrompts *m_prompts = nullptr;
-    std::unique_ptr<OrderScreens> m_noOrderScreens;
-    OrderScreens *m_orderScreens = nullptr;
+    ScreenRequests *m_requests;
     SyncBook m_syncBook;
 };

@@ -23,13 +23,14 @@
 #include "items/menu_product_item_widget.h"
 #include "orders/create_order_widget.h"
 #include "orders/edit_product_variant_widget.h"
+#include "orders/order_detail_request.h"
 #include "orders/order_detail_widget.h"
 #include "orders/order_list_model.h"
 #include "orders/order_list_widget.h"
 #include "orders/order_summary_widget.h"
 #include "orders/sub_order_item_editable_widget.h"
 #include "pages/auth/login_widget.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 #include "signin_fixture.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
@@ -374,7 +375,8 @@ private slots:
 
         int changed = 0;
         const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
-        auto opening = app.session->orderScreens().openOrderDetail(m_orderId, onChanged);
+        OrderDetailRequest detail{.orderId = m_orderId, .onChanged = onChanged};
+        auto opening = app.session->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
         QVERIFY(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -425,7 +427,8 @@ private slots:
         QVERIFY(signIn(app, QStringLiteral("otra.duena@velmora.test"), QStringLiteral("Otra-2024"), {}, {},
                        false));
 
-        auto opening = app.session->orderScreens().openOrderDetail(m_orderId, CvAsyncAction());
+        OrderDetailRequest detail{.orderId = m_orderId, .onChanged = CvAsyncAction()};
+        auto opening = app.session->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
         QVERIFY(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(sheet->model()->hasAnswer(), kWait);

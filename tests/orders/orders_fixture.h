@@ -1,11 +1,21 @@
 #pragma once
 
 #include "app_state.h"
+#include "components/search_clients_request.h"
+#include "custom_code/actions/ticket_requests.h"
+#include "custom_dialogs/menu_managment_request.h"
+#include "invoices/arg_invoice_request.h"
+#include "orders/discounts_request.h"
+#include "orders/edit_order_request.h"
+#include "orders/edit_product_variant_request.h"
+#include "orders/order_detail_request.h"
+#include "orders/pay_order_request.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
+#include "support/screen_answers.h"
 #include "support/test_session.h"
+#include "ui/help/help_requests.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -32,75 +42,37 @@ inline QByteArray json(const QJsonValue &value)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
-// The order screens a test answers itself: each records that it opened and gives what the test
-// set.
-class RecordingOrderScreens final : public OrderScreens
-{
-public:
-    QCoro::Task<std::optional<ClientsStruct>> searchClient() override
+// The screens the order sequences open, answered from a table: each records that it opened and
+// gives what the test set.
+struct RecordingOrderScreens final : velmora::test::ScreenAnswers {
+    explicit RecordingOrderScreens(CvSession &session) : ScreenAnswers(session)
     {
-        opened << QStringLiteral("searchClient");
-        co_return searchAnswer;
-    }
-    QCoro::Task<> showClientInfo(ClientsStruct client) override
-    {
-        opened << QStringLiteral("clientInfo:") + client.clientId();
-        co_return;
-    }
-    QCoro::Task<std::optional<ProductVariantsStruct>> pickProductVariant() override
-    {
-        opened << QStringLiteral("picker");
-        if (picks.isEmpty())
-            co_return std::nullopt;
-        co_return picks.takeFirst();
-    }
-    QCoro::Task<> editOrder(OrdersStruct order) override
-    {
-        opened << QStringLiteral("edit:") + order.orderId();
-        co_return;
-    }
-    QCoro::Task<> editDiscounts(OrdersStruct order) override
-    {
-        opened << QStringLiteral("discounts:") + order.orderId();
-        co_return;
-    }
-    QCoro::Task<> payOrder(QString orderId, CvMoney total, QString sectorId) override
-    {
-        opened << QStringLiteral("pay:%1:%2:%3").arg(orderId).arg(total.toDouble()).arg(sectorId);
-        co_return;
-    }
-    QCoro::Task<> issueInvoice(OrdersStruct order) override
-    {
-        opened << QStringLiteral("invoice:") + order.orderId();
-        co_return;
-    }
-    QCoro::Task<> printControlTicket(OrdersStruct order, QList<SubOrderItemsStruct> items) override
-    {
-        opened << QStringLiteral("print:%1:%2").arg(order.orderId()).arg(items.size());
-        co_return;
-    }
-    QCoro::Task<> printArgTicket(OrdersStruct order, QList<SubOrderItemsStruct>, ArgInvoicesStruct) override
-    {
-        opened << QStringLiteral("invoiceTicket:") + order.orderId();
-        co_return;
-    }
-    QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction) override
-    {
-        opened << QStringLiteral("detail:") + orderId;
-        co_return;
-    }
-    QCoro::Task<> openNewSubOrder(QString orderId, CvAsyncAction) override
-    {
-        opened << QStringLiteral("newSubOrder:") + orderId;
-        co_return;
-    }
-    QCoro::Task<> openHelp(QString path) override
-    {
-        opened << QStringLiteral("help:") + path;
-        co_return;
+        on<SearchClientRequest>([](const auto &) { return QStringLiteral("searchClient"); },
+                                [this](const auto &) { return searchAnswer; });
+        on<ClientInfoRequest>(
+            [](const auto &r) { return QStringLiteral("clientInfo:") + r.client.clientId(); });
+        on<MenuManagmentRequest>([](const auto &) { return QStringLiteral("picker"); },
+                                 [this](const auto &) -> std::optional<ProductVariantsStruct> {
+                                     if (picks.isEmpty())
+                                         return std::nullopt;
+                                     return picks.takeFirst();
+                                 });
+        on<EditOrderRequest>([](const auto &r) { return QStringLiteral("edit:") + r.order.orderId(); });
+        on<DiscountsRequest>([](const auto &r) { return QStringLiteral("discounts:") + r.order.orderId(); });
+        on<PayOrderRequest>([](const auto &r) {
+            return QStringLiteral("pay:%1:%2:%3").arg(r.orderId).arg(r.total.toDouble()).arg(r.sectorId);
+        });
+        on<IssueInvoiceRequest>([](const auto &r) { return QStringLiteral("invoice:") + r.order.orderId(); });
+        on<PrintControlTicketRequest>([](const auto &r) {
+            return QStringLiteral("print:%1:%2").arg(r.order.orderId()).arg(r.items.size());
+        });
+        on<PrintArgTicketRequest>(
+            [](const auto &r) { return QStringLiteral("invoiceTicket:") + r.order.orderId(); });
+        on<OrderDetailRequest>([](const auto &r) { return QStringLiteral("detail:") + r.orderId; });
+        on<NewSubOrderRequest>([](const auto &r) { return QStringLiteral("newSubOrder:") + r.orderId; });
+        on<HelpPageRequest>([](const auto &r) { return QStringLiteral("help:") + r.path; });
     }
 
-    QStringList opened;
     std::optional<ClientsStruct> searchAnswer;
     QList<ProductVariantsStruct> picks;
 };
@@ -112,7 +84,6 @@ struct OrdersBackend {
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
         session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
-        session->setOrderScreens(&screens);
         CurrentCompanyStruct current;
         UserRolesStruct role;
         role.setUserRoleId(kRole);
@@ -127,7 +98,6 @@ struct OrdersBackend {
         current.setCompany(company);
         session->appState().setCurrentCompany(current);
     }
-    ~OrdersBackend() { session->setOrderScreens(nullptr); }
     OrdersBackend(const OrdersBackend &) = delete;
     OrdersBackend &operator=(const OrdersBackend &) = delete;
 
@@ -195,7 +165,7 @@ struct OrdersBackend {
     std::function<std::optional<ScriptedReply>(const RecordedRequest &, const QString &)> handler;
     velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
-    RecordingOrderScreens screens;
+    RecordingOrderScreens screens{*session};
 };
 
 } // namespace orders_test

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "app_state.h"
+#include "orders/create_order_request.h"
+#include "orders/create_simple_order_request.h"
+#include "orders/order_detail_request.h"
+#include "orders/pay_order_request.h"
+#include "pages/settings/edit_table_request.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
+#include "support/screen_answers.h"
 #include "support/test_session.h"
 
 #include <QHash>
@@ -30,53 +35,22 @@ inline const QString kTerrace = QStringLiteral("sector-terrace");
 inline const QString kCounter = QStringLiteral("sector-counter");
 inline const QString kSimple = QStringLiteral("sector-simple");
 
-// The order screens a test answers itself: each records what it was opened with; the actions
-// handed to them are kept so that the test can run them as the real screens would.
-class RecordingOrderScreens final : public OrderScreens
-{
-public:
-    QCoro::Task<std::optional<ClientsStruct>> searchClient() override { co_return std::nullopt; }
-    QCoro::Task<> showClientInfo(ClientsStruct) override { co_return; }
-    QCoro::Task<std::optional<ProductVariantsStruct>> pickProductVariant() override
+// The screens the page opens, answered from a table: each records what it was opened with; the
+// actions handed to them are kept so that the test can run them as the real screens would.
+struct RecordingOrderScreens final : velmora::test::ScreenAnswers {
+    explicit RecordingOrderScreens(CvSession &session) : ScreenAnswers(session)
     {
-        co_return std::nullopt;
-    }
-    QCoro::Task<> editOrder(OrdersStruct) override { co_return; }
-    QCoro::Task<> editDiscounts(OrdersStruct) override { co_return; }
-    QCoro::Task<> payOrder(QString orderId, CvMoney, QString) override
-    {
-        opened << QStringLiteral("pay:") + orderId;
-        co_return;
-    }
-    QCoro::Task<> issueInvoice(OrdersStruct) override { co_return; }
-    QCoro::Task<> printControlTicket(OrdersStruct, QList<SubOrderItemsStruct>) override { co_return; }
-    QCoro::Task<> openOrderDetail(QString orderId, CvAsyncAction onChanged) override
-    {
-        opened << QStringLiteral("detail:") + orderId;
-        lastAction = onChanged;
-        co_return;
-    }
-    QCoro::Task<> openNewSubOrder(QString, CvAsyncAction) override { co_return; }
-    QCoro::Task<> openHelp(QString) override { co_return; }
-    QCoro::Task<> createOrder(QString sectorId, QString tableId, CvAsyncAction onDone) override
-    {
-        opened << QStringLiteral("create:%1:%2").arg(sectorId, tableId);
-        lastAction = onDone;
-        co_return;
-    }
-    QCoro::Task<> newSimpleOrder(QString sectorId, CvAsyncAction onDone) override
-    {
-        opened << QStringLiteral("simple:") + sectorId;
-        lastAction = onDone;
-        co_return;
-    }
-    QCoro::Task<> editTable(TablesStruct table) override
-    {
-        opened << QStringLiteral("editTable:") + table.tableId();
-        co_return;
+        on<PayOrderRequest>([](const auto &r) { return QStringLiteral("pay:") + r.orderId; });
+        on<OrderDetailRequest>([](const auto &r) { return QStringLiteral("detail:") + r.orderId; },
+                               [this](const auto &r) { lastAction = r.onChanged; });
+        on<CreateOrderRequest>(
+            [](const auto &r) { return QStringLiteral("create:%1:%2").arg(r.sectorId, r.tableId); },
+            [this](const auto &r) { lastAction = r.onDone; });
+        on<SimpleOrderRequest>([](const auto &r) { return QStringLiteral("simple:") + r.sectorId; },
+                               [this](const auto &r) { lastAction = r.onDone; });
+        on<EditTableRequest>([](const auto &r) { return QStringLiteral("editTable:") + r.table.tableId(); });
     }
 
-    QStringList opened;
     CvAsyncAction lastAction;
 };
 
@@ -117,7 +91,6 @@ struct PageBackend {
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
         session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
-        session->setOrderScreens(&screens);
         CurrentCompanyStruct current;
         UserRolesStruct role;
         role.setUserRoleId(kRole);
@@ -128,7 +101,6 @@ struct PageBackend {
         current.setBranch(branch);
         session->appState().setCurrentCompany(current);
     }
-    ~PageBackend() { session->setOrderScreens(nullptr); }
     PageBackend(const PageBackend &) = delete;
     PageBackend &operator=(const PageBackend &) = delete;
 
@@ -196,7 +168,7 @@ struct PageBackend {
 
     velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
-    RecordingOrderScreens screens;
+    RecordingOrderScreens screens{*session};
     QHash<QString, QJsonArray> ordersOf;
     QHash<QString, int> delayOf;
     QHash<QString, int> statusOf;

@@ -4,6 +4,7 @@
 // the layout editor, the counter list paged to its end and the page coming back as it was left;
 // and the demo cashier's first simple order, on a device not yet configured for them.
 #include "actions/role_actions.h"
+#include "app_screens.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_calls/orders_group.h"
@@ -13,6 +14,7 @@
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/print/ticket_print_sink.h"
 #include "corvane/theme/corvane_theme.h"
 #include "flow_backend.h"
 #include "orders/create_order_widget.h"
@@ -24,7 +26,6 @@
 #include "orders/paid_order_panel_widget.h"
 #include "orders/pay_order_widget.h"
 #include "orders/select_payment_method_item_widget.h"
-#include "orders/widget_order_screens.h"
 #include "pages/auth/login_widget.h"
 #include "pages/orders/orders_widget.h"
 #include "pages/orders/table_map_fullscren_widget.h"
@@ -320,9 +321,9 @@ private slots:
             QCOMPARE(app.state().currentCompany().branch().branchId(), place.branchId);
             // The tickets are kept instead of going to the print dialog.
             QList<QByteArray> printed;
-            app.window->orderScreens().providers().printSink = [&printed](QWidget *) {
+            registerTicketPrinting(*app.session, app.window, [&printed](QWidget *) {
                 return std::make_unique<CapturePrintSink>(&printed);
-            };
+            });
             app.state().updateUserPreferencesStruct([&](UserPreferencesStruct &p) {
                 p.setOrderTabIndex(0);
                 p.setOrdersDropdownSector(place.hallSector);
@@ -496,9 +497,9 @@ private slots:
                                       QStringLiteral("Casa central"), QStringLiteral("Cajero")));
         QCOMPARE(app.state().currentCompany().userRole().userRoleId(), seed::kCashierRole);
         QList<QByteArray> printed;
-        app.window->orderScreens().providers().printSink = [&printed](QWidget *) {
+        registerTicketPrinting(*app.session, app.window, [&printed](QWidget *) {
             return std::make_unique<CapturePrintSink>(&printed);
-        };
+        });
         QVERIFY(app.state().userPreferences().defaultCashRegisterId().isEmpty());
         const QString simpleSector = sectorIdNamed(app.state(), kDemoBranch, QStringLiteral("Venta simple"));
         QVERIFY(!simpleSector.isEmpty());

@@ -8,6 +8,7 @@
 // that the register's count moves by this sale alone. Money is compared in whole cents.
 #include "actions/cache_actions.h"
 #include "actions/role_actions.h"
+#include "app_screens.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_calls/orders_group.h"
@@ -23,16 +24,19 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/util/amount_text.h"
 #include "corvane/util/cv_money.h"
+#include "orders/create_simple_order_request.h"
 #include "orders/create_simple_order_widget.h"
 #include "orders/discounts_simple_widget.h"
 #include "orders/discounts_widget.h"
+#include "orders/order_detail_request.h"
 #include "orders/order_detail_widget.h"
 #include "orders/order_list_widget.h"
 #include "orders/paid_order_panel_widget.h"
+#include "orders/pay_order_request.h"
 #include "orders/pay_order_widget.h"
 #include "orders/select_payment_method_item_widget.h"
-#include "orders/widget_order_screens.h"
 #include "sales_setup.h"
+#include "session/screen_requests.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_waits.h"
@@ -157,17 +161,12 @@ private slots:
         QVERIFY(!m_hallCount.isEmpty());
 
         QVERIFY(enter(m_session, m_company.owner, m_place.userRoleId, m_place.branchId));
-        m_screens = std::make_unique<WidgetOrderScreens>(&m_window, *m_session);
-        m_session->setOrderScreens(m_screens.get());
+        registerScreens(*m_session, &m_window);
         m_window.resize(1280, 860);
         m_window.show();
     }
 
-    void cleanupTestCase()
-    {
-        m_window.hide();
-        m_session->setOrderScreens(nullptr);
-    }
+    void cleanupTestCase() { m_window.hide(); }
 
     // A table order of two small sodas and a milanesa (13,100) is closed from its sheet, given a
     // percentage and then a fixed discount with cents in the discounts dialog, and paid by card
@@ -182,7 +181,8 @@ private slots:
 
         int changed = 0;
         const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
-        auto opening = m_session->orderScreens().openOrderDetail(orderId, onChanged);
+        OrderDetailRequest detail{.orderId = orderId, .onChanged = onChanged};
+        auto opening = m_session->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(&m_window);
         QVERIFY(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -371,7 +371,8 @@ private slots:
         const CvMoney shownTotal = CvMoney::fromBackendNumber(shownOrder.total()).value_or(CvMoney());
         QVERIFY(shownTotal > CvMoney());
 
-        auto paying = m_session->orderScreens().payOrder(orderId, shownTotal, m_place.hallSector);
+        PayOrderRequest payment{.orderId = orderId, .total = shownTotal, .sectorId = m_place.hallSector};
+        auto paying = m_session->requests().open(payment);
         PayOrderWidget *pay = shown<PayOrderWidget>(&m_window);
         QVERIFY(pay);
         QTRY_COMPARE(pay->rows().size(), 1);
@@ -487,14 +488,14 @@ private slots:
             preferences.setDefaultCashRegisterId(registerId);
             preferences.setDefaultPaymentMethodId(methods.cash);
         });
-        WidgetOrderScreens screens(&window, *session);
-        session->setOrderScreens(&screens);
+        registerScreens(*session, &window);
         window.resize(1280, 860);
         window.show();
 
         int done = 0;
         const CvAsyncAction onDone = [&done] { return countCall(&done); };
-        auto creating = session->orderScreens().newSimpleOrder(simpleSector, onDone);
+        SimpleOrderRequest simpleOrder{.sectorId = simpleSector, .onDone = onDone};
+        auto creating = session->requests().open(simpleOrder);
         CreateSimpleOrderWidget *dialog = shown<CreateSimpleOrderWidget>(&window);
         QVERIFY(dialog);
         QTest::keyClicks(dialog->amountField()->lineEdit(), QStringLiteral("1234,56"));
@@ -583,7 +584,8 @@ private slots:
 
         // The order's sheet: the paid panel with the payment, the redemption already made, and
         // the totals with the loyalty discount.
-        auto opening = session->orderScreens().openOrderDetail(orderId, CvAsyncAction());
+        OrderDetailRequest detail{.orderId = orderId, .onChanged = CvAsyncAction()};
+        auto opening = session->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(&window);
         QVERIFY(sheet);
         // The panel is looked up afresh while the sheet may still draw its tabs again.
@@ -603,7 +605,8 @@ private slots:
         runSync(std::move(opening), kWait);
 
         // The next sale's picker shows the balance the ledger ends with.
-        auto next = session->orderScreens().newSimpleOrder(simpleSector, CvAsyncAction());
+        SimpleOrderRequest nextOrder{.sectorId = simpleSector, .onDone = CvAsyncAction()};
+        auto next = session->requests().open(nextOrder);
         dialog = shown<CreateSimpleOrderWidget>(&window);
         QVERIFY(dialog);
         QTest::keyClicks(dialog->amountField()->lineEdit(), QStringLiteral("10"));
@@ -625,7 +628,6 @@ private slots:
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
         runSync(std::move(next), kWait);
         QCOMPARE(lastBalance(token, client.id), balanceAfter);
-        session->setOrderScreens(nullptr);
     }
 
 private:
@@ -661,7 +663,6 @@ private:
     QString m_paidOrder;
     TestSession m_session;
     QWidget m_window;
-    std::unique_ptr<WidgetOrderScreens> m_screens;
 };
 
 VELMORA_TEST(TestPaymentFlow)

@@ -1,11 +1,11 @@
 // The simple-order settings dialog through its widgets: its texts, choosing and saving both
 // defaults, the question when closing with a change, a stored register no longer offered, lists
 // that follow the application state and the manual's page behind the help icon.
+#include "app_screens.h"
 #include "app_state.h"
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
-#include "orders/widget_order_screens.h"
 #include "pages/settings/config_simple_order_widget.h"
 #include "session/cv_session.h"
 #include "simple_order_settings/settings_fixture.h"
@@ -212,15 +212,13 @@ private slots:
         TestSession session;
         standardCache(session->appState());
         OpenDialog dialog(session);
-        WidgetOrderScreens screens(&dialog.window, *session);
-        session->setOrderScreens(&screens);
+        registerScreens(*session, &dialog.window);
         QVERIFY(dialog.frame);
         dialog.press(dialog.frame->helpButton());
         WebViewWidget *page = nullptr;
         QTRY_VERIFY((page = dialog.window.findChild<WebViewWidget *>()));
         QVERIFY2(page->url().endsWith(QStringLiteral("/menu/ordenes/ordenes-simples")),
                  qPrintable(page->url()));
-        session->setOrderScreens(nullptr);
     }
 };
 

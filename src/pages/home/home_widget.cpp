@@ -4,9 +4,10 @@
 #include "components/welcome_widget.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "orders/create_order_widget.h"
+#include "orders/create_simple_order_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -75,7 +76,8 @@ QCoro::Task<> simpleOrder(QPointer<HomeWidget> page)
     if (sectorId.isEmpty())
         co_return;
     const CvAsyncAction done = [] { return nothingToDo(); };
-    co_await session.orderScreens().newSimpleOrder(sectorId, done);
+    SimpleOrderRequest simpleOrderRequest{.sectorId = sectorId, .onDone = done};
+    co_await session.requests().open(simpleOrderRequest);
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/order_state.h"
+#include "orders/create_order_request.h"
+#include "orders/create_simple_order_request.h"
 #include "pages/orders/table_map_model.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 #include "ui/shared/paged_list_model.h"
 
 #include <QPointer>
@@ -177,7 +179,6 @@ QCoro::Task<> OrdersModel::cardRefresh(OrderList which)
 
 QCoro::Task<> OrdersModel::newOrder()
 {
-    OrderScreens &screens = m_session.orderScreens();
     switch (tabBarCurrentIndex()) {
     case tables: {
         const QString sectorId = chosenSector();
@@ -190,19 +191,23 @@ QCoro::Task<> OrdersModel::newOrder()
             co_return;
         }
         const CvAsyncAction nothing = []() -> QCoro::Task<> { co_return; };
-        co_await screens.createOrder(sectorId, QString(), nothing);
+        CreateOrderRequest createRequest{.sectorId = sectorId, .tableId = QString(), .onDone = nothing};
+        co_await m_session.requests().open(createRequest);
         co_return;
     }
     case counter: {
         const QPointer<PagedListModel> list(m_counter.model);
         const CvAsyncAction restart = [list] { return restartList(list); };
-        co_await screens.createOrder(listSectorId(OrderList::counter), QString(), restart);
+        CreateOrderRequest createRequest{
+            .sectorId = listSectorId(OrderList::counter), .tableId = QString(), .onDone = restart};
+        co_await m_session.requests().open(createRequest);
         co_return;
     }
     case simple: {
         const QPointer<PagedListModel> list(m_simple.model);
         const CvAsyncAction restart = [list] { return restartList(list); };
-        co_await screens.newSimpleOrder(listSectorId(OrderList::simple), restart);
+        SimpleOrderRequest simpleOrderRequest{.sectorId = listSectorId(OrderList::simple), .onDone = restart};
+        co_await m_session.requests().open(simpleOrderRequest);
         co_return;
     }
     default:

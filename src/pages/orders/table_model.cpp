@@ -6,8 +6,11 @@
 #include "backend/api_requests/api_calls/branch_settings_group.h"
 #include "backend/schema/util/order_lookups.h"
 #include "backend/schema/util/order_state.h"
+#include "orders/create_order_request.h"
+#include "orders/order_detail_request.h"
+#include "pages/settings/edit_table_request.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
 
 #include <QPointer>
 
@@ -121,19 +124,22 @@ QCoro::Task<> TableModel::open(std::optional<TablesStruct> table, std::optional<
                                CvAsyncAction onRefresh)
 {
     QPointer<TableModel> self(this);
-    OrderScreens &screens = m_session.orderScreens();
     if (!table)
         co_return;
     if (!order) {
-        co_await screens.createOrder(m_sectorId, table->tableId(), onRefresh);
+        CreateOrderRequest createRequest{
+            .sectorId = m_sectorId, .tableId = table->tableId(), .onDone = onRefresh};
+        co_await m_session.requests().open(createRequest);
         co_return;
     }
-    co_await screens.openOrderDetail(order->orderId(), onRefresh);
+    OrderDetailRequest detailRequest{.orderId = order->orderId(), .onChanged = onRefresh};
+    co_await m_session.requests().open(detailRequest);
     if (self)
         emit self->changed();
 }
 
 QCoro::Task<> TableModel::editTable(TablesStruct table)
 {
-    co_await m_session.orderScreens().editTable(table);
+    EditTableRequest tableRequest{.table = table};
+    co_await m_session.requests().open(tableRequest);
 }

@@ -2,7 +2,8 @@
 
 #include "app_state.h"
 #include "session/cv_session.h"
-#include "session/order_screens.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
 
 namespace {
 
@@ -101,5 +102,6 @@ QCoro::Task<bool> ConfigSimpleOrderModel::save()
 
 QCoro::Task<> ConfigSimpleOrderModel::openHelp()
 {
-    co_await m_session.orderScreens().openHelp(QString::fromLatin1(helpPath));
+    HelpPageRequest helpRequest{.path = QString::fromLatin1(helpPath)};
+    co_await m_session.requests().open(helpRequest);
 }

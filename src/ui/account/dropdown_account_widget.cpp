@@ -7,9 +7,10 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
-#include "custom_dialogs/menu_managment_widget.h"
+#include "custom_dialogs/menu_managment_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "session/screen_requests.h"
 #include "ui/account/theme_switch.h"
 #include "ui/help/about_us_widget.h"
 #include "ui/help/help_center_widget.h"
@@ -31,6 +32,13 @@ QString setting(const CvSession &session, const char *key)
 }
 
 // Starts an awaited task from a press; nothing may leave the handler.
+// The menu catalogue to keep; nothing is picked there.
+QCoro::Task<> openMenuCatalogue(CvSession &session)
+{
+    MenuManagmentRequest keepMenu{.isEditing = true};
+    co_await session.requests().open(keepMenu);
+}
+
 void startDetached(QCoro::Task<> task)
 {
     [](QCoro::Task<> inner) -> QCoro::Task<> {
@@ -79,11 +87,8 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     });
     // The menu catalogue, until the settings page has its menu card. Opened over the window, so
     // that it outlives this menu.
-    addRow(column, QStringLiteral("restaurant_menu"), QStringLiteral("Menú"), [this] {
-        startDetached([](CvSession &session, QWidget *window) -> QCoro::Task<> {
-            co_await MenuManagmentWidget::open(session, window, true);
-        }(m_session, window()));
-    });
+    addRow(column, QStringLiteral("restaurant_menu"), QStringLiteral("Menú"),
+           [this] { startDetached(openMenuCatalogue(m_session)); });
     addDivider(column);
 
     addHeading(column, QStringLiteral("Plataforma"));

@@ -1,0 +1,153 @@
+#include "app_screens.h"
+
+#include "actions/error_actions.h"
+#include "backend/app_settings.h"
+#include "components/search_clients_request.h"
+#include "components/search_clients_widget.h"
+#include "corvane/print/dialog_ticket_print_sink.h"
+#include "corvane/ui_util/corvane_ui_util.h"
+#include "custom_code/actions/print_arg_ticket.h"
+#include "custom_code/actions/print_control_ticket.h"
+#include "custom_code/actions/print_loyalty_ticket.h"
+#include "custom_code/actions/ticket_requests.h"
+#include "custom_dialogs/menu_managment_request.h"
+#include "custom_dialogs/menu_managment_widget.h"
+#include "invoices/arg_invoice_request.h"
+#include "invoices/invoice_issuing.h"
+#include "orders/create_order_request.h"
+#include "orders/create_order_widget.h"
+#include "orders/create_simple_order_request.h"
+#include "orders/create_simple_order_widget.h"
+#include "orders/discounts_request.h"
+#include "orders/discounts_widget.h"
+#include "orders/edit_order_request.h"
+#include "orders/edit_order_widget.h"
+#include "orders/edit_product_variant_request.h"
+#include "orders/edit_product_variant_widget.h"
+#include "orders/order_detail_request.h"
+#include "orders/order_detail_widget.h"
+#include "orders/pay_order_request.h"
+#include "orders/pay_order_widget.h"
+#include "pages/settings/config_simple_order_request.h"
+#include "pages/settings/config_simple_order_widget.h"
+#include "session/cv_session.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
+#include "ui/help/shell_dialogs.h"
+#include "ui/help/web_view_widget.h"
+
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<> showHelp(CvSession &session, QPointer<QWidget> window, QString path)
+{
+    if (window)
+        co_await showShellDialog(
+            window, new WebViewWidget(session.settings().value(QStringLiteral("manualUrl")) + path));
+}
+
+QCoro::Task<> openAddress(QString address)
+{
+    // A browser that does not open is not the user's concern here.
+    (void)launchURL(address);
+    co_return;
+}
+
+// A ticket's failure is reported for the support team and the user is told; printing does not
+// wait for the report.
+TicketFailureReporter reporterFor(CvSession &session)
+{
+    return [&session](const QString &errorText, const QString &userMessage) {
+        auto reporting = criticalError(session, errorText, true, userMessage);
+    };
+}
+
+QCoro::Task<> printControl(CvSession &session, std::shared_ptr<TicketPrintSink> sink,
+                           PrintControlTicketRequest request)
+{
+    co_await printControlTicket(session.appState(), session.settings(), request.order, request.items, *sink,
+                                reporterFor(session));
+}
+
+QCoro::Task<> printArg(CvSession &session, std::shared_ptr<TicketPrintSink> sink,
+                       PrintArgTicketRequest request)
+{
+    co_await printArgTicket(session.appState(), session.settings(), request.order, request.items,
+                            request.invoice, *sink, reporterFor(session));
+}
+
+QCoro::Task<> printLoyalty(CvSession &session, std::shared_ptr<TicketPrintSink> sink,
+                           PrintLoyaltyTicketRequest request)
+{
+    co_await printLoyaltyTicket(session.appState(), session.settings(), request.order, *sink,
+                                reporterFor(session));
+}
+
+} // namespace
+
+void registerScreens(CvSession &session, QWidget *window)
+{
+    ScreenRequests &requests = session.requests();
+    CvSession *s = &session;
+
+    requests.handle<SearchClientRequest>(
+        window, [s, window](SearchClientRequest) { return SearchClientsWidget::pick(*s, window); });
+    requests.handle<MenuManagmentRequest>(window, [s, window](MenuManagmentRequest request) {
+        return MenuManagmentWidget::open(*s, window, request.isEditing);
+    });
+    requests.handle<EditOrderRequest>(window, [s, window](EditOrderRequest request) {
+        return EditOrderWidget::openAndWait(*s, window, request.order);
+    });
+    requests.handle<DiscountsRequest>(window, [s, window](DiscountsRequest request) {
+        return DiscountsWidget::openAndWait(*s, window, request.order);
+    });
+    requests.handle<PayOrderRequest>(window, [s, window](PayOrderRequest request) {
+        return PayOrderWidget::openAndWait(*s, window, request.orderId, request.total, request.sectorId);
+    });
+    requests.handle<IssueInvoiceRequest>(window, [s, window](IssueInvoiceRequest request) {
+        return issueInvoiceWithPrintDialog(*s, window, request.order);
+    });
+    requests.handle<OrderDetailRequest>(window, [s, window](OrderDetailRequest request) {
+        return OrderDetailWidget::openAndWait(*s, window, request.orderId, request.onChanged);
+    });
+    requests.handle<NewSubOrderRequest>(window, [s, window](NewSubOrderRequest request) {
+        return EditProductVariantWidget::openSheet(*s, window, request.orderId, request.onConfirmed);
+    });
+    requests.handle<CreateOrderRequest>(window, [s, window](CreateOrderRequest request) {
+        return CreateOrderWidget::openAndWait(*s, window, request.sectorId, request.tableId, request.onDone);
+    });
+    requests.handle<SimpleOrderRequest>(window, [s, window](SimpleOrderRequest request) {
+        return CreateSimpleOrderWidget::openAndWait(*s, window, request.sectorId, request.onDone);
+    });
+    requests.handle<ConfigSimpleOrderRequest>(window, [s, window](ConfigSimpleOrderRequest) {
+        return ConfigSimpleOrderWidget::openAndWait(*s, window);
+    });
+    requests.handle<HelpPageRequest>(window, [s, window](HelpPageRequest request) {
+        return showHelp(*s, window, std::move(request.path));
+    });
+    requests.handle<OpenAddressRequest>(
+        window, [](OpenAddressRequest request) { return openAddress(std::move(request.address)); });
+    registerTicketPrinting(session, window);
+}
+
+void registerTicketPrinting(CvSession &session, QWidget *window, TicketSinkMaker makeSink)
+{
+    ScreenRequests &requests = session.requests();
+    CvSession *s = &session;
+    // Each ticket gets a sink of its own, kept until it has printed.
+    const auto sinkFor = [window, makeSink]() -> std::shared_ptr<TicketPrintSink> {
+        if (makeSink)
+            return makeSink(window);
+        return std::make_shared<DialogTicketPrintSink>(window);
+    };
+    requests.handle<PrintControlTicketRequest>(window, [s, sinkFor](PrintControlTicketRequest request) {
+        return printControl(*s, sinkFor(), std::move(request));
+    });
+    requests.handle<PrintArgTicketRequest>(window, [s, sinkFor](PrintArgTicketRequest request) {
+        return printArg(*s, sinkFor(), std::move(request));
+    });
+    requests.handle<PrintLoyaltyTicketRequest>(window, [s, sinkFor](PrintLoyaltyTicketRequest request) {
+        return printLoyalty(*s, sinkFor(), std::move(request));
+    });
+}

@@ -1,0 +1,31 @@
+#include "session/screen_requests.h"
+
+#include <QDebug>
+
+#include <cstdlib>
+#include <cxxabi.h>
+
+ScreenRequests::ScreenRequests(QObject *parent) : QObject(parent) {}
+
+ScreenRequests::~ScreenRequests() = default;
+
+void ScreenRequests::setHandler(std::type_index type, QObject *owner, std::shared_ptr<const void> handler)
+{
+    m_handlers[type] = Entry{owner, owner != nullptr, std::move(handler)};
+}
+
+std::shared_ptr<const void> ScreenRequests::find(std::type_index type) const
+{
+    const auto it = m_handlers.find(type);
+    if (it == m_handlers.end() || (it->second.owned && !it->second.owner))
+        return nullptr;
+    return it->second.handler;
+}
+
+void ScreenRequests::unanswered(std::type_index type)
+{
+    int status = 0;
+    char *readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    qInfo().noquote() << "No screen answers" << (status == 0 && readable ? readable : type.name());
+    std::free(readable);
+}
