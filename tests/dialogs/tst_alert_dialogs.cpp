@@ -18,8 +18,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -233,11 +235,20 @@ private slots:
         typeText(dialog->textController(), typed);
         QElapsedTimer sinceLastKey;
         sinceLastKey.start();
+        // A pause and a half after the last key the check has run: the pause's own timer is due
+        // first, so it fires first, however slowly the machine runs.
+        std::optional<bool> enabledAfterAPauseAndAHalf;
+        QTimer later;
+        later.setTimerType(Qt::PreciseTimer);
+        later.setSingleShot(true);
+        connect(&later, &QTimer::timeout, this, [&] { enabledAfterAPauseAndAHalf = confirm->isEnabled(); });
+        later.start(150);
         QTRY_COMPARE_WITH_TIMEOUT(confirm->isEnabled(), enabled, 1000);
         if (enabled) {
             // The check waits for typing to pause, and not much longer.
             QVERIFY(sinceLastKey.elapsed() >= 90);
-            QVERIFY(sinceLastKey.elapsed() < 400);
+            QTRY_VERIFY_WITH_TIMEOUT(enabledAfterAPauseAndAHalf.has_value(), 1000);
+            QVERIFY(*enabledAfterAPauseAndAHalf);
             QTest::keyClick(dialog->textController(), Qt::Key_Backspace);
             QTRY_VERIFY_WITH_TIMEOUT(!confirm->isEnabled(), 1000);
         } else {
