@@ -296,7 +296,7 @@ private slots:
         QTRY_VERIFY(list->hasAnswer());
         while (!list->isComplete())
             QVERIFY(runSync(list->loadNextPage()) || list->isComplete());
-        QCOMPARE(list->rows().size(), 22);
+        QCOMPARE(list->recordCount(), 22);
         QStringList ranges;
         for (const RecordedRequest &request : ordersOf(backend, kCounter))
             ranges << QString::fromLatin1(request.header("Range"));

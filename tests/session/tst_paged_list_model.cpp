@@ -10,6 +10,7 @@
 #include "ui/shared/paged_list_model.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,8 +51,11 @@ struct OrdersBackend {
         for (int index = first; index <= last && index < sizes.value(sector); ++index) {
             if (index > first)
                 body += ",";
-            body += R"({"order_id":")" + sector.toUtf8() + "-" + QByteArray::number(index) +
-                    R"(","order_number":)" + QByteArray::number(index) + "}";
+            if (unreadable.contains(index))
+                body += R"({"order_id":)" + QByteArray::number(index) + "}";
+            else
+                body += R"({"order_id":")" + sector.toUtf8() + "-" + QByteArray::number(index) +
+                        R"(","order_number":)" + QByteArray::number(index) + "}";
         }
         body += "]";
         reply.body = body;
@@ -84,12 +88,14 @@ struct OrdersBackend {
     QHash<QString, int> delays;
     QString sector = QStringLiteral("A");
     bool failing = false;
+    // Rows written so that no order can be read from them (an id that is a number).
+    QSet<int> unreadable;
 };
 
 QStringList orderIds(const PagedListModel &model)
 {
     QStringList ids;
-    for (const OrdersStruct &order : model.rowsAs<OrdersStruct>())
+    for (const OrdersStruct &order : model.records<OrdersStruct>())
         ids << order.orderId();
     return ids;
 }
@@ -128,7 +134,7 @@ private slots:
         QFETCH(QStringList, ranges);
         OrdersBackend backend;
         backend.sizes[QStringLiteral("A")] = total;
-        PagedListModel model(backend.loader());
+        PagedListModel model(backend.loader(), PagedListModel::recordsOf<OrdersStruct>());
         QVERIFY(!model.hasAnswer());
 
         int pages = 0;
@@ -142,19 +148,36 @@ private slots:
         QCOMPARE(backend.server.requests().size(), ranges.size());
     }
 
+    // The list holds orders: a row that does not read as one is left out, yet counts for the
+    // rows the next page asks for.
+    void unreadableRowsAreLeftOut()
+    {
+        OrdersBackend backend;
+        backend.sizes[QStringLiteral("A")] = 17;
+        backend.unreadable = {1, 16};
+        PagedListModel model(backend.loader(), PagedListModel::recordsOf<OrdersStruct>());
+        while (!model.isComplete())
+            QVERIFY(runSync(model.loadNextPage()));
+        QCOMPARE(backend.ranges(), (QStringList{"0-14", "15-29", "17-31"}));
+        QStringList expected = expectedIds(QStringLiteral("A"), 16);
+        expected.removeAt(1);
+        QCOMPARE(orderIds(model), expected);
+        QCOMPARE(model.recordCount(), 15);
+    }
+
     // While a page is on its way, asking for the next one sends nothing.
     void onePageAtATime()
     {
         OrdersBackend backend;
         backend.sizes[QStringLiteral("A")] = 40;
         backend.delays[QStringLiteral("A")] = 100;
-        PagedListModel model(backend.loader());
+        PagedListModel model(backend.loader(), PagedListModel::recordsOf<OrdersStruct>());
         auto first = model.loadNextPage();
         QVERIFY(model.isLoading());
         QVERIFY(!runSync(model.loadNextPage()));
         QVERIFY(runSync(std::move(first)));
         QCOMPARE(backend.ranges(), QStringList{"0-14"});
-        QCOMPARE(model.rows().size(), 15);
+        QCOMPARE(model.recordCount(), 15);
     }
 
     // A new filter while the old one's first page is on its way: only the newest request's
@@ -173,7 +196,7 @@ private slots:
         OrdersBackend backend;
         backend.sizes = {{QStringLiteral("A"), 20}, {QStringLiteral("B"), 3}};
         backend.delays = {{QStringLiteral("A"), olderDelay}, {QStringLiteral("B"), newerDelay}};
-        PagedListModel model(backend.loader());
+        PagedListModel model(backend.loader(), PagedListModel::recordsOf<OrdersStruct>());
 
         auto older = model.refresh();
         backend.sector = QStringLiteral("B");
@@ -195,7 +218,7 @@ private slots:
     {
         OrdersBackend backend;
         backend.sizes[QStringLiteral("A")] = 40;
-        PagedListModel model(backend.loader());
+        PagedListModel model(backend.loader(), PagedListModel::recordsOf<OrdersStruct>());
         QVERIFY(runSync(model.loadNextPage()));
 
         backend.delays[QStringLiteral("A")] = 300;
@@ -217,7 +240,7 @@ private slots:
     {
         OrdersBackend backend;
         backend.sizes[QStringLiteral("A")] = 20;
-        PagedListModel model(backend.loader());
+        PagedListModel model(backend.loader(), PagedListModel::recordsOf<OrdersStruct>());
         QSignalSpy failed(&model, &PagedListModel::pageFailed);
         QVERIFY(runSync(model.loadNextPage()));
 
@@ -227,7 +250,7 @@ private slots:
         QCOMPARE(failed.first().first().value<ApiCallResponse>().statusCode, 500);
         QCOMPARE(model.failure()->statusCode, 500);
         QVERIFY(!model.isComplete());
-        QCOMPARE(model.rows().size(), 15);
+        QCOMPARE(model.recordCount(), 15);
 
         backend.failing = false;
         QVERIFY(runSync(model.loadNextPage()));

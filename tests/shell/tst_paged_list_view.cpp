@@ -26,6 +26,17 @@ namespace {
 
 constexpr int kRowHeight = 60;
 
+// A row of the served table: its name.
+struct NamedRow {
+    QString name;
+    static std::optional<NamedRow> fromMap(const QJsonObject &map)
+    {
+        if (!map.value(QStringLiteral("name")).isString())
+            return std::nullopt;
+        return NamedRow{map.value(QStringLiteral("name")).toString()};
+    }
+};
+
 // A table of `total` rows named by `prefix`, paged by the `Range` header.
 struct RowsBackend {
     RowsBackend()
@@ -57,7 +68,8 @@ struct RowsBackend {
                     restRequest(QStringLiteral("getRows"), ApiCallType::GET, QStringLiteral("/ROWS"));
                 request.range(QString::number(range.first), QString::number(range.last));
                 co_return co_await request.send(session->api());
-            });
+            },
+            PagedListModel::recordsOf<NamedRow>());
     }
 
     // The view in a shown window, each row a label of its name.
@@ -68,10 +80,10 @@ struct RowsBackend {
         PagedListView::Options options;
         options.emptyTitle = QStringLiteral("No hay ordenes");
         options.emptyText = QStringLiteral("No hay resultados con los filtros aplicados.");
-        view = new PagedListView(
+        view = PagedListView::of<NamedRow>(
             *session, model.get(),
-            [](const QJsonObject &row, int) {
-                auto *label = new QLabel(row.value(QStringLiteral("name")).toString());
+            [](const NamedRow &row, int) {
+                auto *label = new QLabel(row.name);
                 label->setFixedHeight(kRowHeight);
                 return label;
             },

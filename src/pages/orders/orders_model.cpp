@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/util/order_state.h"
 #include "orders/create_order_request.h"
 #include "orders/create_simple_order_request.h"
@@ -147,7 +148,7 @@ void OrdersModel::buildList(OrderList which)
             args.endRange = range.last;
             return OrdersGroup::getOrdersFIlterCall.call(m_session.api(), args);
         },
-        this);
+        PagedListModel::recordsOf<OrdersStruct>(), this);
     connect(list.controller, &FormFieldNotifier::valueChanged, this, [this, which] {
         auto choosing = chooseFilter(which, state(which).controller->value().value_or(QString()));
     });

@@ -238,22 +238,22 @@ QWidget *OrdersWidget::buildListTab(OrderList which)
     PagedListView::Options look;
     look.emptyTitle = QStringLiteral("No hay ordenes");
     look.emptyText = QStringLiteral("No hay resultados con los filtros aplicados.");
-    parts.list = new PagedListView(
+    parts.list = PagedListView::of<OrdersStruct>(
         session(), m_model->list(which),
-        [this, which](const QJsonObject &row, int index) { return buildOrderCard(which, row, index); }, look,
-        tab);
+        [this, which](const OrdersStruct &order, int index) { return buildOrderCard(which, order, index); },
+        look, tab);
     parts.list->setObjectName(which == OrderList::counter ? QStringLiteral("counterOrders")
                                                           : QStringLiteral("simpleOrders"));
     column->addWidget(parts.list, 1);
     return tab;
 }
 
-QWidget *OrdersWidget::buildOrderCard(OrderList which, const QJsonObject &row, int index)
+QWidget *OrdersWidget::buildOrderCard(OrderList which, const OrdersStruct &order, int index)
 {
     const QPointer<OrdersModel> model(m_model.get());
     const CvAsyncAction refresh = [model, which] { return cardRefreshOf(model, which); };
-    auto *card = new OrderWidget(session(), OrdersStruct::fromMap(row).value_or(OrdersStruct()), refresh);
-    const int count = int(m_model->list(which)->rows().size());
+    auto *card = new OrderWidget(session(), order, refresh);
+    const int count = m_model->list(which)->recordCount();
     card->setObjectName(
         (which == OrderList::counter ? QStringLiteral("Keyclr_%1_of_%2") : QStringLiteral("Key4lc_%1_of_%2"))
             .arg(index)

@@ -9,6 +9,7 @@ class CorvaneDropDown;
 class CorvaneIconButton;
 class CvTabController;
 class MapListSwitch;
+class OrdersStruct;
 class PagedListView;
 class QLabel;
 class QScrollArea;
@@ -59,7 +60,7 @@ private:
     };
     QWidget *buildTablesTab();
     QWidget *buildListTab(OrdersModel::OrderList which);
-    QWidget *buildOrderCard(OrdersModel::OrderList which, const QJsonObject &row, int index);
+    QWidget *buildOrderCard(OrdersModel::OrderList which, const OrdersStruct &order, int index);
     ListTab &listTab(OrdersModel::OrderList which)
     {
         return which == OrdersModel::OrderList::counter ? m_counterTab : m_simpleTab;

@@ -8,8 +8,9 @@
 
 Q_LOGGING_CATEGORY(lcPagedList, "velmora.paged_list")
 
-PagedListModel::PagedListModel(PageLoader loader, QObject *parent)
-    : QObject(parent), m_loader(std::move(loader)), m_nextKey(ApiPagingParams(0, 0))
+PagedListModel::PagedListModel(PageLoader loader, RowDecoder decode, QObject *parent)
+    : QObject(parent), m_loader(std::move(loader)), m_decode(std::move(decode)),
+      m_nextKey(ApiPagingParams(0, 0))
 {
 }
 
@@ -34,7 +35,7 @@ QCoro::Task<bool> PagedListModel::loadNextPage()
 QCoro::Task<bool> PagedListModel::refresh()
 {
     ++m_generation;
-    m_rows.clear();
+    m_records.clear();
     m_nextKey = ApiPagingParams(0, 0);
     m_failure.reset();
     m_answered = false;
@@ -76,18 +77,24 @@ QCoro::Task<bool> PagedListModel::requestPage(quint64 generation, ApiPagingParam
     }
     m_failure.reset();
 
-    QList<QJsonObject> page;
+    int received = 0;
     const QJsonArray elements = response.jsonBody.toArray();
     for (const QJsonValue &element : elements) {
-        if (element.isObject())
-            page.append(element.toObject());
+        if (!element.isObject())
+            continue;
+        ++received;
+        QString error;
+        std::optional<std::any> record = m_decode ? m_decode(element.toObject(), &error) : std::nullopt;
+        if (record)
+            m_records.append(std::move(*record));
+        else
+            qCWarning(lcPagedList).noquote() << "Row left out of the list:" << error;
     }
-    if (page.isEmpty()) {
+    if (received == 0) {
         m_nextKey.reset();
     } else {
-        m_rows += page;
-        m_nextKey = ApiPagingParams(key.nextPageNumber + 1, key.numItems + int(page.size()),
-                                    QVariant::fromValue(response));
+        m_nextKey =
+            ApiPagingParams(key.nextPageNumber + 1, key.numItems + received, QVariant::fromValue(response));
     }
     emit changed();
     co_return true;

@@ -7,7 +7,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QString>
 
+#include <any>
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,9 @@
 //   k + 14 (0-14, 15-29, …), so a short page is followed by the rows right after it.
 // - Each answer's elements that are JSON objects are the page's rows; other elements are
 //   dropped. A page without rows completes the list; a short page does not.
+// - The list holds records, not JSON: each row is read by the decode step the screen names
+//   (`recordsOf<OrdersStruct>()`); a row it cannot read is left out with a warning, and still
+//   counts for the range of the next page.
 // - The newest request wins: `refresh` (a pull-to-refresh, a new filter) drops the rows and
 //   every answer of an older request still on its way, so a late answer never shows up in the
 //   list that replaced it.
@@ -43,14 +48,19 @@ public:
 
     // Requests the page of `key`, sending `range` as its `Range` header.
     using PageLoader = std::function<QCoro::Task<ApiCallResponse>(ApiPagingParams key, PageRange range)>;
+    // Reads one row into the list's record; none (and why, in `error`) leaves the row out.
+    using RowDecoder = std::function<std::optional<std::any>(const QJsonObject &row, QString *error)>;
+    // The decode step of a record that reads itself from a backend row (`Record::fromMap`).
+    template <typename Record> static RowDecoder recordsOf();
 
-    explicit PagedListModel(PageLoader loader, QObject *parent = nullptr);
+    PagedListModel(PageLoader loader, RowDecoder decode, QObject *parent = nullptr);
     ~PagedListModel() override;
 
-    // The rows received, in the order received.
-    const QList<QJsonObject> &rows() const { return m_rows; }
-    // The rows read as records; a row the record cannot read is left out.
-    template <typename Record> QList<Record> rowsAs() const;
+    // The records received, in the order received.
+    int recordCount() const { return int(m_records.size()); }
+    const std::any &recordAt(int index) const { return m_records.at(index); }
+    // The records as the type the decode step made; none of another type.
+    template <typename Record> QList<Record> records() const;
 
     // The key of the next page; none once an empty page completed the list.
     const std::optional<ApiPagingParams> &nextKey() const { return m_nextKey; }
@@ -79,7 +89,8 @@ private:
     QCoro::Task<bool> requestPage(quint64 generation, ApiPagingParams key);
 
     PageLoader m_loader;
-    QList<QJsonObject> m_rows;
+    RowDecoder m_decode;
+    QList<std::any> m_records;
     std::optional<ApiPagingParams> m_nextKey;
     std::optional<ApiCallResponse> m_failure;
     quint64 m_generation = 0;
@@ -87,13 +98,27 @@ private:
     bool m_answered = false;
 };
 
-template <typename Record> QList<Record> PagedListModel::rowsAs() const
+template <typename Record> PagedListModel::RowDecoder PagedListModel::recordsOf()
 {
-    QList<Record> records;
-    records.reserve(m_rows.size());
-    for (const QJsonObject &row : m_rows) {
-        if (std::optional<Record> record = Record::fromMap(row))
-            records.append(*record);
+    return [](const QJsonObject &row, QString *error) -> std::optional<std::any> {
+        std::optional<Record> record;
+        if constexpr (requires { Record::fromMapWithError(row, error); })
+            record = Record::fromMapWithError(row, error);
+        else
+            record = Record::fromMap(row);
+        if (!record)
+            return std::nullopt;
+        return std::any(std::move(*record));
+    };
+}
+
+template <typename Record> QList<Record> PagedListModel::records() const
+{
+    QList<Record> typed;
+    typed.reserve(m_records.size());
+    for (const std::any &record : m_records) {
+        if (const Record *read = std::any_cast<Record>(&record))
+            typed.append(*read);
     }
-    return records;
+    return typed;
 }

@@ -56,8 +56,8 @@ QCoro::Task<> loadPage(QPointer<PagedListModel> model, bool fromTheStart)
 
 } // namespace
 
-PagedListView::PagedListView(CvSession &session, PagedListModel *model, RowBuilder buildRow, Options options,
-                             QWidget *parent)
+PagedListView::PagedListView(CvSession &session, PagedListModel *model, AnyRowBuilder buildRow,
+                             Options options, QWidget *parent)
     : QWidget(parent), m_session(session), m_model(model), m_buildRow(std::move(buildRow)),
       m_options(std::move(options))
 {
@@ -139,29 +139,34 @@ bool PagedListView::showsPlaceholder() const
     return !m_placeholder->isHidden();
 }
 
+void PagedListView::warnOfAnotherRecord()
+{
+    qCWarning(lcPagedListView) << "A row of the list is not the record its view shows";
+}
+
 void PagedListView::sync()
 {
-    const QList<QJsonObject> rows = m_model ? m_model->rows() : QList<QJsonObject>();
+    const int count = m_model ? m_model->recordCount() : 0;
     // A restarted list drops its rows; otherwise the new page's rows are added after the others.
-    if (rows.size() < m_rows.size()) {
+    if (count < m_rows.size()) {
         for (QWidget *row : std::as_const(m_rows))
             delete row;
         m_rows.clear();
     }
-    for (qsizetype index = m_rows.size(); index < rows.size(); ++index) {
-        QWidget *row = m_buildRow ? m_buildRow(rows.at(index), int(index)) : nullptr;
+    for (int index = int(m_rows.size()); index < count; ++index) {
+        QWidget *row = m_buildRow ? m_buildRow(m_model->recordAt(index), index) : nullptr;
         if (!row)
             row = new QWidget;
-        m_rowsLayout->insertWidget(int(index), row);
+        m_rowsLayout->insertWidget(index, row);
         m_rows.append(row);
     }
 
     const bool answered = m_model && m_model->hasAnswer();
     const bool loading = m_model && m_model->isLoading();
     m_firstPageSpinner->setVisible(!answered);
-    m_placeholder->setVisible(answered && rows.isEmpty() && !loading);
-    m_scroll->setVisible(answered && !rows.isEmpty());
-    m_nextPageSpinner->setVisible(answered && loading && !rows.isEmpty());
+    m_placeholder->setVisible(answered && count == 0 && !loading);
+    m_scroll->setVisible(answered && count > 0);
+    m_nextPageSpinner->setVisible(answered && loading && count > 0);
 
     // A list too short to fill the view asks for more.
     QTimer::singleShot(0, this, &PagedListView::loadMoreWhenNearTheEnd);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <any>
 #include <functional>
 
 class CorvaneIconButton;
@@ -27,8 +27,9 @@ class PagedListView final : public QWidget
     Q_DISABLE_COPY_MOVE(PagedListView)
 
 public:
-    // The widget of one row, given the row and its index; the list owns it.
-    using RowBuilder = std::function<QWidget *(const QJsonObject &row, int index)>;
+    // The widget of one row, given its record (the type the model's decode step makes) and its
+    // index; the list owns it.
+    template <typename Record> using RowBuilder = std::function<QWidget *(const Record &record, int index)>;
 
     struct Options {
         // The placeholder's title ("No hay elementos" when empty) and text (none when empty).
@@ -37,11 +38,14 @@ public:
         int spacing = 12;
     };
 
-    // The model is not owned (the screen's model keeps it, so that the rows outlive a redraw);
-    // a model that has not started yet is asked for its first page when the view is first
-    // shown. The session must outlive the view.
-    PagedListView(CvSession &session, PagedListModel *model, RowBuilder buildRow, Options options,
-                  QWidget *parent = nullptr);
+    // The list of `model`, whose records are `Record`s. The model is not owned (the screen's
+    // model keeps it, so that the rows outlive a redraw); a model that has not started yet is
+    // asked for its first page when the view is first shown. The session must outlive the view.
+    //     PagedListView::of<OrdersStruct>(session, model, [](const OrdersStruct &order, int) {
+    //         return new OrderWidget(order); }, {.emptyTitle = "No hay ordenes"}, parent);
+    template <typename Record>
+    static PagedListView *of(CvSession &session, PagedListModel *model, RowBuilder<Record> buildRow,
+                             Options options, QWidget *parent = nullptr);
     ~PagedListView() override;
 
     // Starts the list again from its first page, as the refresh button does; completes when
@@ -60,12 +64,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    using AnyRowBuilder = std::function<QWidget *(const std::any &record, int index)>;
+    PagedListView(CvSession &session, PagedListModel *model, AnyRowBuilder buildRow, Options options,
+                  QWidget *parent);
+    static void warnOfAnotherRecord();
     void sync();
     void loadMoreWhenNearTheEnd();
 
     CvSession &m_session;
     QPointer<PagedListModel> m_model;
-    RowBuilder m_buildRow;
+    AnyRowBuilder m_buildRow;
     Options m_options;
     CorvaneIconButton *m_refreshButton;
     CvProgressIndicator *m_firstPageSpinner;
@@ -75,3 +83,18 @@ private:
     CvProgressIndicator *m_nextPageSpinner;
     QList<QWidget *> m_rows;
 };
+
+template <typename Record>
+PagedListView *PagedListView::of(CvSession &session, PagedListModel *model, RowBuilder<Record> buildRow,
+                                 Options options, QWidget *parent)
+{
+    AnyRowBuilder build = [buildRow = std::move(buildRow)](const std::any &record, int index) -> QWidget * {
+        const Record *typed = std::any_cast<Record>(&record);
+        if (!typed) {
+            warnOfAnotherRecord();
+            return nullptr;
+        }
+        return buildRow ? buildRow(*typed, index) : nullptr;
+    };
+    return new PagedListView(session, model, std::move(build), std::move(options), parent);
+}
