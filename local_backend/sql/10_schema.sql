@@ -428,7 +428,9 @@ create table public."ARG_INVOICES" (
     importe_iva                numeric(14,2) not null,
     branch_id                  uuid not null constraint "ARG_INVOICES__BRANCHES_fk" references public."BRANCHES" on delete cascade,
     created_at                 timestamptz not null default now(),
-    updated_at                 timestamptz not null default now()
+    updated_at                 timestamptz not null default now(),
+    -- One voucher number is issued once per tax number, point of sale and voucher type.
+    constraint arg_invoice_number_uq unique (cuit, punto_venta, tipo_comprobante, numero_comprobante)
 );
 
 create table public."ORDER_INVOICES" (

@@ -232,8 +232,8 @@ begin
             raise exception 'El importe del movimiento debe ser distinto de cero.';
         end if;
         new.cash_register_movement_number := app.next_number(new.branch_id, 'movement');
-        select cash_count_id into new.cash_count_id from "CASH_COUNTS"
-         where cash_register_id = new.cash_register_id and closed_at is null;
+        -- Locked, so that a count being closed takes no movement meanwhile.
+        new.cash_count_id := app.lock_open_count(new.cash_register_id);
     when 'BALANCE_HISTORY' then
         new.balance_history_number := app.next_number(new.company_id, 'balance');
     when 'TABLES' then
@@ -318,6 +318,20 @@ begin
     return v;
 end $$;
 
+-- Row locks taken by the rules of client writes (which run with the caller's rights), held to
+-- the end of the transaction. No key update: rows pointing at the locked one keep their
+-- key-share locks.
+create or replace function app.lock_order(p_order uuid) returns "ORDERS"
+language sql security definer set search_path = public, pg_temp as $$
+    select * from "ORDERS" where order_id = p_order for no key update;
+$$;
+
+-- Locks a sub-order and answers its order.
+create or replace function app.lock_sub_order(p_sub_order uuid) returns uuid
+language sql security definer set search_path = public, pg_temp as $$
+    select order_id from "SUB_ORDERS" where sub_order_id = p_sub_order for no key update;
+$$;
+
 create or replace function app.table_busy(p_table uuid, p_except uuid) returns boolean
 language sql stable security definer set search_path = public, pg_temp as $$
     select exists (select 1 from "ORDERS" where table_id = p_table and order_id <> p_except
@@ -334,8 +348,9 @@ $$;
 create or replace function app.rules() returns trigger
 language plpgsql as $$
 declare
-    v_order uuid;
-    v_any   uuid;
+    v_order  uuid;
+    v_any    uuid;
+    v_locked "ORDERS";
 begin
     case tg_table_name
     when 'ORDERS' then
@@ -387,17 +402,27 @@ begin
         new.discount_percentage_amount := round(new.order_subtotal * new.discount_percentage / 100, 2);
         new.total := greatest(0, new.order_subtotal - new.discount_amount - new.discount_balance
                                   - new.discount_percentage_amount);
+        -- Redeemed balance leaves the ledger when the order is paid, so it may discount no more
+        -- than what the other discounts leave of the subtotal; also when items are cancelled.
+        if new.discount_balance > greatest(0, new.order_subtotal - new.discount_amount
+                                              - new.discount_percentage_amount) then
+            raise exception 'El saldo a canjear supera el importe de la orden.';
+        end if;
     when 'SUB_ORDERS', 'SUB_ORDER_ITEMS' then
         if not app.trusted() then
+            -- The order is locked before its state is read, so that a cancellation and the
+            -- payment of the order take turns. Locks go item, sub-order, order, the order in
+            -- which the recount of the totals takes them too.
             if tg_table_name = 'SUB_ORDERS' then
                 v_order := new.order_id;
             else
-                v_order := app.lookup('SUB_ORDERS', new.sub_order_id, 'order_id')::uuid;
+                v_order := app.lock_sub_order(new.sub_order_id);
             end if;
-            if app.lookup('ORDERS', v_order, 'paid_at') is not null then
+            v_locked := app.lock_order(v_order);
+            if v_locked.paid_at is not null then
                 raise exception 'La orden ya fue pagada y no puede modificarse.';
             end if;
-            if app.lookup('ORDERS', v_order, 'order_is_canceled')::boolean then
+            if v_locked.order_is_canceled then
                 raise exception 'La orden está cancelada y no puede modificarse.';
             end if;
         end if;

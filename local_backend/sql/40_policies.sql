@@ -92,7 +92,7 @@ grant execute on function
     app.sector_branch(uuid), app.category_branch(uuid), app.product_branch(uuid), app.variant_branch(uuid),
     app.order_branch(uuid), app.sub_order_branch(uuid), app.cash_count_branch(uuid), app.role_company(uuid),
     app.new_stamp(), app.lookup(text, uuid, text), app.open_count_exists(uuid),
-    app.table_busy(uuid, uuid)
+    app.table_busy(uuid, uuid), app.lock_order(uuid), app.lock_sub_order(uuid)
 to anon, authenticated;
 
 grant usage on schema public to anon, authenticated;
@@ -172,6 +172,11 @@ begin
     if app.uid() is null or p_bucket is distinct from 'AppData' then
         return false;
     end if;
+    -- Only pictures (and the short videos the logo picker takes) are stored, named by their
+    -- type; a name without one could also take the place of a branch's folder.
+    if lower(v_parts[array_length(v_parts, 1)]) !~ '^[^.].*[.](png|jpe?g|gif|mp4)$' then
+        return false;
+    end if;
     v_company := app.to_uuid(v_parts[1]);
     if v_company is null or v_parts[1] <> v_company::text then
         return false;
@@ -194,6 +199,10 @@ begin
     end if;
     return false;
 end $$;
+
+-- Files are served with the type they were stored with: only the types of the names above.
+alter table storage.objects add constraint objects_media_type
+    check (content_type in ('image/png', 'image/jpeg', 'image/gif', 'video/mp4'));
 
 -- The gateway's file store writes the metadata as the caller's role, so these policies decide
 -- as they would on the hosted store. Reading is open: the bucket is public.

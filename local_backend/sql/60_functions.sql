@@ -58,6 +58,23 @@ begin
     return p;
 end $$;
 
+-- An amount of money as the columns keep it: rounded to cents, a finite number and within the
+-- columns' range (numeric(14,2): below a trillion either way). NaN would pass every comparison
+-- (it sorts above every number) and then poison the totals it is added to, so it is refused
+-- here with the other values no column can hold, in the words the client shows.
+-- p_what names the amount as the message begins ("El precio").
+create function app.money_arg(p numeric, p_what text) returns numeric
+language plpgsql immutable as $$
+begin
+    if p is null then
+        return null;
+    end if;
+    if p = 'NaN'::numeric or p in ('Infinity'::numeric, '-Infinity'::numeric) or abs(round(p, 2)) >= 1e12 then
+        raise exception '% no es un número válido.', p_what;
+    end if;
+    return round(p, 2);
+end $$;
+
 create function app.json_amount(p json, p_key text, p_what text) returns numeric
 language plpgsql immutable as $$
 declare v json := p -> p_key;
@@ -68,7 +85,7 @@ begin
     if json_typeof(v) <> 'number' then
         raise exception 'El importe de % no es válido.', p_what;
     end if;
-    return round((v #>> '{}')::numeric, 2);
+    return app.money_arg((v #>> '{}')::numeric, 'El importe de ' || p_what);
 end $$;
 
 -- Current loyalty balance of a client in a company.
@@ -94,6 +111,10 @@ end $$;
 
 -- Loyalty effects of a paid order with a client: the redeemed balance leaves the ledger,
 -- the welcome bonus (first paid order) and the cashback enter it.
+-- The client's row is locked before the balance, the day's redemptions or an earlier bonus are
+-- read, so that two payments for one client at the same moment take turns: the second sees
+-- what the first wrote. Payments lock in one order everywhere: the order (by the caller), then
+-- the client here, then the cash count.
 create function app.apply_loyalty(p_order uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -105,8 +126,14 @@ begin
     if o.client_id is null then
         return;
     end if;
+    perform 1 from "CLIENTS" where client_id = o.client_id for no key update;
     select * into c from "COMPANIES" where company_id = app.branch_company(o.branch_id);
     if o.discount_balance > 0 then
+        -- What the redemption discounts is what is left once the other discounts are taken off;
+        -- anything beyond it would leave the ledger for nothing.
+        if o.discount_balance > greatest(0, o.order_subtotal - o.discount_amount - o.discount_percentage_amount) then
+            raise exception 'El saldo a canjear supera el importe de la orden.';
+        end if;
         if app.client_balance(o.client_id, c.company_id) < o.discount_balance then
             raise exception 'El cliente no tiene saldo suficiente para el canje.';
         end if;
@@ -132,7 +159,8 @@ begin
 end $$;
 
 -- Records the payment lines of an order. Only the change method may carry a negative
--- amount, and together the lines must cover the order's total.
+-- amount, and together the lines must add up to the order's total: the client adds the change
+-- line for an excess, so a sum that differs means the order changed since the cashier saw it.
 create function app.record_payment(p_order "ORDERS", p_lines json) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -175,24 +203,39 @@ begin
     if v_sum < p_order.total then
         raise exception 'El pago (%) no cubre el total de la orden (%).', v_sum, p_order.total;
     end if;
+    if v_sum > p_order.total then
+        raise exception 'El pago (%) supera el total de la orden (%); el excedente va como vuelto.', v_sum, p_order.total;
+    end if;
 end $$;
 
--- The register a payment goes into, and its open count (none when no count is open).
-create function app.payment_register(p_register text, p_branch uuid, out cash_register_id uuid, out cash_count_id uuid)
+-- The register a payment goes into, checked against the order's branch.
+create function app.payment_register(p_register text, p_branch uuid) returns uuid
 language plpgsql stable security definer set search_path = public, pg_temp as $$
-declare v_branch uuid;
+declare
+    v_register uuid := app.id_arg(p_register, 'la caja');
+    v_branch   uuid;
 begin
-    cash_register_id := app.id_arg(p_register, 'la caja');
-    if cash_register_id is null then
+    if v_register is null then
         raise exception 'No hay una caja elegida para registrar el pago.';
     end if;
-    select r.branch_id into v_branch from "CASH_REGISTERS" r where r.cash_register_id = payment_register.cash_register_id;
+    select r.branch_id into v_branch from "CASH_REGISTERS" r where r.cash_register_id = v_register;
     if v_branch is distinct from p_branch then
         raise exception 'La caja no pertenece a la sucursal de la orden.';
     end if;
-    select c.cash_count_id into cash_count_id from "CASH_COUNTS" c
-     where c.cash_register_id = payment_register.cash_register_id and c.closed_at is null;
+    return v_register;
 end $$;
+
+-- The open count of a register (none when no count is open), locked until the end of the
+-- transaction: a count being closed cannot take a payment or movement meanwhile, and one that
+-- was closed while this waited is not open any more when the lock is granted. No key update,
+-- like the closing and the recount, so that the key-share locks of rows pointing at the count
+-- do not block it.
+create function app.lock_open_count(p_register uuid) returns uuid
+language sql security definer set search_path = public, pg_temp as $$
+    select cash_count_id from "CASH_COUNTS"
+     where cash_register_id = p_register and closed_at is null
+       for no key update;
+$$;
 
 ------------------------------------------------------------------------------------------
 -- Branch set-up: what every new branch starts with, and the sample data behind "populate"
@@ -408,8 +451,10 @@ declare
     v_sector   "SECTORS";
     v_role     uuid;
     v_client   uuid := app.id_arg(p_client_id, 'el cliente');
-    v_discount numeric := round(coalesce(p_discount_to_apply, 0), 2);
-    v_reg      record;
+    v_discount numeric := coalesce(app.money_arg(p_discount_to_apply, 'El saldo a canjear'), 0);
+    v_total    numeric := app.money_arg(p_total, 'El total de la orden');
+    v_register uuid;
+    v_count    uuid;
     v_order    "ORDERS";
 begin
     select * into v_sector from "SECTORS" where sector_id = app.id_arg(p_sector_id, 'el sector');
@@ -417,7 +462,7 @@ begin
         raise exception 'El sector indicado no es de ventas simples.';
     end if;
     v_role := app.require('order_c', v_sector.branch_id, null, 'crear órdenes');
-    if p_total is null or p_total < 0 then
+    if v_total is null or v_total < 0 then
         raise exception 'El total de la orden no es válido.';
     end if;
     if v_discount < 0 then
@@ -426,16 +471,17 @@ begin
     if v_discount > 0 and v_client is null then
         raise exception 'Para canjear saldo hay que elegir un cliente.';
     end if;
-    v_reg := app.payment_register(p_cash_register_id, v_sector.branch_id);
-    insert into "ORDERS" (created_by, sector_id, branch_id, client_id, cash_count_id, cutlery,
+    v_register := app.payment_register(p_cash_register_id, v_sector.branch_id);
+    insert into "ORDERS" (created_by, sector_id, branch_id, client_id, cutlery,
                           order_subtotal, discount_balance, closing_at)
-    values (v_role, v_sector.sector_id, v_sector.branch_id, v_client, v_reg.cash_count_id, 0,
-            round(p_total, 2) + v_discount, v_discount, now())
+    values (v_role, v_sector.sector_id, v_sector.branch_id, v_client, 0, v_total + v_discount, v_discount, now())
     returning * into v_order;
     perform app.record_payment(v_order, app.json_array(p_order_payment_methods, 'métodos de pago'));
-    update "ORDERS" set paid_at = now() where order_id = v_order.order_id;
+    -- Locks in the payments' order: the client (loyalty), then the count.
     perform app.apply_loyalty(v_order.order_id);
-    perform app.recompute_cash_count(v_reg.cash_count_id);
+    v_count := app.lock_open_count(v_register);
+    update "ORDERS" set paid_at = now(), cash_count_id = v_count where order_id = v_order.order_id;
+    perform app.recompute_cash_count(v_count);
     return query select * from "ORDERS" where order_id = v_order.order_id;
 end $$;
 
@@ -449,7 +495,9 @@ declare
     v_variant uuid;
     v_qty     json;
 begin
-    select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden');
+    -- Locked like a payment locks it: a sub-order and the payment of its order take turns, so
+    -- that nothing is added to an order once it is paid.
+    select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for no key update;
     if not found or not app.branch_visible(v_order.branch_id) then
         raise exception 'La orden no existe.';
     end if;
@@ -494,9 +542,11 @@ create function public.fn_pay_order(p_order_payment_methods json, p_cash_registe
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
-    v_order "ORDERS";
-    v_reg   record;
+    v_order    "ORDERS";
+    v_register uuid;
+    v_count    uuid;
 begin
+    -- Locks in one order everywhere: the order here, the client (loyalty), then the count.
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for update;
     if not found or not app.branch_visible(v_order.branch_id) then
         raise exception 'La orden no existe.';
@@ -512,12 +562,13 @@ begin
     if v_order.paid_at is not null then
         raise exception 'La orden ya fue pagada.';
     end if;
-    v_reg := app.payment_register(p_cash_register_id, v_order.branch_id);
+    v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
     perform app.record_payment(v_order, app.json_array(p_order_payment_methods, 'métodos de pago'));
-    update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_reg.cash_count_id
-     where order_id = v_order.order_id;
     perform app.apply_loyalty(v_order.order_id);
-    perform app.recompute_cash_count(v_reg.cash_count_id);
+    v_count := app.lock_open_count(v_register);
+    update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
+     where order_id = v_order.order_id;
+    perform app.recompute_cash_count(v_count);
 end $$;
 
 ------------------------------------------------------------------------------------------
@@ -536,6 +587,7 @@ declare
     v_neto    numeric;
     v_invoice "ARG_INVOICES";
     v_link    uuid;
+    v_point   bigint;
 begin
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for update;
     if not found or not app.branch_visible(v_order.branch_id) then
@@ -551,8 +603,14 @@ begin
     if p_tipo_comprobante is null or p_tipo_comprobante not in (1, 6, 11) then
         raise exception 'El tipo de comprobante no es válido.';
     end if;
-    if p_punto_venta is null or p_punto_venta < 1 or p_punto_venta > 99999 then
+    -- A branch issues on its own point of sale, its branch number; another branch's would make
+    -- two branches share one numbering.
+    select branch_number into v_point from "BRANCHES" where branch_id = v_order.branch_id;
+    if v_point is null or v_point not between 1 and 99999 then
         raise exception 'La sucursal no tiene un punto de venta válido.';
+    end if;
+    if p_punto_venta is distinct from v_point then
+        raise exception 'El punto de venta no es el de la sucursal de la orden.';
     end if;
     if p_tipo_documento_comprador is null or p_tipo_documento_comprador not in (80, 86, 96, 99) then
         raise exception 'El tipo de documento del comprador no es válido.';
@@ -586,7 +644,10 @@ begin
                                 alicuota_id, importe_total, importe_neto, importe_iva, branch_id)
     values (v_cuit::bigint, p_punto_venta, p_tipo_comprobante, p_tipo_documento_comprador,
             coalesce(p_numero_documento_comprador, 0),
-            app.next_number(v_order.branch_id, 'invoice-' || p_punto_venta || '-' || p_tipo_comprobante),
+            -- Voucher numbers run per tax number, point of sale and type, whichever branch or
+            -- company held that point of sale or tax number before.
+            app.next_number(md5('invoice/' || v_cuit || '/' || p_punto_venta || '/' || p_tipo_comprobante)::uuid,
+                            'invoice'),
             70000000000000 + floor(random() * 9999999999999)::bigint, current_date + 10,
             case when p_tipo_comprobante = 11 then 3 else 5 end,
             v_order.total, v_neto, v_order.total - v_neto, v_order.branch_id)
@@ -675,10 +736,11 @@ declare
     v_sub      uuid := app.id_arg(p_subcategory_id, 'la subcategoría');
     v_branch   uuid;
     v_name     text := app.require_text(p_name, 'El nombre es obligatorio.');
+    v_price    numeric := app.money_arg(p_price, 'El precio');
     v_row      "PRODUCT_VARIANTS";
     v_prod     "PRODUCTS";
 begin
-    if p_price is not null and p_price < 0 then
+    if v_price < 0 then
         raise exception 'El precio no puede ser negativo.';
     end if;
 
@@ -691,7 +753,7 @@ begin
         end if;
         perform app.require('menu_u', v_branch, null, 'modificar el menú');
         update "PRODUCT_VARIANTS" set product_variant_name = v_name, description = p_description,
-               price = coalesce(round(p_price, 2), price),
+               price = coalesce(v_price, price),
                product_variant_number = coalesce(p_product_variant_number, product_variant_number),
                photo_url = p_photo_url, photo_blur_hash = p_photo_blur_hash,
                is_active = coalesce(p_is_active, is_active)
@@ -716,7 +778,7 @@ begin
                 coalesce(p_product_variant_number,
                          (select coalesce(max(v.product_variant_number), 0) + 1 from "PRODUCT_VARIANTS" v
                             join "PRODUCTS" p using (product_id) where p.branch_id = v_branch)),
-                coalesce(round(p_price, 2), 0), p_photo_url, p_photo_blur_hash, p_description,
+                coalesce(v_price, 0), p_photo_url, p_photo_blur_hash, p_description,
                 coalesce(p_is_active, true))
         returning * into v_row;
         update "PRODUCTS" set has_variants = true where product_id = v_product and not has_variants
@@ -769,14 +831,14 @@ begin
                     coalesce(p_product_variant_number,
                              (select coalesce(max(v.product_variant_number), 0) + 1 from "PRODUCT_VARIANTS" v
                                 join "PRODUCTS" p using (product_id) where p.branch_id = v_branch)),
-                    coalesce(round(p_price, 2), 0), v_prod.is_active)
+                    coalesce(v_price, 0), v_prod.is_active)
             returning * into v_row;
             insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,
                                                    price, description, action, is_active)
             values (v_row.product_variant_id, v_row.product_variant_name, v_row.product_variant_number,
                     v_row.price, v_row.description, 'Creación', v_row.is_active);
-        elsif p_price is not null or v_row.product_variant_name <> v_name then
-            update "PRODUCT_VARIANTS" set product_variant_name = v_name, price = coalesce(round(p_price, 2), price),
+        elsif v_price is not null or v_row.product_variant_name <> v_name then
+            update "PRODUCT_VARIANTS" set product_variant_name = v_name, price = coalesce(v_price, price),
                    product_variant_number = coalesce(p_product_variant_number, product_variant_number)
              where product_variant_id = v_row.product_variant_id returning * into v_row;
             insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,

@@ -429,6 +429,43 @@ private slots:
 
         constexpr int kBursts = 10;
         constexpr int kPayments = 8;
+        // A payment must add up to its order's total: one product per payer, priced differently.
+        reply = backend().send("POST", QStringLiteral("/rest/v1/CATEGORIES"),
+                               rpcBody({{QStringLiteral("category_name"), QStringLiteral("Pagos")},
+                                        {QStringLiteral("branch_id"), branch}})
+                                   .toUtf8(),
+                               actingWithRows);
+        QVERIFY2(reply.status == 201, reply.body.constData());
+        const QString category =
+            reply.json().array().at(0).toObject().value(QStringLiteral("category_id")).toString();
+        QStringList variants;
+        for (int i = 0; i < kPayments; ++i) {
+            const QString name = QStringLiteral("Producto %1").arg(i);
+            reply = backend().send(
+                "POST",
+                QStringLiteral("/rest/v1/rpc/fn_create_or_update_product_and_product_variant_conditional"),
+                rpcBody({{QStringLiteral("p_name"), name},
+                         {QStringLiteral("p_description"), QString()},
+                         {QStringLiteral("p_product_id"), QStringLiteral("null")},
+                         {QStringLiteral("p_product_variant_id"), QString()},
+                         {QStringLiteral("p_category_id"), category},
+                         {QStringLiteral("p_subcategory_id"), QStringLiteral("null")},
+                         {QStringLiteral("p_has_variants"), false},
+                         {QStringLiteral("p_branch_id"), branch},
+                         {QStringLiteral("p_price"), 10 * (i + 1) + 0.25},
+                         {QStringLiteral("p_product_variant_number"), i + 1},
+                         {QStringLiteral("p_photo_url"), QString()},
+                         {QStringLiteral("p_photo_blur_hash"), QString()},
+                         {QStringLiteral("p_is_active"), true}})
+                    .toUtf8(),
+                acting);
+            QVERIFY2(reply.status == 204, reply.body.constData());
+            // The new account sees its own company only.
+            variants << first("/rest/v1/PRODUCT_VARIANTS?product_variant_name=eq." +
+                                  QString::fromUtf8(QUrl::toPercentEncoding(name)),
+                              "product_variant_id");
+            QVERIFY(!variants.last().isEmpty());
+        }
         double paid = 0;
         for (int burst = 0; burst < kBursts; ++burst) {
             QList<QByteArray> payments;
@@ -443,16 +480,26 @@ private slots:
                         .toUtf8(),
                     actingWithRows);
                 QVERIFY2(reply.status == 201, reply.body.constData());
-                const double amount = 10 * (i + 1) + burst + 0.25;
+                const QJsonValue orderId =
+                    reply.json().array().at(0).toObject().value(QStringLiteral("order_id"));
+                reply = backend().send(
+                    "POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
+                    rpcBody({{QStringLiteral("p_order_id"), orderId},
+                             {QStringLiteral("p_comment"), QString()},
+                             {QStringLiteral("p_sub_order_items"),
+                              QJsonArray{QJsonObject{{QStringLiteral("product_variant_id"), variants.at(i)},
+                                                     {QStringLiteral("quantity"), 1}}}}})
+                        .toUtf8(),
+                    acting);
+                QVERIFY2(reply.status == 204, reply.body.constData());
+                const double amount = 10 * (i + 1) + 0.25;
                 paid += amount;
-                payments << rpcBody(
-                                {{QStringLiteral("p_order_payment_methods"),
-                                  QJsonArray{
-                                      QJsonObject{{QStringLiteral("payment_method_id"), cash},
-                                                  {QStringLiteral("order_payment_method_amount"), amount}}}},
-                                 {QStringLiteral("p_cash_register_id"), registerId},
-                                 {QStringLiteral("p_order_id"),
-                                  reply.json().array().at(0).toObject().value(QStringLiteral("order_id"))}})
+                payments << rpcBody({{QStringLiteral("p_order_payment_methods"),
+                                      QJsonArray{QJsonObject{
+                                          {QStringLiteral("payment_method_id"), cash},
+                                          {QStringLiteral("order_payment_method_amount"), amount}}}},
+                                     {QStringLiteral("p_cash_register_id"), registerId},
+                                     {QStringLiteral("p_order_id"), orderId}})
                                 .toUtf8();
             }
             std::latch start(kPayments);

@@ -1,0 +1,136 @@
+-- Rules on single values, whoever writes them: numbers that are numbers, and profile texts that
+-- are text a person typed. Loaded after every table is made, so that a table added in an
+-- earlier file gets the number rule without naming it here.
+
+------------------------------------------------------------------------------------------
+-- Numbers: no NaN in any numeric column
+------------------------------------------------------------------------------------------
+
+-- numeric columns take the text "NaN", and NaN sorts above every number: every range check
+-- (not negative, at most the balance, between 0 and 100) lets it through, and any total it is
+-- added to stays NaN for good. Infinities and amounts beyond a column's precision never get
+-- here: the column's own type refuses them (22003) when the value is converted.
+-- Arguments: the numeric columns of the table.
+create or replace function app.refuse_nan() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_row    jsonb := to_jsonb(new);
+    v_column text;
+begin
+    foreach v_column in array tg_argv loop
+        -- A numeric NaN turns into the JSON text "NaN"; every other number stays a number.
+        if jsonb_typeof(v_row -> v_column) = 'string' then
+            raise exception 'Los importes y porcentajes deben ser números válidos.'
+                using detail = format('%s.%s', tg_table_name, v_column);
+        end if;
+    end loop;
+    return new;
+end $$;
+
+do $$
+declare
+    t record;
+begin
+    for t in select c.table_name, array_agg(c.column_name::text order by c.ordinal_position) as columns
+               from information_schema.columns c
+               join information_schema.tables tb using (table_schema, table_name)
+              where c.table_schema = 'public' and c.data_type = 'numeric' and tb.table_type = 'BASE TABLE'
+              group by c.table_name
+    loop
+        execute format('create trigger t05_numbers before insert or update on public.%I
+                        for each row execute function app.refuse_nan(%s)',
+                       t.table_name, (select string_agg(quote_literal(c), ', ') from unnest(t.columns) c));
+    end loop;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Profile texts: length, characters, digits
+------------------------------------------------------------------------------------------
+
+-- One text of a profile (people, companies, branches, clients, invitations), checked by kind:
+--   line      one line: no control characters at all
+--   text      several lines: tabs and line breaks, no other control character
+--   identity  an identity or tax number: ASCII digits, with dots, dashes or spaces between them
+--   phone     a phone number: ASCII digits, spaces and + ( ) - .
+-- Digits of other scripts (full-width, Arabic-Indic, ...) are refused: they look like the
+-- ASCII ones, so the same number could be stored twice and the uniqueness of identity numbers
+-- and the user search would not see it. NUL never reaches the database (the gateway refuses
+-- it). p_label names the field as the message begins ("El nombre de la empresa").
+create or replace function app.check_profile_text(p_value text, p_kind text, p_max integer, p_label text)
+returns void
+language plpgsql immutable as $$
+begin
+    if p_value is null then
+        return;
+    end if;
+    if char_length(p_value) > p_max then
+        raise exception '% no puede tener más de % caracteres.', p_label, p_max;
+    end if;
+    if p_kind = 'text' then
+        if p_value ~ '[\x01-\x08\x0b\x0c\x0e-\x1f\x7f-\x9f]' then
+            raise exception '% tiene caracteres que no se pueden guardar.', p_label;
+        end if;
+    elsif p_value ~ '[\x01-\x1f\x7f-\x9f]' then
+        raise exception '% tiene caracteres que no se pueden guardar.', p_label;
+    end if;
+    if p_kind = 'identity' and btrim(p_value) <> '' and btrim(p_value) !~ '^[0-9][0-9 .-]*$' then
+        raise exception '% solo puede tener números (0 a 9), puntos y guiones.', p_label;
+    end if;
+    if p_kind = 'phone' and btrim(p_value) <> '' and btrim(p_value) !~ '^[+]?[0-9 ().-]*[0-9][0-9 ().-]*$' then
+        raise exception '% solo puede tener números (0 a 9), espacios y los signos + ( ) - .', p_label;
+    end if;
+end $$;
+
+-- Arguments: for each checked column, "column|kind|maximum length|label".
+create or replace function app.refuse_bad_texts() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_row  jsonb := to_jsonb(new);
+    v_spec text;
+    v_part text[];
+begin
+    foreach v_spec in array tg_argv loop
+        v_part := string_to_array(v_spec, '|');
+        if tg_op = 'UPDATE' and (to_jsonb(old) -> v_part[1]) is not distinct from (v_row -> v_part[1]) then
+            continue; -- unchanged: a profile saved before a rule existed can still be edited
+        end if;
+        perform app.check_profile_text(v_row ->> v_part[1], v_part[2], v_part[3]::integer, v_part[4]);
+    end loop;
+    return new;
+end $$;
+
+do $$
+declare
+    t record;
+begin
+    for t in select * from (values
+        ('COMPANIES', array[
+            'company_name|line|150|El nombre de la empresa', 'legal_name|line|150|La razón social',
+            'address|line|200|La dirección', 'description|text|1000|La descripción',
+            'tax_identification|identity|20|El CUIT', 'tax_situation|line|60|La condición fiscal',
+            'gross_income_number|line|30|El número de ingresos brutos',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
+        ('BRANCHES', array[
+            'branch_name|line|100|El nombre de la sucursal', 'address|line|200|La dirección',
+            'phone_number|phone|30|El teléfono']),
+        ('USERS', array[
+            'user_name|line|100|El nombre', 'user_surname|line|100|El apellido',
+            'phone_number|phone|30|El teléfono', 'email|line|255|El correo electrónico',
+            'national_identity_number|identity|20|El número de documento',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
+        ('INVITED_USERS', array[
+            'invited_user_name|line|100|El nombre', 'invited_user_surname|line|100|El apellido',
+            'invited_user_national_identity_number|identity|20|El número de documento',
+            'invited_user_email|line|255|El correo electrónico',
+            'invited_user_phone_number|phone|30|El teléfono']),
+        ('CLIENTS', array[
+            'client_name|line|100|El nombre', 'client_surname|line|100|El apellido',
+            'national_identity_number|identity|20|El número de documento',
+            'company_name|line|150|El nombre de la empresa', 'tax_identification|identity|20|El CUIT',
+            'email|line|255|El correo electrónico', 'phone_number|phone|30|El teléfono'])) as v(tbl, specs)
+    loop
+        execute format('create trigger t06_texts before insert or update on public.%I
+                        for each row execute function app.refuse_bad_texts(%s)',
+                       t.tbl, (select string_agg(quote_literal(x), ', ') from unnest(t.specs) x));
+    end loop;
+end $$;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+typedef struct pg_conn PGconn;
+
+// The fixture's database as its owner: for what no client request may do (a client with a
+// loyalty balance to spend) and for reading back what the requests wrote, past the rows the
+// caller may see. Every request under test goes through the gateway.
+class Database final
+{
+public:
+    // Connected once, from the status file the fixture writes.
+    static Database &instance();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool isOpen() const;
+    // The rows a query answers, as JSON objects (numbers as JSON numbers); params are bound
+    // as $1, $2, ... An empty array, with error() set, when the query fails.
+    QJsonArray rows(const QString &query, const QStringList &params = {});
+    // The first column of the first row; undefined when there is none.
+    QJsonValue value(const QString &query, const QStringList &params = {});
+    QString error() const { return m_error; }
+
+private:
+    Database();
+
+    PGconn *m_conn = nullptr;
+    QString m_error;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "fire_at_once.h"
+#include "test_backend.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// A company registered for one test, with a branch made with the sample data (a hall with four
+// tables and its register, the simple-sales register, a small menu) and the default payment
+// methods; the requests its owner makes through the gateway, as the client makes them.
+class SalesCompany final
+{
+public:
+    // Signs up a new owner and sets the company up; error() says what failed.
+    explicit SalesCompany(const QString &prefix);
+
+    QString error() const { return m_error; }
+
+    QString companyId;
+    QString firstBranchId;   // "Casa central", number 1, made with the company
+    QString firstUserRoleId; // the owner's role there
+    QString branchId;
+    qint64 branchNumber = 2;
+    QString userRoleId; // the owner's role in the branch
+    QString counterSector;
+    QString simpleSector;
+    QString hallRegister;
+    QString mainRegister;
+    QString smallSoda; // 1800
+    QString milanesa;  // 9500
+    QString cash;
+    QString change;
+    QString debit;
+
+    // The owner's headers: token and acting role (by default the role in the sample branch).
+    velmora::test::HeaderPairs acting(const QString &roleId = QString()) const;
+    // rows: the changed rows in the answer; roleId: another acting role of the owner.
+    velmora::test::BackendReply send(const QByteArray &method, const QString &path,
+                                     const QJsonObject &body = {}, bool rows = false,
+                                     const QString &roleId = QString()) const;
+    // The same request, to be fired with others at once.
+    RawRequest raw(const QByteArray &method, const QString &path, const QJsonObject &body = {}) const;
+    QJsonArray read(const QString &pathAndQuery) const;
+
+    // A counter order with the given variants (one of each), closed when asked, for a client
+    // when one is given; its id, or empty.
+    QString counterOrder(const QStringList &variants, bool close, const QString &clientId = QString()) const;
+    RawRequest payment(const QString &orderId, double amount, const QString &registerId = QString()) const;
+    // Opens a count on the register; its id, or empty.
+    QString openCount(const QString &registerId, double initialAmount) const;
+    // A client of the company, written as its owner (the client has no way to make one), with
+    // a starting loyalty balance when it is above 0.
+    QString newClient(double balance) const;
+    bool setLoyalty(bool bonus, double bonusAmount, qint64 redemptionsPerDay) const;
+
+private:
+    QString first(const QString &pathAndQuery, const char *column) const;
+
+    QByteArray m_bearer;
+    QString m_error;
+};
+
+// `code` and `message` of an error answer.
+QString errorCode(const velmora::test::BackendReply &reply);
+QString errorMessage(const velmora::test::BackendReply &reply);
+QString describe(const velmora::test::BackendReply &reply);
