@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(fixture.prompts.titles(), QStringList{QStringLiteral("Ha ocurrido un error")});
         QCOMPARE(fixture.prompts.errors.first().text,
                  QStringLiteral("No tienes permiso para modificar el menú."));
-        QCOMPARE(model.createResponse.statusCode, 400);
+        QCOMPARE(fixture.backend.writes().last().answeredStatus, 400);
         QCOMPARE(fixture.backend.reads(QStringLiteral("CATEGORIES")), 0);
 
         fixture.backend.refusals.clear();

@@ -126,8 +126,10 @@ void LoopbackServer::onReadyRead(QTcpSocket *socket)
 
 void LoopbackServer::answer(QTcpSocket *socket, int index, const ScriptedReply &reply)
 {
-    if (index < m_requests.size())
+    if (index < m_requests.size()) {
         m_requests[index].answeredAtMs = m_clock.elapsed();
+        m_requests[index].answeredStatus = reply.closeWithoutAnswer ? -1 : reply.status;
+    }
     if (reply.closeWithoutAnswer) {
         socket->abort();
         return;

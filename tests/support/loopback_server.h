@@ -24,6 +24,7 @@ struct RecordedRequest {
     QByteArray body;
     qint64 receivedAtMs = 0; // since the server started
     qint64 answeredAtMs = 0;
+    int answeredStatus = 0; // the status answered; 0 before the answer, -1 closed without one
 
     // First header of that name, case-insensitive; a header sent with an empty value gives "".
     QByteArray header(const QByteArray &name) const;

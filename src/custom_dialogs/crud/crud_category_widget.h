@@ -1,22 +1,16 @@
 #pragma once
 
 #include "backend/schema/structs/categories_struct.h"
+#include "corvane/model/corvane_model.h"
+#include "custom_dialogs/crud/crud_category_model.h"
+#include "custom_dialogs/crud/menu_record_form.h"
 
-#include <QWidget>
-
-#include <memory>
 #include <optional>
-
-class CorvaneSwitchListTile;
-class CorvaneTextField;
-class CrudCategoryModel;
-class CvSession;
-class RecordDialogFrame;
 
 // The category dialog's fields: the name ("Categoría", required), the description and "Activo".
 // `dialog` puts them in the record-dialog frame with the texts, buttons and sequences of the
 // create or the edit mode.
-class CrudCategoryWidget final : public QWidget
+class CrudCategoryWidget final : public MenuRecordForm
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CrudCategoryWidget)
@@ -30,15 +24,7 @@ public:
     static RecordDialogFrame *dialog(CvSession &session, std::optional<CategoriesStruct> category);
 
     CrudCategoryModel *model() const { return m_model.get(); }
-    CorvaneTextField *nameField() const { return m_name; }
-    CorvaneTextField *descriptionField() const { return m_description; }
-    CorvaneSwitchListTile *activeSwitch() const { return m_active; }
 
 private:
-    void showValidation();
-
-    std::unique_ptr<CrudCategoryModel> m_model;
-    CorvaneTextField *m_name;
-    CorvaneTextField *m_description;
-    CorvaneSwitchListTile *m_active;
+    ModelHolder<CrudCategoryModel> m_model;
 };

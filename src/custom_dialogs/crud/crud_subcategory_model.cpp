@@ -1,21 +1,24 @@
 #include "custom_dialogs/crud/crud_subcategory_model.h"
 
-#include "actions/cache_actions.h"
-#include "actions/error_actions.h"
 #include "backend/api_requests/api_calls/menu_managment_group.h"
 #include "custom_dialogs/crud/crud_category_model.h"
-#include "session/cv_session.h"
 
-#include <QPointer>
+namespace {
+
+std::optional<MenuRecordModel::Stored> stored(const std::optional<SubcategoriesStruct> &subcategory)
+{
+    if (!subcategory)
+        return std::nullopt;
+    return MenuRecordModel::Stored{subcategory->subcategoryName(), subcategory->description(),
+                                   subcategory->isActive()};
+}
+
+} // namespace
 
 CrudSubcategoryModel::CrudSubcategoryModel(CvSession &session, std::optional<SubcategoriesStruct> subcategory,
                                            QString categoryId, QObject *parent)
-    : CorvaneModel(parent), nameController(new FormFieldController<QString>(
-                                subcategory ? subcategory->subcategoryName() : QString(), this)),
-      descriptionController(
-          new FormFieldController<QString>(subcategory ? subcategory->description() : QString(), this)),
-      activeController(new FormFieldController<bool>(subcategory && subcategory->isActive(), this)),
-      m_session(session), m_subcategory(std::move(subcategory)), m_categoryId(std::move(categoryId))
+    : MenuRecordModel(session, stored(subcategory), parent), m_subcategory(std::move(subcategory)),
+      m_categoryId(std::move(categoryId))
 {
 }
 
@@ -24,30 +27,10 @@ std::optional<QString> CrudSubcategoryModel::textController1Validator(const QStr
     return CrudCategoryModel::textController1Validator(text);
 }
 
-bool CrudSubcategoryModel::validateForm()
-{
-    m_nameError = textController1Validator(nameController->value());
-    emit validationChanged();
-    return !m_nameError;
-}
-
-bool CrudSubcategoryModel::hasUnsavedInput() const
-{
-    if (!m_subcategory)
-        return !nameController->value().isEmpty() || !descriptionController->value().isEmpty();
-    return nameController->value() != m_subcategory->subcategoryName() ||
-           descriptionController->value() != m_subcategory->description() ||
-           activeController->value() != m_subcategory->isActive();
-}
-
 QCoro::Task<bool> CrudSubcategoryModel::save()
 {
-    QPointer<CrudSubcategoryModel> self(this);
-    CvSession &session = m_session;
     if (!validateForm())
         co_return false;
-
-    ApiCallResponse response;
     if (m_subcategory) {
         PatchSubcategoryCall::Args args;
         args.subcategoryId = m_subcategory->subcategoryId();
@@ -58,41 +41,19 @@ QCoro::Task<bool> CrudSubcategoryModel::save()
         args.photoUrl = m_subcategory->photoUrl();
         args.photoBlurHash = m_subcategory->photoBlurHash();
         args.isActive = activeController->value();
-        response = co_await MenuManagmentGroup::patchSubcategoryCall.call(session.api(), args);
-        if (self)
-            updateResponse = response;
-    } else {
-        PostSubcategoryCall::Args args;
-        args.categoryId = m_categoryId;
-        args.subcategoryName = nameController->value();
-        args.description = descriptionController->value();
-        args.isActive = activeController->value();
-        response = co_await MenuManagmentGroup::postSubcategoryCall.call(session.api(), args);
-        if (self)
-            createResponse = response;
+        co_return co_await writeMenu(MenuManagmentGroup::patchSubcategoryCall, args);
     }
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
-        co_return false;
-    }
-    co_await cacheManager(session);
-    co_return true;
+    PostSubcategoryCall::Args args;
+    args.categoryId = m_categoryId;
+    args.subcategoryName = nameController->value();
+    args.description = descriptionController->value();
+    args.isActive = activeController->value();
+    co_return co_await writeMenu(MenuManagmentGroup::postSubcategoryCall, args);
 }
 
 QCoro::Task<bool> CrudSubcategoryModel::deleteRow()
 {
-    QPointer<CrudSubcategoryModel> self(this);
-    CvSession &session = m_session;
     DeleteSubcategoryCall::Args args;
     args.subcategoryId = m_subcategory ? m_subcategory->subcategoryId() : QString();
-    const ApiCallResponse response =
-        co_await MenuManagmentGroup::deleteSubcategoryCall.call(session.api(), args);
-    if (self)
-        deleteResponse = response;
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
-        co_return false;
-    }
-    co_await cacheManager(session);
-    co_return true;
+    co_return co_await writeMenu(MenuManagmentGroup::deleteSubcategoryCall, args);
 }

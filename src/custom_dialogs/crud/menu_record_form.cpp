@@ -1,0 +1,142 @@
+#include "custom_dialogs/crud/menu_record_form.h"
+
+#include "corvane/controls/corvane_switch_list_tile.h"
+#include "corvane/controls/corvane_text_field.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/theme/corvane_theme.h"
+#include "custom_dialogs/crud/menu_priced_record_model.h"
+#include "custom_dialogs/product_variant_history_widget.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+// The form's width inside the dialog's card, which is at most 600 wide.
+constexpr int kFormWidth = 480;
+
+const QString kActiveHelp = QStringLiteral(
+    "Si está inactivo, no se mostrará en el menú ni tampoco se podrá seleccionar en una orden.");
+
+CvButtonOptions outlinedLook(const QWidget *context)
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(context);
+    CvButtonOptions look;
+    look.textStyle = theme.titleSmall();
+    look.textStyle.color = theme.primaryText();
+    look.height = 44;
+    look.width = CvButtonOptions::infinity;
+    look.color = theme.secondaryBackground();
+    look.borderSide = CvBorderSide{theme.alternate(), 2};
+    look.borderRadius = 8;
+    return look;
+}
+
+QCoro::Task<> openHistory(CvSession &session, QPointer<QWidget> form, ProductVariantsStruct variant)
+{
+    if (form)
+        co_await ProductVariantHistoryWidget::open(session, form, variant);
+}
+
+} // namespace
+
+MenuRecordForm::MenuRecordForm(const char *objectName, QWidget *parent)
+    : QWidget(parent), m_column(new QVBoxLayout(this))
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setMinimumWidth(kFormWidth);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(12);
+}
+
+MenuRecordForm::~MenuRecordForm() = default;
+
+void MenuRecordForm::addNameAndDescription(MenuRecordModel *model, const QString &nameLabel,
+                                           const FieldValidator &rule)
+{
+    CorvaneTextField::Options name;
+    name.label = nameLabel;
+    name.hint = QStringLiteral("Ingrese un nombre...");
+    name.validator = rule;
+    m_name = new CorvaneTextField(model->nameController, name, this);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_column->addWidget(m_name);
+
+    CorvaneTextField::Options description;
+    description.label = QStringLiteral("Descripción (Opcional)");
+    description.hint = QStringLiteral("Ingrese una descripción...");
+    description.mode = CorvaneTextField::Mode::MultiLine;
+    description.lines = 2;
+    m_description = new CorvaneTextField(model->descriptionController, description, this);
+    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_column->addWidget(m_description);
+}
+
+void MenuRecordForm::addNumberAndPrice(MenuPricedRecordModel *model, QBoxLayout *layout, QWidget *parent)
+{
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(12);
+    CorvaneTextField::Options number;
+    number.label = QStringLiteral("Número interno (Opcional)");
+    number.hint = QStringLiteral("Ingrese un número");
+    number.mode = CorvaneTextField::Mode::Digits;
+    m_number = new CorvaneTextField(model->numberController, number, parent);
+    m_number->setObjectName(QStringLiteral("numberField"));
+    CorvaneTextField::Options price;
+    price.label = QStringLiteral("Precio");
+    price.hint = QStringLiteral("Ingrese un precio...");
+    price.mode = CorvaneTextField::Mode::Amount;
+    price.validator = MenuPricedRecordModel::textFieldPriceTextControllerValidator;
+    m_price = new CorvaneTextField(model->priceController, price, parent);
+    m_price->setObjectName(QStringLiteral("priceField"));
+    pair->addWidget(m_number, 1);
+    pair->addWidget(m_price, 1);
+    layout->addLayout(pair);
+}
+
+void MenuRecordForm::addActiveSwitch(MenuRecordModel *model)
+{
+    m_active =
+        new CorvaneSwitchListTile(model->activeController, QStringLiteral("Activo"), kActiveHelp, this);
+    m_active->setObjectName(QStringLiteral("activeSwitch"));
+    m_column->addWidget(m_active);
+}
+
+void MenuRecordForm::addPriceHistory(CvSession &session, ProductVariantsStruct variant)
+{
+    CvSession *s = &session;
+    m_history = new CvButtonWidget(
+        QStringLiteral("Historial de Precios"), std::nullopt,
+        [this, s, variant] { return openHistory(*s, this, variant); }, outlinedLook(this), this);
+    m_history->setObjectName(QStringLiteral("historyButton"));
+    m_column->addWidget(m_history);
+}
+
+void MenuRecordForm::showMessagesOf(MenuRecordModel *model)
+{
+    auto *priced = qobject_cast<MenuPricedRecordModel *>(model);
+    connect(model, &MenuRecordModel::validationChanged, this, [this, model, priced] {
+        m_name->setErrorText(model->nameError());
+        if (priced && m_price)
+            m_price->setErrorText(priced->priceError());
+    });
+}
+
+RecordDialogFrame *MenuRecordForm::frame(CvSession &session, MenuRecordForm *form, MenuRecordModel *model,
+                                         const Texts &texts)
+{
+    RecordDialogFrame::Options options;
+    options.title = (model->isEditing() ? QStringLiteral("Editar ") : QStringLiteral("Crear ")) + texts.noun;
+    options.mainButtonText =
+        model->isEditing() ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear ") + texts.noun;
+    options.save = [model] { return model->save(); };
+    if (model->isEditing()) {
+        options.deleteButtonText = texts.deleteText;
+        options.remove = [model] { return model->deleteRow(); };
+    }
+    options.isDirty = [model] { return model->hasUnsavedInput(); };
+    auto *dialog = new RecordDialogFrame(session, form, options);
+    dialog->setObjectName(texts.objectName);
+    return dialog;
+}

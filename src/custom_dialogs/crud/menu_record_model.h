@@ -1,0 +1,81 @@
+#pragma once
+
+#include "actions/write_actions.h"
+#include "corvane/model/corvane_model.h"
+#include "corvane/model/form_field_controller.h"
+#include "corvane/model/validators.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class CvSession;
+
+// What the menu's record dialogs (category, subcategory, product, variant) share: the row's
+// name, description and "Activo", the name's rule and its message, the question of unsaved
+// input, and how a write ends: the error dialog on a refusal, the cached menu brought up to
+// date once the backend took it.
+class MenuRecordModel : public CorvaneModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenuRecordModel)
+
+public:
+    // What the edited row holds of the form; none when the dialog creates one.
+    struct Stored {
+        QString name;
+        QString description;
+        bool active = false;
+    };
+
+    ~MenuRecordModel() override;
+
+    FormFieldController<QString> *const nameController;
+    FormFieldController<QString> *const descriptionController;
+    FormFieldController<bool> *const activeController;
+
+    bool isEditing() const { return m_stored.has_value(); }
+
+    // The message under the name field after its last check; none when it passed.
+    const std::optional<QString> &nameError() const { return m_nameError; }
+
+    // Create mode: something typed in the name or the description. Edit mode: the name, the
+    // description or "Activo" differ from the row's (absent texts count as empty, an absent flag
+    // as off). Nothing else is looked at.
+    bool hasUnsavedInput() const;
+
+    // The dialog's main button: checks the rules, writes, and once the backend took it and the
+    // cached menu is up to date, true (the dialog may close). A refusal is shown by the common
+    // error check and the input stays.
+    virtual QCoro::Task<bool> save() = 0;
+    // After the delete confirmation; true when the dialog may close.
+    virtual QCoro::Task<bool> deleteRow() = 0;
+
+signals:
+    // A message under a field appeared or went.
+    void validationChanged();
+
+protected:
+    MenuRecordModel(CvSession &session, std::optional<Stored> stored, QObject *parent);
+
+    // Checks `text` with `rule` into `message` and tells the view; true when it passed.
+    bool check(const FieldValidator &rule, const QString &text, std::optional<QString> &message);
+    bool checkName(const FieldValidator &rule) { return check(rule, nameController->value(), m_nameError); }
+
+    // One write of the dialog; true when the backend took it and the cached menu is up to date.
+    template <typename Call> QCoro::Task<bool> writeMenu(const Call &call, typename Call::Args args)
+    {
+        const WriteAnswer taken = co_await runWrite(m_session, call, args, AfterWrite::SyncCache);
+        co_return taken.has_value();
+    }
+
+    void initState(QObject *) override {}
+    void dispose() override {}
+
+    CvSession &m_session;
+
+private:
+    const std::optional<Stored> m_stored;
+    std::optional<QString> m_nameError;
+};
