@@ -19,6 +19,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 using namespace orders_page_test;
 
@@ -191,6 +194,45 @@ private slots:
         QCOMPARE(backend.ordersRequests().size(), 2);
     }
 
+    // A refresh awaits its own request: it is over in the turn its answer came in (nothing waits
+    // for a later look), and one overtaken by another sector ends with its dropped request.
+    void refreshAwaitsItsOwnRequest()
+    {
+        PageBackend backend;
+        setUp(backend);
+        backend.ordersOf[kHall] = {order("o1", "t1")};
+        TableMapModel model(*backend.session);
+        model.ensureRequest(kHall);
+        QTRY_VERIFY(model.isAnswered());
+
+        bool refreshed = false;
+        std::optional<bool> overRightAfterTheAnswer;
+        connect(&model, &TableMapModel::changed, this, [&] {
+            if (model.isAnswered())
+                QTimer::singleShot(0, this, [&] { overRightAfterTheAnswer = refreshed; });
+        });
+        auto refreshing = [](TableMapModel *map, bool *done) -> QCoro::Task<> {
+            co_await map->refresh();
+            *done = true;
+        }(&model, &refreshed);
+        QTRY_VERIFY(overRightAfterTheAnswer.has_value());
+        QVERIFY(*overRightAfterTheAnswer);
+        QCOMPARE(model.orders().at(0).orderId(), QStringLiteral("o1"));
+        disconnect(&model, &TableMapModel::changed, this, nullptr);
+
+        backend.delayOf[kHall] = 150;
+        refreshed = false;
+        auto overtaken = [](TableMapModel *map, bool *done) -> QCoro::Task<> {
+            co_await map->refresh();
+            *done = true;
+        }(&model, &refreshed);
+        model.ensureRequest(kTerrace);
+        QTRY_VERIFY(refreshed);
+        QCOMPARE(model.requestSector(), kTerrace);
+        QTRY_VERIFY(model.isAnswered());
+        QVERIFY(model.orders().isEmpty());
+    }
+
     void listModeShowsCardsOrTheEmptyText()
     {
         PageBackend backend;
@@ -305,7 +347,7 @@ private slots:
         QVERIFY(dragOnto(target, TableWidget::tableMimeType, QStringLiteral("t1"), true));
         QTRY_VERIFY(!backend.session.prompts.errors.isEmpty());
         QTRY_VERIFY(!target->model()->isDragOver);
-        QCOMPARE(target->model()->moveTableResponse.statusCode, 403);
+        QCOMPARE(backend.requestsTo("PATCH", "/TABLES").last().answeredStatus, 403);
         QVERIFY(!target->table());
         QCOMPARE(map.cellAt(0, 0)->table()->tableId(), QStringLiteral("t1"));
     }

@@ -5,13 +5,11 @@
 #include "backend/schema/util/order_state.h"
 #include "session/cv_session.h"
 
-#include <QCoroTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTimer>
 
 #include <exception>
 
@@ -32,16 +30,17 @@ void TableMapModel::ensureRequest(const QString &sectorId)
         m_shown.reset();
         m_sectorId = sectorId;
     }
-    startRequest();
+    auto running = newRequest();
 }
 
-void TableMapModel::startRequest()
+QCoro::Task<> TableMapModel::newRequest()
 {
     ++m_generation;
     m_requested = true;
     m_answered = false;
-    auto running = request(m_generation, m_sectorId);
+    QCoro::Task<> running = request(m_generation, m_sectorId);
     emit changed();
+    return running;
 }
 
 QCoro::Task<> TableMapModel::request(quint64 generation, QString sectorId)
@@ -82,20 +81,7 @@ QCoro::Task<> TableMapModel::request(quint64 generation, QString sectorId)
 
 QCoro::Task<> TableMapModel::refresh()
 {
-    QPointer<TableMapModel> self(this);
-    startRequest();
-    co_await waitForApiRequestCompleted();
-}
-
-QCoro::Task<> TableMapModel::waitForApiRequestCompleted()
-{
-    QPointer<TableMapModel> self(this);
-    while (self && !(self->m_requested && self->m_answered)) {
-        QTimer step;
-        step.setSingleShot(true);
-        step.start(50);
-        co_await step;
-    }
+    co_await newRequest();
 }
 
 std::optional<OrdersStruct> TableMapModel::orderOfTable(const QList<OrdersStruct> &orders,

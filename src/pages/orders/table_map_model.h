@@ -60,12 +60,10 @@ public:
     // The orders of the shown answer, newest first.
     QList<OrdersStruct> orders() const { return m_shown ? m_shown->orders : QList<OrdersStruct>(); }
 
-    // Drops the current request and makes it anew for the same sector, then waits until it has
-    // been answered. The map's cells and cards run it after an order was created or changed.
+    // Drops the current request and makes it anew for the same sector, then awaits that request:
+    // it completes as soon as its answer is in (or was dropped for a newer request, or the model
+    // went). The map's cells and cards run it after an order was created or changed.
     QCoro::Task<> refresh();
-    // Waits, in steps of 50 ms, until a request is there and answered; ends early when the model
-    // goes away.
-    QCoro::Task<> waitForApiRequestCompleted();
 
     // The grid of a sector from the cache, with each table's order among `orders`.
     static Grid grid(const CacheManagerStruct &cache, const QString &sectorId,
@@ -78,17 +76,15 @@ signals:
     // The request was made, answered or dropped.
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     struct Answer {
         QList<OrdersStruct> orders;
         bool failed = false;
     };
     QCoro::Task<> request(quint64 generation, QString sectorId);
-    void startRequest();
+    // Drops the current request and makes a new one for the current sector; the caller runs
+    // or awaits it.
+    QCoro::Task<> newRequest();
 
     CvSession &m_session;
     QString m_sectorId;
