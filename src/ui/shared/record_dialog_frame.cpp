@@ -77,14 +77,18 @@ RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Optio
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    if (m_options.help) {
-        // The icon follows the title's last word, so the title keeps to one line.
+    if (m_options.help || m_options.titleBadge) {
+        // The icon and the chip follow the title's last word, so the title keeps to one line.
         m_title->setWordWrap(false);
-        m_helpButton = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("help_outline"), 20),
-                                             m_options.help, roundIconButton(32), this);
-        m_helpButton->setObjectName(QStringLiteral("helpButton"));
         titleRow->addWidget(m_title);
-        titleRow->addWidget(m_helpButton);
+        if (m_options.help) {
+            m_helpButton = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("help_outline"), 20),
+                                                 m_options.help, roundIconButton(32), this);
+            m_helpButton->setObjectName(QStringLiteral("helpButton"));
+            titleRow->addWidget(m_helpButton);
+        }
+        if (m_options.titleBadge)
+            titleRow->addWidget(m_options.titleBadge(this), 0, Qt::AlignVCenter);
         titleRow->addStretch(1);
     } else {
         titleRow->addWidget(m_title, 1);

@@ -52,6 +52,9 @@ public:
         std::function<bool()> isDirty;
         // A help icon right after the title opens the dialog's manual page. None, no icon.
         std::function<QCoro::Task<>()> help;
+        // A chip right after the title (a BETA tag), made with the frame as its parent. None,
+        // no chip.
+        std::function<QWidget *(QWidget *parent)> titleBadge;
         int maximumWidth = 600;
     };
 
