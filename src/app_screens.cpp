@@ -10,6 +10,8 @@
 #include "custom_code/actions/print_control_ticket.h"
 #include "custom_code/actions/print_loyalty_ticket.h"
 #include "custom_code/actions/ticket_requests.h"
+#include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_request.h"
+#include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_widget.h"
 #include "custom_dialogs/menu_managment_request.h"
 #include "custom_dialogs/menu_managment_widget.h"
 #include "invoices/arg_invoice_request.h"
@@ -123,6 +125,11 @@ void registerScreens(CvSession &session, QWidget *window)
     requests.handle<ConfigSimpleOrderRequest>(window, [s, window](ConfigSimpleOrderRequest) {
         return ConfigSimpleOrderWidget::openAndWait(*s, window);
     });
+    requests.handle<CrudRolesAndRolePermissionsRequest>(
+        window, [s, window](CrudRolesAndRolePermissionsRequest request) {
+            return CrudRolesAndRolePermissionsWidget::openAndWait(*s, window, std::move(request.role),
+                                                                  std::move(request.rolePermissions));
+        });
     requests.handle<HelpPageRequest>(window, [s, window](HelpPageRequest request) {
         return showHelp(*s, window, std::move(request.path));
     });
