@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_request.h"
+#include "invitation_lookup_call.h"
 
 #include "backend/schema/structs/clients_struct.h"
 #include "backend/schema/structs/users_struct.h"
@@ -221,6 +222,7 @@ public:
     static inline const GetUserCall getUserCall{};
     static inline const GetUsersByCompanyCall getUsersByCompanyCall{};
     static inline const GetUserSearchCall getUserSearchCall{};
+    static inline const InvitationUserLookupCall invitationUserLookupCall{};
     static inline const GetBranchesandRolesUserCall getBranchesandRolesUserCall{};
     static inline const PostUserRoleCall postUserRoleCall{};
     static inline const DeleteUserRoleCall deleteUserRoleCall{};
