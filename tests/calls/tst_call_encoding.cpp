@@ -90,8 +90,14 @@ private slots:
                                             << "\"*A&B #2*\"";
         QTest::newRow("comma and parenthesis") << "Paz, (Ana)"
                                                << "\"*Paz, (Ana)*\"";
+        // The backslash is the pattern's escape: it is doubled for the pattern, then once more
+        // inside the quoted value.
         QTest::newRow("quote and backslash") << "\"x\\"
-                                             << "\"*\\\"x\\\\*\"";
+                                             << "\"*\\\"x\\\\\\\\*\"";
+        QTest::newRow("pattern characters match themselves") << "50%_off"
+                                                             << "\"*50\\\\%\\\\_off*\"";
+        QTest::newRow("an asterisk is any one character") << "a*b"
+                                                          << "\"*a_b*\"";
         QTest::newRow("accented") << "José"
                                   << "\"*José*\"";
         QTest::newRow("empty lists every client") << ""

@@ -6,6 +6,28 @@ using ApiValue::orTerm;
 using ApiValue::query;
 
 namespace {
+
+// The search text as a pattern that matches it literally anywhere: the pattern's own escapes
+// (the backslash, "%" and "_") are escaped, and the REST interface's wildcard "*", which it has no escape
+// for, stands as "_", any one character.
+QString containsPattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 8);
+    pattern += QLatin1Char('*');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*')) {
+            pattern += QLatin1Char('_');
+            continue;
+        }
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    pattern += QLatin1Char('*');
+    return pattern;
+}
+
 } // namespace
 
 QCoro::Task<ApiCallResponse> GetUserCall::call(ApiManager &api, const Args &a) const
@@ -151,7 +173,7 @@ std::optional<ClientsStruct> GetClientCall::firstElement(const QJsonValue &body)
 
 QCoro::Task<ApiCallResponse> SearchClientsByCompanyCall::call(ApiManager &api, const Args &a) const
 {
-    const QString value = orTerm(QLatin1Char('*') + a.search + QLatin1Char('*'));
+    const QString value = orTerm(containsPattern(a.search));
     return ApiRequest(QStringLiteral("searchClientsByCompany"), ApiCallType::GET,
                       "/vw_clients_info_for_company?company_id=eq." + query(a.companyId) +
                           "&or=(client_name.ilike." + value + ",client_surname.ilike." + value +

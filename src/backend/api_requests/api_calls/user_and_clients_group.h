@@ -173,7 +173,10 @@ public:
 };
 
 // Clients whose name, surname, identity number or e-mail contains the text, any letter case.
-// With no bounds the `Range` header reads "-" and the answer holds every match.
+// The text is matched literally: quotes, commas and parentheses stay inside its quoted value,
+// and the pattern characters "%", "_" and the backslash are escaped ("*", which the interface cannot
+// escape, matches any one character). With no bounds the `Range` header reads "-" and the
+// answer holds every match.
 class SearchClientsByCompanyCall final
 {
 public:
