@@ -61,10 +61,13 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-CorvaneCountController *counter(QWidget *parent, int count, std::function<void(int)> onCountChanged)
+CorvaneCountController *counter(QWidget *parent, int count, std::function<void(int)> onCountChanged, int step,
+                                std::optional<int> maximum)
 {
     CorvaneCountController::Options options;
     options.count = count;
+    options.step = step;
+    options.maximum = maximum;
     options.onCountChanged = std::move(onCountChanged);
     const auto symbol = [](const QString &glyph) {
         return [glyph](bool usable) -> QWidget * {

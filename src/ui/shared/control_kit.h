@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CorvaneCountController;
 class CorvaneIconButton;
@@ -36,8 +37,9 @@ CvButtonWidget *outlinedButton(QWidget *parent, const QString &text, CvAsyncActi
                                const QString &glyph = QString());
 CvButtonWidget *dangerButton(QWidget *parent, const QString &text, CvAsyncAction action);
 QFrame *divider(QWidget *parent);
-// Minus, value and plus, from 1 up without an upper bound; a button that does not work is
-// drawn in the theme's alternate colour.
-CorvaneCountController *counter(QWidget *parent, int count, std::function<void(int)> onCountChanged);
+// Minus, value and plus, from 1 up to `maximum` (none: no upper bound) in steps of `step`; a
+// button that does not work is drawn in the theme's alternate colour.
+CorvaneCountController *counter(QWidget *parent, int count, std::function<void(int)> onCountChanged,
+                                int step = 1, std::optional<int> maximum = std::nullopt);
 
 } // namespace controlKit
