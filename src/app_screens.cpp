@@ -10,6 +10,9 @@
 #include "custom_code/actions/print_control_ticket.h"
 #include "custom_code/actions/print_loyalty_ticket.h"
 #include "custom_code/actions/ticket_requests.h"
+#include "custom_dialogs/client_info_widget.h"
+#include "custom_dialogs/crud/crud_loyalty_request.h"
+#include "custom_dialogs/crud/crud_loyalty_widget.h"
 #include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_request.h"
 #include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_widget.h"
 #include "custom_dialogs/menu_managment_request.h"
@@ -95,6 +98,11 @@ void registerScreens(CvSession &session, QWidget *window)
 
     requests.handle<SearchClientRequest>(
         window, [s, window](SearchClientRequest) { return SearchClientsWidget::pick(*s, window); });
+    requests.handle<ClientInfoRequest>(window, [s, window](ClientInfoRequest request) {
+        return ClientInfoWidget::openAndWait(*s, window, request.client);
+    });
+    requests.handle<CrudLoyaltyRequest>(
+        window, [s, window](CrudLoyaltyRequest) { return CrudLoyaltyWidget::openAndWait(*s, window); });
     requests.handle<MenuManagmentRequest>(window, [s, window](MenuManagmentRequest request) {
         return MenuManagmentWidget::open(*s, window, request.isEditing);
     });

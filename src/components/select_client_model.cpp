@@ -50,8 +50,11 @@ QCoro::Task<> SelectClientModel::start(QString clientId)
     args.clientId = clientId;
     const ApiCallResponse response = co_await UserAndClientsGroup::getClientCall.call(session.api(), args);
     if (!response.succeeded()) {
+        // The placeholder stays; without the client there is no balance to read.
         co_await checkApiError(session, response);
-    } else if (self && generation == m_generation) {
+        co_return;
+    }
+    if (self && generation == m_generation) {
         if (const std::optional<ClientsStruct> read = GetClientCall::firstElement(response.jsonBody))
             m_client = *read;
         emit changed();

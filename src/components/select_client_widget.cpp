@@ -37,7 +37,8 @@ SelectClientWidget::SelectClientWidget(CvSession &session, QString clientId, CvA
     : QWidget(parent), m_model(this, model, session)
 {
     setObjectName(QStringLiteral("SelectClientWidget"));
-    appStyle::setSurface(this, appStyle::Surface::card);
+    appStyle::setSurface(this, appStyle::Surface::pageCard);
+    appStyle::setBorder(this, appStyle::Tone::alternate);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 10, 10);
     auto *text = new QVBoxLayout;
@@ -51,14 +52,15 @@ SelectClientWidget::SelectClientWidget(CvSession &session, QString clientId, CvA
     row->addLayout(text, 1);
 
     QPointer<SelectClientModel> held(m_model.get());
-    m_search = controlKit::iconButton(this, QStringLiteral("search"),
+    m_search = controlKit::iconButton(this, QStringLiteral("person_search"),
                                       [held] { return run(held, &SelectClientModel::search); });
     m_search->setObjectName(QStringLiteral("searchClientButton"));
-    m_info = controlKit::iconButton(this, QStringLiteral("info_outline"),
+    m_info = controlKit::iconButton(this, QStringLiteral("history"),
                                     [held] { return run(held, &SelectClientModel::showInfo); });
-    m_remove = controlKit::iconButton(this, QStringLiteral("person_remove"),
+    m_remove = controlKit::iconButton(this, QStringLiteral("close"),
                                       [held, onRemoved] { return removeClient(held, onRemoved); });
     m_remove->setObjectName(QStringLiteral("removeClientButton"));
+    m_info->setObjectName(QStringLiteral("clientInfoButton"));
     row->addWidget(m_search);
     row->addWidget(m_info);
     row->addWidget(m_remove);
@@ -88,7 +90,12 @@ void SelectClientWidget::redraw()
         m_name->setText(QStringLiteral("Seleccione un cliente (Opcional)"));
         m_balance->hide();
     } else {
-        m_name->setText((client->clientName() + QLatin1Char(' ') + client->clientSurname()).trimmed());
+        // Until the client has been read its name shows as "Obteniendo ...".
+        const QString name =
+            client->clientName().isEmpty() ? QStringLiteral("Obteniendo") : client->clientName();
+        const QString surname =
+            client->clientSurname().isEmpty() ? QStringLiteral("...") : client->clientSurname();
+        m_name->setText(QStringLiteral("Cliente: ") + name + QLatin1Char(' ') + surname);
         const std::optional<CvMoney> &balance = m_model->balance();
         m_balance->setText(QStringLiteral("Saldo disponible: ") +
                            (balance ? balance->toDisplayText() : QStringLiteral("Obteniendo...")));

@@ -28,6 +28,7 @@ public:
     QString shownName() const;
     QString shownBalance() const;
     CorvaneIconButton *searchButton() const { return m_search; }
+    CorvaneIconButton *infoButton() const { return m_info; }
     CorvaneIconButton *removeButton() const { return m_remove; }
 
 private:
