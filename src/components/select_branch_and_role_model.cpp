@@ -3,18 +3,17 @@
 #include "app_state.h"
 #include "session/cv_session.h"
 
-void SelectBranchAndRoleModel::initState(QObject *)
+namespace {
+const CurrentCompanyStruct &selection(const CvSession &session)
 {
-    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
-    companyValueController = new FormFieldController<QString>(current.company().companyId(), this);
-    branchValueController = new FormFieldController<QString>(current.branch().branchId(), this);
-    roleValueController = new FormFieldController<QString>(current.userRole().userRoleId(), this);
+    return session.appState().currentCompany();
 }
+} // namespace
 
-void SelectBranchAndRoleModel::dispose()
+SelectBranchAndRoleModel::SelectBranchAndRoleModel(CvSession &session, QObject *parent)
+    : CorvaneModel(parent), companyValueController(new FormFieldController<QString>(
+                                selection(session).company().companyId(), this)),
+      branchValueController(new FormFieldController<QString>(selection(session).branch().branchId(), this)),
+      roleValueController(new FormFieldController<QString>(selection(session).userRole().userRoleId(), this))
 {
-    delete companyValueController;
-    delete branchValueController;
-    delete roleValueController;
-    companyValueController = branchValueController = roleValueController = nullptr;
 }

@@ -7,27 +7,17 @@
 
 class CvSession;
 
-// The three chosen values of the company, branch and role selector. Each value holder is
-// made once, at the first display, from the current selection.
+// The three chosen values of the company, branch and role selector, taken from the current
+// selection when the selector is built.
 class SelectBranchAndRoleModel final : public CorvaneModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SelectBranchAndRoleModel)
 
 public:
-    explicit SelectBranchAndRoleModel(CvSession &session, QObject *parent = nullptr)
-        : CorvaneModel(parent), m_session(session)
-    {
-    }
+    explicit SelectBranchAndRoleModel(CvSession &session, QObject *parent = nullptr);
 
-    FormFieldController<QString> *companyValueController = nullptr;
-    FormFieldController<QString> *branchValueController = nullptr;
-    FormFieldController<QString> *roleValueController = nullptr;
-
-protected:
-    void initState(QObject *context) override;
-    void dispose() override;
-
-private:
-    CvSession &m_session;
+    FormFieldController<QString> *const companyValueController;
+    FormFieldController<QString> *const branchValueController;
+    FormFieldController<QString> *const roleValueController;
 };

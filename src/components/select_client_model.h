@@ -44,10 +44,6 @@ public:
 signals:
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     QCoro::Task<> readBalance();
 

@@ -108,10 +108,6 @@ public:
 signals:
     void selectionChanged();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     CvSession &m_session;
     const bool m_isEditing;

@@ -85,11 +85,10 @@ QScrollArea *columnScroll(QWidget *content, QWidget *parent)
 } // namespace
 
 MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWidget *parent)
-    : QFrame(parent), m_session(session), m_model(std::make_unique<MenuManagmentModel>(session, isEditing))
+    : QFrame(parent), m_session(session), m_model(this, nullptr, session, isEditing)
 {
     setObjectName(QStringLiteral("MenuManagmentWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
-    m_model->init(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 20);
@@ -181,10 +180,7 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
     refresh();
 }
 
-MenuManagmentWidget::~MenuManagmentWidget()
-{
-    m_model->maybeDispose();
-}
+MenuManagmentWidget::~MenuManagmentWidget() = default;
 
 bool MenuManagmentWidget::isEditing() const
 {

@@ -82,7 +82,7 @@ private:
     void openRecordDialog(RecordDialogFrame *dialog, bool closesOnOutsidePress);
 
     CvSession &m_session;
-    std::unique_ptr<MenuManagmentModel> m_model;
+    ModelHolder<MenuManagmentModel> m_model;
     std::optional<ProductVariantsStruct> m_result;
     bool m_started = false;
     bool m_finished = false;

@@ -28,7 +28,6 @@ QCoro::Task<> ProductVariantHistoryModel::load()
         co_await checkApiError(session, answer);
     if (!self)
         co_return;
-    response = answer;
     m_rows = answer.succeeded() ? recordsFromRows<ProductVariantHistoryStruct>(answer.jsonBody)
                                 : QList<ProductVariantHistoryStruct>();
     m_loaded = true;

@@ -33,7 +33,6 @@ public:
     // Whether the answer has arrived (successful or not).
     bool loaded() const { return m_loaded; }
     const QList<ProductVariantHistoryStruct> &rows() const { return m_rows; }
-    ApiCallResponse response;
 
     // Reads the history. Entries of the answer that are not objects are left out; a refused
     // read is shown by the common error check and leaves the history empty.
@@ -51,10 +50,6 @@ public:
 
 signals:
     void loadedChanged();
-
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
 
 private:
     CvSession &m_session;

@@ -59,14 +59,12 @@ QString pointText(const QPointF &point)
 ProductVariantHistoryWidget::ProductVariantHistoryWidget(CvSession &session,
                                                          ProductVariantsStruct productVariant,
                                                          QWidget *parent)
-    : QFrame(parent), m_session(session),
-      m_model(std::make_unique<ProductVariantHistoryModel>(session, std::move(productVariant))),
+    : QFrame(parent), m_session(session), m_model(this, nullptr, session, std::move(productVariant)),
       m_rows(new CorvaneDataTableController<ProductVariantHistoryStruct>(this))
 {
     setObjectName(QStringLiteral("ProductVariantHistoryWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
     setMaximumWidth(kMaxWidth);
-    m_model->init(this);
     m_rows->init(
         [](const ProductVariantHistoryStruct &row, int, bool) -> std::optional<CvDataRow> {
             CvDataRow built;
@@ -121,10 +119,7 @@ ProductVariantHistoryWidget::ProductVariantHistoryWidget(CvSession &session,
             &ProductVariantHistoryWidget::showHistory);
 }
 
-ProductVariantHistoryWidget::~ProductVariantHistoryWidget()
-{
-    m_model->maybeDispose();
-}
+ProductVariantHistoryWidget::~ProductVariantHistoryWidget() = default;
 
 QCoro::Task<> ProductVariantHistoryWidget::open(CvSession &session, QWidget *parent,
                                                 ProductVariantsStruct productVariant)

@@ -2,6 +2,7 @@
 
 #include "backend/schema/structs/product_variant_history_struct.h"
 #include "backend/schema/structs/product_variants_struct.h"
+#include "custom_dialogs/product_variant_history_model.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -13,7 +14,7 @@ class CorvaneIconButton;
 class CorvaneLineChart;
 class CvProgressIndicator;
 class CvSession;
-class ProductVariantHistoryModel;
+
 class QVBoxLayout;
 template <typename Record> class CorvaneDataTableController;
 
@@ -51,7 +52,7 @@ private:
     void showHistory();
 
     CvSession &m_session;
-    std::unique_ptr<ProductVariantHistoryModel> m_model;
+    ModelHolder<ProductVariantHistoryModel> m_model;
     CorvaneDataTableController<ProductVariantHistoryStruct> *m_rows;
     bool m_started = false;
     QVBoxLayout *m_body;

@@ -47,18 +47,14 @@ std::optional<QString> ArgInvoiceModel::documentNumberError(const QString &text)
 
 ArgInvoiceModel::ArgInvoiceModel(CvSession &session, QString orderId, QObject *parent)
     : CorvaneModel(parent), radioButtonValueController(std::nullopt),
-      textFieldDocNroTextController(QString()), m_session(session), m_orderId(std::move(orderId))
+      textFieldDocNroTextController(QString()),
+      textFieldDocNroTextControllerValidator(
+          [](QObject *, const QString &text) { return documentNumberError(text); }),
+      m_session(session), m_orderId(std::move(orderId))
 {
 }
 
 ArgInvoiceModel::~ArgInvoiceModel() = default;
-
-void ArgInvoiceModel::initState(QObject *)
-{
-    textFieldDocNroTextControllerValidator = [](QObject *, const QString &text) {
-        return documentNumberError(text);
-    };
-}
 
 std::optional<QString> ArgInvoiceModel::radioButtonValue() const
 {
@@ -147,7 +143,6 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> ArgInvoiceModel::issue(std::functi
         co_await InvoicesGroup::postCreateArgInvoiceCall.call(session.api(), args);
     if (!self)
         co_return std::nullopt;
-    createInvoiceResponse = response;
 
     if (response.succeeded()) {
         const QList<ArgInvoicesStruct> invoices = recordsFromRows<ArgInvoicesStruct>(response.jsonBody);

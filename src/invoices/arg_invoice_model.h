@@ -76,8 +76,6 @@ public:
     FormFieldController<std::optional<QString>> radioButtonValueController;
     FormFieldController<QString> textFieldDocNroTextController;
     ModelValidator textFieldDocNroTextControllerValidator;
-    // The answer of the last issue request.
-    std::optional<ApiCallResponse> createInvoiceResponse;
 
     // The chosen condition; none while nothing is chosen.
     std::optional<QString> radioButtonValue() const;
@@ -112,10 +110,6 @@ public:
 
 signals:
     void changed();
-
-protected:
-    void initState(QObject *context) override;
-    void dispose() override {}
 
 private:
     CvSession &m_session;

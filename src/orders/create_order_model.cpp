@@ -1,6 +1,6 @@
 #include "orders/create_order_model.h"
 
-#include "actions/error_actions.h"
+#include "actions/write_actions.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_calls/orders_group.h"
@@ -110,7 +110,7 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
     const QString branchId = session.appState().currentCompany().branch().branchId();
     const QString clientId = selectedClient.value_or(ClientsStruct()).clientId();
     const QString comment = commentController.value();
-    ApiCallResponse response;
+    WriteAnswer created;
     switch (creationCall()) {
     case CreationCall::counterWithoutClient: {
         PostOrderCounterWithoutClientCall::Args args;
@@ -118,7 +118,8 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.orderComment = comment;
         args.sectorId = m_sectorId;
         args.branchId = branchId;
-        response = co_await OrdersGroup::postOrderCounterWithoutClientCall.call(session.api(), args);
+        created = co_await runWrite(session, OrdersGroup::postOrderCounterWithoutClientCall, args,
+                                    AfterWrite::Nothing);
         break;
     }
     case CreationCall::counterWithClient: {
@@ -128,7 +129,8 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.clientId = clientId;
         args.sectorId = m_sectorId;
         args.branchId = branchId;
-        response = co_await OrdersGroup::postOrderCounterWithClientCall.call(session.api(), args);
+        created = co_await runWrite(session, OrdersGroup::postOrderCounterWithClientCall, args,
+                                    AfterWrite::Nothing);
         break;
     }
     case CreationCall::tableWithoutClient: {
@@ -138,7 +140,8 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.sectorId = m_sectorId;
         args.tableId = tableId;
         args.branchId = branchId;
-        response = co_await OrdersGroup::postOrderTableWithoutClientCall.call(session.api(), args);
+        created = co_await runWrite(session, OrdersGroup::postOrderTableWithoutClientCall, args,
+                                    AfterWrite::Nothing);
         break;
     }
     case CreationCall::tableWithClient: {
@@ -149,20 +152,17 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.tableId = tableId;
         args.clientId = clientId;
         args.branchId = branchId;
-        response = co_await OrdersGroup::postOrderTableWithClientCall.call(session.api(), args);
+        created =
+            co_await runWrite(session, OrdersGroup::postOrderTableWithClientCall, args, AfterWrite::Nothing);
         break;
     }
     }
-    if (self) {
-        m_lastResponse = response;
+    if (self)
         emit changed();
-    }
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
+    if (!created)
         co_return std::nullopt;
-    }
-    const auto created = OrdersStruct::maybeFromMap(response.jsonBody.toArray().at(0));
-    const QString orderId = created.value_or(OrdersStruct()).orderId();
+    const auto order = OrdersStruct::maybeFromMap(created->jsonBody.toArray().at(0));
+    const QString orderId = order.value_or(OrdersStruct()).orderId();
     if (self)
         m_createdOrderId = orderId;
     co_return orderId;

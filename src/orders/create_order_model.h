@@ -69,14 +69,9 @@ public:
 signals:
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     CvSession &m_session;
     QString m_sectorId;
     QString m_givenTableId;
-    ApiCallResponse m_lastResponse;
     std::optional<QString> m_createdOrderId;
 };

@@ -1,6 +1,6 @@
 #include "orders/create_simple_order_model.h"
 
-#include "actions/error_actions.h"
+#include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/structs/orders_struct.h"
@@ -162,18 +162,14 @@ QCoro::Task<bool> CreateSimpleOrderModel::create()
     const bool redeemed = hasRedemption();
     const CreateSimpleOrderCall::Args args = creationArgs();
     const CvAsyncAction onDone = m_onDone;
-    const ApiCallResponse response = co_await OrdersGroup::createSimpleOrderCall.call(session.api(), args);
-    if (self) {
-        m_createResponse = response;
+    const WriteAnswer created =
+        co_await runWrite(session, OrdersGroup::createSimpleOrderCall, args, AfterWrite::Nothing);
+    if (self)
         emit changed();
-    }
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
+    if (!created)
         co_return false;
-    }
-    if (!redeemed) {
-        co_await loyaltyTicket(session.requests(), response);
-    }
+    if (!redeemed)
+        co_await loyaltyTicket(session.requests(), *created);
     if (onDone)
         co_await onDone();
     co_return true;

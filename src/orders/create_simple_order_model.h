@@ -64,14 +64,9 @@ public:
     // awaits `onDone`. True when created (the dialog closes).
     QCoro::Task<bool> create();
     const QList<OrderPaymentMethodsStruct> &paymentLines() const { return m_paymentLines; }
-    const ApiCallResponse &createResponse() const { return m_createResponse; }
 
 signals:
     void changed();
-
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
 
 private:
     // The request of the main button, and the one payment line it carries.
@@ -84,5 +79,4 @@ private:
     std::optional<CvMoney> m_redemption;
     std::optional<QString> m_redemptionClientId;
     QList<OrderPaymentMethodsStruct> m_paymentLines;
-    ApiCallResponse m_createResponse;
 };

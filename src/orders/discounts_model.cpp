@@ -2,6 +2,7 @@
 
 #include "actions/error_actions.h"
 #include "actions/role_actions.h"
+#include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
@@ -71,14 +72,11 @@ QCoro::Task<> DiscountsModel::loadBalance()
     const ApiCallResponse response =
         co_await UserAndClientsGroup::getLastClientBalanceByCompanyCall.call(session.api(), args);
     if (!response.succeeded()) {
-        if (self)
-            m_balanceResponse = response;
         co_await checkApiError(session, response);
         co_return;
     }
     if (!self)
         co_return;
-    m_balanceResponse = response;
     m_availableBalance = newestBalance(response);
     const QString typed = balanceController.value().trimmed();
     if (typed.isEmpty() || typed == QStringLiteral("0"))
@@ -128,14 +126,8 @@ QCoro::Task<bool> DiscountsModel::save()
         args.discountAmount = fixed.value->toDouble();
     else
         args.discountPercentage = percentage.value->toDouble();
-    const ApiCallResponse response =
-        co_await OrdersGroup::patchApplyDiscountsToOrderCall.call(session.api(), args);
-    if (self)
-        m_saveResponse = response;
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
+    if (!co_await runWrite(session, OrdersGroup::patchApplyDiscountsToOrderCall, args, AfterWrite::Nothing))
         co_return false;
-    }
     co_await rebuild(session);
     co_return true;
 }

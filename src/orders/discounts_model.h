@@ -49,19 +49,12 @@ public:
     // when nothing was sent (the balance is still unknown, a value is out of range, a field
     // does not read as an amount) or the backend refused.
     QCoro::Task<bool> save();
-    const ApiCallResponse &saveResponse() const { return m_saveResponse; }
 
 signals:
     void changed();
-
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
 
 private:
     CvSession &m_session;
     OrdersStruct m_order;
     std::optional<CvMoney> m_availableBalance;
-    ApiCallResponse m_balanceResponse;
-    ApiCallResponse m_saveResponse;
 };

@@ -48,10 +48,6 @@ public:
 signals:
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     CvSession &m_session;
     CvMoney m_subtotal;

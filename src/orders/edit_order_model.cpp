@@ -1,6 +1,6 @@
 #include "orders/edit_order_model.h"
 
-#include "actions/error_actions.h"
+#include "actions/write_actions.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "session/cv_session.h"
 
@@ -16,18 +16,11 @@ EditOrderModel::~EditOrderModel() = default;
 
 QCoro::Task<bool> EditOrderModel::save()
 {
-    QPointer<EditOrderModel> self(this);
-    CvSession &session = m_session;
     PatchCommentAndCutleryCall::Args args;
     args.orderId = m_order.orderId();
     args.orderComment = commentController.value();
     args.cutlery = countControllerValue;
-    const ApiCallResponse response =
-        co_await OrdersGroup::patchCommentAndCutleryCall.call(session.api(), args);
-    if (self)
-        m_saveResponse = response;
-    if (response.succeeded())
-        co_return true;
-    co_await checkApiError(session, response);
-    co_return false;
+    const WriteAnswer saved =
+        co_await runWrite(m_session, OrdersGroup::patchCommentAndCutleryCall, args, AfterWrite::Nothing);
+    co_return saved.has_value();
 }

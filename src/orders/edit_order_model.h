@@ -1,6 +1,5 @@
 #pragma once
 
-#include "backend/api_requests/api_call_response.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/model/form_field_controller.h"
@@ -28,14 +27,8 @@ public:
     // Sends the comment as typed and the counter; true when the backend took it (the dialog
     // closes), false after the error check (the dialog stays with the input).
     QCoro::Task<bool> save();
-    const ApiCallResponse &saveResponse() const { return m_saveResponse; }
-
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
 
 private:
     CvSession &m_session;
     OrdersStruct m_order;
-    ApiCallResponse m_saveResponse;
 };

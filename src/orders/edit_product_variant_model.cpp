@@ -1,6 +1,7 @@
 #include "orders/edit_product_variant_model.h"
 
 #include "actions/error_actions.h"
+#include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/order_lookups.h"
@@ -107,14 +108,9 @@ QCoro::Task<bool> EditProductVariantModel::confirm(CvAsyncAction onConfirmed)
     args.pOrderId = m_orderId;
     args.pComment = subOrderCommentController.value();
     args.pSubOrderItemsJson = itemMaps();
-    const ApiCallResponse response =
-        co_await OrdersGroup::createSubOrderAndSubOrderItemsCall.call(session.api(), args);
-    if (self)
-        m_lastResponse = response;
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
+    if (!co_await runWrite(session, OrdersGroup::createSubOrderAndSubOrderItemsCall, args,
+                           AfterWrite::Nothing))
         co_return false;
-    }
     if (self) {
         m_subOrderItems.clear();
         subOrderCommentController.setValue(QString());

@@ -65,14 +65,9 @@ signals:
     // An item was appended: the rows scroll to their end.
     void itemAdded();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     CvSession &m_session;
     QString m_orderId;
     QList<SubOrderItemsStruct> m_subOrderItems;
     std::optional<ProductVariantsStruct> m_lastPicked;
-    ApiCallResponse m_lastResponse;
 };

@@ -1,6 +1,7 @@
 #include "orders/order_detail_model.h"
 
 #include "actions/error_actions.h"
+#include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
@@ -45,8 +46,6 @@ OrderDetailModel::OrderDetailModel(CvSession &session, QString orderId, QObject 
 
 OrderDetailModel::~OrderDetailModel() = default;
 
-void OrderDetailModel::dispose() {}
-
 OrderState OrderDetailModel::state() const
 {
     return orderState(m_order.value_or(OrdersStruct()));
@@ -71,7 +70,6 @@ QCoro::Task<bool> OrderDetailModel::reload()
         co_return false;
     m_loading = false;
     m_answered = true;
-    m_orderResponse = response;
     std::optional<OrdersStruct> found;
     if (response.succeeded()) {
         for (const QJsonValue &row : response.jsonBody.toArray()) {
@@ -139,15 +137,8 @@ QCoro::Task<> OrderDetailModel::linkClient()
     PatchAddClientToOrderCall::Args args;
     args.orderId = orderId;
     args.clientId = picked->clientId();
-    const ApiCallResponse response =
-        co_await OrdersGroup::patchAddClientToOrderCall.call(session.api(), args);
-    if (self)
-        m_linkResponse = response;
-    if (response.succeeded()) {
-        co_await reloadIfAlive(self);
-    } else {
-        co_await checkApiError(session, response);
-    }
+    const CvAsyncAction reload = reloadCallback();
+    co_await runWrite(session, OrdersGroup::patchAddClientToOrderCall, args, reload);
     if (self)
         emit changed();
 }
@@ -168,15 +159,8 @@ QCoro::Task<> OrderDetailModel::unlinkClient()
         co_return;
     PatchDeleteClientFromOrderCall::Args args;
     args.orderId = orderId;
-    const ApiCallResponse response =
-        co_await OrdersGroup::patchDeleteClientFromOrderCall.call(session.api(), args);
-    if (self)
-        m_unlinkResponse = response;
-    if (response.succeeded()) {
-        co_await reloadIfAlive(self);
-    } else {
-        co_await checkApiError(session, response);
-    }
+    const CvAsyncAction reload = reloadCallback();
+    co_await runWrite(session, OrdersGroup::patchDeleteClientFromOrderCall, args, reload);
     if (self)
         emit changed();
 }
@@ -188,8 +172,6 @@ QCoro::Task<> OrderDetailModel::showClientInfo()
     GetClientCall::Args args;
     args.clientId = m_order.value_or(OrdersStruct()).clientId();
     const ApiCallResponse response = co_await UserAndClientsGroup::getClientCall.call(session.api(), args);
-    if (self)
-        m_clientInfoResponse = response;
     if (response.succeeded()) {
         const ClientsStruct client = GetClientCall::firstElement(response.jsonBody).value_or(ClientsStruct());
         ClientInfoRequest infoRequest{.client = client};

@@ -101,10 +101,6 @@ signals:
     // The order, the client or a stored answer changed: the sheet redraws.
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override;
-
 private:
     CvSession &m_session;
     QString m_orderId;
@@ -113,15 +109,11 @@ private:
     bool m_answered = false;
     bool m_loading = false;
     std::optional<OrdersStruct> m_order;
-    ApiCallResponse m_orderResponse;
     QString m_clientReadFor = QStringLiteral("\x01"); // no read yet
     std::optional<ClientsStruct> m_client;
     double m_clientBalance = 0;
     std::optional<ClientsStruct> m_pickedClient;
     std::optional<bool> m_unlinkAnswer;
-    ApiCallResponse m_clientInfoResponse;
-    ApiCallResponse m_unlinkResponse;
-    ApiCallResponse m_linkResponse;
     OrderListModel *m_orderListModel;
     EditProductVariantModel *m_editProductVariantModel;
 };

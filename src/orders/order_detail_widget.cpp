@@ -138,9 +138,8 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     m_divider->setFixedWidth(2);
     m_divider->installEventFilter(this);
     bodyRow->addWidget(m_divider);
-    m_sidePanel =
-        new EditProductVariantWidget(m_session, m_model->orderId(), m_model->reloadCallback(),
-                                     wrapWithModel(m_model->editProductVariantModel(), [] {}), false, m_body);
+    m_sidePanel = new EditProductVariantWidget(m_session, m_model->orderId(), m_model->reloadCallback(),
+                                               m_model->editProductVariantModel(), false, m_body);
     bodyRow->addWidget(m_sidePanel, 1);
     outer->addWidget(m_body, 1);
 
@@ -245,9 +244,8 @@ void OrderDetailWidget::redraw()
         return;
     redrawHeader();
     if (!m_orderList) {
-        m_orderList =
-            new OrderListWidget(m_session, *order, detail->reloadCallback(),
-                                wrapWithModel(detail->orderListModel(), [] {}), m_header->parentWidget());
+        m_orderList = new OrderListWidget(m_session, *order, detail->reloadCallback(),
+                                          detail->orderListModel(), m_header->parentWidget());
         m_leftColumn->insertWidget(1, m_orderList);
     } else {
         m_orderList->setOrder(*order);

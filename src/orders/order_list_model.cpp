@@ -1,7 +1,7 @@
 #include "orders/order_list_model.h"
 
-#include "actions/error_actions.h"
 #include "actions/role_actions.h"
+#include "actions/write_actions.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/cv_money.h"
@@ -165,23 +165,17 @@ QCoro::Task<> OrderListModel::closeOrReopen(OrdersStruct order, CvAsyncAction re
 {
     QPointer<OrderListModel> self(this);
     CvSession &session = m_session;
-    ApiCallResponse response;
+    // Taken or refused, the sheet is redrawn from the backend.
     if (!order.closingAt().isEmpty()) {
         PatchReopenOrderCall::Args args;
         args.orderId = order.orderId();
-        response = co_await OrdersGroup::patchReopenOrderCall.call(session.api(), args);
-        if (self)
-            m_reopenResponse = response;
+        co_await runWrite(session, OrdersGroup::patchReopenOrderCall, args, AfterWrite::Nothing);
     } else {
         PatchCloseOrderCall::Args args;
         args.orderId = order.orderId();
         args.closingAt = toBackendUtcText(QDateTime::currentDateTime());
-        response = co_await OrdersGroup::patchCloseOrderCall.call(session.api(), args);
-        if (self)
-            m_closeResponse = response;
+        co_await runWrite(session, OrdersGroup::patchCloseOrderCall, args, AfterWrite::Nothing);
     }
-    if (!response.succeeded())
-        co_await checkApiError(session, response);
     co_await runCallback(refreshCallback);
     co_await rebuild(session);
     if (self)
@@ -200,14 +194,9 @@ QCoro::Task<> OrderListModel::cancel(OrdersStruct order, CvAsyncAction refreshCa
         co_return;
     PatchCancelOrderCall::Args args;
     args.orderId = order.orderId();
-    const ApiCallResponse response = co_await OrdersGroup::patchCancelOrderCall.call(session.api(), args);
-    if (self)
-        m_cancelResponse = response;
-    if (response.succeeded()) {
+    if (co_await runWrite(session, OrdersGroup::patchCancelOrderCall, args, AfterWrite::Nothing)) {
         co_await rebuild(session);
         co_await runCallback(refreshCallback);
-    } else {
-        co_await checkApiError(session, response);
     }
     if (self)
         emit changed();

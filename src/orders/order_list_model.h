@@ -90,18 +90,11 @@ public:
 signals:
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     CvSession &m_session;
     quint64 m_itemsGeneration = 0;
     bool m_itemsAnswered = false;
     QList<QJsonObject> m_rows;
     std::optional<bool> m_cancelAnswer;
-    ApiCallResponse m_closeResponse;
-    ApiCallResponse m_reopenResponse;
-    ApiCallResponse m_cancelResponse;
     OrderSummaryModel *m_orderSummaryModel1;
 };

@@ -200,9 +200,8 @@ void OrderListWidget::redraw()
 
     if (tab == OrderListModel::orderTab) {
         if (!model->itemRows().isEmpty()) {
-            m_contentColumn->addWidget(
-                new OrderSummaryWidget(m_session, model->items(), std::nullopt, m_order,
-                                       wrapWithModel(model->orderSummaryModel1(), [] {}), m_content));
+            m_contentColumn->addWidget(new OrderSummaryWidget(
+                m_session, model->items(), std::nullopt, m_order, model->orderSummaryModel1(), m_content));
         } else {
             m_contentColumn->addWidget(
                 new EmptyListWidget(QStringLiteral("No hay productos"),
@@ -298,9 +297,8 @@ void OrderListWidget::redraw()
     if (actions & OrderAction::paidPanel) {
         if (!m_paidModel)
             m_paidModel = new PaidOrderPanelModel(m_session, this);
-        m_contentColumn->addWidget(
-            new PaidOrderPanelWidget(m_session, m_order, model->items(), m_refreshCallback,
-                                     wrapWithModel(m_paidModel.data(), [] {}), m_content));
+        m_contentColumn->addWidget(new PaidOrderPanelWidget(
+            m_session, m_order, model->items(), m_refreshCallback, m_paidModel.data(), m_content));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "orders/order_summary_model.h"
 
-#include "actions/error_actions.h"
 #include "actions/role_actions.h"
+#include "actions/write_actions.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -28,16 +28,10 @@ QCoro::Task<> OrderSummaryModel::cancelItem(SubOrderItemsStruct item)
         co_return;
     PatchCancelSubOrderItemCall::Args args;
     args.subOrderItemId = item.subOrderItemId();
-    const ApiCallResponse response =
-        co_await OrdersGroup::patchCancelSubOrderItemCall.call(session.api(), args);
-    if (self)
-        m_cancelItemResponse = response;
-    if (response.succeeded()) {
+    if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderItemCall, args, AfterWrite::Nothing)) {
         if (self)
             emit cancelled();
         co_await rebuild(session);
-    } else {
-        co_await checkApiError(session, response);
     }
     if (self)
         emit changed();
@@ -58,15 +52,10 @@ QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
         co_return;
     PatchCancelSubOrderCall::Args args;
     args.subOrderId = subOrder.subOrderId();
-    const ApiCallResponse response = co_await OrdersGroup::patchCancelSubOrderCall.call(session.api(), args);
-    if (self)
-        m_cancelSubOrderResponse = response;
-    if (response.succeeded()) {
+    if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderCall, args, AfterWrite::Nothing)) {
         if (self)
             emit cancelled();
         co_await rebuild(session);
-    } else {
-        co_await checkApiError(session, response);
     }
     if (self)
         emit changed();

@@ -39,14 +39,8 @@ signals:
     // An item or a sub-order was cancelled: the order's subtotals changed on the backend.
     void cancelled();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     CvSession &m_session;
     std::optional<bool> m_cancelItemAnswer;
     std::optional<bool> m_cancelSubOrderAnswer;
-    ApiCallResponse m_cancelItemResponse;
-    ApiCallResponse m_cancelSubOrderResponse;
 };

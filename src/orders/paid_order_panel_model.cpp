@@ -122,8 +122,6 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
     linkArgs.orderInvoiceId = orderInvoiceId;
     const ApiCallResponse link =
         co_await InvoicesGroup::getOrderInvoiceByIDCall.call(session.api(), linkArgs);
-    if (self)
-        m_invoiceLinkResponse = link;
     if (!link.succeeded()) {
         co_await checkApiError(session, link);
         co_return false;
@@ -142,8 +140,6 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
     invoiceArgs.argInvoiceId = argInvoiceId;
     const ApiCallResponse invoice =
         co_await InvoicesGroup::getArgInvoiceByIDCall.call(session.api(), invoiceArgs);
-    if (self)
-        m_argInvoiceResponse = invoice;
     if (!invoice.succeeded()) {
         co_await checkApiError(session, invoice);
         co_return false;

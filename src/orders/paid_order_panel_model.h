@@ -63,10 +63,6 @@ public:
 signals:
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     // The invoice of a link id and its ticket; false when it could not be found or read.
     QCoro::Task<bool> printInvoiceOf(OrdersStruct order, QList<SubOrderItemsStruct> items,
@@ -76,7 +72,5 @@ private:
     quint64 m_paymentsGeneration = 0;
     bool m_paymentsAnswered = false;
     QList<OrderPaymentMethodsStruct> m_payments;
-    ApiCallResponse m_invoiceLinkResponse;
-    ApiCallResponse m_argInvoiceResponse;
     std::optional<ArgInvoicesStruct> m_issuedInvoice;
 };

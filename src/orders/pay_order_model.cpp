@@ -218,10 +218,8 @@ QCoro::Task<bool> PayOrderModel::pay()
     args.pOrderPaymentMethodsJson = maps;
     args.pCashRegisterId = registerId;
     args.pOrderId = m_orderId;
+    // Not through runWrite: a refused payment puts the lines back before its error shows.
     const ApiCallResponse response = co_await OrdersGroup::payOrderCall.call(session.api(), args);
-    if (self)
-        m_payResponse = response;
-
     if (response.succeeded()) {
         co_await rebuild(session);
         co_return true;

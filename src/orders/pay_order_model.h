@@ -89,14 +89,9 @@ public:
     // was sent (no register) or the backend refused, its message shown and the lines as the
     // operator left them.
     QCoro::Task<bool> pay();
-    const ApiCallResponse &payResponse() const { return m_payResponse; }
 
 signals:
     void changed();
-
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
 
 private:
     // The line of the change handed back: the change method and a negative amount.
@@ -107,5 +102,4 @@ private:
     CvMoney m_total;
     QString m_sectorId;
     QList<Line> m_lines;
-    ApiCallResponse m_payResponse;
 };

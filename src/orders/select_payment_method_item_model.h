@@ -24,8 +24,4 @@ public:
 
     // The typed amount (a sign allowed), or the message for the user.
     CvMoney::ParseResult typedAmount() const;
-
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
 };

@@ -14,8 +14,8 @@
 namespace {
 
 struct Counters {
-    int initStates = 0;
-    int disposes = 0;
+    int made = 0;
+    int gone = 0;
 };
 
 class CounterModel final : public CorvaneModel
@@ -23,9 +23,8 @@ class CounterModel final : public CorvaneModel
 public:
     static inline Counters *counters = nullptr;
 
-protected:
-    void initState(QObject *) override { ++counters->initStates; }
-    void dispose() override { ++counters->disposes; }
+    CounterModel() { ++counters->made; }
+    ~CounterModel() override { ++counters->gone; }
 };
 
 // A component view: owns its model unless its parent provides one.
@@ -33,11 +32,7 @@ class CounterView final : public QWidget
 {
 public:
     explicit CounterView(CounterModel *provided = nullptr) : m_model(this, provided) {}
-    // A state change of the view tells the parent when the parent asked for it.
-    void changeState() { m_model->onUpdate(); }
     CounterModel *model() const { return m_model.get(); }
-    void refresh() { ++refreshes; }
-    int refreshes = 0;
 
 private:
     ModelHolder<CounterModel> m_model;
@@ -52,52 +47,25 @@ class TestModel final : public QObject
 private slots:
     void cleanup() { CounterModel::counters = nullptr; }
 
+    // A view borrows the model its parent lends and owns the one it makes.
     void providedModelOutlivesItsViews()
     {
         Counters counters;
         CounterModel::counters = &counters;
         CounterModel parentHeld;
-        int parentRedraws = 0;
-        wrapWithModel(&parentHeld, [&] { ++parentRedraws; });
         for (int rebuild = 0; rebuild < 3; ++rebuild) {
             CounterView view(&parentHeld);
             QCOMPARE(view.model(), &parentHeld);
         }
-        QCOMPARE(counters.initStates, 1);
-        QCOMPARE(counters.disposes, 0);
-        QVERIFY(!parentHeld.disposed());
+        QCOMPARE(counters.made, 1);
+        QCOMPARE(counters.gone, 0);
 
-        // A view that made its own model disposes it when it goes.
+        // A view that made its own model deletes it when it goes.
         auto *own = new CounterView;
-        QCOMPARE(counters.initStates, 2);
+        QCOMPARE(counters.made, 2);
+        QVERIFY(own->model() != &parentHeld);
         delete own;
-        QCOMPARE(counters.disposes, 1);
-    }
-
-    void updateOnChangeRedrawsTheParent_data()
-    {
-        QTest::addColumn<bool>("updateOnChange");
-        QTest::addColumn<int>("redraws");
-        QTest::newRow("asked") << true << 2;
-        QTest::newRow("not asked") << false << 0;
-    }
-    void updateOnChangeRedrawsTheParent()
-    {
-        QFETCH(bool, updateOnChange);
-        QFETCH(int, redraws);
-        Counters counters;
-        CounterModel::counters = &counters;
-        CounterModel model;
-        int parentRedraws = 0;
-        wrapWithModel(
-            &model, [&] { ++parentRedraws; }, updateOnChange);
-        CounterView view(&model);
-        view.changeState();
-        view.changeState();
-        QCOMPARE(parentRedraws, redraws);
-        // An explicit page update always tells the parent.
-        model.updatePage([] {});
-        QCOMPARE(parentRedraws, redraws + 1);
+        QCOMPARE(counters.gone, 1);
     }
 
     void asValidator_data()

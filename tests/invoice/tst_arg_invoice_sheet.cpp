@@ -324,8 +324,8 @@ private slots:
         QCOMPARE(bench.sheet->model()->radioButtonValue(),
                  std::optional<QString>(QStringLiteral("Responsable Inscripto")));
         QCOMPARE(bench.sheet->documentField()->text(), QStringLiteral("30712345679"));
-        QVERIFY(bench.sheet->model()->createInvoiceResponse);
-        QCOMPARE(bench.sheet->model()->createInvoiceResponse->statusCode, 400);
+        QVERIFY(!bench.issueRequests().isEmpty());
+        QCOMPARE(bench.issueRequests().last().answeredStatus, 400);
 
         bench.reply(200, kIssued);
         QVERIFY(bench.pressIssue());

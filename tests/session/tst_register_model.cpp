@@ -91,7 +91,6 @@ private slots:
         QFETCH(QString, message);
         TestSession session;
         RegisterModel model(*session);
-        model.init(nullptr);
         const ModelValidator validator = validatorOf(model, field);
         QVERIFY(validator);
         QCOMPARE(validator(nullptr, text).value_or(QString()), message);
@@ -112,7 +111,6 @@ private slots:
         QFETCH(QString, text);
         TestSession session;
         RegisterModel model(*session, email);
-        model.init(nullptr);
         QCOMPARE(model.emailAddressTextController->value(), text);
         QCOMPARE(model.pageIndex, int(RegisterModel::EmailPage));
         QVERIFY(!model.isInvited);
@@ -428,7 +426,6 @@ private slots:
             TestSession session;
             session.prompts.confirmAnswer = answer;
             RegisterModel model(*session);
-            model.init(nullptr);
             if (field == QStringLiteral("date"))
                 model.datePicked = QDate(1990, 5, 3);
             else if (!field.isEmpty())

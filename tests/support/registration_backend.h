@@ -76,7 +76,6 @@ public:
         settings.setValue(QStringLiteral("activityLogListId"), QStringLiteral("logs"));
         session->setSettings(settings);
         model = std::make_unique<RegisterModel>(*session);
-        model->init(nullptr);
     }
 
     // The text of a search's value: the quoted term of its e-mail test.

@@ -70,9 +70,6 @@ protected:
         co_return taken.has_value();
     }
 
-    void initState(QObject *) override {}
-    void dispose() override {}
-
     CvSession &m_session;
 
 private:

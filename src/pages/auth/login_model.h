@@ -63,10 +63,6 @@ public:
     // failure is shown through the error check and stops nothing.
     static QCoro::Task<ApiCallResponse> sendNewSignInEmail(CvSession &session);
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     CvSession &m_session;
 };

@@ -64,6 +64,7 @@ qsizetype userRowCount(const QJsonValue &body)
 RegisterModel::RegisterModel(CvSession &session, std::optional<QString> email, QObject *parent)
     : CorvaneModel(parent), m_session(session), m_initialEmail(email.value_or(QString()))
 {
+    makeControllers();
 }
 
 RegisterModel::~RegisterModel() = default;
@@ -82,7 +83,7 @@ std::optional<QString> RegisterModel::passwordRule(const QString &text)
     return std::nullopt;
 }
 
-void RegisterModel::initState(QObject *)
+void RegisterModel::makeControllers()
 {
     const auto rule = [](std::optional<QString> (*check)(const QString &)) -> ModelValidator {
         return [check](QObject *, const QString &text) { return check(text); };
@@ -104,14 +105,6 @@ void RegisterModel::initState(QObject *)
     passwordTextController1 = new FormFieldController<QString>(QString(), this);
     passwordTextController2 = new FormFieldController<QString>(QString(), this);
     companyNameTextController = new FormFieldController<QString>(QString(), this);
-}
-
-void RegisterModel::dispose()
-{
-    qDeleteAll(textControllers());
-    emailAddressTextController = dniTextController = phoneNumberTextController = nameTextController =
-        surnameTextController = passwordTextController1 = passwordTextController2 =
-            companyNameTextController = nullptr;
 }
 
 QList<FormFieldController<QString> *> RegisterModel::textControllers() const

@@ -124,11 +124,10 @@ public:
     // account made goes on from the step that failed.
     QCoro::Task<bool> createAccount();
 
-protected:
-    void initState(QObject *context) override;
-    void dispose() override;
-
 private:
+    // The rules and the text controllers of the form, made once with the model.
+    void makeControllers();
+
     // What a registration has made so far for an e-mail and password.
     struct CreatedAccount {
         QString email;

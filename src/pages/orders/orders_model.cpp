@@ -32,7 +32,6 @@ OrdersModel::OrdersModel(CvSession &session, QObject *parent)
       m_showAsList(session.appState().userPreferences().showListTables()),
       m_tableMapModel(new TableMapModel(session, this))
 {
-    m_tableMapModel->setDisposeWithView(false);
     connect(&m_sectorController, &FormFieldNotifier::valueChanged, this,
             [this] { chooseSector(m_sectorController.value().value_or(QString())); });
     buildList(OrderList::counter);

@@ -77,10 +77,6 @@ public:
 signals:
     void changed();
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     struct ListState {
         QString filter;

@@ -329,8 +329,7 @@ void OrdersWidget::refresh()
 
     const QString sectorId = model->chosenSector();
     if (!sectorId.isEmpty() && !m_map) {
-        m_map = new TableMapWidget(session(), sectorId, false, model->showAsList(),
-                                   wrapWithModel(model->tableMapModel(), [] {}),
+        m_map = new TableMapWidget(session(), sectorId, false, model->showAsList(), model->tableMapModel(),
                                    m_tabs->widget(OrdersModel::tables));
         // Under the header, filling the rest of the tab; the spacer below takes the room while
         // no sector is chosen.
@@ -347,7 +346,6 @@ void OrdersWidget::refresh()
 
     for (OrderList which : {OrderList::counter, OrderList::simple})
         listTab(which).clear->setVisible(!model->filter(which).isEmpty());
-    model->onUpdate();
 }
 
 QCoro::Task<> OrdersWidget::openFullScreenMap()

@@ -5,7 +5,6 @@
 TableMapFullscrenModel::TableMapFullscrenModel(CvSession &session, QObject *parent)
     : CorvaneModel(parent), m_tableMapModel(new TableMapModel(session, this))
 {
-    m_tableMapModel->setDisposeWithView(false);
 }
 
 TableMapFullscrenModel::~TableMapFullscrenModel() = default;

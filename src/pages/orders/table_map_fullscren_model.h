@@ -18,10 +18,6 @@ public:
 
     TableMapModel *tableMapModel() const { return m_tableMapModel; }
 
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
-
 private:
     TableMapModel *m_tableMapModel;
 };

@@ -82,7 +82,6 @@ void TableMapFullscrenWidget::refresh()
     m_title->setText(m_isEditing ? QStringLiteral("Editar Mapa de Mesas")
                                  : orderLookups::sectorName(m_session.appState().cacheManager(), m_sectorId));
     m_brand->setVisible(!m_isEditing && responsiveVisibility(this, {.phone = false, .tablet = false}));
-    m_model->onUpdate();
 }
 
 void TableMapFullscrenWidget::fitWindow()

@@ -150,7 +150,6 @@ void TableMapWidget::refresh()
         drawGrid();
         m_stack->setCurrentWidget(m_gridScroll);
     }
-    model->onUpdate();
 }
 
 void TableMapWidget::drawGrid()

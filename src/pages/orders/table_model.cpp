@@ -1,7 +1,6 @@
 #include "pages/orders/table_model.h"
 
-#include "actions/cache_actions.h"
-#include "actions/error_actions.h"
+#include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/branch_settings_group.h"
 #include "backend/schema/util/order_lookups.h"
@@ -69,22 +68,6 @@ void TableModel::setHovered(bool hovered)
     emit changed();
 }
 
-namespace {
-
-// After a write: the synchronisation when the backend took it, the error check otherwise. Runs
-// on the session alone, since the cell may go with the redraw the synchronisation brings.
-QCoro::Task<bool> settle(CvSession &session, ApiCallResponse response)
-{
-    if (response.succeeded()) {
-        co_await cacheManager(session);
-        co_return true;
-    }
-    co_await checkApiError(session, response);
-    co_return false;
-}
-
-} // namespace
-
 QCoro::Task<bool> TableModel::moveTable(QString draggedTableId)
 {
     QPointer<TableModel> self(this);
@@ -94,10 +77,10 @@ QCoro::Task<bool> TableModel::moveTable(QString draggedTableId)
     args.tableNumber = orderLookups::tableNumber(session.appState().cacheManager(), draggedTableId);
     args.xAxis = m_x;
     args.yAxis = m_y;
-    const ApiCallResponse response = co_await BranchSettingsGroup::patchTableCall.call(session.api(), args);
-    if (self)
-        self->moveTableResponse = response;
-    const bool moved = co_await settle(session, response);
+    // Runs on the session alone: the cell may go with the redraw the synchronisation brings.
+    const bool moved =
+        (co_await runWrite(session, BranchSettingsGroup::patchTableCall, args, AfterWrite::SyncCache))
+            .has_value();
     if (self)
         self->clearHighlight();
     co_return moved;
@@ -111,10 +94,9 @@ QCoro::Task<bool> TableModel::addTable()
     args.sectorId = m_sectorId;
     args.xAxis = m_x;
     args.yAxis = m_y;
-    const ApiCallResponse response = co_await BranchSettingsGroup::postTableCall.call(session.api(), args);
-    if (self)
-        self->addTableResponse = response;
-    const bool added = co_await settle(session, response);
+    const bool added =
+        (co_await runWrite(session, BranchSettingsGroup::postTableCall, args, AfterWrite::SyncCache))
+            .has_value();
     if (self)
         emit self->changed();
     co_return added;

@@ -41,9 +41,7 @@ public:
     quint32 borderColor = idleBorder;
     int borderWidth = 1;
     bool isDragOver = false;
-    ApiCallResponse moveTableResponse;
     bool isHovered = false;
-    ApiCallResponse addTableResponse;
 
     // Whether a dragged table may land on this cell: only the id of a cached table of this
     // sector, and only on a cell without a table.
@@ -67,10 +65,6 @@ public:
 
 signals:
     void changed();
-
-protected:
-    void initState(QObject *) override {}
-    void dispose() override {}
 
 private:
     void clearHighlight();

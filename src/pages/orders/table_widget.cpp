@@ -177,7 +177,6 @@ void TableWidget::redraw()
     if (m_editButton)
         m_editButton->setVisible(m_table.has_value());
     setCursor(m_table && !m_isEditing ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    m_model->onUpdate();
     update();
 }
 
