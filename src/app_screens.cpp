@@ -13,10 +13,14 @@
 #include "custom_dialogs/client_info_widget.h"
 #include "custom_dialogs/crud/crud_loyalty_request.h"
 #include "custom_dialogs/crud/crud_loyalty_widget.h"
+#include "custom_dialogs/crud/crud_invited_user/crud_invited_user_request.h"
+#include "custom_dialogs/crud/crud_invited_user/crud_invited_user_widget.h"
 #include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_request.h"
 #include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_widget.h"
 #include "custom_dialogs/menu_managment_request.h"
 #include "custom_dialogs/menu_managment_widget.h"
+#include "custom_dialogs/user_info/user_info_request.h"
+#include "custom_dialogs/user_info/user_info_widget.h"
 #include "invoices/arg_invoice_request.h"
 #include "invoices/invoice_issuing.h"
 #include "orders/create_order_request.h"
@@ -138,6 +142,11 @@ void registerScreens(CvSession &session, QWidget *window)
             return CrudRolesAndRolePermissionsWidget::openAndWait(*s, window, std::move(request.role),
                                                                   std::move(request.rolePermissions));
         });
+    requests.handle<UserInfoRequest>(window, [s, window](UserInfoRequest request) {
+        return UserInfoWidget::openAndWait(*s, window, std::move(request.userId));
+    });
+    requests.handle<CrudInvitedUserRequest>(
+        window, [s, window](CrudInvitedUserRequest) { return CrudInvitedUserWidget::openAndWait(*s, window); });
     requests.handle<HelpPageRequest>(window, [s, window](HelpPageRequest request) {
         return showHelp(*s, window, std::move(request.path));
     });

@@ -8,6 +8,7 @@
 #include "corvane/theme/app_style.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "custom_dialogs/menu_managment_request.h"
+#include "custom_dialogs/user_info/user_info_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -37,6 +38,13 @@ QCoro::Task<> openMenuCatalogue(CvSession &session)
 {
     MenuManagmentRequest keepMenu{.isEditing = true};
     co_await session.requests().open(keepMenu);
+}
+
+// The signed-in user's own information, opened over the window so that it outlives this menu.
+QCoro::Task<> openOwnAccount(CvSession &session)
+{
+    UserInfoRequest own{.userId = session.auth().currentUserUid()};
+    co_await session.requests().open(own);
 }
 
 void startDetached(QCoro::Task<> task)
@@ -79,8 +87,8 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     addDivider(column);
 
     addHeading(column, QStringLiteral("Opciones de cuenta"));
-    // The user information dialog belongs to the users screens; until then the row only shows.
-    addRow(column, QStringLiteral("account_circle"), QStringLiteral("Mi cuenta"), [] {});
+    addRow(column, QStringLiteral("account_circle"), QStringLiteral("Mi cuenta"),
+           [this] { startDetached(openOwnAccount(m_session)); });
     addRow(column, QStringLiteral("settings"), QStringLiteral("Configuración del Negocio"), [this] {
         if (CvRouter *router = CvRouter::of(this))
             router->pushNamed(QStringLiteral("Settings"));

@@ -3,7 +3,9 @@
 #include "app_state.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/app_style.h"
+#include "custom_dialogs/user_info/user_info_request.h"
 #include "session/cv_session.h"
+#include "session/screen_requests.h"
 #include "ui/shared/icon_button_options.h"
 
 #include <QHBoxLayout>
@@ -28,9 +30,9 @@ CreatedByWidget::CreatedByWidget(CvSession &session, const QString &userRoleId, 
     row->setSpacing(8);
     row->addWidget(m_text, 1);
     if (showUserButton) {
-        // The user information dialog belongs to the users screens; the button is its entry.
+        // The creator's user information, found through the cached user roles.
         m_button = new CorvaneIconButton(
-            CvIcon::fromGlyph(QStringLiteral("person")), []() -> QCoro::Task<> { co_return; },
+            CvIcon::fromGlyph(QStringLiteral("person")), [this] { return openUserInfo(); },
             roundIconButton(32), this);
         row->addWidget(m_button);
     }
@@ -64,4 +66,10 @@ void CreatedByWidget::refresh()
     }
     const QString caption = m_label.isEmpty() ? QString() : m_label + QStringLiteral(": ");
     m_text->setText(caption + orNa(name) + QLatin1Char(' ') + orNa(surname));
+}
+
+QCoro::Task<> CreatedByWidget::openUserInfo()
+{
+    UserInfoRequest creator{.userId = m_userId};
+    co_await m_session.requests().open(creator);
 }

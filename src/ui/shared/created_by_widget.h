@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QWidget>
 
 class CvSession;
@@ -25,6 +26,8 @@ public:
     void refresh();
 
 private:
+    QCoro::Task<> openUserInfo();
+
     CvSession &m_session;
     QString m_userRoleId;
     QString m_label;
