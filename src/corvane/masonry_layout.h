@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+// A masonry grid: a fixed number of equal columns in which every item keeps its own height. The
+// items are placed in their order, each into the column that currently ends highest (the first of
+// them on a tie), `spacing` below what that column already holds and `spacing` apart sideways. An
+// empty (hidden) item still takes its turn: it adds one spacing to its column. An item whose
+// maximum width is less than its column stands centred in it. The grid asks its page for the
+// height of its longest column.
+class MasonryLayout final : public QLayout
+{
+public:
+    explicit MasonryLayout(QWidget *parent = nullptr, int columns = 1, int spacing = 12);
+    ~MasonryLayout() override;
+
+    // At least 1. The owner decides it (from the window's width, as a rule) and sets it again when
+    // that changes; the items are then placed anew.
+    void setColumnCount(int columns);
+    int columnCount() const { return m_columns; }
+    int gap() const { return m_gap; }
+
+    // The column item `index` went into at the last placing; -1 for an index out of range.
+    int columnOf(int index) const;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    // Places the items in `rect` and gives the height used; with `apply` the items are moved there.
+    int place(const QRect &rect, bool apply) const;
+
+    QList<QLayoutItem *> m_items;
+    int m_columns;
+    int m_gap;
+    mutable QList<int> m_placed;
+};
