@@ -13,10 +13,16 @@
 #include "custom_dialogs/client_info_widget.h"
 #include "custom_dialogs/crud/crud_loyalty_request.h"
 #include "custom_dialogs/crud/crud_loyalty_widget.h"
-#include "custom_dialogs/crud/crud_invited_user/crud_invited_user_request.h"
-#include "custom_dialogs/crud/crud_invited_user/crud_invited_user_widget.h"
 #include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_request.h"
 #include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_widget.h"
+#include "custom_dialogs/crud/crud_cash_count_request.h"
+#include "custom_dialogs/crud/crud_cash_count_widget.h"
+#include "custom_dialogs/crud/crud_cash_register_movement_request.h"
+#include "custom_dialogs/crud/crud_cash_register_movement_widget.h"
+#include "custom_dialogs/crud/crud_cash_register_request.h"
+#include "custom_dialogs/crud/crud_cash_register_widget.h"
+#include "custom_dialogs/crud/crud_invited_user/crud_invited_user_request.h"
+#include "custom_dialogs/crud/crud_invited_user/crud_invited_user_widget.h"
 #include "custom_dialogs/menu_managment_request.h"
 #include "custom_dialogs/menu_managment_widget.h"
 #include "custom_dialogs/user_info/user_info_request.h"
@@ -37,6 +43,8 @@
 #include "orders/order_detail_widget.h"
 #include "orders/pay_order_request.h"
 #include "orders/pay_order_widget.h"
+#include "pages/cash_registers/cash_count_details_request.h"
+#include "pages/cash_registers/cash_count_details_widget.h"
 #include "pages/settings/config_simple_order_request.h"
 #include "pages/settings/config_simple_order_widget.h"
 #include "session/cv_session.h"
@@ -142,6 +150,17 @@ void registerScreens(CvSession &session, QWidget *window)
             return CrudRolesAndRolePermissionsWidget::openAndWait(*s, window, std::move(request.role),
                                                                   std::move(request.rolePermissions));
         });
+    requests.handle<CrudCashCountRequest>(
+        window, [s, window](CrudCashCountRequest) { return CrudCashCountWidget::openAndWait(*s, window); });
+    requests.handle<CrudCashRegisterMovementRequest>(window, [s, window](CrudCashRegisterMovementRequest request) {
+        return CrudCashRegisterMovementWidget::openAndWait(*s, window, request.onChanged);
+    });
+    requests.handle<CrudCashRegisterRequest>(window, [s, window](CrudCashRegisterRequest request) {
+        return CrudCashRegisterWidget::openAndWait(*s, window, request.cashRegister);
+    });
+    requests.handle<CashCountDetailsRequest>(window, [s, window](CashCountDetailsRequest request) {
+        return CashCountDetailsWidget::openAndWait(*s, window, request.count);
+    });
     requests.handle<UserInfoRequest>(window, [s, window](UserInfoRequest request) {
         return UserInfoWidget::openAndWait(*s, window, std::move(request.userId));
     });

@@ -1,12 +1,84 @@
 #pragma once
 
-#include "pages/framed_placeholder_page.h"
+#include "corvane/model/corvane_model.h"
+#include "pages/cash_registers/cash_registers_model.h"
+#include "ui/navigation/page_frame.h"
 
-class CashRegistersWidget final : public FramedPlaceholderPage
+#include <QHash>
+#include <QMap>
+
+class CashCountsStruct;
+class CashListRow;
+class CashRegisterMovementsStruct;
+class OrdersStruct;
+class CorvaneButtonTabBar;
+class CorvaneDropDown;
+class CorvaneIconButton;
+class CvButtonWidget;
+class CvTabController;
+class PagedListView;
+class QStackedWidget;
+class QWidget;
+
+// The cash registers page: the tabs "Ventas" (the paid sales, and on demand the cancelled ones),
+// "Movimientos" (the branch's manual movements) and "Arqueos" (the cash counts), each a paged list
+// under its column titles; the sales and counts tabs begin with their filters. The add button
+// records a movement or opens a cash count. Every tab stays alive while another shows.
+class CashRegistersWidget final : public PageFrame
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CashRegistersWidget)
 
 public:
+    using Filter = CashRegistersModel::Filter;
+    using Tab = CashRegistersModel::Tab;
+
     explicit CashRegistersWidget(CvSession &session, QWidget *parent = nullptr);
+    ~CashRegistersWidget() override;
+
+    CashRegistersModel *model() const { return m_model.get(); }
+    CorvaneButtonTabBar *tabBar() const { return m_tabBar; }
+    int shownTab() const;
+    PagedListView *list(Tab tab) const;
+    CashListRow *titles(Tab tab) const;
+    CorvaneDropDown *filterDropDown(Filter filter) const { return m_filters.value(filter); }
+    CorvaneIconButton *clearButton(Filter filter) const { return m_clearButtons.value(filter); }
+    CvButtonWidget *clearAllButton(Tab tab) const { return m_clearAll.value(tab); }
+    // Whether the add button shows.
+    bool showsAddButton() const;
+    bool isWide() const;
+
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildSalesTab();
+    QWidget *buildMovementsTab();
+    QWidget *buildCountsTab();
+    void addFilter(QWidget *row, Filter filter, const QString &label, CorvaneDropDown *dropDown);
+    CorvaneDropDown *oneValueFilter(Filter filter, FormFieldController<std::optional<QString>> &controller,
+                                    const CashRegistersModel::Options &options, const QString &hint,
+                                    qreal width);
+    CorvaneDropDown *multiValueFilter(FormFieldController<QStringList> &controller, const QString &hint);
+    QWidget *filterPanel(Tab tab, const QList<QPair<Filter, QString>> &filters);
+    QWidget *saleRow(const OrdersStruct &order, int index);
+    QWidget *movementRow(const CashRegisterMovementsStruct &movement);
+    QWidget *countRow(const CashCountsStruct &count, int index);
+    void applyWidth();
+
+    ModelHolder<CashRegistersModel> m_model;
+    CvTabController *m_tabController = nullptr;
+    CorvaneButtonTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_tabs = nullptr;
+    QHash<int, PagedListView *> m_lists;
+    QHash<int, CashListRow *> m_titles;
+    QMap<Filter, CorvaneDropDown *> m_filters;
+    QMap<Filter, CorvaneIconButton *> m_clearButtons;
+    QMap<Filter, QWidget *> m_filterLabels;
+    QHash<int, CvButtonWidget *> m_clearAll;
+    bool m_indexWritten = false;
+    bool m_wide = true;
 };

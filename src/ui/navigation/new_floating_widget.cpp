@@ -61,7 +61,7 @@ void NewFloatingWidget::updateMask()
 {
     // Only the button and the bar take presses; the page stays usable around them.
     QRegion region;
-    if (m_addButton)
+    if (m_addButton && !m_addButton->isHidden())
         region += m_addButton->geometry();
     if (!m_bottomNav->isHidden())
         region += m_bottomNav->geometry();

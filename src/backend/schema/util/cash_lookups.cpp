@@ -1,0 +1,19 @@
+#include "backend/schema/util/cash_lookups.h"
+
+#include "backend/schema/structs/cache_manager_struct.h"
+
+QString cashRegisterName(const CacheManagerStruct &cache, const QString &cashRegisterId)
+{
+    for (const CashRegistersStruct &cashRegister : cache.cashRegisters())
+        if (cashRegister.cashRegisterId() == cashRegisterId)
+            return cashRegister.cashRegisterName();
+    return {};
+}
+
+QString paymentMethodName(const CacheManagerStruct &cache, const QString &paymentMethodId)
+{
+    for (const PaymentMethodsStruct &method : cache.paymentMethods())
+        if (method.paymentMethodId() == paymentMethodId)
+            return method.paymentMethodName();
+    return {};
+}
