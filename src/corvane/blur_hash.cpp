@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -68,7 +69,69 @@ std::array<float, 3> basisFactor(int xComponent, int yComponent, const QImage &r
     return {r * scale, g * scale, b * scale};
 }
 
+int decodeBase83(const QString &text, qsizetype from, qsizetype length, bool *ok)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        const QChar c = i < text.size() ? text.at(i) : QChar();
+        const char *found = c.unicode() < 128 && c.unicode() > 0 ? strchr(kDigits, c.toLatin1()) : nullptr;
+        if (!found) {
+            *ok = false;
+            return 0;
+        }
+        value = value * 83 + int(found - kDigits);
+    }
+    return value;
+}
+
 } // namespace
+
+QImage decodeBlurHash(const QString &hash, const QSize &size)
+{
+    if (hash.size() < 6 || size.isEmpty())
+        return {};
+    bool ok = true;
+    const int sizeFlag = decodeBase83(hash, 0, 1, &ok);
+    const int xComponents = sizeFlag % 9 + 1;
+    const int yComponents = sizeFlag / 9 + 1;
+    if (!ok || hash.size() != 4 + 2 * xComponents * yComponents)
+        return {};
+    const float maximumValue = float(decodeBase83(hash, 1, 1, &ok) + 1) / 166;
+    std::vector<std::array<float, 3>> colours;
+    const int dc = decodeBase83(hash, 2, 4, &ok);
+    colours.push_back({sRgbToLinear(dc >> 16), sRgbToLinear((dc >> 8) & 255), sRgbToLinear(dc & 255)});
+    for (int i = 1; i < xComponents * yComponents; ++i) {
+        const int ac = decodeBase83(hash, 4 + i * 2, 2, &ok);
+        const auto unquantise = [maximumValue](int quantised) {
+            return signPow((float(quantised) - 9) / 9, 2) * maximumValue;
+        };
+        colours.push_back({unquantise(ac / (19 * 19)), unquantise((ac / 19) % 19), unquantise(ac % 19)});
+    }
+    if (!ok)
+        return {};
+
+    QImage image(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            float r = 0, g = 0, b = 0;
+            for (int j = 0; j < yComponents; ++j) {
+                for (int i = 0; i < xComponents; ++i) {
+                    const float basis =
+                        cosf(float(M_PI * x * i / size.width())) * cosf(float(M_PI * y * j / size.height()));
+                    const auto &colour = colours[size_t(i + j * xComponents)];
+                    r += colour[0] * basis;
+                    g += colour[1] * basis;
+                    b += colour[2] * basis;
+                }
+            }
+            line[3 * x + 0] = uchar(linearToSRgb(r));
+            line[3 * x + 1] = uchar(linearToSRgb(g));
+            line[3 * x + 2] = uchar(linearToSRgb(b));
+        }
+    }
+    return image;
+}
 
 QString encodeBlurHash(const QImage &image, int xComponents, int yComponents)
 {

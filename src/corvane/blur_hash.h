@@ -13,6 +13,11 @@ class QSize;
 // the real picture loads. `xComponents` and `yComponents` are 1 to 9.
 QString encodeBlurHash(const QImage &image, int xComponents, int yComponents);
 
+// The picture a BlurHash stands for, `size` pixels large: what an image view paints while the
+// real picture loads. A text that is no valid BlurHash (empty, cut short, a foreign character, a
+// stored "null") gives a null image, and the view paints nothing in its place.
+QImage decodeBlurHash(const QString &hash, const QSize &size);
+
 // The placeholder of a picked picture: decoded in any format Qt reads, turned upright by its
 // stored orientation, scaled to 64 pixels wide and encoded with 4 by 3 components. Bytes that
 // do not decode give none.
