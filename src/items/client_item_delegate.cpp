@@ -17,9 +17,10 @@ namespace {
 
 struct Cell {
     QString top;
-    QString bottom; // a second line, or none
+    QString bottom;
     Qt::Alignment alignment;
     bool strong = false;
+    bool twoLines = false;
 };
 
 QString orNotAvailable(const QString &text)
@@ -41,8 +42,8 @@ QList<Cell> cellsOf(const ClientsModel &source, int row, const QWidget *view)
     const bool fromPhoneWidth = responsiveVisibility(view, ResponsiveFlags{.phone = false});
     const bool fromTabletWidth = responsiveVisibility(view, ResponsiveFlags{.phone = false, .tablet = false});
     QList<Cell> cells;
-    cells.append(
-        {orNotAvailable(client.clientName()), orNotAvailable(client.clientSurname()), Qt::AlignLeft, true});
+    cells.append({orNotAvailable(client.clientName()), orNotAvailable(client.clientSurname()), Qt::AlignLeft,
+                  true, true});
     if (fromPhoneWidth) {
         cells.append({orNotAvailable(client.nationalIdentityNumber()), {}, Qt::AlignHCenter});
         cells.append({orNotAvailable(client.email()), {}, Qt::AlignHCenter});
@@ -52,7 +53,7 @@ QList<Cell> cellsOf(const ClientsModel &source, int row, const QWidget *view)
         const std::optional<QDateTime> when = stringToDateTimeLocal(movement.createdAt());
         cells.append({dateTimeFormat(QStringLiteral("dd/MM/yy - HH:mm:ss"), when, QStringLiteral("es")),
                       dateTimeFormat(QStringLiteral("relative"), when, QStringLiteral("es")),
-                      Qt::AlignHCenter});
+                      Qt::AlignHCenter, false, true});
     }
     cells.append({formatNumber(movement.balance(), FormatType::decimal, DecimalType::automatic, QString()),
                   {},
@@ -93,7 +94,7 @@ QStringList ClientItemDelegate::cellTexts(int row) const
 {
     QStringList texts;
     for (const Cell &cell : cellsOf(*m_source, row, m_view))
-        texts << (cell.bottom.isNull() ? cell.top : cell.top + QLatin1Char('\n') + cell.bottom);
+        texts << (cell.twoLines ? cell.top + QLatin1Char('\n') + cell.bottom : cell.top);
     return texts;
 }
 
@@ -159,7 +160,7 @@ void ClientItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const Cell &cell = cells.at(i);
         const QRect area(inner.left() + i * (width + spacing), inner.top(), width, inner.height());
         const Qt::Alignment horizontal = cell.alignment;
-        if (cell.bottom.isNull()) {
+        if (!cell.twoLines) {
             painter->setFont(cell.strong ? strong : body);
             painter->setPen(theme.primaryText());
             painter->drawText(

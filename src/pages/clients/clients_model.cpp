@@ -68,6 +68,7 @@ QCoro::Task<> ClientsModel::search()
         co_await UserAndClientsGroup::searchClientsByCompanyCall.call(m_session.api(), args);
     if (!self || generation != m_searchGeneration)
         co_return;
+    emit searchAnswerArrived();
     m_answered = true;
     m_answerIsList = response.succeeded() && response.jsonBody.isArray();
     m_answer = m_answerIsList ? response.jsonBody.toArray() : QJsonArray();

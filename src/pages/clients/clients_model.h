@@ -58,7 +58,9 @@ public:
 
 signals:
     void changed();
-    // A search answer was taken (the rows changed).
+    // The newest search's answer came back (before it is taken), and then was taken (the rows
+    // changed).
+    void searchAnswerArrived();
     void searchAnswered();
 
 private:

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app_state.h"
+#include "components/search_clients_request.h"
+#include "orders/order_detail_request.h"
+#include "session/cv_session.h"
+#include "support/loopback_server.h"
+#include "support/run_sync.h"
+#include "support/screen_answers.h"
+#include "support/test_session.h"
+#include "ui/help/help_requests.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+
+namespace clients_test {
+
+using velmora::test::RecordedRequest;
+using velmora::test::ScriptedReply;
+
+inline const QString kRole = QStringLiteral("role-owner");
+inline const QString kBranch = QStringLiteral("branch-1");
+inline const QString kCompany = QStringLiteral("company-1");
+
+inline QByteArray json(const QJsonValue &value)
+{
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// A client row of the clients view: the client's columns and its newest movement's.
+inline QJsonObject clientRow(const QString &id, const QString &name, const QString &surname, double balance,
+                             const QString &movedAt = QString())
+{
+    QJsonObject row{{"client_id", id},
+                    {"client_name", name},
+                    {"client_surname", surname},
+                    {"national_identity_number", "30" + id},
+                    {"email", id + "@correo.test"},
+                    {"phone_number", "11" + id},
+                    {"balance", balance}};
+    if (!movedAt.isEmpty())
+        row.insert("created_at", movedAt);
+    return row;
+}
+
+inline QJsonObject movementRow(int number, double amount, double balance)
+{
+    return {{"balance_history_id", QString("m%1").arg(number)},
+            {"amount", amount},
+            {"balance", balance},
+            {"concept", "Cashback"},
+            {"detail", QString("Cashback de la orden #%1").arg(number)},
+            {"order_id", QString("order-%1").arg(number)},
+            {"balance_history_number", number},
+            {"created_at", "2024-05-03T14:22:11+00:00"}};
+}
+
+// The screens opened from the clients' screens, answered from a table.
+struct RecordingScreens final : velmora::test::ScreenAnswers {
+    explicit RecordingScreens(CvSession &session) : ScreenAnswers(session)
+    {
+        on<SearchClientRequest>([](const auto &) { return QStringLiteral("searchClient"); },
+                                [this](const auto &) { return searchAnswer; });
+        on<ClientInfoRequest>(
+            [](const auto &r) { return QStringLiteral("clientInfo:") + r.client.clientId(); });
+        on<OrderDetailRequest>([](const auto &r) { return QStringLiteral("detail:") + r.orderId; });
+        on<HelpPageRequest>([](const auto &r) { return QStringLiteral("help:") + r.path; });
+        on<OpenAddressRequest>([](const auto &r) { return QStringLiteral("open:") + r.address; });
+    }
+
+    std::optional<ClientsStruct> searchAnswer;
+};
+
+// A session on a loopback backend whose answers the test sets per table or view (the path after
+// "/rest/v1"), with a delay each; every request is recorded.
+struct ClientsBackend {
+    explicit ClientsBackend(CompaniesStruct company = CompaniesStruct())
+    {
+        server.setHandler([this](const RecordedRequest &request) { return answer(request); });
+        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+        CurrentCompanyStruct current;
+        UserRolesStruct role;
+        role.setUserRoleId(kRole);
+        role.setBranchId(kBranch);
+        current.setUserRole(role);
+        BranchesStruct branch;
+        branch.setBranchId(kBranch);
+        branch.setCompanyId(kCompany);
+        current.setBranch(branch);
+        company.setCompanyId(kCompany);
+        current.setCompany(company);
+        session->appState().setCurrentCompany(current);
+    }
+    ClientsBackend(const ClientsBackend &) = delete;
+    ClientsBackend &operator=(const ClientsBackend &) = delete;
+
+    ScriptedReply answer(const RecordedRequest &request)
+    {
+        const QString path = QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
+        if (handler)
+            if (auto reply = handler(request, path))
+                return *reply;
+        ScriptedReply reply;
+        reply.status = statuses.value(path, 200);
+        reply.body = bodies.value(path, QByteArray("[]"));
+        reply.delayMs = delays.value(path, 0);
+        return reply;
+    }
+
+    QList<RecordedRequest> requestsTo(const QString &path) const
+    {
+        QList<RecordedRequest> list;
+        for (const RecordedRequest &request : server.requests())
+            if (QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1")) == path)
+                list << request;
+        return list;
+    }
+
+    // A query parameter of a request, decoded.
+    static QString parameter(const RecordedRequest &request, const QString &name)
+    {
+        return QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(name, QUrl::FullyDecoded);
+    }
+
+    QHash<QString, QByteArray> bodies;
+    QHash<QString, int> statuses;
+    QHash<QString, int> delays;
+    std::function<std::optional<ScriptedReply>(const RecordedRequest &, const QString &)> handler;
+    velmora::test::LoopbackServer server;
+    velmora::test::TestSession session;
+    RecordingScreens screens{*session};
+};
+
+} // namespace clients_test
