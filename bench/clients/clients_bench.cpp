@@ -38,6 +38,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,7 +138,7 @@ ListSample timeList(ClientsWidget &page, QWidget &window, const QString &text)
             return;
         window.repaint();
         sample.drawnMs = arrived.nsecsElapsed() / 1e6;
-        sample.rows = model->rowCount();
+        sample.rows = model->answerIsList() ? model->rowCount() : -1;
         drawn = true;
     });
     edit->setText(text);
@@ -176,6 +177,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
     QApplication application(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.*=false"));
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
     setAssetsDirectory(QStringLiteral(VELMORA_ASSETS_DIR));
     loadAppFonts(assetPath(QStringLiteral("fonts")));
@@ -208,7 +210,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the owner's role could not be read\n");
         return 1;
     }
+    CvAppState &state = session.appState();
+    state.update([&] {
+        CurrentCompanyStruct selection;
+        selection.setUserRole(*role);
+        BranchesStruct branch;
+        branch.setBranchId(company.branchId);
+        selection.setBranch(branch);
+        state.setCurrentCompany(selection);
+    });
+    velmora::test::runSync(cacheManager(session));
     velmora::test::runSync(updateCurrentCompany(session, *role));
+    if (state.currentCompany().company().companyId() != company.companyId) {
+        std::fprintf(stderr, "the session did not enter the company\n");
+        return 1;
+    }
 
     QWidget window;
     window.resize(1280, 800);
@@ -219,11 +235,13 @@ int main(int argc, char **argv)
 
     std::vector<double> oneDrawn, oneBackend, allDrawn, allBackend;
     int allRows = 0;
+    int oneRows = 0;
     timeList(page, window, QStringLiteral("Apellido 12345")); // warm-up
     for (int i = 0; i < runs; ++i) {
         const ListSample one = timeList(page, window, QStringLiteral("Apellido 1%1").arg(2345 + i));
         oneDrawn.push_back(one.drawnMs);
         oneBackend.push_back(one.backendMs);
+        oneRows = one.rows;
         const ListSample all =
             timeList(page, window, i % 2 ? QStringLiteral("Apellido") : QStringLiteral("Nombre"));
         allDrawn.push_back(all.drawnMs);
@@ -239,8 +257,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("clients page, %d clients (median of %d runs)\n", kClients, runs);
-    std::printf("  one client found:  answer to drawn list %7.2f ms   (backend %7.2f ms)\n", median(oneDrawn),
-                median(oneBackend));
+    std::printf("  %5d client found:  answer to drawn list %7.2f ms   (backend %7.2f ms)\n", oneRows,
+                median(oneDrawn), median(oneBackend));
     std::printf("  %5d clients found: answer to drawn list %7.2f ms   (backend %7.2f ms)\n", allRows,
                 median(allDrawn), median(allBackend));
     std::printf("  goal: drawn within 50 ms of the answer\n");
