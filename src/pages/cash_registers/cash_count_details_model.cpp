@@ -71,6 +71,7 @@ QCoro::Task<> CashCountDetailsModel::readOrders(quint64 generation)
         co_return;
     if (auto rows = rowsOf<OrdersStruct>(response)) {
         m_orders = std::move(rows);
+        ++m_answerVersion;
         emit changed();
     }
 }
@@ -86,6 +87,7 @@ QCoro::Task<> CashCountDetailsModel::readMovements(quint64 generation)
         co_return;
     if (auto rows = rowsOf<CashRegisterMovementsStruct>(response)) {
         m_movements = std::move(rows);
+        ++m_answerVersion;
         emit changed();
     }
 }
@@ -101,6 +103,8 @@ QCoro::Task<> CashCountDetailsModel::readDetails(quint64 generation)
         co_return;
     if (auto rows = rowsOf<VwCashCountDetailsStruct>(response)) {
         m_detailRows = std::move(rows);
+        ++m_answerVersion;
+        ++m_detailRowsVersion;
         emit changed();
     }
 }
@@ -118,6 +122,7 @@ QCoro::Task<> CashCountDetailsModel::readStored(quint64 generation)
         co_return;
     if (auto rows = rowsOf<CashCountPaymentMethodsStruct>(response)) {
         m_stored = std::move(rows);
+        ++m_answerVersion;
         emit changed();
     }
 }

@@ -58,6 +58,9 @@ public:
     // Closed count: the amounts counted when it was closed.
     const std::optional<QList<CashCountPaymentMethodsStruct>> &storedMethods() const { return m_stored; }
     CvMoney storedTotal() const;
+    // Grows with every answer taken, so that a view draws a list again only when it changed.
+    quint64 answerVersion() const { return m_answerVersion; }
+    quint64 detailRowsVersion() const { return m_detailRowsVersion; }
 
     // The money lines summed per method and type (none until the lines are in).
     std::optional<CashCountBreakdown> breakdown() const;
@@ -100,6 +103,8 @@ private:
     CashCountsStruct m_count;
     bool m_showDetailsPanel = true;
     quint64 m_generation = 0;
+    quint64 m_answerVersion = 0;
+    quint64 m_detailRowsVersion = 0;
     std::optional<QList<OrdersStruct>> m_orders;
     std::optional<QList<CashRegisterMovementsStruct>> m_movements;
     std::optional<QList<VwCashCountDetailsStruct>> m_detailRows;

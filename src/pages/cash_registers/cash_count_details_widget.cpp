@@ -402,11 +402,10 @@ QStringList CashCountDetailsWidget::egressLines() const
 
 void CashCountDetailsWidget::fillBreakdown()
 {
-    const std::optional<QList<VwCashCountDetailsStruct>> &rows = m_model->detailRows();
-    if (!rows || rows == m_drawnRows)
-        return;
-    m_drawnRows = rows;
     const std::optional<CashCountBreakdown> breakdown = m_model->breakdown();
+    if (!breakdown || m_model->detailRowsVersion() == m_drawnDetailRows)
+        return;
+    m_drawnDetailRows = m_model->detailRowsVersion();
     fillSide(m_incomeBody, breakdown->income, QStringLiteral("No se encontraron ingresos para este arqueo."),
              appStyle::Tone::success);
     fillSide(m_egressBody, breakdown->egress, QStringLiteral("No se encontraron egresos para este arqueo."),
@@ -428,17 +427,20 @@ void CashCountDetailsWidget::refresh()
         model->showDetailsPanel() ? CorvaneTheme::of(this).success() : QColor(Qt::transparent);
     m_toggle->setOptions(toggle);
 
-    if (const auto &orders = model->orders()) {
-        if (orders != m_orders->data())
+    // The lists and the breakdown are drawn again only for a new answer: redraws of the panels
+    // keep the method lines as the user opened them.
+    if (model->answerVersion() != m_drawnVersion) {
+        m_drawnVersion = model->answerVersion();
+        if (const auto &orders = model->orders()) {
             m_orders->updateData(*orders);
-        m_ordersPage->setCurrentIndex(1);
-    }
-    if (const auto &movements = model->movements()) {
-        if (movements != m_movements->data())
+            m_ordersPage->setCurrentIndex(1);
+        }
+        if (const auto &movements = model->movements()) {
             m_movements->updateData(*movements);
-        m_movementsPage->setCurrentIndex(movements->isEmpty() ? 1 : 2);
+            m_movementsPage->setCurrentIndex(movements->isEmpty() ? 1 : 2);
+        }
+        fillBreakdown();
     }
-    fillBreakdown();
     m_closing->refresh();
 }
 

@@ -86,5 +86,6 @@ private:
     QVBoxLayout *m_incomeBody = nullptr;
     QVBoxLayout *m_egressBody = nullptr;
     CashCountClosingWidget *m_closing = nullptr;
-    std::optional<QList<VwCashCountDetailsStruct>> m_drawnRows;
+    quint64 m_drawnVersion = 0;
+    quint64 m_drawnDetailRows = 0;
 };

@@ -18,12 +18,14 @@ CvMoney amountOf(const VwCashCountDetailsStruct &row)
 // The method lines of the rows whose amount `keep` accepts, each with its type lines, in the
 // order of first appearance.
 template <typename Keep>
-QList<CashCountBreakdown::MethodLine> linesOf(const QList<VwCashCountDetailsStruct> &rows, Keep keep)
+QList<CashCountBreakdown::MethodLine> linesOf(const QList<VwCashCountDetailsStruct> &rows,
+                                              const QList<CvMoney> &amounts, Keep keep)
 {
     QList<CashCountBreakdown::MethodLine> lines;
     QHash<QString, qsizetype> methodAt;
-    for (const VwCashCountDetailsStruct &row : rows) {
-        const CvMoney amount = amountOf(row);
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const VwCashCountDetailsStruct &row = rows.at(index);
+        const CvMoney amount = amounts.at(index);
         if (!keep(row, amount))
             continue;
         const QString methodId = row.paymentMethodId();
@@ -71,25 +73,33 @@ CashCountBreakdown cashCountBreakdown(const QList<VwCashCountDetailsStruct> &row
     const auto isChange = [&](const VwCashCountDetailsStruct &row) {
         return hasChangeMethod && row.paymentMethodId() == changeMethod;
     };
+    // Each amount is read once: reading a backend number as money is the costly part.
+    QList<CvMoney> amounts;
+    amounts.reserve(rows.size());
+    for (const VwCashCountDetailsStruct &row : rows)
+        amounts.append(amountOf(row));
+
     CashCountBreakdown breakdown;
-    breakdown.income =
-        linesOf(rows, [](const VwCashCountDetailsStruct &, CvMoney amount) { return amount > CvMoney(); });
-    breakdown.egress = linesOf(rows, [&](const VwCashCountDetailsStruct &row, CvMoney amount) {
+    breakdown.income = linesOf(
+        rows, amounts, [](const VwCashCountDetailsStruct &, CvMoney amount) { return amount > CvMoney(); });
+    breakdown.egress = linesOf(rows, amounts, [&](const VwCashCountDetailsStruct &row, CvMoney amount) {
         return amount < CvMoney() && !isChange(row);
     });
 
     // Which cash method each order was paid with: its first cash income line.
     QHash<QString, QString> cashOfOrder;
     QString firstCashIncome;
-    for (const VwCashCountDetailsStruct &row : rows) {
-        if (!(amountOf(row) > CvMoney()) || !cashMethods.contains(row.paymentMethodId()))
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const VwCashCountDetailsStruct &row = rows.at(index);
+        if (!(amounts.at(index) > CvMoney()) || !cashMethods.contains(row.paymentMethodId()))
             continue;
         if (firstCashIncome.isEmpty())
             firstCashIncome = row.paymentMethodId();
         if (!row.orderId().isEmpty() && !cashOfOrder.contains(row.orderId()))
             cashOfOrder.insert(row.orderId(), row.paymentMethodId());
     }
-    for (const VwCashCountDetailsStruct &row : rows) {
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const VwCashCountDetailsStruct &row = rows.at(index);
         if (!isChange(row))
             continue;
         const QString target = cashOfOrder.value(row.orderId(), firstCashIncome);
@@ -98,7 +108,7 @@ CashCountBreakdown cashCountBreakdown(const QList<VwCashCountDetailsStruct> &row
             [&target](const CashCountBreakdown::MethodLine &l) { return l.paymentMethodId == target; });
         if (target.isEmpty() || line == breakdown.income.end())
             continue;
-        const CvMoney change = amountOf(row);
+        const CvMoney change = amounts.at(index);
         line->amount += change;
         for (CashCountBreakdown::TypeLine &type : line->types)
             if (type.movementType == QStringLiteral("Venta"))
