@@ -77,11 +77,15 @@ BalanceHistoryItemWidget::BalanceHistoryItemWidget(BalanceHistoryStruct movement
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(m_arrow);
-    auto *when = new QVBoxLayout;
+    // The dates stand in a column of their own, so that the concepts line up.
+    auto *whenBox = new QWidget(this);
+    whenBox->setFixedWidth(72);
+    auto *when = new QVBoxLayout(whenBox);
+    when->setContentsMargins(0, 0, 0, 0);
     when->setSpacing(0);
     when->addWidget(m_date);
     when->addWidget(m_time);
-    row->addLayout(when);
+    row->addWidget(whenBox);
     auto *what = new QVBoxLayout;
     what->setSpacing(0);
     m_concept->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
