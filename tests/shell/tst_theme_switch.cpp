@@ -1,10 +1,17 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
+#include "corvane/controls/corvane_button_tab_bar.h"
+#include "corvane/controls/corvane_drop_down.h"
+#include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
+#include "corvane/util/cv_money.h"
+#include "orders/pay_order_widget.h"
+#include "orders/select_payment_method_item_widget.h"
 #include "pages/home/home_widget.h"
+#include "pages/orders/orders_widget.h"
 #include "pages/placeholder_page.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/alert_dialogs/confirmation_dialog_widget.h"
@@ -17,6 +24,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -71,9 +79,29 @@ QColor colorAt(QWidget *widget, QPoint point)
 {
     return widget->grab().toImage().pixelColor(point * widget->grab().devicePixelRatio());
 }
+
+enum class Screen { paymentDialog, ordersPage };
+
+// One pixel of a painted control that its role's colour decides.
+struct PixelProbe {
+    QByteArray what;
+    QPointer<QWidget> control;
+    QPoint point;
+    ThemeColor color;
+};
+
+// The fill at the middle of a box's left end and its border at the middle of its top edge,
+// `borderRow` pixels down.
+QList<PixelProbe> boxProbes(const QByteArray &what, QWidget *box, ThemeColor fill, ThemeColor border,
+                            int borderRow = 1)
+{
+    return {{what + " fill", box, QPoint(8, box->height() / 2), fill},
+            {what + " border", box, QPoint(box->width() / 2, borderRow), border}};
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Sample)
+Q_DECLARE_METATYPE(Screen)
 
 // The views are built once; a theme change alone must change what they show.
 class TestThemeSwitch final : public QObject
@@ -205,6 +233,89 @@ private slots:
         }
         // Nothing was built again: the same widgets, no more and no fewer.
         QCOMPARE(view->findChildren<QObject *>(), built);
+    }
+
+    // The painted controls of real screens (the payment dialog's boxes and buttons, the orders
+    // page's tabs, sector box and header button) take their role's colours from the theme in
+    // effect, back and forth, without the screen being built again.
+    void paintedControlsOfScreensFollowTheTheme_data()
+    {
+        QTest::addColumn<Screen>("screen");
+        QTest::newRow("payment dialog") << Screen::paymentDialog;
+        QTest::newRow("orders page") << Screen::ordersPage;
+    }
+    void paintedControlsOfScreensFollowTheTheme()
+    {
+        QFETCH(Screen, screen);
+        ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("a@b.com")));
+
+        std::unique_ptr<QWidget> view;
+        QList<PixelProbe> probes;
+        // A control whose icon or label is drawn in a colour of the theme: some pixel comes close.
+        QList<std::pair<QPointer<QWidget>, ThemeColor>> inks;
+        if (screen == Screen::paymentDialog) {
+            auto *dialog = new PayOrderWidget(*fixture.session, QStringLiteral("o-1"),
+                                              CvMoney::fromCents(150000), QStringLiteral("hall"));
+            dialog->resize(600, 500);
+            view.reset(dialog);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QTRY_COMPARE(dialog->rows().size(), 1);
+            SelectPaymentMethodItemWidget *row = dialog->rows().first();
+            probes << boxProbes("register box", dialog->registerDropDown(),
+                                &CorvaneTheme::secondaryBackground, &CorvaneTheme::alternate)
+                   << boxProbes("method box", row->methodDropDown(), &CorvaneTheme::secondaryBackground,
+                                &CorvaneTheme::alternate)
+                   << boxProbes("outlined button", dialog->addButton(), &CorvaneTheme::secondaryBackground,
+                                &CorvaneTheme::primary, 0)
+                   << PixelProbe{"remove button", row->removeButton(),
+                                 QPoint(row->removeButton()->width() / 2, 3),
+                                 &CorvaneTheme::primaryBackground};
+            inks << std::pair{QPointer<QWidget>(dialog->addButton()), &CorvaneTheme::primary}
+                 << std::pair{QPointer<QWidget>(row->removeButton()), &CorvaneTheme::primaryText};
+        } else {
+            auto *page = new OrdersWidget(*fixture.session);
+            page->resize(1200, 800);
+            view.reset(page);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QPushButton *chosen = page->tabBar()->tabButton(page->shownTab());
+            QPushButton *other = page->tabBar()->tabButton((page->shownTab() + 1) % 3);
+            probes << PixelProbe{"chosen tab", chosen, QPoint(10, chosen->height() / 2),
+                                 &CorvaneTheme::primary}
+                   << PixelProbe{"other tab", other, QPoint(10, other->height() / 2),
+                                 &CorvaneTheme::secondaryBackground}
+                   << PixelProbe{"other tab border", other, QPoint(other->width() / 2, 0),
+                                 &CorvaneTheme::alternate}
+                   << boxProbes("sector box", page->sectorDropDown(), &CorvaneTheme::secondaryBackground,
+                                &CorvaneTheme::error);
+            inks << std::pair{QPointer<QWidget>(other), &CorvaneTheme::primaryText}
+                 << std::pair{QPointer<QWidget>(page->fullScreenButton()), &CorvaneTheme::primaryText};
+        }
+        for (const PixelProbe &probe : probes)
+            QVERIFY2(probe.control, probe.what.constData());
+
+        for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light, ThemeMode::Dark}) {
+            ThemeNotifier::instance().setThemeMode(mode);
+            QCoreApplication::processEvents();
+            const CorvaneTheme &theme =
+                mode == ThemeMode::Dark ? CorvaneTheme::dark() : CorvaneTheme::light();
+            const QByteArray where = mode == ThemeMode::Dark ? " (dark)" : " (light)";
+            for (const PixelProbe &probe : probes) {
+                QVERIFY2(probe.control, (probe.what + where).constData());
+                const QColor shown = colorAt(probe.control, probe.point);
+                QVERIFY2(shown == (theme.*probe.color)(),
+                         (probe.what + where + ": " + shown.name().toLatin1()).constData());
+            }
+            for (const auto &[control, color] : inks) {
+                QVERIFY(control);
+                QVERIFY2(nearest(control->grab().toImage(), (theme.*color)()) <= 30,
+                         (control->objectName().toLatin1() + where).constData());
+            }
+        }
     }
 };
 

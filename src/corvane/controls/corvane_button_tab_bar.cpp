@@ -84,10 +84,20 @@ appStyle::TabsColors CorvaneButtonTabBar::colors() const
 
 void CorvaneButtonTabBar::onThemeChanged()
 {
-    // The icons are tinted again and the buttons styled anew in the other palette.
+    // The same buttons, their icons tinted again and their colours restyled in the other palette.
     for (QColor &tint : m_iconColors)
         tint = QColor();
-    rebuild();
+    applyFrame();
+    restyle();
+}
+
+void CorvaneButtonTabBar::applyFrame()
+{
+    if (!m_options.toggleStyle)
+        return;
+    // Style sheet: the toggle's frame is in the border colour of the bar's role or the screen's.
+    setStyleSheet(QStringLiteral("#buttonTabBar { border: 2px solid %1; border-radius: 8px; }")
+                      .arg(colors().selectedBorder.name(QColor::HexArgb)));
 }
 
 void CorvaneButtonTabBar::setTabs(const QList<CvTab> &tabs)
@@ -210,11 +220,7 @@ void CorvaneButtonTabBar::rebuild()
         }
     }
     updateHeight();
-    if (m_options.toggleStyle) {
-        // Style sheet: the toggle's frame is in the border colour the screen gives the bar.
-        setStyleSheet(QStringLiteral("#buttonTabBar { border: 2px solid %1; border-radius: 8px; }")
-                          .arg(colors().selectedBorder.name(QColor::HexArgb)));
-    }
+    applyFrame();
     restyle();
 }
 

@@ -77,6 +77,7 @@ private:
     appStyle::TabsColors colors() const;
     void onThemeChanged();
     void rebuild();
+    void applyFrame();
     void restyle();
     void updateHeight();
 
