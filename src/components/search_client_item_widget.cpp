@@ -47,6 +47,15 @@ SearchClientItemWidget::SearchClientItemWidget(ClientsStruct client, QWidget *pa
 
 SearchClientItemWidget::~SearchClientItemWidget() = default;
 
+void SearchClientItemWidget::setClient(const ClientsStruct &client)
+{
+    m_client = client;
+    m_name->setText(orNotAvailable(m_client.clientName()));
+    m_surname->setText(orNotAvailable(m_client.clientSurname()));
+    m_document->setText(orNotAvailable(m_client.nationalIdentityNumber()));
+    m_email->setText(orNotAvailable(m_client.email()));
+}
+
 QStringList SearchClientItemWidget::shownTexts() const
 {
     return {m_name->text(), m_surname->text(), m_document->text(), m_email->text()};

@@ -18,6 +18,8 @@ public:
     ~SearchClientItemWidget() override;
 
     const ClientsStruct &client() const { return m_client; }
+    // Shows another state of the row's client (or another client) in place.
+    void setClient(const ClientsStruct &client);
     bool isHovered() const { return m_hovered; }
     // Name, surname, identity number and e-mail as shown.
     QStringList shownTexts() const;

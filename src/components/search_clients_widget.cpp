@@ -128,6 +128,24 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(3);
     m_rows->addStretch(1);
+    // One row per client found, kept by the client's id from one search to the next.
+    using ClientRows = KeyedRowList<ClientsStruct, SearchClientItemWidget>;
+    ClientRows::Options clientRows;
+    clientRows.keyOf = [](const ClientsStruct &client, int index) {
+        return client.clientId().isEmpty() ? QString::number(index) : client.clientId();
+    };
+    clientRows.make = [this](const ClientsStruct &client, int) {
+        auto *row = new SearchClientItemWidget(client, m_rowsBox);
+        connect(row, &SearchClientItemWidget::picked, this, [this](const ClientsStruct &picked) {
+            m_picked = picked;
+            emit finished();
+        });
+        return row;
+    };
+    clientRows.update = [](SearchClientItemWidget *row, const ClientsStruct &client, int) {
+        row->setClient(client);
+    };
+    m_clientRows = std::make_unique<ClientRows>(m_rows, clientRows);
     scroll->setWidget(m_rowsBox);
     resultsColumn->addWidget(scroll, 1);
     column->addWidget(results, 1);
@@ -167,32 +185,12 @@ void SearchClientsWidget::redraw()
     SearchClientsModel *model = m_model.get();
     m_spinner->setVisible(!model->hasAnswer());
     m_empty->setVisible(model->hasAnswer() && model->results().isEmpty());
-    while (m_rows->count() > 1) {
-        QLayoutItem *item = m_rows->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    int index = 0;
-    for (const ClientsStruct &client : model->results()) {
-        auto *row = new SearchClientItemWidget(client, m_rowsBox);
-        connect(row, &SearchClientItemWidget::picked, this, [this](const ClientsStruct &picked) {
-            m_picked = picked;
-            emit finished();
-        });
-        m_rows->insertWidget(index++, row);
-    }
+    m_clientRows->setRecords(model->results());
 }
 
 QList<SearchClientItemWidget *> SearchClientsWidget::rows() const
 {
-    QList<SearchClientItemWidget *> list;
-    for (SearchClientItemWidget *row : m_rowsBox->findChildren<SearchClientItemWidget *>())
-        if (!row->isHidden())
-            list.append(row);
-    return list;
+    return m_clientRows->rows();
 }
 
 bool SearchClientsWidget::showsSpinner() const

@@ -2,11 +2,13 @@
 
 #include "backend/schema/structs/clients_struct.h"
 #include "components/search_clients_model.h"
+#include "corvane/controls/keyed_row_list.h"
 #include "corvane/model/corvane_model.h"
 
 #include <QCoroTask>
 #include <QFrame>
 
+#include <memory>
 #include <optional>
 
 class CorvaneIconButton;
@@ -59,6 +61,7 @@ private:
     EmptyListWidget *m_empty;
     QWidget *m_rowsBox;
     QVBoxLayout *m_rows;
+    std::unique_ptr<KeyedRowList<ClientsStruct, SearchClientItemWidget>> m_clientRows;
     std::optional<ClientsStruct> m_picked;
     bool m_animated = false;
 };

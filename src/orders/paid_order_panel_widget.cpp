@@ -37,6 +37,39 @@ QLabel *momentLine(QWidget *parent, const QString &word, const QString &moment)
     return label;
 }
 
+// One payment: the method's name and the amount, and the description under them when there is one.
+QFrame *paymentLine(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("paymentLine"));
+    appStyle::setSurface(line, appStyle::Surface::card);
+    auto *lineColumn = new QVBoxLayout(line);
+    lineColumn->setContentsMargins(12, 8, 12, 8);
+    auto *row = new QHBoxLayout;
+    QLabel *name = controlKit::label(line, appStyle::Text::bodyLarge, appStyle::Tone::primaryText);
+    name->setObjectName(QStringLiteral("paymentName"));
+    QLabel *value = controlKit::label(line, appStyle::Text::titleMedium, appStyle::Tone::primaryText);
+    value->setObjectName(QStringLiteral("paymentAmount"));
+    row->addWidget(name, 1);
+    row->addWidget(value);
+    lineColumn->addLayout(row);
+    QLabel *description = controlKit::label(line, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
+    description->setObjectName(QStringLiteral("paymentDescription"));
+    lineColumn->addWidget(description);
+    return line;
+}
+
+void showPayment(QFrame *line, const QString &methodName, const OrderPaymentMethodsStruct &payment)
+{
+    const std::optional<CvMoney> amount = CvMoney::fromBackendNumber(payment.orderPaymentMethodAmount());
+    line->findChild<QLabel *>(QStringLiteral("paymentName"))->setText(methodName);
+    line->findChild<QLabel *>(QStringLiteral("paymentAmount"))
+        ->setText(amount ? amount->toDisplayText() : QString());
+    QLabel *description = line->findChild<QLabel *>(QStringLiteral("paymentDescription"));
+    description->setText(payment.description());
+    description->setVisible(!payment.description().isEmpty());
+}
+
 } // namespace
 
 PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct order,
@@ -44,7 +77,10 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
                                            PaidOrderPanelModel *model, QWidget *parent)
     : QFrame(parent), m_session(session), m_model(this, model, session), m_order(std::move(order)),
       m_items(std::move(items)), m_spinner(new CvProgressIndicator(50)), m_payments(new QWidget(this)),
-      m_paymentColumn(new QVBoxLayout(m_payments)), m_loyaltyText(nullptr)
+      m_paymentColumn(new QVBoxLayout(m_payments)),
+      m_noPayments(
+          new EmptyListWidget(QStringLiteral("La orden no tiene métodos de pago."), QString(), m_payments)),
+      m_loyaltyText(nullptr)
 {
     setObjectName(QStringLiteral("PaidOrderPanelWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -76,6 +112,23 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
     column->addLayout(spinnerRow);
     m_paymentColumn->setContentsMargins(0, 0, 0, 0);
     m_paymentColumn->setSpacing(6);
+    m_paymentColumn->addWidget(m_noPayments);
+    // The payment lines follow the placeholder, each kept by its payment's id across reads.
+    using PaymentLines = KeyedRowList<OrderPaymentMethodsStruct, QFrame>;
+    PaymentLines::Options lines;
+    lines.keyOf = [](const OrderPaymentMethodsStruct &payment, int index) {
+        return payment.orderPaymentMethodsId().isEmpty() ? QString::number(index)
+                                                         : payment.orderPaymentMethodsId();
+    };
+    lines.make = [this](const OrderPaymentMethodsStruct &payment, int) {
+        QFrame *line = paymentLine(m_payments);
+        showPayment(line, m_model->methodName(payment.paymentMethodId()), payment);
+        return line;
+    };
+    lines.update = [this](QFrame *line, const OrderPaymentMethodsStruct &payment, int) {
+        showPayment(line, m_model->methodName(payment.paymentMethodId()), payment);
+    };
+    m_paymentLines = std::make_unique<PaymentLines>(m_paymentColumn, lines, 1);
     column->addWidget(m_payments);
     column->addWidget(controlKit::divider(this));
 
@@ -167,50 +220,16 @@ void PaidOrderPanelWidget::redrawPayments()
     const bool answered = m_model->hasPaymentsAnswer();
     m_spinner->setVisible(!answered);
     m_payments->setVisible(answered);
-    while (QLayoutItem *item = m_paymentColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     if (!answered)
         return;
-    if (m_model->payments().isEmpty()) {
-        m_paymentColumn->addWidget(
-            new EmptyListWidget(QStringLiteral("La orden no tiene métodos de pago."), QString(), m_payments));
-        return;
-    }
-    for (const OrderPaymentMethodsStruct &payment : m_model->payments()) {
-        auto *line = new QFrame(m_payments);
-        line->setObjectName(QStringLiteral("paymentLine"));
-        appStyle::setSurface(line, appStyle::Surface::card);
-        auto *lineColumn = new QVBoxLayout(line);
-        lineColumn->setContentsMargins(12, 8, 12, 8);
-        auto *row = new QHBoxLayout;
-        QLabel *name = controlKit::label(line, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
-                                         m_model->methodName(payment.paymentMethodId()));
-        name->setObjectName(QStringLiteral("paymentName"));
-        const std::optional<CvMoney> amount = CvMoney::fromBackendNumber(payment.orderPaymentMethodAmount());
-        QLabel *value = controlKit::label(line, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                          amount ? amount->toDisplayText() : QString());
-        value->setObjectName(QStringLiteral("paymentAmount"));
-        row->addWidget(name, 1);
-        row->addWidget(value);
-        lineColumn->addLayout(row);
-        if (!payment.description().isEmpty())
-            lineColumn->addWidget(controlKit::label(line, appStyle::Text::bodySmall,
-                                                    appStyle::Tone::secondaryText, payment.description()));
-        m_paymentColumn->addWidget(line);
-    }
+    m_noPayments->setVisible(m_model->payments().isEmpty());
+    m_paymentLines->setRecords(m_model->payments());
 }
 
 QStringList PaidOrderPanelWidget::paymentLines() const
 {
     QStringList lines;
-    for (QWidget *line : m_payments->findChildren<QWidget *>(QStringLiteral("paymentLine"))) {
-        if (line->isHidden())
-            continue;
+    for (QFrame *line : m_paymentLines->rows()) {
         const auto *name = line->findChild<QLabel *>(QStringLiteral("paymentName"));
         const auto *amount = line->findChild<QLabel *>(QStringLiteral("paymentAmount"));
         lines << name->text() + QLatin1Char('|') + amount->text();
@@ -242,8 +261,5 @@ QString PaidOrderPanelWidget::loyaltyText() const
 
 QString PaidOrderPanelWidget::emptyTitle() const
 {
-    for (EmptyListWidget *empty : m_payments->findChildren<EmptyListWidget *>())
-        if (!empty->isHidden())
-            return empty->shownTitle();
-    return QString();
+    return m_noPayments->isHidden() ? QString() : m_noPayments->shownTitle();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "backend/schema/structs/order_payment_methods_struct.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
+#include "corvane/controls/keyed_row_list.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/util/busy_action.h"
 #include "orders/paid_order_panel_model.h"
@@ -9,8 +11,11 @@
 #include <QFrame>
 #include <QList>
 
+#include <memory>
+
 class CvButtonWidget;
 class CvSession;
+class EmptyListWidget;
 class QLabel;
 class QVBoxLayout;
 
@@ -48,5 +53,7 @@ private:
     QWidget *m_spinner;
     QWidget *m_payments;
     QVBoxLayout *m_paymentColumn;
+    EmptyListWidget *m_noPayments;
+    std::unique_ptr<KeyedRowList<OrderPaymentMethodsStruct, QFrame>> m_paymentLines;
     QLabel *m_loyaltyText;
 };
