@@ -108,10 +108,10 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
     column->addWidget(m_picture);
 
     CvButtonOptions okLook;
-    okLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
+    okLook.textStyle = CorvaneTheme::of(this).titleSmall();
     okLook.height = 44;
     okLook.width = CvButtonOptions::infinity;
-    okLook.color = CorvaneTheme::of(this).primary();
+    okLook.role = appStyle::ButtonRole::filled;
     auto *understood = new CvButtonWidget(
         QStringLiteral("¡Entendido!"), std::nullopt,
         [this]() -> QCoro::Task<> {

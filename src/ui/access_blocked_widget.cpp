@@ -7,6 +7,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/fixed_colors.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/help/help_center_widget.h"
@@ -42,7 +43,7 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    shadow->setColor(fixedColors::shadow(60));
     card->setGraphicsEffect(shadow);
     // As wide as the room allows up to its maximum, and centred across in what is left.
     auto *centred = new QHBoxLayout;
@@ -89,10 +90,10 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
     versions->addStretch(1);
 
     CvButtonOptions updateLook;
-    updateLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
+    updateLook.textStyle = CorvaneTheme::of(this).titleSmall();
     updateLook.height = 44;
     updateLook.width = CvButtonOptions::infinity;
-    updateLook.color = CorvaneTheme::of(this).primary();
+    updateLook.role = appStyle::ButtonRole::filled;
     // Without the installer's address configured the button says so under it: the page has no
     // other way on, so the button stays.
     QLabel *notice = addressNotice(QString::fromUtf8(kAddressNotSetText), card);

@@ -145,10 +145,10 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
             [this] { m_passwordField->setFocus(); });
 
     CvButtonOptions mainLook;
-    mainLook.textStyle = styledText(CorvaneTheme::of(this).titleSmall(), QColor(Qt::white));
+    mainLook.textStyle = CorvaneTheme::of(this).titleSmall();
     mainLook.height = 44;
     mainLook.width = kFieldWidth;
-    mainLook.color = primary;
+    mainLook.role = appStyle::ButtonRole::filled;
     mainLook.borderRadius = 8;
     m_signInButton = new CvButtonWidget(
         QStringLiteral("Ingresar"), std::nullopt, [this] { return signIn(); }, mainLook, form);

@@ -1,4 +1,5 @@
 #include "pages/auth/signed_out_photo_panel.h"
+#include "corvane/theme/fixed_colors.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,10 +18,11 @@ void SignedOutPhotoPanel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
 
+    const fixedColors::DiningRoomPicture colors;
     QLinearGradient base(area.topLeft(), area.bottomRight());
-    base.setColorAt(0.0, QColor(0x3A, 0x1F, 0x14));
-    base.setColorAt(0.45, QColor(0x8C, 0x43, 0x1F));
-    base.setColorAt(1.0, QColor(0xD9, 0x8E, 0x3F));
+    base.setColorAt(0.0, colors.wallTop);
+    base.setColorAt(0.45, colors.wallMiddle);
+    base.setColorAt(1.0, colors.wallBottom);
     painter.fillRect(area, base);
 
     // Soft pools of light, like lamps over tables.
@@ -28,9 +30,9 @@ void SignedOutPhotoPanel::paintEvent(QPaintEvent *)
         qreal x, y, r;
         QColor color;
     } lights[] = {
-        {0.25, 0.2, 0.45, QColor(255, 214, 150, 120)},
-        {0.8, 0.55, 0.5, QColor(255, 180, 110, 90)},
-        {0.35, 0.85, 0.4, QColor(255, 235, 200, 70)},
+        {0.25, 0.2, 0.45, colors.lamps.at(0)},
+        {0.8, 0.55, 0.5, colors.lamps.at(1)},
+        {0.35, 0.85, 0.4, colors.lamps.at(2)},
     };
     const qreal side = qMax(area.width(), area.height());
     for (const auto &light : lights) {
@@ -45,22 +47,24 @@ void SignedOutPhotoPanel::paintEvent(QPaintEvent *)
     const QPointF plate(area.width() * 0.55, area.height() * 0.45);
     const qreal radius = qMin(area.width(), area.height()) * 0.22;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 50));
+    painter.setBrush(colors.plateShadow);
     painter.drawEllipse(plate + QPointF(radius * 0.06, radius * 0.1), radius, radius);
-    painter.setBrush(QColor(250, 246, 238));
+    painter.setBrush(colors.plateRim);
     painter.drawEllipse(plate, radius, radius);
-    painter.setBrush(QColor(236, 229, 216));
+    painter.setBrush(colors.plateWell);
     painter.drawEllipse(plate, radius * 0.72, radius * 0.72);
     QRadialGradient dish(plate, radius * 0.6);
-    dish.setColorAt(0.0, QColor(0xE0, 0x7A, 0x2E));
-    dish.setColorAt(0.7, QColor(0xB8, 0x4A, 0x1C));
-    dish.setColorAt(1.0, QColor(0x7A, 0x8F, 0x3A));
+    dish.setColorAt(0.0, colors.dishCentre);
+    dish.setColorAt(0.7, colors.dishMiddle);
+    dish.setColorAt(1.0, colors.dishEdge);
     painter.setBrush(dish);
     painter.drawEllipse(plate, radius * 0.5, radius * 0.45);
 
     // Darken the bottom so the picture settles against the window's edge.
     QLinearGradient shade(area.topLeft(), area.bottomLeft());
-    shade.setColorAt(0.6, QColor(0, 0, 0, 0));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 110));
+    QColor clear = colors.floorShade;
+    clear.setAlpha(0);
+    shade.setColorAt(0.6, clear);
+    shade.setColorAt(1.0, colors.floorShade);
     painter.fillRect(area, shade);
 }

@@ -1,5 +1,6 @@
 #include "pages/onboarding/onboarding_widget.h"
 
+#include "corvane/theme/fixed_colors.h"
 #include "session/cv_session.h"
 
 #include "corvane/cv_button_widget.h"
@@ -65,12 +66,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), QColor(0x24, 0x1A, 0x14));
-        static const QColor tones[] = {
-            QColor(0xC2, 0x5B, 0x2A), QColor(0x7A, 0x8F, 0x3A), QColor(0xE3, 0xA5, 0x4B),
-            QColor(0x8C, 0x3B, 0x2E), QColor(0xD8, 0xC3, 0x9C), QColor(0x4E, 0x6E, 0x5D),
-            QColor(0xB0, 0x7A, 0x4C), QColor(0xE0, 0x7A, 0x5F), QColor(0x6B, 0x4A, 0x3A),
-            QColor(0xCF, 0x9F, 0x6B), QColor(0x9C, 0x5A, 0x3C)};
+        static const fixedColors::DishWallPicture colors;
+        painter.fillRect(rect(), colors.background);
+        const QList<QColor> &tones = colors.tiles;
+        const int toneCount = int(tones.size());
         static const int heights[3][4] = {{180, 220, 160, 0}, {140, 200, 180, 150}, {210, 150, 190, 0}};
         const qreal gap = 10;
         const qreal columnWidth = (width() - 4 * gap) / 3;
@@ -82,25 +81,27 @@ protected:
                     continue;
                 const QRectF box(gap + column * (columnWidth + gap), y, columnWidth, h);
                 QLinearGradient fill(box.topLeft(), box.bottomRight());
-                fill.setColorAt(0, tones[tile % 11].lighter(125));
-                fill.setColorAt(1, tones[tile % 11].darker(120));
+                fill.setColorAt(0, tones[tile % toneCount].lighter(125));
+                fill.setColorAt(1, tones[tile % toneCount].darker(120));
                 QPainterPath path;
                 path.addRoundedRect(box, 16, 16);
                 painter.fillPath(path, fill);
                 // A plate on each tile.
                 const qreal r = qMin(box.width(), box.height()) * 0.28;
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(255, 250, 240, 200));
+                painter.setBrush(colors.plate);
                 painter.drawEllipse(box.center(), r, r);
-                painter.setBrush(tones[(tile + 3) % 11]);
+                painter.setBrush(tones[(tile + 3) % toneCount]);
                 painter.drawEllipse(box.center(), r * 0.6, r * 0.55);
                 y += h + gap;
                 ++tile;
             }
         }
         QLinearGradient fade(0, height() * 0.55, 0, height());
-        fade.setColorAt(0, QColor(0, 0, 0, 0));
-        fade.setColorAt(1, QColor(0, 0, 0, 140));
+        QColor clear = colors.floorShade;
+        clear.setAlpha(0);
+        fade.setColorAt(0, clear);
+        fade.setColorAt(1, colors.floorShade);
         painter.fillRect(rect(), fade);
     }
 

@@ -2,6 +2,7 @@
 
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/fixed_colors.h"
 #include "corvane/theme/theme_notifier.h"
 #include "ui/shared/icon_button_options.h"
 
@@ -51,7 +52,7 @@ const QPixmap &tileShadow(const QSize &tile, qreal pixelRatio)
         for (int step = 1; step <= 4; ++step) {
             QPainterPath path;
             path.addRoundedRect(base.translated(0, step).adjusted(-step / 2.0, 0, step / 2.0, 0), 12, 12);
-            painter.fillPath(path, QColor(0, 0, 0, 14));
+            painter.fillPath(path, fixedColors::shadow(14));
         }
     }
     return shadow;

@@ -70,7 +70,7 @@ CvButtonWidget *AlertDialogCard::addConfirmCancelRow(ThemeColor confirmFill, boo
 {
     std::optional<CvIcon> icon;
     if (deleteIcon)
-        icon = CvIcon::fromGlyph(kDeleteForeverGlyph, 20, QColor(Qt::white));
+        icon = CvIcon::fromGlyph(kDeleteForeverGlyph, 20);
 
     auto *confirm = new CvButtonWidget(
         QStringLiteral("Confirmar"), icon,

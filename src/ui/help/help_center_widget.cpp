@@ -6,6 +6,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/fixed_colors.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
@@ -36,9 +37,9 @@ CvButtonWidget *chatButton(CvButtonWidget *button)
 {
     appStyle::follow(button, [button](const CorvaneTheme &theme) {
         CvButtonOptions look = appStyle::outlinedButton(theme);
-        look.color = QColor(0x25, 0xD3, 0x66);
+        look.color = fixedColors::chatGreen();
         look.borderSide.reset();
-        look.textStyle.color = QColor(Qt::white);
+        look.textStyle.color = theme.white();
         button->setOptions(look);
     });
     return button;
@@ -112,8 +113,7 @@ HelpCenterWidget::HelpCenterWidget(CvSession &session, QWidget *parent)
             "Si la guía no te resultó útil o tienes otra consulta, puedes ponerte en contacto con "
             "nosotros."));
         auto *button = chatButton(new CvButtonWidget(
-            QStringLiteral("Enviar WhatsApp"),
-            CvIcon::fromGlyph(QStringLiteral("chat"), 20, QColor(Qt::white)),
+            QStringLiteral("Enviar WhatsApp"), CvIcon::fromGlyph(QStringLiteral("chat"), 20),
             [this]() -> QCoro::Task<> {
                 launchURL(setting(m_session, "supportChatUrl"));
                 co_return;

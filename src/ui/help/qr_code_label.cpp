@@ -1,4 +1,5 @@
 #include "ui/help/qr_code_label.h"
+#include "corvane/theme/fixed_colors.h"
 
 #include <qrencode.h>
 
@@ -13,7 +14,7 @@ QImage QrCodeLabel::encode(const QString &text)
     constexpr int quiet = 4;
     const int side = code->width + 2 * quiet;
     QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(fixedColors::codeBackground());
     for (int y = 0; y < code->width; ++y)
         for (int x = 0; x < code->width; ++x)
             if (code->data[y * code->width + x] & 1)

@@ -4,6 +4,7 @@
 #include "corvane/activation_keys.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/fixed_colors.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/account/dropdown_account_widget.h"
@@ -30,7 +31,7 @@ TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 40));
+    shadow->setColor(fixedColors::shadow(40));
     setGraphicsEffect(shadow);
 
     auto *row = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "ui/shared/frame_image.h"
 
+#include "corvane/theme/fixed_colors.h"
 #include "corvane/util/asset_paths.h"
 
 #include <QFileInfo>
@@ -36,7 +37,7 @@ QPixmap framePicture(const QString &address, int size, qreal radius, qreal devic
             QRect(0, 0, pixels, pixels),
             source.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     else
-        painter.fillRect(QRect(0, 0, pixels, pixels), QColor(0x9e, 0x9e, 0x9e));
+        painter.fillRect(QRect(0, 0, pixels, pixels), fixedColors::missingPhoto());
     painter.end();
     result.setDevicePixelRatio(devicePixelRatio);
     return result;
