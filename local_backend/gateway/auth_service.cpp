@@ -23,8 +23,17 @@ void authError(HttpResponse &res, int status, const std::string &code, const std
     res.setHeader("x-sb-error-code", code);
 }
 
-void serverError(HttpResponse &res)
+void unavailable(HttpResponse &res)
 {
+    authError(res, 503, "unexpected_failure",
+              "The database cannot be reached at the moment, please try again");
+}
+
+// A statement that failed: an outage (the database went away under the request) or a fault.
+void serverError(HttpResponse &res, PgConnection &conn, const PgError &error)
+{
+    if (error.outage() || !conn.connected())
+        return unavailable(res);
     authError(res, 500, "unexpected_failure",
               "Unexpected failure, please check server logs for more information");
 }
@@ -126,7 +135,7 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
         return authError(res, 400, "validation_failed", "missing email or phone");
     auto lease = m_context.pool.acquire();
     if (!lease)
-        return serverError(res);
+        return unavailable(res);
     PgError error;
     lease->execSimple("BEGIN");
     auto user = lease->exec(
@@ -136,7 +145,7 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
         {email, password}, error);
     if (!user) {
         lease->execSimple("ROLLBACK");
-        return serverError(res);
+        return serverError(res, *lease, error);
     }
     if (PQntuples(user.get()) != 1) {
         lease->execSimple("ROLLBACK");
@@ -148,7 +157,7 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
     if (!session || !answerSession(*lease, userId, PQgetvalue(session.get(), 0, 0), {}, res) ||
         !lease->execSimple("COMMIT")) {
         lease->execSimple("ROLLBACK");
-        return serverError(res);
+        return serverError(res, *lease, error);
     }
 }
 
@@ -159,7 +168,7 @@ void AuthService::refreshGrant(const json &body, HttpResponse &res)
         return authError(res, 400, "validation_failed", "refresh_token required");
     auto lease = m_context.pool.acquire();
     if (!lease)
-        return serverError(res);
+        return unavailable(res);
     PgError error;
     lease->execSimple("BEGIN");
     // Marking the token used and reading it is one statement, so two concurrent refreshes with
@@ -169,7 +178,7 @@ void AuthService::refreshGrant(const json &body, HttpResponse &res)
                             {token}, error);
     if (!used) {
         lease->execSimple("ROLLBACK");
-        return serverError(res);
+        return serverError(res, *lease, error);
     }
     if (PQntuples(used.get()) == 0) {
         auto known =
@@ -190,7 +199,7 @@ void AuthService::refreshGrant(const json &body, HttpResponse &res)
     const std::string sessionId = PQgetvalue(used.get(), 0, 1);
     if (!answerSession(*lease, userId, sessionId, token, res) || !lease->execSimple("COMMIT")) {
         lease->execSimple("ROLLBACK");
-        return serverError(res);
+        return serverError(res, *lease, error);
     }
 }
 
@@ -259,7 +268,7 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
         return authError(res, 422, "validation_failed", "Password cannot be longer than 72 characters");
     auto lease = m_context.pool.acquire();
     if (!lease)
-        return serverError(res);
+        return unavailable(res);
     PgError error;
     lease->execSimple("BEGIN");
     auto user = lease->exec(
@@ -272,7 +281,7 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
         lease->execSimple("ROLLBACK");
         if (error.sqlState == "23505")
             return authError(res, 422, "user_already_exists", "User already registered");
-        return serverError(res);
+        return serverError(res, *lease, error);
     }
     const std::string userId = PQgetvalue(user.get(), 0, 0);
     auto session =
@@ -280,7 +289,7 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
     if (!session || !answerSession(*lease, userId, PQgetvalue(session.get(), 0, 0), {}, res) ||
         !lease->execSimple("COMMIT")) {
         lease->execSimple("ROLLBACK");
-        return serverError(res);
+        return serverError(res, *lease, error);
     }
 }
 

@@ -61,18 +61,25 @@ std::shared_ptr<const CatalogueSnapshot> Catalogue::current()
 
 std::shared_ptr<const CatalogueSnapshot> Catalogue::refreshed()
 {
-    {
+    const auto recent = [this] {
         std::lock_guard lock(m_mutex);
-        if (m_snapshot && std::chrono::steady_clock::now() - m_loadedAt < std::chrono::seconds(1))
-            return m_snapshot;
-    }
+        return m_snapshot && std::chrono::steady_clock::now() - m_loadedAt < std::chrono::seconds(1)
+                   ? m_snapshot
+                   : nullptr;
+    };
+    if (auto snapshot = recent())
+        return snapshot;
+    std::lock_guard loading(m_loading);
+    // A load that finished while this one waited answers for it too.
+    if (auto snapshot = recent())
+        return snapshot;
     auto fresh = load();
+    if (!fresh)
+        return nullptr;
     std::lock_guard lock(m_mutex);
-    if (fresh) {
-        m_snapshot = fresh;
-        m_loadedAt = std::chrono::steady_clock::now();
-    }
-    return m_snapshot ? m_snapshot : std::make_shared<const CatalogueSnapshot>();
+    m_snapshot = fresh;
+    m_loadedAt = std::chrono::steady_clock::now();
+    return m_snapshot;
 }
 
 std::shared_ptr<const CatalogueSnapshot> Catalogue::load()

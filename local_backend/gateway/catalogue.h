@@ -44,16 +44,21 @@ class Catalogue final
 public:
     explicit Catalogue(PgPool &pool) : m_pool(pool) {}
 
+    // The catalogue as last read; read now when it never was. nullptr when it never was and the
+    // database cannot be reached: the caller answers that the service is unavailable, since it
+    // cannot tell an unknown name from one it has not seen yet.
     std::shared_ptr<const CatalogueSnapshot> current();
     // Reloads when the last load is older than a second: a name missing from the snapshot may have
-    // been created since (schema reset, a test creating tables).
+    // been created since (schema reset, a test creating tables). One load at a time: requests that
+    // ask meanwhile take its result. nullptr when the reload fails (the database cannot be reached).
     std::shared_ptr<const CatalogueSnapshot> refreshed();
 
 private:
     std::shared_ptr<const CatalogueSnapshot> load();
 
     PgPool &m_pool;
-    std::mutex m_mutex;
+    std::mutex m_mutex;   // the snapshot and its time
+    std::mutex m_loading; // held by the one load under way
     std::shared_ptr<const CatalogueSnapshot> m_snapshot;
     std::chrono::steady_clock::time_point m_loadedAt;
 };

@@ -4,7 +4,7 @@
 
 namespace gateway {
 
-std::optional<Caller> GatewayContext::caller(const HttpRequest &req, std::string &reason) const
+std::optional<Caller> GatewayContext::caller(const HttpRequest &req, std::string &reason)
 {
     const std::string auth = req.header("authorization");
     std::string token;
@@ -17,22 +17,27 @@ std::optional<Caller> GatewayContext::caller(const HttpRequest &req, std::string
         return std::nullopt;
     }
     if (token.empty())
-        return Caller{"anon", nlohmann::json{{"role", "anon"}}};
-    auto claims = jwt.verify(token, reason);
-    if (!claims)
+        return Caller{"anon", std::string(), R"({"role":"anon"})"};
+    const auto verified = m_tokens.verify(token, reason);
+    if (!verified)
         return std::nullopt;
-    const std::string role = claims->contains("role") && (*claims)["role"].is_string()
-                                 ? (*claims)["role"].get<std::string>()
+    const auto &claims = verified->claims;
+    const auto roleClaim = claims.find("role");
+    const std::string role = roleClaim != claims.end() && roleClaim->is_string()
+                                 ? roleClaim->get<std::string>()
                                  : std::string("anon");
     if (role != "anon" && role != "authenticated") {
         reason = "JWT role is not allowed";
         return std::nullopt;
     }
-    if (role == "authenticated" && (!claims->contains("sub") || !(*claims)["sub"].is_string())) {
+    const auto subject = claims.find("sub");
+    if (role == "authenticated" && (subject == claims.end() || !subject->is_string())) {
         reason = "JWT has no subject";
         return std::nullopt;
     }
-    return Caller{role, std::move(*claims)};
+    return Caller{
+        role, subject != claims.end() && subject->is_string() ? subject->get<std::string>() : std::string(),
+        verified->claimsText};
 }
 std::pair<std::string, PgParams> GatewayContext::settingsStatement(const HttpRequest &req,
                                                                    const Caller &caller) const
@@ -45,7 +50,7 @@ std::pair<std::string, PgParams> GatewayContext::settingsStatement(const HttpReq
     return {"SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
             "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
             "set_config('request.path', $5, true), set_config('statement_timeout', $6, true)",
-            {caller.role, dump(caller.claims), dump(headersJson(req)), req.method, req.path, timeout}};
+            {caller.role, caller.claimsText, dump(headersJson(req)), req.method, req.path, timeout}};
 }
 
 GatewayContext::Outcome
@@ -88,17 +93,49 @@ GatewayContext::runStatements(const HttpRequest &req, const Caller &caller,
     return Outcome::Committed;
 }
 
+void GatewayContext::warmUp(PgConnection &conn) const
+{
+    // A new server process reads the catalogue entries of every relation its statements touch the
+    // first time it meets them, which costs the first requests on it several milliseconds.
+    // Planning a trivial read of each relation of the exposed schema (a refused one included: the
+    // entries are read before the rights are checked) does that reading ahead.
+    conn.execSimple(R"(DO $$
+DECLARE r record;
+BEGIN
+    FOR r IN SELECT c.oid::regclass AS rel FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+              WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'm', 'p', 'f') LOOP
+        BEGIN
+            EXECUTE 'EXPLAIN SELECT coalesce(json_agg(t), ''[]'')::text, count(*) FROM ' || r.rel || ' AS t';
+        EXCEPTION WHEN OTHERS THEN
+            NULL;
+        END;
+    END LOOP;
+END $$)");
+    // The transaction and settings of a request, once for each role.
+    for (const char *role : {"anon", "authenticated"}) {
+        HttpRequest req;
+        req.method = "GET";
+        req.path = "/";
+        const Caller caller{role, std::string(), std::string(R"({"role":")") + role + R"("})"};
+        std::vector<PgResult> results;
+        PgError error;
+        conn.pipeline({{"BEGIN", {}}, settingsStatement(req, caller), {"COMMIT", {}}}, results, error);
+    }
+}
+
 void GatewayContext::logStatement(const std::string &sql)
 {
     if (config.statementLog.empty())
         return;
-    std::lock_guard lock(m_logMutex);
-    std::ofstream out(config.statementLog, std::ios::app);
     std::string line = sql;
     for (auto &c : line)
         if (c == '\n')
             c = ' ';
-    out << line << '\n';
+    std::lock_guard lock(m_logMutex);
+    if (!m_log.is_open())
+        m_log.open(config.statementLog, std::ios::app);
+    // Flushed line by line: tests read the file while the gateway runs.
+    m_log << line << '\n' << std::flush;
 }
 
 nlohmann::json GatewayContext::headersJson(const HttpRequest &req)

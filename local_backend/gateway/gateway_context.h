@@ -4,6 +4,7 @@
 #include "http_message.h"
 #include "jwt.h"
 #include "pg_pool.h"
+#include "verified_tokens.h"
 
 #include <cstddef>
 #include <fstream>
@@ -39,8 +40,9 @@ struct GatewayConfig {
 
 // Who is calling: the database role the request runs as and the token's claims.
 struct Caller {
-    std::string role;      // "anon" or "authenticated"
-    nlohmann::json claims; // at least {"role": ...}
+    std::string role;       // "anon" or "authenticated"
+    std::string subject;    // the account a user's token names ("sub"); empty for the anonymous role
+    std::string claimsText; // the claims as JSON text, at least {"role": ...}
 };
 
 // Shared by the services; everything in it is safe to use from several threads.
@@ -48,7 +50,7 @@ class GatewayContext final
 {
 public:
     GatewayContext(const GatewayConfig &config, PgPool &pool, Catalogue &catalogue, const Jwt &jwt)
-        : config(config), pool(pool), catalogue(catalogue), jwt(jwt)
+        : config(config), pool(pool), catalogue(catalogue), jwt(jwt), m_tokens(jwt)
     {
     }
 
@@ -59,7 +61,7 @@ public:
 
     // Reads "Authorization: Bearer <token>"; no token (or "Bearer" alone) is the anonymous caller.
     // nullopt with a reason for a token that does not verify or names another role.
-    std::optional<Caller> caller(const HttpRequest &req, std::string &reason) const;
+    std::optional<Caller> caller(const HttpRequest &req, std::string &reason);
 
     enum class Outcome { Committed, Unavailable, Failed };
     // Runs work in one transaction as the caller's database role, with its claims, the request
@@ -75,6 +77,11 @@ public:
                           const std::vector<std::pair<std::string, PgParams>> &statements,
                           std::vector<PgResult> &results, PgError &error);
 
+    // Readies a new database connection before requests use it: the server reads ahead the
+    // catalogue entries of the exposed relations and of the request settings, and the connection
+    // prepares the statements every request sends.
+    void warmUp(PgConnection &conn) const;
+
     void logStatement(const std::string &sql);
 
     static nlohmann::json headersJson(const HttpRequest &req);
@@ -83,7 +90,9 @@ public:
 private:
     std::pair<std::string, PgParams> settingsStatement(const HttpRequest &req, const Caller &caller) const;
 
+    VerifiedTokens m_tokens;
     std::mutex m_logMutex;
+    std::ofstream m_log; // opened at the first statement
 };
 
 } // namespace gateway

@@ -2,6 +2,8 @@
 
 #include "http_session.h"
 
+#include <latch>
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/address.hpp>
 
@@ -64,6 +66,8 @@ bool HttpServer::bind(const std::string &host, int port, std::string &error)
         m_acceptor->bind(endpoint, ec);
     if (!ec)
         m_acceptor->listen(net::socket_base::max_listen_connections, ec);
+    if (!ec)
+        m_acceptor->non_blocking(true, ec);
     if (ec) {
         error = ec.message();
         boost::system::error_code ignored;
@@ -74,52 +78,75 @@ bool HttpServer::bind(const std::string &host, int port, std::string &error)
     return true;
 }
 
-void HttpServer::run(const std::atomic<bool> &stopFlag)
+void HttpServer::run(const std::atomic<bool> &stopFlag, const std::function<void()> &ready)
 {
+    // Each serving thread starts with a first allocation, so that the memory it will work in is
+    // set up before a client waits for it; the port is told once all have.
+    std::latch started(static_cast<std::ptrdiff_t>(m_serving.size()));
     for (auto &serving : m_serving) {
-        serving->thread = std::thread([&io = serving->io] {
+        serving->thread = std::thread([&io = serving->io, &started] {
+            std::vector<char> first(256 * 1024, 1);
+            started.count_down();
             // Runs until stopped, also while it has no connection.
             auto busy = net::make_work_guard(io);
             io.run();
         });
     }
+    started.wait();
     accept();
     watch(stopFlag);
+    // Everything is in place before anybody is told the port: the first clients find serving
+    // threads waiting for them.
+    if (ready)
+        net::post(*m_io, ready);
     m_io->run();
     stopServing();
 }
 
 void HttpServer::accept()
 {
-    // The serving thread with the fewest connections takes the next one.
-    ServingThread *least = m_serving.front().get();
-    for (auto &serving : m_serving)
-        if (serving->sessions < least->sessions)
-            least = serving.get();
-    m_acceptor->async_accept(least->io, [this, least](boost::system::error_code ec, tcp::socket socket) {
+    // Woken when connections wait, it takes all of them at once: a burst of new clients is taken
+    // in one turn of this thread rather than one turn per client.
+    m_acceptor->async_wait(tcp::acceptor::wait_read, [this](boost::system::error_code ec) {
         if (m_stopping || !m_acceptor->is_open())
             return;
+        for (int taken = 0; !ec && taken < 256; ++taken) {
+            // The serving thread with the fewest connections takes the next one.
+            ServingThread *least = m_serving.front().get();
+            for (auto &serving : m_serving)
+                if (serving->sessions < least->sessions)
+                    least = serving.get();
+            tcp::socket socket(least->io);
+            m_acceptor->accept(socket, ec);
+            if (ec == net::error::would_block || ec == net::error::try_again)
+                return accept();
+            if (!ec)
+                serve(std::move(socket), *least);
+        }
         if (ec) {
             // Out of descriptors and the like: try again shortly instead of spinning.
             auto pause = std::make_shared<net::steady_timer>(*m_io, std::chrono::milliseconds(20));
             pause->async_wait([this, pause](boost::system::error_code) { accept(); });
             return;
         }
-        if (m_open >= m_limits.maxConnections) {
-            boost::system::error_code ignored;
-            socket.close(ignored);
-        } else {
-            boost::system::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            auto session = std::make_shared<HttpSession>(std::move(socket), m_context, least->sessions);
-            {
-                std::lock_guard lock(m_sessionsMutex);
-                m_sessions.emplace(session.get(), session);
-            }
-            session->start();
-        }
         accept();
     });
+}
+
+void HttpServer::serve(tcp::socket socket, ServingThread &serving)
+{
+    boost::system::error_code ignored;
+    if (m_open >= m_limits.maxConnections) {
+        socket.close(ignored);
+        return;
+    }
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto session = std::make_shared<HttpSession>(std::move(socket), m_context, serving.sessions);
+    {
+        std::lock_guard lock(m_sessionsMutex);
+        m_sessions.emplace(session.get(), session);
+    }
+    session->start();
 }
 
 void HttpServer::watch(const std::atomic<bool> &stopFlag)

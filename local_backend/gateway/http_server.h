@@ -73,11 +73,13 @@ public:
 
     // Serves until stopFlag turns true (a signal handler may set it), then stops: no new
     // connections, idle ones are closed, requests under way are answered (for at most the stop
-    // grace time). Returns when everything has ended.
-    void run(const std::atomic<bool> &stopFlag);
+    // grace time). Returns when everything has ended. ready is called (on the accepting thread)
+    // once the serving threads run and connections are being taken.
+    void run(const std::atomic<bool> &stopFlag, const std::function<void()> &ready = {});
 
 private:
     void accept();
+    void serve(boost::asio::ip::tcp::socket socket, ServingThread &serving);
     void watch(const std::atomic<bool> &stopFlag);
     void beginStop();
     void awaitSessionsEnd(std::chrono::steady_clock::time_point deadline);

@@ -98,6 +98,17 @@ int main(int argc, char **argv)
     gateway::Catalogue catalogue(pool);
     const gateway::Jwt jwt(config.jwtSecret);
     gateway::GatewayContext context(config, pool, catalogue, jwt);
+    // Ready before the first request: the database connections, warmed up, and the catalogue. A
+    // database that is not up yet delays neither; they are then made when requests need them.
+    pool.openAhead([&context](gateway::PgConnection &conn) { context.warmUp(conn); });
+    catalogue.refreshed();
+    // The API key comes with nearly every request: its signature is checked once, now.
+    {
+        gateway::HttpRequest keyed;
+        keyed.headers.emplace_back("authorization", "Bearer " + config.anonKey);
+        std::string reason;
+        context.caller(keyed, reason);
+    }
     gateway::Gateway router(context);
 
     gateway::HttpServerLimits limits;
@@ -110,11 +121,6 @@ int main(int argc, char **argv)
     }
     // Tokens name the address they were issued at.
     config.port = server.port();
-    if (!portFile.empty()) {
-        const std::string partial = portFile + ".partial";
-        std::ofstream(partial) << server.port() << '\n';
-        std::rename(partial.c_str(), portFile.c_str());
-    }
     struct sigaction action {
     };
     action.sa_handler = onSignal;
@@ -122,8 +128,15 @@ int main(int argc, char **argv)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-    std::cout << "listening on http://" << config.host << ":" << server.port() << std::endl;
-    server.run(g_stopRequested);
+    server.run(g_stopRequested, [&] {
+        // The port is told once requests are taken.
+        if (!portFile.empty()) {
+            const std::string partial = portFile + ".partial";
+            std::ofstream(partial) << server.port() << '\n';
+            std::rename(partial.c_str(), portFile.c_str());
+        }
+        std::cout << "listening on http://" << config.host << ":" << server.port() << std::endl;
+    });
     std::cout << "stopped" << std::endl;
     return 0;
 }

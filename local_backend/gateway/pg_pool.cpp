@@ -1,8 +1,57 @@
 #include "pg_pool.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace gateway {
+
+namespace {
+
+// Statements prepared per connection at most; texts seen after that go unnamed. The gateway's
+// statements come from a few shapes per table and function, so this is rarely reached.
+constexpr std::size_t kMaxPrepared = 512;
+// Connections opened at the same time when the pool opens ahead.
+constexpr std::size_t kOpeners = 8;
+
+std::vector<const char *> valuesOf(const PgParams &params)
+{
+    std::vector<const char *> values;
+    values.reserve(params.size());
+    for (const auto &p : params)
+        values.push_back(p ? p->c_str() : nullptr);
+    return values;
+}
+
+void fillError(PgError &error, const PGresult *result, PGconn *conn)
+{
+    auto field = [&](int code) -> std::optional<std::string> {
+        const char *v = result ? PQresultErrorField(result, code) : nullptr;
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    error.sqlState = field(PG_DIAG_SQLSTATE).value_or("08006");
+    error.message = field(PG_DIAG_MESSAGE_PRIMARY).value_or(PQerrorMessage(conn));
+    error.detail = field(PG_DIAG_MESSAGE_DETAIL);
+    error.hint = field(PG_DIAG_MESSAGE_HINT);
+}
+
+bool succeeded(const PGresult *result)
+{
+    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+} // namespace
+
+bool PgError::outage() const
+{
+    // 08: connection exceptions; 57P01 to 57P03: the server shuts down, crashed or cannot take
+    // connections yet; 53300: no connection slot left.
+    return sqlState.rfind("08", 0) == 0 || sqlState == "57P01" || sqlState == "57P02" ||
+           sqlState == "57P03" || sqlState == "53300";
+}
 
 void PgResultDeleter::operator()(PGresult *r) const
 {
@@ -16,69 +65,19 @@ PgConnection::~PgConnection()
 
 PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgError &error)
 {
-    std::vector<const char *> values;
-    values.reserve(params.size());
-    for (const auto &p : params)
-        values.push_back(p ? p->c_str() : nullptr);
+    const auto values = valuesOf(params);
     PgResult result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                  nullptr, nullptr, 0));
-    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+    if (succeeded(result.get()))
         return result;
-    auto field = [&](int code) -> std::optional<std::string> {
-        const char *v = result ? PQresultErrorField(result.get(), code) : nullptr;
-        if (!v)
-            return std::nullopt;
-        return std::string(v);
-    };
-    error.sqlState = field(PG_DIAG_SQLSTATE).value_or("08006");
-    error.message = field(PG_DIAG_MESSAGE_PRIMARY).value_or(PQerrorMessage(m_conn));
-    error.detail = field(PG_DIAG_MESSAGE_DETAIL);
-    error.hint = field(PG_DIAG_MESSAGE_HINT);
+    fillError(error, result.get(), m_conn);
     return nullptr;
 }
 
 bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgError &error)
 {
-    std::vector<const char *> values;
-    values.reserve(params.size());
-    for (const auto &p : params)
-        values.push_back(p ? p->c_str() : nullptr);
-    if (PQenterPipelineMode(m_conn) != 1)
-        return execSimple("BEGIN") && exec(sql, params, error) != nullptr;
-    bool sent = PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-                PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                  values.data(), nullptr, nullptr, 0) == 1 &&
-                PQpipelineSync(m_conn) == 1;
-    bool ok = sent;
-    // Each statement's result is followed by a null; the sync point ends the batch.
-    for (int statement = 0; sent && statement < 2; ++statement) {
-        PgResult result(PQgetResult(m_conn));
-        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && ok) {
-            ok = false;
-            const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-            const char *message =
-                result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-            error.sqlState = state ? state : "08006";
-            error.message = message ? message : PQerrorMessage(m_conn);
-        }
-        while (PGresult *rest = PQgetResult(m_conn))
-            PQclear(rest);
-    }
-    if (sent) {
-        PgResult sync(PQgetResult(m_conn));
-        sent = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
-    }
-    PQexitPipelineMode(m_conn);
-    if (!sent && ok) {
-        ok = false;
-        error.sqlState = "08006";
-        error.message = PQerrorMessage(m_conn);
-    }
-    if (!ok)
-        execSimple("ROLLBACK");
-    return ok;
+    std::vector<PgResult> results;
+    return pipeline({{"BEGIN", {}}, {sql, params}}, results, error);
 }
 
 bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,
@@ -89,41 +88,57 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
         for (const auto &[sql, params] : statements) {
             auto result = exec(sql, params, error);
             if (!result) {
-                execSimple("ROLLBACK");
+                if (PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+                    execSimple("ROLLBACK");
                 return false;
             }
             results.push_back(std::move(result));
         }
         return true;
     }
+    // What comes back, in order: for each statement the result of its preparation (when it is
+    // prepared now) and then its own result.
+    struct Expected {
+        std::size_t statement;
+        const std::string *newName; // a preparation: the name it gives the statement
+    };
+    std::vector<Expected> expected;
+    std::vector<std::string> newNames(statements.size());
     bool sent = true;
-    for (const auto &[sql, params] : statements) {
-        std::vector<const char *> values;
-        values.reserve(params.size());
-        for (const auto &p : params)
-            values.push_back(p ? p->c_str() : nullptr);
-        sent = sent && PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                         values.data(), nullptr, nullptr, 0) == 1;
+    for (std::size_t i = 0; i < statements.size() && sent; ++i) {
+        const auto &[sql, params] = statements[i];
+        const auto values = valuesOf(params);
+        const int count = static_cast<int>(values.size());
+        auto known = m_prepared.find(sql);
+        std::string name;
+        if (known != m_prepared.end()) {
+            name = known->second;
+        } else if (m_prepared.size() < kMaxPrepared) {
+            name = newNames[i] = "g" + std::to_string(++m_nextName);
+            sent = PQsendPrepare(m_conn, name.c_str(), sql.c_str(), count, nullptr) == 1;
+            expected.push_back({i, &newNames[i]});
+        }
+        sent =
+            sent &&
+            (name.empty()
+                 ? PQsendQueryParams(m_conn, sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
+                 : PQsendQueryPrepared(m_conn, name.c_str(), count, values.data(), nullptr, nullptr, 0)) == 1;
+        expected.push_back({i, nullptr});
     }
     sent = sent && PQpipelineSync(m_conn) == 1;
     bool ok = sent;
-    // Each statement's result is followed by a null; the sync point ends the batch. After a
-    // failure the server skips the rest, which then answer "pipeline aborted".
-    for (std::size_t i = 0; sent && i < statements.size(); ++i) {
+    // Each result is followed by a null; the sync point ends the batch. After a failure the server
+    // skips the rest, which then answer "pipeline aborted" (and prepare nothing).
+    for (std::size_t k = 0; sent && k < expected.size(); ++k) {
         PgResult result(PQgetResult(m_conn));
-        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if ((status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) && ok) {
-            results.push_back(std::move(result));
+        if (succeeded(result.get()) && ok) {
+            if (expected[k].newName)
+                m_prepared.emplace(statements[expected[k].statement].first, *expected[k].newName);
+            else
+                results.push_back(std::move(result));
         } else if (ok) {
             ok = false;
-            auto field = [&](int code) -> std::optional<std::string> {
-                const char *v = result ? PQresultErrorField(result.get(), code) : nullptr;
-                return v ? std::optional<std::string>(v) : std::nullopt;
-            };
-            error.sqlState = field(PG_DIAG_SQLSTATE).value_or("08006");
-            error.message = field(PG_DIAG_MESSAGE_PRIMARY).value_or(PQerrorMessage(m_conn));
-            error.detail = field(PG_DIAG_MESSAGE_DETAIL);
-            error.hint = field(PG_DIAG_MESSAGE_HINT);
+            fillError(error, result.get(), m_conn);
         }
         while (PGresult *rest = PQgetResult(m_conn))
             PQclear(rest);
@@ -138,7 +153,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
         error.sqlState = "08006";
         error.message = PQerrorMessage(m_conn);
     }
-    if (!ok && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+    if (!ok && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         execSimple("ROLLBACK");
     return ok;
 }
@@ -149,13 +164,33 @@ bool PgConnection::execSimple(const std::string &sql)
     return r && PQresultStatus(r.get()) == PGRES_COMMAND_OK;
 }
 
-bool PgConnection::healthy() const
+bool PgConnection::usable()
 {
-    return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return false;
+    pollfd ready{PQsocket(m_conn), POLLIN, 0};
+    if (::poll(&ready, 1, 0) > 0) {
+        // Nothing is expected on an idle connection: this is the server saying goodbye (or the
+        // end of the stream), which libpq notices once it reads it.
+        if (PQconsumeInput(m_conn) != 1 || PQstatus(m_conn) != CONNECTION_OK)
+            return false;
+        while (PGresult *r = PQgetResult(m_conn))
+            PQclear(r);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return false;
+    }
+    return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+}
+
+bool PgConnection::connected() const
+{
+    return PQstatus(m_conn) == CONNECTION_OK;
 }
 
 void PgConnection::reset()
 {
+    // A new session knows none of the old one's statements.
+    m_prepared.clear();
     PQreset(m_conn);
 }
 
@@ -176,6 +211,36 @@ std::unique_ptr<PgConnection> PgPool::connect()
     return std::make_unique<PgConnection>(conn);
 }
 
+void PgPool::openAhead(const std::function<void(PgConnection &)> &warmUp)
+{
+    std::vector<std::thread> openers;
+    for (std::size_t t = 0; t < std::min(kOpeners, m_size); ++t) {
+        openers.emplace_back([this, &warmUp] {
+            for (;;) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (m_created >= m_size)
+                        return;
+                    ++m_created;
+                }
+                auto conn = connect();
+                if (conn && warmUp)
+                    warmUp(*conn);
+                std::lock_guard lock(m_mutex);
+                if (!conn) {
+                    --m_created;
+                    m_available.notify_one();
+                    return;
+                }
+                m_idle.push_back(std::move(conn));
+                m_available.notify_one();
+            }
+        });
+    }
+    for (auto &opener : openers)
+        opener.join();
+}
+
 PgPool::Lease PgPool::acquire()
 {
     std::unique_lock lock(m_mutex);
@@ -184,12 +249,14 @@ PgPool::Lease PgPool::acquire()
         auto conn = std::move(m_idle.back());
         m_idle.pop_back();
         lock.unlock();
-        if (!conn->healthy()) {
+        if (!conn->usable()) {
+            // Left inside a transaction, or broken (the server restarted): rolled back, or
+            // connected anew.
             conn->execSimple("ROLLBACK");
-            if (!conn->healthy())
+            if (!conn->usable())
                 conn->reset();
         }
-        if (!conn->healthy()) {
+        if (!conn->usable()) {
             std::lock_guard relock(m_mutex);
             --m_created;
             m_available.notify_one();

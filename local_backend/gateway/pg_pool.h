@@ -2,10 +2,12 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,10 @@ struct PgError {
     std::string message;
     std::optional<std::string> detail;
     std::optional<std::string> hint;
+
+    // The database cannot be reached or is going away (the connection failed, the server shuts
+    // down or is starting, it has no connection slot left): an outage, not a fault of the request.
+    bool outage() const;
 };
 
 using PgParams = std::vector<std::optional<std::string>>; // text values; nullopt is SQL NULL
@@ -46,14 +52,21 @@ public:
     bool beginWith(const std::string &sql, const PgParams &params, PgError &error);
     // Several statements sent at once and answered in one round trip, in order. On the first
     // failure the rest are skipped, error is filled, and an open transaction is rolled back.
-    // results receives one result per statement, when all succeeded.
+    // results receives one result per statement, when all succeeded. Each statement text is
+    // prepared on the connection the first time it is sent and executed by name afterwards, so
+    // that the server parses and plans it once per connection rather than once per request.
     bool pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,
                   std::vector<PgResult> &results, PgError &error);
-    bool healthy() const;
+    // Connected and not inside a transaction. An idle connection that has something to read has
+    // been told it is ending (the server shut down or was killed): it is not usable any more.
+    bool usable();
+    bool connected() const;
     void reset();
 
 private:
     PGconn *m_conn;
+    std::unordered_map<std::string, std::string> m_prepared; // statement text -> its name here
+    std::size_t m_nextName = 0;
 };
 
 class PgPool final
@@ -78,6 +91,13 @@ public:
         PgPool &m_pool;
         std::unique_ptr<PgConnection> m_conn;
     };
+
+    // Opens the pool's connections before the first requests need them, several at a time, and
+    // runs warmUp on each, so that a burst of requests right after the start finds them ready
+    // instead of each waiting for a new connection, or for a new server process to read the
+    // catalogue entries of its first statements. Gives up at the first connection that fails (the
+    // database may not be up yet): the rest are then opened on demand.
+    void openAhead(const std::function<void(PgConnection &)> &warmUp);
 
     // Blocks until a connection is free; an empty lease when the database cannot be reached.
     Lease acquire();

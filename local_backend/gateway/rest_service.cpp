@@ -61,7 +61,8 @@ int statusFor(const std::string &state, bool withUserToken)
         const int code = std::atoi(state.c_str() + 2);
         return code >= 100 && code <= 599 ? code : 500;
     }
-    if (starts("08") || starts("53"))
+    // The database cannot be reached, is shutting down or starting, or is out of resources.
+    if (starts("08") || starts("53") || state == "57P01" || state == "57P02" || state == "57P03")
         return 503;
     if (starts("0L") || starts("0P") || starts("28"))
         return 403;
@@ -71,6 +72,10 @@ int statusFor(const std::string &state, bool withUserToken)
         return 500;
     return 400;
 }
+
+// The answer while the database cannot be reached.
+const RestError kUnavailable{503, "PGRST000", "Database client error. Retrying the connection.", std::nullopt,
+                             std::nullopt};
 
 json optionalText(const std::optional<std::string> &text)
 {
@@ -87,8 +92,7 @@ bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &ca
     case GatewayContext::Outcome::Committed:
         return true;
     case GatewayContext::Outcome::Unavailable:
-        RestService::sendError(res, {503, "PGRST000", "Database client error. Retrying the connection.",
-                                     std::nullopt, std::nullopt});
+        RestService::sendError(res, kUnavailable);
         return false;
     case GatewayContext::Outcome::Failed:
         if (!error.sqlState.empty())
@@ -113,8 +117,7 @@ std::optional<std::vector<PgResult>> runStatements(GatewayContext &ctx, const Ht
     case GatewayContext::Outcome::Committed:
         return results;
     case GatewayContext::Outcome::Unavailable:
-        RestService::sendError(res, {503, "PGRST000", "Database client error. Retrying the connection.",
-                                     std::nullopt, std::nullopt});
+        RestService::sendError(res, kUnavailable);
         return std::nullopt;
     case GatewayContext::Outcome::Failed:
         RestService::sendError(res, RestService::fromPgError(error, caller.role == "authenticated"));
@@ -204,9 +207,13 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     RestQuery query = std::get<RestQuery>(std::move(parsed));
 
     auto snapshot = m_context.catalogue.current();
+    if (!snapshot)
+        return sendError(res, kUnavailable);
     auto found = snapshot->relations.find(name);
     if (found == snapshot->relations.end()) {
         snapshot = m_context.catalogue.refreshed();
+        if (!snapshot)
+            return sendError(res, kUnavailable);
         found = snapshot->relations.find(name);
     }
     if (found == snapshot->relations.end())
@@ -418,9 +425,13 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
         return matches;
     };
     auto snapshot = m_context.catalogue.current();
+    if (!snapshot)
+        return sendError(res, kUnavailable);
     auto matches = candidates(*snapshot);
     if (matches.empty()) {
         snapshot = m_context.catalogue.refreshed();
+        if (!snapshot)
+            return sendError(res, kUnavailable);
         matches = candidates(*snapshot);
     }
     if (matches.empty()) {

@@ -21,12 +21,24 @@ constexpr std::size_t kMaxPathBytes = 1024;
 constexpr std::size_t kMaxBucketBytes = 63;
 constexpr std::size_t kMaxPrefixes = 1000;
 
-std::string guessType(const std::string &path)
+std::string lower(std::string text)
 {
-    const auto dot = path.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    for (auto &c : ext)
+    for (auto &c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The store keeps the pictures of the application and the short videos its logo picker takes,
+// nothing else: a stored page or script would be served from the gateway's own origin. The type
+// of a file follows from the end of its name.
+std::optional<std::string> typeOfName(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return std::nullopt;
+    const std::string ext = lower(name.substr(dot + 1));
     if (ext == "png")
         return "image/png";
     if (ext == "jpg" || ext == "jpeg")
@@ -35,25 +47,51 @@ std::string guessType(const std::string &path)
         return "image/gif";
     if (ext == "mp4")
         return "video/mp4";
-    if (ext == "webp")
-        return "image/webp";
-    if (ext == "svg")
-        return "image/svg+xml";
-    return "application/octet-stream";
+    return std::nullopt;
 }
 
-std::string lower(std::string text)
+bool storableType(const std::string &type)
 {
-    for (auto &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return type == "image/png" || type == "image/jpeg" || type == "image/gif" || type == "video/mp4";
+}
+
+// The type an upload is stored with: the one it declares, when it is one of the store's types and
+// the name is a file of the store's types; the name's type when it declares none (or just
+// "bytes"). nullopt: refused.
+std::optional<std::string> uploadType(const std::string &path, const std::string &declared)
+{
+    const auto named = typeOfName(path);
+    if (!named)
+        return std::nullopt;
+    std::string type = lower(declared.substr(0, declared.find(';')));
+    type.erase(0, type.find_first_not_of(" \t"));
+    type.erase(type.find_last_not_of(" \t") + 1);
+    if (type.empty() || type == "application/octet-stream" || type.rfind("multipart/", 0) == 0)
+        return named;
+    if (!storableType(type))
+        return std::nullopt;
+    return type;
+}
+
+void refuseType(HttpResponse &res, const std::string &declared)
+{
+    StorageService::sendError(res, "415", "invalid_mime_type",
+                              "mime type " +
+                                  (declared.empty() ? std::string("of this file name") : declared) +
+                                  " is not supported");
+}
+
+void sendUnavailable(HttpResponse &res)
+{
+    StorageService::sendError(res, "503", "Service Unavailable",
+                              "The database cannot be reached at the moment", 503);
 }
 
 // The answer for a metadata transaction that did not commit.
 void sendFailure(HttpResponse &res, GatewayContext::Outcome outcome, const PgError &error)
 {
-    if (outcome == GatewayContext::Outcome::Unavailable)
-        return StorageService::sendError(res, "500", "internal", "Database unavailable", 500);
+    if (outcome == GatewayContext::Outcome::Unavailable || error.outage())
+        return sendUnavailable(res);
     if (error.sqlState == "42501")
         return StorageService::sendError(res, "403", "Unauthorized", error.message);
     StorageService::sendError(res, "500", "internal", "Could not change the object", 500);
@@ -115,9 +153,13 @@ std::string StorageService::filePath(const std::string &bucket, const std::strin
 bool StorageService::checkTarget(const Target &target, bool allowEmptyPath, HttpResponse &res)
 {
     bool isPublic = false;
+    bool reachable = true;
     if (target.bucket.empty() || target.bucket.size() > kMaxBucketBytes || target.bucket.front() == '.' ||
-        !isCleanText(target.bucket) || !bucketExists(target.bucket, isPublic)) {
-        sendError(res, "404", "Bucket not found", "Bucket not found");
+        !isCleanText(target.bucket) || !bucketExists(target.bucket, isPublic, reachable)) {
+        if (!reachable)
+            sendUnavailable(res);
+        else
+            sendError(res, "404", "Bucket not found", "Bucket not found");
         return false;
     }
     if (target.publicRoute && !isPublic) {
@@ -131,13 +173,15 @@ bool StorageService::checkTarget(const Target &target, bool allowEmptyPath, Http
     return true;
 }
 
-bool StorageService::bucketExists(const std::string &bucket, bool &isPublic)
+bool StorageService::bucketExists(const std::string &bucket, bool &isPublic, bool &reachable)
 {
     auto lease = m_context.pool.acquire();
+    reachable = static_cast<bool>(lease);
     if (!lease)
         return false;
     PgError error;
     auto r = lease->exec("SELECT public FROM storage.buckets WHERE id = $1", {bucket}, error);
+    reachable = r || !(error.outage() || !lease->connected());
     if (!r || PQntuples(r.get()) != 1)
         return false;
     isPublic = PQgetvalue(r.get(), 0, 0)[0] == 't';
@@ -176,6 +220,10 @@ bool StorageService::admitUpload(const std::string &rest, const HttpRequest &req
     const auto caller = signedInUser(req, res);
     if (!caller)
         return false;
+    if (!uploadType(target->path, req.header("content-type"))) {
+        refuseType(res, req.header("content-type"));
+        return false;
+    }
     // The same rule the row policy applies when the object is written; asked now so that a
     // refused upload is answered before its body is read.
     bool allowed = false;
@@ -240,9 +288,9 @@ void StorageService::upload(const Target &target, HttpRequest &req, HttpResponse
         return sendError(res, "413", "Payload too large", "The object exceeded the maximum allowed size");
     // POST creates and only replaces with "x-upsert: true"; PUT replaces.
     const bool upsert = req.method == "PUT" || lower(req.header("x-upsert")) == "true";
-    std::string contentType = req.header("content-type");
-    if (contentType.empty() || contentType.size() > 255 || contentType.rfind("multipart/", 0) == 0)
-        contentType = guessType(target.path);
+    const auto contentType = uploadType(target.path, req.header("content-type"));
+    if (!contentType)
+        return refuseType(res, req.header("content-type"));
 
     // An empty body never reached a file: it gets one here.
     if (req.bodyFile.empty()) {
@@ -261,13 +309,14 @@ void StorageService::upload(const Target &target, HttpRequest &req, HttpResponse
     bool duplicate = false;
     bool misplaced = false;
     PgError error;
+    // The row and the file change together: no removal of this object comes between them.
+    const auto turn = m_locks.lock(target.bucket, target.path);
     const auto outcome = m_context.inTransaction(
         req, *caller,
         [&](PgConnection &conn, PgError &e) {
-            auto row = conn.exec(sql,
-                                 {target.bucket, target.path, caller->claims.at("sub").get<std::string>(),
-                                  contentType, std::to_string(req.bodySize)},
-                                 e);
+            auto row = conn.exec(
+                sql,
+                {target.bucket, target.path, caller->subject, *contentType, std::to_string(req.bodySize)}, e);
             if (!row)
                 return false;
             if (PQntuples(row.get()) == 0) {
@@ -298,10 +347,12 @@ void StorageService::publicRead(const Target &target, HttpResponse &res)
 {
     auto lease = m_context.pool.acquire();
     if (!lease)
-        return sendError(res, "500", "internal", "Database unavailable", 500);
+        return sendUnavailable(res);
     PgError error;
     auto row = lease->exec("SELECT content_type FROM storage.objects WHERE bucket_id = $1 AND name = $2",
                            {target.bucket, target.path}, error);
+    if (!row && (error.outage() || !lease->connected()))
+        return sendUnavailable(res);
     if (!row || PQntuples(row.get()) != 1)
         return sendError(res, "404", "not_found", "Object not found");
     OpenFile file = OpenFile::forReading(filePath(target.bucket, target.path));
@@ -309,7 +360,10 @@ void StorageService::publicRead(const Target &target, HttpResponse &res)
         return sendError(res, "404", "not_found", "Object not found");
     res.status = 200;
     res.file = std::move(file);
-    res.setHeader("Content-Type", PQgetvalue(row.get(), 0, 0));
+    const std::string type = PQgetvalue(row.get(), 0, 0);
+    res.setHeader("Content-Type", storableType(type) ? type : "application/octet-stream");
+    // Served as what it was stored as: never guessed into something a browser would run.
+    res.setHeader("X-Content-Type-Options", "nosniff");
     res.setHeader("Cache-Control", "no-cache");
 }
 
@@ -320,6 +374,8 @@ void StorageService::remove(const Target &target, const HttpRequest &req, HttpRe
         return;
     bool found = false;
     PgError error;
+    // The row and the file go together: no replacement of this object comes between them.
+    const auto turn = m_locks.lock(target.bucket, target.path);
     // Row policies hide what the caller may not remove: it is "not found", as on the hosted store.
     const auto outcome = m_context.inTransaction(
         req, *caller,
@@ -355,14 +411,17 @@ void StorageService::removeMany(const std::string &bucket, const HttpRequest &re
     if (prefixes.size() > kMaxPrefixes)
         return sendError(res, "400", "Invalid Input", "at most 1000 prefixes at once");
     json names = json::array();
+    std::vector<std::string> paths;
     for (const auto &p : prefixes) {
         if (!p.is_string() || !safeObjectPath(p.get<std::string>()))
             return sendError(res, "400", "Invalid Key", "Invalid key");
         names.push_back(p);
+        paths.push_back(p.get<std::string>());
     }
     std::string listed;
     std::string removed;
     PgError error;
+    const auto turns = m_locks.lockAll(bucket, paths);
     const auto outcome = m_context.inTransaction(
         req, *caller,
         [&](PgConnection &conn, PgError &e) {

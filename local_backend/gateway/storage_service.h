@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http_message.h"
+#include "object_locks.h"
 #include "request_handler.h"
 
 #include <optional>
@@ -49,12 +50,14 @@ private:
     void removeMany(const std::string &bucket, const HttpRequest &req, HttpResponse &res);
     // Checks bucket and path; false with res filled.
     bool checkTarget(const Target &target, bool allowEmptyPath, HttpResponse &res);
-    bool bucketExists(const std::string &bucket, bool &isPublic);
+    // reachable: false when the database could not be asked.
+    bool bucketExists(const std::string &bucket, bool &isPublic, bool &reachable);
     std::optional<Caller> signedInUser(const HttpRequest &req, HttpResponse &res);
     std::string filePath(const std::string &bucket, const std::string &path) const;
 
     GatewayContext &m_context;
     std::string m_incoming; // where upload bodies arrive before they are named
+    ObjectLocks m_locks;
 };
 
 } // namespace gateway

@@ -2,6 +2,7 @@
 // user's token for every change, paths that cannot leave the bucket, and the folder rights: a
 // company's logo needs the right to change the company, its menu pictures the menu rights in
 // that branch, for uploads, replacements and removals alike.
+#include "fire_at_once.h"
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -309,6 +310,105 @@ private slots:
         QVERIFY(!QFileInfo::exists(backend().dataDir + QStringLiteral("/storage/escaped.png")));
         QVERIFY(!QFileInfo::exists(backend().dataDir + QStringLiteral("/escaped.png")));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped.png")));
+    }
+
+    // Only the store's media types are stored, and each is served as stored, never to be sniffed
+    // into something else: a page or script under a picture's name would run on the gateway's own
+    // origin.
+    void storedAndServedOnlyAsMedia_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("declared"); // empty: no Content-Type
+        QTest::addColumn<QByteArray>("served");   // empty: refused
+        QTest::newRow("a page under a picture's name")
+            << "photo.png" << QByteArray("text/html") << QByteArray();
+        QTest::newRow("a page") << "page.html" << QByteArray("text/html") << QByteArray();
+        QTest::newRow("a vector drawing") << "logo.svg" << QByteArray("image/svg+xml") << QByteArray();
+        QTest::newRow("a script named as nothing") << "script" << QByteArray() << QByteArray();
+        QTest::newRow("a picture") << "photo.png" << QByteArray("image/png") << QByteArray("image/png");
+        QTest::newRow("a picture, type by its name")
+            << "photo.JPG" << QByteArray() << QByteArray("image/jpeg");
+        QTest::newRow("a picture sent as bytes")
+            << "photo.gif" << QByteArray("application/octet-stream") << QByteArray("image/gif");
+        QTest::newRow("a short video") << "clip.mp4" << QByteArray("video/mp4") << QByteArray("video/mp4");
+    }
+    void storedAndServedOnlyAsMedia()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, served);
+        const QString path = menuPath(kCentral, name);
+        velmora::test::HeaderPairs headers{{"Authorization", owner()}};
+        if (!declared.isEmpty())
+            headers.append(qMakePair(QByteArray("Content-Type"), declared));
+        // A raw request: the network layer would add a type of its own to a body without one.
+        const auto reply = backend().sendRaw("POST", objectUrl(path).toUtf8(),
+                                             QByteArray("<html><script>alert(1)</script></html>"), headers);
+        const auto read = backend().send("GET", publicUrl(path), {}, {}, false);
+        if (served.isEmpty()) {
+            QCOMPARE(reply.status, 400);
+            QCOMPARE(statusCodeOf(reply), QStringLiteral("415"));
+            QVERIFY(read.status >= 400);
+            return;
+        }
+        QVERIFY2(reply.status == 200, reply.body.constData());
+        QCOMPARE(read.status, 200);
+        QCOMPARE(read.headers.value("content-type"), served);
+        QCOMPARE(read.headers.value("x-content-type-options"), QByteArray("nosniff"));
+    }
+
+    // A logo is named as a picture, so it can never take the name of a branch's folder and block
+    // that branch's menu pictures.
+    void logoCannotTakeABranchFolder()
+    {
+        const QString branchFolder = kCompany + QLatin1Char('/') + kNorth;
+        const auto logo = upload(branchFolder, "logo", owner());
+        QCOMPARE(logo.status, 400);
+        QCOMPARE(statusCodeOf(logo), QStringLiteral("415"));
+        const QString picture =
+            branchFolder + QStringLiteral("/menu/") + uniqueName(QStringLiteral("dish.png"));
+        const auto menu = upload(picture, "dish", owner());
+        QVERIFY2(menu.status == 200, menu.body.constData());
+        QCOMPARE(backend().send("DELETE", objectUrl(picture), {}, {{"Authorization", owner()}}).status, 200);
+    }
+
+    // A replacement and a removal of the same picture arriving at the same moment, for many
+    // pictures at once, round after round: a picture whose record remains is always served with
+    // the new bytes, never a record without its file.
+    void replaceAndRemoveTakeTurns()
+    {
+        constexpr int kRounds = 10;
+        constexpr int kPictures = 16;
+        for (int round = 0; round < kRounds; ++round) {
+            QStringList paths;
+            QList<RawRequest> requests;
+            for (int i = 0; i < kPictures; ++i) {
+                const QString path = menuPath(kCentral, QStringLiteral("turns.png"));
+                QCOMPARE(upload(path, "original", owner()).status, 200);
+                paths << path;
+                requests.append({"PUT",
+                                 objectUrl(path).toUtf8(),
+                                 "replaced",
+                                 {{"Authorization", owner()}, {"Content-Type", "image/png"}}});
+                requests.append({"DELETE", objectUrl(path).toUtf8(), {}, {{"Authorization", owner()}}});
+            }
+            for (const auto &reply : fireAtOnce(requests))
+                QVERIFY2(reply.status == 200 || statusCodeOf(reply) == QStringLiteral("404"),
+                         reply.body.constData());
+            for (const QString &path : paths) {
+                const auto read = backend().send("GET", publicUrl(path), {}, {}, false);
+                if (read.status == 200) {
+                    QCOMPARE(read.body, QByteArray("replaced"));
+                    continue;
+                }
+                // Not served: then no record is left either, and the name can be used again.
+                const auto again = upload(path, "again", owner());
+                QVERIFY2(again.status == 200,
+                         qPrintable(QStringLiteral("round %1: a record without its file: %2")
+                                        .arg(round)
+                                        .arg(QString::fromUtf8(again.body))));
+            }
+        }
     }
 
     void unknownBucket()

@@ -82,3 +82,8 @@ CREATE FUNCTION public.gw_nothing() RETURNS void
     LANGUAGE plpgsql AS $$ BEGIN END $$;
 
 INSERT INTO public.gw_notes (title) VALUES ('taken');
+
+-- A statement that takes a while, for the outage tests: it is under way when the database goes.
+CREATE FUNCTION public.gw_sleep(p_seconds double precision) RETURNS void
+    LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$;
+GRANT EXECUTE ON FUNCTION public.gw_sleep(double precision) TO anon, authenticated;

@@ -10,13 +10,16 @@ namespace {
 
 QByteArray wireForm(const RawRequest &request, const QByteArray &host, const QByteArray &apiKey)
 {
-    QByteArray text =
-        request.method + ' ' + request.target + " HTTP/1.1\r\nHost: " + host +
-        "\r\nConnection: close\r\napikey: " + apiKey +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(request.body.size()) +
-        "\r\n";
-    for (const auto &[name, value] : request.headers)
+    QByteArray text = request.method + ' ' + request.target + " HTTP/1.1\r\nHost: " + host +
+                      "\r\nConnection: close\r\napikey: " + apiKey +
+                      "\r\nContent-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    bool typed = false;
+    for (const auto &[name, value] : request.headers) {
         text += name + ": " + value + "\r\n";
+        typed = typed || name.compare("content-type", Qt::CaseInsensitive) == 0;
+    }
+    if (!typed)
+        text += "Content-Type: application/json\r\n";
     return text + "\r\n" + request.body;
 }
 

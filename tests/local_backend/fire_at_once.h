@@ -9,7 +9,7 @@
 struct RawRequest {
     QByteArray method;
     QByteArray target; // path and query, already percent-encoded
-    QByteArray body;   // JSON
+    QByteArray body;   // JSON unless the headers name another type
     velmora::test::HeaderPairs headers;
 };
 

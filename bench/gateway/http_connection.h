@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// A kept-alive HTTP/1.1 connection to the gateway that sends a ready-made request and reads
+// its answer by its length: as little client work as possible, so that the figures are the
+// gateway's and not the client's.
+class HttpConnection final
+{
+public:
+    HttpConnection(const std::string &host, int port);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection &) = delete;
+    HttpConnection &operator=(const HttpConnection &) = delete;
+
+    // Sends the request text and reads the answer; its status, or -1 when the connection failed
+    // (it is opened again for the next request).
+    int exchange(const std::string &request, std::string &body);
+
+private:
+    bool open();
+    void close();
+
+    std::string m_host;
+    int m_port;
+    int m_fd = -1;
+    std::string m_buffer;
+};
