@@ -66,7 +66,7 @@ ClientInfoWidget::ClientInfoWidget(CvSession &session, ClientsStruct client, QWi
 {
     setObjectName(QStringLiteral("ClientInfoWidget"));
     appStyle::setSurface(this, appStyle::Surface::dialog);
-    setFixedWidth(600);
+    setMaximumWidth(600);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(10);
