@@ -80,10 +80,8 @@ void CashCountClosingWidget::buildOpenForm(QVBoxLayout *column)
     m_add = controlKit::outlinedButton(
         this, QStringLiteral("Agregar"),
         [self]() -> QCoro::Task<> {
-            if (self && self->m_model) {
-                self->settleRows();
+            if (self && self->m_model)
                 self->m_model->addToCashCountPaymentMethods();
-            }
             co_return;
         },
         QStringLiteral("add"));
@@ -282,7 +280,6 @@ void CashCountClosingWidget::rebuildRows()
         delete item;
     }
     const QPointer<CashCountDetailsModel> model(m_model);
-    const QPointer<CashCountClosingWidget> self(this);
     const QList<CashCountDetailsModel::ClosingRow> &closing = m_model->cashCountPaymentMethods();
     for (int index = 0; index < closing.size(); ++index) {
         SelectPaymentMethodItemWidget::Options row;
@@ -299,9 +296,7 @@ void CashCountClosingWidget::rebuildRows()
                 model->setRowAmount(index, amount);
             co_return;
         };
-        row.onRemoved = [self, model, index]() -> QCoro::Task<> {
-            if (self)
-                self->settleRows();
+        row.onRemoved = [model, index]() -> QCoro::Task<> {
             if (model)
                 model->removeAtIndexFromCashCountPaymentMethods(index);
             co_return;
@@ -312,15 +307,8 @@ void CashCountClosingWidget::rebuildRows()
     }
 }
 
-void CashCountClosingWidget::settleRows()
-{
-    for (SelectPaymentMethodItemWidget *row : rows())
-        row->settlePendingAmount();
-}
-
 QCoro::Task<bool> CashCountClosingWidget::finish()
 {
-    settleRows();
     // What is sent is what the fields show: a field that does not read as money (or was emptied)
     // stops the closing with its message, rather than sending the last amount it read.
     bool readable = true;

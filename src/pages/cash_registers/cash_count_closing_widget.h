@@ -48,7 +48,6 @@ private:
     void buildOpenForm(QVBoxLayout *column);
     void buildClosedData(QVBoxLayout *column);
     void rebuildRows();
-    void settleRows();
     void paintDifference(QFrame *box, QLabel *text, std::optional<double> difference, const QString &shown);
 
     CvSession &m_session;

@@ -28,6 +28,7 @@
 #include "ui/shared/icon_button_options.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -119,6 +120,14 @@ void fillSide(QVBoxLayout *body, const QList<CashCountBreakdown::MethodLine> &li
     }
 }
 
+// Every heading whole: each column as wide as its content, the last one taking the rest.
+void fitColumns(CorvaneDataTable *table)
+{
+    QHeaderView *header = table->view()->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+}
+
 QStringList shownLines(QVBoxLayout *body)
 {
     QStringList lines;
@@ -136,9 +145,15 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     : QFrame(parent), m_session(session), m_model(this, nullptr, session, std::move(count))
 {
     setObjectName(QStringLiteral("CashCountDetailsWidget"));
-    appStyle::setSurface(this, appStyle::Surface::dialog);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto *column = new QVBoxLayout(this);
+    // The card stands 24 inside the window's edge, over the barrier.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("detailsCard"));
+    appStyle::setSurface(card, appStyle::Surface::popup);
+    outer->addWidget(card);
+    auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
@@ -236,6 +251,7 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     };
     m_ordersTable = new CorvaneDataTable(ordersLook);
     m_ordersTable->setObjectName(QStringLiteral("ordersTable"));
+    fitColumns(m_ordersTable);
     CvSession *session = &m_session;
     connect(m_ordersTable->view(), &QTableView::clicked, this, [self, session](const QModelIndex &index) {
         if (!self || index.column() != 0)
@@ -274,6 +290,7 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     };
     m_movementsTable = new CorvaneDataTable(movementsLook);
     m_movementsTable->setObjectName(QStringLiteral("movementsTable"));
+    fitColumns(m_movementsTable);
     m_movementsPage = new QStackedWidget(panel);
     m_movementsPage->addWidget(new CvProgressIndicator(50, std::nullopt));
     m_movementsPage->addWidget(

@@ -125,7 +125,7 @@ void CashListRow::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
-    QColor fill = m_kind == Kind::titles ? theme.alternate() : theme.primaryBackground();
+    QColor fill = m_kind == Kind::titles ? theme.alternate() : theme.secondaryBackground();
     if (m_kind == Kind::row && m_hovered)
         fill = theme.alternate();
     painter.fillPath(shape, fill);

@@ -153,7 +153,7 @@ CashRegistersWidget::~CashRegistersWidget() = default;
 CorvaneDropDown *CashRegistersWidget::oneValueFilter(Filter filter,
                                                      FormFieldController<std::optional<QString>> &controller,
                                                      const CashRegistersModel::Options &options,
-                                                     const QString &hint, qreal width)
+                                                     const QString &hint, qreal width, QWidget *parent)
 {
     CorvaneDropDown::Options look;
     look.width = width;
@@ -166,13 +166,13 @@ CorvaneDropDown *CashRegistersWidget::oneValueFilter(Filter filter,
         look.options << fragment;
     }
     look.optionLabels = labels;
-    auto *dropDown = new CorvaneDropDown(look);
+    auto *dropDown = new CorvaneDropDown(look, parent);
     m_filters.insert(filter, dropDown);
     return dropDown;
 }
 
 CorvaneDropDown *CashRegistersWidget::multiValueFilter(FormFieldController<QStringList> &controller,
-                                                       const QString &hint)
+                                                       const QString &hint, QWidget *parent)
 {
     CorvaneDropDown::Options look;
     look.width = 180;
@@ -180,19 +180,17 @@ CorvaneDropDown *CashRegistersWidget::multiValueFilter(FormFieldController<QStri
     look.isMultiSelect = true;
     look.multiSelectController = &controller;
     look.hintText = hint;
-    return new CorvaneDropDown(look);
+    return new CorvaneDropDown(look, parent);
 }
 
-void CashRegistersWidget::addFilter(QWidget *row, Filter filter, const QString &label,
+void CashRegistersWidget::addFilter(QWidget *row, QWidget *holder, Filter filter, const QString &label,
                                     CorvaneDropDown *dropDown)
 {
     auto *line = qobject_cast<QHBoxLayout *>(row->layout());
-    auto *holder = new QWidget(row);
     auto *parts = new QHBoxLayout(holder);
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(6);
     parts->addWidget(bodyText(label, holder));
-    dropDown->setParent(holder);
     dropDown->setObjectName(QStringLiteral("filterDropDown"));
     m_filters.insert(filter, dropDown);
     parts->addWidget(dropDown);
@@ -225,34 +223,36 @@ QWidget *CashRegistersWidget::filterPanel(Tab tab, const QList<QPair<Filter, QSt
         appStyle::iconLabel(QStringLiteral("filter_list"), 20, appStyle::Tone::secondaryText, row));
     CashRegistersModel *model = m_model.get();
     for (const auto &[filter, label] : filters) {
+        auto *holder = new QWidget(row);
         CorvaneDropDown *dropDown = nullptr;
         switch (filter) {
         case Filter::sectors:
-            dropDown = multiValueFilter(model->sectorsController(), QStringLiteral("Todos"));
+            dropDown = multiValueFilter(model->sectorsController(), QStringLiteral("Todos"), holder);
             break;
         case Filter::canceled:
             dropDown =
                 oneValueFilter(filter, model->canceledController(), CashRegistersModel::canceledOptions(),
-                               QStringLiteral("No mostrar"), 160);
+                               QStringLiteral("No mostrar"), 160, holder);
             break;
         case Filter::invoice:
-            dropDown = oneValueFilter(filter, model->invoiceController(),
-                                      CashRegistersModel::invoiceOptions(), QStringLiteral("Todos"), 170);
+            dropDown =
+                oneValueFilter(filter, model->invoiceController(), CashRegistersModel::invoiceOptions(),
+                               QStringLiteral("Todos"), 170, holder);
             break;
         case Filter::registers:
-            dropDown = multiValueFilter(model->registersController(), QStringLiteral("Todas"));
+            dropDown = multiValueFilter(model->registersController(), QStringLiteral("Todas"), holder);
             break;
         case Filter::status:
             dropDown = oneValueFilter(filter, model->statusController(), CashRegistersModel::statusOptions(),
-                                      QStringLiteral("Todos"), 130);
+                                      QStringLiteral("Todos"), 130, holder);
             break;
         case Filter::difference:
             dropDown =
                 oneValueFilter(filter, model->differenceController(), CashRegistersModel::differenceOptions(),
-                               QStringLiteral("Todos los casos"), 170);
+                               QStringLiteral("Todos los casos"), 170, holder);
             break;
         }
-        addFilter(row, filter, label, dropDown);
+        addFilter(row, holder, filter, label, dropDown);
     }
     const QPointer<CashRegistersModel> guard(model);
     auto *clearAll = controlKit::outlinedButton(row, QStringLiteral("Limpiar filtros"),

@@ -58,11 +58,13 @@ private:
     QWidget *buildSalesTab();
     QWidget *buildMovementsTab();
     QWidget *buildCountsTab();
-    void addFilter(QWidget *row, Filter filter, const QString &label, CorvaneDropDown *dropDown);
+    void addFilter(QWidget *row, QWidget *holder, Filter filter, const QString &label,
+                   CorvaneDropDown *dropDown);
     CorvaneDropDown *oneValueFilter(Filter filter, FormFieldController<std::optional<QString>> &controller,
                                     const CashRegistersModel::Options &options, const QString &hint,
-                                    qreal width);
-    CorvaneDropDown *multiValueFilter(FormFieldController<QStringList> &controller, const QString &hint);
+                                    qreal width, QWidget *parent);
+    CorvaneDropDown *multiValueFilter(FormFieldController<QStringList> &controller, const QString &hint,
+                                      QWidget *parent);
     QWidget *filterPanel(Tab tab, const QList<QPair<Filter, QString>> &filters);
     QWidget *saleRow(const OrdersStruct &order, int index);
     QWidget *movementRow(const CashRegisterMovementsStruct &movement);
