@@ -152,9 +152,10 @@ void registerScreens(CvSession &session, QWidget *window)
         });
     requests.handle<CrudCashCountRequest>(
         window, [s, window](CrudCashCountRequest) { return CrudCashCountWidget::openAndWait(*s, window); });
-    requests.handle<CrudCashRegisterMovementRequest>(window, [s, window](CrudCashRegisterMovementRequest request) {
-        return CrudCashRegisterMovementWidget::openAndWait(*s, window, request.onChanged);
-    });
+    requests.handle<CrudCashRegisterMovementRequest>(
+        window, [s, window](CrudCashRegisterMovementRequest request) {
+            return CrudCashRegisterMovementWidget::openAndWait(*s, window, request.onChanged);
+        });
     requests.handle<CrudCashRegisterRequest>(window, [s, window](CrudCashRegisterRequest request) {
         return CrudCashRegisterWidget::openAndWait(*s, window, request.cashRegister);
     });
