@@ -376,6 +376,32 @@ private slots:
                  countedBefore);
     }
 
+    // Below 767 wide the lists keep their main columns and the details switch between their two
+    // panels; from 767 both panels show and the toggle only hides the details.
+    void narrowWindow()
+    {
+        QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
+        PagedListView *counts = m_page->list(CashRegistersModel::counts);
+        QTRY_VERIFY_WITH_TIMEOUT(counts->shownRowCount() > 0, kWait);
+        m_window.resize(700, 860);
+        QTRY_VERIFY(!m_page->isWide());
+        QVERIFY(!m_page->titles(CashRegistersModel::counts)->isWide());
+        QVERIFY(!qobject_cast<CashCountItemWidget *>(counts->rowAt(0))->row()->isWide());
+        QTest::mouseClick(qobject_cast<CashCountItemWidget *>(counts->rowAt(0))->row(), Qt::LeftButton);
+        CashCountDetailsWidget *details = shown<CashCountDetailsWidget>(&m_window);
+        QVERIFY(details);
+        QTRY_VERIFY(details->showsDetailsPanel() && !details->showsListsPanel());
+        QTest::mouseClick(details->panelToggle(), Qt::LeftButton);
+        QTRY_VERIFY(!details->showsDetailsPanel() && details->showsListsPanel());
+        m_window.resize(1280, 860);
+        QTRY_VERIFY(details->showsListsPanel() && !details->showsDetailsPanel());
+        QTest::mouseClick(details->panelToggle(), Qt::LeftButton);
+        QTRY_VERIFY(details->showsDetailsPanel() && details->showsListsPanel());
+        QTest::keyClick(details, Qt::Key_Escape);
+        QVERIFY(gone<CashCountDetailsWidget>(&m_window));
+        QTRY_VERIFY(m_page->isWide() && m_page->titles(CashRegistersModel::counts)->isWide());
+    }
+
 private:
     // The add button, once the action of its last press has ended.
     void pressAdd()
