@@ -91,10 +91,11 @@ QCoro::Task<> UserInfoModel::readBranchesAndRoles()
     const bool first = !m_rolesLoaded;
     m_branchesAndRoles = rowsOf<UserRolesByBranchesStruct>(answer);
     m_rolesLoaded = true;
-    emit changed();
-    // The orders wait for the roles: they are the roles' orders in this branch.
+    // The orders wait for the roles: they are the roles' orders in this branch. Their first page
+    // is asked for before the list shows, so that showing it asks for nothing more.
     if (first)
         m_orders->refresh();
+    emit changed();
 }
 
 QCoro::Task<> UserInfoModel::readUser()
@@ -240,7 +241,10 @@ std::optional<QUrl> UserInfoModel::mailAddress() const
 
 std::optional<QUrl> UserInfoModel::chatAddress() const
 {
-    const QString phone = dialable(m_user ? m_user->phoneNumber() : QString());
+    // The chat link takes the number's digits alone: a "+" in a query reads as a blank.
+    QString phone = dialable(m_user ? m_user->phoneNumber() : QString());
+    if (phone.startsWith(QLatin1Char('+')))
+        phone.remove(0, 1);
     const QString base = m_session.settings().value(QStringLiteral("chatLinkBaseUrl"));
     if (phone.isEmpty() || !m_session.settings().hasAddress(QStringLiteral("chatLinkBaseUrl")))
         return std::nullopt;
@@ -252,8 +256,32 @@ std::optional<QUrl> UserInfoModel::chatAddress() const
     return address;
 }
 
-QCoro::Task<> UserInfoModel::open(QUrl address)
+QCoro::Task<> UserInfoModel::call()
 {
-    OpenAddressRequest request{.address = address.toString(QUrl::FullyEncoded)};
+    co_await openOrTell(callAddress(), QStringLiteral("El usuario no tiene un teléfono cargado."));
+}
+
+QCoro::Task<> UserInfoModel::mail()
+{
+    co_await openOrTell(mailAddress(), QStringLiteral("El usuario no tiene un email cargado."));
+}
+
+QCoro::Task<> UserInfoModel::chat()
+{
+    QString missing = QStringLiteral("El usuario no tiene un teléfono cargado.");
+    if (!dialable(m_user ? m_user->phoneNumber() : QString()).isEmpty())
+        missing = QStringLiteral("Esta dirección no está configurada.");
+    co_await openOrTell(chatAddress(), missing);
+}
+
+QCoro::Task<> UserInfoModel::openOrTell(std::optional<QUrl> address, QString missing)
+{
+    if (!address) {
+        SnackBarRequest notice;
+        notice.message = missing;
+        m_session.prompts().showSnackBar(notice);
+        co_return;
+    }
+    OpenAddressRequest request{.address = address->toString(QUrl::FullyEncoded)};
     co_await m_session.requests().open(request);
 }

@@ -62,12 +62,17 @@ public:
 
     // Profile texts, "N/A" for an absent or empty value.
     static QString shown(const QString &value);
-    // The addresses of the contact actions; none for a value that is missing ("N/A").
+    // The addresses of the contact actions, built from the stored value with every character of
+    // it encoded, so that no value adds recipients or parameters; none for a value that is
+    // missing ("N/A"), and no chat address while the chat link is not configured.
     std::optional<QUrl> callAddress() const;
     std::optional<QUrl> mailAddress() const;
     std::optional<QUrl> chatAddress() const;
-    // Opens an address through the window (the system's handler for it).
-    QCoro::Task<> open(QUrl address);
+    // The contact buttons: each opens its address through the window (the system's handler for
+    // it), or says in a notice why there is none.
+    QCoro::Task<> call();
+    QCoro::Task<> mail();
+    QCoro::Task<> chat();
 
 signals:
     void changed();
@@ -77,6 +82,7 @@ private:
     QCoro::Task<> readUser();
     QCoro::Task<> readBranches();
     QString currentBranchUserRoles() const;
+    QCoro::Task<> openOrTell(std::optional<QUrl> address, QString missing);
 
     CvSession &m_session;
     const QString m_userId;

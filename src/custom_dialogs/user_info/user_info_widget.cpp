@@ -1,8 +1,11 @@
 #include "custom_dialogs/user_info/user_info_widget.h"
 
+#include "actions/error_actions.h"
 #include "app_state.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "corvane/controls/corvane_drop_down.h"
+#include "corvane/controls/cv_network_image.h"
+#include "corvane/controls/keyed_row_list.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
@@ -10,12 +13,15 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
+#include "custom_dialogs/user_info/user_branch_card_widget.h"
 #include "orders/order_widget.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
+#include "ui/shared/framed_photo.h"
 #include "ui/shared/paged_list_view.h"
+#include "ui/shared/pulsing_dot.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -121,26 +127,30 @@ QWidget *UserInfoWidget::buildProfile(QWidget *parent)
     auto *column = new QVBoxLayout(profile);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    UserInfoModel *model = m_model.get();
 
     auto *status = new QHBoxLayout;
-    status->addWidget(appStyle::iconLabel(QStringLiteral("circle"), 10, appStyle::Tone::success, profile));
+    status->addWidget(new PulsingDot(10, profile));
     m_lastSeen = body(profile, {}, appStyle::Tone::secondaryText);
+    m_lastSeen->setObjectName(QStringLiteral("lastSeen"));
     status->addWidget(m_lastSeen, 1);
     column->addLayout(status);
 
     auto *who = new QHBoxLayout;
     who->setSpacing(12);
-    QLabel *photo =
-        appStyle::iconLabel(QStringLiteral("account_circle"), 44, appStyle::Tone::primary, profile);
+    auto *photo = new FramedPhoto(48, profile);
+    m_photo = photo->image();
     who->addWidget(photo, 0, Qt::AlignTop);
     auto *lines = new QVBoxLayout;
     m_name = controlKit::label(profile, appStyle::Text::titleLarge, appStyle::Tone::primaryText);
     m_name->setObjectName(QStringLiteral("userName"));
+    m_name->setWordWrap(true);
     lines->addWidget(m_name);
     auto *idRow = new QHBoxLayout;
     idRow->addWidget(
         appStyle::iconLabel(QStringLiteral("badge"), 18, appStyle::Tone::secondaryText, profile));
     m_identity = body(profile);
+    m_identity->setObjectName(QStringLiteral("identity"));
     idRow->addWidget(m_identity, 1);
     idRow->addWidget(appStyle::iconLabel(QStringLiteral("cake"), 18, appStyle::Tone::secondaryText, profile));
     m_birth = body(profile);
@@ -156,31 +166,29 @@ QWidget *UserInfoWidget::buildProfile(QWidget *parent)
     m_phone = body(profile);
     m_phone->setObjectName(QStringLiteral("phone"));
     phoneRow->addWidget(m_phone, 1);
-    auto *copyPhone = controlKit::iconButton(
-        profile, QStringLiteral("content_copy"), [this] { return copy(m_phone->text()); }, 32);
-    copyPhone->setObjectName(QStringLiteral("copyPhone"));
-    phoneRow->addWidget(copyPhone);
-    auto *call = controlKit::iconButton(
-        profile, QStringLiteral("call"), [this] { return openAddress(m_model->callAddress()); }, 32);
-    call->setObjectName(QStringLiteral("callButton"));
-    phoneRow->addWidget(call);
-    auto *chat = controlKit::iconButton(
-        profile, QStringLiteral("chat"), [this] { return openAddress(m_model->chatAddress()); }, 32);
-    chat->setObjectName(QStringLiteral("chatButton"));
-    phoneRow->addWidget(chat);
+    const auto action = [profile](const char *name, const QString &glyph, const QString &tip,
+                                  CvAsyncAction run) {
+        CorvaneIconButton *button = controlKit::iconButton(profile, glyph, std::move(run), 32);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        return button;
+    };
+    phoneRow->addWidget(action("copyPhone", QStringLiteral("content_copy"), QStringLiteral("Copiar"),
+                               [this] { return copy(m_phone->text()); }));
+    phoneRow->addWidget(action("callButton", QStringLiteral("call"), QStringLiteral("Llamar"),
+                               [model] { return model->call(); }));
+    phoneRow->addWidget(action("chatButton", QStringLiteral("chat"), QStringLiteral("WhatsApp"),
+                               [model] { return model->chat(); }));
     column->addLayout(phoneRow);
     auto *mailRow = new QHBoxLayout;
     m_email = body(profile);
     m_email->setObjectName(QStringLiteral("email"));
     mailRow->addWidget(m_email, 1);
-    auto *copyMail = controlKit::iconButton(
-        profile, QStringLiteral("content_copy"), [this] { return copy(m_email->text()); }, 32);
-    copyMail->setObjectName(QStringLiteral("copyEmail"));
-    mailRow->addWidget(copyMail);
-    auto *mail = controlKit::iconButton(
-        profile, QStringLiteral("mail_outline"), [this] { return openAddress(m_model->mailAddress()); }, 32);
-    mail->setObjectName(QStringLiteral("mailButton"));
-    mailRow->addWidget(mail);
+    mailRow->addWidget(action("copyEmail", QStringLiteral("content_copy"), QStringLiteral("Copiar"),
+                              [this] { return copy(m_email->text()); }));
+    mailRow->addWidget(action("mailButton", QStringLiteral("mail_outline"), QStringLiteral("Enviar email"),
+                              [model] { return model->mail(); }));
     column->addLayout(mailRow);
 
     column->addWidget(controlKit::divider(profile));
@@ -190,19 +198,25 @@ QWidget *UserInfoWidget::buildProfile(QWidget *parent)
                                      "usuario en la compañía actual."));
     intro->setAlignment(Qt::AlignHCenter);
     column->addWidget(intro);
+    column->addWidget(buildBranchCards(profile));
+    return profile;
+}
 
-    auto *cardsScroll = new QScrollArea(profile);
+QWidget *UserInfoWidget::buildBranchCards(QWidget *parent)
+{
+    auto *cardsScroll = new QScrollArea(parent);
     cardsScroll->setFrameShape(QFrame::NoFrame);
     cardsScroll->setWidgetResizable(true);
     cardsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cardsScroll->setFocusPolicy(Qt::NoFocus);
     auto *cardsRow = new QWidget;
-    m_cards = new QHBoxLayout(cardsRow);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(12);
+    auto *row = new QHBoxLayout(cardsRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
 
     // The add card stays last; the branch cards go before it.
     auto *add = new QFrame(cardsRow);
+    add->setObjectName(QStringLiteral("addCard"));
     appStyle::setSurface(add, appStyle::Surface::card);
     add->setMaximumWidth(300);
     add->setMinimumWidth(260);
@@ -223,12 +237,26 @@ QWidget *UserInfoWidget::buildProfile(QWidget *parent)
     m_add = controlKit::filledButton(add, QStringLiteral("Agregar"), [model] { return model->addRole(); });
     m_add->setObjectName(QStringLiteral("addButton"));
     addColumn->addWidget(m_add);
-    m_cards->addWidget(add);
-    m_cards->addStretch(1);
+    addColumn->addStretch(1);
+    row->addWidget(add);
+    row->addStretch(1);
+
+    const auto remove = [model](QString userRoleId) { return model->removeRole(std::move(userRoleId)); };
+    const auto roleName = [model](const QString &roleId) { return model->roleName(roleId); };
+    m_cards = std::make_unique<BranchCards>(
+        row, BranchCards::Options{
+                 .keyOf = [](const UserRolesByBranchesStruct &entry, int) { return entry.branchId(); },
+                 .make =
+                     [cardsRow, remove, roleName](const UserRolesByBranchesStruct &entry, int) {
+                         auto *card = new UserBranchCardWidget(remove, roleName, cardsRow);
+                         card->setEntry(entry);
+                         return card;
+                     },
+                 .update = [](UserBranchCardWidget *card, const UserRolesByBranchesStruct &entry,
+                              int) { card->setEntry(entry); }});
     cardsScroll->setWidget(cardsRow);
-    cardsScroll->setMinimumHeight(260);
-    column->addWidget(cardsScroll);
-    return profile;
+    cardsScroll->setMinimumHeight(290);
+    return cardsScroll;
 }
 
 void UserInfoWidget::redraw()
@@ -238,9 +266,11 @@ void UserInfoWidget::redraw()
     const UsersStruct user = model->user().value_or(UsersStruct());
     const std::optional<QDateTime> lastSeen =
         user.lastSeen().isEmpty() ? std::nullopt : stringToDateTimeLocal(user.lastSeen());
-    m_lastSeen->setText(
-        QStringLiteral("Última conexión: ") +
-        (lastSeen ? dateTimeFormat(QStringLiteral("relative"), lastSeen, QStringLiteral("es")) : QString()));
+    m_lastSeen->setText(QStringLiteral("Última conexión: ") +
+                        (lastSeen && lastSeen->isValid()
+                             ? dateTimeFormat(QStringLiteral("relative"), lastSeen, QStringLiteral("es"))
+                             : QString()));
+    m_photo->setSource(user.photoUrl(), user.photoBlurHash());
     m_name->setText(UserInfoModel::shown(user.userName()) + QLatin1Char(' ') +
                     UserInfoModel::shown(user.userSurname()));
     m_identity->setText(UserInfoModel::shown(user.nationalIdentityNumber()));
@@ -266,65 +296,24 @@ void UserInfoWidget::redraw()
         names << role.roleName();
     }
     m_roleChoice->setChoices(ids, names);
-    redrawBranchCards();
-}
-
-void UserInfoWidget::redrawBranchCards()
-{
-    for (QWidget *card : std::as_const(m_branchCards))
-        card->deleteLater();
-    m_branchCards.clear();
-    m_removeButtons.clear();
-    UserInfoModel *model = m_model.get();
-    int at = 0;
-    for (const UserRolesByBranchesStruct &entry : model->branchesAndRoles()) {
-        auto *card = new QFrame;
-        card->setObjectName(QStringLiteral("branchCard"));
-        appStyle::setSurface(card, appStyle::Surface::card);
-        card->setMaximumWidth(300);
-        card->setMinimumWidth(200);
-        auto *column = new QVBoxLayout(card);
-        column->setContentsMargins(12, 12, 12, 12);
-        QLabel *name = heading(card, entry.branchName());
-        name->setAlignment(Qt::AlignHCenter);
-        column->addWidget(name);
-        column->addWidget(controlKit::label(card, appStyle::Text::labelLarge, appStyle::Tone::secondaryText,
-                                            QStringLiteral("Roles")));
-        for (const UserRolesStruct &role : entry.userRoles()) {
-            auto *line = new QHBoxLayout;
-            line->addWidget(
-                appStyle::iconLabel(QStringLiteral("circle"), 8, appStyle::Tone::primaryText, card));
-            QLabel *roleName = body(card, model->roleName(role.roleId()));
-            roleName->setObjectName(QStringLiteral("roleLine"));
-            line->addWidget(roleName, 1);
-            const QString userRoleId = role.userRoleId();
-            auto *remove = controlKit::iconButton(
-                card, QStringLiteral("cancel"), [model, userRoleId] { return model->removeRole(userRoleId); },
-                32, appStyle::IconRole::danger);
-            remove->setAccessibleName(QStringLiteral("Quitar rol"));
-            line->addWidget(remove);
-            m_removeButtons.insert(userRoleId, remove);
-            column->addLayout(line);
-        }
-        column->addStretch(1);
-        m_cards->insertWidget(at++, card);
-        m_branchCards << card;
-    }
+    m_cards->setRecords(model->branchesAndRoles());
 }
 
 CorvaneIconButton *UserInfoWidget::removeButton(const QString &userRoleId) const
 {
-    return m_removeButtons.value(userRoleId);
+    for (UserBranchCardWidget *card : m_cards->rows())
+        if (CorvaneIconButton *button = card->removeButton(userRoleId))
+            return button;
+    return nullptr;
 }
 
 QStringList UserInfoWidget::branchCardTexts() const
 {
     QStringList texts;
-    for (QWidget *card : m_branchCards) {
-        const QList<QLabel *> labels = card->findChildren<QLabel *>();
-        texts << labels.first()->text();
-        for (QLabel *line : card->findChildren<QLabel *>(QStringLiteral("roleLine")))
-            texts << QStringLiteral("• ") + line->text();
+    for (UserBranchCardWidget *card : m_cards->rows()) {
+        texts << card->branchName();
+        for (const QString &role : card->roleNames())
+            texts << QStringLiteral("• ") + role;
     }
     return texts;
 }
@@ -332,17 +321,7 @@ QStringList UserInfoWidget::branchCardTexts() const
 QCoro::Task<> UserInfoWidget::copy(QString text)
 {
     QApplication::clipboard()->setText(text);
-    SnackBarRequest copied;
-    copied.message = QStringLiteral("¡Copiado!");
-    m_session.prompts().showSnackBar(copied);
-    co_return;
-}
-
-QCoro::Task<> UserInfoWidget::openAddress(std::optional<QUrl> address)
-{
-    // A missing value ("N/A") opens nothing.
-    if (address)
-        co_await m_model->open(*address);
+    co_await toastNotification(m_session, QStringLiteral("¡Copiado!"));
 }
 
 QCoro::Task<> UserInfoWidget::openAndWait(CvSession &session, QWidget *parent, QString userId)

@@ -6,14 +6,19 @@
 #include <QCoroTask>
 #include <QFrame>
 
+#include <memory>
+
 class CorvaneDropDown;
 class CorvaneIconButton;
 class CvButtonWidget;
+class CvNetworkImage;
 class CvSession;
 class PagedListView;
 class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
+class UserBranchCardWidget;
+template <typename Record, typename Row> class KeyedRowList;
 
 // "Información del Usuario": one user's profile with their contact actions, the cards of the
 // branches and roles they hold in the company with the card that adds one, and the orders their
@@ -39,6 +44,7 @@ public:
     CorvaneDropDown *branchDropDown() const { return m_branchChoice; }
     CorvaneDropDown *roleDropDown() const { return m_roleChoice; }
     CvButtonWidget *addButton() const { return m_add; }
+    CvNetworkImage *photo() const { return m_photo; }
     // The role lines' remove buttons, by user role.
     CorvaneIconButton *removeButton(const QString &userRoleId) const;
     // The branch cards' texts: the branch name, then "• <role>" per role.
@@ -49,24 +55,24 @@ signals:
     void closeRequested();
 
 private:
+    using BranchCards = KeyedRowList<UserRolesByBranchesStruct, UserBranchCardWidget>;
+
     QWidget *buildProfile(QWidget *parent);
+    QWidget *buildBranchCards(QWidget *parent);
     void redraw();
-    void redrawBranchCards();
     QCoro::Task<> copy(QString text);
-    QCoro::Task<> openAddress(std::optional<QUrl> address);
 
     CvSession &m_session;
     ModelHolder<UserInfoModel> m_model;
     QStackedWidget *m_pages;
     QLabel *m_lastSeen = nullptr;
+    CvNetworkImage *m_photo = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_identity = nullptr;
     QLabel *m_birth = nullptr;
     QLabel *m_phone = nullptr;
     QLabel *m_email = nullptr;
-    QHBoxLayout *m_cards = nullptr;
-    QList<QWidget *> m_branchCards;
-    QHash<QString, CorvaneIconButton *> m_removeButtons;
+    std::unique_ptr<BranchCards> m_cards;
     CorvaneDropDown *m_branchChoice = nullptr;
     CorvaneDropDown *m_roleChoice = nullptr;
     CvButtonWidget *m_add = nullptr;

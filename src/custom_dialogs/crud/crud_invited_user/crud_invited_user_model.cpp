@@ -39,14 +39,15 @@ QCoro::Task<> CrudInvitedUserModel::loadBranches()
         co_await CompanySettingsGroup::getBranchesByCompanyCall.call(m_session.api(), args);
     if (!self || read != m_branchRead)
         co_return;
-    // A failed read keeps the branches shown; there is nothing the user could do about it here.
-    if (!answer.jsonBody.isArray())
-        co_return;
-    QList<BranchesStruct> branches;
-    for (const QJsonValue &row : answer.jsonBody.toArray())
-        if (const auto branch = BranchesStruct::maybeFromMap(row))
-            branches << *branch;
-    m_branches = branches;
+    // A failed read keeps the branches shown (none before the first answer) and ends the wait:
+    // the box stays usable, and "Invitar" says that a branch is missing.
+    if (answer.jsonBody.isArray()) {
+        QList<BranchesStruct> branches;
+        for (const QJsonValue &row : answer.jsonBody.toArray())
+            if (const auto branch = BranchesStruct::maybeFromMap(row))
+                branches << *branch;
+        m_branches = branches;
+    }
     m_branchesLoaded = true;
     emit changed();
 }
@@ -90,12 +91,22 @@ QCoro::Task<> CrudInvitedUserModel::consult()
     for (const QJsonValue &row : answer.jsonBody.toArray())
         if (const auto user = UsersStruct::maybeFromMap(row))
             users << *user;
+    if (users.size() > 1) {
+        // The backend answers one user at most; should it answer more, nobody is picked. The
+        // team is told, and so is the user, who would otherwise see nothing happen.
+        const QString notUnique = QStringLiteral("El email no es único");
+        co_await criticalError(session, notUnique, false, notUnique);
+        ErrorDialogRequest shown;
+        shown.title = QStringLiteral("Error");
+        shown.description = notUnique;
+        co_await session.prompts().showError(shown);
+        co_return;
+    }
     if (users.isEmpty()) {
         m_newPerson = true;
         m_step = 2;
         emailController.setValue(lookupController.value());
     } else {
-        // The backend answers at most one user.
         m_newPerson = false;
         m_found = users.first();
         m_step = 3;

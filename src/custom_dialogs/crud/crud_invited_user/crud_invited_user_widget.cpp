@@ -81,7 +81,12 @@ CrudInvitedUserWidget::CrudInvitedUserWidget(CvSession &session, QWidget *parent
     column->addWidget(m_steps);
 
     connect(m_model.get(), &CrudInvitedUserModel::changed, this, &CrudInvitedUserWidget::redraw);
-    connect(&session.appState(), &CvAppState::changed, this, &CrudInvitedUserWidget::redraw);
+    // The branches may have changed with the state: step 3 reads them again.
+    connect(&session.appState(), &CvAppState::changed, this, [this] {
+        redraw();
+        if (m_model->step() == 3)
+            m_model->loadBranches();
+    });
     redraw();
 }
 
