@@ -13,6 +13,7 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/app_style.h"
+#include "corvane/theme/fixed_colors.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "corvane/util/corvane_util.h"
@@ -400,7 +401,7 @@ QWidget *CashRegistersWidget::movementRow(const CashRegisterMovementsStruct &mov
     amount->setObjectName(QStringLiteral("movementAmount"));
     if (movement.cashRegisterMovementAmount() < 0) {
         // Style sheet: an expense is drawn in one fixed red, the same in both palettes.
-        amount->setStyleSheet(QStringLiteral("color: #EA3829;"));
+        amount->setStyleSheet(QStringLiteral("color: %1;").arg(fixedColors::expenseRed().name()));
     }
     row->addCell({amount, {}, false});
     row->addCell({CashListRow::text(movement.cashRegisterMovementComment()), {}, true});
