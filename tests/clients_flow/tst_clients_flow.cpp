@@ -1,9 +1,10 @@
 // The clients' road against the seeded stand-in, through the real page and dialogs.
 //
-// The demo company's clients are only read: searched by part of a surname, by e-mail and by
-// texts with quotes, commas and parentheses (which match literally and never widen the search),
-// and the long history of its regular paged through to its end. The other company's client never
-// shows, whatever the page, the order's client search or a forged company id ask for. The
+// The clients of the demo data's second company ("Café del Puerto") are only read: searched by
+// part of a surname, by e-mail and by texts with quotes, commas and parentheses (which match
+// literally and never widen the search), and the long history of its regular paged through to
+// its end. The first company's client of the same surname never shows, whatever the page, the
+// order's client search or a forged company id ask for. The
 // writes happen in a company registered for this program: its loyalty programme is set in the
 // loyalty dialog, a client joins it (as the redeem page outside this application adds them),
 // is attached to an open order from the order's sheet and the order is paid; the cashback shows
@@ -64,9 +65,9 @@ namespace {
 constexpr int kWait = 30000;
 const QString kRegular = QStringLiteral("d0000000-0000-4000-8000-000000000005");
 const QString kQuoted = QStringLiteral("d0000000-0000-4000-8000-000000000006");
-const QString kAna = QStringLiteral("d0000000-0000-4000-8000-000000000001");
-const QString kBruno = QStringLiteral("d0000000-0000-4000-8000-000000000002");
-const QString kOtherCompanysClient = QStringLiteral("d0000000-0000-4000-8000-000000000007");
+const QString kLorena = QStringLiteral("d0000000-0000-4000-8000-000000000007");
+// Ana López of the first demo company.
+const QString kOtherCompanysClient = QStringLiteral("d0000000-0000-4000-8000-000000000001");
 
 qint64 cents(const QJsonObject &row, const char *key)
 {
@@ -196,9 +197,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(standInRunning(), "the local_backend fixture is not running");
-        m_demoOwner = signIn(seed::kOwner);
+        m_demoOwner = signIn(seed::kOtherOwner);
         QVERIFY2(m_demoOwner.error.isEmpty(), qPrintable(m_demoOwner.error));
-        QVERIFY(enter(m_demo, m_demoOwner, seed::kOwnerRole, seed::kBranch));
+        QVERIFY(enter(m_demo, m_demoOwner, seed::kOtherOwnerRole, seed::kOtherBranch));
         registerScreens(*m_demo, &m_demoWindow);
         m_demoWindow.resize(1280, 860);
         m_demoPage = new ClientsWidget(*m_demo, &m_demoWindow);
@@ -229,8 +230,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("part of a surname") << "artíne" << QStringList{kBruno};
-        QTest::newRow("part of an e-mail") << "bruno.m@correo" << QStringList{kBruno};
+        QTest::newRow("part of a surname") << "Río" << QStringList{kRegular};
+        QTest::newRow("part of an e-mail") << "lorena.lopez@pue" << QStringList{kLorena};
         QTest::newRow("quotes, parentheses and a comma") << "D'Angelo (h), Fe" << QStringList{kQuoted};
         QTest::newRow("double quotes") << "\"Luli\"" << QStringList{kQuoted};
         QTest::newRow("a quoted value closed early") << "x\",client_name.ilike.\"*" << QStringList{};
@@ -258,7 +259,7 @@ private slots:
         QVERIFY(dialog);
         const QJsonArray ledger =
             readRows(m_demoOwner.token, "/BALANCE_HISTORY?client_id=eq." + kRegular + "&company_id=eq." +
-                                            seed::kCompany + "&order=balance_history_number.desc");
+                                            seed::kOtherCompany + "&order=balance_history_number.desc");
         QVERIFY(ledger.size() > PagedListModel::pageSize * 2);
         const QList<BalanceHistoryStruct> movements = wholeHistory(dialog);
         QStringList shownIds;
@@ -280,7 +281,7 @@ private slots:
     void anotherCompanysClientsNeverShow()
     {
         search(m_demoPage, QStringLiteral("López"));
-        QCOMPARE(listed(m_demoPage), QStringList{kAna});
+        QCOMPARE(listed(m_demoPage), QStringList{kLorena});
 
         SearchClientRequest request;
         auto picking = m_demo->requests().open(request);
@@ -291,18 +292,18 @@ private slots:
                                      sheet->model()->results().size() == 1,
                                  kWait);
         QTest::qWait(300);
-        QCOMPARE(sheet->model()->results().first().clientId(), kAna);
+        QCOMPARE(sheet->model()->results().first().clientId(), kLorena);
         QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
         QVERIFY(gone<SearchClientsWidget>(&m_demoWindow));
 
         const QString token = m_demoOwner.token;
         const SearchClientsByCompanyCall::Args forged{
-            .supabaseAccessToken = token, .companyId = seed::kOtherCompany, .search = QString()};
+            .supabaseAccessToken = token, .companyId = seed::kCompany, .search = QString()};
         QCOMPARE(rows(run(UserAndClientsGroup::searchClientsByCompanyCall, forged)).size(), 0);
         const GetClientCall::Args direct{.supabaseAccessToken = token, .clientId = kOtherCompanysClient};
         QCOMPARE(rows(run(UserAndClientsGroup::getClientCall, direct)).size(), 0);
         const GetClientsQuantityByCompanyCall::Args counted{.supabaseAccessToken = token,
-                                                            .companyId = seed::kOtherCompany};
+                                                            .companyId = seed::kCompany};
         QCOMPARE(rows(run(MetricsGroup::getClientsQuantityByCompanyCall, counted)).size(), 0);
     }
 
