@@ -6,14 +6,17 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -49,6 +52,9 @@ CorvaneTextField::CorvaneTextField(FormFieldController<QString> *controller, Opt
         m_textEdit->installEventFilter(this);
         connect(m_textEdit, &QPlainTextEdit::textChanged, this,
                 [this] { writeToController(m_textEdit->toPlainText()); });
+        if (m_options.maxLines > m_options.lines)
+            connect(m_textEdit->document()->documentLayout(),
+                    &QAbstractTextDocumentLayout::documentSizeChanged, this, &CorvaneTextField::fitLines);
         column->addWidget(m_textEdit);
         if (m_label)
             m_label->setBuddy(m_textEdit);
@@ -212,7 +218,10 @@ void CorvaneTextField::fitLines()
     // As high as the given number of lines in the font the style gives the input, plus its
     // frame and the document's margins.
     m_textEdit->ensurePolished();
-    const int lines = qMax(1, m_options.lines);
+    int lines = qMax(1, m_options.lines);
+    // A plain text's layout measures the document in lines (wrapped ones included).
+    if (m_options.maxLines > lines)
+        lines = qBound(lines, qCeil(m_textEdit->document()->size().height()), m_options.maxLines);
     const int margins = 2 * int(m_textEdit->document()->documentMargin());
     m_textEdit->setFixedHeight(m_textEdit->fontMetrics().lineSpacing() * lines + margins +
                                2 * m_textEdit->frameWidth());

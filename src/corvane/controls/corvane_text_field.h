@@ -55,6 +55,9 @@ public:
         FieldValidator validator;
         // MultiLine: how many lines of text the input is high.
         int lines = 2;
+        // MultiLine: when above `lines`, the input grows with its text up to this many lines
+        // (wrapped lines counted) and scrolls beyond them.
+        int maxLines = 0;
         // Amount: whether a negative amount is accepted, and whether an empty text passes
         // (the amount is then none) instead of asking for an amount.
         CvMoney::Sign amountSign = CvMoney::Sign::nonNegative;

@@ -27,3 +27,29 @@ inline std::optional<QString> requiredText(const QString &text)
         return QStringLiteral("Campo requerido");
     return std::nullopt;
 }
+
+// The whole number a field of digits holds (leading zeros drop out); none for an empty text, a
+// text with anything but the digits 0 to 9, or a number too large for 64 bits.
+inline std::optional<qint64> wholeNumberOf(const QString &digits)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 number = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// A required number typed in a field of digits: "Campo requerido" when empty, and a message of
+// its own when it is too large to be stored, so that what the user typed is never sent as
+// something else.
+inline std::optional<QString> requiredWholeNumber(const QString &digits)
+{
+    if (const std::optional<QString> missing = requiredText(digits))
+        return missing;
+    if (!wholeNumberOf(digits))
+        return QStringLiteral("El número es demasiado grande.");
+    return std::nullopt;
+}
