@@ -431,14 +431,18 @@ private slots:
                                                    .userRoleId = c.ownerUserRoleId};
                       return run(CompanySettingsGroup::deleteRoleCall, a);
                   }});
-        add("sector update", sectors, noPrepare([](const Company &c, const QString &) {
-                const PatchSectorCall::Args a{.supabaseAccessToken = c.owner.token,
-                                              .sectorId = sectorId(c, QStringLiteral("Delivery")),
-                                              .sectorName = QStringLiteral("Delivery"),
-                                              .description = QStringLiteral("Envíos a domicilio"),
-                                              .userRoleId = c.ownerUserRoleId};
-                return run(BranchSettingsGroup::patchSectorCall, a);
-            }));
+        // A sector of the owner's own: the default ones (counter, simple sales, delivery) are not
+        // editable.
+        add("sector update", sectors,
+            Write{[](const Company &c) { return newSector(c, QStringLiteral("Patio")); },
+                  [](const Company &c, const QString &sector) {
+                      const PatchSectorCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                    .sectorId = sector,
+                                                    .sectorName = QStringLiteral("Patio"),
+                                                    .description = QStringLiteral("Mesas del patio"),
+                                                    .userRoleId = c.ownerUserRoleId};
+                      return run(BranchSettingsGroup::patchSectorCall, a);
+                  }});
         add("category update", menu,
             Write{[](const Company &c) { return newCategory(c, QStringLiteral("Entradas")); },
                   [](const Company &c, const QString &category) {
@@ -830,10 +834,20 @@ private slots:
                       }});
         add("sector with a register", "23503", "CASH_REGISTERS__SECTORS_fk",
             "No es posible realizar la acción porque el sector tiene datos relacionados con una caja.",
-            Violation{none, [](const Company &c, const QString &) {
+            Violation{[](const Company &c) {
+                          // A sector of the owner's own: the default ones cannot be deleted at all.
+                          const QString sector = newSector(c, QStringLiteral("Barra"));
+                          const PostCashRegisterCall::Args a{.supabaseAccessToken = c.owner.token,
+                                                             .sectorId = sector,
+                                                             .cashRegisterName = QStringLiteral("Caja barra"),
+                                                             .branchId = c.branchId,
+                                                             .userRoleId = c.ownerUserRoleId};
+                          run(CashRegistersGroup::postCashRegisterCall, a);
+                          return sector;
+                      },
+                      [](const Company &c, const QString &sector) {
                           const DeleteSectorCall::Args a{.supabaseAccessToken = c.owner.token,
-                                                         .sectorId =
-                                                             sectorId(c, QStringLiteral("Venta simple")),
+                                                         .sectorId = sector,
                                                          .userRoleId = c.ownerUserRoleId};
                           return run(BranchSettingsGroup::deleteSectorCall, a);
                       }});

@@ -121,6 +121,14 @@ insert into refusal_cases values
   $q$insert into "ORDERS" (cutlery, created_by, sector_id, table_id, branch_id) select 1, 'e0000000-0000-4000-8000-000000000003', t.sector_id, t.table_id, 'b0000000-0000-4000-8000-000000000001' from "TABLES" t join "SECTORS" s using (sector_id) where s.branch_id = 'b0000000-0000-4000-8000-000000000001' and s.sector_name = 'Salón' and t.table_number = 1$q$, 'ORDERS', '%orden en curso%'),
  ('owner role is not editable', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
   $q$select fn_create_or_update_role_and_role_permissions(p_company_id => 'c0000000-0000-4000-8000-000000000001', p_role_name => 'Dueño', p_description => '', p_role_id => 'a0000000-0000-4000-8000-000000000001')$q$, 'ROLE_PERMISSIONS', '%dueño%'),
+ ('owner edits a default sector', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
+  $q$update "SECTORS" set sector_name = 'Mostrador 2' where is_counter and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'SECTORS', 'Los sectores predeterminados%'),
+ ('owner deletes a default sector', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
+  $q$delete from "SECTORS" where is_delivery and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, 'SECTORS', 'Los sectores predeterminados%'),
+ ('owner edits a default payment method', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
+  $q$update "PAYMENT_METHODS" set description = 'x' where payment_method_name = 'Efectivo' and company_id = 'c0000000-0000-4000-8000-000000000001'$q$, 'PAYMENT_METHODS', 'Los métodos de pagos predeterminados%'),
+ ('owner deletes a default payment method', '11111111-1111-4111-8111-111111111111', '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}',
+  $q$delete from "PAYMENT_METHODS" where payment_method_name = 'Transferencia' and company_id = 'c0000000-0000-4000-8000-000000000001'$q$, 'PAYMENT_METHODS', 'Los métodos de pagos predeterminados%'),
  ('profile taken twice', '22222222-2222-4222-8222-222222222222', null,
   $q$select fn_initial_setup('mozo@velmora.test', '', 'Lucas', 'Fernández', 'Otra', '22222222-2222-4222-8222-222222222222', '', '1')$q$, 'COMPANIES', '%ya tiene un perfil%');
 
@@ -142,6 +150,12 @@ end $$;
 -- 3. Duplicates and rows still in use answer with the constraint names the client turns
 --    into its Spanish messages.
 ------------------------------------------------------------------------------------------
+-- A sector of the demo branch with a register and no tables (the default sectors cannot be
+-- deleted at all, whatever hangs on them); it goes again once these cases have run.
+insert into "SECTORS" (branch_id, sector_name) values ('b0000000-0000-4000-8000-000000000001', 'Barra');
+insert into "CASH_REGISTERS" (sector_id, branch_id, cash_register_name)
+select sector_id, branch_id, 'Caja barra' from "SECTORS" where sector_name = 'Barra' and branch_id = 'b0000000-0000-4000-8000-000000000001';
+
 create temp table constraint_cases (name text, stmt text, expect text);
 insert into constraint_cases values
  ('category name',  $q$insert into "CATEGORIES" (branch_id, category_name) values ('b0000000-0000-4000-8000-000000000001', 'Bebidas')$q$, '23505 category_name_uq'),
@@ -158,7 +172,7 @@ insert into constraint_cases values
  ('role name',      $q$select fn_create_or_update_role_and_role_permissions(p_company_id => 'c0000000-0000-4000-8000-000000000001', p_role_name => 'Mozo', p_description => '', p_role_id => 'null')$q$, '23505 role_name_uq'),
  ('company tax id', $q$update "COMPANIES" set tax_identification = '30712345679' where company_id = 'c0000000-0000-4000-8000-000000000002'$q$, '23505 company_tax_identification'),
  ('sector with tables', $q$delete from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 TABLES__SECTORS_fk'),
- ('sector with a register', $q$delete from "SECTORS" where is_simple and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 CASH_REGISTERS__SECTORS_fk'),
+ ('sector with a register', $q$delete from "SECTORS" where sector_name = 'Barra' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 CASH_REGISTERS__SECTORS_fk'),
  ('register with counts', $q$delete from "CASH_REGISTERS" where cash_register_name = 'Caja salón' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$, '23503 CASH_COUNTS__CASH_REGISTERS_fk'),
  ('user role with orders and counts', $q$delete from "USER_ROLES" where user_role_id = 'e0000000-0000-4000-8000-000000000004'$q$, '23503 ORDERS__USER_ROLES_fk');
 
@@ -179,6 +193,9 @@ begin
         end if;
     end loop;
 end $$;
+
+delete from "CASH_REGISTERS" where cash_register_name = 'Caja barra' and branch_id = 'b0000000-0000-4000-8000-000000000001';
+delete from "SECTORS" where sector_name = 'Barra' and branch_id = 'b0000000-0000-4000-8000-000000000001';
 
 ------------------------------------------------------------------------------------------
 -- 4. Reads: a caller sees only the companies in which they hold a role; an anonymous
