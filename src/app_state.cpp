@@ -1,5 +1,6 @@
 #include "app_state.h"
 
+#include "corvane/util/log_categories.h"
 #include "state/secure_store.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ template <class R> QCoro::Task<> CvAppState::restore(const QString &key, R &reco
     } catch (...) {
         error = QStringLiteral("unknown error");
     }
-    qDebug().noquote() << "Can't decode persisted data type. Error: " + error + ".";
+    qCWarning(lcState).noquote() << "Can't decode persisted data type. Error: " + error + ".";
 }
 
 void CvAppState::update(const std::function<void()> &change)

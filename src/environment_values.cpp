@@ -1,6 +1,7 @@
 #include "environment_values.h"
 
 #include "corvane/util/asset_paths.h"
+#include "corvane/util/log_categories.h"
 
 #include <QDebug>
 #include <QFile>
@@ -22,7 +23,7 @@ QCoro::Task<> CvDevEnvironmentValues::initialize()
 bool CvDevEnvironmentValues::load(const QString &filePath)
 {
     const auto fail = [](const QString &error) {
-        qDebug().noquote() << QStringLiteral("Error loading environment values: ") + error;
+        qCDebug(lcState).noquote() << QStringLiteral("Error loading environment values: ") + error;
         return false;
     };
 

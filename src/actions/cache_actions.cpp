@@ -8,6 +8,7 @@
 #include "backend/schema/structs/cache_manager_struct.h"
 #include "backend/schema/structs/current_company_struct.h"
 #include "backend/schema/structs/fn_database_status_struct.h"
+#include "corvane/util/log_categories.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 
@@ -170,7 +171,7 @@ QCoro::Task<bool> versionBranch(CvSession &session, QString token, quint64 sync)
     if (rows.isEmpty()) {
         // Nothing says which version is required; stopping the application on that would
         // block every user for a backend fault.
-        qWarning() << "The database status answer holds no row";
+        qCWarning(lcSession) << "The database status answer holds no row";
         co_return false;
     }
     const FnDatabaseStatusStruct status = rows.first();
@@ -207,7 +208,7 @@ QCoro::Task<> cacheManagerDetached(CvSession &session)
     try {
         co_await cacheManager(session);
     } catch (const std::exception &error) {
-        qWarning() << "The cache synchronisation failed:" << error.what();
+        qCWarning(lcSession) << "The cache synchronisation failed:" << error.what();
     }
 }
 } // namespace

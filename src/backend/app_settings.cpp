@@ -1,16 +1,14 @@
 #include "app_settings.h"
 
 #include "corvane/util/asset_paths.h"
+#include "corvane/util/log_categories.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QUrl>
 
 #include <optional>
-
-Q_LOGGING_CATEGORY(lcAppSettings, "velmora.settings")
 
 QString AppSettings::defaultFilePath()
 {
@@ -30,11 +28,10 @@ AppSettings AppSettings::load(const QString &filePath, const QProcessEnvironment
                 if (it.value().isString())
                     settings.m_values.insert(it.key(), it.value().toString());
         } else {
-            qCWarning(lcAppSettings) << "settings file is not a JSON object:" << filePath
-                                     << error.errorString();
+            qCWarning(lcSettings) << "settings file is not a JSON object:" << filePath << error.errorString();
         }
     } else {
-        qCWarning(lcAppSettings) << "settings file not readable:" << filePath;
+        qCWarning(lcSettings) << "settings file not readable:" << filePath;
     }
     settings.m_taskTrackerToken = environment.value(QString::fromLatin1(TaskTrackerTokenVariable));
     settings.m_notificationApiKey = environment.value(QString::fromLatin1(NotificationApiKeyVariable));

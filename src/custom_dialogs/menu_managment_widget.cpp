@@ -8,6 +8,7 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
+#include "corvane/util/log_categories.h"
 #include "custom_dialogs/crud/crud_category_widget.h"
 #include "custom_dialogs/crud/crud_product_variant_widget.h"
 #include "custom_dialogs/crud/crud_product_widget.h"
@@ -42,7 +43,7 @@ void startDetached(QCoro::Task<> task)
         try {
             co_await std::move(inner);
         } catch (const std::exception &error) {
-            qWarning("Menu dialog task failed: %s", error.what());
+            qCWarning(lcMenu, "Menu dialog task failed: %s", error.what());
         }
     }(std::move(task));
 }

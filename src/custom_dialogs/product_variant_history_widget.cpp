@@ -10,6 +10,7 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
+#include "corvane/util/log_categories.h"
 #include "custom_dialogs/product_variant_history_model.h"
 #include "ui/shared/tag_component_widget.h"
 
@@ -40,7 +41,7 @@ void startDetached(QCoro::Task<> task)
         try {
             co_await std::move(inner);
         } catch (const std::exception &error) {
-            qWarning("Price history task failed: %s", error.what());
+            qCWarning(lcMenu, "Price history task failed: %s", error.what());
         }
     }(std::move(task));
 }

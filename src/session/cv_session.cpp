@@ -7,6 +7,7 @@
 #include "backend/app_settings.h"
 #include "backend/schema/structs/login_struct.h"
 #include "corvane/nav/app_state_notifier.h"
+#include "corvane/util/log_categories.h"
 #include "session/cv_prompts.h"
 #include "session/screen_requests.h"
 
@@ -27,34 +28,36 @@ public:
     }
     QCoro::Task<> showError(ErrorDialogRequest request) override
     {
-        qWarning().noquote() << "No window for the error" << request.title << "-" << request.description;
+        qCWarning(lcSession).noquote()
+            << "No window for the error" << request.title << "-" << request.description;
         co_return;
     }
     QCoro::Task<> showPermissionDenied() override
     {
-        qWarning().noquote() << "No window for the permission notice";
+        qCWarning(lcSession).noquote() << "No window for the permission notice";
         co_return;
     }
     void showSnackBar(const SnackBarRequest &request) override
     {
-        qInfo().noquote() << "No window for the notice" << request.message;
+        qCInfo(lcSession).noquote() << "No window for the notice" << request.message;
     }
     void hideSnackBar() override {}
     QCoro::Task<> showAccessBlocked(QString newVersion) override
     {
-        qWarning().noquote() << "No window for the update-required view; the backend requires" << newVersion;
+        qCWarning(lcSession).noquote()
+            << "No window for the update-required view; the backend requires" << newVersion;
         co_return;
     }
     QCoro::Task<std::optional<UserRolesStruct>> chooseUserRole() override
     {
-        qWarning().noquote() << "No window for choosing a role";
+        qCWarning(lcSession).noquote() << "No window for choosing a role";
         co_return std::nullopt;
     }
 
 private:
     static bool refuse(const QString &title)
     {
-        qWarning().noquote() << "No window for the question" << title << "- taken as no";
+        qCWarning(lcSession).noquote() << "No window for the question" << title << "- taken as no";
         return false;
     }
 };

@@ -1,4 +1,5 @@
 #include "session/screen_requests.h"
+#include "corvane/util/log_categories.h"
 
 #include <QDebug>
 
@@ -26,6 +27,6 @@ void ScreenRequests::unanswered(std::type_index type)
 {
     int status = 0;
     char *readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    qInfo().noquote() << "No screen answers" << (status == 0 && readable ? readable : type.name());
+    qCInfo(lcSession).noquote() << "No screen answers" << (status == 0 && readable ? readable : type.name());
     std::free(readable);
 }

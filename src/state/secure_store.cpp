@@ -1,4 +1,5 @@
 #include "state/secure_store.h"
+#include "corvane/util/log_categories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -120,9 +121,9 @@ void warnKeyFileOnce(const QString &why, const QString &path)
     if (warned)
         return;
     warned = true;
-    qWarning().noquote() << "Secure store: no system keychain answered (" + why +
-                                "); the store key is kept in the owner-only file"
-                         << path;
+    qCWarning(lcState).noquote() << "Secure store: no system keychain answered (" + why +
+                                        "); the store key is kept in the owner-only file"
+                                 << path;
 }
 
 } // namespace
@@ -194,10 +195,10 @@ QCoro::Task<bool> SecureStore::openStore()
 {
     m_state = State::Opening;
     if (sodium_init() < 0) {
-        qWarning() << "Secure store: the encryption library could not start";
+        qCWarning(lcState) << "Secure store: the encryption library could not start";
         m_state = State::Failed;
     } else if (!ensureFolder(m_folder)) {
-        qWarning().noquote() << "Secure store: cannot create the folder" << m_folder;
+        qCWarning(lcState).noquote() << "Secure store: cannot create the folder" << m_folder;
         m_state = State::Failed;
     } else {
         std::optional<QByteArray> secret;
@@ -210,7 +211,7 @@ QCoro::Task<bool> SecureStore::openStore()
             sodium_memzero(secret->data(), size_t(secret->size()));
             m_state = State::Open;
         } else {
-            qWarning() << "Secure store: no store key could be read or created; nothing will be kept";
+            qCWarning(lcState) << "Secure store: no store key could be read or created; nothing will be kept";
             m_state = State::Failed;
         }
     }
@@ -273,7 +274,8 @@ std::optional<QByteArray> SecureStore::keyFromFile(bool create) const
         const QByteArray secret = file.readAll();
         if (secret.size() == crypto_secretbox_KEYBYTES)
             return secret;
-        qWarning().noquote() << "Secure store: the key file" << path << "is unusable; starting a new one";
+        qCWarning(lcState).noquote() << "Secure store: the key file" << path
+                                     << "is unusable; starting a new one";
     }
     if (!create)
         return std::nullopt;
@@ -281,7 +283,7 @@ std::optional<QByteArray> SecureStore::keyFromFile(bool create) const
     crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(secret.data()));
     QString error;
     if (!writeOwnerOnly(path, secret, &error)) {
-        qWarning().noquote() << "Secure store: cannot write the key file" << path << ":" << error;
+        qCWarning(lcState).noquote() << "Secure store: cannot write the key file" << path << ":" << error;
         return std::nullopt;
     }
     return secret;
@@ -367,8 +369,8 @@ void SecureStore::finishCurrent(const Outcome &outcome)
     Operation op = std::move(*m_current);
     m_current.reset();
     if (!outcome.ok) {
-        qWarning().noquote() << "Secure store:" << (op.value ? "writing" : "removing") << op.key
-                             << "failed:" << outcome.error;
+        qCWarning(lcState).noquote() << "Secure store:" << (op.value ? "writing" : "removing") << op.key
+                                     << "failed:" << outcome.error;
     }
     for (const auto &waiter : op.waiters) {
         waiter->addResult(outcome.ok);
@@ -386,8 +388,8 @@ void SecureStore::failPending(const QString &reason)
     while (!m_pending.empty()) {
         Operation op = std::move(m_pending.front());
         m_pending.pop_front();
-        qWarning().noquote() << "Secure store:" << (op.value ? "writing" : "removing") << op.key
-                             << "failed:" << reason;
+        qCWarning(lcState).noquote() << "Secure store:" << (op.value ? "writing" : "removing") << op.key
+                                     << "failed:" << reason;
         for (const auto &waiter : op.waiters) {
             waiter->addResult(false);
             waiter->finish();

@@ -201,7 +201,7 @@ private slots:
             runSync(session->store.whenIdle());
         }
 
-        QTest::ignoreMessage(QtDebugMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Can't decode persisted data type\\. Error: .+\\.$"));
         auto session = restart(dir.path());
         const CvAppState &state = session->state;

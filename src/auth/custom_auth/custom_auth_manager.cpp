@@ -1,6 +1,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 
 #include "auth/custom_auth/velmora_auth_user_subject.h"
+#include "corvane/util/log_categories.h"
 #include "state/secure_store.h"
 
 #include <QCoreApplication>
@@ -94,7 +95,7 @@ QCoro::Task<> CustomAuthManager::initialize()
     if (!self)
         co_return;
     if (!failure.isEmpty()) {
-        qWarning().noquote() << "The stored sign-in could not be restored:" << failure;
+        qCWarning(lcState).noquote() << "The stored sign-in could not be restored:" << failure;
         co_return;
     }
 
@@ -219,9 +220,9 @@ QCoro::Task<QString> CustomAuthManager::validAccessToken()
     try {
         fresh = co_await m_refresh(*m_refreshToken);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Renewing the access token failed:" << e.what();
+        qCWarning(lcState).noquote() << "Renewing the access token failed:" << e.what();
     } catch (...) {
-        qWarning() << "Renewing the access token failed";
+        qCWarning(lcState) << "Renewing the access token failed";
     }
     if (!self)
         co_return QString(); // the manager is gone; its destructor answered the waiters

@@ -3,13 +3,13 @@
 #include "backend/api_requests/api_calls/api_request.h"
 #include "backend/app_settings.h"
 #include "corvane/util/cv_uploaded_file.h"
+#include "corvane/util/log_categories.h"
 #include "corvane/util/ordered_json.h"
 #include "corvane/util/variant_json.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
-#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,8 +20,6 @@
 
 #include <memory>
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcApi, "velmora.api")
 
 namespace {
 

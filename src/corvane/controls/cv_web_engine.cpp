@@ -1,17 +1,15 @@
 #include "corvane/controls/cv_web_engine.h"
 
 #include "corvane/controls/cv_web_view_factory.h"
+#include "corvane/util/log_categories.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QWidget>
 #include <QtGui/private/qopenglcontext_p.h>
-
-Q_LOGGING_CATEGORY(lcWebEngine, "velmora.webengine")
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "corvane/util/cv_uploaded_file.h"
 #include "corvane/util/date_time_range.h"
 #include "corvane/util/lat_lng.h"
+#include "corvane/util/log_categories.h"
 #include "corvane/util/ordered_json.h"
 #include "corvane/util/variant_json.h"
 
@@ -351,8 +352,8 @@ std::optional<QString> serializeParam(const QVariant &param, ParamType paramType
         }
         return QString::fromUtf8(texts.toCompactJson());
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Error serializing parameter: ") +
-                                  QString::fromStdString(error.what());
+        qCDebug(lcRouter).noquote() << QStringLiteral("Error serializing parameter: ") +
+                                           QString::fromStdString(error.what());
         return std::nullopt;
     }
 }
@@ -365,8 +366,8 @@ QVariant deserializeParam(const std::optional<QString> &param, ParamType paramTy
             return {};
         return deserializeOne(*param, paramType, structBuilder);
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Error deserializing parameter: ") +
-                                  QString::fromStdString(error.what());
+        qCWarning(lcRouter).noquote()
+            << QStringLiteral("Error deserializing parameter: ") + QString::fromStdString(error.what());
         return {};
     }
 }

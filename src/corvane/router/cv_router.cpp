@@ -4,12 +4,10 @@
 #include "corvane/nav/route_redirect.h"
 #include "corvane/router/page_transition.h"
 #include "corvane/router/route_page_host.h"
+#include "corvane/util/log_categories.h"
 
-#include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcRouter, "velmora.router")
 
 namespace {
 // More redirects in a row than this mean a loop; the error page is shown instead.

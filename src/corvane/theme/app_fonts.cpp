@@ -1,4 +1,5 @@
 #include "corvane/theme/app_fonts.h"
+#include "corvane/util/log_categories.h"
 
 #include <QDebug>
 #include <QDirIterator>
@@ -14,7 +15,7 @@ QStringList loadAppFonts(const QString &fontsDirectory)
         const QString path = files.next();
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0) {
-            qWarning().noquote() << "Cannot load the font" << path;
+            qCWarning(lcUi).noquote() << "Cannot load the font" << path;
             continue;
         }
         for (const QString &family : QFontDatabase::applicationFontFamilies(id))

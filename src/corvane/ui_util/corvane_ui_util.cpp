@@ -1,4 +1,5 @@
 #include "corvane_ui_util.h"
+#include "corvane/util/log_categories.h"
 
 #include <QCalendarWidget>
 #include <QDebug>
@@ -39,7 +40,7 @@ std::optional<QString> launchURL(const QString &address)
         const QString cause =
             address.trimmed().isEmpty() ? QStringLiteral("empty address") : url.errorString();
         const QString message = QStringLiteral("Could not launch %1: %2").arg(url.toString(), cause);
-        qWarning().noquote() << message;
+        qCWarning(lcUi).noquote() << message;
         return message;
     }
     QDesktopServices::openUrl(url);

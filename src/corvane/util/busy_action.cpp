@@ -1,4 +1,5 @@
 #include "busy_action.h"
+#include "corvane/util/log_categories.h"
 
 #include <QDebug>
 #include <QObject>
@@ -12,9 +13,9 @@ QCoro::Task<> runGuarded(QPointer<QObject> owner, CvAsyncAction action, std::fun
     try {
         co_await action();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Button action failed:" << error.what();
+        qCWarning(lcUi).noquote() << "Button action failed:" << error.what();
     } catch (...) {
-        qWarning().noquote() << "Button action failed with an unknown error";
+        qCWarning(lcUi).noquote() << "Button action failed with an unknown error";
     }
     if (owner)
         finished();

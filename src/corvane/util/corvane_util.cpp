@@ -1,5 +1,6 @@
 #include "corvane_util.h"
 
+#include "corvane/util/log_categories.h"
 #include "ordered_json.h"
 
 #include <QDebug>
@@ -429,7 +430,7 @@ std::optional<QJsonValue> getJsonField(const QJsonValue &json, const QString &pa
 {
     const auto steps = parsePath(path);
     if (!steps) {
-        qWarning().noquote() << "Unsupported JSON path:" << path;
+        qCWarning(lcUi).noquote() << "Unsupported JSON path:" << path;
         return std::nullopt;
     }
     QList<QJsonValue> current{json};

@@ -2,6 +2,7 @@
 
 #include "backend/schema/structs/orders_struct.h"
 #include "corvane/print/ticket_print_sink.h"
+#include "corvane/util/log_categories.h"
 
 #include <QDebug>
 
@@ -32,8 +33,8 @@ QCoro::Task<> printTicket(TicketPdf pdf, TicketPrintSink &sink, TicketFailureRep
             reportFailure(QStringLiteral("Error: ") + failure + QStringLiteral(" Order: ") + order.toString(),
                           userMessage);
         } catch (const std::exception &error) {
-            qWarning("The ticket's failure could not be reported: %s", error.what());
+            qCWarning(lcTickets, "The ticket's failure could not be reported: %s", error.what());
         }
     }
-    qWarning().noquote() << QStringLiteral("Error generating or printing PDF: ") + failure;
+    qCWarning(lcTickets).noquote() << QStringLiteral("Error generating or printing PDF: ") + failure;
 }

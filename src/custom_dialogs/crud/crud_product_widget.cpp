@@ -2,6 +2,7 @@
 
 #include "corvane/controls/corvane_switch_list_tile.h"
 #include "corvane/theme/app_style.h"
+#include "corvane/util/log_categories.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -19,7 +20,7 @@ void startDetached(QCoro::Task<> task)
         try {
             co_await std::move(inner);
         } catch (const std::exception &error) {
-            qWarning("Product dialog task failed: %s", error.what());
+            qCWarning(lcMenu, "Product dialog task failed: %s", error.what());
         }
     }(std::move(task));
 }

@@ -11,6 +11,7 @@
 #include "backend/schema/structs/roles_struct.h"
 #include "backend/schema/structs/users_struct.h"
 #include "corvane/util/corvane_util.h"
+#include "corvane/util/log_categories.h"
 #include "pages/auth/login_model.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -33,9 +34,9 @@ void sendWithoutWaiting(QCoro::Task<> task)
         try {
             co_await std::move(inner);
         } catch (const std::exception &error) {
-            qWarning().noquote() << "Registration log entry failed:" << error.what();
+            qCWarning(lcPages).noquote() << "Registration log entry failed:" << error.what();
         } catch (...) {
-            qWarning().noquote() << "Registration log entry failed";
+            qCWarning(lcPages).noquote() << "Registration log entry failed";
         }
     }(std::move(task));
 }

@@ -3,17 +3,15 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/order_state.h"
+#include "corvane/util/log_categories.h"
 #include "session/cv_session.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPointer>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcTableMap, "velmora.table_map")
 
 TableMapModel::TableMapModel(CvSession &session, QObject *parent) : CorvaneModel(parent), m_session(session)
 {
@@ -54,7 +52,7 @@ QCoro::Task<> TableMapModel::request(quint64 generation, QString sectorId)
     try {
         response = co_await OrdersGroup::getOrdersFIlterCall.call(session.api(), args);
     } catch (const std::exception &error) {
-        qCWarning(lcTableMap).noquote() << "Orders request failed:" << error.what();
+        qCWarning(lcOrders).noquote() << "Orders request failed:" << error.what();
         response = ApiCallResponse::failed(ApiFailure::Network);
     }
     // A dropped request (another sector, a newer refresh) or a model gone: nothing to keep.

@@ -1,12 +1,10 @@
 #include "ui/shared/paged_list_model.h"
+#include "corvane/util/log_categories.h"
 
 #include <QJsonArray>
-#include <QLoggingCategory>
 #include <QPointer>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcPagedList, "velmora.paged_list")
 
 PagedListModel::PagedListModel(PageLoader loader, RowDecoder decode, QObject *parent)
     : QObject(parent), m_loader(std::move(loader)), m_decode(std::move(decode)),
@@ -57,10 +55,10 @@ QCoro::Task<bool> PagedListModel::requestPage(quint64 generation, ApiPagingParam
     try {
         response = co_await loader(key, range);
     } catch (const std::exception &error) {
-        qCWarning(lcPagedList).noquote() << "Page request failed:" << error.what();
+        qCWarning(lcUi).noquote() << "Page request failed:" << error.what();
         response = ApiCallResponse::failed(ApiFailure::Network);
     } catch (...) {
-        qCWarning(lcPagedList) << "Page request failed";
+        qCWarning(lcUi) << "Page request failed";
         response = ApiCallResponse::failed(ApiFailure::Network);
     }
     // A newer request owns the list now (or the list is gone): this answer no longer counts.
@@ -88,7 +86,7 @@ QCoro::Task<bool> PagedListModel::requestPage(quint64 generation, ApiPagingParam
         if (record)
             m_records.append(std::move(*record));
         else
-            qCWarning(lcPagedList).noquote() << "Row left out of the list:" << error;
+            qCWarning(lcUi).noquote() << "Row left out of the list:" << error;
     }
     if (received == 0) {
         m_nextKey.reset();

@@ -3,21 +3,19 @@
 #include "actions/error_actions.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_progress_indicator.h"
+#include "corvane/util/log_categories.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/paged_list_model.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLoggingCategory>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcPagedListView, "velmora.ui.paged_list")
 
 namespace {
 
@@ -31,9 +29,9 @@ QCoro::Task<> showPageError(CvSession &session, ApiCallResponse response)
     try {
         co_await checkApiError(session, response);
     } catch (const std::exception &error) {
-        qCWarning(lcPagedListView).noquote() << "Page error could not be shown:" << error.what();
+        qCWarning(lcUi).noquote() << "Page error could not be shown:" << error.what();
     } catch (...) {
-        qCWarning(lcPagedListView) << "Page error could not be shown";
+        qCWarning(lcUi) << "Page error could not be shown";
     }
 }
 
@@ -48,9 +46,9 @@ QCoro::Task<> loadPage(QPointer<PagedListModel> model, bool fromTheStart)
         else
             co_await model->loadNextPage();
     } catch (const std::exception &error) {
-        qCWarning(lcPagedListView).noquote() << "Page request failed:" << error.what();
+        qCWarning(lcUi).noquote() << "Page request failed:" << error.what();
     } catch (...) {
-        qCWarning(lcPagedListView) << "Page request failed";
+        qCWarning(lcUi) << "Page request failed";
     }
 }
 
@@ -141,7 +139,7 @@ bool PagedListView::showsPlaceholder() const
 
 void PagedListView::warnOfAnotherRecord()
 {
-    qCWarning(lcPagedListView) << "A row of the list is not the record its view shows";
+    qCWarning(lcUi) << "A row of the list is not the record its view shows";
 }
 
 void PagedListView::sync()

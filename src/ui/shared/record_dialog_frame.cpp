@@ -6,6 +6,7 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
+#include "corvane/util/log_categories.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "ui/shared/icon_button_options.h"
@@ -13,13 +14,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcRecordDialog, "velmora.ui.record_dialog")
 
 namespace {
 
@@ -31,9 +29,9 @@ QCoro::Task<bool> runAction(RecordDialogFrame::RecordAction action)
     try {
         co_return co_await action();
     } catch (const std::exception &error) {
-        qCWarning(lcRecordDialog).noquote() << "Record dialog action failed:" << error.what();
+        qCWarning(lcUi).noquote() << "Record dialog action failed:" << error.what();
     } catch (...) {
-        qCWarning(lcRecordDialog) << "Record dialog action failed";
+        qCWarning(lcUi) << "Record dialog action failed";
     }
     co_return false;
 }
@@ -46,9 +44,9 @@ QCoro::Task<bool> ask(CvPrompts &prompts, bool deletion, QString title, QString 
             co_return co_await prompts.confirmDelete(title, question);
         co_return co_await prompts.confirm(title, question);
     } catch (const std::exception &error) {
-        qCWarning(lcRecordDialog).noquote() << "Record dialog question failed:" << error.what();
+        qCWarning(lcUi).noquote() << "Record dialog question failed:" << error.what();
     } catch (...) {
-        qCWarning(lcRecordDialog) << "Record dialog question failed";
+        qCWarning(lcUi) << "Record dialog question failed";
     }
     co_return false;
 }

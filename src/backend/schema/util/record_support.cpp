@@ -1,4 +1,5 @@
 #include "backend/schema/util/record_impl.h"
+#include "corvane/util/log_categories.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -51,7 +52,7 @@ bool storedText(const QJsonValue &value, const char *key, std::optional<QString>
 
 void printDeserializingError(const QString &what)
 {
-    qDebug().noquote() << QStringLiteral("Error deserializing parameter: ") + what;
+    qCWarning(lcRecords).noquote() << QStringLiteral("Error deserializing parameter: ") + what;
 }
 
 } // namespace
