@@ -33,6 +33,8 @@ class CounterView final : public QWidget
 public:
     explicit CounterView(CounterModel *provided = nullptr) : m_model(this, provided) {}
     CounterModel *model() const { return m_model.get(); }
+    void refresh() { ++refreshes; }
+    int refreshes = 0;
 
 private:
     ModelHolder<CounterModel> m_model;

@@ -30,7 +30,7 @@
 #include "items/menu_product_item_widget.h"
 #include "pages/auth/login_widget.h"
 #include "pages/home/home_widget.h"
-#include "signin_fixture.h"
+#include "support/flow_helpers.h"
 #include "support/test_main.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/alert_dialogs/delete_dialog_widget.h"
@@ -63,57 +63,6 @@ constexpr int kWait = 30000;
 const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
 const QString kNorthBranch = QStringLiteral("b0000000-0000-4000-8000-000000000002");
 const QString kCentralBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
-
-bool choose(QComboBox *box, const QString &label)
-{
-    const int index = box->findText(label);
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    return true;
-}
-
-// Signs in through the sign-in page; with several roles, picks `branch` in the card.
-bool signIn(AppSession &session, const QString &email, const QString &password, const QString &branch = {})
-{
-    if (!QTest::qWaitFor(
-            [&] { return !session.router()->isShowingSplash() && session.router()->currentPage(); }, kWait))
-        return false;
-    session.router()->go(QStringLiteral("/login"));
-    LoginWidget *page = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                page = qobject_cast<LoginWidget *>(session.router()->currentPage());
-                return page != nullptr;
-            },
-            kWait))
-        return false;
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("emailAddressField")), email);
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
-    QTest::mouseClick(page->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
-    if (!branch.isEmpty()) {
-        InitialConfigWidget *card = nullptr;
-        if (!QTest::qWaitFor(
-                [&] {
-                    card = session.window->findChild<InitialConfigWidget *>();
-                    return card && card->isVisible();
-                },
-                kWait))
-            return false;
-        SelectBranchAndRoleWidget *selector = card->selector();
-        if (!choose(selector->companyDropDown(), QStringLiteral("La Esquina Bodegón")) ||
-            !choose(selector->branchDropDown(), branch) || selector->roleDropDown()->count() < 1 ||
-            !choose(selector->roleDropDown(), selector->roleDropDown()->itemText(0)))
-            return false;
-    }
-    return QTest::qWaitFor(
-        [&] {
-            return session.router()->currentRouteName() == QStringLiteral("Home") &&
-                   !userRolesLoading(*session.session);
-        },
-        kWait);
-}
 
 // The menu dialog, opened from the account menu's "Menú".
 MenuManagmentWidget *openMenu(AppSession &session)
@@ -252,8 +201,9 @@ private slots:
     {
         TempDir folder;
         AppSession session(folder.path(), *m_standIn);
-        QVERIFY(signIn(session, QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"),
-                       QStringLiteral("Sucursal Norte")));
+        QVERIFY(
+            signInThroughThePages(session, QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"),
+                                  {QStringLiteral("La Esquina Bodegón"), QStringLiteral("Sucursal Norte")}));
         QCOMPARE(session.state().currentCompany().branch().branchId(), kNorthBranch);
         MenuManagmentWidget *menu = openMenu(session);
         QVERIFY(menu);
@@ -491,7 +441,8 @@ private slots:
     {
         TempDir folder;
         AppSession session(folder.path(), *m_standIn);
-        QVERIFY(signIn(session, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
+        QVERIFY(
+            signInThroughThePages(session, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
         const QString token = session.auth().authenticationToken().value_or(QString());
         const QString categories = "/CATEGORIES?branch_id=eq." + kCentralBranch + "&order=category_id";
         const QJsonArray before = rowsOf(token, categories);

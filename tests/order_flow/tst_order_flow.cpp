@@ -31,7 +31,7 @@
 #include "orders/sub_order_item_editable_widget.h"
 #include "pages/auth/login_widget.h"
 #include "session/screen_requests.h"
-#include "signin_fixture.h"
+#include "support/flow_helpers.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -53,58 +53,10 @@ const QString kCentralBranch = QStringLiteral("b0000000-0000-4000-8000-000000000
 const QString kWaiterRole = QStringLiteral("e0000000-0000-4000-8000-000000000003");
 const QString kAnaLopez = QStringLiteral("d0000000-0000-4000-8000-000000000001");
 
-bool choose(QComboBox *box, const QString &label)
+// The branch's tables are in the cache: the table map can draw.
+bool tablesCached(AppSession &app)
 {
-    const int index = box->findText(label);
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    return true;
-}
-
-// Signs in through the sign-in page; with several roles, picks the company and `branch` in the
-// card.
-bool signIn(AppSession &session, const QString &email, const QString &password, const QString &company = {},
-            const QString &branch = {}, bool withTables = true)
-{
-    if (!QTest::qWaitFor(
-            [&] { return !session.router()->isShowingSplash() && session.router()->currentPage(); }, kWait))
-        return false;
-    session.router()->go(QStringLiteral("/login"));
-    LoginWidget *page = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                page = qobject_cast<LoginWidget *>(session.router()->currentPage());
-                return page != nullptr;
-            },
-            kWait))
-        return false;
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("emailAddressField")), email);
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
-    QTest::mouseClick(page->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
-    if (!branch.isEmpty()) {
-        InitialConfigWidget *card = nullptr;
-        if (!QTest::qWaitFor(
-                [&] {
-                    card = session.window->findChild<InitialConfigWidget *>();
-                    return card && card->isVisible();
-                },
-                kWait))
-            return false;
-        SelectBranchAndRoleWidget *selector = card->selector();
-        if (!choose(selector->companyDropDown(), company) || !choose(selector->branchDropDown(), branch) ||
-            selector->roleDropDown()->count() < 1 ||
-            !choose(selector->roleDropDown(), selector->roleDropDown()->itemText(0)))
-            return false;
-    }
-    return QTest::qWaitFor(
-        [&] {
-            return session.router()->currentRouteName() == QStringLiteral("Home") &&
-                   !userRolesLoading(*session.session) &&
-                   (!withTables || !session.state().cacheManager().tables().isEmpty());
-        },
-        kWait);
+    return QTest::qWaitFor([&] { return !app.state().cacheManager().tables().isEmpty(); }, kWait);
 }
 
 // Presses "Confirmar" on the question drawn over the window.
@@ -198,7 +150,8 @@ private slots:
         TempDir folder;
         AppSession app(folder.path(), *m_standIn);
         app.window->resize(1280, 860);
-        QVERIFY(signIn(app, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
+        QVERIFY(signInThroughThePages(app, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
+        QVERIFY(tablesCached(app));
         QString hallId;
         const QString tableId = hallTable(app.state(), 3, &hallId);
         QVERIFY(!tableId.isEmpty());
@@ -370,8 +323,10 @@ private slots:
         TempDir folder;
         AppSession app(folder.path(), *m_standIn);
         app.window->resize(1280, 860);
-        QVERIFY(signIn(app, QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"),
-                       QStringLiteral("La Esquina Bodegón"), QStringLiteral("Casa central")));
+        QVERIFY(
+            signInThroughThePages(app, QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"),
+                                  {QStringLiteral("La Esquina Bodegón"), QStringLiteral("Casa central")}));
+        QVERIFY(tablesCached(app));
 
         int changed = 0;
         const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
@@ -424,8 +379,8 @@ private slots:
         TempDir folder;
         AppSession app(folder.path(), *m_standIn);
         app.window->resize(1280, 860);
-        QVERIFY(signIn(app, QStringLiteral("otra.duena@velmora.test"), QStringLiteral("Otra-2024"), {}, {},
-                       false));
+        QVERIFY(signInThroughThePages(app, QStringLiteral("otra.duena@velmora.test"),
+                                      QStringLiteral("Otra-2024")));
 
         OrderDetailRequest detail{.orderId = m_orderId, .onChanged = CvAsyncAction()};
         auto opening = app.session->requests().open(detail);

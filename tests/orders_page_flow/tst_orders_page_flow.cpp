@@ -33,7 +33,7 @@
 #include "pages/orders/table_widget.h"
 #include "pages/settings/config_simple_order_widget.h"
 #include "sales_setup.h"
-#include "signin_fixture.h"
+#include "support/flow_helpers.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -120,49 +120,6 @@ public:
 private:
     WidgetDialogHost m_window;
 };
-
-bool choose(QComboBox *box, const QString &label)
-{
-    const int index = box->findText(label);
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    return true;
-}
-
-// Signs in through the sign-in page, choosing the branch in the selection card when the account
-// has several; true once the home page shows.
-bool signInThroughThePages(AppSession &app, const QString &email, const QString &password,
-                           const QString &company = {}, const QString &branch = {}, const QString &role = {})
-{
-    if (!QTest::qWaitFor([&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); },
-                         kWait))
-        return false;
-    app.router()->go(QStringLiteral("/login"));
-    LoginWidget *page = nullptr;
-    if (!QTest::qWaitFor([&] { return (page = qobject_cast<LoginWidget *>(app.router()->currentPage())); },
-                         kWait))
-        return false;
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("emailAddressField")), email);
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
-    QTest::mouseClick(page->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
-    if (!branch.isEmpty()) {
-        InitialConfigWidget *card = nullptr;
-        if (!QTest::qWaitFor(
-                [&] { return (card = app.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
-                kWait))
-            return false;
-        SelectBranchAndRoleWidget *selector = card->selector();
-        if (!choose(selector->companyDropDown(), company) || !choose(selector->branchDropDown(), branch) ||
-            !choose(selector->roleDropDown(), role))
-            return false;
-    }
-    // The sign-in sequence that asked for the choice ends on the home page too: wait for it.
-    return QTest::qWaitFor([&] { return app.router()->currentRouteName() == QStringLiteral("Home"); },
-                           kWait) &&
-           QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kWait);
-}
 
 OrdersWidget *openOrdersPage(AppSession &app)
 {
@@ -316,8 +273,8 @@ private slots:
             AppSession app(folder.path(), *m_standIn);
             FlowPrompts prompts(app.window, *app.session);
             app.session->setPrompts(&prompts);
-            QVERIFY(signInThroughThePages(app, company.owner.email, QStringLiteral("Clave-2024"), companyName,
-                                          QStringLiteral("Sucursal prueba"), roleName));
+            QVERIFY(signInThroughThePages(app, company.owner.email, QStringLiteral("Clave-2024"),
+                                          {companyName, QStringLiteral("Sucursal prueba"), roleName}));
             QCOMPARE(app.state().currentCompany().branch().branchId(), place.branchId);
             // The tickets are kept instead of going to the print dialog.
             QList<QByteArray> printed;
@@ -493,8 +450,9 @@ private slots:
         app.session->setPrompts(&host);
         // Two roles: the branch is chosen in the selection card, which leaves no default register.
         QVERIFY(signInThroughThePages(app, QStringLiteral("cajera@velmora.test"),
-                                      QStringLiteral("Cajera-2024"), QStringLiteral("La Esquina Bodegón"),
-                                      QStringLiteral("Casa central"), QStringLiteral("Cajero")));
+                                      QStringLiteral("Cajera-2024"),
+                                      {QStringLiteral("La Esquina Bodegón"), QStringLiteral("Casa central"),
+                                       QStringLiteral("Cajero")}));
         QCOMPARE(app.state().currentCompany().userRole().userRoleId(), seed::kCashierRole);
         QList<QByteArray> printed;
         registerTicketPrinting(*app.session, app.window, [&printed](QWidget *) {

@@ -11,7 +11,7 @@
 #include "pages/auth/register_model.h"
 #include "pages/auth/register_widget.h"
 #include "pages/home/home_widget.h"
-#include "signin_fixture.h"
+#include "support/app_session.h"
 #include "support/test_main.h"
 #include "ui/shared/warning_card_widget.h"
 

@@ -7,7 +7,7 @@
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "pages/auth/login_widget.h"
 #include "pages/home/home_widget.h"
-#include "signin_fixture.h"
+#include "support/flow_helpers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/initial_config_widget.h"
@@ -42,23 +42,6 @@ QJsonArray notificationRequests(const QString &email)
     return mine;
 }
 
-LoginWidget *openLogin(AppSession &session)
-{
-    // The start-up's page first, once the splash is gone, then the sign-in page over it.
-    if (!QTest::qWaitFor(
-            [&] { return !session.router()->isShowingSplash() && session.router()->currentPage(); }, kWait))
-        return nullptr;
-    session.router()->go(QStringLiteral("/login"));
-    LoginWidget *page = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            page = qobject_cast<LoginWidget *>(session.router()->currentPage());
-            return page != nullptr;
-        },
-        kWait);
-    return page;
-}
-
 // The home page the router shows, when it is the one shown.
 HomeWidget *homePage(const AppSession &session)
 {
@@ -87,16 +70,6 @@ void pressSignIn(LoginWidget *page)
     QTest::mouseClick(page->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
 }
 
-// Picks, in the card's three drop-downs, the option whose label is given.
-bool choose(QComboBox *box, const QString &label)
-{
-    const int index = box->findText(label);
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    return true;
-}
 } // namespace
 
 class TestSignInFlow final : public QObject

@@ -1,0 +1,94 @@
+#pragma once
+
+// The steps a flow test takes through the real window against the stand-in, one way for every
+// flow area: choosing in a drop-down, opening the sign-in page, signing in through it (choosing
+// the company, branch and role in the card when the account has several) and waiting for the
+// home page with the roles loaded.
+
+#include "actions/role_actions.h"
+#include "components/select_branch_and_role_widget.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/router/cv_router.h"
+#include "pages/auth/login_widget.h"
+#include "support/app_session.h"
+#include "ui/initial_config_widget.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace velmora::test {
+
+// How long a flow step may take against the stand-in.
+inline constexpr int kFlowWait = 30000;
+
+// Picks the option whose label is `label`, as a click on it would; false when there is none.
+inline bool choose(QComboBox *box, const QString &label)
+{
+    const int index = box ? box->findText(label) : -1;
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    return true;
+}
+
+// The sign-in page, opened once the start-up's page shows; none when it did not come.
+inline LoginWidget *openLogin(AppSession &app)
+{
+    if (!QTest::qWaitFor([&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); },
+                         kFlowWait))
+        return nullptr;
+    app.router()->go(QStringLiteral("/login"));
+    LoginWidget *page = nullptr;
+    (void)QTest::qWaitFor([&] { return (page = qobject_cast<LoginWidget *>(app.router()->currentPage())); },
+                          kFlowWait);
+    return page;
+}
+
+// What the selection card is answered with for an account of several roles: the company, the
+// branch and the role by their labels (no role: the first one offered). No branch: the account
+// has one role and no card shows.
+struct CardChoice {
+    CardChoice(QString company = {}, QString branch = {}, QString role = {})
+        : company(std::move(company)), branch(std::move(branch)), role(std::move(role))
+    {
+    }
+    QString company;
+    QString branch;
+    QString role;
+};
+
+// Signs in through the sign-in page and, when asked, the selection card; true once the home page
+// shows with the roles loaded.
+inline bool signInThroughThePages(AppSession &app, const QString &email, const QString &password,
+                                  const CardChoice &choice = {})
+{
+    LoginWidget *page = openLogin(app);
+    if (!page)
+        return false;
+    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("emailAddressField")), email);
+    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
+    QTest::mouseClick(page->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
+    if (!choice.branch.isEmpty()) {
+        InitialConfigWidget *card = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (card = app.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
+                kFlowWait))
+            return false;
+        SelectBranchAndRoleWidget *selector = card->selector();
+        if (!choose(selector->companyDropDown(), choice.company) ||
+            !choose(selector->branchDropDown(), choice.branch))
+            return false;
+        QComboBox *roles = selector->roleDropDown();
+        const QString role = choice.role.isEmpty() && roles->count() > 0 ? roles->itemText(0) : choice.role;
+        if (!choose(roles, role))
+            return false;
+    }
+    // The sign-in sequence that asked for the choice ends on the home page too: wait for it.
+    return QTest::qWaitFor([&] { return app.router()->currentRouteName() == QStringLiteral("Home"); },
+                           kFlowWait) &&
+           QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kFlowWait);
+}
+
+} // namespace velmora::test
