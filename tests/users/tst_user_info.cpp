@@ -436,6 +436,7 @@ private slots:
         dialog.orders = 1;
         QVERIFY(dialog.loaded());
         QTRY_COMPARE(dialog.view->ordersList()->shownRowCount(), 1);
+        QTRY_VERIFY(dialog.view->model()->orders()->isComplete());
         reveal(dialog.view->ordersList()->rowAt(0));
         press(dialog.view->ordersList()->rowAt(0));
         QTRY_COMPARE(screens.opened, QStringList{"o1"});

@@ -66,6 +66,21 @@ public:
                                                            .roleName = QStringLiteral("Cajero")})});
         });
     }
+    // Reads a dialog started before it closed (the branches read again on a state change, say)
+    // come back before the session goes, so that nothing resumes on a session that is gone.
+    ~UsersFixture()
+    {
+        const velmora::test::LoopbackServer &server = menu.backend.server;
+        for (int round = 0; round < 40; ++round) {
+            const qsizetype seen = server.requests().size();
+            QTest::qWait(25);
+            bool answered = true;
+            for (const RecordedRequest &request : server.requests())
+                answered = answered && request.answeredStatus != 0;
+            if (answered && server.requests().size() == seen)
+                break;
+        }
+    }
     UsersFixture(const UsersFixture &) = delete;
     UsersFixture &operator=(const UsersFixture &) = delete;
 
