@@ -62,6 +62,14 @@ void CvButtonWidget::setOptions(const CvButtonOptions &options)
     applyOptions();
 }
 
+void CvButtonWidget::setLabel(const QString &text)
+{
+    m_text = text;
+    setText(text);
+    updateGeometry();
+    update();
+}
+
 void CvButtonWidget::applyOptions()
 {
     const bool fills = m_options.width && std::isinf(*m_options.width);

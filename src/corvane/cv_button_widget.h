@@ -27,6 +27,8 @@ public:
     const CvButtonOptions &options() const { return m_options; }
     // A new look, as when the theme changes; the busy state is kept.
     void setOptions(const CvButtonOptions &options);
+    // Another label; the busy state is kept.
+    void setLabel(const QString &text);
 
     // The label's font after fitting it into `width` (whole pixel steps, never below 12).
     QFont fittedLabelFont(int width) const;

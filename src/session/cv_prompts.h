@@ -11,6 +11,8 @@
 struct ErrorDialogRequest {
     QString title;
     QString description;
+    // The button that closes the dialog.
+    QString acceptText = QStringLiteral("Aceptar");
     // A press outside the dialog closes it unless this is false.
     bool dismissible = true;
     bool showSecondaryButton = false;

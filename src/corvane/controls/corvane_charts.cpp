@@ -4,6 +4,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QDateTime>
 #include <QEasingCurve>
 #include <QLineSeries>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -330,6 +332,7 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
         largest = qMax(largest, section.radius);
     for (const CvPieSection &section : sections) {
         auto *slice = series->append(section.label, section.value);
+        slice->setProperty("sectionIndex", section.index);
         slice->setBrush(section.color);
         slice->setPen(QPen(section.borderColor, 0));
         slice->setLabelVisible(true);
@@ -343,6 +346,13 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
     series->setHoleSize(
         centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0);
     chart->addSeries(series);
+    connect(series, &QPieSeries::hovered, this, [this](QPieSlice *slice, bool entered) {
+        const QString text = sectionTooltip(slice->property("sectionIndex").toInt());
+        if (entered && !text.isEmpty())
+            QToolTip::showText(QCursor::pos(), text, m_view);
+        else
+            QToolTip::hideText();
+    });
     m_view->setChart(chart);
     m_view->setRenderHint(QPainter::Antialiasing);
     // The pie shows the surface it sits on: no frame and no background of the view's own.
@@ -367,17 +377,29 @@ QChart *CorvanePieChart::chart() const
     return m_view->chart();
 }
 
+void CorvanePieChart::setSectionTooltips(const QStringList &tooltips)
+{
+    m_tooltips = tooltips;
+}
+
 CorvaneChartLegendWidget::CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle,
                                                    QWidget *parent)
     : QWidget(parent), m_entries(std::move(entries)), m_textStyle(std::move(textStyle))
 {
-    setFixedSize(100, 50);
+    const QFontMetrics metrics(m_textStyle.font());
+    const int rowHeight = qMax(10, metrics.height());
+    int widest = 0;
+    for (const LegendEntry &entry : m_entries)
+        widest = qMax(widest, metrics.horizontalAdvance(entry.name));
+    setFixedSize(qMax(100, widest + 25), qMax(50, int(m_entries.size()) * rowHeight + 4));
 }
 
 void CorvaneChartLegendWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
+    // The frame in the entries' ink, so that it shows on a dark surface as on a light one.
+    const QColor ink = m_textStyle.color.isValid() ? m_textStyle.color : QColor(Qt::black);
+    painter.setPen(QPen(ink, 1));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setFont(m_textStyle.font());
     const QFontMetrics metrics(painter.font());

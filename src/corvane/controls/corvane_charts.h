@@ -115,9 +115,15 @@ public:
     double sumOfValues() const;
     QChart *chart() const;
 
+    // What the pointer over a section shows, by the section's place in the data; a section
+    // without a text shows nothing.
+    void setSectionTooltips(const QStringList &tooltips);
+    QString sectionTooltip(int index) const { return m_tooltips.value(index); }
+
 private:
     CvPieChartData m_data;
     QChartView *m_view;
+    QStringList m_tooltips;
 };
 
 struct LegendEntry {
@@ -125,6 +131,8 @@ struct LegendEntry {
     QString name;
 };
 
+// A box of at least 100 by 50 with one row per entry, a colour square and the entry's name; it
+// grows to hold every entry.
 class CorvaneChartLegendWidget final : public QWidget
 {
     Q_OBJECT
@@ -132,6 +140,8 @@ class CorvaneChartLegendWidget final : public QWidget
 
 public:
     CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle, QWidget *parent = nullptr);
+
+    const QList<LegendEntry> &entries() const { return m_entries; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

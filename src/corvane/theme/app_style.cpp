@@ -71,6 +71,8 @@ const char *toneName(Tone tone)
         return "secondaryText";
     case Tone::primary:
         return "primary";
+    case Tone::secondary:
+        return "secondary";
     case Tone::error:
         return "error";
     case Tone::success:
@@ -381,6 +383,7 @@ QString styleSheet(const CorvaneTheme &theme)
         {Tone::primaryText, theme.primaryText()},
         {Tone::secondaryText, theme.secondaryText()},
         {Tone::primary, theme.primary()},
+        {Tone::secondary, theme.secondary()},
         {Tone::error, theme.error()},
         {Tone::success, theme.success()},
         {Tone::warning, theme.warning()},

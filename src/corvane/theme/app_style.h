@@ -45,6 +45,7 @@ enum class Tone {
     primaryText,
     secondaryText,
     primary,
+    secondary, // the turquoise of rising figures
     error,
     success,
     warning,

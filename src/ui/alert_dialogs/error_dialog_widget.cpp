@@ -40,4 +40,10 @@ ErrorDialogWidget::ErrorDialogWidget(const QString &title, const QString &descri
     addStyler([accept](const CorvaneTheme &theme) {
         accept->setOptions(appStyle::filledButton(theme, theme.primary()));
     });
+    m_accept = accept;
+}
+
+void ErrorDialogWidget::setAcceptText(const QString &text)
+{
+    m_accept->setLabel(text);
 }

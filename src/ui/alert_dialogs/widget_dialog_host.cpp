@@ -65,6 +65,7 @@ QCoro::Task<> WidgetDialogHost::showError(ErrorDialogRequest request)
 {
     auto *card = new ErrorDialogWidget(request.title, request.description, request.showSecondaryButton,
                                        request.secondaryButtonText, std::move(request.secondaryButtonAction));
+    card->setAcceptText(request.acceptText);
     co_await showCentred(m_window, card, request.dismissible);
 }
 
