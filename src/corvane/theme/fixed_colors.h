@@ -54,6 +54,17 @@ struct DiningRoomPicture {
     QColor floorShade{0, 0, 0, 110};
 };
 
+// The two colours of the charts' shares that the theme has no name for: an indigo and a blue,
+// between its own accents, the same in light and dark.
+inline QColor chartIndigo()
+{
+    return QColor(0x4A, 0x57, 0xC1);
+}
+inline QColor chartBlue()
+{
+    return QColor(0x3E, 0x8D, 0xD0);
+}
+
 // The wall of dishes behind the welcome pages: its background, the tiles' tones and the plates.
 struct DishWallPicture {
     QColor background{0x24, 0x1A, 0x14};
