@@ -1,16 +1,30 @@
 #include "pages/home/home_widget.h"
 
+#include "actions/cache_actions.h"
 #include "app_state.h"
 #include "components/welcome_widget.h"
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
+#include "corvane/ui_util/corvane_ui_util.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "orders/create_order_widget.h"
 #include "orders/create_simple_order_request.h"
+#include "pages/home/dashboard_panels_model.h"
+#include "pages/home/dashboard_panels_widget.h"
+#include "pages/home/load_in_holder.h"
+#include "pages/home/period_row_widget.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
+#include "ui/elements/finance/finance_widget.h"
+#include "ui/shared/warning_card_widget.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -80,20 +94,190 @@ QCoro::Task<> simpleOrder(QPointer<HomeWidget> page)
     co_await session.requests().open(simpleOrderRequest);
 }
 
+// A row that scrolls sideways when the window is too narrow for it, `height` high with room for
+// the bar under it.
+QScrollArea *sidewaysRow(QWidget *row, int height)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFixedHeight(height);
+    appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
+    appStyle::setSurface(row, appStyle::Surface::primaryBackground);
+    scroll->setWidget(row);
+    return scroll;
+}
+
 } // namespace
 
 HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
-    : FramedPlaceholderPage(session, 0, QStringLiteral("Inicio"), QStringLiteral("Próximamente."), parent)
+    : PageFrame(
+          session, false, []() -> QCoro::Task<> { co_return; }, parent),
+      m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("HomeWidget"));
-    // After the first frame: the key shortcuts (the first registration stays) and the greeting,
-    // which the page does not wait for. Alt+M and Alt+T open the order creation, Alt+S the
-    // simple order.
-    QPointer<HomeWidget> self(this);
-    QTimer::singleShot(0, this, [this, self] {
-        auto registering = shortcuts(
-            this, [self] { auto opening = counterOrder(self); }, [self] { auto opening = tableOrder(self); },
-            [self] { auto opening = simpleOrder(self); }, true);
-        WelcomeWidget::openIfWanted(this->session(), this);
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    appStyle::setSurface(m_scroll->viewport(), appStyle::Surface::primaryBackground);
+    auto *content = new QWidget;
+    appStyle::setSurface(content, appStyle::Surface::primaryBackground);
+    // A press on the page that hits no control takes the keyboard focus away from the fields.
+    content->setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    m_warningRow = new QWidget;
+    auto *warningMargins = new QHBoxLayout(m_warningRow);
+    warningMargins->setContentsMargins(12, 0, 12, 0);
+    m_warning = new WarningCardWidget(QString(), m_warningRow);
+    warningMargins->addWidget(m_warning);
+    m_holders << new LoadInHolder(m_warningRow, QPoint(0, 20));
+    column->addWidget(m_holders.last());
+
+    m_periodRow = new PeriodRowWidget(m_model.get());
+    m_holders << new LoadInHolder(m_periodRow, QPoint(100, 0));
+    column->addWidget(m_holders.last());
+
+    auto *cards = new QWidget;
+    auto *cardsRow = new QHBoxLayout(cards);
+    cardsRow->setContentsMargins(12, 0, 12, 0);
+    cardsRow->setSpacing(12);
+    for (const QString &title :
+         {QStringLiteral("Ventas Brutas"), QStringLiteral("Por Cobrar"), QStringLiteral("Canceladas")}) {
+        m_cards << new FinanceWidget(title, 0, cards);
+        cardsRow->addWidget(m_cards.last());
+    }
+    cardsRow->addStretch(1);
+    QScrollArea *cardsScroll = sidewaysRow(cards, 114);
+    cardsScroll->setObjectName(QStringLiteral("cardsRow"));
+    m_holders << new LoadInHolder(cardsScroll, QPoint(100, 0));
+    column->addWidget(m_holders.last());
+
+    auto *grid = new QWidget;
+    auto *gridMargins = new QVBoxLayout(grid);
+    gridMargins->setContentsMargins(12, 0, 12, 0);
+    m_panels = new DashboardPanelsWidget(grid);
+    gridMargins->addWidget(m_panels);
+    column->addWidget(grid);
+
+    m_endSpace = new QWidget;
+    m_endSpace->setFixedHeight(0);
+    column->addWidget(m_endSpace);
+    column->addStretch(1);
+    m_scroll->setWidget(content);
+    setContent(m_scroll);
+
+    connect(m_model.get(), &HomeModel::changed, this, &HomeWidget::refresh);
+    const QPointer<PeriodRowWidget> row(m_periodRow);
+    connect(m_model.get(), &HomeModel::customRangeOpened, this, [row] {
+        if (row)
+            row->scrollToEnd();
     });
+    connect(&session.appState(), &CvAppState::changed, this, &HomeWidget::refresh);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &HomeWidget::refresh);
+    refresh();
+
+    // The arrival duties, once the page has been drawn for the first time.
+    const QPointer<HomeWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            auto arriving = self->runArrivalDuties();
+    });
+}
+
+HomeWidget::~HomeWidget() = default;
+
+bool HomeWidget::showsWarningCard() const
+{
+    return !m_warningRow->isHidden();
+}
+
+int HomeWidget::endSpace() const
+{
+    return m_endSpace->height();
+}
+
+void HomeWidget::refresh()
+{
+    const CvAppState &state = session().appState();
+    const QString message = state.appValues().databaseMessage();
+    m_warningRow->setVisible(!message.isEmpty());
+    if (!message.isEmpty() && m_warning->message() != message)
+        m_warning->setMessage(message);
+
+    m_periodRow->refresh();
+
+    const MetricsStruct metrics = state.currentCompany().metrics();
+    const VwTypeOfTotalSalesStruct totals = metrics.vwTypeOfTotalSales();
+    m_cards.at(0)->setAmount(totals.orderAmountPaid());
+    m_cards.at(1)->setAmount(totals.orderAmountPending());
+    m_cards.at(2)->setAmount(totals.orderAmountCanceled());
+
+    const int windowWidth = window() ? window()->width() : width();
+    m_panels->setColumnCount(dashboardPanels::gridColumns(windowWidth));
+    m_panels->refresh(metrics, state.cacheManager(), CorvaneTheme::of(this));
+    // Room at the end for the bottom navigation, which shows on narrow windows.
+    m_endSpace->setFixedHeight(
+        responsiveVisibility(this,
+                             {.phone = true, .tablet = true, .tabletLandscape = false, .desktop = false})
+            ? 99
+            : 0);
+}
+
+void HomeWidget::finishPageLoad()
+{
+    for (LoadInHolder *holder : m_holders)
+        holder->finish();
+    m_panels->finishLoading();
+}
+
+void HomeWidget::resizeEvent(QResizeEvent *event)
+{
+    PageFrame::resizeEvent(event);
+    if (m_panels)
+        refresh();
+}
+
+void HomeWidget::showEvent(QShowEvent *event)
+{
+    PageFrame::showEvent(event);
+    refresh();
+}
+
+QCoro::Task<> HomeWidget::runArrivalDuties()
+{
+    const QPointer<HomeWidget> self(this);
+    CvSession &session = this->session();
+    session.appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(0); });
+    refreshFrame();
+    refresh();
+
+    const KeyboardShortcuts::Callback onAltM = [self] { auto opening = counterOrder(self); };
+    const KeyboardShortcuts::Callback onAltT = [self] { auto opening = tableOrder(self); };
+    const KeyboardShortcuts::Callback onAltS = [self] { auto opening = simpleOrder(self); };
+    QCoro::Task<> registering = shortcuts(this, onAltM, onAltT, onAltS, true);
+    co_await registering;
+    if (!self)
+        co_return;
+    // Not awaited: the duties go on behind it.
+    WelcomeWidget::openIfWanted(session, this);
+
+    const QPointer<HomeModel> model(m_model.get());
+    co_await model->refreshTokenIfExpired();
+    if (!self)
+        co_return;
+    co_await cacheManager(session);
+    if (!self || !model)
+        co_return;
+    co_await model->updateMetricsHome();
+    if (!self)
+        co_return;
+    m_arrived = true;
+    emit arrivalDone();
 }

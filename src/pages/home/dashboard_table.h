@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class EmptyListWidget;
+class HeaderWidget;
+class QVBoxLayout;
+
+// The table of a dashboard panel: its column-header row and under it the rows as they come, each
+// a line of equal cells (the first to the start, the last to the end, those between centred)
+// over a divider; without rows, the empty text in their place. Rows are kept and their texts
+// changed in place when new ones come.
+class DashboardTable final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DashboardTable)
+
+public:
+    // `headerGap` is the room under the header row.
+    DashboardTable(const QStringList &columns, const QString &emptyTitle, const QString &emptyText,
+                   int headerGap = 6, QWidget *parent = nullptr);
+
+    void setRows(const QList<QStringList> &rows);
+
+    HeaderWidget *header() const { return m_header; }
+    // The texts shown, row by row.
+    QList<QStringList> shownRows() const;
+    bool showsEmptyText() const;
+    EmptyListWidget *emptyText() const { return m_empty; }
+
+private:
+    QWidget *makeRow();
+
+    int m_columns;
+    HeaderWidget *m_header;
+    EmptyListWidget *m_empty;
+    QVBoxLayout *m_rowsLayout;
+    QList<QWidget *> m_rows;
+    int m_shown = 0;
+};

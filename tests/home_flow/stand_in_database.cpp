@@ -1,0 +1,80 @@
+#include "stand_in_database.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace {
+
+QString statusValue(const QString &key)
+{
+    QFile file(qEnvironmentVariable("VELMORA_BINARY_DIR") +
+               QStringLiteral("/local_backend/test-backend.env"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0 && QString::fromUtf8(line.left(eq)) == key)
+            return QString::fromUtf8(line.mid(eq + 1));
+    }
+    return {};
+}
+
+} // namespace
+
+StandInDatabase &StandInDatabase::instance()
+{
+    static StandInDatabase database;
+    return database;
+}
+
+StandInDatabase::StandInDatabase()
+{
+    const QString conninfo = statusValue(QStringLiteral("DB_CONNINFO"));
+    if (conninfo.isEmpty()) {
+        m_error = QStringLiteral("no DB_CONNINFO in the fixture's status file");
+        return;
+    }
+    m_conn = PQconnectdb(conninfo.toUtf8().constData());
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
+}
+
+StandInDatabase::~StandInDatabase()
+{
+    PQfinish(m_conn);
+}
+
+bool StandInDatabase::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+QJsonArray StandInDatabase::rows(const QString &query, const QStringList &params)
+{
+    const QByteArray sql =
+        "WITH _r AS (" + query.toUtf8() + ") SELECT coalesce(json_agg(_r), '[]')::text FROM _r";
+    std::vector<QByteArray> values;
+    std::vector<const char *> pointers;
+    values.reserve(static_cast<std::size_t>(params.size()));
+    for (const QString &p : params)
+        values.push_back(p.toUtf8());
+    for (const QByteArray &v : values)
+        pointers.push_back(v.constData());
+    PGresult *result = PQexecParams(m_conn, sql.constData(), static_cast<int>(pointers.size()), nullptr,
+                                    pointers.data(), nullptr, nullptr, 0);
+    QJsonArray answer;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1) {
+        answer = QJsonDocument::fromJson(PQgetvalue(result, 0, 0)).array();
+        m_error.clear();
+    } else {
+        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+    }
+    PQclear(result);
+    return answer;
+}
