@@ -164,22 +164,15 @@ bool PgConnection::execSimple(const std::string &sql)
     return r && PQresultStatus(r.get()) == PGRES_COMMAND_OK;
 }
 
-bool PgConnection::usable()
+bool PgConnection::usable() const
 {
-    if (PQstatus(m_conn) != CONNECTION_OK)
+    if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         return false;
+    // Nothing is expected on an idle connection: what arrives is the server saying goodbye (a
+    // fatal error as it shuts down or its process is killed) or the end of the stream, which
+    // libpq notices only once it reads it.
     pollfd ready{PQsocket(m_conn), POLLIN, 0};
-    if (::poll(&ready, 1, 0) > 0) {
-        // Nothing is expected on an idle connection: this is the server saying goodbye (or the
-        // end of the stream), which libpq notices once it reads it.
-        if (PQconsumeInput(m_conn) != 1 || PQstatus(m_conn) != CONNECTION_OK)
-            return false;
-        while (PGresult *r = PQgetResult(m_conn))
-            PQclear(r);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            return false;
-    }
-    return PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+    return ::poll(&ready, 1, 0) == 0;
 }
 
 bool PgConnection::connected() const
@@ -249,13 +242,9 @@ PgPool::Lease PgPool::acquire()
         auto conn = std::move(m_idle.back());
         m_idle.pop_back();
         lock.unlock();
-        if (!conn->usable()) {
-            // Left inside a transaction, or broken (the server restarted): rolled back, or
-            // connected anew.
-            conn->execSimple("ROLLBACK");
-            if (!conn->usable())
-                conn->reset();
-        }
+        // Broken (the server went away or restarted) or left unfinished: connected anew.
+        if (!conn->usable())
+            conn->reset();
         if (!conn->usable()) {
             std::lock_guard relock(m_mutex);
             --m_created;

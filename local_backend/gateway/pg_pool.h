@@ -57,9 +57,9 @@ public:
     // that the server parses and plans it once per connection rather than once per request.
     bool pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,
                   std::vector<PgResult> &results, PgError &error);
-    // Connected and not inside a transaction. An idle connection that has something to read has
-    // been told it is ending (the server shut down or was killed): it is not usable any more.
-    bool usable();
+    // Connected, not inside a transaction, and with nothing to read: an idle connection that has
+    // something to read has been told it is ending (the server shut down or was killed).
+    bool usable() const;
     bool connected() const;
     void reset();
 
