@@ -103,6 +103,9 @@ QCoro::Task<> getUserRoles(CvSession &session, QString accessToken, QString user
     }
     const QList<UserRolesStruct> userRoles = recordsFromRows<UserRolesStruct>(response.jsonBody);
     if (userRoles.isEmpty()) {
+        // Roles taken away since the last read are gone from the cache too, so that no later
+        // step offers one of them to act with.
+        state.updateCacheManagerStruct([](CacheManagerStruct &cache) { cache.setMyUserRoles({}); });
         co_await criticalError(session, QStringLiteral("El usuario no tienes USER_ROLES."), true,
                                QStringLiteral("No tienes roles asignado."));
         co_return;

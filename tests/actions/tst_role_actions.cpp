@@ -162,10 +162,16 @@ private slots:
         ActionsFixture fixture;
         seedBusiness(fixture.backend);
         fixture.backend.tables["USER_ROLES?mine"] = "[]";
+        // A role read before it was taken away.
+        fixture.state->updateCacheManagerStruct([](CacheManagerStruct &cache) {
+            cache.setMyUserRoles(
+                QList<UserRolesStruct>{UserRolesStruct({.userRoleId = QStringLiteral("ur-gone")})});
+        });
 
         velmora::test::runSync(getUserRoles(fixture.session, kToken, kUid));
 
         QCOMPARE(fixture.dialogs.titles(), QStringList{"Error Crítico"});
+        QVERIFY(fixture.state->cacheManager().myUserRoles().isEmpty());
         const auto reports = fixture.backend.trackerRequests(kErrorListId);
         QCOMPARE(reports.size(), 1);
         const QJsonObject task = QJsonDocument::fromJson(reports.first().body).object();
