@@ -1,0 +1,63 @@
+#include "custom_dialogs/crud/crud_table/crud_table_widget.h"
+
+#include "corvane/controls/corvane_text_field.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+CrudTableWidget::CrudTableWidget(CvSession &session, TablesStruct table, QWidget *parent)
+    : QWidget(parent), m_model(this, nullptr, session, std::move(table))
+{
+    setObjectName(QStringLiteral("CrudTableWidget"));
+    // A press that hits no control takes the keyboard focus away from the field.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    CorvaneTextField::Options number;
+    number.label = QStringLiteral("Número");
+    number.hint = QStringLiteral("Ingrese un número...");
+    number.mode = CorvaneTextField::Mode::Digits;
+    number.validator = CrudTableModel::textController1Validator;
+    m_number = new CorvaneTextField(&m_model->numberController, number, this);
+    m_number->setObjectName(QStringLiteral("numberField"));
+    column->addWidget(m_number);
+}
+
+CrudTableWidget::~CrudTableWidget() = default;
+
+QCoro::Task<bool> CrudTableWidget::save()
+{
+    if (!m_number->validate())
+        co_return false;
+    co_return co_await m_model->save();
+}
+
+RecordDialogFrame *CrudTableWidget::dialog(CvSession &session, TablesStruct table)
+{
+    auto *fields = new CrudTableWidget(session, std::move(table));
+    QPointer<CrudTableWidget> view(fields);
+    RecordDialogFrame::Options look;
+    look.title = QStringLiteral("Editar mesa");
+    look.mainButtonText = QStringLiteral("Guardar cambios");
+    look.save = [view]() -> QCoro::Task<bool> {
+        if (!view)
+            co_return false;
+        co_return co_await view->save();
+    };
+    look.deleteButtonText = QStringLiteral("Eliminar mesa");
+    look.remove = [view]() -> QCoro::Task<bool> {
+        if (!view)
+            co_return false;
+        co_return co_await view->model()->remove();
+    };
+    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    return new RecordDialogFrame(session, fields, look);
+}
+
+QCoro::Task<> CrudTableWidget::openAndWait(CvSession &session, QWidget *parent, TablesStruct table)
+{
+    RecordDialogFrame *frame = dialog(session, std::move(table));
+    co_await RecordDialogFrame::openAndWait(parent, frame);
+}

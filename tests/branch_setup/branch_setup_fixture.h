@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app_state.h"
+#include "session/cv_session.h"
+#include "support/loopback_server.h"
+#include "support/run_sync.h"
+#include "support/screen_answers.h"
+#include "support/test_session.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace branch_setup_test {
+
+using velmora::test::RecordedRequest;
+using velmora::test::ScriptedReply;
+
+inline const QString kRole = QStringLiteral("role-owner");
+inline const QString kBranch = QStringLiteral("branch-1");
+inline const QString kCompany = QStringLiteral("company-1");
+
+// An owner of kBranch (company kCompany) on a loopback backend. Writes answer as the test sets
+// them per table (the path after "/rest/v1") and method; the cache synchronisation that follows
+// a write finds the branch's status row and the required version, and empty lists. Every
+// request is recorded.
+struct SetupBackend {
+    SetupBackend()
+    {
+        server.setHandler([this](const RecordedRequest &request) { return answer(request); });
+        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+        CurrentCompanyStruct current;
+        UserRolesStruct role;
+        role.setUserRoleId(kRole);
+        role.setBranchId(kBranch);
+        current.setUserRole(role);
+        BranchesStruct branch;
+        branch.setBranchId(kBranch);
+        branch.setCompanyId(kCompany);
+        current.setBranch(branch);
+        CompaniesStruct company;
+        company.setCompanyId(kCompany);
+        current.setCompany(company);
+        session->appState().setCurrentCompany(current);
+    }
+    SetupBackend(const SetupBackend &) = delete;
+    SetupBackend &operator=(const SetupBackend &) = delete;
+
+    ScriptedReply answer(const RecordedRequest &request)
+    {
+        const QString path = pathOf(request);
+        ScriptedReply reply;
+        if (path == QStringLiteral("/CACHE_MANAGER_STATUS")) {
+            reply.body = "[{\"branch_id\":\"branch-1\",\"menu_management_updated_at\":\"s1\"}]";
+            return reply;
+        }
+        if (path == QStringLiteral("/rpc/fn_database_status")) {
+            reply.body = "[{\"message\":\"\",\"current_version\":\"1.3.0\"}]";
+            return reply;
+        }
+        // The lists the selection is resolved from after a synchronisation.
+        if (request.method == "GET" && path == QStringLiteral("/USER_ROLES")) {
+            reply.body = "[{\"user_role_id\":\"role-owner\",\"branch_id\":\"branch-1\"}]";
+            return reply;
+        }
+        if (request.method == "GET" && path == QStringLiteral("/BRANCHES")) {
+            reply.body = "[{\"branch_id\":\"branch-1\",\"company_id\":\"company-1\"}]";
+            return reply;
+        }
+        if (request.method == "GET" && path == QStringLiteral("/COMPANIES")) {
+            reply.body = "[{\"company_id\":\"company-1\"}]";
+            return reply;
+        }
+        const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + path;
+        reply.status = statuses.value(key, request.method == "GET" ? 200 : 201);
+        reply.body = bodies.value(key, QByteArray("[]"));
+        return reply;
+    }
+
+    static QString pathOf(const RecordedRequest &request)
+    {
+        return QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
+    }
+    // The writes sent, as "METHOD /TABLE".
+    QStringList writes() const
+    {
+        QStringList list;
+        for (const RecordedRequest &request : server.requests())
+            if (request.method != "GET" && !pathOf(request).startsWith(QStringLiteral("/rpc/")))
+                list << QString::fromLatin1(request.method) + QLatin1Char(' ') + pathOf(request);
+        return list;
+    }
+    // The last write sent to `path` by `method`; an empty request when none was.
+    RecordedRequest lastWrite(const QByteArray &method, const QString &path) const
+    {
+        RecordedRequest found;
+        for (const RecordedRequest &request : server.requests())
+            if (request.method == method && pathOf(request) == path)
+                found = request;
+        return found;
+    }
+    static QString queryOf(const RecordedRequest &request)
+    {
+        return QUrl::fromPercentEncoding(request.query());
+    }
+    // The body without blanks outside its texts, as sent: keys keep their order.
+    static QByteArray compactBody(const RecordedRequest &request)
+    {
+        QByteArray compact;
+        bool inText = false;
+        for (qsizetype i = 0; i < request.body.size(); ++i) {
+            const char c = request.body.at(i);
+            if (inText && c == '\\') {
+                compact.append(c).append(request.body.at(++i));
+                continue;
+            }
+            if (c == '"')
+                inText = !inText;
+            if (inText || !QChar::isSpace(uchar(c)))
+                compact.append(c);
+        }
+        return compact;
+    }
+
+    // Answers by "METHOD /TABLE": a status and a body.
+    QHash<QString, int> statuses;
+    QHash<QString, QByteArray> bodies;
+    velmora::test::LoopbackServer server;
+    velmora::test::TestSession session;
+    velmora::test::ScreenAnswers screens{*session};
+};
+
+// A refusal as the backend words it.
+inline const QByteArray kRefusal =
+    "{\"code\":\"P0001\",\"message\":\"No tienes permiso para modificar sucursales.\"}";
+
+} // namespace branch_setup_test
