@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <memory>
+
 namespace {
 
 QCoro::Task<> addProductOf(QPointer<EditProductVariantModel> model)
@@ -84,6 +86,13 @@ EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString o
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(6);
     m_rows->addStretch(1);
+    // One row per item, kept by its variant (the list takes a variant once) while the item lives;
+    // a row keeps its own quantity and comment, which it hands to the model.
+    using ItemRows = KeyedRowList<SubOrderItemsStruct, SubOrderItemEditableWidget>;
+    ItemRows::Options itemRows;
+    itemRows.keyOf = [](const SubOrderItemsStruct &item, int) { return item.productVariantId(); };
+    itemRows.make = [this](const SubOrderItemsStruct &item, int) { return makeRow(item); };
+    m_itemRows = std::make_unique<ItemRows>(m_rows, itemRows);
     m_scroll->setWidget(m_rowsBox);
     m_scroll->setMinimumHeight(160);
     column->addWidget(m_scroll, 1);
@@ -154,51 +163,41 @@ bool EditProductVariantWidget::showsConfirmation() const
 
 QList<SubOrderItemEditableWidget *> EditProductVariantWidget::rows() const
 {
-    QList<SubOrderItemEditableWidget *> list;
-    for (int i = 0; i < m_rows->count(); ++i)
-        if (auto *row = qobject_cast<SubOrderItemEditableWidget *>(m_rows->itemAt(i)->widget()))
-            list.append(row);
-    return list;
+    return m_itemRows->rows();
 }
 
-void EditProductVariantWidget::rebuildRows()
+int EditProductVariantWidget::indexOfRow(const SubOrderItemEditableWidget *row) const
 {
-    while (m_rows->count() > 1) {
-        QLayoutItem *item = m_rows->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    return int(m_itemRows->rows().indexOf(row));
+}
+
+SubOrderItemEditableWidget *EditProductVariantWidget::makeRow(const SubOrderItemsStruct &item)
+{
+    // The row's actions find its item by the row's place, as items before it may have gone.
     QPointer<EditProductVariantModel> panel(m_model.get());
-    const QList<SubOrderItemsStruct> &items = m_model->subOrderItems();
-    for (int index = 0; index < items.size(); ++index) {
-        SubOrderItemEditableWidget::Callbacks callbacks;
-        callbacks.onQuantityChanged = [panel, index](int quantity) {
-            if (panel)
-                panel->setQuantity(index, quantity);
-        };
-        callbacks.onRemoved = [panel, index] {
-            if (panel)
-                panel->removeAtIndexFromSubOrderItems(index);
-        };
-        callbacks.onCommentChanged = [panel, index](const QString &text) {
-            if (panel)
-                panel->setComment(index, text);
-        };
-        m_rows->insertWidget(index,
-                             new SubOrderItemEditableWidget(m_session, items[index], callbacks, m_rowsBox));
-    }
-    m_shownCount = int(items.size());
+    QPointer<EditProductVariantWidget> self(this);
+    const auto row = std::make_shared<QPointer<SubOrderItemEditableWidget>>();
+    const auto indexOf = [self, row] { return self && *row ? self->indexOfRow(row->data()) : -1; };
+    SubOrderItemEditableWidget::Callbacks callbacks;
+    callbacks.onQuantityChanged = [panel, indexOf](int quantity) {
+        if (panel)
+            panel->setQuantity(indexOf(), quantity);
+    };
+    callbacks.onRemoved = [panel, indexOf] {
+        if (panel)
+            panel->removeAtIndexFromSubOrderItems(indexOf());
+    };
+    callbacks.onCommentChanged = [panel, indexOf](const QString &text) {
+        if (panel)
+            panel->setComment(indexOf(), text);
+    };
+    *row = new SubOrderItemEditableWidget(m_session, item, callbacks, m_rowsBox);
+    return row->data();
 }
 
 void EditProductVariantWidget::redraw()
 {
-    // A row is identified by its index and the number of items: a change of the number builds
-    // every row again from the list; a quantity or comment change leaves the rows as they are.
-    if (m_shownCount != m_model->subOrderItems().size())
-        rebuildRows();
+    m_itemRows->setRecords(m_model->subOrderItems());
     const bool hasItems = !m_model->subOrderItems().isEmpty();
     m_comment->setVisible(hasItems);
     m_confirm->setVisible(hasItems);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "corvane/controls/keyed_row_list.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/util/busy_action.h"
 #include "orders/edit_product_variant_model.h"
 
 #include <QCoroTask>
 #include <QFrame>
+
+#include <memory>
 
 class CorvaneIconButton;
 class CorvaneTextField;
@@ -51,7 +54,8 @@ signals:
 
 private:
     void redraw();
-    void rebuildRows();
+    SubOrderItemEditableWidget *makeRow(const SubOrderItemsStruct &item);
+    int indexOfRow(const SubOrderItemEditableWidget *row) const;
 
     CvSession &m_session;
     ModelHolder<EditProductVariantModel> m_model;
@@ -65,5 +69,5 @@ private:
     CvButtonWidget *m_add;
     CorvaneTextField *m_comment;
     CvButtonWidget *m_confirm;
-    int m_shownCount = -1;
+    std::unique_ptr<KeyedRowList<SubOrderItemsStruct, SubOrderItemEditableWidget>> m_itemRows;
 };

@@ -73,9 +73,21 @@ void PayOrderModel::start()
         addToOrderPaymentMethods(Line{m_orderId, std::nullopt, m_total});
 }
 
-void PayOrderModel::addToOrderPaymentMethods(const Line &line)
+void PayOrderModel::appendLine(const Line &line)
 {
     m_lines.append(line);
+    m_lineKeys.append(m_nextLineKey++);
+}
+
+void PayOrderModel::removeLine(int index)
+{
+    m_lines.removeAt(index);
+    m_lineKeys.removeAt(index);
+}
+
+void PayOrderModel::addToOrderPaymentMethods(const Line &line)
+{
+    appendLine(line);
     emit changed();
 }
 
@@ -88,7 +100,7 @@ void PayOrderModel::removeAtIndexFromOrderPaymentMethods(int index)
 {
     if (index < 0 || index >= m_lines.size())
         return;
-    m_lines.removeAt(index);
+    removeLine(index);
     emit changed();
 }
 
@@ -206,7 +218,7 @@ QCoro::Task<bool> PayOrderModel::pay()
     // The change goes out as one more line, so that what is sent adds up to the total.
     bool changeAppended = false;
     if (const std::optional<CvMoney> excess = change()) {
-        m_lines.append(changeLine(-*excess));
+        appendLine(changeLine(-*excess));
         changeAppended = true;
         emit changed();
     }
@@ -226,7 +238,7 @@ QCoro::Task<bool> PayOrderModel::pay()
     }
     // The lines go back to what the operator entered before the error is shown.
     if (self && changeAppended && !m_lines.isEmpty()) {
-        m_lines.removeLast();
+        removeLine(int(m_lines.size()) - 1);
         emit changed();
     }
     co_await checkApiError(session, response);

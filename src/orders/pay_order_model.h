@@ -54,6 +54,10 @@ public:
 
     // The payment lines, in order.
     const QList<Line> &lines() const { return m_lines; }
+    // Each line's own key, kept while the line lives (its index moves when a line before it
+    // goes), so that a view keeps the line's row; and the index of a key, -1 once it is gone.
+    quint64 lineKey(int index) const { return m_lineKeys.value(index); }
+    int lineIndex(quint64 key) const { return int(m_lineKeys.indexOf(key)); }
     CvMoney sum() const { return sumOf(m_lines); }
     CvMoney remaining() const { return remainingOf(m_total, m_lines); }
     std::optional<CvMoney> change() const { return changeOf(m_total, m_lines); }
@@ -96,10 +100,14 @@ signals:
 private:
     // The line of the change handed back: the change method and a negative amount.
     Line changeLine(CvMoney amount) const;
+    void appendLine(const Line &line);
+    void removeLine(int index);
 
     CvSession &m_session;
     QString m_orderId;
     CvMoney m_total;
     QString m_sectorId;
     QList<Line> m_lines;
+    QList<quint64> m_lineKeys;
+    quint64 m_nextLineKey = 1;
 };

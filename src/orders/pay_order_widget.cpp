@@ -55,14 +55,21 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
     m_change = controlKit::label(m_methods, appStyle::Text::titleSmall, appStyle::Tone::success);
     m_change->setObjectName(QStringLiteral("changeLine"));
     methodsColumn->addWidget(m_change);
-    QPointer<PayOrderWidget> self(this);
+    // One row per visible line, kept by the line's key while the line lives.
+    using PaymentRows = KeyedRowList<ShownLine, SelectPaymentMethodItemWidget>;
+    PaymentRows::Options rows;
+    rows.keyOf = [](const ShownLine &shown, int) { return QString::number(shown.key); };
+    rows.make = [this](const ShownLine &shown, int) { return makeRow(shown); };
+    rows.update = [](SelectPaymentMethodItemWidget *row, const ShownLine &shown, int) {
+        row->setPaymentMethods(shown.methods);
+    };
+    m_rows = std::make_unique<PaymentRows>(m_rowColumn, rows);
+    QPointer<PayOrderModel> model(m_model.get());
     m_add = controlKit::outlinedButton(
         m_methods, QStringLiteral("Agregar método de pago"),
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                self->settleRows();
-                self->m_model->addEmptyLine();
-            }
+        [model]() -> QCoro::Task<> {
+            if (model)
+                model->addEmptyLine();
             co_return;
         },
         QStringLiteral("add"));
@@ -80,11 +87,7 @@ PayOrderWidget::~PayOrderWidget() = default;
 
 QList<SelectPaymentMethodItemWidget *> PayOrderWidget::rows() const
 {
-    QList<SelectPaymentMethodItemWidget *> shown;
-    for (SelectPaymentMethodItemWidget *row : m_methods->findChildren<SelectPaymentMethodItemWidget *>())
-        if (!row->isHidden())
-            shown.append(row);
-    return shown;
+    return m_rows->rows();
 }
 
 QString PayOrderWidget::changeText() const
@@ -98,22 +101,17 @@ void PayOrderWidget::setFinishButton(CvButtonWidget *button)
     redraw();
 }
 
-void PayOrderWidget::settleRows()
-{
-    for (SelectPaymentMethodItemWidget *row : rows())
-        row->settlePendingAmount();
-}
-
 void PayOrderWidget::redraw()
 {
-    QList<QString> key;
+    QList<ShownLine> shown;
     for (const int index : m_model->visibleLineIndexes())
-        key << m_model->lines().at(index).paymentMethodId.value_or(QString());
-    if (!m_rowsMade || key != m_rowKey) {
-        m_rowKey = key;
-        m_rowsMade = true;
-        rebuildRows();
-    }
+        shown.append({m_model->lineKey(index), m_model->lines().at(index), m_model->methodsForLine(index)});
+    const QList<QString> before = m_rows->keys();
+    m_rows->setRecords(shown);
+    // A line added or removed: every amount nobody is typing in shows in the field's own form.
+    if (m_rows->keys() != before)
+        for (SelectPaymentMethodItemWidget *row : m_rows->rows())
+            row->tidyAmount();
     const QString change = m_model->changeLineText();
     m_change->setText(change);
     m_change->setVisible(!change.isEmpty());
@@ -122,42 +120,31 @@ void PayOrderWidget::redraw()
         m_finish->setEnabled(m_model->finishEnabled());
 }
 
-void PayOrderWidget::rebuildRows()
+SelectPaymentMethodItemWidget *PayOrderWidget::makeRow(const ShownLine &shown)
 {
-    while (QLayoutItem *item = m_rowColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // The row's actions find its line by the key, as lines before it may have gone meanwhile.
     QPointer<PayOrderModel> model(m_model.get());
-    QPointer<PayOrderWidget> self(this);
-    for (const int index : m_model->visibleLineIndexes()) {
-        const PayOrderModel::Line &line = m_model->lines().at(index);
-        SelectPaymentMethodItemWidget::Options row;
-        row.paymentMethodId = line.paymentMethodId.value_or(QString());
-        row.amount = line.amount.value_or(CvMoney());
-        row.paymentMethods = m_model->methodsForLine(index);
-        row.onPaymentMethodChanged = [model, index](QString methodId) -> QCoro::Task<> {
-            if (model)
-                model->setLineMethod(index, methodId);
-            co_return;
-        };
-        row.onAmountChanged = [model, index](CvMoney amount) -> QCoro::Task<> {
-            if (model)
-                model->setLineAmount(index, amount);
-            co_return;
-        };
-        row.onRemoved = [self, model, index]() -> QCoro::Task<> {
-            if (self)
-                self->settleRows();
-            if (model)
-                model->removeAtIndexFromOrderPaymentMethods(index);
-            co_return;
-        };
-        m_rowColumn->addWidget(new SelectPaymentMethodItemWidget(row, m_methods));
-    }
+    const quint64 key = shown.key;
+    SelectPaymentMethodItemWidget::Options row;
+    row.paymentMethodId = shown.line.paymentMethodId.value_or(QString());
+    row.amount = shown.line.amount.value_or(CvMoney());
+    row.paymentMethods = shown.methods;
+    row.onPaymentMethodChanged = [model, key](QString methodId) -> QCoro::Task<> {
+        if (model)
+            model->setLineMethod(model->lineIndex(key), methodId);
+        co_return;
+    };
+    row.onAmountChanged = [model, key](CvMoney amount) -> QCoro::Task<> {
+        if (model)
+            model->setLineAmount(model->lineIndex(key), amount);
+        co_return;
+    };
+    row.onRemoved = [model, key]() -> QCoro::Task<> {
+        if (model)
+            model->removeAtIndexFromOrderPaymentMethods(model->lineIndex(key));
+        co_return;
+    };
+    return new SelectPaymentMethodItemWidget(row, m_methods);
 }
 
 QCoro::Task<> PayOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId, CvMoney total,
@@ -165,14 +152,10 @@ QCoro::Task<> PayOrderWidget::openAndWait(CvSession &session, QWidget *parent, Q
 {
     auto *fields = new PayOrderWidget(session, std::move(orderId), total, std::move(sectorId));
     QPointer<PayOrderModel> model(fields->model());
-    QPointer<PayOrderWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Cobrar orden");
     look.mainButtonText = QStringLiteral("Finalizar orden");
-    look.save = [model, view]() -> QCoro::Task<bool> {
-        if (view)
-            view->settleRows();
-        // An amount handed on just now may have made the lines short again.
+    look.save = [model]() -> QCoro::Task<bool> {
         if (!model || !model->finishEnabled())
             co_return false;
         co_return co_await model->pay();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/keyed_row_list.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/util/cv_money.h"
 #include "orders/pay_order_model.h"
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class CorvaneDropDown;
 class CvButtonWidget;
@@ -43,12 +46,16 @@ public:
     CvButtonWidget *addButton() const { return m_add; }
     // The frame's "Finalizar orden", which this view enables.
     void setFinishButton(CvButtonWidget *button);
-    // Hands every row's amount still being typed to the lines, before the lines are used.
-    void settleRows();
 
 private:
+    // What one row shows: a visible line, by the key it keeps while it lives.
+    struct ShownLine {
+        quint64 key = 0;
+        PayOrderModel::Line line;
+        QList<PaymentMethodsStruct> methods;
+    };
     void redraw();
-    void rebuildRows();
+    SelectPaymentMethodItemWidget *makeRow(const ShownLine &shown);
 
     ModelHolder<PayOrderModel> m_model;
     CorvaneDropDown *m_registers;
@@ -57,7 +64,5 @@ private:
     QLabel *m_change;
     CvButtonWidget *m_add;
     QPointer<CvButtonWidget> m_finish;
-    // What the rows were made from: rebuilt when the number of lines or a chosen method changes.
-    QList<QString> m_rowKey;
-    bool m_rowsMade = false;
+    std::unique_ptr<KeyedRowList<ShownLine, SelectPaymentMethodItemWidget>> m_rows;
 };

@@ -3,10 +3,12 @@
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
+#include "corvane/util/amount_text.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -24,6 +26,17 @@ QCoro::Task<> tellAmount(std::function<QCoro::Task<>(CvMoney)> callback, CvMoney
         co_await callback(amount);
 }
 
+std::pair<QStringList, QStringList> choicesOf(const QList<PaymentMethodsStruct> &methods)
+{
+    QStringList values;
+    QStringList labels;
+    for (const PaymentMethodsStruct &method : methods) {
+        values << method.paymentMethodId();
+        labels << method.paymentMethodName();
+    }
+    return {values, labels};
+}
+
 } // namespace
 
 SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QWidget *parent)
@@ -35,12 +48,7 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    QStringList values;
-    QStringList labels;
-    for (const PaymentMethodsStruct &method : m_options.paymentMethods) {
-        values << method.paymentMethodId();
-        labels << method.paymentMethodName();
-    }
+    const auto [values, labels] = choicesOf(m_options.paymentMethods);
     QPointer<SelectPaymentMethodItemWidget> self(this);
     const auto onMethod = m_options.onPaymentMethodChanged;
     m_dropDown = formKit::dropDown(this, &m_model->dropDownValueController, values, labels,
@@ -69,24 +77,22 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     m_remove->setObjectName(QStringLiteral("removeButton"));
     row->addWidget(m_remove, 0, Qt::AlignVCenter);
 
-    m_amountTimer.setSingleShot(true);
-    m_amountTimer.setInterval(50);
-    connect(&m_amountTimer, &QTimer::timeout, this, &SelectPaymentMethodItemWidget::amountSettled);
     connect(&m_model->amountController, &FormFieldNotifier::valueChanged, this,
-            [this] { m_amountTimer.start(); });
+            &SelectPaymentMethodItemWidget::amountEdited);
+    connect(m_amount->lineEdit(), &QLineEdit::editingFinished, this,
+            &SelectPaymentMethodItemWidget::tidyAmount);
 }
 
 SelectPaymentMethodItemWidget::~SelectPaymentMethodItemWidget() = default;
 
-void SelectPaymentMethodItemWidget::settlePendingAmount()
+void SelectPaymentMethodItemWidget::setPaymentMethods(const QList<PaymentMethodsStruct> &paymentMethods)
 {
-    if (!m_amountTimer.isActive())
-        return;
-    m_amountTimer.stop();
-    amountSettled();
+    m_options.paymentMethods = paymentMethods;
+    const auto [values, labels] = choicesOf(paymentMethods);
+    m_dropDown->setChoices(values, labels);
 }
 
-void SelectPaymentMethodItemWidget::amountSettled()
+void SelectPaymentMethodItemWidget::amountEdited()
 {
     const CvMoney::ParseResult typed = m_model->typedAmount();
     if (!typed) {
@@ -95,4 +101,13 @@ void SelectPaymentMethodItemWidget::amountSettled()
     }
     m_amount->clearError();
     auto telling = tellAmount(m_options.onAmountChanged, *typed.value);
+}
+
+void SelectPaymentMethodItemWidget::tidyAmount()
+{
+    if (m_amount->lineEdit()->hasFocus())
+        return;
+    const CvMoney::ParseResult typed = m_model->typedAmount();
+    if (typed)
+        m_model->amountController.setValue(amountText::fieldText(*typed.value));
 }

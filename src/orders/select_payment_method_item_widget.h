@@ -8,7 +8,6 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -17,10 +16,12 @@ class CorvaneDropDown;
 class CorvaneIconButton;
 class CorvaneTextField;
 
-// One payment row: a payment method, its amount and a remove button. The method and the amount
-// are taken once, when the row is made; the owner makes the rows anew when its lines change.
-// An amount reaches the owner 50 ms after the last keystroke, and only when it reads as money
-// (otherwise the field says why and the owner keeps the previous amount).
+// One payment row: a payment method, its amount and a remove button. The row lives as long as
+// its line: when other lines change it is updated in place (the methods it offers), so what the
+// cashier is typing stays. Every edit of the amount reaches the owner at once when it reads as
+// money (otherwise the field says why and the owner keeps the previous amount). A field the
+// cashier is not typing in shows its readable amount in the field's own form ("1000,10" becomes
+// "1000.1"): once left, and when a line is added or removed.
 class SelectPaymentMethodItemWidget final : public QWidget
 {
     Q_OBJECT
@@ -44,17 +45,18 @@ public:
     CorvaneTextField *amountField() const { return m_amount; }
     CorvaneIconButton *removeButton() const { return m_remove; }
 
-    // Hands on an amount still waiting for its 50 ms, so that a press that rebuilds or sends the
-    // lines right after typing (faster than the wait) does not lose it.
-    void settlePendingAmount();
+    // Offers other methods in place (those the other rows left free); the chosen one stays.
+    void setPaymentMethods(const QList<PaymentMethodsStruct> &paymentMethods);
+    // Shows the amount in the field's own form, unless the cashier is typing in the field or the
+    // field reads as another amount.
+    void tidyAmount();
 
 private:
-    void amountSettled();
+    void amountEdited();
 
     Options m_options;
     ModelHolder<SelectPaymentMethodItemModel> m_model;
     CorvaneDropDown *m_dropDown;
     CorvaneTextField *m_amount;
     CorvaneIconButton *m_remove;
-    QTimer m_amountTimer;
 };

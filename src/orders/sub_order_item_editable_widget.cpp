@@ -5,7 +5,6 @@
 #include "corvane/controls/corvane_count_controller.h"
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
-#include "corvane/theme/corvane_theme.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/cv_money.h"
 #include "session/cv_session.h"
@@ -127,9 +126,11 @@ void SubOrderItemEditableWidget::redraw()
                          formatNumber(price, FormatType::decimal, DecimalType::automatic, QString()));
     const CvMoney unit = CvMoney::fromBackendNumber(price).value_or(CvMoney());
     m_lineTotal->setText((unit * m_item.quantity()).toDisplayText());
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    const bool hasText = !m_commentController.value().isEmpty();
-    m_commentButton->setIcon(
-        CvIcon::fromGlyph(QStringLiteral("message"), 18, hasText ? theme.primary() : theme.primaryText()));
+    // A written comment marks its button, in the theme in effect whenever it paints.
+    m_commentButton->setIcon(CvIcon::fromGlyph(QStringLiteral("message"), 18));
+    CorvaneIconButton::Options commentLook = roundIconButton(32);
+    commentLook.role =
+        m_commentController.value().isEmpty() ? appStyle::IconRole::soft : appStyle::IconRole::marked;
+    m_commentButton->setOptions(commentLook);
     m_commentField->setVisible(m_commentFlag || m_item.hasSubOrderItemComment());
 }

@@ -2,6 +2,7 @@
 // change line, amounts typed right before a press, the missing register and the body sent.
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/controls/corvane_text_field.h"
+#include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "orders/pay_order_model.h"
 #include "orders/pay_order_widget.h"
@@ -11,6 +12,7 @@
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace payment_test;
@@ -37,7 +39,7 @@ struct OpenDialog {
 
     SelectPaymentMethodItemWidget *row(int index) const { return view->rows().value(index); }
 
-    // Chooses a row's method; the rows are made anew with it, and shown once the events ran.
+    // Chooses a row's method; the row keeps it, and the other rows offer what is left.
     bool pickMethod(int index, const QString &methodId)
     {
         row(index)->methodDropDown()->pick(methodId);
@@ -93,8 +95,8 @@ private slots:
         QVERIFY(!dialog.done);
     }
 
-    // An amount typed and followed at once by "Agregar método de pago" or "Finalizar orden"
-    // (sooner than the row's 50 ms wait) is the amount kept and sent, with the change line.
+    // An amount typed and followed at once by "Agregar método de pago" or "Finalizar orden" is
+    // the amount kept and sent, with the change line: each keystroke reaches the lines.
     void amountTypedRightBeforeAPress()
     {
         Fixture fixture;
@@ -122,6 +124,50 @@ private slots:
         QVERIFY2(body.contains(R"("payment_method_id":"change","order_payment_method_amount":-100.1})"),
                  body);
         QVERIFY2(body.contains(R"("p_cash_register_id":"reg-1")"), body);
+    }
+
+    // A row lives as long as its line: choosing a method or removing an earlier line leaves the
+    // other rows where they are (the same widgets, a half-typed amount and its message kept,
+    // their choices updated in place), and each keystroke that reads as money is in the lines
+    // at once.
+    void rowsStayWhileTheLinesChange()
+    {
+        Fixture fixture;
+        OpenDialog dialog(fixture);
+        QTRY_COMPARE(dialog.view->rows().size(), 1);
+        QTest::mouseClick(dialog.view->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog.view->rows().size(), 2);
+        QPointer<SelectPaymentMethodItemWidget> first = dialog.row(0);
+        QPointer<SelectPaymentMethodItemWidget> second = dialog.row(1);
+
+        typeAmount(second, QStringLiteral("700"));
+        QCOMPARE(dialog.view->model()->lines().at(1).amount,
+                 std::optional<CvMoney>(CvMoney::fromCents(70000)));
+        // "12,5,0": the line holds what the last keystroke that read as money gave, "12,5".
+        typeAmount(second, QStringLiteral("12,5,0"));
+        QVERIFY(second->amountField()->errorText().has_value());
+        QCOMPARE(dialog.view->model()->lines().at(1).amount,
+                 std::optional<CvMoney>(CvMoney::fromCents(1250)));
+
+        QVERIFY(dialog.pickMethod(0, QStringLiteral("card")));
+        QCOMPARE(dialog.row(0), first.data());
+        QCOMPARE(dialog.row(1), second.data());
+        QCOMPARE(second->methodDropDown()->choices(), QStringList{QStringLiteral("cash")});
+        QCOMPARE(second->amountField()->lineEdit()->text(), QStringLiteral("12,5,0"));
+
+        QTest::mouseClick(first->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog.view->rows().size(), 1);
+        QCOMPARE(dialog.row(0), second.data());
+        QCOMPARE(second->methodDropDown()->choices(),
+                 (QStringList{QStringLiteral("card"), QStringLiteral("cash")}));
+        QCOMPARE(second->amountField()->lineEdit()->text(), QStringLiteral("12,5,0"));
+        QVERIFY(second->amountField()->errorText().has_value());
+        QTRY_VERIFY(!first);
+        // The row's actions reach its line at its new place.
+        typeAmount(second, QStringLiteral("1500"));
+        QCOMPARE(dialog.view->model()->lines().size(), 1);
+        QCOMPARE(dialog.view->model()->lines().at(0).amount,
+                 std::optional<CvMoney>(CvMoney::fromCents(150000)));
     }
 
     // Lowering an amount below the total just before "Finalizar orden" leaves the lines short:

@@ -48,6 +48,8 @@ IconColors iconColors(const CorvaneTheme &theme, IconRole role)
     switch (role) {
     case IconRole::soft:
         return {.icon = theme.primaryText(), .fill = theme.primaryBackground()};
+    case IconRole::marked:
+        return {.icon = theme.primary(), .fill = theme.primaryBackground()};
     case IconRole::quiet:
         return {.icon = theme.secondaryText(), .fill = std::nullopt};
     case IconRole::danger:

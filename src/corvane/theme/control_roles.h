@@ -18,9 +18,10 @@ enum class FieldRole { form, filter };
 // or filled with the error colour for what cancels or destroys.
 enum class ButtonRole { filled, outlined, danger };
 // A round icon button (CorvaneIconButton): the text colour on nothing (plain) or on the page's
-// background (soft), the secondary text colour on nothing (quiet), or the error colour on the
+// background (soft), the primary colour on the page's background for what is set (marked: a
+// comment written), the secondary text colour on nothing (quiet), or the error colour on the
 // page's background (danger: the cancel of a row).
-enum class IconRole { plain, soft, quiet, danger };
+enum class IconRole { plain, soft, marked, quiet, danger };
 // A tab strip (CorvaneButtonTabBar): segmented tabs, the chosen one filled with the primary
 // colour.
 enum class TabsRole { segmented };
