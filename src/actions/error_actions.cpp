@@ -80,6 +80,11 @@ QString jsonBodyText(const OrderedJson &body)
 
 ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusText)
 {
+    // The service is there but cannot work (its database is unreachable, it is restarting): for
+    // the person at the till that is a connection problem, shown as a request that got no answer.
+    if (statusText == QStringLiteral("503"))
+        return apiErrorVerdict(OrderedJson(QString()), QStringLiteral("-1"));
+
     const auto errorCode = field(body, QStringLiteral("error_code"));
     if (errorCode && errorCode->isString() && errorCode->toString() == QStringLiteral("invalid_credentials"))
         return {QStringLiteral("Error"), QStringLiteral("El email o contraseña es incorrecto."), false};

@@ -27,7 +27,8 @@ struct ApiErrorVerdict {
 // `body` is the answer's JSON as the backend wrote it (the empty text when it had none),
 // `statusText` the status in decimal ("-1" when no answer arrived). The backend's error code
 // decides: a refused sign-in, a duplicate key, a missing related row, a business error raised
-// by the backend (its own message is shown), and otherwise the status and the body's text.
+// by the backend (its own message is shown), and otherwise the status and the body's text. A
+// service that answers 503 (unavailable) is shown as a request that got no answer.
 ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusText);
 
 // The body as a person reads it in a dialog or a report: an object as "{key: value, ...}" in

@@ -1,6 +1,8 @@
 #include "actions/error_actions.h"
 #include "actions_fixture.h"
 #include "backend/api_requests/api_call_response.h"
+#include "backend/api_requests/api_calls/api_request.h"
+#include "backend/api_requests/api_manager.h"
 #include "corvane/util/ordered_json.h"
 #include "support/test_main.h"
 
@@ -165,6 +167,59 @@ private slots:
         QCOMPARE(fixture.dialogs.errors.size(), 1);
         QCOMPARE(fixture.dialogs.errors.first().title, title);
         QCOMPARE(fixture.dialogs.errors.first().text, text);
+    }
+
+    // A backend whose service is there but cannot work answers 503 in its own shape (the REST
+    // interface, the accounts, the file store): the person sees what a request without an answer
+    // shows, and the report keeps what came back.
+    void unavailableServiceShowsTheConnectionDialog_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("REST interface")
+            << "/rest/v1/ORDERS"
+            << QByteArray(
+                   R"({"code":"PGRST000","details":null,"hint":null,"message":"Database client error."})");
+        QTest::newRow("server shutting down")
+            << "/rest/v1/rpc/fn_pay_order"
+            << QByteArray(
+                   R"({"code":"57P01","details":null,"hint":null,"message":"terminating connection"})");
+        QTest::newRow("accounts") << "/auth/v1/token"
+                                  << QByteArray(
+                                         R"({"code":503,"error_code":"unexpected_failure","msg":"x"})");
+        QTest::newRow("file store") << "/storage/v1/object/AppData/a.png"
+                                    << QByteArray(R"({"statusCode":"503","error":"Service Unavailable"})");
+    }
+    void unavailableServiceShowsTheConnectionDialog()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        ActionsFixture fixture;
+        fixture.backend.intercept = [&](const velmora::test::RecordedRequest &request)
+            -> std::optional<velmora::test::ScriptedReply> {
+            if (QString::fromUtf8(request.path()) != path)
+                return std::nullopt;
+            velmora::test::ScriptedReply reply;
+            reply.status = 503;
+            reply.body = body;
+            return reply;
+        };
+        ApiRequest request(QStringLiteral("unavailable"), ApiCallType::POST,
+                           fixture.backend.server.baseUrl() + path);
+        request.apiKey().rawBody("{}");
+        const ApiCallResponse response = velmora::test::runSync(fixture.session.api().send(request));
+        QCOMPARE(response.statusCode, 503);
+        velmora::test::runSync(checkApiError(fixture.session, response));
+
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QCOMPARE(fixture.dialogs.errors.first().title, QStringLiteral("-1"));
+        QCOMPARE(fixture.dialogs.errors.first().text, QString());
+        const auto reports = fixture.backend.trackerRequests(kErrorListId);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(trackerBody(reports.first())
+                    .value("description")
+                    .toString()
+                    .startsWith(QStringLiteral("Status code: 503 - JSON: {")));
     }
 
     void criticalErrorTellsTheOutcome_data()
