@@ -200,9 +200,10 @@ begin
     return false;
 end $$;
 
--- Files are served with the type they were stored with: only the types of the names above.
+-- Files are served with the type they were stored with: only the types of the names above, or
+-- plain bytes (the column's default), which a browser downloads rather than shows.
 alter table storage.objects add constraint objects_media_type
-    check (content_type in ('image/png', 'image/jpeg', 'image/gif', 'video/mp4'));
+    check (content_type in ('image/png', 'image/jpeg', 'image/gif', 'video/mp4', 'application/octet-stream'));
 
 -- The gateway's file store writes the metadata as the caller's role, so these policies decide
 -- as they would on the hosted store. Reading is open: the bucket is public.
