@@ -10,7 +10,7 @@
 // The backend's own time for the searches is printed too, for information.
 //
 //   scripts/local-backend start   (or /work/tools/vbackend <name> start)
-//   VELMORA_BINARY_DIR=<folder holding local_backend/test-backend.env> QT_QPA_PLATFORM=offscreen \
+//   VELMORA_BINARY_DIR=<folder holding local_backend/test-backend.env> QT_QPA_PLATFORM=offscreen
 //       build/bench/clients/clients_bench [runs]
 //
 // The status file is the one the test fixture writes; `scripts/local-backend status` prints the

@@ -110,7 +110,6 @@ Figures measure(bool busy, int runs)
 
     // The answer, fetched once and kept by the model as the orders page keeps it.
     TableMapModel model(session);
-    model.setDisposeWithView(false);
     model.ensureRequest(kSector);
     while (!model.isAnswered())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
