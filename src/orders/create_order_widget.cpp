@@ -6,12 +6,12 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
-#include "corvane/theme/corvane_theme.h"
 #include "orders/order_detail_request.h"
-#include "orders/order_view_kit.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,12 +59,12 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     CvSession *sessionPointer = &session;
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
-                                            QStringLiteral("Crear una orden")));
-    titleRow->addWidget(orderViewKit::iconButton(
+    titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                          QStringLiteral("Crear una orden")));
+    titleRow->addWidget(controlKit::iconButton(
         this, QStringLiteral("help_outline"), [sessionPointer] { return helpOf(sessionPointer); }, 32));
     titleRow->addStretch(1);
-    m_close = orderViewKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
         if (self)
             emit self->finished();
         co_return;
@@ -73,49 +73,39 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 
-    m_creator = orderViewKit::label(this, appStyle::Text::bodyMedium);
-    m_sector = orderViewKit::label(this, appStyle::Text::bodyMedium);
-    m_table = orderViewKit::label(this, appStyle::Text::bodyMedium);
+    m_creator = controlKit::label(this, appStyle::Text::bodyMedium);
+    m_sector = controlKit::label(this, appStyle::Text::bodyMedium);
+    m_table = controlKit::label(this, appStyle::Text::bodyMedium);
     column->addWidget(m_creator);
     column->addWidget(m_sector);
     column->addWidget(m_table);
     if (m_model->showsTableChooser()) {
-        const CorvaneTheme &theme = CorvaneTheme::of(this);
-        CorvaneDropDown::Options chooser;
-        chooser.controller = &m_model->tableChooserController;
         QStringList values;
         QStringList labels;
         for (const auto &[label, id] : m_model->tableOptions()) {
             labels << label;
             values << id;
         }
-        chooser.options = values;
-        chooser.optionLabels = labels;
-        chooser.hintText = QStringLiteral("Seleccionar mesa");
-        chooser.onChanged = [model](const std::optional<QString> &chosen) {
-            if (model && chosen && !chosen->isEmpty())
-                model->chooseTable(*chosen);
-        };
-        chooser.width = CvButtonOptions::infinity;
-        chooser.fillColor = theme.secondaryBackground();
-        chooser.textStyle = theme.bodyMedium();
-        chooser.textStyle.color = theme.primaryText();
-        chooser.borderColor = theme.alternate();
-        m_tableChooser = new CorvaneDropDown(chooser, this);
+        m_tableChooser = formKit::dropDown(this, &m_model->tableChooserController, values, labels,
+                                           QStringLiteral("Seleccionar mesa"),
+                                           [model](const std::optional<QString> &chosen) {
+                                               if (model && chosen && !chosen->isEmpty())
+                                                   model->chooseTable(*chosen);
+                                           });
         column->addWidget(m_tableChooser);
     }
 
     m_clientRow = new QWidget(this);
     auto *clientRow = new QHBoxLayout(m_clientRow);
     clientRow->setContentsMargins(0, 0, 0, 0);
-    m_client = orderViewKit::label(m_clientRow, appStyle::Text::bodyMedium);
+    m_client = controlKit::label(m_clientRow, appStyle::Text::bodyMedium);
     clientRow->addWidget(m_client, 1);
     column->addWidget(m_clientRow);
 
     auto *cutleryRow = new QHBoxLayout;
-    cutleryRow->addWidget(orderViewKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
-                                              QStringLiteral("Cubiertos: ")));
-    m_counter = orderViewKit::counter(this, m_model->cutlery, [self](int count) {
+    cutleryRow->addWidget(controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
+                                            QStringLiteral("Cubiertos: ")));
+    m_counter = controlKit::counter(this, m_model->cutlery, [self](int count) {
         if (!self)
             return;
         self->m_model->cutlery = count;
@@ -133,11 +123,10 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     comment.lines = 2;
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     column->addWidget(m_comment);
-    column->addWidget(
-        orderViewKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
-                            QStringLiteral("En el próximo paso, podrás elegir los productos.")));
+    column->addWidget(controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
+                                        QStringLiteral("En el próximo paso, podrás elegir los productos.")));
     m_create =
-        orderViewKit::filledButton(this, QStringLiteral("Crear Orden"), [self] { return createOf(self); });
+        controlKit::filledButton(this, QStringLiteral("Crear Orden"), [self] { return createOf(self); });
     m_create->setObjectName(QStringLiteral("createButton"));
     column->addWidget(m_create);
 
@@ -171,7 +160,7 @@ void CreateOrderWidget::redraw()
     }
     QPointer<CreateOrderModel> pointer(model);
     if (model->selectedClient) {
-        m_clientButton = orderViewKit::iconButton(
+        m_clientButton = controlKit::iconButton(
             m_clientRow, QStringLiteral("clear"),
             [pointer]() -> QCoro::Task<> {
                 if (pointer)
@@ -181,7 +170,7 @@ void CreateOrderWidget::redraw()
             32);
         m_clientButton->setObjectName(QStringLiteral("clearClientButton"));
     } else {
-        m_clientButton = orderViewKit::iconButton(
+        m_clientButton = controlKit::iconButton(
             m_clientRow, QStringLiteral("person_search"), [pointer] { return searchOf(pointer); }, 32);
         m_clientButton->setObjectName(QStringLiteral("searchClientButton"));
     }

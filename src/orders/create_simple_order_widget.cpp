@@ -5,11 +5,11 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
 #include "orders/discounts_simple_widget.h"
-#include "orders/order_view_kit.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
+#include "ui/shared/control_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,9 +54,9 @@ QHBoxLayout *summaryLine(QWidget *parent, const QString &label, QLabel **value, 
                          appStyle::Tone tone)
 {
     auto *row = new QHBoxLayout;
-    QLabel *name = orderViewKit::label(parent, text, tone, label);
+    QLabel *name = controlKit::label(parent, text, tone, label);
     name->setObjectName(QStringLiteral("summaryLabel"));
-    *value = orderViewKit::label(parent, text, tone);
+    *value = controlKit::label(parent, text, tone);
     (*value)->setObjectName(QStringLiteral("summaryValue"));
     row->addWidget(name);
     row->addStretch(1);
@@ -82,12 +82,12 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     QPointer<CreateSimpleOrderWidget> self(this);
     CvSession *sessionPointer = &session;
     auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(orderViewKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
-                                            QStringLiteral("Crear una orden simple")));
-    titleRow->addWidget(orderViewKit::iconButton(
+    titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                          QStringLiteral("Crear una orden simple")));
+    titleRow->addWidget(controlKit::iconButton(
         this, QStringLiteral("help_outline"), [sessionPointer] { return openHelp(sessionPointer); }, 32));
     titleRow->addStretch(1);
-    m_close = orderViewKit::iconButton(this, QStringLiteral("close"), [self] { return closeIn(self); });
+    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeIn(self); });
     m_close->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
@@ -109,8 +109,8 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     m_discounts = new QWidget(summary);
     auto *discountLines = new QVBoxLayout(m_discounts);
     discountLines->setContentsMargins(0, 0, 0, 0);
-    discountLines->addWidget(orderViewKit::label(m_discounts, appStyle::Text::titleSmall,
-                                                 appStyle::Tone::primaryText, QStringLiteral("Descuentos")));
+    discountLines->addWidget(controlKit::label(m_discounts, appStyle::Text::titleSmall,
+                                               appStyle::Tone::primaryText, QStringLiteral("Descuentos")));
     discountLines->addLayout(summaryLine(m_discounts, QStringLiteral("Descuento por Fidelización"),
                                          &m_discountValue, appStyle::Text::bodyMedium,
                                          appStyle::Tone::primaryText));
@@ -120,13 +120,13 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     column->addWidget(summary);
 
     // Each button has two labels; the one that applies shows.
-    m_redeem = orderViewKit::outlinedButton(this, QStringLiteral("Canjear saldo"),
-                                            [self] { return redeemIn(self); });
-    m_edit = orderViewKit::outlinedButton(this, QStringLiteral("Editar"), [self] { return redeemIn(self); });
+    m_redeem =
+        controlKit::outlinedButton(this, QStringLiteral("Canjear saldo"), [self] { return redeemIn(self); });
+    m_edit = controlKit::outlinedButton(this, QStringLiteral("Editar"), [self] { return redeemIn(self); });
     m_print =
-        orderViewKit::filledButton(this, QStringLiteral("Imprimir QR"), [self] { return createIn(self); });
+        controlKit::filledButton(this, QStringLiteral("Imprimir QR"), [self] { return createIn(self); });
     m_closeOrder =
-        orderViewKit::filledButton(this, QStringLiteral("Cerrar orden"), [self] { return createIn(self); });
+        controlKit::filledButton(this, QStringLiteral("Cerrar orden"), [self] { return createIn(self); });
     for (CvButtonWidget *button : {m_redeem, m_edit, m_print, m_closeOrder}) {
         column->addWidget(button);
         // A label change held back while the button ran shows once it is done.
