@@ -59,9 +59,13 @@ end $$;
 -- line: a payment method's total is what it brought in. Percentages are fractions of one
 -- (payment methods by their number of orders). Lists come ordered by their figure, largest
 -- first, with a name or an identifier settling ties.
+--
+-- The period's orders are read once and shared by the figures. Compiling the statement to machine
+-- code costs more than it saves at these sizes, and the hashes of a year of a busy branch fit in
+-- memory.
 create or replace function public.fn_metrics(p_branch_id text, period_filter text, start_date text, end_date text)
 returns setof json
-language plpgsql stable security definer set search_path = public, pg_temp as $$
+language plpgsql stable security definer set search_path = public, pg_temp set jit = off set work_mem = '64MB' as $$
 declare
     v_branch  uuid := app.id_arg(p_branch_id, 'la sucursal');
     v_company uuid;
@@ -82,22 +86,29 @@ begin
     sold as materialized (
         select order_id, created_by, client_id, order_invoice_id, total
           from period_orders where paid_at is not null and not order_is_canceled),
+    -- An order's lines per method; the change of the orders that gave some, and the cash line it
+    -- came out of.
     payments as materialized (
-        select opm.order_id, opm.payment_method_id, opm.order_payment_method_amount as amount,
-               pm.payment_method_name, pm.is_cash, pm.is_change
+        select opm.order_id, opm.payment_method_id, pm.payment_method_name, pm.is_cash, pm.is_change,
+               sum(opm.order_payment_method_amount) as amount
           from sold s
           join "ORDER_PAYMENT_METHODS" opm on opm.order_id = s.order_id
-          join "PAYMENT_METHODS" pm on pm.payment_method_id = opm.payment_method_id),
-    order_change as (
+          join "PAYMENT_METHODS" pm on pm.payment_method_id = opm.payment_method_id
+         group by opm.order_id, opm.payment_method_id, pm.payment_method_name, pm.is_cash, pm.is_change),
+    given_back as (
         select order_id, sum(amount) as amount from payments where is_change group by order_id),
-    payment_lines as (
-        select order_id, payment_method_id, payment_method_name, is_cash, amount,
-               row_number() over (partition by order_id order by is_cash desc, amount desc, payment_method_id) as rank
-          from payments where not is_change),
+    taken_from as (
+        select distinct on (l.order_id) l.order_id, l.payment_method_id, g.amount
+          from payments l join given_back g on g.order_id = l.order_id
+         where l.is_cash and not l.is_change
+         order by l.order_id, l.amount desc, l.payment_method_id),
     by_method as (
-        select l.payment_method_id, l.payment_method_name, count(distinct l.order_id) as orders,
-               sum(l.amount + case when l.rank = 1 and l.is_cash then coalesce(c.amount, 0) else 0 end) as total
-          from payment_lines l left join order_change c on c.order_id = l.order_id
+        select l.payment_method_id, l.payment_method_name, count(*) as orders,
+               sum(l.amount) + coalesce(max(c.amount), 0) as total
+          from payments l
+          left join (select payment_method_id, sum(amount) as amount from taken_from group by payment_method_id) c
+            on c.payment_method_id = l.payment_method_id
+         where not l.is_change
          group by l.payment_method_id, l.payment_method_name),
     returning_clients as (
         select distinct client_id from sold where client_id is not null)
