@@ -11,18 +11,31 @@
 #include "custom_code/actions/print_loyalty_ticket.h"
 #include "custom_code/actions/ticket_requests.h"
 #include "custom_dialogs/client_info_widget.h"
-#include "custom_dialogs/crud/crud_loyalty_request.h"
-#include "custom_dialogs/crud/crud_loyalty_widget.h"
-#include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_request.h"
-#include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_widget.h"
+#include "custom_dialogs/crud/config_printing/config_printing_request.h"
+#include "custom_dialogs/crud/config_printing/config_printing_widget.h"
+#include "custom_dialogs/crud/crud_branch/crud_branch_request.h"
+#include "custom_dialogs/crud/crud_branch/crud_branch_widget.h"
 #include "custom_dialogs/crud/crud_cash_count_request.h"
 #include "custom_dialogs/crud/crud_cash_count_widget.h"
 #include "custom_dialogs/crud/crud_cash_register_movement_request.h"
 #include "custom_dialogs/crud/crud_cash_register_movement_widget.h"
 #include "custom_dialogs/crud/crud_cash_register_request.h"
 #include "custom_dialogs/crud/crud_cash_register_widget.h"
+#include "custom_dialogs/crud/crud_company/crud_company_request.h"
+#include "custom_dialogs/crud/crud_company/crud_company_widget.h"
 #include "custom_dialogs/crud/crud_invited_user/crud_invited_user_request.h"
 #include "custom_dialogs/crud/crud_invited_user/crud_invited_user_widget.h"
+#include "custom_dialogs/crud/crud_loyalty_request.h"
+#include "custom_dialogs/crud/crud_loyalty_widget.h"
+#include "custom_dialogs/crud/crud_payment_method/crud_payment_method_request.h"
+#include "custom_dialogs/crud/crud_payment_method/crud_payment_method_widget.h"
+#include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_request.h"
+#include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_widget.h"
+#include "custom_dialogs/crud/crud_sector/crud_sector_request.h"
+#include "custom_dialogs/crud/crud_sector/crud_sector_widget.h"
+#include "custom_dialogs/crud/crud_shifts/crud_shifts_request.h"
+#include "custom_dialogs/crud/crud_shifts/crud_shifts_widget.h"
+#include "custom_dialogs/crud/crud_table/crud_table_widget.h"
 #include "custom_dialogs/menu_managment_request.h"
 #include "custom_dialogs/menu_managment_widget.h"
 #include "custom_dialogs/user_info/user_info_request.h"
@@ -45,8 +58,11 @@
 #include "orders/pay_order_widget.h"
 #include "pages/cash_registers/cash_count_details_request.h"
 #include "pages/cash_registers/cash_count_details_widget.h"
+#include "pages/orders/table_map_fullscren_request.h"
+#include "pages/orders/table_map_fullscren_widget.h"
 #include "pages/settings/config_simple_order_request.h"
 #include "pages/settings/config_simple_order_widget.h"
+#include "pages/settings/edit_table_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
@@ -145,6 +161,10 @@ void registerScreens(CvSession &session, QWidget *window)
     requests.handle<ConfigSimpleOrderRequest>(window, [s, window](ConfigSimpleOrderRequest) {
         return ConfigSimpleOrderWidget::openAndWait(*s, window);
     });
+    requests.handle<CrudCompanyRequest>(
+        window, [s, window](CrudCompanyRequest) { return CrudCompanyWidget::openAndWait(*s, window); });
+    requests.handle<ConfigPrintingRequest>(
+        window, [s, window](ConfigPrintingRequest) { return ConfigPrintingWidget::openAndWait(*s, window); });
     requests.handle<CrudRolesAndRolePermissionsRequest>(
         window, [s, window](CrudRolesAndRolePermissionsRequest request) {
             return CrudRolesAndRolePermissionsWidget::openAndWait(*s, window, std::move(request.role),
@@ -162,11 +182,31 @@ void registerScreens(CvSession &session, QWidget *window)
     requests.handle<CashCountDetailsRequest>(window, [s, window](CashCountDetailsRequest request) {
         return CashCountDetailsWidget::openAndWait(*s, window, request.count);
     });
+    requests.handle<CrudBranchRequest>(window, [s, window](CrudBranchRequest request) {
+        return CrudBranchWidget::openAndWait(*s, window, std::move(request.branch));
+    });
+    requests.handle<CrudSectorRequest>(window, [s, window](CrudSectorRequest request) {
+        return CrudSectorWidget::openAndWait(*s, window, std::move(request.sector));
+    });
+    requests.handle<TableMapFullscrenRequest>(window, [s, window](TableMapFullscrenRequest request) {
+        return TableMapFullscrenWidget::openAndWait(*s, window, std::move(request.sectorId),
+                                                    request.isEditing);
+    });
+    requests.handle<EditTableRequest>(window, [s, window](EditTableRequest request) {
+        return CrudTableWidget::openAndWait(*s, window, std::move(request.table));
+    });
+    requests.handle<CrudShiftsRequest>(window, [s, window](CrudShiftsRequest request) {
+        return CrudShiftsWidget::openAndWait(*s, window, std::move(request.shift));
+    });
+    requests.handle<CrudPaymentMethodRequest>(window, [s, window](CrudPaymentMethodRequest request) {
+        return CrudPaymentMethodWidget::openAndWait(*s, window, std::move(request.paymentMethod));
+    });
     requests.handle<UserInfoRequest>(window, [s, window](UserInfoRequest request) {
         return UserInfoWidget::openAndWait(*s, window, std::move(request.userId));
     });
-    requests.handle<CrudInvitedUserRequest>(
-        window, [s, window](CrudInvitedUserRequest) { return CrudInvitedUserWidget::openAndWait(*s, window); });
+    requests.handle<CrudInvitedUserRequest>(window, [s, window](CrudInvitedUserRequest) {
+        return CrudInvitedUserWidget::openAndWait(*s, window);
+    });
     requests.handle<HelpPageRequest>(window, [s, window](HelpPageRequest request) {
         return showHelp(*s, window, std::move(request.path));
     });

@@ -50,7 +50,8 @@ QCoro::Task<ApiCallResponse> emptyPage()
 
 UserInfoModel::UserInfoModel(CvSession &session, QString userId, QObject *parent)
     : CorvaneModel(parent), branchValueController(QString()), roleValueController(QString()),
-      m_session(session), m_userId(std::move(userId))
+      choiceChipsValueController(QStringList{QStringLiteral("Ordenes")}), m_session(session),
+      m_userId(std::move(userId))
 {
     m_orders = new PagedListModel(
         [this](ApiPagingParams, PagedListModel::PageRange range) -> QCoro::Task<ApiCallResponse> {

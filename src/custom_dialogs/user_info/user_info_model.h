@@ -48,6 +48,8 @@ public:
 
     FormFieldController<std::optional<QString>> branchValueController;
     FormFieldController<std::optional<QString>> roleValueController;
+    // The chip chosen above the orders: "Ordenes", the one there is.
+    FormFieldController<QStringList> choiceChipsValueController;
     // "Agregar": the checks in order, then the role; the choices go back to their hints once it
     // was given. Every outcome reads the user again.
     QCoro::Task<> addRole();

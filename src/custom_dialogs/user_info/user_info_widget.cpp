@@ -3,6 +3,7 @@
 #include "actions/error_actions.h"
 #include "app_state.h"
 #include "backend/schema/structs/orders_struct.h"
+#include "corvane/controls/corvane_choice_chips.h"
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/controls/cv_network_image.h"
 #include "corvane/controls/keyed_row_list.h"
@@ -11,6 +12,7 @@
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_progress_indicator.h"
 #include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
 #include "custom_dialogs/user_info/user_branch_card_widget.h"
@@ -90,11 +92,21 @@ UserInfoWidget::UserInfoWidget(CvSession &session, QString userId, QWidget *pare
     column->addLayout(titleRow);
     column->addWidget(buildProfile(content));
 
-    auto *chip = controlKit::label(content, appStyle::Text::labelLarge, appStyle::Tone::primary,
-                                   QStringLiteral("Ordenes"));
-    chip->setObjectName(QStringLiteral("ordersChip"));
-    column->addWidget(chip);
+    // One chip, "Ordenes", chosen: what the list below shows.
     UserInfoModel *model = m_model.get();
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    CorvaneChoiceChips::Options chips;
+    chips.options = {ChipData{QStringLiteral("Ordenes"), QStringLiteral("checklist")}};
+    chips.controller = &model->choiceChipsValueController;
+    chips.selectedStyle.backgroundColor = theme.primary();
+    chips.selectedStyle.textStyle = theme.bodyMedium();
+    chips.selectedStyle.textStyle.color = theme.white();
+    chips.selectedStyle.iconColor = theme.white();
+    chips.unselectedStyle = chips.selectedStyle;
+    chips.initialValueReported = false;
+    auto *chip = new CorvaneChoiceChips(chips, content);
+    chip->setObjectName(QStringLiteral("ordersChip"));
+    column->addWidget(chip, 0, Qt::AlignLeft);
     CvSession *s = &m_session;
     m_orders = PagedListView::of<OrdersStruct>(
         session, model->orders(),
@@ -108,7 +120,7 @@ UserInfoWidget::UserInfoWidget(CvSession &session, QString userId, QWidget *pare
         {.emptyTitle = QStringLiteral("No hay ordenes"),
          .emptyText = QStringLiteral("Este usuario todavía no ha creado ordenes.")},
         content);
-    m_orders->setMinimumHeight(260);
+    m_orders->setMinimumHeight(420);
     column->addWidget(m_orders);
     scroll->setWidget(content);
     m_pages->addWidget(scroll);
@@ -327,7 +339,9 @@ QCoro::Task<> UserInfoWidget::copy(QString text)
 QCoro::Task<> UserInfoWidget::openAndWait(CvSession &session, QWidget *parent, QString userId)
 {
     auto *card = new UserInfoWidget(session, std::move(userId));
-    card->setMinimumHeight(520);
+    // As tall as the window allows, so that the profile and a few orders show at once.
+    const int room = parent ? parent->window()->height() - 48 : 720;
+    card->setMinimumHeight(qBound(360, room, 860));
     auto *overlay = new CvModalOverlay(parent, card, CvModalOverlay::Placement::Centered, true);
     connect(card, &UserInfoWidget::closeRequested, overlay, [overlay] { overlay->finishWith(true); });
     co_await CvModalOverlay::openAndWait(overlay);

@@ -1,8 +1,137 @@
 #include "pages/settings/settings_widget.h"
 
+#include "app_state.h"
+#include "corvane/masonry_layout.h"
+#include "corvane/theme/app_style.h"
+#include "pages/settings/branch_setup_cards.h"
+#include "pages/settings/company_card.h"
+#include "pages/settings/danger_zone_card.h"
+#include "pages/settings/loyalty_card.h"
+#include "pages/settings/menu_card.h"
+#include "pages/settings/printing_card.h"
+#include "pages/settings/simple_orders_card.h"
+#include "pages/settings/user_cards.h"
+#include "session/cv_session.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> openPage(QPointer<SettingsModel> model)
+{
+    if (model)
+        co_await model->open();
+}
+
+} // namespace
+
 SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
-    : FramedPlaceholderPage(session, -1, QStringLiteral("Configuración"), QStringLiteral("Próximamente."),
-                            parent)
+    : PageFrame(
+          session, false, []() -> QCoro::Task<> { co_return; }, parent),
+      m_model(this, nullptr, session), m_scroll(new QScrollArea), m_grid(nullptr), m_bottomSpace(nullptr)
 {
     setObjectName(QStringLiteral("SettingsWidget"));
+    m_scroll->setObjectName(QStringLiteral("settingsScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("settingsBody"));
+    appStyle::setSurface(body, appStyle::Surface::secondaryBackground);
+    auto *column = new QVBoxLayout(body);
+    // Room for the cards' shadows at the start, the end and the foot of the grid.
+    column->setContentsMargins(12, 4, 12, 12);
+    column->setSpacing(0);
+    auto *gridHolder = new QWidget(body);
+    gridHolder->setObjectName(QStringLiteral("settingsGrid"));
+    m_grid = new MasonryLayout(gridHolder, 1, 18);
+    column->addWidget(gridHolder);
+    m_bottomSpace = new QWidget(body);
+    m_bottomSpace->setObjectName(QStringLiteral("bottomSpace"));
+    m_bottomSpace->setFixedHeight(100);
+    column->addWidget(m_bottomSpace);
+    column->addStretch(1);
+    m_scroll->setWidget(body);
+
+    for (int position = 0; position < positionCount; ++position) {
+        SettingsCard *card = makeCard(Position(position));
+        card->setParent(gridHolder);
+        m_grid->addWidget(card);
+        m_cards << card;
+    }
+    // The shifts are not kept from this page: their card keeps its turn in the grid, hidden.
+    m_cards[shiftsCard]->setVisible(false);
+    setContent(m_scroll);
+
+    connect(&session.appState(), &CvAppState::changed, this, &SettingsWidget::redraw);
+    connect(m_model.get(), &SettingsModel::changed, this, &SettingsWidget::redraw);
+    redraw();
+}
+
+SettingsWidget::~SettingsWidget() = default;
+
+SettingsCard *SettingsWidget::makeCard(Position position)
+{
+    const SettingsCardContext context{session(), *m_model};
+    switch (position) {
+    case companyCard:
+        return new CompanyCard(context);
+    case loyaltyCard:
+        return new LoyaltyCard(context);
+    case simpleOrdersCard:
+        return new SimpleOrdersCard(context);
+    case printingCard:
+        return new PrintingCard(context);
+    case menuCard:
+        return new MenuCard(context);
+    case branchesCard:
+        return makeBranchesCard(context);
+    case rolesCard:
+        return makeRolesCard(context);
+    case usersCard:
+        return makeUsersCard(context);
+    case paymentMethodsCard:
+        return makePaymentMethodsCard(context);
+    case shiftsCard:
+        return makeShiftsCard(context);
+    case sectorsCard:
+        return makeSectorsCard(context);
+    case cashRegistersCard:
+        return makeCashRegistersCard(context);
+    case dangerZoneCard:
+    case positionCount:
+        break;
+    }
+    return new DangerZoneCard(context);
+}
+
+void SettingsWidget::redraw()
+{
+    const int width = window()->width();
+    m_grid->setColumnCount(SettingsModel::columnCount(width));
+    m_bottomSpace->setVisible(SettingsModel::needsBottomSpace(width));
+    for (SettingsCard *card : std::as_const(m_cards))
+        card->refresh();
+}
+
+void SettingsWidget::showEvent(QShowEvent *event)
+{
+    PageFrame::showEvent(event);
+    redraw();
+    if (m_opened)
+        return;
+    m_opened = true;
+    QPointer<SettingsModel> model(m_model.get());
+    QTimer::singleShot(0, this, [model] { openPage(model); });
+}
+
+void SettingsWidget::resizeEvent(QResizeEvent *event)
+{
+    PageFrame::resizeEvent(event);
+    redraw();
 }

@@ -1,0 +1,108 @@
+#include "pages/settings/branches_card.h"
+
+#include "corvane/controls/keyed_row_list.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_progress_indicator.h"
+#include "custom_dialogs/crud/crud_branch/crud_branch_request.h"
+#include "pages/settings/setup_row_widget.h"
+#include "session/cv_session.h"
+#include "session/screen_requests.h"
+#include "ui/shared/control_kit.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> openBranch(CvSession &session, std::optional<BranchesStruct> branch)
+{
+    CrudBranchRequest request{.branch = std::move(branch)};
+    co_await session.requests().open(request);
+}
+
+// The branch as last read, when the row's pencil is pressed.
+QCoro::Task<> editBranch(CvSession &session, QPointer<BranchesCardModel> model, QString branchId)
+{
+    if (!model)
+        co_return;
+    for (const BranchesStruct &branch : model->branches())
+        if (branch.branchId() == branchId) {
+            co_await openBranch(session, branch);
+            co_return;
+        }
+}
+
+void showBranch(SetupRowWidget *row, const BranchesStruct &branch)
+{
+    row->setTitle(QStringLiteral(" - ") + branch.branchName(), QString::number(branch.branchNumber()));
+    row->setLines(
+        {branch.address().isEmpty() ? QString() : QStringLiteral("Dirección: ") + branch.address(),
+         branch.phoneNumber().isEmpty() ? QString() : QStringLiteral("Teléfono: ") + branch.phoneNumber()});
+}
+
+} // namespace
+
+BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
+    : SettingsCard(QStringLiteral("branchesCard"), Frame::common, parent), m_session(context.session),
+      m_model(this, nullptr, context.session), m_spinner(new CvProgressIndicator(50, std::nullopt, this))
+{
+    addTitle(QStringLiteral("Sucursales"));
+    addText(QStringLiteral("Esta es la lista de sucursales de esta empresa."), Qt::AlignHCenter);
+    column()->addWidget(controlKit::divider(this));
+
+    auto *list = new QVBoxLayout;
+    list->setSpacing(6);
+    m_spinner->setFixedSize(50, 50);
+    list->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    column()->addLayout(list);
+    CvSession *session = &m_session;
+    const QPointer<BranchesCardModel> model(m_model.get());
+    m_rows = std::make_unique<Rows>(
+        list,
+        Rows::Options{.keyOf = [](const BranchesStruct &branch, int) { return branch.branchId(); },
+                      .make =
+                          [this, session, model](const BranchesStruct &branch, int) {
+                              const QString branchId = branch.branchId();
+                              auto *row = new SetupRowWidget(
+                                  [session, model, branchId] {
+                                      return editBranch(*session, model, branchId);
+                                  },
+                                  QString(), this);
+                              showBranch(row, branch);
+                              return row;
+                          },
+                      .update = [](SetupRowWidget *row, const BranchesStruct &branch,
+                                   int) { showBranch(row, branch); }},
+        1);
+
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"),
+                                          [session] { return openBranch(*session, std::nullopt); });
+    m_create->setObjectName(QStringLiteral("createBranchButton"));
+    column()->addWidget(m_create);
+
+    connect(m_model.get(), &BranchesCardModel::changed, this, &BranchesCard::redraw);
+    redraw();
+}
+
+BranchesCard::~BranchesCard() = default;
+
+void BranchesCard::refresh()
+{
+    m_model->reload();
+}
+
+void BranchesCard::redraw()
+{
+    m_spinner->setVisible(!m_model->loaded());
+    m_rows->setRecords(m_model->branches());
+}
+
+QList<SetupRowWidget *> BranchesCard::rows() const
+{
+    return m_rows->rows();
+}
+
+bool BranchesCard::showsSpinner() const
+{
+    return !m_spinner->isHidden();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "backend/schema/structs/branches_struct.h"
+#include "corvane/model/corvane_model.h"
+#include "pages/settings/branches_card_model.h"
+#include "pages/settings/settings_card.h"
+
+#include <memory>
+
+class CvButtonWidget;
+class CvSession;
+class SetupRowWidget;
+template <typename Record, typename Row> class KeyedRowList;
+
+// "Sucursales": the company's branches as the backend lists them (by number), read again every
+// time the card is drawn; until the first answer a spinner stands in the list's place, later the
+// rows shown stay until a new answer replaces them. Each row reads "<number> - <name>" and the
+// address and phone when it has them, and its pencil opens the branch dialog; "Crear sucursal"
+// opens it empty. A branch is deleted only from the danger zone.
+class BranchesCard final : public SettingsCard
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BranchesCard)
+
+public:
+    explicit BranchesCard(const SettingsCardContext &context, QWidget *parent = nullptr);
+    ~BranchesCard() override;
+
+    void refresh() override;
+
+    BranchesCardModel *model() const { return m_model.get(); }
+    QList<SetupRowWidget *> rows() const;
+    bool showsSpinner() const;
+    CvButtonWidget *createButton() const { return m_create; }
+
+private:
+    using Rows = KeyedRowList<BranchesStruct, SetupRowWidget>;
+
+    void redraw();
+
+    CvSession &m_session;
+    ModelHolder<BranchesCardModel> m_model;
+    QWidget *m_spinner;
+    std::unique_ptr<Rows> m_rows;
+    CvButtonWidget *m_create;
+};

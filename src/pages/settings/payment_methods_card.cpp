@@ -1,0 +1,96 @@
+#include "pages/settings/payment_methods_card.h"
+
+#include "app_state.h"
+#include "corvane/controls/keyed_row_list.h"
+#include "corvane/cv_button_widget.h"
+#include "custom_dialogs/crud/crud_payment_method/crud_payment_method_request.h"
+#include "pages/settings/branch_setup_cards_model.h"
+#include "pages/settings/setup_row_widget.h"
+#include "session/cv_session.h"
+#include "session/screen_requests.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/empty_list_widget.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> openMethod(CvSession &session, std::optional<PaymentMethodsStruct> method)
+{
+    CrudPaymentMethodRequest request{.paymentMethod = std::move(method)};
+    co_await session.requests().open(request);
+}
+
+QCoro::Task<> editMethod(CvSession &session, QString methodId)
+{
+    for (const PaymentMethodsStruct &method : session.appState().cacheManager().paymentMethods())
+        if (method.paymentMethodId() == methodId) {
+            co_await openMethod(session, method);
+            co_return;
+        }
+}
+
+void showMethod(SetupRowWidget *row, const PaymentMethodsStruct &method)
+{
+    row->setTitle(method.paymentMethodName());
+    row->setLines({method.description()}, true);
+    row->setDefault(branchSetupCards::isDefaultPaymentMethod(method));
+}
+
+} // namespace
+
+PaymentMethodsCard::PaymentMethodsCard(const SettingsCardContext &context, QWidget *parent)
+    : SettingsCard(QStringLiteral("paymentMethodsCard"), Frame::common, parent), m_session(context.session),
+      m_empty(new EmptyListWidget(QStringLiteral("No hay método de pago"), QString(), this))
+{
+    addTitle(QStringLiteral("Métodos de Pago"));
+    addText(QStringLiteral(
+                "Puedes usar estos métodos de pago en toda la empresa, independientemente de la sucursal "
+                "seleccionada."),
+            Qt::AlignHCenter);
+    column()->addWidget(controlKit::divider(this));
+
+    auto *list = new QVBoxLayout;
+    list->setSpacing(6);
+    list->addWidget(m_empty);
+    column()->addLayout(list);
+    CvSession *session = &m_session;
+    m_rows = std::make_unique<Rows>(
+        list,
+        Rows::Options{
+            .keyOf = [](const PaymentMethodsStruct &method, int) { return method.paymentMethodId(); },
+            .make =
+                [this, session](const PaymentMethodsStruct &method, int) {
+                    const QString methodId = method.paymentMethodId();
+                    auto *row = new SetupRowWidget(
+                        [session, methodId] { return editMethod(*session, methodId); },
+                        QStringLiteral("Los métodos de pagos predeterminados no pueden ser editados ni "
+                                       "eliminados."),
+                        this);
+                    showMethod(row, method);
+                    return row;
+                },
+            .update = [](SetupRowWidget *row, const PaymentMethodsStruct &method,
+                         int) { showMethod(row, method); }},
+        1);
+
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear método de pago"),
+                                          [session] { return openMethod(*session, std::nullopt); });
+    m_create->setObjectName(QStringLiteral("createPaymentMethodButton"));
+    column()->addWidget(m_create);
+    refresh();
+}
+
+PaymentMethodsCard::~PaymentMethodsCard() = default;
+
+void PaymentMethodsCard::refresh()
+{
+    const QList<PaymentMethodsStruct> methods = branchSetupCards::companyPaymentMethods(m_session.appState());
+    m_rows->setRecords(methods);
+    m_empty->setVisible(methods.isEmpty());
+}
+
+QList<SetupRowWidget *> PaymentMethodsCard::rows() const
+{
+    return m_rows->rows();
+}

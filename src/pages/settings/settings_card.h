@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFrame>
+
+class CvSession;
+class QLabel;
+class QVBoxLayout;
+class SettingsModel;
+
+// What every card of the settings grid works with: the session and the page's model.
+struct SettingsCardContext {
+    CvSession &session;
+    SettingsModel &model;
+};
+
+// One card of the settings grid. It is built once and shows the application state through
+// refresh(), which the page calls whenever the state notifies its views and whenever the window
+// changes size. Its parts stand 12 apart in column(). The common frame is a rounded card in the
+// page's background colour with a thin border and a shadow, at most 600 wide; a card that draws
+// a frame of its own (the danger zone) says so.
+class SettingsCard : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsCard)
+
+public:
+    enum class Frame { common, own };
+
+    explicit SettingsCard(const QString &objectName, Frame frame = Frame::common, QWidget *parent = nullptr);
+    ~SettingsCard() override;
+
+    virtual void refresh() {}
+
+protected:
+    QVBoxLayout *column() const { return m_column; }
+    // A title in the cards' title style, centred unless told otherwise, added to the column.
+    QLabel *addTitle(const QString &text, Qt::Alignment alignment = Qt::AlignHCenter);
+    // A wrapped text in the body style, added to the column; its tabs advance a short way, so a
+    // "•\t" bullet stays close to its line.
+    QLabel *addText(const QString &text, Qt::Alignment alignment = Qt::AlignLeft);
+
+private:
+    QVBoxLayout *m_column;
+};
+
+// A card whose screen is still to come: its title and a line saying so.
+class PendingSettingsCard final : public SettingsCard
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PendingSettingsCard)
+
+public:
+    PendingSettingsCard(const QString &objectName, const QString &title, QWidget *parent = nullptr);
+};
