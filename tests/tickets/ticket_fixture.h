@@ -126,7 +126,7 @@ public:
                              .total = 3270.45,
                              .discountBalance = 50.0,
                              .discountAmount = 100.0,
-                             .discountPercentage = 0.1,
+                             .discountPercentage = 10.0,
                              .discountPercentageAmount = 380.05,
                              .closingAt = QStringLiteral("2026-03-05T18:00:00+00:00"),
                              .paidAt = QStringLiteral("2026-03-05T18:30:15.123456+00:00")});

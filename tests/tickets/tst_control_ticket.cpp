@@ -111,6 +111,34 @@ private slots:
         QCOMPARE(PdfTools().lines(pdf.bytes), expected);
     }
 
+    // The order keeps its discount percentage from 0 to 100, as the discount dialog writes it.
+    void percentageDiscountPrintsAsTheOrderSheetShowsIt_data()
+    {
+        QTest::addColumn<double>("percentage");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("10") << 10.0 << 380.05 << "Descuento por Porcentaje -10% ( -$380.05 )";
+        QTest::newRow("12.5 rounds to 13") << 12.5 << 475.06 << "Descuento por Porcentaje -13% ( -$475.06 )";
+        QTest::newRow("1") << 1.0 << 38.01 << "Descuento por Porcentaje -1% ( -$38.01 )";
+        QTest::newRow("100") << 100.0 << 3800.5 << "Descuento por Porcentaje -100% ( -$3,800.5 )";
+    }
+    void percentageDiscountPrintsAsTheOrderSheetShowsIt()
+    {
+        QFETCH(double, percentage);
+        QFETCH(double, amount);
+        QFETCH(QString, line);
+        TicketFixture fixture;
+        const OrdersStruct order = changed([&](OrdersStruct &o) {
+            o.setDiscountPercentage(percentage);
+            o.setDiscountPercentageAmount(amount);
+        });
+        const TicketPdf pdf =
+            controlTicketPdf(*fixture.state, fixture.settings, order, TicketFixture::items());
+        QVERIFY2(pdf.ok(), qPrintable(pdf.error));
+        const QStringList lines = PdfTools().lines(pdf.bytes);
+        QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
     void paperWidthComesFromThePreference_data()
     {
         QTest::addColumn<std::optional<qint64>>("preference");

@@ -47,9 +47,10 @@ QString money(double amount)
     return formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString());
 }
 
-QString percent(double fraction)
+QString percent(double percentage)
 {
-    return formatNumber(fraction, FormatType::percent);
+    // The number format's percent pattern multiplies by 100; the order keeps the percentage itself.
+    return formatNumber(percentage / 100.0, FormatType::percent);
 }
 
 QString date(const QString &isoText)
@@ -141,10 +142,10 @@ TicketBlock subtotalLine(double amount)
 std::optional<TicketBlock> discounts(const OrdersStruct &order)
 {
     const double fixed = order.discountAmount();
-    const double fraction = order.discountPercentage();
+    const double percentage = order.discountPercentage();
     const double byPercentage = order.discountPercentageAmount();
     const double loyalty = order.discountBalance();
-    if (fixed == 0 && fraction == 0 && byPercentage == 0 && loyalty == 0)
+    if (fixed == 0 && percentage == 0 && byPercentage == 0 && loyalty == 0)
         return std::nullopt;
 
     TicketTextStyle underlined;
@@ -153,9 +154,9 @@ std::optional<TicketBlock> discounts(const OrdersStruct &order)
     if (fixed != 0)
         lines.push_back(
             labelAndAmount(QStringLiteral("Descuento por Monto Fijo"), QStringLiteral("-") + money(fixed)));
-    if (fraction != 0 && byPercentage != 0)
+    if (percentage != 0 && byPercentage != 0)
         lines.push_back(labelAndAmount(QStringLiteral("Descuento por Porcentaje"),
-                                       QStringLiteral("-") + percent(fraction) + QStringLiteral(" ( -") +
+                                       QStringLiteral("-") + percent(percentage) + QStringLiteral(" ( -") +
                                            money(byPercentage) + QStringLiteral(" )")));
     if (loyalty != 0)
         lines.push_back(labelAndAmount(QStringLiteral("Descuento por Fidelización"),

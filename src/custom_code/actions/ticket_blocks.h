@@ -27,8 +27,9 @@ TicketPageFormat pageFormat(const UserPreferencesStruct &preferences);
 
 // "$" and the amount with "," between thousands and at most three decimals: $1,200.5.
 QString money(double amount);
-// The fraction of one as a whole percentage: 0.1 gives 10%.
-QString percent(double fraction);
+// A percentage from 0 to 100, as the discount dialog and the backend keep it, rounded to a
+// whole number: 10 gives 10%, 12.5 gives 13%.
+QString percent(double percentage);
 // "dd/MM/yy" and "HH:mm:ss" of the local time of a backend time stamp; the empty text when it is
 // absent or unreadable.
 QString date(const QString &isoText);
