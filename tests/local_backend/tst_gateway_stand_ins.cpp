@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QUuid>
 
 using velmora::test::TestBackend;
 
@@ -60,7 +61,10 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, authorization);
         QFETCH(int, status);
-        const QString marker = QString::fromLatin1(QTest::currentDataTag());
+        // Other tests share this stand-in and write to the same services at the same time (the
+        // flow tests' activity log, for one), so the request is found by a name of its own.
+        const QString marker = QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char(' ') +
+                               QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QByteArray body =
             QJsonDocument(QJsonObject{{QStringLiteral("name"), marker},
                                       {QStringLiteral("description"), QStringLiteral("d\u00f1")}})
@@ -73,14 +77,18 @@ private slots:
         if (status == 200)
             QVERIFY(!reply.json().object().value(QStringLiteral("id")).toString().isEmpty());
 
-        const QJsonArray requests = recorded(service);
-        QVERIFY(!requests.isEmpty());
-        const QJsonObject last = requests.last().toObject();
-        QCOMPARE(last.value(QStringLiteral("path")).toString(), path);
-        QCOMPARE(last.value(QStringLiteral("authorized")).toBool(), status == 200);
-        QCOMPARE(last.value(QStringLiteral("body")).toObject().value(QStringLiteral("name")).toString(),
-                 marker);
-        QVERIFY(!last.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("authorization")));
+        QList<QJsonObject> ours;
+        for (const QJsonValue &request : recorded(service)) {
+            const QJsonObject object = request.toObject();
+            if (object.value(QStringLiteral("body")).toObject().value(QStringLiteral("name")).toString() ==
+                marker)
+                ours.append(object);
+        }
+        QCOMPARE(ours.size(), 1);
+        const QJsonObject mine = ours.constFirst();
+        QCOMPARE(mine.value(QStringLiteral("path")).toString(), path);
+        QCOMPARE(mine.value(QStringLiteral("authorized")).toBool(), status == 200);
+        QVERIFY(!mine.value(QStringLiteral("headers")).toObject().contains(QStringLiteral("authorization")));
     }
 
     void recordsNeedTheKey()

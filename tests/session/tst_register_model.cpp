@@ -191,21 +191,31 @@ private slots:
     void aFailedEmailCheckOrLookupStaysOnPageOne_data()
     {
         QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("sent");
-        QTest::newRow("search") << "search" << QStringList{"search", "report"};
-        QTest::newRow("invitation lookup") << "invitation" << QStringList{"search", "invitation", "report"};
+        QTest::newRow("search") << "search" << 500 << "500" << QStringList{"search", "report"};
+        QTest::newRow("invitation lookup")
+            << "invitation" << 500 << "500" << QStringList{"search", "invitation", "report"};
+        // An unavailable service shows the dialog of a request that got no answer.
+        QTest::newRow("search, service unavailable")
+            << "search" << 503 << "-1" << QStringList{"search", "report"};
+        QTest::newRow("invitation lookup, service unavailable")
+            << "invitation" << 503 << "-1" << QStringList{"search", "invitation", "report"};
     }
     void aFailedEmailCheckOrLookupStaysOnPageOne()
     {
         QFETCH(QString, failing);
+        QFETCH(int, status);
+        QFETCH(QString, title);
         QFETCH(QStringList, sent);
         RegistrationBackend backend;
-        backend.answers.insert(failing, replyWith(503, R"({"message":"down"})"));
+        backend.answers.insert(failing, replyWith(status, R"({"message":"down"})"));
         backend.model->emailAddressTextController->setValue(QStringLiteral("ana@velmora.test"));
 
         QCOMPARE(runSync(backend.model->continueFromEmailPage()), Outcome::Stay);
         // Only the error check's dialog: no "en uso" dialog, no log entry, nothing filled.
-        QCOMPARE(backend.session.prompts.titles(), QStringList{"503"});
+        QCOMPARE(backend.session.prompts.titles(), QStringList{title});
         QCOMPARE(backend.names(), sent);
         QVERIFY(!backend.model->isInvited);
         QVERIFY(backend.model->phoneNumberTextController->value().isEmpty());

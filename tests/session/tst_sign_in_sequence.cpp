@@ -173,9 +173,13 @@ private slots:
             << "token" << 400 << QByteArray(R"({"error_code":"invalid_credentials","msg":"Invalid"})")
             << "Error"
             << "El email o contraseña es incorrecto." << QStringList{"token"} << false;
-        QTest::newRow("authentication down")
-            << "token" << 503 << QByteArray(R"({"msg":"down","code":503})") << "503"
-            << "{msg: down, code: 503}" << QStringList{"token", "report"} << true;
+        // A service that answers but cannot work is shown as a request that got no answer; the
+        // report still keeps the status and the body.
+        QTest::newRow("authentication down") << "token" << 503 << QByteArray(R"({"msg":"down","code":503})")
+                                             << "-1" << QString() << QStringList{"token", "report"} << true;
+        QTest::newRow("authentication fails")
+            << "token" << 500 << QByteArray(R"({"msg":"boom","code":500})") << "500"
+            << "{msg: boom, code: 500}" << QStringList{"token", "report"} << true;
         QTest::newRow("user read refused")
             << "user" << 500 << QByteArray(R"({"message":"boom","code":"XX000"})") << "500"
             << "{message: boom, code: XX000}" << QStringList{"token", "user", "report"} << true;
