@@ -1,13 +1,14 @@
 #include "pages/settings/user_cards.h"
 
-#include "pages/settings/settings_card.h"
+#include "pages/settings/roles_card.h"
+#include "pages/settings/users_card.h"
 
-SettingsCard *makeRolesCard(const SettingsCardContext &)
+SettingsCard *makeRolesCard(const SettingsCardContext &context)
 {
-    return new PendingSettingsCard(QStringLiteral("rolesCard"), QStringLiteral("Roles"));
+    return new RolesCard(context);
 }
 
-SettingsCard *makeUsersCard(const SettingsCardContext &)
+SettingsCard *makeUsersCard(const SettingsCardContext &context)
 {
-    return new PendingSettingsCard(QStringLiteral("usersCard"), QStringLiteral("Usuarios"));
+    return new UsersCard(context);
 }
