@@ -54,9 +54,14 @@ void CvModalOverlay::open()
     coverHost();
     show();
     raise();
-    // The keyboard belongs to the view: its first control that takes focus, else the overlay.
+    // The keyboard belongs to the view: the control it names as its focus proxy (a question's
+    // safe answer), else its first control that takes focus, else the overlay.
     setFocus(Qt::PopupFocusReason);
-    focusNextPrevChild(true);
+    QWidget *named = m_content ? m_content->focusProxy() : nullptr;
+    if (named && isAncestorOf(named) && named->isEnabled() && (named->focusPolicy() & Qt::TabFocus))
+        named->setFocus(Qt::TabFocusReason);
+    else
+        focusNextPrevChild(true);
 }
 
 void CvModalOverlay::coverHost()
@@ -145,7 +150,12 @@ void CvModalOverlay::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        reject();
+        // Escape is the close button's key: with a close rule it runs that rule even where a
+        // press outside may not close the view.
+        if (m_closeRequest)
+            requestClose();
+        else
+            reject();
         return;
     }
     // Keys the view left alone stop here rather than reach the page beneath.
@@ -182,18 +192,34 @@ void CvModalOverlay::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_dragging = false;
     const int height = m_content ? m_content->height() : 0;
-    if (m_dragOffset > 0 && m_dragOffset > height * kDragCloseShare) {
+    const bool pulledOff = m_dragOffset > 0 && m_dragOffset > height * kDragCloseShare;
+    m_dragOffset = 0;
+    if (pulledOff && !m_closeRequest) {
         closeWith(QVariant());
         return;
     }
-    m_dragOffset = 0;
     placeContent();
+    if (pulledOff)
+        requestClose();
 }
 
 void CvModalOverlay::reject()
 {
-    if (m_dismissible)
+    if (!m_dismissible)
+        return;
+    if (m_closeRequest)
+        requestClose();
+    else
         closeWith(QVariant());
+}
+
+void CvModalOverlay::requestClose()
+{
+    if (m_closed || !m_closeRequest)
+        return;
+    // A copy: the rule may close and delete the overlay while it runs.
+    const std::function<void()> request = m_closeRequest;
+    request();
 }
 
 void CvModalOverlay::finishWith(const QVariant &answer)

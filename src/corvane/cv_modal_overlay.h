@@ -6,12 +6,17 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 // A modal layer drawn inside the parent's window, over everything in it, holding one view:
 // either a bottom sheet (the view at the bottom, centred across) or a centred dialog. The
 // barrier behind the view covers the whole window and follows its size. A press outside the
 // view or the Escape key closes it without an answer unless it was made non-dismissible; a
-// draggable bottom sheet also closes when pulled down. It is opened and awaited with
-// openAndWait(): the answer, or an invalid QVariant for none.
+// draggable bottom sheet also closes when pulled down. A view with a close rule of its own (a
+// close button that asks about unsaved input first) hands it over with setCloseRequest(): then
+// Escape, a press outside (when dismissible) and a drag run that rule instead of closing at
+// once, and Escape does so also when a press outside may not close it. It is opened and awaited
+// with openAndWait(): the answer, or an invalid QVariant for none.
 //
 // The view keeps its own size rules: it is as wide as the window allows up to its maximum
 // width (a bottom sheet, or a view that expands or has a maximum) or else its preferred width,
@@ -33,6 +38,11 @@ public:
     Placement placement() const { return m_placement; }
     bool isDismissible() const { return m_dismissible; }
 
+    // What Escape, a press outside and a drag do instead of closing at once: the view's close
+    // button's rule, which closes the overlay itself (finishWith) when it may.
+    void setCloseRequest(std::function<void()> request) { m_closeRequest = std::move(request); }
+    bool hasCloseRequest() const { return static_cast<bool>(m_closeRequest); }
+
     // Whether a bottom sheet may be dragged down to close it (without an answer); off unless set.
     void setDraggable(bool draggable) { m_draggable = draggable; }
     bool isDraggable() const { return m_draggable; }
@@ -49,7 +59,8 @@ public:
     void open();
     // Closes the overlay with an answer.
     void finishWith(const QVariant &answer);
-    // Closes it without an answer when it is dismissible, as Escape and a press outside do.
+    // What a press outside does: the close request when the overlay is dismissible and has one,
+    // else it closes without an answer when it is dismissible.
     void reject();
 
     // Opens `overlay`, waits until it closes and disposes of it. Gives its answer, or an invalid
@@ -75,6 +86,7 @@ private:
     void placeContent();
     QRect contentGeometry() const;
     void closeWith(const QVariant &answer);
+    void requestClose();
 
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_host;
@@ -83,6 +95,7 @@ private:
     bool m_dismissible;
     bool m_draggable = false;
     bool m_closed = false;
+    std::function<void()> m_closeRequest;
     QColor m_barrier{0, 0, 0, 138};
     // A drag of the sheet: where it started and how far down the sheet is pulled.
     bool m_dragging = false;

@@ -184,6 +184,11 @@ QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent
     QPointer<CreateOrderWidget> guard(dialog);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &CreateOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape closes it as the close button does; a press outside does not.
+    overlay->setCloseRequest([guard] {
+        if (guard)
+            emit guard->finished();
+    });
     co_await CvModalOverlay::openAndWait(overlay);
     std::optional<QString> created;
     if (guard)

@@ -241,6 +241,8 @@ QCoro::Task<> CreateSimpleOrderWidget::openAndWait(CvSession &session, QWidget *
     QPointer<CreateSimpleOrderWidget> view(dialog);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &CreateSimpleOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape closes it as the close button does, asking first about what was typed.
+    overlay->setCloseRequest([view] { auto closing = closeIn(view); });
     QPointer<CreateSimpleOrderModel> model(dialog->model());
     // The defaults are checked over the open dialog; without them it closes.
     QTimer::singleShot(0, dialog, [view, model] {

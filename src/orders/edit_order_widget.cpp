@@ -86,5 +86,11 @@ QCoro::Task<> EditOrderWidget::openAndWait(CvSession &session, QWidget *parent, 
     auto *dialog = new EditOrderWidget(session, std::move(order));
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &EditOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape closes it as the close button does, without saving; a press outside does not.
+    QPointer<EditOrderWidget> view(dialog);
+    overlay->setCloseRequest([view] {
+        if (view)
+            emit view->finished();
+    });
     co_await CvModalOverlay::openAndWait(overlay);
 }

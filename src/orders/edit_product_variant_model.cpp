@@ -155,3 +155,16 @@ QCoro::Task<> EditProductVariantModel::openHelp()
     HelpPageRequest helpRequest{.path = helpPath};
     co_await m_session.requests().open(helpRequest);
 }
+
+QCoro::Task<bool> EditProductVariantModel::mayLeave()
+{
+    if (m_subOrderItems.isEmpty())
+        co_return true;
+    QPointer<EditProductVariantModel> self(this);
+    CvSession &session = m_session;
+    const bool leave = co_await session.prompts().confirm(
+        QStringLiteral("¡Hay datos sin guardar!"),
+        QStringLiteral(
+            "Los productos no se guardaron en la base de datos, si continúa la información se perderá."));
+    co_return leave &&self;
+}

@@ -58,6 +58,9 @@ public:
     bool helpPulses() const;
     // Stops the pulse for good and opens the help page.
     QCoro::Task<> openHelp();
+    // Whether the panel may go: true at once without unsent items, else the answer to
+    // "¡Hay datos sin guardar!" (a dismissed question keeps them).
+    QCoro::Task<bool> mayLeave();
     static const QString helpPath;
 
 signals:

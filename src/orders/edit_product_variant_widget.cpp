@@ -37,6 +37,16 @@ QCoro::Task<> confirmOf(QPointer<EditProductVariantWidget> view, QPointer<EditPr
         emit view->finished();
 }
 
+QCoro::Task<> leaveSheet(QPointer<EditProductVariantWidget> view)
+{
+    if (!view)
+        co_return;
+    QPointer<EditProductVariantModel> model(view->model());
+    const bool leave = co_await model->mayLeave();
+    if (leave && view)
+        emit view->finished();
+}
+
 QCoro::Task<> helpOf(QPointer<EditProductVariantModel> model)
 {
     if (model)
@@ -215,5 +225,8 @@ QCoro::Task<> EditProductVariantWidget::openSheet(CvSession &session, QWidget *p
     panel->setMinimumHeight(420);
     auto *overlay = new CvModalOverlay(parent, panel, CvModalOverlay::Placement::BottomSheet, true);
     connect(panel, &EditProductVariantWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape and a press outside ask before unsent products are dropped.
+    QPointer<EditProductVariantWidget> view(panel);
+    overlay->setCloseRequest([view] { auto leaving = leaveSheet(view); });
     co_await CvModalOverlay::openAndWait(overlay);
 }

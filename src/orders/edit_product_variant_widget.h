@@ -35,7 +35,8 @@ public:
     ~EditProductVariantWidget() override;
 
     // The panel in a sheet of its own over `parent`'s window, with a model of its own; the sheet
-    // closes after a sub-order was created, or when dismissed (its unsent items are lost).
+    // closes after a sub-order was created, or when dismissed (asking first when it holds unsent
+    // items).
     static QCoro::Task<> openSheet(CvSession &session, QWidget *parent, QString orderId,
                                    CvAsyncAction onConfirmed);
 

@@ -211,17 +211,12 @@ QCoro::Task<> OrderDetailModel::openHelp()
 QCoro::Task<bool> OrderDetailModel::closeDialog(CvAsyncAction onChanged)
 {
     QPointer<OrderDetailModel> self(this);
-    CvSession &session = m_session;
     if (onChanged)
         co_await onChanged();
     if (!self)
         co_return false;
-    if (m_editProductVariantModel->subOrderItems().isEmpty())
-        co_return true;
-    const bool leave = co_await session.prompts().confirm(
-        QStringLiteral("¡Hay datos sin guardar!"),
-        QStringLiteral(
-            "Los productos no se guardaron en la base de datos, si continúa la información se perderá."));
+    QPointer<EditProductVariantModel> panel(m_editProductVariantModel);
+    const bool leave = co_await panel->mayLeave();
     co_return leave &&self;
 }
 

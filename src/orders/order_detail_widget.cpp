@@ -170,10 +170,17 @@ void OrderDetailWidget::refresh()
 
 QCoro::Task<> OrderDetailWidget::close()
 {
+    // A second close (Escape pressed again while the question is open) waits for the first.
+    if (m_closing)
+        co_return;
+    m_closing = true;
     QPointer<OrderDetailWidget> self(this);
     const bool leave = co_await m_model->closeDialog(m_onChanged);
-    if (leave && self)
-        emit self->finished();
+    if (!self)
+        co_return;
+    m_closing = false;
+    if (leave)
+        emit finished();
 }
 
 int OrderDetailWidget::windowWidth() const
@@ -357,6 +364,10 @@ QCoro::Task<> OrderDetailWidget::openAndWait(CvSession &session, QWidget *parent
     auto *sheet = new OrderDetailWidget(session, std::move(orderId), std::move(onChanged));
     auto *overlay = new CvModalOverlay(parent, sheet, CvModalOverlay::Placement::BottomSheet, true);
     connect(sheet, &OrderDetailWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape and a press outside close the sheet as its close buttons do: the opener hears of it
+    // and unsent products are asked about, never dropped.
+    QPointer<OrderDetailWidget> view(sheet);
+    overlay->setCloseRequest([view] { auto closing = closeOf(view); });
     co_await CvModalOverlay::openAndWait(overlay);
 }
 

@@ -18,8 +18,8 @@ class QVBoxLayout;
 // The order detail sheet: the order's header (number, client, creator, sector, table, cutlery,
 // creation time, comment), the order tabs below it and, while the order is open, the new
 // sub-order panel beside it (wide windows) or behind a "+" button (narrow ones). What shows
-// follows the order's state. The close buttons tell the opener first, then ask about unsent
-// products.
+// follows the order's state. Closing it (a close button, Escape or a press outside) tells the
+// opener first, then asks about unsent products.
 class OrderDetailWidget final : public QFrame
 {
     Q_OBJECT
@@ -30,8 +30,8 @@ public:
                       QWidget *parent = nullptr);
     ~OrderDetailWidget() override;
 
-    // Opens the sheet over `parent`'s window and completes when it has closed, by a close
-    // button or a press outside it.
+    // Opens the sheet over `parent`'s window and completes when it has closed. A close button,
+    // Escape and a press outside all close it the same way (see close()).
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, QString orderId,
                                      CvAsyncAction onChanged);
 
@@ -80,4 +80,5 @@ private:
     EditProductVariantWidget *m_sidePanel;
     CorvaneIconButton *m_plus;
     QWidget *m_watchedWindow = nullptr;
+    bool m_closing = false;
 };

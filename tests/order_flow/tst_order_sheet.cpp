@@ -153,8 +153,8 @@ private slots:
     }
 
     // The sheet is dismissed (a press outside it) while its client link and the tabs' read are on
-    // their way: the link still reaches the backend, nothing more is read for the gone sheet, and
-    // nothing touches it.
+    // their way: the opener hears of it once, as from a close button, the link still reaches the
+    // backend, nothing more is read for the gone sheet, and nothing touches it.
     void sheetGoneWhileCallsRun()
     {
         OrdersBackend backend;
@@ -186,7 +186,7 @@ private slots:
         QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
         runSync(std::move(opening));
         QTRY_VERIFY(!sheet);
-        QCOMPARE(changed, 0);
+        QCOMPARE(changed, 1);
 
         // An unrelated read sent now answers after every call of the gone sheet has.
         backend.delays[QStringLiteral("/ORDERS")] = 600;

@@ -105,5 +105,7 @@ CvButtonWidget *AlertDialogCard::addConfirmCancelRow(ThemeColor confirmFill, boo
     row->addWidget(confirm, 1);
     row->addWidget(cancel, 1);
     m_body->addLayout(row);
+    // The keyboard starts on the safe answer: Enter right after the question never confirms.
+    setFocusProxy(cancel);
     return confirm;
 }

@@ -56,6 +56,8 @@ DeleteSecureDialogWidget::DeleteSecureDialogWidget(const QString &title, const Q
     bodyLayout()->addWidget(m_textController);
 
     m_confirm = addConfirmCancelRow(&CorvaneTheme::error, true, &CorvaneTheme::errorAccent);
+    // Confirming takes the typed word: the keyboard starts in its field.
+    setFocusProxy(m_textController);
 
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
