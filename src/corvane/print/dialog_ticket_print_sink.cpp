@@ -1,6 +1,9 @@
 #include "corvane/print/dialog_ticket_print_sink.h"
 
 #include "corvane/overlay_result.h"
+#include "corvane/print/ticket_block.h"
+#include "corvane/print/ticket_layout.h"
+#include "corvane/print/ticket_page_format.h"
 
 #include <QBuffer>
 #include <QCoroSignal>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,7 +31,53 @@ QString loadError(QPdfDocument::Error error)
         .arg(static_cast<int>(error));
 }
 
+void setExactPage(QPrinter &printer, const QSizeF &points)
+{
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+// Lays the content out with the printer's font metrics and makes the printer's page as wide as
+// the paper and as long as the content; none when the content cannot be laid out.
+std::optional<TicketLayout> layOnPrinter(const TicketPageFormat &format, const TicketBlock &column,
+                                         QPrinter &printer, QString *error)
+{
+    const double contentWidth = format.contentWidthPoints();
+    if (!(contentWidth > 0)) {
+        *error = QStringLiteral("a page %1 points wide leaves no room within its margins")
+                     .arg(format.widthPoints, 0, 'f', 2);
+        return std::nullopt;
+    }
+    const double unitsPerPoint = printer.resolution() / 72.0;
+    std::optional<TicketLayout> layout =
+        TicketLayout::lay(column, contentWidth, &printer, unitsPerPoint, error);
+    if (!layout)
+        return std::nullopt;
+    const double height = std::ceil(layout->heightPoints() + 2 * format.marginPoints);
+    setExactPage(printer, QSizeF(format.widthPoints, height));
+    return layout;
+}
+
 } // namespace
+
+QString DialogTicketPrintSink::printColumn(const TicketPageFormat &format, const TicketBlock &column,
+                                           QPrinter &printer)
+{
+    QString error;
+    const std::optional<TicketLayout> layout = layOnPrinter(format, column, printer, &error);
+    if (!layout)
+        return error;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("the printer could not be started");
+    const double margin = format.marginPoints * printer.resolution() / 72.0;
+    layout->paint(painter, QPointF(margin, margin));
+    if (!painter.end())
+        return QStringLiteral("the printer did not take the ticket");
+    return QString();
+}
 
 QString DialogTicketPrintSink::printPdf(const QByteArray &pdf, QPrinter &printer)
 {
@@ -79,12 +129,40 @@ QCoro::Task<TicketPrintOutcome> DialogTicketPrintSink::print(QByteArray pdf)
     }
 
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPageSize(QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch));
-    printer->setFullPage(true);
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    setExactPage(*printer, pagePoints);
+    if (!co_await askToPrint(*printer))
+        co_return TicketPrintOutcome::cancelled();
 
+    const QString error = printPdf(pdf, *printer);
+    if (!error.isEmpty())
+        co_return TicketPrintOutcome::failed(error);
+    co_return TicketPrintOutcome::printed();
+}
+
+QCoro::Task<TicketPrintOutcome> DialogTicketPrintSink::printTicket(TicketPdf ticket)
+{
+    if (!ticket.column)
+        co_return co_await print(std::move(ticket.bytes));
+
+    // The page proposed in the dialog is the ticket's own; the content is laid out again once the
+    // printer is chosen, since its resolution and fonts decide the length of the page.
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QString error;
+    if (!layOnPrinter(ticket.format, *ticket.column, *printer, &error))
+        co_return TicketPrintOutcome::failed(error);
+    if (!co_await askToPrint(*printer))
+        co_return TicketPrintOutcome::cancelled();
+
+    error = printColumn(ticket.format, *ticket.column, *printer);
+    if (!error.isEmpty())
+        co_return TicketPrintOutcome::failed(error);
+    co_return TicketPrintOutcome::printed();
+}
+
+QCoro::Task<bool> DialogTicketPrintSink::askToPrint(QPrinter &printer)
+{
     QWidget *window = m_parent ? m_parent->window() : nullptr;
-    auto *dialog = new QPrintDialog(printer.get(), window);
+    auto *dialog = new QPrintDialog(&printer, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The answer reaches this task even when the dialog goes with its window before it answers.
     OverlayResult result;
@@ -94,11 +172,5 @@ QCoro::Task<TicketPrintOutcome> DialogTicketPrintSink::print(QByteArray pdf)
     auto answer = qCoro(&result, &OverlayResult::ready);
     dialog->open();
     const QVariant code = co_await std::move(answer);
-    if (code.toInt() != QDialog::Accepted)
-        co_return TicketPrintOutcome::cancelled();
-
-    const QString error = printPdf(pdf, *printer);
-    if (!error.isEmpty())
-        co_return TicketPrintOutcome::failed(error);
-    co_return TicketPrintOutcome::printed();
+    co_return code.toInt() == QDialog::Accepted;
 }

@@ -83,6 +83,8 @@ TicketPdf renderTicketPdf(const TicketPageFormat &format, const TicketBlock &col
 
     TicketPdf pdf;
     pdf.bytes = bytes;
+    pdf.format = format;
+    pdf.column = std::make_shared<const TicketBlock>(column);
     writeExactWidth(pdf.bytes, format.widthPoints);
     return pdf;
 }

@@ -5,12 +5,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class TicketBlock;
 
-// A ticket saved as a PDF document, or why it could not be made.
+// A ticket saved as a PDF document, or why it could not be made. It keeps the content and the
+// page format it was made from, so that a printer can set the same ticket as text on a page of
+// its own width rather than as a picture of the document.
 struct TicketPdf {
     QByteArray bytes;
     QString error;
+    TicketPageFormat format;
+    std::shared_ptr<const TicketBlock> column;
 
     bool ok() const { return error.isEmpty(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/print/ticket_pdf.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -26,6 +28,10 @@ public:
     virtual ~TicketPrintSink() = default;
 
     virtual QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) = 0;
+
+    // The ticket as it was made: the document and the content it was painted from. A sink that
+    // prints on paper sets the content as text; the others take the document's bytes.
+    virtual QCoro::Task<TicketPrintOutcome> printTicket(TicketPdf ticket) { return print(ticket.bytes); }
 
 protected:
     TicketPrintSink() = default;

@@ -14,7 +14,7 @@ QCoro::Task<> printTicket(TicketPdf pdf, TicketPrintSink &sink, TicketFailureRep
     QString failure = pdf.error;
     if (pdf.ok()) {
         try {
-            QCoro::Task<TicketPrintOutcome> printing = sink.print(pdf.bytes);
+            QCoro::Task<TicketPrintOutcome> printing = sink.printTicket(pdf);
             const TicketPrintOutcome outcome = co_await std::move(printing);
             if (outcome.status == TicketPrintOutcome::Status::Failed)
                 failure = outcome.error.isEmpty() ? QStringLiteral("the ticket could not be printed")
