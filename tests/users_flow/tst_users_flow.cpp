@@ -58,7 +58,8 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = kFlowWait;
+// How long one step may take against the stand-in: a few seconds, so that a fault fails fast.
+constexpr int kWait = 5000;
 const QString kOwnerPassword = QStringLiteral("Clave-2024");
 const QString kPersonPassword = QStringLiteral("Ayuda-2024");
 const QString kMenuRefused =
@@ -505,7 +506,7 @@ private slots:
 
         // Until it synchronises, the person's application still holds the role.
         QCOMPARE(m_invitee->state().currentCompany().userRole().userRoleId(), m_inviteeUserRole);
-        runSync(cacheManager(*m_invitee->session), 60000);
+        runSync(cacheManager(*m_invitee->session), kWait);
         QVERIFY(QTest::qWaitFor(
             [&] { return m_invitee->state().currentCompany().userRole().userRoleId().isEmpty(); }, kWait));
         QVERIFY(m_invitee->state().cacheManager().myUserRoles().isEmpty());
