@@ -23,7 +23,8 @@ inline const QString kCompany = QStringLiteral("company-1");
 
 // An owner of kBranch (company kCompany) on a loopback backend. Writes answer as the test sets
 // them per table (the path after "/rest/v1") and method; the cache synchronisation that follows
-// a write finds the branch's status row and the required version, and empty lists. Every
+// a write finds the branch's status row and the required version, the selection's own role,
+// branch and company, and empty lists, unless the test answers a list itself. Every
 // request is recorded.
 struct SetupBackend {
     SetupBackend()
@@ -59,7 +60,14 @@ struct SetupBackend {
             reply.body = "[{\"message\":\"\",\"current_version\":\"1.3.0\"}]";
             return reply;
         }
-        // The lists the selection is resolved from after a synchronisation.
+        const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + path;
+        // The lists the selection is resolved from after a synchronisation, unless the test
+        // answers them itself.
+        if (bodies.contains(key)) {
+            reply.status = statuses.value(key, request.method == "GET" ? 200 : 201);
+            reply.body = bodies.value(key);
+            return reply;
+        }
         if (request.method == "GET" && path == QStringLiteral("/USER_ROLES")) {
             reply.body = "[{\"user_role_id\":\"role-owner\",\"branch_id\":\"branch-1\"}]";
             return reply;
@@ -72,7 +80,6 @@ struct SetupBackend {
             reply.body = "[{\"company_id\":\"company-1\"}]";
             return reply;
         }
-        const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + path;
         reply.status = statuses.value(key, request.method == "GET" ? 200 : 201);
         reply.body = bodies.value(key, QByteArray("[]"));
         return reply;

@@ -5,7 +5,6 @@ struct SettingsCardContext;
 
 // The branch set-up's cards of the settings grid, one hook per card. The page places each at
 // its position and draws it through SettingsCard::refresh(); the hooks build the card only.
-// Until the branch set-up's screens exist each gives a PendingSettingsCard.
 
 SettingsCard *makeBranchesCard(const SettingsCardContext &context);       // "Sucursales"
 SettingsCard *makePaymentMethodsCard(const SettingsCardContext &context); // "Métodos de Pago"
