@@ -15,9 +15,6 @@
 
 namespace {
 
-// The red of what destroys, the same in both palettes.
-const QColor kDangerRed = QColor::fromRgba(0xFFEA3829);
-
 QCoro::Task<> run(QPointer<SettingsModel> model, DangerZoneAction action)
 {
     if (model)
@@ -131,8 +128,9 @@ void DangerZoneCard::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient fill(box.topLeft(), box.bottomLeft());
     fill.setColorAt(0, theme.secondaryBackground());
-    fill.setColorAt(1, kDangerRed);
+    // The red of what destroys is the theme's error red, the same in both palettes.
+    fill.setColorAt(1, theme.error());
     painter.setBrush(fill);
-    painter.setPen(QPen(kDangerRed, 1));
+    painter.setPen(QPen(theme.error(), 1));
     painter.drawRoundedRect(box, 12, 12);
 }

@@ -1,6 +1,7 @@
 #include "pages/settings/settings_card.h"
 
 #include "corvane/theme/app_style.h"
+#include "corvane/theme/fixed_colors.h"
 #include "ui/shared/tab_stop_label.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -22,7 +23,7 @@ SettingsCard::SettingsCard(const QString &objectName, Frame frame, QWidget *pare
         auto *shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(12);
         shadow->setOffset(0, 3);
-        shadow->setColor(QColor(0, 0, 0, 36));
+        shadow->setColor(fixedColors::shadow(36));
         setGraphicsEffect(shadow);
     }
 }
