@@ -158,15 +158,16 @@ private slots:
     void usersCardLists()
     {
         UsersFixture fixture;
-        fixture.routes.insert(QStringLiteral("vw_users_by_company"), [](const RecordedRequest &) {
-            ScriptedReply answer = rows({QJsonObject{{"user_id", "u7"},
-                                                     {"user_name", "Lucas"},
-                                                     {"user_surname", "Fernández"},
-                                                     {"email", "mozo@velmora.test"},
-                                                     {"birth_date", "1998-07-01 03:00:00+00"},
-                                                     {"national_identity_number", "40111222"},
-                                                     {"phone_number", "1155550002"}},
-                                         QString("not a row")});
+        QJsonArray users{QJsonObject{{"user_id", "u7"},
+                                     {"user_name", "Lucas"},
+                                     {"user_surname", "Fernández"},
+                                     {"email", "mozo@velmora.test"},
+                                     {"birth_date", "1998-07-01 03:00:00+00"},
+                                     {"national_identity_number", "40111222"},
+                                     {"phone_number", "1155550002"}},
+                         QString("not a row")};
+        fixture.routes.insert(QStringLiteral("vw_users_by_company"), [&users](const RecordedRequest &) {
+            ScriptedReply answer = rows(users);
             answer.delayMs = 300;
             return answer;
         });
@@ -206,11 +207,17 @@ private slots:
                  (QStringList{"Nombre: Tomás", "Apellido: Herrera", "Email: invitado@velmora.test",
                               "Fecha de invitación: "}));
 
+        // No invitations: the placeholder. No users: nothing at all between the two dividers, no
+        // placeholder and no spinner once answered.
         invitations = {};
+        users = {};
         shown.card->refresh();
         QTRY_VERIFY(shown.card->noInvitations()->isVisible());
         QCOMPARE(shown.card->noInvitations()->shownTitle(), QStringLiteral("No hay usuarios invitados"));
         QVERIFY(shown.card->invitationRows().isEmpty());
+        QTRY_VERIFY(shown.card->userRows().isEmpty());
+        QVERIFY(!shown.card->usersSpinner()->isVisible());
+        QCOMPARE(shown.card->findChildren<EmptyListWidget *>().size(), 1);
     }
 
     // Drawn again while its reads are on their way, the card reads once more after them rather
@@ -242,7 +249,8 @@ private slots:
     {
         UsersFixture fixture;
         fixture.routes.insert(QStringLiteral("vw_users_by_company"), [](const RecordedRequest &) {
-            return rows({QJsonObject{{"user_id", "u7"}, {"user_name", "Lucas"}}});
+            return rows({QJsonObject{{"user_id", "u7"}, {"user_name", "Lucas"}},
+                         QJsonObject{{"user_name", "Sin id"}}});
         });
         velmora::test::ScreenAnswers screens(fixture.session);
         screens.on<UserInfoRequest>([](const UserInfoRequest &r) { return "user " + r.userId; });
@@ -250,12 +258,15 @@ private slots:
             [](const CrudInvitedUserRequest &) { return QStringLiteral("invite"); });
         ShownCard<UsersCard> shown(fixture);
         shown.card->refresh();
-        QTRY_COMPARE(shown.card->userRows().size(), 1);
+        QTRY_COMPARE(shown.card->userRows().size(), 2);
         QTRY_VERIFY(shown.card->userRows().first()->viewButton()->isVisible());
         press(shown.card->userRows().first()->viewButton());
         QTRY_COMPARE(screens.opened.size(), 1);
         press(shown.card->inviteButton());
-        QTRY_COMPARE(screens.opened, (QStringList{"user u7", "invite"}));
+        QTRY_COMPARE(screens.opened.size(), 2);
+        // A user without an id opens the information with an empty one.
+        press(shown.card->userRows().at(1)->viewButton());
+        QTRY_COMPARE(screens.opened, (QStringList{"user u7", "invite", "user "}));
         // The eye opens the dialog and leaves the row as it was.
         QVERIFY(!shown.card->userRows().first()->panel()->isExpanded());
     }

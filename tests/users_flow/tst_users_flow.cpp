@@ -279,6 +279,9 @@ private slots:
         SettingsWidget *settings = openSettings(*m_owner);
         RolesCard *roles = cardOf<RolesCard>(settings);
         QVERIFY(roles);
+        // The two cards stand at their places in the page's grid.
+        QCOMPARE(settings->card(SettingsWidget::rolesCard), roles);
+        QCOMPARE(settings->card(SettingsWidget::usersCard), cardOf<UsersCard>(settings));
         // Only the owner's role so far, which cannot be opened.
         QTRY_COMPARE(roles->rows().size(), 1);
         QVERIFY(roles->rows().first()->editButton()->isHidden());
