@@ -13,7 +13,9 @@
 #include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_time_picker.h"
 #include "corvane/masonry_layout.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
 #include "pages/home/dashboard_panel.h"
 #include "pages/home/dashboard_panels_widget.h"
 #include "pages/home/dashboard_pie.h"
@@ -32,6 +34,7 @@
 #include <QCalendarWidget>
 #include <QCoroTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -133,6 +136,8 @@ private slots:
     {
         qputenv("TZ", "ART3");
         tzset();
+        // The application's look, as the window has it, so that the panels draw in the theme.
+        appStyle::install(*qApp);
     }
 
     // Every card and panel shows the figure the metrics give, as the backend sent it; the client
@@ -236,27 +241,32 @@ private slots:
         QVERIFY(!panels->table(Panel::billing)->isVisible());
     }
 
-    // The window's width decides the columns, and each panel goes where a column ends highest
-    // (the first on a tie), 12 below what it holds; narrow windows keep room at the end for the
+    // In either theme, the window's width decides the columns, and each panel goes where a column ends
+    // highest (the first on a tie), 12 below what it holds; narrow windows keep room at the end for the
     // bottom navigation.
     void gridAtTheBreakpoints_data()
     {
+        QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("endSpace");
-        QTest::newRow("478") << 478 << 1 << 99;
-        QTest::newRow("479") << 479 << 2 << 99;
-        QTest::newRow("766") << 766 << 2 << 99;
-        QTest::newRow("767") << 767 << 2 << 0;
-        QTest::newRow("990") << 990 << 2 << 0;
-        QTest::newRow("991") << 991 << 3 << 0;
-        QTest::newRow("1600") << 1600 << 3 << 0;
+        const struct {
+            int width, columns, endSpace;
+        } widths[] = {{478, 1, 99}, {479, 2, 99}, {766, 2, 99}, {767, 2, 0},
+                      {990, 2, 0},  {991, 3, 0},  {1600, 3, 0}};
+        for (const bool dark : {false, true})
+            for (const auto &w : widths)
+                QTest::addRow("%s %d", dark ? "dark" : "light", w.width)
+                    << dark << w.width << w.columns << w.endSpace;
     }
     void gridAtTheBreakpoints()
     {
+        QFETCH(bool, dark);
         QFETCH(int, width);
         QFETCH(int, columns);
         QFETCH(int, endSpace);
+        ThemeNotifier::instance().setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const auto lightAgain = qScopeGuard([] { ThemeNotifier::instance().setThemeMode(ThemeMode::Light); });
         HomeBackend backend;
         holdMetrics(backend, sampleMetrics());
         auto page = openPage(backend, width);
@@ -264,6 +274,20 @@ private slots:
         DashboardPanelsWidget *panels = page->panels();
         QCOMPARE(panels->grid()->columnCount(), columns);
         QCOMPARE(page->endSpace(), endSpace);
+
+        // Each panel is drawn in the theme in effect: its surface, its frame and its title.
+        const CorvaneTheme &theme = CorvaneTheme::of();
+        QCOMPARE(theme.isDark(), dark);
+        for (int i = 0; i < DashboardPanelsWidget::panelCount; ++i) {
+            DashboardPanel *panel = panels->panel(Panel(i));
+            const QImage look = panel->grab().toImage();
+            QCOMPARE(QColor(look.pixel(look.width() / 2, 0)).rgb(), theme.alternate().rgb());
+            QCOMPARE(QColor(look.pixel(look.width() - 4, look.height() - 4)).rgb(),
+                     theme.secondaryBackground().rgb());
+            const auto *title = panel->findChild<QLabel *>();
+            QVERIFY(title);
+            QCOMPARE(title->palette().color(QPalette::WindowText).rgb(), theme.primaryText().rgb());
+        }
 
         // Replay the placing from the panels' own places: each starts where the column that ended
         // highest before it ended (the first on a tie), and fills that column's width.

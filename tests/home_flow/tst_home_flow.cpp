@@ -45,7 +45,7 @@ namespace figures = dashboardPanels;
 
 namespace {
 
-constexpr int kWait = 30000;
+constexpr int kWait = 15000;
 const QString kBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
 const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
 
