@@ -180,7 +180,7 @@ private slots:
         collectEnded();
     }
 
-    // Simple sales written without pause by several clients while the database is killed twice
+    // Simple sales written without pause by several clients while the database is killed three times
     // and started again: every sale the gateway acknowledged is in the database afterwards, and
     // the ones it could not make were answered 503.
     void acknowledgedWritesSurviveKills()
@@ -255,7 +255,7 @@ private slots:
             });
         }
         int beforeLastKill = 0;
-        for (int kill = 0; kill < 2; ++kill) {
+        for (int kill = 0; kill < 3; ++kill) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(400 + QRandomGenerator::global()->bounded(400)));
             {
