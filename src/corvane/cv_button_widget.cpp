@@ -216,8 +216,8 @@ std::optional<CvBorderSide> CvButtonWidget::borderSide() const
 {
     if (!m_options.role)
         return m_options.borderSide;
-    const std::optional<QColor> color =
-        appStyle::buttonColors(CorvaneTheme::of(this), *m_options.role).border;
+    const appStyle::ButtonColors colors = appStyle::buttonColors(CorvaneTheme::of(this), *m_options.role);
+    const std::optional<QColor> color = !isEnabled() && colors.border ? colors.disabledBorder : colors.border;
     if (!color)
         return std::nullopt;
     return CvBorderSide{*color, m_options.borderSide ? m_options.borderSide->width : 1};

@@ -299,6 +299,9 @@ CvButtonOptions filledButton(const CorvaneTheme &theme, const QColor &fill)
     look.width = CvButtonOptions::infinity;
     look.padding = QMargins(12, 0, 12, 0);
     look.color = fill;
+    // A button that will do nothing looks it, in either palette: the filled roles' disabled look.
+    look.disabledColor = theme.alternate();
+    look.disabledTextColor = theme.secondaryText();
     return look;
 }
 
@@ -312,6 +315,7 @@ CvButtonOptions outlinedButton(const CorvaneTheme &theme)
     look.color = theme.secondaryBackground();
     look.borderSide = CvBorderSide{theme.alternate(), 1};
     look.borderRadius = 10;
+    look.disabledTextColor = theme.secondaryText();
     return look;
 }
 

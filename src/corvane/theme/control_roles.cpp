@@ -26,7 +26,8 @@ ButtonColors buttonColors(const CorvaneTheme &theme, ButtonRole role)
                 .text = theme.primary(),
                 .border = theme.primary(),
                 .disabledFill = theme.secondaryBackground(),
-                .disabledText = theme.secondaryText()};
+                .disabledText = theme.secondaryText(),
+                .disabledBorder = theme.alternate()};
     case ButtonRole::danger:
         return {.fill = cancelledColor(theme),
                 .text = theme.white(),

@@ -38,6 +38,9 @@ struct ButtonColors {
     std::optional<QColor> border;
     QColor disabledFill;
     QColor disabledText;
+    // The border of a disabled button that has one: it fades with the label, so an outlined
+    // button that does nothing does not look pressable.
+    std::optional<QColor> disabledBorder;
 };
 struct IconColors {
     QColor icon;
