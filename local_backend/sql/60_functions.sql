@@ -244,22 +244,22 @@ $$;
 create function app.setup_branch(p_branch uuid, p_populate boolean) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
-    v_company uuid := app.branch_company(p_branch);
-    v_simple  uuid;
-    v_hall    uuid;
-    v_cat     uuid;
-    v_sub     uuid;
-    v_prod    uuid;
-    x int;
+    v_company  uuid := app.branch_company(p_branch);
+    v_counter  uuid;
+    v_simple   uuid;
+    v_delivery uuid;
 begin
     insert into "SECTORS" (branch_id, sector_name, description, is_counter)
-    values (p_branch, 'Mostrador', 'Pedidos para retirar en el mostrador', true);
+    values (p_branch, 'Mostrador', 'Pedidos para retirar en el mostrador', true) returning sector_id into v_counter;
     insert into "SECTORS" (branch_id, sector_name, description, is_simple)
     values (p_branch, 'Venta simple', 'Ventas rápidas con pago inmediato', true) returning sector_id into v_simple;
     insert into "SECTORS" (branch_id, sector_name, description, is_delivery)
-    values (p_branch, 'Delivery', 'Pedidos para enviar', true);
+    values (p_branch, 'Delivery', 'Pedidos para enviar', true) returning sector_id into v_delivery;
+    -- An order is charged into a register of its own sector, so every selling sector has one.
     insert into "CASH_REGISTERS" (sector_id, branch_id, cash_register_name, description)
-    values (v_simple, p_branch, 'Caja principal', 'Caja de las ventas simples');
+    values (v_simple, p_branch, 'Caja principal', 'Caja de las ventas simples'),
+           (v_counter, p_branch, 'Caja mostrador', 'Caja de los pedidos del mostrador'),
+           (v_delivery, p_branch, 'Caja delivery', 'Caja de los pedidos para enviar');
 
     -- Owners hold their role in every branch of the company.
     insert into "USER_ROLES" (role_id, user_id, branch_id)
@@ -268,30 +268,9 @@ begin
      where r.is_owner and r.company_id = v_company
     on conflict do nothing;
 
-    if not p_populate then
-        return;
+    if p_populate then
+        perform app.populate_branch(p_branch);
     end if;
-    insert into "SECTORS" (branch_id, sector_name, description, "rows", "columns")
-    values (p_branch, 'Salón', 'Mesas del salón', 5, 6) returning sector_id into v_hall;
-    for x in 0..3 loop
-        insert into "TABLES" (sector_id, x_axis, y_axis) values (v_hall, x, 0);
-    end loop;
-    insert into "CASH_REGISTERS" (sector_id, branch_id, cash_register_name, description)
-    values (v_hall, p_branch, 'Caja salón', 'Caja del salón');
-    insert into "CATEGORIES" (branch_id, category_name, description)
-    values (p_branch, 'Bebidas', 'Bebidas frías y calientes') returning category_id into v_cat;
-    insert into "SUBCATEGORIES" (category_id, subcategory_name, description)
-    values (v_cat, 'Gaseosas', 'Bebidas con gas') returning subcategory_id into v_sub;
-    insert into "PRODUCTS" (subcategory_id, branch_id, product_name, description, has_variants)
-    values (v_sub, p_branch, 'Gaseosa', 'Línea cola', true) returning product_id into v_prod;
-    insert into "PRODUCT_VARIANTS" (product_id, product_variant_name, product_variant_number, price)
-    values (v_prod, 'Gaseosa 500 ml', 1, 1800), (v_prod, 'Gaseosa 1,5 l', 2, 3500);
-    insert into "CATEGORIES" (branch_id, category_name, description)
-    values (p_branch, 'Comidas', 'Platos principales') returning category_id into v_cat;
-    insert into "PRODUCTS" (category_id, branch_id, product_name, description)
-    values (v_cat, p_branch, 'Milanesa con papas', 'Milanesa de ternera con papas fritas') returning product_id into v_prod;
-    insert into "PRODUCT_VARIANTS" (product_id, product_variant_name, product_variant_number, price)
-    values (v_prod, 'Milanesa con papas', 3, 9500);
 end $$;
 
 create function app.branch_created() returns trigger
@@ -385,6 +364,10 @@ begin
     insert into "BRANCHES" (company_id, branch_name, branch_number)
     values (v_company, 'Casa central', 1) returning branch_id into v_branch;
     insert into "USER_ROLES" (role_id, user_id, branch_id) values (v_role, v_account.id, v_branch);
+    -- A new company starts with the sample data its welcome promises: roles beside the owner's
+    -- and a dining room with tables, its register and a menu, ready for a first table order.
+    perform app.sample_roles(v_company);
+    perform app.populate_branch(v_branch);
 end $$;
 
 -- Invitations for an e-mail, read by the registration page before the account exists. Anyone

@@ -336,6 +336,16 @@ begin
     perform pg_temp.check('setup: a register in the simple sector',
         exists (select 1 from "CASH_REGISTERS" r join "SECTORS" s using (sector_id) join "BRANCHES" b on b.branch_id = r.branch_id
                  where b.company_id = v_company and s.is_simple), '');
+    perform pg_temp.check('setup: every selling sector has a register of its own',
+        not exists (select 1 from "SECTORS" s join "BRANCHES" b using (branch_id)
+                     where b.company_id = v_company
+                       and not exists (select 1 from "CASH_REGISTERS" r where r.sector_id = s.sector_id)), '');
+    perform pg_temp.check('setup: a dining room with tables, a menu and sample roles, as the welcome says',
+        exists (select 1 from "TABLES" t join "SECTORS" s using (sector_id) join "BRANCHES" b using (branch_id)
+                 where b.company_id = v_company and not (s.is_counter or s.is_simple or s.is_delivery))
+        and exists (select 1 from "PRODUCT_VARIANTS" v join "PRODUCTS" p using (product_id) join "BRANCHES" b using (branch_id)
+                     where b.company_id = v_company and v.price > 0)
+        and (select count(*) from "ROLES" where company_id = v_company and not is_owner) >= 2, '');
     perform pg_temp.check('setup: a cash method and a change method',
         exists (select 1 from "PAYMENT_METHODS" where company_id = v_company and is_cash and not is_change)
         and exists (select 1 from "PAYMENT_METHODS" where company_id = v_company and is_change), '');
@@ -473,7 +483,9 @@ begin
         and (select count(*) from "BRANCHES" b join "CACHE_MANAGER_STATUS" using (branch_id) join "SECTORS" s using (branch_id)
               where b.branch_name = 'Sucursal Sur') = 4
         and exists (select 1 from "TABLES" t join "SECTORS" s using (sector_id) join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur')
-        and (select count(*) from "CASH_REGISTERS" r join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur') = 2
+        and (select count(*) from "CASH_REGISTERS" r join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur') = 4
+        and not exists (select 1 from "SECTORS" s join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur'
+                         and not exists (select 1 from "CASH_REGISTERS" r where r.sector_id = s.sector_id))
         and exists (select 1 from "PRODUCTS" p join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur')
         and exists (select 1 from "USER_ROLES" ur join "BRANCHES" b using (branch_id) where b.branch_name = 'Sucursal Sur' and ur.user_id = owner), r);
 
