@@ -65,8 +65,8 @@ QList<Cell> cellsOf(const ClientsModel &source, int row, const QWidget *view)
 } // namespace
 
 ClientItemDelegate::ClientItemDelegate(ClientsModel *source, QAbstractItemView *view)
-    : QStyledItemDelegate(view), m_source(source), m_view(view), m_in(new QVariantAnimation(this)),
-      m_out(new QVariantAnimation(this))
+    : QStyledItemDelegate(view), m_source(source), m_view(view), m_viewport(view->viewport()),
+      m_in(new QVariantAnimation(this)), m_out(new QVariantAnimation(this))
 {
     for (QVariantAnimation *fade : {m_in, m_out}) {
         fade->setDuration(100);
@@ -78,11 +78,13 @@ ClientItemDelegate::ClientItemDelegate(ClientsModel *source, QAbstractItemView *
     m_out->setEndValue(0.0);
     connect(m_in, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_hoverIn = value.toReal();
-        m_view->viewport()->update();
+        if (m_viewport)
+            m_viewport->update();
     });
     connect(m_out, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_hoverOut = value.toReal();
-        m_view->viewport()->update();
+        if (m_viewport)
+            m_viewport->update();
     });
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(this);
@@ -100,7 +102,9 @@ QStringList ClientItemDelegate::cellTexts(int row) const
 
 bool ClientItemDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport()) {
+    // The viewport is compared by its address: the view may be part way through its destruction
+    // when its children's last events arrive here, and may no longer be asked for anything.
+    if (watched == m_viewport.data()) {
         if (event->type() == QEvent::MouseMove)
             hover(m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()));
         else if (event->type() == QEvent::Leave)
@@ -123,7 +127,8 @@ void ClientItemDelegate::hover(const QModelIndex &index)
     m_in->stop();
     if (m_hovered.isValid())
         m_in->start();
-    m_view->viewport()->update();
+    if (m_viewport)
+        m_viewport->update();
 }
 
 QSize ClientItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class ClientsModel;
@@ -41,6 +42,7 @@ private:
 
     ClientsModel *m_source;
     QAbstractItemView *m_view;
+    QPointer<QWidget> m_viewport;
     QPersistentModelIndex m_hovered;
     QPersistentModelIndex m_leaving;
     qreal m_hoverIn = 0;
