@@ -190,6 +190,38 @@ private slots:
         }
     }
 
+    // The rules the amount fields are given: what each refuses carries the money reader's
+    // message; an opening amount may be left empty (it is 0), a movement's may not.
+    void amountRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("countRefuses");
+        QTest::addColumn<bool>("movementRefuses");
+        QTest::newRow("whole") << "250" << false << false;
+        QTest::newRow("decimal comma") << "12,5" << false << false;
+        QTest::newRow("empty") << "" << false << true;
+        QTest::newRow("negative") << "-250" << true << true;
+        QTest::newRow("two commas") << "12,3,4" << true << true;
+        QTest::newRow("letters") << "abc" << true << true;
+    }
+
+    void amountRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, countRefuses);
+        QFETCH(bool, movementRefuses);
+        const std::optional<QString> count = CrudCashCountModel::amountRule(typed);
+        const std::optional<QString> movement = CrudCashRegisterMovementModel::amountRule(typed);
+        QCOMPARE(count.has_value(), countRefuses);
+        QCOMPARE(movement.has_value(), movementRefuses);
+        if (count)
+            QCOMPARE(*count, CrudCashCountModel::readAmount(typed).error);
+        if (movement) {
+            QVERIFY(!movement->isEmpty());
+            QCOMPARE(*movement, CrudCashRegisterMovementModel::readAmount(typed).error);
+        }
+    }
+
     // A refused movement runs no change callback and keeps the input.
     void refusedMovementKeepsInput()
     {

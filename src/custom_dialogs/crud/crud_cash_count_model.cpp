@@ -30,6 +30,14 @@ CvMoney::ParseResult CrudCashCountModel::readAmount(const QString &text)
     return amountText::read(text, CvMoney::Sign::nonNegative, CvMoney());
 }
 
+std::optional<QString> CrudCashCountModel::amountRule(const QString &text)
+{
+    const CvMoney::ParseResult amount = readAmount(text);
+    if (!amount)
+        return amount.error;
+    return std::nullopt;
+}
+
 QString CrudCashCountModel::amountBodyText(CvMoney amount)
 {
     const qint64 cents = amount.cents();
@@ -56,9 +64,9 @@ QCoro::Task<bool> CrudCashCountModel::create()
         co_await m_session.prompts().showError(missing);
         co_return false;
     }
-    const CvMoney::ParseResult amount = readAmount(amountController.value());
-    if (!amount)
+    if (amountRule(amountController.value()))
         co_return false;
+    const CvMoney::ParseResult amount = readAmount(amountController.value());
 
     PostCashCountCall::Args args;
     args.cashRegisterId = registerId;

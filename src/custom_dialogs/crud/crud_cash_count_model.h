@@ -33,6 +33,8 @@ public:
     QList<CashRegistersStruct> registerOptions() const;
     // The typed opening amount: 0 when empty, else the amount or why it is not one.
     static CvMoney::ParseResult readAmount(const QString &text);
+    // The amount field's rule: the message of `readAmount`, none when the text reads.
+    static std::optional<QString> amountRule(const QString &text);
     // The text an amount travels as ("0", "1500", "1500.50").
     static QString amountBodyText(CvMoney amount);
     // A register chosen, or an amount or a comment typed.

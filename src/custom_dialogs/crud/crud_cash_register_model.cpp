@@ -58,7 +58,7 @@ QCoro::Task<bool> CrudCashRegisterModel::save()
         co_await m_session.prompts().showError(missing);
         co_return false;
     }
-    if (requiredText(nameController.value()))
+    if (nameRule(nameController.value()))
         co_return false;
 
     WriteAnswer written;

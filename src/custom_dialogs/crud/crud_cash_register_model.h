@@ -4,6 +4,7 @@
 #include "backend/schema/structs/sectors_struct.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/model/form_field_controller.h"
+#include "corvane/model/validators.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -39,6 +40,8 @@ public:
     // Create mode: anything typed or a sector chosen. Edit mode: the name or the description
     // differs from the register's.
     bool isDirty() const;
+    // The name field's rule: required.
+    static std::optional<QString> nameRule(const QString &text) { return requiredText(text); }
 
     // "Crear Caja" / "Guardar cambios": true once written and the cache synchronised. Without a
     // sector (create mode) it says "Datos requeridos"; without a name it sends nothing (the

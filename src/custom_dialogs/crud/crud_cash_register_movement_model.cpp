@@ -52,6 +52,14 @@ CvMoney::ParseResult CrudCashRegisterMovementModel::readAmount(const QString &te
     return amountText::read(text, CvMoney::Sign::nonNegative);
 }
 
+std::optional<QString> CrudCashRegisterMovementModel::amountRule(const QString &text)
+{
+    const CvMoney::ParseResult typed = readAmount(text);
+    if (!typed)
+        return typed.error;
+    return std::nullopt;
+}
+
 CvMoney CrudCashRegisterMovementModel::signedAmount(const QString &type, CvMoney typed)
 {
     return type == income ? typed : -typed;
@@ -64,9 +72,9 @@ bool CrudCashRegisterMovementModel::isDirty() const
 
 QCoro::Task<bool> CrudCashRegisterMovementModel::create(std::function<QCoro::Task<>(bool)> onChanged)
 {
-    const CvMoney::ParseResult typed = readAmount(amountController.value());
-    if (!typed)
+    if (amountRule(amountController.value()))
         co_return false;
+    const CvMoney::ParseResult typed = readAmount(amountController.value());
     const QString methodId = methodController.value().value_or(QString());
     if (methodId.isEmpty()) {
         ErrorDialogRequest missing;

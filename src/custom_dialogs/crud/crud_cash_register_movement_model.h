@@ -47,6 +47,8 @@ public:
     QList<CashRegistersStruct> registerOptions() const;
     // The typed amount (required, no sign), or why it is not one.
     static CvMoney::ParseResult readAmount(const QString &text);
+    // The amount field's rule: the message of `readAmount`, none when the text reads.
+    static std::optional<QString> amountRule(const QString &text);
     // The amount recorded for `typed` under `type`: negative for an expense.
     static CvMoney signedAmount(const QString &type, CvMoney typed);
     // An amount typed or a method chosen.

@@ -68,7 +68,7 @@ CrudCashRegisterMovementWidget::CrudCashRegisterMovementWidget(CvSession &sessio
     amount.label = QStringLiteral("Monto");
     amount.hint = QStringLiteral("Ingrese un monto...");
     amount.mode = CorvaneTextField::Mode::Amount;
-    amount.validator = requiredText;
+    amount.validator = CrudCashRegisterMovementModel::amountRule;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     column->addWidget(m_amount);

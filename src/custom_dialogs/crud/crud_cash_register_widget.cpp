@@ -48,7 +48,7 @@ CrudCashRegisterWidget::CrudCashRegisterWidget(CvSession &session,
     CorvaneTextField::Options name;
     name.label = QStringLiteral("Nombre de la Caja");
     name.hint = QStringLiteral("Ingrese un nombre...");
-    name.validator = requiredText;
+    name.validator = CrudCashRegisterModel::nameRule;
     m_name = new CorvaneTextField(&m_model->nameController, name, this);
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);

@@ -3,6 +3,7 @@
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
+#include "corvane/model/validators.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
@@ -86,10 +87,15 @@ void CrudLoyaltyModel::setDailyLimit(int limit)
     emit changed();
 }
 
+std::optional<QString> CrudLoyaltyModel::amountRule(const QString &text)
+{
+    return requiredText(text.trimmed());
+}
+
 std::optional<QString> CrudLoyaltyModel::amountError() const
 {
-    if (showsAmount() && amountController.value().trimmed().isEmpty())
-        return QStringLiteral("Campo requerido");
+    if (showsAmount())
+        return amountRule(amountController.value());
     return std::nullopt;
 }
 

@@ -57,6 +57,8 @@ public:
 
     // "Campo requerido" while the gift is on and its amount is empty.
     std::optional<QString> amountError() const;
+    // The gift amount field's rule: required.
+    static std::optional<QString> amountRule(const QString &text);
     bool isDirty() const;
     // "Guardar": true once the company took the six values (the cache is then up to date).
     QCoro::Task<bool> save();

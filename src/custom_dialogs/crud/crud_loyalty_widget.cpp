@@ -87,7 +87,7 @@ CrudLoyaltyWidget::CrudLoyaltyWidget(CvSession &session, QWidget *parent)
     amount.label = QStringLiteral("Regalo por primera compra");
     amount.hint = QStringLiteral("Ingrese un monto");
     amount.mode = CorvaneTextField::Mode::Digits;
-    amount.validator = requiredText;
+    amount.validator = CrudLoyaltyModel::amountRule;
     m_amount = new CorvaneTextField(&model->amountController, amount, m_giftBlock);
     m_amount->setObjectName(QStringLiteral("amountField"));
     giftColumn->addWidget(m_amount);
