@@ -71,12 +71,17 @@ SalesCompany::SalesCompany(const QString &prefix)
     mainRegister = first("/rest/v1/CASH_REGISTERS?cash_register_name=eq." +
                              encoded(QStringLiteral("Caja principal")) + "&" + here,
                          "cash_register_id");
-    smallSoda = first("/rest/v1/PRODUCT_VARIANTS?product_variant_name=eq." +
-                          encoded(QStringLiteral("Gaseosa 500 ml")),
-                      "product_variant_id");
-    milanesa = first("/rest/v1/PRODUCT_VARIANTS?product_variant_name=eq." +
-                         encoded(QStringLiteral("Milanesa con papas")),
-                     "product_variant_id");
+    // The company's other branches may hold the same sample menu: the variants are this branch's.
+    const auto variant = [&](const QString &product, const QString &name) {
+        const QString productId =
+            first("/rest/v1/PRODUCTS?product_name=eq." + encoded(product) + "&" + here, "product_id");
+        return productId.isEmpty() ? QString()
+                                   : first("/rest/v1/PRODUCT_VARIANTS?product_id=eq." + productId +
+                                               "&product_variant_name=eq." + encoded(name),
+                                           "product_variant_id");
+    };
+    smallSoda = variant(QStringLiteral("Gaseosa"), QStringLiteral("Gaseosa 500 ml"));
+    milanesa = variant(QStringLiteral("Milanesa con papas"), QStringLiteral("Milanesa con papas"));
     const QString methods = "/rest/v1/PAYMENT_METHODS?payment_method_name=eq.";
     cash = first(methods + "Efectivo", "payment_method_id");
     change = first(methods + "Vuelto", "payment_method_id");
