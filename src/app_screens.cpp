@@ -125,14 +125,14 @@ void registerScreens(CvSession &session, QWidget *window)
     CvSession *s = &session;
 
     requests.handle<SearchClientRequest>(
-        window, [s, window](SearchClientRequest) { return SearchClientsWidget::pick(*s, window); });
+        window, [s, window](SearchClientRequest) { return SearchClientsWidget::openAndWait(*s, window); });
     requests.handle<ClientInfoRequest>(window, [s, window](ClientInfoRequest request) {
         return ClientInfoWidget::openAndWait(*s, window, request.client);
     });
     requests.handle<CrudLoyaltyRequest>(
         window, [s, window](CrudLoyaltyRequest) { return CrudLoyaltyWidget::openAndWait(*s, window); });
     requests.handle<MenuManagmentRequest>(window, [s, window](MenuManagmentRequest request) {
-        return MenuManagmentWidget::open(*s, window, request.isEditing);
+        return MenuManagmentWidget::openAndWait(*s, window, request.isEditing);
     });
     requests.handle<EditOrderRequest>(window, [s, window](EditOrderRequest request) {
         return EditOrderWidget::openAndWait(*s, window, request.order);
@@ -150,7 +150,7 @@ void registerScreens(CvSession &session, QWidget *window)
         return OrderDetailWidget::openAndWait(*s, window, request.orderId, request.onChanged);
     });
     requests.handle<NewSubOrderRequest>(window, [s, window](NewSubOrderRequest request) {
-        return EditProductVariantWidget::openSheet(*s, window, request.orderId, request.onConfirmed);
+        return EditProductVariantWidget::openAndWait(*s, window, request.orderId, request.onConfirmed);
     });
     requests.handle<CreateOrderRequest>(window, [s, window](CreateOrderRequest request) {
         return CreateOrderWidget::openAndWait(*s, window, request.sectorId, request.tableId, request.onDone);

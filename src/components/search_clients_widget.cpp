@@ -198,7 +198,8 @@ bool SearchClientsWidget::showsSpinner() const
     return !m_spinner->isHidden();
 }
 
-QCoro::Task<std::optional<ClientsStruct>> SearchClientsWidget::pick(CvSession &session, QWidget *parent)
+QCoro::Task<std::optional<ClientsStruct>> SearchClientsWidget::openAndWait(CvSession &session,
+                                                                           QWidget *parent)
 {
     auto *sheet = new SearchClientsWidget(session);
     QPointer<SearchClientsWidget> guard(sheet);

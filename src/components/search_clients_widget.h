@@ -33,7 +33,7 @@ public:
 
     // Opens the sheet over `parent`'s window and gives the picked client, or none when it was
     // closed otherwise (close button, a press outside, Escape).
-    static QCoro::Task<std::optional<ClientsStruct>> pick(CvSession &session, QWidget *parent);
+    static QCoro::Task<std::optional<ClientsStruct>> openAndWait(CvSession &session, QWidget *parent);
 
     SearchClientsModel *model() const { return m_model.get(); }
     CorvaneTextField *searchField() const { return m_search; }

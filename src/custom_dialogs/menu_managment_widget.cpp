@@ -188,8 +188,8 @@ bool MenuManagmentWidget::isEditing() const
     return m_model->isEditing();
 }
 
-QCoro::Task<std::optional<ProductVariantsStruct>> MenuManagmentWidget::open(CvSession &session,
-                                                                            QWidget *parent, bool isEditing)
+QCoro::Task<std::optional<ProductVariantsStruct>>
+MenuManagmentWidget::openAndWait(CvSession &session, QWidget *parent, bool isEditing)
 {
     auto *dialog = new MenuManagmentWidget(session, isEditing);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, true);

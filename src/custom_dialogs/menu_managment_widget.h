@@ -41,8 +41,8 @@ public:
 
     // Shows the dialog centred over `parent`'s window and waits until it closes: in picker mode
     // with the picked variant, otherwise (and when closed without a pick) with none.
-    static QCoro::Task<std::optional<ProductVariantsStruct>> open(CvSession &session, QWidget *parent,
-                                                                  bool isEditing);
+    static QCoro::Task<std::optional<ProductVariantsStruct>> openAndWait(CvSession &session, QWidget *parent,
+                                                                         bool isEditing);
 
     MenuManagmentModel *model() const { return m_model.get(); }
     bool isEditing() const;

@@ -122,8 +122,8 @@ ProductVariantHistoryWidget::ProductVariantHistoryWidget(CvSession &session,
 
 ProductVariantHistoryWidget::~ProductVariantHistoryWidget() = default;
 
-QCoro::Task<> ProductVariantHistoryWidget::open(CvSession &session, QWidget *parent,
-                                                ProductVariantsStruct productVariant)
+QCoro::Task<> ProductVariantHistoryWidget::openAndWait(CvSession &session, QWidget *parent,
+                                                       ProductVariantsStruct productVariant)
 {
     auto *dialog = new ProductVariantHistoryWidget(session, std::move(productVariant));
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, true);

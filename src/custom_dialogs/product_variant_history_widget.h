@@ -32,7 +32,8 @@ public:
     ~ProductVariantHistoryWidget() override;
 
     // Shows the dialog centred over `parent`'s window (a press outside closes it) and waits.
-    static QCoro::Task<> open(CvSession &session, QWidget *parent, ProductVariantsStruct productVariant);
+    static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
+                                     ProductVariantsStruct productVariant);
 
     ProductVariantHistoryModel *model() const { return m_model.get(); }
     // None until the history has arrived.

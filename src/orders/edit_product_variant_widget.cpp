@@ -217,8 +217,8 @@ void EditProductVariantWidget::redraw()
     }
 }
 
-QCoro::Task<> EditProductVariantWidget::openSheet(CvSession &session, QWidget *parent, QString orderId,
-                                                  CvAsyncAction onConfirmed)
+QCoro::Task<> EditProductVariantWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId,
+                                                    CvAsyncAction onConfirmed)
 {
     auto *panel =
         new EditProductVariantWidget(session, std::move(orderId), std::move(onConfirmed), nullptr, true);

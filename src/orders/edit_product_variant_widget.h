@@ -37,8 +37,8 @@ public:
     // The panel in a sheet of its own over `parent`'s window, with a model of its own; the sheet
     // closes after a sub-order was created, or when dismissed (asking first when it holds unsent
     // items).
-    static QCoro::Task<> openSheet(CvSession &session, QWidget *parent, QString orderId,
-                                   CvAsyncAction onConfirmed);
+    static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, QString orderId,
+                                     CvAsyncAction onConfirmed);
 
     EditProductVariantModel *model() const { return m_model.get(); }
     QList<SubOrderItemEditableWidget *> rows() const;

@@ -36,7 +36,7 @@ CvButtonOptions outlinedLook(const QWidget *context)
 QCoro::Task<> openHistory(CvSession &session, QPointer<QWidget> form, ProductVariantsStruct variant)
 {
     if (form)
-        co_await ProductVariantHistoryWidget::open(session, form, variant);
+        co_await ProductVariantHistoryWidget::openAndWait(session, form, variant);
 }
 
 } // namespace
