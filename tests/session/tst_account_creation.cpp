@@ -118,8 +118,8 @@ private slots:
         QCOMPARE(selection.userRole().userRoleId(), QStringLiteral("ur1"));
         QCOMPARE(selection.company().companyName(), QStringLiteral("Café Sur"));
         QCOMPARE(selection.role().roleName(), QStringLiteral("Dueño"));
-        QCOMPARE(backend.model->createProfileResponse.statusCode, 204);
-        QCOMPARE(backend.model->signUpResponse.statusCode, 200);
+        QCOMPARE(backend.requests(QStringLiteral("setup")).first().answeredStatus, 204);
+        QCOMPARE(backend.requests(QStringLiteral("signup")).first().answeredStatus, 200);
     }
 
     void anInvitationInOrder()

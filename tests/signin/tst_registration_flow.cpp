@@ -152,7 +152,6 @@ private slots:
         AppSession session(folder.path(), *m_standIn);
         RegisterWidget *page = openRegister(session);
         QVERIFY(page);
-        QPointer<RegisterWidget> alive(page);
 
         type(page, "emailAddressField", person.email);
         press(page, "emailContinueButton");
@@ -177,16 +176,11 @@ private slots:
 
         type(page, "companyNameField", business);
         press(page, "createBusinessButton");
-        // The sign-up's session, kept by the page until the home page replaces it.
-        QString signUpToken;
         QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (alive && alive->model()->signUpResponse.succeeded())
-                    signUpToken =
-                        alive->model()->signUpResponse.jsonBody[QStringLiteral("access_token")].toString();
-                return session.router()->currentRouteName() == QStringLiteral("Home");
-            },
-            kWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
+        // A session of the new account of its own, opened with the e-mail and password typed.
+        const QString signUpToken =
+            TestBackend::instance().signIn(person.email, QStringLiteral("Parrilla-2024"));
         QVERIFY(!signUpToken.isEmpty());
         QVERIFY2(session.errors().isEmpty(), qPrintable(session.errors().join(QLatin1Char('\n'))));
 
@@ -225,7 +219,7 @@ private slots:
         QCOMPARE(roles.first()[QStringLiteral("role_name")].toString(), QStringLiteral("Dueño"));
         QCOMPARE(roles.first()[QStringLiteral("company_id")].toString(), companyId);
 
-        // A second creation with the sign-up's session is refused and changes nothing.
+        // A second creation with the new account's session is refused and changes nothing.
         PostInitialSetupFunctionCall::Args again;
         again.supabaseAccessToken = signUpToken;
         again.email = person.email;

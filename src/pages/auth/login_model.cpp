@@ -14,7 +14,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -120,22 +119,15 @@ QCoro::Task<ApiCallResponse> LoginModel::sendNewSignInEmail(CvSession &session)
 
 QCoro::Task<bool> LoginModel::signIn(QString email, QString password)
 {
-    // The sequence goes on with the session when the page closes meanwhile; only the answers
-    // it keeps for the page need the model.
-    QPointer<LoginModel> self(this);
+    // The sequence goes on with the session when the page closes meanwhile: nothing in it
+    // needs the model.
     CvSession &session = m_session;
 
     const Authentication authentication = co_await authenticate(session, email, password);
-    if (self) {
-        signInResponse = authentication.signInResponse;
-        userResponse = authentication.userResponse;
-    }
     if (!authentication.signedIn)
         co_return false;
 
-    const ApiCallResponse mail = co_await sendNewSignInEmail(session);
-    if (self)
-        newLoginEmailResponse = mail;
+    co_await sendNewSignInEmail(session);
 
     co_await getUserRoles(session, authentication.accessToken, authentication.userId);
     co_return true;

@@ -32,9 +32,6 @@ public:
     static bool isEmailAddress(const QString &text);
 
     bool passwordVisibility = false;
-    ApiCallResponse signInResponse;
-    ApiCallResponse userResponse;
-    ApiCallResponse newLoginEmailResponse;
 
     // The sign-in with the form's e-mail and password, as typed: the tokens, the user's record,
     // the stored sign-in state, the new-sign-in e-mail and the roles (which may ask the user to

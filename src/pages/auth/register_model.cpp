@@ -319,8 +319,6 @@ QCoro::Task<bool> RegisterModel::createAccount()
         credentials.password = password;
         const ApiCallResponse signUp =
             co_await AuthenticationGroup::signUpCall.call(session.api(), credentials);
-        if (self)
-            signUpResponse = signUp;
         if (!signUp.succeeded()) {
             co_await checkApiError(session, signUp);
             co_return false;
@@ -363,8 +361,6 @@ QCoro::Task<bool> RegisterModel::createAccount()
             setup.nationalIdentityNumber = nationalIdentityNumber;
             created = co_await CompanySettingsGroup::postInitialSetupFunctionCall.call(session.api(), setup);
         }
-        if (self)
-            createProfileResponse = created;
         if (!created.succeeded()) {
             co_await checkApiError(session, created);
             const QString report =
@@ -389,10 +385,6 @@ QCoro::Task<bool> RegisterModel::createAccount()
     // The sign-in, without the new-sign-in e-mail; the stored record's e-mail is the profile's.
     const LoginModel::Authentication authentication =
         co_await LoginModel::authenticate(session, email, password, LoginModel::RecordEmail::FromProfile);
-    if (self) {
-        signInResponse = authentication.signInResponse;
-        userResponse = authentication.userResponse;
-    }
     if (!authentication.signedIn)
         co_return false;
     if (self)

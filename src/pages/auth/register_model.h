@@ -73,13 +73,9 @@ public:
     std::optional<Availability> phoneCheck;
     std::optional<Availability> dniCheck;
 
-    // The answers kept until the page closes: the invitation lookup of page 1 and the requests
-    // of the account creation.
+    // The invitation lookup of page 1, kept until the page closes: the later pages read the
+    // invitation from it.
     ApiCallResponse invitedUserInformation;
-    ApiCallResponse signUpResponse;
-    ApiCallResponse createProfileResponse;
-    ApiCallResponse signInResponse;
-    ApiCallResponse userResponse;
 
     // The availability check of a value, as typed: whether it is any user's e-mail, phone
     // number or national identity number. A failed search goes through the error check.
