@@ -187,6 +187,45 @@ private slots:
         QCOMPARE(vertical->endValue(QStringLiteral("1,200")), 1200.0);
     }
 
+    // One place along the bottom, be it a small number or a time (milliseconds since 1970): the
+    // axis spans it with room on both sides, so that the chart draws the point and the axis with
+    // its title.
+    void aSinglePlaceAlongTheBottomHasARange_data()
+    {
+        QTest::addColumn<QVariantList>("xs");
+        QTest::addColumn<double>("x");
+        QTest::newRow("one small number") << QVariantList{5} << 5.0;
+        QTest::newRow("one time") << QVariantList{"2026-12-15T10:00:00Z"}
+                                  << double(QDateTime::fromString(QStringLiteral("2026-12-15T10:00:00Z"),
+                                                                  Qt::ISODate)
+                                                .toMSecsSinceEpoch());
+        QTest::newRow("two rows at one time")
+            << QVariantList{"2026-12-15T10:00:00Z", "2026-12-15T10:00:00Z"}
+            << double(QDateTime::fromString(QStringLiteral("2026-12-15T10:00:00Z"), Qt::ISODate)
+                          .toMSecsSinceEpoch());
+    }
+    void aSinglePlaceAlongTheBottomHasARange()
+    {
+        QFETCH(QVariantList, xs);
+        QFETCH(double, x);
+        AxisLabelInfo dates;
+        dates.title = QStringLiteral("Fechas");
+        QVariantList ys;
+        for (qsizetype i = 0; i < xs.size(); ++i)
+            ys << 9500.0;
+        CorvaneLineChart chart({{xs, ys, {}}}, dates, {}, {});
+        chart.resize(400, 300);
+        chart.show();
+        QAbstractAxis *horizontal = chart.chart()->axes(Qt::Horizontal).constFirst();
+        const double min = horizontal->property("min").toDouble();
+        const double max = horizontal->property("max").toDouble();
+        QVERIFY2(min < x && x < max,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(min, 0, 'f').arg(max, 0, 'f')));
+        QVERIFY2(!qFuzzyCompare(min, max), "a range the chart takes for none");
+        QVERIFY(horizontal->isTitleVisible());
+        QCOMPARE(horizontal->titleText(), QStringLiteral("Fechas"));
+    }
+
     void repeatedLabelsAllShow()
     {
         // A formatter that gives the same text twice still labels both places.

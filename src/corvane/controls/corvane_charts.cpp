@@ -237,8 +237,15 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
             made.append(upper);
         }
     }
-    if (minX == maxX)
-        maxX = minX + 1;
+    // A single place along the bottom (one point, or points all at one time) gets room on both
+    // sides, in proportion to its size: times are milliseconds since 1970, and a range of one
+    // unit around such a number is no range at all to the chart, which then draws neither the
+    // point nor the axis with its title.
+    if (minX == maxX) {
+        const double room = qMax(1.0, std::fabs(minX) * 1e-6);
+        minX -= room;
+        maxX += room;
+    }
     QCategoryAxis *horizontal = makeAxis(xAxis, minX, maxX);
     QCategoryAxis *vertical = makeAxis(yAxis, 0, maxY);
     horizontal->setGridLineVisible(styling.showGrid);
