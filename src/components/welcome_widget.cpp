@@ -8,19 +8,39 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "corvane/util/asset_paths.h"
 #include "session/cv_session.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSvgRenderer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+// The colours the picture is drawn in, each put in place by the theme's colour of that role.
+struct PictureColour {
+    const char *drawn;
+    QColor (CorvaneTheme::*role)() const;
+};
+const PictureColour kPictureColours[] = {
+    {"#F1F4F8", &CorvaneTheme::primaryBackground}, {"#FFFFFF", &CorvaneTheme::secondaryBackground},
+    {"#E0E3E7", &CorvaneTheme::alternate},         {"#111111", &CorvaneTheme::primaryText},
+    {"#777777", &CorvaneTheme::secondaryText},     {"#FF5722", &CorvaneTheme::primary},
+    {"#FFD2C2", &CorvaneTheme::accent1},           {"#39D2C0", &CorvaneTheme::secondary},
+};
+
+} // namespace
 
 WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(parent), m_session(session)
 {
@@ -157,13 +177,58 @@ void WelcomeWidget::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
     m_picture->setFixedHeight(pictureHeight(window()->width()));
+    if (m_ownPicture)
+        drawOwnPicture();
+}
+
+void WelcomeWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_ownPicture && isVisible())
+        drawOwnPicture();
+}
+
+void WelcomeWidget::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    // A change of theme restyles the widgets: the picture takes the new colours.
+    if (m_ownPicture && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
+        drawOwnPicture();
+}
+
+void WelcomeWidget::drawOwnPicture()
+{
+    QFile file(assetPath(QStringLiteral("images/welcome_guide.svg")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray svg = file.readAll();
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    for (const PictureColour &colour : kPictureColours)
+        svg.replace(colour.drawn, (theme.*colour.role)().name(QColor::HexRgb).toLatin1());
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return;
+    // Fitted inside the picture's box.
+    const QSizeF natural = renderer.defaultSize();
+    const QSize box(m_picture->width() > 1 ? m_picture->width() : natural.toSize().width(),
+                    qMax(1, m_picture->height()));
+    const QSize size = natural.toSize().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    m_picture->setPixmap(picture);
 }
 
 void WelcomeWidget::loadPicture()
 {
     const QUrl address(m_session.settings().value(QStringLiteral("welcomeGuideImageUrl")));
     if (!address.isValid() || address.isEmpty()) {
-        m_picture->setText(QStringLiteral("Velmora"));
+        m_ownPicture = true;
+        drawOwnPicture();
         return;
     }
     m_network = new QNetworkAccessManager(this);

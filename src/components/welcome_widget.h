@@ -33,10 +33,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     CvSession &m_session;
     void loadPicture();
+    // The picture of the application beside its manual (assets/images/welcome_guide.svg), in
+    // the theme's colours, as high as the picture's box: shown when no guide picture is set.
+    void drawOwnPicture();
+
+    bool m_ownPicture = false;
 
     QWidget *m_content;
     QLabel *m_picture;

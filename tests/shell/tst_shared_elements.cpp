@@ -1,6 +1,11 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
+#include "backend/app_settings.h"
+#include "components/welcome_widget.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/util/asset_paths.h"
+
 #include "ui/help/help_center_widget.h"
 #include "ui/help/qr_code_label.h"
 #include "ui/help/shortcuts_widget.h"
@@ -13,7 +18,10 @@
 #include "ui/shared/warning_card_widget.h"
 
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSet>
 #include <QTest>
+#include <QToolTip>
 
 class TestSharedElements final : public QObject
 {
@@ -89,6 +97,65 @@ private slots:
         TagComponentWidget tag(label, tooltip, beta);
         QTEST(tag.caption(), "caption");
         QTEST(tag.tooltipText(), "shownTooltip");
+    }
+
+    // The chip's text shows under the pointer and on a press, also when the chip sits on a surface
+    // that takes presses for itself (a dialog that closes on a press outside its card).
+    void tagShowsItsTooltip()
+    {
+        class TakesPresses final : public QWidget
+        {
+        protected:
+            void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+        };
+        TakesPresses surface;
+        auto *tag = new TagComponentWidget(QString(), QString(), true, &surface);
+        surface.resize(300, 100);
+        surface.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        QCOMPARE(tag->toolTip(), TagComponentWidget::betaTooltip);
+        QToolTip::hideText();
+        QTest::mouseClick(tag, Qt::LeftButton, {}, tag->rect().center());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), TagComponentWidget::betaTooltip);
+        QToolTip::hideText();
+    }
+
+    // With no guide picture set, the welcome card draws its own picture in the theme's colours,
+    // fitted inside its box, rather than an empty grey box.
+    void welcomeDrawsItsOwnPictureInTheTheme()
+    {
+        setAssetsDirectory(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets"));
+        ShellFixture fixture;
+        fixture.session->setSettings(AppSettings());
+        WelcomeWidget welcome(*fixture.session);
+        welcome.resize(WelcomeWidget::maximumCardWidth, 900);
+        welcome.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&welcome));
+        auto *picture = welcome.findChild<QLabel *>(QStringLiteral("guidePicture"));
+        QVERIFY(picture);
+        QTRY_VERIFY(!picture->pixmap().isNull());
+        const QImage drawn = picture->pixmap().toImage();
+        const QSizeF size = picture->pixmap().deviceIndependentSize();
+        QVERIFY2(size.width() <= picture->width() + 1 && size.height() <= picture->height() + 1,
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(picture->width())
+                                .arg(picture->height())));
+        QVERIFY(size.height() >= picture->height() / 2);
+        QSet<QRgb> colours;
+        bool primary = false;
+        const QRgb themePrimary = CorvaneTheme::of(&welcome).primary().rgb();
+        for (int y = 0; y < drawn.height(); y += 3)
+            for (int x = 0; x < drawn.width(); x += 3) {
+                const QRgb pixel = drawn.pixel(x, y) | 0xff000000u;
+                colours.insert(pixel);
+                primary = primary || pixel == themePrimary;
+            }
+        QVERIFY2(colours.size() > 8, "a picture, not a plain box");
+        QVERIFY2(primary, "drawn in the theme's primary colour");
+        QVERIFY(picture->text().isEmpty());
     }
 
     void cardsFallBackToNa()

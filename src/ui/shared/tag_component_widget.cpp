@@ -32,6 +32,8 @@ TagComponentWidget::TagComponentWidget(const QString &label, const QString &tool
     appStyle::setText(m_caption, appStyle::Text::labelSmall);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // The pointer resting on the chip shows the same text as a press.
+    setToolTip(m_tooltip);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 6, 2);
@@ -45,11 +47,26 @@ QString TagComponentWidget::caption() const
     return m_caption->text();
 }
 
+// The press and the release are the chip's own. Left to the widgets under it, a dialog that
+// closes on a press outside its card would take the press, and a release passed on after the
+// tooltip shows reaches the tooltip's watch on its way, which hides it at once.
+void TagComponentWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
 void TagComponentWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
         showTooltip();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
 }
 
 void TagComponentWidget::keyPressEvent(QKeyEvent *event)

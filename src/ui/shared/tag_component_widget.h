@@ -20,6 +20,7 @@ public:
     QString tooltipText() const { return m_tooltip; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
