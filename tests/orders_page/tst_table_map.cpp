@@ -4,6 +4,7 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
 #include "orders/order_widget.h"
 #include "orders_page_fixture.h"
 #include "pages/orders/table_map_model.h"
@@ -130,6 +131,46 @@ private slots:
                  QStringLiteral("&paid_at=is.null&order_is_canceled=is.false"));
         QVERIFY(!request.hasHeader("Range"));
         QCOMPARE(request.header("user_role_id"), kRole.toUtf8());
+    }
+
+    // A free table stands out from the map's card in both themes: on the light card by its
+    // shadow and border, on the dark one, where no shadow shows, by a lighter fill and a clear
+    // border.
+    void freeTablesShowInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void freeTablesShowInBothThemes()
+    {
+        QFETCH(bool, dark);
+        ThemeNotifier::instance().setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        PageBackend backend;
+        setUp(backend);
+        TableMapWidget map(*backend.session, kHall, false, false);
+        map.resize(600, 400);
+        map.show();
+        QTRY_VERIFY(map.showsGrid());
+        const CorvaneTheme &theme = CorvaneTheme::of(&map);
+        map.cellAt(2, 0)->model()->setHovered(false);
+        const QColor card = theme.secondaryBackground();
+        const QColor fill = map.cellAt(2, 0)->tileFill();
+        const QColor border = map.cellAt(2, 0)->tileBorder();
+        // How far a colour stands from the card, composited over it, in lightness.
+        const auto distance = [&card](const QColor &colour) {
+            const double alpha = colour.alphaF();
+            return std::abs(colour.lightnessF() * alpha + card.lightnessF() * (1 - alpha) -
+                            card.lightnessF());
+        };
+        if (!dark) {
+            QCOMPARE(fill, theme.secondaryBackground());
+            QCOMPARE(border, theme.alternate());
+        } else {
+            QVERIFY2(distance(fill) > 0.06, qPrintable(fill.name()));
+            QVERIFY2(distance(border) > 0.25, qPrintable(border.name(QColor::HexArgb)));
+        }
+        ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
     }
 
     // A sector switch drops the old sector's request: its late answer never shows, and until

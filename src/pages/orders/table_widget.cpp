@@ -146,6 +146,16 @@ void TableWidget::redraw()
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     QColor fill = theme.secondaryBackground();
     QColor border = theme.alternate();
+    // A raised tile shows by its shadow on a light card; on a dark one no shadow shows, and the
+    // tile would be the card's own colour with a border barely lighter. There a raised surface is
+    // lighter than the card, as dark themes show elevation, and its border clearly drawn.
+    if (m_table && fill.lightnessF() < 0.5) {
+        fill = QColor::fromRgbF(fill.redF() + (1 - fill.redF()) * 0.11,
+                                fill.greenF() + (1 - fill.greenF()) * 0.11,
+                                fill.blueF() + (1 - fill.blueF()) * 0.11);
+        border = theme.secondaryText();
+        border.setAlphaF(0.55);
+    }
     if (m_table && !m_isEditing) {
         switch (TableModel::lookOf(m_model->isHovered, m_order)) {
         case TableModel::Look::hovered:
