@@ -37,6 +37,18 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
                                     QStringLiteral("Seleccione una caja"), {});
     m_registers->setObjectName(QStringLiteral("registerDropDown"));
     column->addWidget(m_registers);
+    // An order is charged into a register of its own sector; with none there, an empty list and a
+    // later "Caja requerida" would not say what to do.
+    if (values.isEmpty()) {
+        auto *none =
+            controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::error,
+                              QStringLiteral("Este sector no tiene ninguna caja para cobrar. Agrega una "
+                                             "en Configuración, tarjeta \"Cajas\", eligiendo este "
+                                             "sector."));
+        none->setObjectName(QStringLiteral("noRegisterNote"));
+        none->setWordWrap(true);
+        column->addWidget(none);
+    }
 
     auto *methodsColumn = new QVBoxLayout(m_methods);
     methodsColumn->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "support/test_main.h"
 #include "ui/shared/record_dialog_frame.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -21,19 +22,21 @@ namespace {
 
 // The dialog opened over a window of its own; `done` turns true once it has closed.
 struct OpenDialog {
-    explicit OpenDialog(Fixture &fixture, qint64 totalCents = 150000)
+    explicit OpenDialog(Fixture &fixture, qint64 totalCents = 150000,
+                        const QString &sectorId = QStringLiteral("hall"))
     {
         window.resize(900, 700);
         window.show();
-        running = run(fixture, &window, totalCents, &done);
+        running = run(fixture, &window, totalCents, sectorId, &done);
         view = window.findChild<PayOrderWidget *>();
         frame = window.findChild<RecordDialogFrame *>();
     }
 
-    static QCoro::Task<> run(Fixture &fixture, QWidget *window, qint64 totalCents, bool *done)
+    static QCoro::Task<> run(Fixture &fixture, QWidget *window, qint64 totalCents, QString sectorId,
+                             bool *done)
     {
         co_await PayOrderWidget::openAndWait(*fixture.session, window, QStringLiteral("o-1"),
-                                             CvMoney::fromCents(totalCents), QStringLiteral("hall"));
+                                             CvMoney::fromCents(totalCents), sectorId);
         *done = true;
     }
 
@@ -72,6 +75,37 @@ class TestPayOrderDialog final : public QObject
     Q_OBJECT
 
 private slots:
+    // The registers offered are those of the order's sector; a sector without one says so and
+    // where to add it, rather than an empty list and a refusal after the press.
+    void aSectorWithoutARegisterSaysWhereToAddOne_data()
+    {
+        QTest::addColumn<QString>("sector");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("hall: its register")
+            << QStringLiteral("hall") << QStringList{QStringLiteral("Caja salón")};
+        QTest::newRow("counter: none") << QStringLiteral("counter") << QStringList{};
+    }
+    void aSectorWithoutARegisterSaysWhereToAddOne()
+    {
+        QFETCH(QString, sector);
+        QFETCH(QStringList, offered);
+        Fixture fixture;
+        OpenDialog dialog(fixture, 150000, sector);
+        QVERIFY(dialog.view);
+        QStringList names;
+        for (const CashRegistersStruct &row : dialog.view->model()->offeredRegisters())
+            names << row.cashRegisterName();
+        QCOMPARE(names, offered);
+        auto *note = dialog.view->findChild<QLabel *>(QStringLiteral("noRegisterNote"));
+        QCOMPARE(note != nullptr, offered.isEmpty());
+        if (note) {
+            QVERIFY(note->isVisible());
+            QVERIFY2(note->text().contains(QStringLiteral("Configuración")) &&
+                         note->text().contains(QStringLiteral("\"Cajas\"")),
+                     qPrintable(note->text()));
+        }
+    }
+
     // Opening with 1500: one row of 1500.0 without a method, and "Finalizar orden" waits for one.
     // A cash row of 2000 then shows the change, and pressing without a register sends nothing.
     void firstLineChangeAndMissingRegister()
