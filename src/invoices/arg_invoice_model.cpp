@@ -47,10 +47,7 @@ std::optional<QString> ArgInvoiceModel::documentNumberError(const QString &text)
 
 ArgInvoiceModel::ArgInvoiceModel(CvSession &session, QString orderId, QObject *parent)
     : CorvaneModel(parent), radioButtonValueController(std::nullopt),
-      textFieldDocNroTextController(QString()),
-      textFieldDocNroTextControllerValidator(
-          [](QObject *, const QString &text) { return documentNumberError(text); }),
-      m_session(session), m_orderId(std::move(orderId))
+      textFieldDocNroTextController(QString()), m_session(session), m_orderId(std::move(orderId))
 {
 }
 
@@ -123,8 +120,9 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> ArgInvoiceModel::issue(std::functi
     const qint64 documentType = *buyerDocumentType;
     const QString digits = textFieldDocNroTextController.value();
     if (documentType != documentNone) {
-        const bool valid = validateDocument ? validateDocument() : !documentNumberError(digits).has_value();
-        if (!valid)
+        // The view shows the rule's message under its field; the rule holds either way.
+        const bool shown = validateDocument ? validateDocument() : true;
+        if (!shown || documentNumberError(digits))
             co_return std::nullopt;
     }
 

@@ -5,7 +5,6 @@
 #include "backend/schema/structs/sub_order_items_struct.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/model/form_field_controller.h"
-#include "corvane/model/validators.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -57,6 +56,7 @@ public:
     static InvoiceKind invoiceKind(const QString &companyTaxSituation, const QString &buyerCondition);
     // The document-number field's label: "CUIT" for a CUIT, "CUIL" otherwise.
     static QString documentLabel(qint64 documentType);
+    // The document-number field's rule, checked again before the invoice is asked for:
     // "Campo requerido" for no text, "El largo debe ser igual a 11." for fewer digits than
     // eleven; none for eleven.
     static std::optional<QString> documentNumberError(const QString &text);
@@ -75,7 +75,6 @@ public:
     std::optional<bool> confirmExitAnswer;
     FormFieldController<std::optional<QString>> radioButtonValueController;
     FormFieldController<QString> textFieldDocNroTextController;
-    ModelValidator textFieldDocNroTextControllerValidator;
 
     // The chosen condition; none while nothing is chosen.
     std::optional<QString> radioButtonValue() const;

@@ -158,7 +158,7 @@ void ArgInvoiceWidget::redraw()
         number.label = model->documentFieldLabel();
         number.hint = QStringLiteral("Ingrese un número...");
         number.mode = CorvaneTextField::Mode::Digits;
-        number.validator = asValidator(model->textFieldDocNroTextControllerValidator, this);
+        number.validator = ArgInvoiceModel::documentNumberError;
         m_documentField =
             new CorvaneTextField(&model->textFieldDocNroTextController, number, m_documentHolder);
         m_documentField->setObjectName(QStringLiteral("documentField"));

@@ -84,6 +84,22 @@ QCoro::Task<> DiscountsModel::loadBalance()
     emit changed();
 }
 
+std::optional<QString> DiscountsModel::balanceRule(const QString &text)
+{
+    const CvMoney::ParseResult balance = amountText::read(text, CvMoney::Sign::nonNegative, CvMoney());
+    if (!balance)
+        return balance.error;
+    return std::nullopt;
+}
+
+std::optional<QString> DiscountsModel::discountRule(const QString &text)
+{
+    const CvMoney::ParseResult discount = amountText::read(text, CvMoney::Sign::allowNegative, CvMoney());
+    if (!discount)
+        return discount.error;
+    return std::nullopt;
+}
+
 QCoro::Task<bool> DiscountsModel::save()
 {
     QPointer<DiscountsModel> self(this);
@@ -100,7 +116,8 @@ QCoro::Task<bool> DiscountsModel::save()
     const CvMoney::ParseResult percentage =
         amountText::read(percentageController.value(), CvMoney::Sign::allowNegative, CvMoney());
     const bool fixedChosen = radioButtonValue.value().value_or(fixedKind) != percentageKind;
-    if (!balance || !(fixedChosen ? fixed : percentage))
+    if (balanceRule(balanceController.value()) ||
+        discountRule(fixedChosen ? fixedAmountController.value() : percentageController.value()))
         co_return false;
 
     const QString range = QStringLiteral("Debe estar dentro del rango de 0 y ");

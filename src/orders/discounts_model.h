@@ -39,6 +39,12 @@ public:
     FormFieldController<QString> fixedAmountController;           // "Monto Fijo"
     FormFieldController<QString> percentageController;            // "Porcentaje"
 
+    // The fields' rules, given to the fields and checked again before sending: the balance to
+    // use must read as an amount without a sign, a discount as an amount (a sign is refused by
+    // the range check); an empty field is 0. The money reader's message, or none.
+    static std::optional<QString> balanceRule(const QString &text);
+    static std::optional<QString> discountRule(const QString &text);
+
     // The client's available balance; none until it has been read.
     const std::optional<CvMoney> &availableBalance() const { return m_availableBalance; }
     // Reads the client's newest balance (only for an order with a client). When it arrives and

@@ -55,6 +55,7 @@ DiscountsWidget::DiscountsWidget(CvSession &session, OrdersStruct order, QWidget
         balance.hint = QStringLiteral("Ingrese el monto...");
         balance.mode = CorvaneTextField::Mode::Amount;
         balance.emptyAmountAllowed = true;
+        balance.validator = DiscountsModel::balanceRule;
         m_balance = new CorvaneTextField(&m_model->balanceController, balance, this);
         m_balance->setObjectName(QStringLiteral("balanceField"));
         column->addWidget(m_balance);
@@ -90,6 +91,7 @@ DiscountsWidget::DiscountsWidget(CvSession &session, OrdersStruct order, QWidget
     fixed.mode = CorvaneTextField::Mode::Amount;
     fixed.amountSign = CvMoney::Sign::allowNegative;
     fixed.emptyAmountAllowed = true;
+    fixed.validator = DiscountsModel::discountRule;
     m_fixed = new CorvaneTextField(&m_model->fixedAmountController, fixed, this);
     m_fixed->setObjectName(QStringLiteral("fixedField"));
     column->addWidget(m_fixed);

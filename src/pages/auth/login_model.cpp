@@ -122,6 +122,8 @@ QCoro::Task<bool> LoginModel::signIn(QString email, QString password)
     // The sequence goes on with the session when the page closes meanwhile: nothing in it
     // needs the model.
     CvSession &session = m_session;
+    if (emailAddressTextControllerValidator(email) || passwordTextControllerValidator(password))
+        co_return false;
 
     const Authentication authentication = co_await authenticate(session, email, password);
     if (!authentication.signedIn)

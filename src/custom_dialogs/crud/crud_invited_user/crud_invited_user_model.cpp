@@ -77,6 +77,8 @@ QCoro::Task<> CrudInvitedUserModel::consult()
 {
     QPointer<CrudInvitedUserModel> self(this);
     CvSession &session = m_session;
+    if (requiredValidator(lookupController.value()))
+        co_return;
     InvitationUserLookupCall::Args args;
     args.search = lookupController.value();
     const ApiCallResponse answer =
@@ -126,6 +128,9 @@ QCoro::Task<bool> CrudInvitedUserModel::invite()
     const QString branch = branchController.value().value_or(QString());
     const QString role = roleController.value().value_or(QString());
     if (m_newPerson) {
+        if (requiredValidator(nameController.value()) || requiredValidator(surnameController.value()) ||
+            requiredValidator(emailController.value()))
+            co_return false;
         if (branch.isEmpty()) {
             ErrorDialogRequest missing;
             missing.title = QStringLiteral("Error");

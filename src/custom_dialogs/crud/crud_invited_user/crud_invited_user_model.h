@@ -29,7 +29,8 @@ public:
     explicit CrudInvitedUserModel(CvSession &session, QObject *parent = nullptr);
     ~CrudInvitedUserModel() override;
 
-    // "Campo requerido" for an empty text; blanks alone pass.
+    // The rule of every field of steps 1 and 2, given to the fields and checked again before the
+    // look-up and the invitation are sent: "Campo requerido" for an empty text; blanks alone pass.
     static std::optional<QString> requiredValidator(const QString &text);
 
     int step() const { return m_step; }
