@@ -304,7 +304,7 @@ private slots:
         add("cash register insert", branch, noPrepare([](const Company &c, const QString &) {
                 const PostCashRegisterCall::Args a{.supabaseAccessToken = c.owner.token,
                                                    .sectorId = sectorId(c, QStringLiteral("Mostrador")),
-                                                   .cashRegisterName = QStringLiteral("Caja mostrador"),
+                                                   .cashRegisterName = QStringLiteral("Caja mostrador 2"),
                                                    .description = QStringLiteral("Prueba"),
                                                    .branchId = c.branchId,
                                                    .userRoleId = c.ownerUserRoleId};

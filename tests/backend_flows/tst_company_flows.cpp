@@ -149,16 +149,26 @@ private slots:
         QCOMPARE(branches.at(0).toObject().value(QStringLiteral("branch_name")).toString(),
                  QStringLiteral("Casa central"));
 
-        // The owner role holds every flag.
+        // The owner role holds every flag; beside it the sample roles of a new company.
         const QJsonArray roles =
             rows(run(CacheManagerGroup::getRolesCacheCall, GetRolesCacheCall::Args{token}));
-        QCOMPARE(roles.size(), 1);
-        QVERIFY(roles.at(0).toObject().value(QStringLiteral("is_owner")).toBool());
-        QCOMPARE(roles.at(0).toObject().value(QStringLiteral("role_id")).toString(), c.ownerRoleId);
-        const QJsonObject flags = rows(run(CacheManagerGroup::getRolePermissionsCacheCall,
-                                           GetRolePermissionsCacheCall::Args{token}))
-                                      .at(0)
-                                      .toObject();
+        QStringList roleNames;
+        QStringList owners;
+        for (const QJsonValue &role : roles) {
+            roleNames << role.toObject().value(QStringLiteral("role_name")).toString();
+            if (role.toObject().value(QStringLiteral("is_owner")).toBool())
+                owners << role.toObject().value(QStringLiteral("role_id")).toString();
+        }
+        roleNames.sort();
+        QCOMPARE(roleNames, (QStringList{QStringLiteral("Cajero"), QStringLiteral("Dueño"),
+                                         QStringLiteral("Encargado"), QStringLiteral("Mozo")}));
+        QCOMPARE(owners, QStringList{c.ownerRoleId});
+        QJsonObject flags;
+        for (const QJsonValue &row : rows(run(CacheManagerGroup::getRolePermissionsCacheCall,
+                                              GetRolePermissionsCacheCall::Args{token})))
+            if (row.toObject().value(QStringLiteral("role_id")).toString() == c.ownerRoleId)
+                flags = row.toObject();
+        QVERIFY(!flags.isEmpty());
         int flagCount = 0;
         for (auto it = flags.begin(); it != flags.end(); ++it) {
             if (it.value().isBool()) {
@@ -217,13 +227,14 @@ private slots:
     {
         const Company c = registerCompany(QStringLiteral("invita"));
         QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
-        RoleAndPermissionsArgs waiter = roleArgs(c, QStringLiteral("Mozo"), std::nullopt);
+        // A role of the owner's own (a new company has a sample "Mozo" already).
+        RoleAndPermissionsArgs waiter = roleArgs(c, QStringLiteral("Camarero"), std::nullopt);
         waiter.orderC = true;
         waiter.orderU = true;
         waiter.readMyOrders = true;
         QVERIFY2(run(CompanySettingsGroup::postCreateOrUpdateRoleAndPermissionsCall, waiter).succeeded(),
                  "role");
-        const QString role = roleIdByName(c, QStringLiteral("Mozo"));
+        const QString role = roleIdByName(c, QStringLiteral("Camarero"));
         QVERIFY(!role.isEmpty());
 
         const QString email = uniqueEmail(QStringLiteral("invitado"));
@@ -249,7 +260,7 @@ private slots:
         const ApiCallResponse found = run(UserAndClientsGroup::getInvitedUserInformationCall, info);
         QVERIFY2(found.succeeded() && rows(found).size() == 1, qPrintable(describe(found)));
         const QJsonObject invitation = firstRow(found);
-        QCOMPARE(invitation.value(QStringLiteral("role_name")).toString(), QStringLiteral("Mozo"));
+        QCOMPARE(invitation.value(QStringLiteral("role_name")).toString(), QStringLiteral("Camarero"));
         QCOMPARE(invitation.value(QStringLiteral("branch_name")).toString(), QStringLiteral("Casa central"));
         QCOMPARE(invitation.value(QStringLiteral("user_name")).toString(), QStringLiteral("Paula"));
         const QString invitationId = invitation.value(QStringLiteral("invited_user_id")).toString();
@@ -400,7 +411,11 @@ private slots:
                                               .isActive = true,
                                               .userRoleId = c.ownerUserRoleId};
         QVERIFY(run(MenuManagmentGroup::postCategoryCall, category).succeeded());
-        const QString categoryId = idAt(token, "/CATEGORIES?branch_id=eq." + c.branchId, "category_id");
+        // The new company's sample menu has categories of its own; this test works in its own.
+        const QString categoryId = idAt(token,
+                                        "/CATEGORIES?branch_id=eq." + c.branchId + "&category_name=eq." +
+                                            ApiValue::query(QStringLiteral("Sándwiches")),
+                                        "category_id");
 
         auto save = [&](const QString &name, const std::optional<QString> &product,
                         const std::optional<QString> &variant, std::optional<double> price) {
@@ -419,14 +434,25 @@ private slots:
             a.userRoleId = c.ownerUserRoleId;
             return run(MenuManagmentGroup::postCreateOrUpdateProductAndVariantConditionalCall, a);
         };
+        // The products of this test's category and their variants.
         auto products = [&] {
-            return rows(run(CacheManagerGroup::getProductsCacheCall, GetProductsCacheCall::Args{token}));
+            QJsonArray own;
+            for (const QJsonValue &row :
+                 rows(run(CacheManagerGroup::getProductsCacheCall, GetProductsCacheCall::Args{token})))
+                if (row.toObject().value(QStringLiteral("category_id")).toString() == categoryId)
+                    own.append(row);
+            return own;
         };
         auto variants = [&] {
+            QStringList productIds;
+            for (const QJsonValue &row : products())
+                productIds << row.toObject().value(QStringLiteral("product_id")).toString();
             QList<ProductVariantsStruct> list;
             for (const QJsonValue &row : rows(run(CacheManagerGroup::getProductVariantsCacheCall,
                                                   GetProductVariantsCacheCall::Args{token})))
-                list.append(*ProductVariantsStruct::maybeFromMap(row));
+                if (const auto variant = ProductVariantsStruct::maybeFromMap(row);
+                    variant && productIds.contains(variant->productId()))
+                    list.append(*variant);
             return list;
         };
         auto history = [&](const QString &variant) {
