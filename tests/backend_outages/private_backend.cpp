@@ -68,7 +68,8 @@ bool PrivateBackend::script(const QString &command, QString *output, bool fresh)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(source + QStringLiteral("/scripts/local-backend"), {command});
-    const bool finished = process.waitForFinished(240000);
+    // A fresh start (a new cluster, the schema and the demo data) takes seconds; a hung one ends the test.
+    const bool finished = process.waitForFinished(90000);
     if (output)
         *output = QString::fromUtf8(process.readAll());
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
