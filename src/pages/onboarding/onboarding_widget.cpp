@@ -9,40 +9,33 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/util/asset_paths.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 // The header's picture wall: eleven rounded tiles in three columns that drift slowly up and
-// down without end.
+// down without end, 80 pixels each way in 10 seconds. The tiles are drawn once into a picture
+// that is moved; the clock ticks 20 times a second and the wall is painted again only when the
+// drift has moved it by a whole pixel, so that the page costs next to nothing while it waits.
 class OnboardingMosaic final : public QWidget
 {
-    Q_OBJECT
-    Q_PROPERTY(qreal drift READ drift WRITE setDrift)
-
 public:
     explicit OnboardingMosaic(QWidget *parent = nullptr) : QWidget(parent)
     {
         setFixedHeight(420);
-        m_animation = new QPropertyAnimation(this, "drift", this);
-        m_animation->setStartValue(0.0);
-        m_animation->setKeyValueAt(0.5, -80.0);
-        m_animation->setEndValue(0.0);
-        m_animation->setDuration(20000);
-        m_animation->setEasingCurve(QEasingCurve::InOutSine);
-        m_animation->setLoopCount(-1);
-    }
-    qreal drift() const { return m_drift; }
-    void setDrift(qreal drift)
-    {
-        m_drift = drift;
-        update();
+        m_tick.setInterval(50);
+        m_tick.setTimerType(Qt::CoarseTimer);
+        connect(&m_tick, &QTimer::timeout, this, &OnboardingMosaic::advance);
     }
 
 protected:
@@ -51,23 +44,61 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QWidget::showEvent(event);
-        if (m_animation->state() == QAbstractAnimation::Paused)
-            m_animation->resume();
-        else
-            m_animation->start();
+        m_clock.start();
+        m_tick.start();
     }
     void hideEvent(QHideEvent *event) override
     {
         QWidget::hideEvent(event);
-        m_animation->pause();
+        m_tick.stop();
+        m_elapsedBefore += m_clock.isValid() ? m_clock.elapsed() : 0;
+        m_clock.invalidate();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_tiles = QPixmap();
+        m_fade = QPixmap();
     }
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         static const fixedColors::DishWallPicture colors;
+        if (m_tiles.isNull() || m_tiles.devicePixelRatio() != devicePixelRatioF())
+            drawPictures(colors);
+        QPainter painter(this);
         painter.fillRect(rect(), colors.background);
+        painter.drawPixmap(QPointF(0, m_shownDrift - kAbove), m_tiles);
+        painter.drawPixmap(QPointF(0, 0), m_fade);
+    }
+
+private:
+    // Room above the tiles' resting place: the middle column starts 40 pixels higher.
+    static constexpr int kAbove = 60;
+    static constexpr int kTravel = 80;
+    static constexpr double kPeriodMs = 20000.0;
+
+    void advance()
+    {
+        const qint64 elapsed = m_elapsedBefore + (m_clock.isValid() ? m_clock.elapsed() : 0);
+        const double phase = std::fmod(double(elapsed), kPeriodMs) / kPeriodMs;
+        // Down and back with the ease of a sine: 0, -80 halfway, 0 again.
+        const double drift = -kTravel / 2.0 * (1.0 - std::cos(2.0 * M_PI * phase));
+        const int whole = int(std::lround(drift));
+        if (whole == m_shownDrift)
+            return;
+        m_shownDrift = whole;
+        update();
+    }
+
+    void drawPictures(const fixedColors::DishWallPicture &colors)
+    {
+        const qreal ratio = devicePixelRatioF();
+        m_tiles = QPixmap((QSizeF(width(), height() + kAbove + kTravel) * ratio).toSize());
+        m_tiles.setDevicePixelRatio(ratio);
+        m_tiles.fill(Qt::transparent);
+        QPainter painter(&m_tiles);
+        painter.setRenderHint(QPainter::Antialiasing);
         const QList<QColor> &tones = colors.tiles;
         const int toneCount = int(tones.size());
         static const int heights[3][4] = {{180, 220, 160, 0}, {140, 200, 180, 150}, {210, 150, 190, 0}};
@@ -75,7 +106,7 @@ protected:
         const qreal columnWidth = (width() - 4 * gap) / 3;
         int tile = 0;
         for (int column = 0; column < 3; ++column) {
-            qreal y = gap + m_drift + (column == 1 ? -40 : 0);
+            qreal y = kAbove + gap + (column == 1 ? -40 : 0);
             for (int h : heights[column]) {
                 if (h == 0)
                     continue;
@@ -97,17 +128,26 @@ protected:
                 ++tile;
             }
         }
+        painter.end();
+
+        m_fade = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_fade.setDevicePixelRatio(ratio);
+        m_fade.fill(Qt::transparent);
+        QPainter shade(&m_fade);
         QLinearGradient fade(0, height() * 0.55, 0, height());
         QColor clear = colors.floorShade;
         clear.setAlpha(0);
         fade.setColorAt(0, clear);
         fade.setColorAt(1, colors.floorShade);
-        painter.fillRect(rect(), fade);
+        shade.fillRect(rect(), fade);
     }
 
-private:
-    qreal m_drift = 0;
-    QPropertyAnimation *m_animation = nullptr;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_elapsedBefore = 0;
+    int m_shownDrift = 0;
+    QPixmap m_tiles;
+    QPixmap m_fade;
 };
 
 namespace {
@@ -280,5 +320,3 @@ bool OnboardingWidget::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
-
-#include "onboarding_widget.moc"
