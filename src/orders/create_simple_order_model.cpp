@@ -1,5 +1,7 @@
 #include "orders/create_simple_order_model.h"
 
+#include "backend/app_settings.h"
+
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
@@ -70,7 +72,13 @@ QString CreateSimpleOrderModel::redemptionButtonText() const
 
 QString CreateSimpleOrderModel::mainButtonText() const
 {
-    return hasRedemption() ? QStringLiteral("Cerrar orden") : QStringLiteral("Imprimir QR");
+    return hasRedemption() || !loyaltyQrAvailable() ? QStringLiteral("Cerrar orden")
+                                                    : QStringLiteral("Imprimir QR");
+}
+
+bool CreateSimpleOrderModel::loyaltyQrAvailable() const
+{
+    return m_session.settings().hasAddress(QStringLiteral("productWebsiteUrl"));
 }
 
 bool CreateSimpleOrderModel::defaultsSet() const
@@ -159,7 +167,7 @@ QCoro::Task<bool> CreateSimpleOrderModel::create()
     QPointer<CreateSimpleOrderModel> self(this);
     CvSession &session = m_session;
     replacePaymentLines();
-    const bool redeemed = hasRedemption();
+    const bool printQr = !hasRedemption() && loyaltyQrAvailable();
     const CreateSimpleOrderCall::Args args = creationArgs();
     const CvAsyncAction onDone = m_onDone;
     const WriteAnswer created =
@@ -168,7 +176,7 @@ QCoro::Task<bool> CreateSimpleOrderModel::create()
         emit changed();
     if (!created)
         co_return false;
-    if (!redeemed)
+    if (printQr)
         co_await loyaltyTicket(session.requests(), *created);
     if (onDone)
         co_await onDone();

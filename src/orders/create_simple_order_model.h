@@ -41,6 +41,9 @@ public:
     // What the dialog shows and allows.
     QString redemptionButtonText() const; // "Canjear saldo" / "Editar"
     QString mainButtonText() const;       // "Imprimir QR" / "Cerrar orden"
+    // Whether the loyalty ticket can be printed: its QR code leads to the product's redeem page,
+    // whose address is a setting. Without it no QR is printed and the main button closes the order.
+    bool loyaltyQrAvailable() const;
     bool redemptionEnabled() const { return amount() > CvMoney(); }
     bool mainEnabled() const { return amount() > CvMoney() && !total().isNegative(); }
     // Whether closing asks first.

@@ -118,6 +118,15 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     lines->addLayout(summaryLine(summary, QStringLiteral("Total"), &m_totalValue, appStyle::Text::titleMedium,
                                  appStyle::Tone::primary));
     column->addWidget(summary);
+    if (!m_model->loyaltyQrAvailable()) {
+        auto *noQr =
+            controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
+                              QStringLiteral("No se imprime el QR de fidelización: falta configurar la "
+                                             "dirección de la página de canje."));
+        noQr->setObjectName(QStringLiteral("noLoyaltyQrNote"));
+        noQr->setWordWrap(true);
+        column->addWidget(noQr);
+    }
 
     // Each button has two labels; the one that applies shows.
     m_redeem =

@@ -178,6 +178,13 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
                     held->goToSettings();
                 co_return;
             }));
+    } else if (m_order.clientId().isEmpty() && !m_model->redeemPageSet()) {
+        // The QR code would lead to the product's redeem page; without its address it leads nowhere.
+        m_loyaltyText = wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+                                QStringLiteral("El recibo de fidelización con QR no está disponible: falta "
+                                               "configurar la dirección de la página de canje."));
+        m_loyaltyText->setObjectName(QStringLiteral("noRedeemPageNote"));
+        column->addWidget(m_loyaltyText);
     } else if (m_order.clientId().isEmpty()) {
         m_loyaltyText = wrapped(
             this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
@@ -192,15 +199,12 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
                 if (held)
                     co_await held->printLoyaltyTicket(shown);
             }));
-        // The redeem page lives on the product's website; without its address there is nothing
-        // to open.
-        if (m_model->redeemPageSet())
-            pair->addWidget(
-                controlKit::outlinedButton(this, QStringLiteral("Canjear"), [held, shown]() -> QCoro::Task<> {
-                    if (held)
-                        held->redeem(shown);
-                    co_return;
-                }));
+        pair->addWidget(
+            controlKit::outlinedButton(this, QStringLiteral("Canjear"), [held, shown]() -> QCoro::Task<> {
+                if (held)
+                    held->redeem(shown);
+                co_return;
+            }));
         column->addLayout(pair);
     } else {
         m_loyaltyText = wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,

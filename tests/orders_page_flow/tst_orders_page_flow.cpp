@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/app_settings.h"
 #include "components/select_branch_and_role_widget.h"
 #include "corvane/controls/corvane_button_tab_bar.h"
 #include "corvane/controls/corvane_drop_down.h"
@@ -458,6 +459,11 @@ private slots:
         registerTicketPrinting(*app.session, app.window, [&printed](QWidget *) {
             return std::make_unique<CapturePrintSink>(&printed);
         });
+        // The product's redeem page, where the loyalty ticket's QR code leads.
+        AppSettings withRedeemPage = app.session->settings();
+        withRedeemPage.setValue(QStringLiteral("productWebsiteUrl"),
+                                QStringLiteral("https://velmora.example"));
+        app.session->setSettings(withRedeemPage);
         QVERIFY(app.state().userPreferences().defaultCashRegisterId().isEmpty());
         const QString simpleSector = sectorIdNamed(app.state(), kDemoBranch, QStringLiteral("Venta simple"));
         QVERIFY(!simpleSector.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/app_settings.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
@@ -44,6 +45,10 @@ public:
     Fixture()
     {
         session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+        // The product's redeem page, where a loyalty ticket's QR code leads.
+        AppSettings settings;
+        settings.setValue(QStringLiteral("productWebsiteUrl"), QStringLiteral("https://velmora.example"));
+        session->setSettings(settings);
         velmora::test::runSync(session->auth().signIn(
             QStringLiteral("u1"), QStringLiteral("token-1"), QStringLiteral("refresh-1"),
             QDateTime::currentDateTime().addSecs(3600), std::nullopt));

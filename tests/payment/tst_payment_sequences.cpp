@@ -1,11 +1,14 @@
 // The payment, discount, redemption and simple-order sequences against the loopback server:
 // what each sends (bodies, the acting role), what it refuses before sending, and what it leaves
 // behind when the backend refuses.
+#include "backend/app_settings.h"
+#include "custom_code/actions/ticket_requests.h"
 #include "orders/create_simple_order_model.h"
 #include "orders/discounts_model.h"
 #include "orders/discounts_simple_model.h"
 #include "orders/pay_order_model.h"
 #include "payment_fixture.h"
+#include "session/screen_requests.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -335,6 +338,48 @@ private slots:
         QVERIFY2(compact(sent[0].body).contains(line), compact(sent[0].body).constData());
         QVERIFY2(compact(sent[0].body).contains(R"("p_cash_register_id":"reg-1","p_sector_id":"simple")"),
                  compact(sent[0].body).constData());
+    }
+
+    // The loyalty ticket's QR code leads to the product's redeem page: with its address a sale
+    // without a redemption prints the ticket; without it the button closes the order and nothing
+    // is printed.
+    void simpleSalePrintsTheQrOnlyWithTheRedeemPage_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("tickets");
+        QTest::newRow("address set") << QStringLiteral("https://velmora.example")
+                                     << QStringLiteral("Imprimir QR") << 1;
+        QTest::newRow("not set") << QString() << QStringLiteral("Cerrar orden") << 0;
+        QTest::newRow("a bare path") << QStringLiteral("/canje") << QStringLiteral("Cerrar orden") << 0;
+    }
+    void simpleSalePrintsTheQrOnlyWithTheRedeemPage()
+    {
+        QFETCH(QString, website);
+        QFETCH(QString, button);
+        QFETCH(int, tickets);
+        Fixture fixture;
+        AppSettings settings;
+        settings.setValue(QStringLiteral("productWebsiteUrl"), website);
+        fixture.session->setSettings(settings);
+        fixture.session->appState().updateUserPreferencesStruct([](UserPreferencesStruct &p) {
+            p.setDefaultCashRegisterId(QStringLiteral("reg-1"));
+            p.setDefaultPaymentMethodId(QStringLiteral("cash"));
+        });
+        int printed = 0;
+        fixture.session->requests().handle<PrintLoyaltyTicketRequest>(
+            nullptr, [&printed](PrintLoyaltyTicketRequest) -> QCoro::Task<> {
+                ++printed;
+                co_return;
+            });
+        fixture.server.enqueue(reply(200, R"([{"order_id":"o9","order_number":9}])"));
+        CreateSimpleOrderModel model(*fixture.session, QStringLiteral("simple"), {});
+        QVERIFY(runSync(model.checkDefaults()));
+        model.amountController.setValue(QStringLiteral("1500"));
+        QCOMPARE(model.mainButtonText(), button);
+        QVERIFY(runSync(model.create()));
+        QCOMPARE(fixture.requestsTo("/rest/v1/rpc/fn_create_order_simple").size(), 1);
+        QCOMPARE(printed, tickets);
     }
 
     // What the simple-order buttons allow, and how a redemption belongs to its amount.

@@ -13,6 +13,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/app_settings.h"
 #include "backend/schema/util/order_state.h"
 #include "components/search_client_item_widget.h"
 #include "components/search_clients_widget.h"
@@ -484,6 +485,11 @@ private slots:
         TestSession session;
         QWidget window;
         QVERIFY(enter(session, owner, northOwnerRole, seed::kNorthBranch));
+        // The product's redeem page, where the loyalty ticket's QR code leads.
+        AppSettings withRedeemPage = session->settings();
+        withRedeemPage.setValue(QStringLiteral("productWebsiteUrl"),
+                                QStringLiteral("https://velmora.example"));
+        session->setSettings(withRedeemPage);
         session->appState().updateUserPreferencesStruct([&](UserPreferencesStruct &preferences) {
             preferences.setDefaultCashRegisterId(registerId);
             preferences.setDefaultPaymentMethodId(methods.cash);

@@ -1,11 +1,13 @@
-// The paid order panel's loyalty section for an order without a client: the loyalty ticket is
-// always offered, the redeem page only when the product's website address is set.
+// The paid order panel's loyalty section for an order without a client: the loyalty ticket and the
+// redeem page are offered only when the product's website address is set, since the ticket's QR
+// code leads there; without it the panel says so.
 #include "backend/app_settings.h"
 #include "corvane/cv_button_widget.h"
 #include "orders/paid_order_panel_widget.h"
 #include "payment/payment_fixture.h"
 #include "support/test_main.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace payment_test;
@@ -18,7 +20,7 @@ private slots:
     void redeemNeedsTheWebsiteAddress_data()
     {
         QTest::addColumn<QString>("website");
-        QTest::addColumn<bool>("redeemOffered");
+        QTest::addColumn<bool>("offered");
         QTest::newRow("not set") << QString() << false;
         QTest::newRow("a bare path") << QStringLiteral("/canje") << false;
         QTest::newRow("set") << QStringLiteral("https://velmora.example") << true;
@@ -26,7 +28,7 @@ private slots:
     void redeemNeedsTheWebsiteAddress()
     {
         QFETCH(QString, website);
-        QFETCH(bool, redeemOffered);
+        QFETCH(bool, offered);
         Fixture fixture;
         fixture.server.setDefaultReply(reply(200, "[]"));
         AppSettings settings;
@@ -42,8 +44,13 @@ private slots:
         order.setPaidAt(QStringLiteral("2026-12-15T10:00:00+00:00"));
         PaidOrderPanelWidget panel(*fixture.session, order, {}, CvAsyncAction());
         panel.show();
-        QVERIFY(panel.button(QStringLiteral("Imprimir QR")));
-        QCOMPARE(panel.button(QStringLiteral("Canjear")) != nullptr, redeemOffered);
+        QCOMPARE(panel.button(QStringLiteral("Imprimir QR")) != nullptr, offered);
+        QCOMPARE(panel.button(QStringLiteral("Canjear")) != nullptr, offered);
+        const auto *note = panel.findChild<QLabel *>(QStringLiteral("noRedeemPageNote"));
+        QCOMPARE(note != nullptr, !offered);
+        if (note)
+            QVERIFY2(note->text().contains(QStringLiteral("dirección de la página de canje")),
+                     qPrintable(note->text()));
     }
 };
 

@@ -78,6 +78,29 @@ private slots:
         QVERIFY(std::abs(page.width - paper * 72.0 / 25.4) < 0.01);
     }
 
+    // Without the address of the product's redeem page the QR code would hold a bare path that
+    // leads nowhere: the ticket goes without the code and without the invitation to scan it.
+    void noRedeemPageAddressLeavesTheQrOut_data()
+    {
+        QTest::addColumn<QString>("website");
+        QTest::newRow("not set") << QString();
+        QTest::newRow("a bare path") << QStringLiteral("/canje");
+    }
+    void noRedeemPageAddressLeavesTheQrOut()
+    {
+        QFETCH(QString, website);
+        TicketFixture fixture;
+        fixture.settings.setValue(QStringLiteral("productWebsiteUrl"), website);
+        const TicketPdf pdf = loyaltyTicketPdf(*fixture.state, fixture.settings, TicketFixture::order());
+        QVERIFY2(pdf.ok(), qPrintable(pdf.error));
+        PdfTools tools;
+        QCOMPARE(tools.qrCodes(pdf.bytes), QStringList());
+        const QString text = flowingText(pdf.bytes);
+        QVERIFY2(!text.contains(kInvitation), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Tienes un plazo de 30 minutos para canjear la orden.")),
+                 qPrintable(text));
+    }
+
     // The printing settings' test print: an order "null" paid at this moment, in the local text
     // form of a date and time.
     void testPrintLinksToNullAndShowsTheMoment()

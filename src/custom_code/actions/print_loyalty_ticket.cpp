@@ -24,24 +24,30 @@ TicketPdf loyaltyTicketPdf(const CvAppState &state, const AppSettings &settings,
     title.size = 24;
     title.bold = true;
 
-    const TicketBlock column = TicketBlock::column({
+    std::vector<TicketBlock> blocks{
         TicketBlock::text(company.companyName(), title),
         TicketBlock::space(12),
         ticket::dateLine(order.paidAt()),
         TicketBlock::space(12),
-        TicketBlock::text(
+    };
+    // The QR code leads to the product's redeem page; without its address a code of a bare path
+    // would lead nowhere, so the ticket (only the printer test asks for it then) goes without it.
+    if (settings.hasAddress(QStringLiteral("productWebsiteUrl"))) {
+        blocks.push_back(TicketBlock::text(
             QStringLiteral("Escanea el código QR para agregar tu regalo en tu cuenta de Velmora."), {},
-            TicketAlign::Center),
-        TicketBlock::space(12),
-        TicketBlock::qr(loyaltyRedeemLink(settings.value(QStringLiteral("productWebsiteUrl")), order), 0,
-                        150),
-        TicketBlock::space(12),
-        TicketBlock::text(QStringLiteral("Tienes un plazo de ") + QString::number(company.timeToRedeem()) +
-                              QStringLiteral(" minutos para canjear la orden."),
-                          {}, TicketAlign::Center),
-        TicketBlock::space(6),
-        ticket::footer(settings),
-    });
+            TicketAlign::Center));
+        blocks.push_back(TicketBlock::space(12));
+        blocks.push_back(TicketBlock::qr(
+            loyaltyRedeemLink(settings.value(QStringLiteral("productWebsiteUrl")), order), 0, 150));
+        blocks.push_back(TicketBlock::space(12));
+    }
+    blocks.push_back(TicketBlock::text(QStringLiteral("Tienes un plazo de ") +
+                                           QString::number(company.timeToRedeem()) +
+                                           QStringLiteral(" minutos para canjear la orden."),
+                                       {}, TicketAlign::Center));
+    blocks.push_back(TicketBlock::space(6));
+    blocks.push_back(ticket::footer(settings));
+    const TicketBlock column = TicketBlock::column(std::move(blocks));
     return renderTicketPdf(ticket::pageFormat(state.userPreferences()), column);
 }
 
