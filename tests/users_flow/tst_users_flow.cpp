@@ -53,6 +53,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
 
 using namespace velmora::test;
 
@@ -282,10 +283,13 @@ private slots:
         // The two cards stand at their places in the page's grid.
         QCOMPARE(settings->card(SettingsWidget::rolesCard), roles);
         QCOMPARE(settings->card(SettingsWidget::usersCard), cardOf<UsersCard>(settings));
-        // Only the owner's role so far, which cannot be opened.
-        QTRY_COMPARE(roles->rows().size(), 1);
-        QVERIFY(roles->rows().first()->editButton()->isHidden());
-        QVERIFY(!roles->rows().first()->ownerTag()->isHidden());
+        // The owner's role, which cannot be opened, and the sample roles a new company starts with.
+        QTRY_COMPARE(roles->rows().size(), 4);
+        for (const char *sample : {"Mozo", "Cajero", "Encargado"})
+            QVERIFY2(roleRow(roles, QString::fromUtf8(sample)), sample);
+        QVERIFY(roleRow(roles, QStringLiteral("Dueño")));
+        QVERIFY(roleRow(roles, QStringLiteral("Dueño"))->editButton()->isHidden());
+        QVERIFY(!roleRow(roles, QStringLiteral("Dueño"))->ownerTag()->isHidden());
 
         press(roles->createButton());
         auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window, kWait);
@@ -423,7 +427,11 @@ private slots:
         QVERIFY(savedAndClosed(*m_invitee, frame));
         QCOMPARE(m_invitee->errors().size(), 1);
         const QString branch = m_invitee->state().currentCompany().branch().branchId();
-        QCOMPARE(rowsAs(tokenOf(*m_invitee), "/CATEGORIES?branch_id=eq." + branch).size(), 1);
+        // Beside the sample menu's categories, the one just made.
+        QCOMPARE(rowsAs(tokenOf(*m_invitee), "/CATEGORIES?branch_id=eq." + branch + "&category_name=eq." +
+                                                 QString::fromLatin1(QUrl::toPercentEncoding(name)))
+                     .size(),
+                 1);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (MenuCategoryItemWidget *item : menu->categoryItems())
