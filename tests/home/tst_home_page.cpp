@@ -35,6 +35,8 @@
 #include <QCoroTimer>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -274,6 +276,20 @@ private slots:
         DashboardPanelsWidget *panels = page->panels();
         QCOMPARE(panels->grid()->columnCount(), columns);
         QCOMPARE(page->endSpace(), endSpace);
+        // Nothing runs off the page's side: the grid fits the scrolling area, whose content scrolls
+        // only down.
+        const auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        for (int i = 0; i < DashboardPanelsWidget::panelCount; ++i) {
+            const QWidget *holder = panels->holder(Panel(i));
+            const int right = holder->mapTo(scroll->viewport(), QPoint(holder->width(), 0)).x();
+            QVERIFY2(right <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("panel %1 ends at %2 of %3")
+                                    .arg(i)
+                                    .arg(right)
+                                    .arg(scroll->viewport()->width())));
+        }
 
         // Each panel is drawn in the theme in effect: its surface, its frame and its title.
         const CorvaneTheme &theme = CorvaneTheme::of();
@@ -323,6 +339,10 @@ private slots:
                 [](AppValuesStruct &v) { v.setDatabaseMessage(QString()); });
         });
         QVERIFY(!page->showsWarningCard());
+        // Its place goes with it: the period row starts the page.
+        const auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(scroll);
+        QTRY_COMPARE(page->periodRow()->mapTo(scroll->widget(), QPoint()).y(), 0);
     }
 
     // The period row: the hint until a period is chosen, the eighteen periods in order; the

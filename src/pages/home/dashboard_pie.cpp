@@ -5,7 +5,7 @@
 DashboardPie::DashboardPie(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(250);
-    setMinimumWidth(200);
+    setMinimumWidth(160);
     setMaximumWidth(400);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

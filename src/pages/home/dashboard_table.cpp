@@ -14,6 +14,12 @@ DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyT
     : QWidget(parent), m_columns(int(columns.size())), m_header(new HeaderWidget(columns, this)),
       m_empty(new EmptyListWidget(emptyTitle, emptyText, this)), m_rowsLayout(new QVBoxLayout)
 {
+    // Long column titles break into lines, and neither they nor the cells hold the panel wider
+    // than the narrowest column of the grid: the page never runs off its side.
+    for (QLabel *caption : m_header->captions()) {
+        caption->setWordWrap(true);
+        caption->setMinimumWidth(1);
+    }
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -38,6 +44,7 @@ QWidget *DashboardTable::makeRow()
         auto *cell = new QLabel(row);
         cell->setAlignment(HeaderWidget::captionAlignment(i, m_columns) | Qt::AlignVCenter);
         cell->setWordWrap(true);
+        cell->setMinimumWidth(1);
         appStyle::setText(cell, appStyle::Text::labelMedium);
         cells->addWidget(cell, 1);
     }

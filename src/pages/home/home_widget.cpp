@@ -207,7 +207,9 @@ void HomeWidget::refresh()
 {
     const CvAppState &state = session().appState();
     const QString message = state.appValues().databaseMessage();
+    // Without a message the card's place goes too, so that the period row starts the page.
     m_warningRow->setVisible(!message.isEmpty());
+    m_holders.first()->setVisible(!message.isEmpty());
     if (!message.isEmpty() && m_warning->message() != message)
         m_warning->setMessage(message);
 
