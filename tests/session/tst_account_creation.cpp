@@ -61,6 +61,48 @@ class TestAccountCreation final : public QObject
     Q_OBJECT
 
 private slots:
+    // The fields' rules hold without the page: a form that breaks one sends nothing at all.
+    void aBrokenRuleSendsNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("e-mail") << "email"
+                                << "ana.velmora.test";
+        QTest::newRow("identity number") << "dni"
+                                         << "";
+        QTest::newRow("name") << "name"
+                              << "";
+        QTest::newRow("short password") << "password"
+                                        << "12345";
+        QTest::newRow("business name") << "company"
+                                       << "";
+    }
+
+    void aBrokenRuleSendsNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        RegistrationBackend backend;
+        backend.fillForm();
+        RegisterModel &model = *backend.model;
+        const QHash<QString, FormFieldController<QString> *> controllers{
+            {"email", model.emailAddressTextController},
+            {"dni", model.dniTextController},
+            {"name", model.nameTextController},
+            {"password", model.passwordTextController1},
+            {"company", model.companyNameTextController}};
+        controllers.value(field)->setValue(text);
+        if (field == QStringLiteral("password"))
+            model.passwordTextController2->setValue(text);
+        QVERIFY(!runSync(model.createAccount()));
+        // The page that holds the field refuses to go on as well.
+        if (field == QStringLiteral("email"))
+            QCOMPARE(runSync(model.continueFromEmailPage()), RegisterModel::EmailPageOutcome::Stay);
+        else if (field != QStringLiteral("company"))
+            QVERIFY(!runSync(model.continueFromPersonalDataPage()));
+        QCOMPARE(backend.names(), QStringList());
+    }
+
     // A person without an invitation: the account, the company set up with the new session's
     // token, the log entry, then the sign-in without its e-mail.
     void aNewCompanyInOrder()

@@ -11,18 +11,18 @@ namespace {
 using Availability = RegisterModel::Availability;
 using Outcome = RegisterModel::EmailPageOutcome;
 
-// The validator of a field, by the field's name in the model.
-ModelValidator validatorOf(const RegisterModel &model, const QString &field)
+// The rule of a field, by the field's name in the model.
+FieldValidator validatorOf(const QString &field)
 {
-    const QHash<QString, ModelValidator> validators{
-        {"email", model.emailAddressTextControllerValidator},
-        {"dni", model.dniTextControllerValidator},
-        {"phone", model.phoneNumberTextControllerValidator},
-        {"name", model.nameTextControllerValidator},
-        {"surname", model.surnameTextControllerValidator},
-        {"password", model.passwordTextController1Validator},
-        {"confirmation", model.passwordTextController2Validator},
-        {"company", model.companyNameTextControllerValidator},
+    const QHash<QString, FieldValidator> validators{
+        {"email", RegisterModel::emailAddressTextControllerValidator},
+        {"dni", RegisterModel::dniTextControllerValidator},
+        {"phone", RegisterModel::phoneNumberTextControllerValidator},
+        {"name", RegisterModel::nameTextControllerValidator},
+        {"surname", RegisterModel::surnameTextControllerValidator},
+        {"password", RegisterModel::passwordTextController1Validator},
+        {"confirmation", RegisterModel::passwordTextController2Validator},
+        {"company", RegisterModel::companyNameTextControllerValidator},
     };
     return validators.value(field);
 }
@@ -89,12 +89,15 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
+        const FieldValidator validator = validatorOf(field);
+        QVERIFY(validator);
+        QCOMPARE(validator(text).value_or(QString()), message);
+        // The controller the field writes into holds the same text the rule judged.
         TestSession session;
         RegisterModel model(*session);
-        const ModelValidator validator = validatorOf(model, field);
-        QVERIFY(validator);
-        QCOMPARE(validator(nullptr, text).value_or(QString()), message);
-        QCOMPARE(asValidator(validator, nullptr)(text).value_or(QString()), message);
+        FormFieldController<QString> *controller = controllerOf(model, field);
+        controller->setValue(text);
+        QCOMPARE(validator(controller->value()).value_or(QString()), message);
     }
 
     void theRouteEmailIsTheInitialText_data()

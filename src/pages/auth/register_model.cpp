@@ -86,18 +86,6 @@ std::optional<QString> RegisterModel::passwordRule(const QString &text)
 
 void RegisterModel::makeControllers()
 {
-    const auto rule = [](std::optional<QString> (*check)(const QString &)) -> ModelValidator {
-        return [check](QObject *, const QString &text) { return check(text); };
-    };
-    emailAddressTextControllerValidator = rule(&emailAddressRule);
-    dniTextControllerValidator = rule(&requiredText);
-    phoneNumberTextControllerValidator = rule(&requiredText);
-    nameTextControllerValidator = rule(&requiredText);
-    surnameTextControllerValidator = rule(&requiredText);
-    passwordTextController1Validator = rule(&passwordRule);
-    passwordTextController2Validator = rule(&passwordRule);
-    companyNameTextControllerValidator = rule(&requiredText);
-
     emailAddressTextController = new FormFieldController<QString>(m_initialEmail, this);
     dniTextController = new FormFieldController<QString>(QString(), this);
     phoneNumberTextController = new FormFieldController<QString>(QString(), this);
@@ -137,6 +125,8 @@ QCoro::Task<RegisterModel::EmailPageOutcome> RegisterModel::continueFromEmailPag
     QPointer<RegisterModel> self(this);
     CvSession &session = m_session;
     const QString email = emailAddressTextController->value();
+    if (emailAddressTextControllerValidator(email))
+        co_return EmailPageOutcome::Stay;
 
     const Availability availability = co_await validateFields(email);
     if (!self)
@@ -178,11 +168,21 @@ QCoro::Task<RegisterModel::EmailPageOutcome> RegisterModel::continueFromEmailPag
     co_return EmailPageOutcome::Continue;
 }
 
+bool RegisterModel::personalDataPasses() const
+{
+    return !dniTextControllerValidator(dniTextController->value()) &&
+           !phoneNumberTextControllerValidator(phoneNumberTextController->value()) &&
+           !nameTextControllerValidator(nameTextController->value()) &&
+           !surnameTextControllerValidator(surnameTextController->value()) &&
+           !passwordTextController1Validator(passwordTextController1->value()) &&
+           !passwordTextController2Validator(passwordTextController2->value());
+}
+
 QCoro::Task<bool> RegisterModel::continueFromPersonalDataPage()
 {
     QPointer<RegisterModel> self(this);
     CvSession &session = m_session;
-    if (!datePicked)
+    if (!datePicked || !personalDataPasses())
         co_return false;
     if (passwordTextController1->value() != passwordTextController2->value()) {
         co_await showNotice(session, QStringLiteral("Las contraseñas no coinciden"),
@@ -307,6 +307,9 @@ QCoro::Task<bool> RegisterModel::createAccount()
     const bool invited = isInvited;
     const std::optional<InvitedUsersStruct> invitedUser = invitation();
     const QString invitedUserId = invitedUser ? invitedUser->invitedUserId() : QString();
+    if (emailAddressTextControllerValidator(email) || !personalDataPasses() ||
+        (!invited && companyNameTextControllerValidator(companyName)))
+        co_return false;
 
     // An account made by an earlier press with the same e-mail and password is taken up where
     // that press stopped: the authentication service would refuse a second sign-up of it.

@@ -36,15 +36,39 @@ public:
     // Required, and at least six characters.
     static std::optional<QString> passwordRule(const QString &text);
 
-    // The same rules as the fields' validators.
-    ModelValidator emailAddressTextControllerValidator;
-    ModelValidator dniTextControllerValidator;
-    ModelValidator phoneNumberTextControllerValidator;
-    ModelValidator nameTextControllerValidator;
-    ModelValidator surnameTextControllerValidator;
-    ModelValidator passwordTextController1Validator;
-    ModelValidator passwordTextController2Validator;
-    ModelValidator companyNameTextControllerValidator;
+    // Each field's rule, given to the field and checked again before the page's sequence sends.
+    static std::optional<QString> emailAddressTextControllerValidator(const QString &text)
+    {
+        return emailAddressRule(text);
+    }
+    static std::optional<QString> dniTextControllerValidator(const QString &text)
+    {
+        return requiredText(text);
+    }
+    static std::optional<QString> phoneNumberTextControllerValidator(const QString &text)
+    {
+        return requiredText(text);
+    }
+    static std::optional<QString> nameTextControllerValidator(const QString &text)
+    {
+        return requiredText(text);
+    }
+    static std::optional<QString> surnameTextControllerValidator(const QString &text)
+    {
+        return requiredText(text);
+    }
+    static std::optional<QString> passwordTextController1Validator(const QString &text)
+    {
+        return passwordRule(text);
+    }
+    static std::optional<QString> passwordTextController2Validator(const QString &text)
+    {
+        return passwordRule(text);
+    }
+    static std::optional<QString> companyNameTextControllerValidator(const QString &text)
+    {
+        return requiredText(text);
+    }
 
     // The three pages, in order.
     enum Page { EmailPage = 0, PersonalDataPage = 1, LastStepPage = 2 };
@@ -121,8 +145,10 @@ public:
     QCoro::Task<bool> createAccount();
 
 private:
-    // The rules and the text controllers of the form, made once with the model.
+    // The text controllers of the form, made once with the model.
     void makeControllers();
+    // The rules of page 2's fields hold for what the controllers hold.
+    bool personalDataPasses() const;
 
     // What a registration has made so far for an e-mail and password.
     struct CreatedAccount {

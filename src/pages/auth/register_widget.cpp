@@ -71,14 +71,14 @@ CorvaneIconButton::Options iconButtonLook()
 }
 
 CorvaneTextField *textField(FormFieldController<QString> *controller, const QString &label,
-                            const QString &hint, CorvaneTextField::Mode mode, const ModelValidator &validator,
+                            const QString &hint, CorvaneTextField::Mode mode, const FieldValidator &validator,
                             const char *name, QWidget *parent)
 {
     CorvaneTextField::Options options;
     options.label = label;
     options.hint = hint;
     options.mode = mode;
-    options.validator = asValidator(validator, parent);
+    options.validator = validator;
     auto *field = new CorvaneTextField(controller, options, parent);
     field->setObjectName(QString::fromLatin1(name));
     return field;
@@ -187,7 +187,7 @@ QWidget *RegisterWidget::buildEmailPage()
 
     m_emailField = textField(model->emailAddressTextController, QStringLiteral("Email"),
                              QStringLiteral("Ingrese su email"), CorvaneTextField::Mode::Email,
-                             model->emailAddressTextControllerValidator, "emailAddressField", page);
+                             RegisterModel::emailAddressTextControllerValidator, "emailAddressField", page);
     column->addWidget(m_emailField);
     column->addSpacing(8);
 
@@ -241,16 +241,16 @@ QWidget *RegisterWidget::buildPersonalDataPage()
         textField(model->dniTextController,
                   QStringLiteral("Número de identificación nacional (DNI, CURP, Cédula de Identidad, etc)"),
                   QStringLiteral("Ingrese su número de identificación nacional"),
-                  CorvaneTextField::Mode::Text, model->dniTextControllerValidator, "dniField", page);
+                  CorvaneTextField::Mode::Text, RegisterModel::dniTextControllerValidator, "dniField", page);
     m_phoneField = textField(model->phoneNumberTextController, QStringLiteral("Teléfono"),
                              QStringLiteral("Ingrese su télefono"), CorvaneTextField::Mode::Text,
-                             model->phoneNumberTextControllerValidator, "phoneNumberField", page);
-    m_nameField =
-        textField(model->nameTextController, QStringLiteral("Nombre"), QStringLiteral("Ingrese su nombre"),
-                  CorvaneTextField::Mode::Text, model->nameTextControllerValidator, "nameField", page);
+                             RegisterModel::phoneNumberTextControllerValidator, "phoneNumberField", page);
+    m_nameField = textField(model->nameTextController, QStringLiteral("Nombre"),
+                            QStringLiteral("Ingrese su nombre"), CorvaneTextField::Mode::Text,
+                            RegisterModel::nameTextControllerValidator, "nameField", page);
     m_surnameField = textField(model->surnameTextController, QStringLiteral("Apellido"),
                                QStringLiteral("Ingrese su apellido"), CorvaneTextField::Mode::Text,
-                               model->surnameTextControllerValidator, "surnameField", page);
+                               RegisterModel::surnameTextControllerValidator, "surnameField", page);
     column->addWidget(m_dniField);
     column->addWidget(m_phoneField);
     auto *names = new QHBoxLayout;
@@ -277,10 +277,11 @@ QWidget *RegisterWidget::buildPersonalDataPage()
 
     m_passwordField = textField(model->passwordTextController1, QStringLiteral("Contraseña"),
                                 QStringLiteral("Ingrese una contraseña"), CorvaneTextField::Mode::Password,
-                                model->passwordTextController1Validator, "passwordField", page);
-    m_confirmationField = textField(model->passwordTextController2, QStringLiteral("Confirmar contraseña"),
-                                    QStringLiteral("Repite la contraseña"), CorvaneTextField::Mode::Password,
-                                    model->passwordTextController2Validator, "confirmationField", page);
+                                RegisterModel::passwordTextController1Validator, "passwordField", page);
+    m_confirmationField =
+        textField(model->passwordTextController2, QStringLiteral("Confirmar contraseña"),
+                  QStringLiteral("Repite la contraseña"), CorvaneTextField::Mode::Password,
+                  RegisterModel::passwordTextController2Validator, "confirmationField", page);
     connect(m_passwordField->visibilityAction(), &QAction::triggered, this,
             [this] { this->model()->passwordVisibility1 = m_passwordField->isPasswordVisible(); });
     connect(m_confirmationField->visibilityAction(), &QAction::triggered, this,
@@ -355,7 +356,7 @@ QWidget *RegisterWidget::buildLastStepPage()
     m_companyField =
         textField(model->companyNameTextController, QStringLiteral("Nombre del negocio"),
                   QStringLiteral("Ingrese el nombre de tu negocio"), CorvaneTextField::Mode::Text,
-                  model->companyNameTextControllerValidator, "companyNameField", m_businessStep);
+                  RegisterModel::companyNameTextControllerValidator, "companyNameField", m_businessStep);
     business->addWidget(m_companyField);
     business->addSpacing(8);
     auto *revolution = new CvButtonWidget(
