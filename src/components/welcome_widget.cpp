@@ -28,16 +28,16 @@
 
 namespace {
 
-// The colours the picture is drawn in, each put in place by the theme's colour of that role.
+// The colour roles the picture names, each put in place by the theme's colour of that role.
 struct PictureColour {
-    const char *drawn;
-    QColor (CorvaneTheme::*role)() const;
+    const char *role;
+    QColor (CorvaneTheme::*colour)() const;
 };
 const PictureColour kPictureColours[] = {
-    {"#F1F4F8", &CorvaneTheme::primaryBackground}, {"#FFFFFF", &CorvaneTheme::secondaryBackground},
-    {"#E0E3E7", &CorvaneTheme::alternate},         {"#111111", &CorvaneTheme::primaryText},
-    {"#777777", &CorvaneTheme::secondaryText},     {"#FF5722", &CorvaneTheme::primary},
-    {"#FFD2C2", &CorvaneTheme::accent1},           {"#39D2C0", &CorvaneTheme::secondary},
+    {"@page", &CorvaneTheme::primaryBackground}, {"@surface", &CorvaneTheme::secondaryBackground},
+    {"@line", &CorvaneTheme::alternate},         {"@ink", &CorvaneTheme::primaryText},
+    {"@muted", &CorvaneTheme::secondaryText},    {"@brand", &CorvaneTheme::primary},
+    {"@soft", &CorvaneTheme::accent1},           {"@turquoise", &CorvaneTheme::secondary},
 };
 
 } // namespace
@@ -204,7 +204,7 @@ void WelcomeWidget::drawOwnPicture()
     QByteArray svg = file.readAll();
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     for (const PictureColour &colour : kPictureColours)
-        svg.replace(colour.drawn, (theme.*colour.role)().name(QColor::HexRgb).toLatin1());
+        svg.replace(colour.role, (theme.*colour.colour)().name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return;
