@@ -42,6 +42,12 @@ void DashboardPie::setPie(const Look &look, const CorvaneTheme &theme)
         legend.append(
             {look.colors.isEmpty() ? QColor() : look.colors.at(i % look.colors.size()), look.names.at(i)});
     m_legend = new CorvaneChartLegendWidget(legend, entries, this);
+    // The legend stands over the pie's corner: on the panel's own surface, so that its names stay
+    // readable where a section runs under it.
+    QPalette surface = m_legend->palette();
+    surface.setColor(QPalette::Window, theme.secondaryBackground());
+    m_legend->setPalette(surface);
+    m_legend->setAutoFillBackground(true);
     place();
     m_chart->show();
     m_legend->show();
