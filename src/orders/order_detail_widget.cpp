@@ -116,10 +116,19 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     auto *bodyRow = new QHBoxLayout(m_body);
     bodyRow->setContentsMargins(0, 0, 0, 0);
     bodyRow->setSpacing(16);
-    auto *leftScroll = new QScrollArea(m_body);
+    // The order's column: the header and the tabs scroll, the main actions stay under them in
+    // sight. It keeps to the left whether or not the new sub-order panel stands beside it.
+    m_leftPane = new QWidget(m_body);
+    m_leftPane->setObjectName(QStringLiteral("orderColumn"));
+    m_leftPane->setMaximumWidth(620);
+    m_leftPaneColumn = new QVBoxLayout(m_leftPane);
+    m_leftPaneColumn->setContentsMargins(0, 0, 0, 0);
+    m_leftPaneColumn->setSpacing(12);
+    auto *leftScroll = new QScrollArea(m_leftPane);
     leftScroll->setWidgetResizable(true);
     leftScroll->setFrameShape(QFrame::NoFrame);
-    leftScroll->setMaximumWidth(620);
+    // The column fits its width and only ever scrolls down.
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *leftBox = new QWidget;
     m_leftColumn = new QVBoxLayout(leftBox);
     m_leftColumn->setContentsMargins(0, 0, 12, 0);
@@ -132,7 +141,8 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     m_leftColumn->addWidget(m_header);
     m_leftColumn->addStretch(1);
     leftScroll->setWidget(leftBox);
-    bodyRow->addWidget(leftScroll, 1);
+    m_leftPaneColumn->addWidget(leftScroll, 1);
+    bodyRow->addWidget(m_leftPane, 1);
 
     m_divider->setParent(m_body);
     m_divider->setFixedWidth(2);
@@ -141,6 +151,10 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     m_sidePanel = new EditProductVariantWidget(m_session, m_model->orderId(), m_model->reloadCallback(),
                                                m_model->editProductVariantModel(), false, m_body);
     bodyRow->addWidget(m_sidePanel, 1);
+    // Takes the panel's place when it is not shown, so the order's column stays on the left.
+    // It is as wide as what the column, at its widest, leaves over (set on every redraw).
+    m_filler = new QWidget(m_body);
+    bodyRow->addWidget(m_filler, 0);
     outer->addWidget(m_body, 1);
 
     auto *bottomRow = new QHBoxLayout;
@@ -247,6 +261,9 @@ void OrderDetailWidget::redraw()
     m_plus->setVisible(answered && order && shown.plusButton);
     m_sidePanel->setVisible(answered && order && shown.sidePanel);
     m_divider->setVisible(answered && order && shown.sidePanel);
+    const int spare = m_body->width() - m_leftPane->maximumWidth() - 16;
+    m_filler->setFixedWidth(qMax(0, spare));
+    m_filler->setVisible(!m_sidePanel->isVisibleTo(this) && spare > 0);
     if (!answered || !order)
         return;
     redrawHeader();
@@ -254,6 +271,7 @@ void OrderDetailWidget::redraw()
         m_orderList = new OrderListWidget(m_session, *order, detail->reloadCallback(),
                                           detail->orderListModel(), m_header->parentWidget());
         m_leftColumn->insertWidget(1, m_orderList);
+        m_leftPaneColumn->addWidget(m_orderList->actionsBar());
     } else {
         m_orderList->setOrder(*order);
     }
@@ -356,6 +374,10 @@ void OrderDetailWidget::redrawHeader()
             localTime(order.createdAt(), QStringLiteral("relative"))));
     if (!order.orderComment().isEmpty())
         m_headerColumn->addWidget(new CommentWidget(order.orderComment(), m_header));
+    // On a narrow window a line goes on below rather than widening the column past the window.
+    for (QLabel *line : m_header->findChildren<QLabel *>())
+        if (line->font().family() == font().family() && line->objectName() != QStringLiteral("cancelledMark"))
+            line->setWordWrap(true);
 }
 
 QCoro::Task<> OrderDetailWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId,

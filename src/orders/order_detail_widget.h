@@ -75,6 +75,9 @@ private:
     QFrame *m_header;
     QVBoxLayout *m_headerColumn;
     QVBoxLayout *m_leftColumn;
+    QWidget *m_leftPane = nullptr;
+    QVBoxLayout *m_leftPaneColumn = nullptr;
+    QWidget *m_filler = nullptr;
     OrderListWidget *m_orderList = nullptr;
     QWidget *m_divider;
     EditProductVariantWidget *m_sidePanel;

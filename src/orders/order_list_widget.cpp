@@ -16,6 +16,7 @@
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/warning_card_widget.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -73,7 +74,8 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
                                  OrderListModel *model, QWidget *parent)
     : QWidget(parent), m_session(session), m_model(this, model, session), m_order(std::move(order)),
       m_refreshCallback(std::move(refreshCallback)), m_tabs(nullptr), m_spinner(new CvProgressIndicator(50)),
-      m_content(new QWidget(this)), m_contentColumn(new QVBoxLayout(m_content))
+      m_content(new QWidget(this)), m_contentColumn(new QVBoxLayout(m_content)), m_actions(new QWidget(this)),
+      m_actionsColumn(new QVBoxLayout(m_actions))
 {
     setObjectName(QStringLiteral("OrderListWidget"));
     auto *column = new QVBoxLayout(this);
@@ -81,6 +83,10 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     column->setSpacing(12);
     m_contentColumn->setContentsMargins(0, 0, 0, 0);
     m_contentColumn->setSpacing(12);
+    m_actions->setObjectName(QStringLiteral("orderActions"));
+    m_actionsColumn->setContentsMargins(0, 0, 0, 0);
+    m_actionsColumn->setSpacing(10);
+    m_actions->installEventFilter(this);
 
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     QPointer<OrderListWidget> self(this);
@@ -114,6 +120,7 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     spinnerRow->addStretch(1);
     column->addLayout(spinnerRow);
     column->addWidget(m_content);
+    column->addWidget(m_actions);
     column->addStretch(1);
 
     connect(m_model.get(), &OrderListModel::changed, this, &OrderListWidget::redraw);
@@ -146,9 +153,11 @@ void OrderListWidget::reloadOrder()
     auto reloading = runCallback(m_refreshCallback);
 }
 
-void OrderListWidget::clearContent()
+namespace {
+
+void clearColumn(QVBoxLayout *column)
 {
-    while (QLayoutItem *item = m_contentColumn->takeAt(0)) {
+    while (QLayoutItem *item = column->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
             widget->deleteLater();
@@ -165,12 +174,43 @@ void OrderListWidget::clearContent()
     }
 }
 
+} // namespace
+
+void OrderListWidget::clearContent()
+{
+    clearColumn(m_contentColumn);
+    clearColumn(m_actionsColumn);
+    m_pair = nullptr;
+}
+
+bool OrderListWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_actions && event->type() == QEvent::Resize)
+        fitPair();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrderListWidget::fitPair()
+{
+    if (!m_pair)
+        return;
+    int needed = m_pair->spacing();
+    for (int i = 0; i < m_pair->count(); ++i)
+        if (QWidget *button = m_pair->itemAt(i)->widget())
+            needed += button->sizeHint().width();
+    const QBoxLayout::Direction direction =
+        m_actions->width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_pair->direction() != direction)
+        m_pair->setDirection(direction);
+}
+
 void OrderListWidget::redraw()
 {
     OrderListModel *model = m_model.get();
     const bool answered = model->hasItemAnswer();
     m_spinner->setVisible(!answered);
     m_content->setVisible(answered);
+    m_actions->setVisible(answered);
     clearContent();
     if (!answered)
         return;
@@ -262,12 +302,12 @@ void OrderListWidget::redraw()
             act = [listModel, order, refresh] {
                 return runAction(listModel, &OrderListModel::closeOrReopen, order, refresh);
             };
-        m_contentColumn->addWidget(controlKit::filledButton(
-            m_content, closed ? QStringLiteral("Reabrir orden") : QStringLiteral("Cerrar orden"), act));
+        m_actionsColumn->addWidget(controlKit::filledButton(
+            m_actions, closed ? QStringLiteral("Reabrir orden") : QStringLiteral("Cerrar orden"), act));
     }
     if (actions & OrderAction::discounts) {
-        m_contentColumn->addWidget(controlKit::outlinedButton(
-            m_content,
+        m_actionsColumn->addWidget(controlKit::outlinedButton(
+            m_actions,
             OrderListModel::hasDiscounts(m_order) ? QStringLiteral("Editar descuentos")
                                                   : QStringLiteral("Agregar descuentos"),
             [listModel, order, refresh] {
@@ -275,20 +315,22 @@ void OrderListWidget::redraw()
             }));
     }
     if (actions & (OrderAction::printControlTicket | OrderAction::pay)) {
-        auto *pair = new QHBoxLayout;
+        auto *pair = new QBoxLayout(QBoxLayout::LeftToRight);
         pair->setSpacing(12);
+        m_pair = pair;
         pair->addWidget(
-            controlKit::outlinedButton(m_content, QStringLiteral("Imprimir Ticket de Control"),
+            controlKit::outlinedButton(m_actions, QStringLiteral("Imprimir Ticket de Control"),
                                        [listModel, order] { return printTicket(listModel, order); }));
         pair->addWidget(
-            controlKit::filledButton(m_content, QStringLiteral("Cobrar"), [listModel, order, refresh] {
+            controlKit::filledButton(m_actions, QStringLiteral("Cobrar"), [listModel, order, refresh] {
                 return runAction(listModel, &OrderListModel::pay, order, refresh);
             }));
-        m_contentColumn->addLayout(pair);
+        m_actionsColumn->addLayout(pair);
+        fitPair();
     }
     if (actions & OrderAction::cancel) {
-        m_contentColumn->addWidget(controlKit::dangerButton(
-            m_content, QStringLiteral("Cancelar Orden"), [listModel, order, refresh] {
+        m_actionsColumn->addWidget(controlKit::dangerButton(
+            m_actions, QStringLiteral("Cancelar Orden"), [listModel, order, refresh] {
                 return runAction(listModel, &OrderListModel::cancel, order, refresh);
             }));
     }
@@ -321,18 +363,20 @@ QList<OrderSummaryWidget *> OrderListWidget::tables() const
 
 CvButtonWidget *OrderListWidget::button(const QString &text) const
 {
-    for (CvButtonWidget *candidate : m_content->findChildren<CvButtonWidget *>())
-        if (!candidate->isHidden() && candidate->shownText().value_or(QString()) == text)
-            return candidate;
+    for (QWidget *place : {m_content, m_actions})
+        for (CvButtonWidget *candidate : place->findChildren<CvButtonWidget *>())
+            if (!candidate->isHidden() && candidate->shownText().value_or(QString()) == text)
+                return candidate;
     return nullptr;
 }
 
 QStringList OrderListWidget::buttonTexts() const
 {
     QStringList texts;
-    for (CvButtonWidget *candidate : m_content->findChildren<CvButtonWidget *>())
-        if (!candidate->isHidden() && candidate->objectName() != QStringLiteral("goToSubOrders"))
-            texts << candidate->shownText().value_or(QString());
+    for (QWidget *place : {m_actions, m_content})
+        for (CvButtonWidget *candidate : place->findChildren<CvButtonWidget *>())
+            if (!candidate->isHidden() && candidate->objectName() != QStringLiteral("goToSubOrders"))
+                texts << candidate->shownText().value_or(QString());
     return texts;
 }
 

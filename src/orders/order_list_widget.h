@@ -14,6 +14,7 @@ class CvSession;
 class OrderSummaryWidget;
 class PaidOrderPanelModel;
 class PaidOrderPanelWidget;
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -52,9 +53,17 @@ public:
     CorvaneChoiceChips *tabs() const { return m_tabs; }
     // The panel of a paid order; none for the other states.
     PaidOrderPanelWidget *paidPanel() const;
+    // The order's main actions (close or reopen, discounts, the control ticket, charging,
+    // cancelling). Below the rows unless a host places it where it stays in sight: the detail
+    // sheet keeps it under its scrolling column.
+    QWidget *actionsBar() const { return m_actions; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void redraw();
+    void fitPair();
     void reloadOrder();
     void clearContent();
 
@@ -66,5 +75,9 @@ private:
     QWidget *m_spinner;
     QWidget *m_content;
     QVBoxLayout *m_contentColumn;
+    QWidget *m_actions;
+    QVBoxLayout *m_actionsColumn;
+    // "Imprimir Ticket de Control" and "Cobrar": side by side while both labels fit, else stacked.
+    QBoxLayout *m_pair = nullptr;
     QPointer<PaidOrderPanelModel> m_paidModel;
 };

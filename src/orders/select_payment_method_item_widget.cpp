@@ -44,7 +44,8 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
       m_model(this, nullptr, m_options.paymentMethodId, m_options.amount)
 {
     setObjectName(QStringLiteral("paymentRow"));
-    auto *row = new QHBoxLayout(this);
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    QBoxLayout *row = m_row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
@@ -67,7 +68,10 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     amount.amountSign = CvMoney::Sign::allowNegative;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
-    row->addWidget(m_amount, 2);
+    auto *amountRow = new QHBoxLayout;
+    amountRow->setSpacing(8);
+    amountRow->addWidget(m_amount, 1);
+    row->addLayout(amountRow, 2);
 
     const CvAsyncAction onRemoved = m_options.onRemoved;
     m_remove = controlKit::iconButton(this, QStringLiteral("cancel"), [onRemoved]() -> QCoro::Task<> {
@@ -75,7 +79,7 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
             co_await onRemoved();
     });
     m_remove->setObjectName(QStringLiteral("removeButton"));
-    row->addWidget(m_remove, 0, Qt::AlignVCenter);
+    amountRow->addWidget(m_remove, 0, Qt::AlignVCenter);
 
     connect(&m_model->amountController, &FormFieldNotifier::valueChanged, this,
             &SelectPaymentMethodItemWidget::amountEdited);
@@ -101,6 +105,17 @@ void SelectPaymentMethodItemWidget::amountEdited()
     }
     m_amount->clearError();
     auto telling = tellAmount(m_options.onAmountChanged, *typed.value);
+}
+
+void SelectPaymentMethodItemWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Below this width the amount field beside the method would show only the end of a total.
+    constexpr int kSideBySide = 440;
+    const QBoxLayout::Direction direction =
+        width() >= kSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_row->direction() != direction)
+        m_row->setDirection(direction);
 }
 
 void SelectPaymentMethodItemWidget::tidyAmount()

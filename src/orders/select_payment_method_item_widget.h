@@ -13,6 +13,7 @@
 #include <functional>
 
 class CorvaneDropDown;
+class QBoxLayout;
 class CorvaneIconButton;
 class CorvaneTextField;
 
@@ -51,6 +52,9 @@ public:
     // field reads as another amount.
     void tidyAmount();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void amountEdited();
 
@@ -59,4 +63,6 @@ private:
     CorvaneDropDown *m_dropDown;
     CorvaneTextField *m_amount;
     CorvaneIconButton *m_remove;
+    // The method and the amount side by side, or the amount under the method in a narrow dialog.
+    QBoxLayout *m_row;
 };

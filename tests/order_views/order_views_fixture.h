@@ -1,11 +1,13 @@
 #pragma once
 
+#include "corvane/cv_button_widget.h"
 #include "orders_fixture.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QString>
@@ -72,6 +74,10 @@ inline QStringList clippedIn(QWidget *root)
             continue;
         const bool control = widget->focusPolicy() & Qt::TabFocus;
         auto *label = qobject_cast<QLabel *>(widget);
+        // A glyph of the icon font is one drawn sign, not a text to read.
+        if (label &&
+            (label->property("glyph").toBool() || label->font().family().contains(QLatin1String("Material"))))
+            label = nullptr;
         if (!control && !label)
             continue;
         // Inside every parent up to the root, across; a scroll area's content may run on downwards.
@@ -83,6 +89,13 @@ inline QStringList clippedIn(QWidget *root)
                 break;
             }
         }
+        if (auto *button = qobject_cast<CvButtonWidget *>(widget);
+            button && button->sizeHint().width() > button->width())
+            problems << name(widget) +
+                            QStringLiteral(" \"%1\" is cut").arg(button->shownText().value_or(QString()));
+        if (auto *edit = qobject_cast<QLineEdit *>(widget);
+            edit && edit->fontMetrics().horizontalAdvance(edit->text()) > edit->contentsRect().width() - 8)
+            problems << QStringLiteral("field \"%1\" is cut").arg(edit->text());
         if (label && !label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull()) {
             QString plain = label->property("plainText").toString();
             if (plain.isEmpty()) {
