@@ -58,6 +58,14 @@ CvMoney CreateSimpleOrderModel::amount() const
     return amountText::read(amountController.value()).value.value_or(CvMoney());
 }
 
+std::optional<QString> CreateSimpleOrderModel::amountRule(const QString &text)
+{
+    const CvMoney::ParseResult typed = amountText::read(text);
+    if (!typed)
+        return typed.error;
+    return std::nullopt;
+}
+
 bool CreateSimpleOrderModel::hasRedemption() const
 {
     return m_redemption.has_value() && !m_redemptionClientId.value_or(QString()).isEmpty();
@@ -162,7 +170,7 @@ void CreateSimpleOrderModel::replacePaymentLines()
 
 QCoro::Task<bool> CreateSimpleOrderModel::create()
 {
-    if (!mainEnabled())
+    if (amountRule(amountController.value()) || !mainEnabled())
         co_return false;
     QPointer<CreateSimpleOrderModel> self(this);
     CvSession &session = m_session;

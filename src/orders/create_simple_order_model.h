@@ -34,6 +34,9 @@ public:
     FormFieldController<QString> amountController; // "Monto"
 
     CvMoney amount() const;
+    // The amount field's rule, checked again before the order is sent: required, and it must
+    // read as an amount without a sign; the money reader's message, or none.
+    static std::optional<QString> amountRule(const QString &text);
     CvMoney total() const { return amount() - m_redemption.value_or(CvMoney()); }
     const std::optional<CvMoney> &redemption() const { return m_redemption; }
     const std::optional<QString> &redemptionClientId() const { return m_redemptionClientId; }

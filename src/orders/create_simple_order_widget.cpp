@@ -96,7 +96,7 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     amount.label = QStringLiteral("Monto");
     amount.hint = QStringLiteral("Ingrese un monto de la orden...");
     amount.mode = CorvaneTextField::Mode::Amount;
-    amount.validator = requiredText;
+    amount.validator = CreateSimpleOrderModel::amountRule;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     column->addWidget(m_amount);
