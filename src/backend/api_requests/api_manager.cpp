@@ -476,6 +476,9 @@ QCoro::Task<ApiCallResponse> ApiManager::answerOf(QNetworkReply *sent, QString c
 
     co_await reply.data();
     const qint64 elapsed = clock.elapsed();
+    // A reply still there means its network manager, and so this manager, are still there.
+    if (reply && m_requestObserver)
+        m_requestObserver(callName, std::chrono::nanoseconds(clock.nsecsElapsed()));
     if (!reply) {
         qCWarning(lcApi).nospace().noquote()
             << callName << " " << verbOf(callType).constData() << ": abandoned after " << elapsed << " ms";

@@ -97,6 +97,12 @@ public:
 
     static constexpr std::chrono::milliseconds defaultTransferTimeout{30000};
 
+    // Told of every request that was sent, once it ends (answered, refused or abandoned while
+    // the manager lives): its name and how long it waited for the answer. For figures such as a
+    // benchmark's; it changes nothing of the request. None by default.
+    using RequestObserver = std::function<void(const QString &callName, std::chrono::nanoseconds waited)>;
+    void setRequestObserver(RequestObserver observer) { m_requestObserver = std::move(observer); }
+
     // The pieces of a request, exposed for the call catalogue and for tests.
 
     // "k=v&k2=v2", keys and values percent-encoded as URI components.
@@ -129,5 +135,6 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     TokenSource m_tokenSource;
     RoleSource m_roleSource;
+    RequestObserver m_requestObserver;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
 };

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+// Watches every paint event of the application for the first frame that shows one step's
+// content: the first QEvent::Paint delivered to a widget that `inside` accepts (the step's
+// widget or one inside it) while `ready` holds (its content is in place). The frame counts as
+// shown when the painting pass that held that paint has returned to the event loop: a zero
+// timer queued from the paint event fires right after the pass, its flush to the screen
+// included.
+class FrameProbe final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FrameProbe(const QElapsedTimer &clock, QObject *parent = nullptr);
+    ~FrameProbe() override;
+
+    using WidgetTest = std::function<bool(QWidget *)>;
+    using Condition = std::function<bool()>;
+
+    // Starts watching for one step; any earlier watch ends.
+    void arm(WidgetTest inside, Condition ready);
+    // Nanoseconds on the clock when the frame was shown; negative while it has not been.
+    qint64 shownAt() const { return m_shownAt; }
+
+signals:
+    void shown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const QElapsedTimer &m_clock;
+    WidgetTest m_inside;
+    Condition m_ready;
+    bool m_armed = false;
+    qint64 m_shownAt = -1;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+
+class ApiManager;
+
+// Keeps every request the session's call layer ends, with when it was waiting on the clock.
+class RequestMeter final
+{
+public:
+    explicit RequestMeter(const QElapsedTimer &clock) : m_clock(clock) {}
+
+    void watch(ApiManager &api);
+    void clear() { m_requests.clear(); }
+
+    // Requests that ended within [from, to] (nanoseconds on the clock).
+    int countEnded(qint64 from, qint64 to) const;
+    // How long within [from, to] at least one request was waiting for its answer.
+    qint64 waitingWithin(qint64 from, qint64 to) const;
+    // The names of the requests that ended within [from, to], in order.
+    QStringList namesEnded(qint64 from, qint64 to) const;
+
+private:
+    struct Request {
+        QString name;
+        qint64 start;
+        qint64 end;
+    };
+    const QElapsedTimer &m_clock;
+    QList<Request> m_requests;
+};
