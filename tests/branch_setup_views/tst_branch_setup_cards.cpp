@@ -114,6 +114,30 @@ void cacheSectorsAndRegisters(SetupBackend &backend)
     });
 }
 
+// Waits until the shown page's opening synchronisation has ended (every request answered and
+// none new for a moment), so that its lists do not replace the ones a test puts in the cache.
+void settle(const SetupBackend &backend)
+{
+    qsizetype seen = -1;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QList<RecordedRequest> &sent = backend.server.requests();
+            bool statusRead = false;
+            for (const RecordedRequest &request : sent) {
+                if (request.answeredStatus == 0)
+                    return false;
+                statusRead =
+                    statusRead || SetupBackend::pathOf(request) == QStringLiteral("/CACHE_MANAGER_STATUS");
+            }
+            if (!statusRead)
+                return false;
+            const bool quiet = sent.size() == seen;
+            seen = sent.size();
+            return quiet;
+        },
+        kWait);
+}
+
 } // namespace
 
 class TestBranchSetupCards final : public QObject
@@ -267,6 +291,7 @@ private slots:
         SettingsWidget page(*backend.session);
         page.resize(1400, 900);
         page.show();
+        settle(backend);
         cache(backend, [](CacheManagerStruct &lists) {
             lists.setShifts(records<ShiftsStruct>(
                 {R"({"shift_id":"t-1","branch_id":"branch-1","shift_name":"Noche","description":"Cierre tarde",
@@ -323,6 +348,7 @@ private slots:
         SettingsWidget page(*backend.session);
         page.resize(1400, 900);
         page.show();
+        settle(backend);
         cacheSectorsAndRegisters(backend);
         cache(backend, [](CacheManagerStruct &lists) {
             lists.setPaymentMethods(records<PaymentMethodsStruct>(
