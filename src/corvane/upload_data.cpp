@@ -97,16 +97,20 @@ QCoro::Task<std::optional<QList<SelectedFile>>> selectMedia(QWidget *context, Me
     if (source == MediaSource::camera && !cameraAvailable())
         co_return std::nullopt;
     auto *dialog = new QFileDialog(context ? context->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setMimeTypeFilters({QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
                                 QStringLiteral("image/gif"), QStringLiteral("application/octet-stream")});
+    // The dialog stays until this sequence has read the choice: one that deleted itself on closing
+    // would take the wait for its answer with it, and the choice would never arrive.
     QPointer<QFileDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (result != QDialog::Accepted || !guard || guard->selectedFiles().isEmpty())
+    const QStringList chosen = guard ? guard->selectedFiles() : QStringList();
+    if (guard)
+        guard->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
         co_return std::nullopt;
-    const QString path = guard->selectedFiles().constFirst();
+    const QString path = chosen.constFirst();
     QCoro::Task<std::optional<QList<SelectedFile>>> reading = selectedFileFromPath(path);
     std::optional<QList<SelectedFile>> picked = co_await std::move(reading);
     co_return picked;
