@@ -41,6 +41,7 @@
 #include "pages/settings/setup_row_widget.h"
 #include "sales_setup.h"
 #include "session/screen_requests.h"
+#include "support/branch_entry.h"
 #include "support/flow_helpers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -241,30 +242,6 @@ Member joinAsWaiter(const Company &c, const QString &branchId, const QString &ow
     return member;
 }
 
-// A session of `account` working under `userRoleId` in `branchId`, synchronised once.
-bool enter(TestSession &session, const Session &account, const QString &userRoleId, const QString &branchId)
-{
-    const TestBackend &backend = TestBackend::instance();
-    session->setBackend(backend.apiUrl, backend.anonKey);
-    runSync(session->auth().signIn(account.userId, account.token, std::nullopt, std::nullopt, std::nullopt));
-    const auto role = UserRolesStruct::maybeFromMap(
-        readRows(account.token, "/USER_ROLES?user_role_id=eq." + userRoleId).at(0));
-    if (!role)
-        return false;
-    CvAppState &state = session->appState();
-    state.update([&] {
-        CurrentCompanyStruct selection;
-        selection.setUserRole(*role);
-        BranchesStruct branch;
-        branch.setBranchId(branchId);
-        selection.setBranch(branch);
-        state.setCurrentCompany(selection);
-    });
-    runSync(cacheManager(*session));
-    runSync(updateCurrentCompany(*session, *role));
-    return session->currentUserRoleId() == userRoleId;
-}
-
 // The five stamps of the status row a session holds, by group.
 QMap<QString, QString> stamps(const CvAppState &state)
 {
@@ -373,7 +350,7 @@ private slots:
         const Member waiter = joinAsWaiter(c, branchId, ownerRole);
         QVERIFY2(waiter.error.isEmpty(), qPrintable(waiter.error));
         TestSession waiterSession;
-        QVERIFY(enter(waiterSession, waiter.session, waiter.userRoleId, branchId));
+        QVERIFY(enterBranch(waiterSession, waiter.session, waiter.userRoleId, branchId));
         const QMap<QString, QString> waiterStampsBefore = stamps(waiterSession->appState());
 
         // A sector: created, then edited in its own dialog, whose table map takes three tables.

@@ -34,6 +34,7 @@
 #include "pages/cash_registers/cash_registers_widget.h"
 #include "sales_setup.h"
 #include "session/screen_requests.h"
+#include "support/branch_entry.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_waits.h"
@@ -92,30 +93,6 @@ void typeInto(CorvaneTextField *field, const QString &text)
     QTest::keyClicks(input, text);
 }
 
-bool enter(TestSession &session, const Session &account, const QString &userRoleId, const QString &branchId)
-{
-    const TestBackend &backend = TestBackend::instance();
-    session->setBackend(backend.apiUrl, backend.anonKey);
-    runSync(session->auth().signIn(account.userId, account.token, std::nullopt, std::nullopt, std::nullopt));
-    const auto role = UserRolesStruct::maybeFromMap(
-        readRows(account.token, "/USER_ROLES?user_role_id=eq." + userRoleId).at(0));
-    if (!role)
-        return false;
-    CvAppState &state = session->appState();
-    state.update([&] {
-        CurrentCompanyStruct selection;
-        selection.setUserRole(*role);
-        BranchesStruct branch;
-        branch.setBranchId(branchId);
-        selection.setBranch(branch);
-        state.setCurrentCompany(selection);
-    });
-    runSync(cacheManager(*session));
-    runSync(updateCurrentCompany(*session, *role));
-    return session->currentUserRoleId() == userRoleId &&
-           state.currentCompany().branch().branchId() == branchId;
-}
-
 } // namespace
 
 class TestCashFlow final : public QObject
@@ -137,7 +114,7 @@ private slots:
             m_tables.append(table.toObject().value(QStringLiteral("table_id")).toString());
         QVERIFY(m_tables.size() >= 2);
 
-        QVERIFY(enter(m_session, m_company.owner, m_place.userRoleId, m_place.branchId));
+        QVERIFY(enterBranch(m_session, m_company.owner, m_place.userRoleId, m_place.branchId));
         registerScreens(*m_session, &m_window);
         m_page = new CashRegistersWidget(*m_session, &m_window);
         auto *column = new QVBoxLayout(&m_window);

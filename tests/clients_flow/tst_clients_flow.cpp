@@ -35,6 +35,7 @@
 #include "pages/clients/clients_widget.h"
 #include "sales_setup.h"
 #include "session/screen_requests.h"
+#include "support/branch_entry.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_waits.h"
@@ -72,30 +73,6 @@ const QString kOtherCompanysClient = QStringLiteral("d0000000-0000-4000-8000-000
 qint64 cents(const QJsonObject &row, const char *key)
 {
     return CvMoney::fromBackendNumber(row.value(QLatin1String(key)).toDouble()).value_or(CvMoney()).cents();
-}
-
-// Signs the session in as `account` and works under `userRoleId` in `branchId`.
-bool enter(TestSession &session, const Session &account, const QString &userRoleId, const QString &branchId)
-{
-    const TestBackend &backend = TestBackend::instance();
-    session->setBackend(backend.apiUrl, backend.anonKey);
-    runSync(session->auth().signIn(account.userId, account.token, std::nullopt, std::nullopt, std::nullopt));
-    const auto role = UserRolesStruct::maybeFromMap(
-        readRows(account.token, "/USER_ROLES?user_role_id=eq." + userRoleId).at(0));
-    if (!role)
-        return false;
-    CvAppState &state = session->appState();
-    state.update([&] {
-        CurrentCompanyStruct selection;
-        selection.setUserRole(*role);
-        BranchesStruct branch;
-        branch.setBranchId(branchId);
-        selection.setBranch(branch);
-        state.setCurrentCompany(selection);
-    });
-    runSync(cacheManager(*session));
-    runSync(updateCurrentCompany(*session, *role));
-    return session->currentUserRoleId() == userRoleId;
 }
 
 // One statement in the stand-in's database, as the redeem page's side adds a client; the first
@@ -199,7 +176,7 @@ private slots:
         QVERIFY2(standInRunning(), "the local_backend fixture is not running");
         m_demoOwner = signIn(seed::kOtherOwner);
         QVERIFY2(m_demoOwner.error.isEmpty(), qPrintable(m_demoOwner.error));
-        QVERIFY(enter(m_demo, m_demoOwner, seed::kOtherOwnerRole, seed::kOtherBranch));
+        QVERIFY(enterBranch(m_demo, m_demoOwner, seed::kOtherOwnerRole, seed::kOtherBranch));
         registerScreens(*m_demo, &m_demoWindow);
         m_demoWindow.resize(1280, 860);
         m_demoPage = new ClientsWidget(*m_demo, &m_demoWindow);
@@ -212,7 +189,7 @@ private slots:
         QVERIFY2(m_place.error.isEmpty(), qPrintable(m_place.error));
         m_methods = paymentMethods(m_company.owner.token, m_company.companyId);
         QVERIFY(!m_methods.cash.isEmpty());
-        QVERIFY(enter(m_own, m_company.owner, m_place.userRoleId, m_place.branchId));
+        QVERIFY(enterBranch(m_own, m_company.owner, m_place.userRoleId, m_place.branchId));
         registerScreens(*m_own, &m_ownWindow);
         m_ownWindow.resize(1280, 860);
         m_ownWindow.show();

@@ -38,6 +38,7 @@
 #include "orders/select_payment_method_item_widget.h"
 #include "sales_setup.h"
 #include "session/screen_requests.h"
+#include "support/branch_entry.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_waits.h"
@@ -107,32 +108,6 @@ void closeSheet(OrderDetailWidget *sheet)
         }
 }
 
-// Signs the session in with a token of `account` and works under `userRoleId` in `branchId`, its
-// lists synchronised as after choosing the branch.
-bool enter(TestSession &session, const Session &account, const QString &userRoleId, const QString &branchId)
-{
-    const TestBackend &backend = TestBackend::instance();
-    session->setBackend(backend.apiUrl, backend.anonKey);
-    runSync(session->auth().signIn(account.userId, account.token, std::nullopt, std::nullopt, std::nullopt));
-    const auto role = UserRolesStruct::maybeFromMap(
-        readRows(account.token, "/USER_ROLES?user_role_id=eq." + userRoleId).at(0));
-    if (!role)
-        return false;
-    CvAppState &state = session->appState();
-    state.update([&] {
-        CurrentCompanyStruct selection;
-        selection.setUserRole(*role);
-        BranchesStruct branch;
-        branch.setBranchId(branchId);
-        selection.setBranch(branch);
-        state.setCurrentCompany(selection);
-    });
-    runSync(cacheManager(*session));
-    runSync(updateCurrentCompany(*session, *role));
-    return session->currentUserRoleId() == userRoleId &&
-           state.currentCompany().branch().branchId() == branchId;
-}
-
 } // namespace
 
 class TestPaymentFlow final : public QObject
@@ -161,7 +136,7 @@ private slots:
         m_hallCount = openCashCount(token, m_place.userRoleId, m_place.hallRegister, QStringLiteral("1000"));
         QVERIFY(!m_hallCount.isEmpty());
 
-        QVERIFY(enter(m_session, m_company.owner, m_place.userRoleId, m_place.branchId));
+        QVERIFY(enterBranch(m_session, m_company.owner, m_place.userRoleId, m_place.branchId));
         registerScreens(*m_session, &m_window);
         m_window.resize(1280, 860);
         m_window.show();
@@ -484,7 +459,7 @@ private slots:
 
         TestSession session;
         QWidget window;
-        QVERIFY(enter(session, owner, northOwnerRole, seed::kNorthBranch));
+        QVERIFY(enterBranch(session, owner, northOwnerRole, seed::kNorthBranch));
         // The product's redeem page, where the loyalty ticket's QR code leads.
         AppSettings withRedeemPage = session->settings();
         withRedeemPage.setValue(QStringLiteral("productWebsiteUrl"),
