@@ -1,9 +1,14 @@
 #include "corvane/controls/corvane_count_controller.h"
 
+#include "corvane/theme/app_style.h"
+#include "corvane/theme/corvane_theme.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -18,7 +23,50 @@ CorvaneCountController::CorvaneCountController(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(m_options.contentPadding);
+    setFocusPolicy(Qt::StrongFocus);
     rebuild();
+}
+
+void CorvaneCountController::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        tapPlus();
+        event->accept();
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Minus:
+        tapMinus();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CorvaneCountController::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!appStyle::showsFocusRing(this))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    appStyle::paintFocusRing(painter, QRectF(rect()), 8, CorvaneTheme::of(this));
+}
+
+void CorvaneCountController::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CorvaneCountController::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CorvaneCountController::setCount(int count)

@@ -9,7 +9,8 @@
 class QHBoxLayout;
 
 // A minus / value / plus stepper. It holds no count: every accepted tap hands the new count to
-// the screen, and the value shown changes when the screen passes it back with setCount().
+// the screen, and the value shown changes when the screen passes it back with setCount(). It
+// takes the focus with Tab; then the arrow keys, "+" and "-" step it as the taps do.
 class CorvaneCountController final : public QWidget
 {
     Q_OBJECT
@@ -50,6 +51,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void rebuild();

@@ -1,5 +1,6 @@
 #include "custom_code/actions/keyboard_shortcuts.h"
 
+#include "corvane/cv_modal_overlay.h"
 #include "corvane/router/cv_router.h"
 
 #include <QAbstractSpinBox>
@@ -13,6 +14,15 @@
 #include <memory>
 
 namespace {
+
+bool dialogOpenOver(const QWidget *context)
+{
+    const QWidget *window = context->window();
+    for (const CvModalOverlay *overlay : window->findChildren<CvModalOverlay *>())
+        if (overlay->isVisible())
+            return true;
+    return false;
+}
 
 std::unique_ptr<KeyboardShortcuts> &slot()
 {
@@ -151,7 +161,9 @@ bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
             break;
         }
         if (callback) {
-            if (*callback)
+            // A dialog or sheet already open over the window keeps the keyboard: a shortcut does
+            // not open a second one over it.
+            if (*callback && !dialogOpenOver(m_context))
                 (*callback)();
             return true;
         }
