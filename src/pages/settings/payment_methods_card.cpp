@@ -1,10 +1,10 @@
 #include "pages/settings/payment_methods_card.h"
 
 #include "app_state.h"
-#include "corvane/controls/keyed_row_list.h"
 #include "corvane/cv_button_widget.h"
 #include "custom_dialogs/crud/crud_payment_method/crud_payment_method_request.h"
 #include "pages/settings/branch_setup_cards_model.h"
+#include "pages/settings/setup_row_list.h"
 #include "pages/settings/setup_row_widget.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -19,15 +19,6 @@ QCoro::Task<> openMethod(CvSession &session, std::optional<PaymentMethodsStruct>
 {
     CrudPaymentMethodRequest request{.paymentMethod = std::move(method)};
     co_await session.requests().open(request);
-}
-
-QCoro::Task<> editMethod(CvSession &session, QString methodId)
-{
-    for (const PaymentMethodsStruct &method : session.appState().cacheManager().paymentMethods())
-        if (method.paymentMethodId() == methodId) {
-            co_await openMethod(session, method);
-            co_return;
-        }
 }
 
 void showMethod(SetupRowWidget *row, const PaymentMethodsStruct &method)
@@ -54,26 +45,17 @@ PaymentMethodsCard::PaymentMethodsCard(const SettingsCardContext &context, QWidg
     list->setSpacing(6);
     list->addWidget(m_empty);
     column()->addLayout(list);
-    CvSession *session = &m_session;
-    m_rows = std::make_unique<Rows>(
-        list,
-        Rows::Options{
-            .keyOf = [](const PaymentMethodsStruct &method, int) { return method.paymentMethodId(); },
-            .make =
-                [this, session](const PaymentMethodsStruct &method, int) {
-                    const QString methodId = method.paymentMethodId();
-                    auto *row = new SetupRowWidget(
-                        [session, methodId] { return editMethod(*session, methodId); },
-                        QStringLiteral("Los métodos de pagos predeterminados no pueden ser editados ni "
-                                       "eliminados."),
-                        this);
-                    showMethod(row, method);
-                    return row;
-                },
-            .update = [](SetupRowWidget *row, const PaymentMethodsStruct &method,
-                         int) { showMethod(row, method); }},
+    m_rows = setupRowList::make<PaymentMethodsStruct>(
+        list, m_session, this,
+        {.keyOf = [](const PaymentMethodsStruct &method) { return method.paymentMethodId(); },
+         .cached = [](CvSession &session) { return session.appState().cacheManager().paymentMethods(); },
+         .open = openMethod,
+         .show = showMethod,
+         .lockedTooltip = QStringLiteral("Los métodos de pagos predeterminados no pueden ser editados ni "
+                                         "eliminados.")},
         1);
 
+    CvSession *session = &m_session;
     m_create = controlKit::outlinedButton(this, QStringLiteral("Crear método de pago"),
                                           [session] { return openMethod(*session, std::nullopt); });
     m_create->setObjectName(QStringLiteral("createPaymentMethodButton"));

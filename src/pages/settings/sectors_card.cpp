@@ -1,10 +1,10 @@
 #include "pages/settings/sectors_card.h"
 
 #include "app_state.h"
-#include "corvane/controls/keyed_row_list.h"
 #include "corvane/cv_button_widget.h"
 #include "custom_dialogs/crud/crud_sector/crud_sector_request.h"
 #include "pages/settings/branch_setup_cards_model.h"
+#include "pages/settings/setup_row_list.h"
 #include "pages/settings/setup_row_widget.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -18,16 +18,6 @@ QCoro::Task<> openSector(CvSession &session, std::optional<SectorsStruct> sector
 {
     CrudSectorRequest request{.sector = std::move(sector)};
     co_await session.requests().open(request);
-}
-
-// The sector as now cached, when the row's pencil is pressed.
-QCoro::Task<> editSector(CvSession &session, QString sectorId)
-{
-    for (const SectorsStruct &sector : session.appState().cacheManager().sectors())
-        if (sector.sectorId() == sectorId) {
-            co_await openSector(session, sector);
-            co_return;
-        }
 }
 
 void showSector(SetupRowWidget *row, const SectorsStruct &sector)
@@ -52,24 +42,16 @@ SectorsCard::SectorsCard(const SettingsCardContext &context, QWidget *parent)
     auto *list = new QVBoxLayout;
     list->setSpacing(12);
     column()->addLayout(list);
-    CvSession *session = &m_session;
-    m_rows = std::make_unique<Rows>(
-        list,
-        Rows::Options{.keyOf = [](const SectorsStruct &sector, int) { return sector.sectorId(); },
-                      .make =
-                          [this, session](const SectorsStruct &sector, int) {
-                              const QString sectorId = sector.sectorId();
-                              auto *row = new SetupRowWidget(
-                                  [session, sectorId] { return editSector(*session, sectorId); },
-                                  QStringLiteral("Los sectores predeterminados no pueden ser editados ni "
-                                                 "eliminados."),
-                                  this);
-                              showSector(row, sector);
-                              return row;
-                          },
-                      .update = [](SetupRowWidget *row, const SectorsStruct &sector,
-                                   int) { showSector(row, sector); }});
+    m_rows = setupRowList::make<SectorsStruct>(
+        list, m_session, this,
+        {.keyOf = [](const SectorsStruct &sector) { return sector.sectorId(); },
+         .cached = [](CvSession &session) { return session.appState().cacheManager().sectors(); },
+         .open = openSector,
+         .show = showSector,
+         .lockedTooltip =
+             QStringLiteral("Los sectores predeterminados no pueden ser editados ni eliminados.")});
 
+    CvSession *session = &m_session;
     m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sector"),
                                           [session] { return openSector(*session, std::nullopt); });
     m_create->setObjectName(QStringLiteral("createSectorButton"));

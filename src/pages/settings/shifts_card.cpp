@@ -1,11 +1,11 @@
 #include "pages/settings/shifts_card.h"
 
 #include "app_state.h"
-#include "corvane/controls/keyed_row_list.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/app_style.h"
 #include "custom_dialogs/crud/crud_shifts/crud_shifts_request.h"
 #include "pages/settings/branch_setup_cards_model.h"
+#include "pages/settings/setup_row_list.h"
 #include "pages/settings/setup_row_widget.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -21,15 +21,6 @@ QCoro::Task<> openShift(CvSession &session, std::optional<ShiftsStruct> shift)
 {
     CrudShiftsRequest request{.shift = std::move(shift)};
     co_await session.requests().open(request);
-}
-
-QCoro::Task<> editShift(CvSession &session, QString shiftId)
-{
-    for (const ShiftsStruct &shift : session.appState().cacheManager().shifts())
-        if (shift.shiftId() == shiftId) {
-            co_await openShift(session, shift);
-            co_return;
-        }
 }
 
 void showShift(SetupRowWidget *row, const ShiftsStruct &shift)
@@ -59,22 +50,15 @@ ShiftsCard::ShiftsCard(const SettingsCardContext &context, QWidget *parent)
     list->setSpacing(6);
     list->addWidget(m_empty);
     column()->addLayout(list);
-    CvSession *session = &m_session;
-    m_rows = std::make_unique<Rows>(
-        list,
-        Rows::Options{
-            .keyOf = [](const ShiftsStruct &shift, int) { return shift.shiftId(); },
-            .make =
-                [this, session](const ShiftsStruct &shift, int) {
-                    const QString shiftId = shift.shiftId();
-                    auto *row = new SetupRowWidget(
-                        [session, shiftId] { return editShift(*session, shiftId); }, QString(), this);
-                    showShift(row, shift);
-                    return row;
-                },
-            .update = [](SetupRowWidget *row, const ShiftsStruct &shift, int) { showShift(row, shift); }},
+    m_rows = setupRowList::make<ShiftsStruct>(
+        list, m_session, this,
+        {.keyOf = [](const ShiftsStruct &shift) { return shift.shiftId(); },
+         .cached = [](CvSession &session) { return session.appState().cacheManager().shifts(); },
+         .open = openShift,
+         .show = showShift},
         1);
 
+    CvSession *session = &m_session;
     m_create = controlKit::outlinedButton(this, QStringLiteral("Crear turno"),
                                           [session] { return openShift(*session, std::nullopt); });
     m_create->setObjectName(QStringLiteral("createShiftButton"));
