@@ -2,7 +2,6 @@
 
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/tag_component_widget.h"
 
@@ -13,8 +12,7 @@
 RoleRowWidget::RoleRowWidget(CvAsyncAction edit, QWidget *parent)
     : QFrame(parent), m_name(controlKit::label(this, appStyle::Text::titleSmall)),
       m_description(controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText)),
-      m_edit(controlKit::iconButton(this, QStringLiteral("edit"), std::move(edit), 36,
-                                    appStyle::IconRole::plain)),
+      m_edit(controlKit::pencilButton(this, std::move(edit), QStringLiteral("Editar rol"))),
       m_ownerTag(new TagComponentWidget(QStringLiteral("Predeterminado"),
                                         QStringLiteral("El rol de dueño no puede ser editado ni eliminado."),
                                         false, this))
@@ -33,19 +31,6 @@ RoleRowWidget::RoleRowWidget(CvAsyncAction edit, QWidget *parent)
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
     m_edit->setObjectName(QStringLiteral("editRoleButton"));
-    m_edit->setAccessibleName(QStringLiteral("Editar rol"));
-    m_edit->setToolTip(QStringLiteral("Editar rol"));
-    CorvaneIconButton *button = m_edit;
-    // The pencil stands in a thin ring of the theme's border colour.
-    appStyle::follow(button, [button](const CorvaneTheme &theme) {
-        CorvaneIconButton::Options look;
-        look.size = 36;
-        look.borderRadius = 18;
-        look.borderColor = theme.alternate();
-        look.borderWidth = 1;
-        look.role = appStyle::IconRole::plain;
-        button->setOptions(look);
-    });
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     m_ownerTag->setObjectName(QStringLiteral("ownerTag"));
     row->addWidget(m_ownerTag, 0, Qt::AlignVCenter);

@@ -2,7 +2,6 @@
 
 #include "corvane/corvane_icon_button.h"
 #include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/tag_component_widget.h"
 
@@ -15,8 +14,7 @@ SetupRowWidget::SetupRowWidget(CvAsyncAction edit, const QString &defaultTooltip
       m_lineColumn(new QVBoxLayout), m_ends(new QWidget(this)),
       m_start(controlKit::label(m_ends, appStyle::Text::bodySmall)),
       m_end(controlKit::label(m_ends, appStyle::Text::bodySmall)),
-      m_edit(controlKit::iconButton(this, QStringLiteral("edit"), std::move(edit), 36,
-                                    appStyle::IconRole::plain))
+      m_edit(controlKit::pencilButton(this, std::move(edit), QStringLiteral("Editar")))
 {
     setObjectName(QStringLiteral("setupRow"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -44,19 +42,6 @@ SetupRowWidget::SetupRowWidget(CvAsyncAction edit, const QString &defaultTooltip
     row->addLayout(texts, 1);
 
     m_edit->setObjectName(QStringLiteral("editButton"));
-    m_edit->setAccessibleName(QStringLiteral("Editar"));
-    m_edit->setToolTip(QStringLiteral("Editar"));
-    CorvaneIconButton *button = m_edit;
-    // The pencil stands in a thin ring of the theme's border colour.
-    appStyle::follow(button, [button](const CorvaneTheme &theme) {
-        CorvaneIconButton::Options look;
-        look.size = 36;
-        look.borderRadius = 18;
-        look.borderColor = theme.alternate();
-        look.borderWidth = 1;
-        look.role = appStyle::IconRole::plain;
-        button->setOptions(look);
-    });
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
     if (!defaultTooltip.isEmpty()) {
         m_tag = new TagComponentWidget(QStringLiteral("Predeterminado"), defaultTooltip, false, this);

@@ -55,7 +55,8 @@ ShiftsCard::ShiftsCard(const SettingsCardContext &context, QWidget *parent)
         {.keyOf = [](const ShiftsStruct &shift) { return shift.shiftId(); },
          .cached = [](CvSession &session) { return session.appState().cacheManager().shifts(); },
          .open = openShift,
-         .show = showShift},
+         .show = showShift,
+         .lockedTooltip = QString()},
         1);
 
     CvSession *session = &m_session;

@@ -26,6 +26,24 @@ CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncActi
     return new CorvaneIconButton(CvIcon::fromGlyph(glyph, size * 0.55), std::move(action), look, parent);
 }
 
+CorvaneIconButton *pencilButton(QWidget *parent, CvAsyncAction edit, const QString &label)
+{
+    CorvaneIconButton *button =
+        iconButton(parent, QStringLiteral("edit"), std::move(edit), 36, appStyle::IconRole::plain);
+    button->setAccessibleName(label);
+    button->setToolTip(label);
+    appStyle::follow(button, [button](const CorvaneTheme &theme) {
+        CorvaneIconButton::Options look;
+        look.size = 36;
+        look.borderRadius = 18;
+        look.borderColor = theme.alternate();
+        look.borderWidth = 1;
+        look.role = appStyle::IconRole::plain;
+        button->setOptions(look);
+    });
+    return button;
+}
+
 CvButtonWidget *button(QWidget *parent, appStyle::ButtonRole role, const QString &text, CvAsyncAction action,
                        const QString &glyph)
 {

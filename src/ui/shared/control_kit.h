@@ -27,6 +27,9 @@ QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone = appSty
 // A round icon button `size` across; its icon takes a little over half of it.
 CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size = 36,
                               appStyle::IconRole role = appStyle::IconRole::soft);
+// A row's pencil, 36 across in a thin ring of the theme's border colour, named and explained by
+// `label` for a screen reader and a hover.
+CorvaneIconButton *pencilButton(QWidget *parent, CvAsyncAction edit, const QString &label);
 // A full-width text button in a role, with an optional icon before its label.
 CvButtonWidget *button(QWidget *parent, appStyle::ButtonRole role, const QString &text, CvAsyncAction action,
                        const QString &glyph = QString());
