@@ -154,8 +154,8 @@ private slots:
             return reply;
         };
         ClientsModel model(*backend.session);
-        for (const QString &text : {"L", "Ló", "Lóp", "Lópe", "López "})
-            model.textController.setValue(text);
+        for (const char *text : {"L", "Ló", "Lóp", "Lópe", "López "})
+            model.textController.setValue(QString::fromUtf8(text));
         QTRY_COMPARE(model.searchesSent(), 1);
         QCOMPARE(ClientsBackend::parameter(backend.requestsTo("/vw_clients_info_for_company").first(), "or"),
                  QStringLiteral("(client_name.ilike.\"*López *\",client_surname.ilike.\"*López *\","

@@ -33,7 +33,8 @@ ButtonColors buttonColors(const CorvaneTheme &theme, ButtonRole role)
                 .text = theme.white(),
                 .border = std::nullopt,
                 .disabledFill = theme.alternate(),
-                .disabledText = theme.secondaryText()};
+                .disabledText = theme.secondaryText(),
+                .disabledBorder = std::nullopt};
     case ButtonRole::filled:
         break;
     }
@@ -41,7 +42,8 @@ ButtonColors buttonColors(const CorvaneTheme &theme, ButtonRole role)
             .text = theme.white(),
             .border = std::nullopt,
             .disabledFill = theme.alternate(),
-            .disabledText = theme.secondaryText()};
+            .disabledText = theme.secondaryText(),
+            .disabledBorder = std::nullopt};
 }
 
 IconColors iconColors(const CorvaneTheme &theme, IconRole role)
