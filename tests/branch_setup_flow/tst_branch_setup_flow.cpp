@@ -73,24 +73,6 @@ namespace {
 
 constexpr int kWait = 15000;
 
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (QLineEdit *line = field->lineEdit()) {
-        line->selectAll();
-        line->del();
-        if (ascii)
-            QTest::keyClicks(line, text);
-        else
-            line->insert(text);
-    } else {
-        field->textEdit()->clear();
-        field->textEdit()->insertPlainText(text);
-    }
-}
-
 void press(QWidget *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -294,9 +276,9 @@ private slots:
         auto *branch = openedFields<CrudBranchWidget>(app, &frame);
         QVERIFY(branch);
         QCOMPARE(frame->title(), QStringLiteral("Crear Sucursal"));
-        typeInto(branch->nameField(), branchName);
-        typeInto(branch->numberField(), QStringLiteral("02"));
-        typeInto(branch->addressField(), QStringLiteral("Av. Belgrano 900"));
+        typeIntoField(branch->nameField(), branchName);
+        typeIntoField(branch->numberField(), QStringLiteral("02"));
+        typeIntoField(branch->addressField(), QStringLiteral("Av. Belgrano 900"));
         press(branch->populateSwitch());
         press(frame->mainButton());
         QVERIFY(gone<CrudBranchWidget>(app.window, kWait));
@@ -357,8 +339,8 @@ private slots:
         press(settings->card(SettingsWidget::sectorsCard)->findChild<CvButtonWidget *>("createSectorButton"));
         auto *creating = openedFields<CrudSectorWidget>(app, &frame);
         QVERIFY(creating);
-        typeInto(creating->nameField(), QStringLiteral("Patio"));
-        typeInto(creating->descriptionField(), QStringLiteral("Mesas del fondo"));
+        typeIntoField(creating->nameField(), QStringLiteral("Patio"));
+        typeIntoField(creating->descriptionField(), QStringLiteral("Mesas del fondo"));
         press(frame->mainButton());
         CrudSectorWidget *editing = nullptr;
         QVERIFY(QTest::qWaitFor(
@@ -401,7 +383,7 @@ private slots:
         QVERIFY(table);
         QCOMPARE(frame->title(), QStringLiteral("Editar mesa"));
         QCOMPARE(table->numberField()->text(), QStringLiteral("3"));
-        typeInto(table->numberField(), QStringLiteral("07"));
+        typeIntoField(table->numberField(), QStringLiteral("07"));
         press(frame->mainButton());
         QVERIFY(gone<CrudTableWidget>(app.window, kWait));
         QVERIFY(
@@ -435,7 +417,7 @@ private slots:
         }(requests, newShift, shiftDialogClosed);
         auto *shift = openedFields<CrudShiftsWidget>(app, &frame);
         QVERIFY(shift);
-        typeInto(shift->nameField(), QStringLiteral("Noche"));
+        typeIntoField(shift->nameField(), QStringLiteral("Noche"));
         QVERIFY(pickTime(app, shift->startBox(), QTime(22, 0)));
         QVERIFY(pickTime(app, shift->endBox(), QTime(2, 0)));
         QTRY_COMPARE_WITH_TIMEOUT(shift->startBox()->text(), QStringLiteral("22:00"), kWait);
@@ -462,7 +444,7 @@ private slots:
         press(methods->findChild<CvButtonWidget *>("createPaymentMethodButton"));
         auto *method = openedFields<CrudPaymentMethodWidget>(app, &frame);
         QVERIFY(method);
-        typeInto(method->nameField(), QStringLiteral("Vales de comida"));
+        typeIntoField(method->nameField(), QStringLiteral("Vales de comida"));
         press(frame->mainButton());
         QVERIFY(gone<CrudPaymentMethodWidget>(app.window, kWait));
         QVERIFY(QTest::qWaitFor(
@@ -601,7 +583,7 @@ private slots:
             auto *fields = openedFields<CrudSectorWidget>(app, &frame);
             QVERIFY(fields);
             typed = fields->nameField();
-            typeInto(typed, QStringLiteral("Barra"));
+            typeIntoField(typed, QStringLiteral("Barra"));
         } else if (attempt == QStringLiteral("table")) {
             TablesStruct tableSeven;
             for (const TablesStruct &t : app.state().cacheManager().tables())
@@ -612,13 +594,13 @@ private slots:
             auto *fields = openedFields<CrudTableWidget>(app, &frame);
             QVERIFY(fields);
             typed = fields->numberField();
-            typeInto(typed, QStringLiteral("70"));
+            typeIntoField(typed, QStringLiteral("70"));
         } else if (attempt == QStringLiteral("shift")) {
             open(requests, CrudShiftsRequest{});
             auto *fields = openedFields<CrudShiftsWidget>(app, &frame);
             QVERIFY(fields);
             typed = fields->nameField();
-            typeInto(typed, QStringLiteral("Madrugada"));
+            typeIntoField(typed, QStringLiteral("Madrugada"));
             QVERIFY(pickTime(app, fields->startBox(), QTime(23, 0)));
             QTRY_COMPARE_WITH_TIMEOUT(fields->startBox()->text(), QStringLiteral("23:00"), kWait);
             QVERIFY(pickTime(app, fields->endBox(), QTime(3, 0)));
@@ -628,7 +610,7 @@ private slots:
             auto *fields = openedFields<CrudPaymentMethodWidget>(app, &frame);
             QVERIFY(fields);
             typed = fields->nameField();
-            typeInto(typed, QStringLiteral("Trueque"));
+            typeIntoField(typed, QStringLiteral("Trueque"));
         }
         const QString input = typed->text();
         press(frame->mainButton());

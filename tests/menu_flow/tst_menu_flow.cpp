@@ -90,29 +90,6 @@ void clickAt(QWidget *widget, const QRect &rect)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-// Types `text` into the field as a person would; characters outside ASCII, which the test
-// keyboard cannot press, are put in as an input method would.
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (QLineEdit *line = field->lineEdit()) {
-        line->selectAll();
-        line->del();
-        if (ascii)
-            QTest::keyClicks(line, text);
-        else
-            line->insert(text);
-    } else {
-        field->textEdit()->clear();
-        if (ascii)
-            QTest::keyClicks(field->textEdit(), text);
-        else
-            field->textEdit()->insertPlainText(text);
-    }
-}
-
 // Finds a row once the layouts have given the rows their place: a line's rectangle depends on
 // the row's width.
 MenuCategoryItemWidget *categoryNamed(const MenuManagmentWidget *menu, const QString &name)
@@ -217,8 +194,8 @@ private slots:
         auto *category = openedFields<CrudCategoryWidget>(menu, &frame);
         QVERIFY(category);
         QCOMPARE(frame->title(), QStringLiteral("Crear Categoría"));
-        typeInto(category->nameField(), categoryName);
-        typeInto(category->descriptionField(), QStringLiteral("Frías y calientes"));
+        typeIntoField(category->nameField(), categoryName);
+        typeIntoField(category->descriptionField(), QStringLiteral("Frías y calientes"));
         QTest::mouseClick(category->activeSwitch(), Qt::LeftButton);
         QVERIFY(saveAndClose(menu, frame));
         MenuCategoryItemWidget *item = nullptr;
@@ -231,7 +208,7 @@ private slots:
         auto *subcategory = openedFields<CrudSubcategoryWidget>(menu, &frame);
         QVERIFY(subcategory);
         QCOMPARE(frame->title(), QStringLiteral("Crear Subcategoría"));
-        typeInto(subcategory->nameField(), QStringLiteral("Gaseosas"));
+        typeIntoField(subcategory->nameField(), QStringLiteral("Gaseosas"));
         QTest::mouseClick(subcategory->activeSwitch(), Qt::LeftButton);
         QVERIFY(saveAndClose(menu, frame));
         QVERIFY(QTest::qWaitFor(
@@ -251,9 +228,9 @@ private slots:
         QTest::mouseClick(menu->createProductButton(), Qt::LeftButton);
         auto *water = openedFields<CrudProductWidget>(menu, &frame);
         QVERIFY(water);
-        typeInto(water->nameField(), QStringLiteral("Agua mineral"));
-        typeInto(water->numberField(), QStringLiteral("701"));
-        typeInto(water->priceField(), QStringLiteral("1500,50"));
+        typeIntoField(water->nameField(), QStringLiteral("Agua mineral"));
+        typeIntoField(water->numberField(), QStringLiteral("701"));
+        typeIntoField(water->priceField(), QStringLiteral("1500,50"));
         QTest::mouseClick(water->activeSwitch(), Qt::LeftButton);
         QVERIFY(saveAndClose(menu, frame));
         MenuProductItemWidget *waterItem = nullptr;
@@ -268,7 +245,7 @@ private slots:
         QTest::mouseClick(menu->createProductButton(), Qt::LeftButton);
         auto *soda = openedFields<CrudProductWidget>(menu, &frame);
         QVERIFY(soda);
-        typeInto(soda->nameField(), QStringLiteral("Gaseosa cola"));
+        typeIntoField(soda->nameField(), QStringLiteral("Gaseosa cola"));
         QTest::mouseClick(soda->hasVariantsSwitch(), Qt::LeftButton);
         QVERIFY(soda->priceField()->isHidden() || !soda->priceField()->isVisibleTo(soda));
         QTest::mouseClick(soda->activeSwitch(), Qt::LeftButton);
@@ -284,9 +261,9 @@ private slots:
             QVERIFY(fields);
             QCOMPARE(frame->title(), QStringLiteral("Crear Variante"));
             QVERIFY(!fields->historyButton());
-            typeInto(fields->nameField(), variant.at(0));
-            typeInto(fields->numberField(), variant.at(1));
-            typeInto(fields->priceField(), variant.at(2));
+            typeIntoField(fields->nameField(), variant.at(0));
+            typeIntoField(fields->numberField(), variant.at(1));
+            typeIntoField(fields->priceField(), variant.at(2));
             QTest::mouseClick(fields->activeSwitch(), Qt::LeftButton);
             QVERIFY(saveAndClose(menu, frame));
         }
@@ -306,7 +283,7 @@ private slots:
             auto *fields = openedFields<CrudProductVariantWidget>(menu, &frame);
             QVERIFY(fields);
             QCOMPARE(frame->title(), QStringLiteral("Editar Variante"));
-            typeInto(fields->priceField(), price);
+            typeIntoField(fields->priceField(), price);
             QVERIFY(saveAndClose(menu, frame));
         }
         QVERIFY(QTest::qWaitFor(
@@ -457,7 +434,7 @@ private slots:
         QTest::mouseClick(menu->createCategoryButton(), Qt::LeftButton);
         auto *category = openedFields<CrudCategoryWidget>(menu, &frame);
         QVERIFY(category);
-        typeInto(category->nameField(), QStringLiteral("Intrusa"));
+        typeIntoField(category->nameField(), QStringLiteral("Intrusa"));
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kWait));
 

@@ -7,6 +7,7 @@
 
 #include "actions/role_actions.h"
 #include "components/select_branch_and_role_widget.h"
+#include "corvane/controls/corvane_text_field.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/router/cv_router.h"
 #include "pages/auth/login_widget.h"
@@ -15,12 +16,36 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace velmora::test {
 
 // How long a flow step may take against the stand-in.
 inline constexpr int kFlowWait = 30000;
+
+// Types `text` into the field as a person would, over what it held; characters outside ASCII,
+// which the test keyboard cannot press, are put in as an input method would.
+inline void typeIntoField(CorvaneTextField *field, const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (QLineEdit *line = field->lineEdit()) {
+        line->selectAll();
+        line->del();
+        if (ascii)
+            QTest::keyClicks(line, text);
+        else
+            line->insert(text);
+    } else {
+        field->textEdit()->clear();
+        if (ascii)
+            QTest::keyClicks(field->textEdit(), text);
+        else
+            field->textEdit()->insertPlainText(text);
+    }
+}
 
 // Picks the option whose label is `label`, as a click on it would; false when there is none.
 inline bool choose(QComboBox *box, const QString &label)
