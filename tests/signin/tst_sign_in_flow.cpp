@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "components/select_branch_and_role_widget.h"
+#include "components/welcome_widget.h"
 #include "corvane/cv_button_widget.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "pages/auth/login_widget.h"
@@ -240,6 +241,14 @@ private slots:
             QTRY_VERIFY(KeyboardShortcuts::registered());
             QCOMPARE(locations.count(), 1);
             QCOMPARE(locations.first().first().toString(), QStringLiteral("/home"));
+            // The welcome greets this first arrival; a shortcut opens nothing over it, so the
+            // user reads it and closes it first.
+            if (auto *welcome = session.window->findChild<WelcomeWidget *>();
+                welcome && welcome->isVisible()) {
+                QTest::mouseClick(welcome->findChild<CvButtonWidget *>(QStringLiteral("understoodButton")),
+                                  Qt::LeftButton);
+                QTRY_VERIFY(!session.window->findChild<WelcomeWidget *>());
+            }
             QTest::keyClick(session.window, Qt::Key_T, Qt::AltModifier);
             QTRY_COMPARE(session.errors(),
                          QStringList({"No hay un sector seleccionado / Para poder crear una orden en el "
