@@ -157,6 +157,8 @@ private slots:
         for (const char *text : {"L", "Ló", "Lóp", "Lópe", "López "})
             model.textController.setValue(QString::fromUtf8(text));
         QTRY_COMPARE(model.searchesSent(), 1);
+        // Sent is not yet received: on a busy machine the server reads the request a moment later.
+        QTRY_VERIFY(!backend.requestsTo("/vw_clients_info_for_company").isEmpty());
         QCOMPARE(ClientsBackend::parameter(backend.requestsTo("/vw_clients_info_for_company").first(), "or"),
                  QStringLiteral("(client_name.ilike.\"*López *\",client_surname.ilike.\"*López *\","
                                 "national_identity_number.ilike.\"*López *\",email.ilike.\"*López *\")"));
