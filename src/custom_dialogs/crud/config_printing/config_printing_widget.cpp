@@ -43,10 +43,10 @@ ConfigPrintingWidget::ConfigPrintingWidget(CvSession &session, QWidget *parent)
     intro->setObjectName(QStringLiteral("introText"));
     intro->setWordWrap(true);
     column->addWidget(intro);
-    m_width = new CorvaneTextField(&m_model->widthController,
-                                   {.label = QStringLiteral("Ancho del papel en mm"),
-                                    .hint = QStringLiteral("Ingresa el ancho del papel...")},
-                                   this);
+    CorvaneTextField::Options widthOptions;
+    widthOptions.label = QStringLiteral("Ancho del papel en mm");
+    widthOptions.hint = QStringLiteral("Ingresa el ancho del papel...");
+    m_width = new CorvaneTextField(&m_model->widthController, widthOptions, this);
     m_width->setObjectName(QStringLiteral("widthField"));
     column->addWidget(m_width);
     QPointer<ConfigPrintingModel> model(m_model.get());
