@@ -86,11 +86,11 @@ create or replace function app.refuse_bad_texts() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_row  jsonb := to_jsonb(new);
-    v_spec text;
+    v_rule text;
     v_part text[];
 begin
-    foreach v_spec in array tg_argv loop
-        v_part := string_to_array(v_spec, '|');
+    foreach v_rule in array tg_argv loop
+        v_part := string_to_array(v_rule, '|');
         if tg_op = 'UPDATE' and (to_jsonb(old) -> v_part[1]) is not distinct from (v_row -> v_part[1]) then
             continue; -- unchanged: a profile saved before a rule existed can still be edited
         end if;
@@ -127,10 +127,10 @@ begin
             'client_name|line|100|El nombre', 'client_surname|line|100|El apellido',
             'national_identity_number|identity|20|El número de documento',
             'company_name|line|150|El nombre de la empresa', 'tax_identification|identity|20|El CUIT',
-            'email|line|255|El correo electrónico', 'phone_number|phone|30|El teléfono'])) as v(tbl, specs)
+            'email|line|255|El correo electrónico', 'phone_number|phone|30|El teléfono'])) as v(tbl, rules)
     loop
         execute format('create trigger t06_texts before insert or update on public.%I
                         for each row execute function app.refuse_bad_texts(%s)',
-                       t.tbl, (select string_agg(quote_literal(x), ', ') from unnest(t.specs) x));
+                       t.tbl, (select string_agg(quote_literal(x), ', ') from unnest(t.rules) x));
     end loop;
 end $$;
