@@ -177,14 +177,14 @@ void WelcomeWidget::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
     m_picture->setFixedHeight(pictureHeight(window()->width()));
-    if (m_ownPicture)
+    if (!m_ownPicture.isEmpty())
         drawOwnPicture();
 }
 
 void WelcomeWidget::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    if (m_ownPicture && isVisible())
+    if (!m_ownPicture.isEmpty() && isVisible())
         drawOwnPicture();
 }
 
@@ -192,16 +192,14 @@ void WelcomeWidget::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
     // A change of theme restyles the widgets: the picture takes the new colours.
-    if (m_ownPicture && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
+    if (!m_ownPicture.isEmpty() &&
+        (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
         drawOwnPicture();
 }
 
 void WelcomeWidget::drawOwnPicture()
 {
-    QFile file(assetPath(QStringLiteral("images/welcome_guide.svg")));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray svg = file.readAll();
+    QByteArray svg = m_ownPicture;
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     for (const PictureColour &colour : kPictureColours)
         svg.replace(colour.role, (theme.*colour.colour)().name(QColor::HexRgb).toLatin1());
@@ -227,8 +225,12 @@ void WelcomeWidget::loadPicture()
 {
     const QUrl address(m_session.settings().value(QStringLiteral("welcomeGuideImageUrl")));
     if (!address.isValid() || address.isEmpty()) {
-        m_ownPicture = true;
-        drawOwnPicture();
+        // Read once: the picture is drawn again at every size and theme.
+        QFile file(assetPath(QStringLiteral("images/welcome_guide.svg")));
+        if (file.open(QIODevice::ReadOnly))
+            m_ownPicture = file.readAll();
+        if (!m_ownPicture.isEmpty())
+            drawOwnPicture();
         return;
     }
     m_network = new QNetworkAccessManager(this);

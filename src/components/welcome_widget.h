@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFrame>
 
 class CvSession;
@@ -43,7 +44,8 @@ private:
     // the theme's colours, as high as the picture's box: shown when no guide picture is set.
     void drawOwnPicture();
 
-    bool m_ownPicture = false;
+    // The text of that picture, its colours still named by role; empty while a guide picture is set.
+    QByteArray m_ownPicture;
 
     QWidget *m_content;
     QLabel *m_picture;
