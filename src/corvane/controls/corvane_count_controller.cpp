@@ -47,6 +47,7 @@ void CorvaneCountController::keyPressEvent(QKeyEvent *event)
     }
 }
 
+// A widget that takes the focus is repainted when it gains or loses it, so the ring follows.
 void CorvaneCountController::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
@@ -55,18 +56,6 @@ void CorvaneCountController::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     appStyle::paintFocusRing(painter, QRectF(rect()), 8, CorvaneTheme::of(this));
-}
-
-void CorvaneCountController::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void CorvaneCountController::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void CorvaneCountController::setCount(int count)
