@@ -1,7 +1,6 @@
 #include "custom_dialogs/crud/crud_company/crud_company_model.h"
 
-#include "actions/cache_actions.h"
-#include "actions/error_actions.h"
+#include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
 #include "backend/supabase/storage.h"
@@ -135,12 +134,9 @@ QCoro::Task<bool> CrudCompanyModel::saveLogo(CompaniesStruct company)
     // A picture that did not decode has no blur hash; its absence goes out as the text "null",
     // which image views take for no placeholder.
     args.photoBlurHash = picked.blurHash.value_or(QStringLiteral("null"));
-    const ApiCallResponse response =
-        co_await CompanySettingsGroup::patchCompanyPhotoCall.call(session.api(), args);
-    if (self)
-        self->photoResponse = response;
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
+    const WriteAnswer pointed =
+        co_await runWrite(session, CompanySettingsGroup::patchCompanyPhotoCall, args, AfterWrite::Nothing);
+    if (!pointed) {
         // The row still points at the old logo: the picture just stored goes again.
         co_await deleteSupabaseFileFromPublicUrl(session.api(), address);
         co_return false;
@@ -198,14 +194,7 @@ QCoro::Task<bool> CrudCompanyModel::save()
     args.taxIdentification = textFieldCompanyIdentificationTextController.value();
     args.taxSituation = selectedTaxSituation();
     args.grossIncomeNumber = textFieldGrossIncomeTextController.value();
-    const ApiCallResponse response =
-        co_await CompanySettingsGroup::patchCompanyCompleteCall.call(session.api(), args);
-    if (self)
-        self->completeResponse = response;
-    if (!response.succeeded()) {
-        co_await checkApiError(session, response);
-        co_return false;
-    }
-    co_await cacheManager(session);
-    co_return true;
+    const WriteAnswer written = co_await runWrite(session, CompanySettingsGroup::patchCompanyCompleteCall,
+                                                  args, AfterWrite::SyncCache);
+    co_return written.has_value();
 }

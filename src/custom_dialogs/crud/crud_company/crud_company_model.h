@@ -1,6 +1,5 @@
 #pragma once
 
-#include "backend/api_requests/api_call_response.h"
 #include "backend/schema/structs/companies_struct.h"
 #include "corvane/model/corvane_model.h"
 #include "corvane/model/form_field_controller.h"
@@ -65,11 +64,8 @@ public:
     // was written and the dialog may close; false leaves every input as it is.
     QCoro::Task<bool> save();
 
-    // The public address of the logo the last save stored ("" when none), and the backend's
-    // answers to its two row changes.
+    // The public address of the logo the last save stored ("" when none).
     QString uploadedPhotoUrl;
-    std::optional<ApiCallResponse> photoResponse;
-    std::optional<ApiCallResponse> completeResponse;
 
 private:
     QCoro::Task<bool> saveLogo(CompaniesStruct company);
