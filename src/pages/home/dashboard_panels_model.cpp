@@ -2,15 +2,23 @@
 
 #include "backend/schema/structs/cache_manager_struct.h"
 #include "backend/schema/structs/metrics_struct.h"
+#include "backend/schema/util/order_lookups.h"
 #include "corvane/util/corvane_util.h"
 
 namespace dashboardPanels {
 
 int gridColumns(int windowWidth)
 {
-    if (windowWidth < 479)
+    switch (widthClassOf(windowWidth)) {
+    case WidthClass::phone:
         return 1;
-    return windowWidth < 991 ? 2 : 3;
+    case WidthClass::tablet:
+    case WidthClass::tabletLandscape:
+        return 2;
+    case WidthClass::desktop:
+        return 3;
+    }
+    return 3;
 }
 
 QString moneyText(double amount)
@@ -30,13 +38,7 @@ QString percentText(double fraction)
 
 QString productLabel(const VwTopProductsSelledStruct &row, const CacheManagerStruct &cache)
 {
-    const ProductVariantsStruct *variant = nullptr;
-    for (const ProductVariantsStruct &candidate : cache.productVariants()) {
-        if (candidate.productVariantId() == row.productVariantId()) {
-            variant = &candidate;
-            break;
-        }
-    }
+    const std::optional<ProductVariantsStruct> variant = orderLookups::variant(cache, row.productVariantId());
     if (!variant)
         return QString();
     for (const ProductsStruct &product : cache.products()) {

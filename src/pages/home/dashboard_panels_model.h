@@ -17,7 +17,8 @@ class VwTopProductsSelledStruct;
 // sent it; an absent one reads as empty or zero.
 namespace dashboardPanels {
 
-// The grid's columns for a window `windowWidth` wide: 1 below 479, 2 below 991, else 3.
+// The grid's columns for a window `windowWidth` wide, by its width class: 1 on a phone's width
+// (below 479), 2 on a tablet's (below 991), else 3.
 int gridColumns(int windowWidth);
 
 // Money as the system shows it ("$1,234.5"), a count as a plain whole number ("1234"), a

@@ -45,6 +45,12 @@ QString clientsText(double count)
     return QString::number(whole) + (whole == 1 ? QStringLiteral(" cliente") : QStringLiteral(" clientes"));
 }
 
+// A panel's table, with the tables' empty texts.
+DashboardTable *panelTable(const QStringList &columns, QWidget *parent)
+{
+    return new DashboardTable(columns, kNoResults, kNoResultsForTables, parent);
+}
+
 QLabel *lineLabel(QWidget *parent, appStyle::Text style)
 {
     auto *label = new QLabel(parent);
@@ -75,14 +81,12 @@ DashboardPanelsWidget::DashboardPanelsWidget(QWidget *parent)
     m_cashTotal->setObjectName(QStringLiteral("cashTotal"));
     registers->body()->addWidget(m_cashTotal);
     registers->body()->addWidget(controlKit::divider(registers));
-    m_tables[cashRegisters] = new DashboardTable(dashboardPanels::cashRegistersTable({}).columns, kNoResults,
-                                                 kNoResultsForTables, 6, registers);
+    m_tables[cashRegisters] = panelTable(dashboardPanels::cashRegistersTable({}).columns, registers);
     registers->body()->addWidget(m_tables[cashRegisters]);
 
     auto *products = addPanel(
         topProducts, new DashboardPanel(QStringLiteral("Top 10 Productos más vendidos"), Mark::trend));
-    m_tables[topProducts] = new DashboardTable(dashboardPanels::topProductsTable({}, {}).columns, kNoResults,
-                                               kNoResultsForTables, 6, products);
+    m_tables[topProducts] = panelTable(dashboardPanels::topProductsTable({}, {}).columns, products);
     products->body()->addWidget(m_tables[topProducts]);
 
     auto *methods =
@@ -92,19 +96,16 @@ DashboardPanelsWidget::DashboardPanelsWidget(QWidget *parent)
                      QStringLiteral("Los porcentajes son calculados en base a la cantidad de órdenes.")));
     m_methodsPie = new DashboardPie(methods);
     methods->body()->addWidget(m_methodsPie, 0, Qt::AlignHCenter);
-    m_tables[paymentMethods] = new DashboardTable(dashboardPanels::paymentMethodsTable({}).columns,
-                                                  kNoResults, kNoResultsForTables, 6, methods);
+    m_tables[paymentMethods] = panelTable(dashboardPanels::paymentMethodsTable({}).columns, methods);
     methods->body()->addWidget(m_tables[paymentMethods]);
 
     auto *users = addPanel(salesByUser, new DashboardPanel(QStringLiteral("Ventas por usuario"), Mark::none));
-    m_tables[salesByUser] = new DashboardTable(dashboardPanels::salesByUserTable({}).columns, kNoResults,
-                                               kNoResultsForTables, 6, users);
+    m_tables[salesByUser] = panelTable(dashboardPanels::salesByUserTable({}).columns, users);
     users->body()->addWidget(m_tables[salesByUser]);
 
     auto *clients = addPanel(
         frequentCustomers, new DashboardPanel(QStringLiteral("Top 10 clientes más frecuentes"), Mark::trend));
-    m_tables[frequentCustomers] = new DashboardTable(dashboardPanels::frequentCustomersTable({}).columns,
-                                                     kNoResults, kNoResultsForTables, 6, clients);
+    m_tables[frequentCustomers] = panelTable(dashboardPanels::frequentCustomersTable({}).columns, clients);
     clients->body()->addWidget(m_tables[frequentCustomers]);
 
     m_loyal = makeTwoPart(
@@ -136,8 +137,7 @@ DashboardPanelsWidget::DashboardPanelsWidget(QWidget *parent)
     auto *invoicing =
         addPanel(billing, new DashboardPanel(QStringLiteral("Facturación Electrónica"), Mark::none));
     m_billing = makeTwoPart(invoicing);
-    m_tables[billing] = new DashboardTable(dashboardPanels::billingTable({}).columns, kNoResults,
-                                           kNoResultsForTables, 6, m_billing.content);
+    m_tables[billing] = panelTable(dashboardPanels::billingTable({}).columns, m_billing.content);
     m_billing.content->layout()->addWidget(m_tables[billing]);
 }
 

@@ -79,7 +79,6 @@ private:
     QLabel *m_cashTotal = nullptr;
     QList<DashboardTable *> m_tables;
     DashboardPie *m_methodsPie = nullptr;
-    QWidget *m_methodsPieGap = nullptr;
     TwoPart m_loyal;
     TwoPart m_recurrence;
     TwoPart m_billing;

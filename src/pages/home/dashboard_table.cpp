@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyTitle,
-                               const QString &emptyText, int headerGap, QWidget *parent)
+                               const QString &emptyText, QWidget *parent)
     : QWidget(parent), m_columns(int(columns.size())), m_header(new HeaderWidget(columns, this)),
       m_empty(new EmptyListWidget(emptyTitle, emptyText, this)), m_rowsLayout(new QVBoxLayout)
 {
@@ -24,7 +24,8 @@ DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyT
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    column->addSpacing(headerGap);
+    // Room under the header row.
+    column->addSpacing(6);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(6);
     column->addLayout(m_rowsLayout);

@@ -18,9 +18,8 @@ class DashboardTable final : public QWidget
     Q_DISABLE_COPY_MOVE(DashboardTable)
 
 public:
-    // `headerGap` is the room under the header row.
     DashboardTable(const QStringList &columns, const QString &emptyTitle, const QString &emptyText,
-                   int headerGap = 6, QWidget *parent = nullptr);
+                   QWidget *parent = nullptr);
 
     void setRows(const QList<QStringList> &rows);
 
