@@ -114,10 +114,8 @@ QCoro::Task<> HomeModel::choosePeriod(QString value)
     CvSession &session = m_session;
     m_periodValue = value;
     m_periodValueController.setValue(value);
-    emit changed();
     session.appState().updateUserPreferencesStruct(
         [value](UserPreferencesStruct &preferences) { preferences.setMetricPeriod(value); });
-    emit changed();
 
     if (value == customPeriod) {
         // The figures of another period, on screen or still on their way, are not the range's.
@@ -128,6 +126,7 @@ QCoro::Task<> HomeModel::choosePeriod(QString value)
         emit customRangeOpened();
         co_return;
     }
+    emit changed();
     const QPointer<HomeModel> self(this);
     co_await updateMetricsHome();
     // A later choice decides what the range shows.

@@ -221,9 +221,14 @@ void HomeWidget::refresh()
     m_cards.at(1)->setAmount(totals.orderAmountPending());
     m_cards.at(2)->setAmount(totals.orderAmountCanceled());
 
+    m_panels->refresh(metrics, state.cacheManager(), CorvaneTheme::of(this));
+    fitToWidth();
+}
+
+void HomeWidget::fitToWidth()
+{
     const int windowWidth = window() ? window()->width() : width();
     m_panels->setColumnCount(dashboardPanels::gridColumns(windowWidth));
-    m_panels->refresh(metrics, state.cacheManager(), CorvaneTheme::of(this));
     // Room at the end for the bottom navigation, which shows on narrow windows.
     m_endSpace->setFixedHeight(
         responsiveVisibility(this,
@@ -242,8 +247,9 @@ void HomeWidget::finishPageLoad()
 void HomeWidget::resizeEvent(QResizeEvent *event)
 {
     PageFrame::resizeEvent(event);
+    // Only the grid's columns and the room at the end follow the width: the figures stay.
     if (m_panels)
-        refresh();
+        fitToWidth();
 }
 
 void HomeWidget::showEvent(QShowEvent *event)

@@ -60,6 +60,8 @@ protected:
 
 private:
     QCoro::Task<> runArrivalDuties();
+    // The grid's columns and the room at the end, from the window's width.
+    void fitToWidth();
 
     ModelHolder<HomeModel> m_model;
     QScrollArea *m_scroll = nullptr;
