@@ -14,10 +14,9 @@ struct SettingsCardContext {
 };
 
 // One card of the settings grid. It is built once and shows the application state through
-// refresh(), which the page calls whenever the state notifies its views and whenever the window
-// changes size. Its parts stand 12 apart in column(). The common frame is a rounded card in the
-// page's background colour with a thin border and a shadow, at most 600 wide; a card that draws
-// a frame of its own (the danger zone) says so.
+// refresh(), which the page calls whenever the state notifies its views and whenever it shows. Its parts
+// stand 12 apart in column(). The common frame is a rounded card in the page's background colour with a thin
+// border and a shadow, at most 600 wide; a card that draws a frame of its own (the danger zone) says so.
 class SettingsCard : public QFrame
 {
     Q_OBJECT

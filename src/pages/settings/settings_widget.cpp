@@ -112,11 +112,16 @@ SettingsCard *SettingsWidget::makeCard(Position position)
 
 void SettingsWidget::redraw()
 {
+    layOut();
+    for (SettingsCard *card : std::as_const(m_cards))
+        card->refresh();
+}
+
+void SettingsWidget::layOut()
+{
     const int width = window()->width();
     m_grid->setColumnCount(SettingsModel::columnCount(width));
     m_bottomSpace->setVisible(SettingsModel::needsBottomSpace(width));
-    for (SettingsCard *card : std::as_const(m_cards))
-        card->refresh();
 }
 
 void SettingsWidget::showEvent(QShowEvent *event)
@@ -133,5 +138,7 @@ void SettingsWidget::showEvent(QShowEvent *event)
 void SettingsWidget::resizeEvent(QResizeEvent *event)
 {
     PageFrame::resizeEvent(event);
-    redraw();
+    // Only the grid follows the width: the cards' contents do not, and drawing them again would
+    // send the branches' and users' reads once per step of a window drag.
+    layOut();
 }

@@ -13,9 +13,9 @@ class SettingsCard;
 // The settings page: under the header, one scrolling grid of the thirteen cards that configure
 // the business, in one column below 479 pixels of window width and two from there on, with
 // room under the grid for the floating bottom navigation where it shows. Every card is built
-// once and drawn again whenever the application state notifies its views or the window
-// changes size. After its first frame the page marks no navigation entry and brings the cached
-// lists up to date.
+// once and drawn again whenever the application state notifies its views or the page shows; a
+// change of the window's size lays the grid out again. After its first frame the page marks no
+// navigation entry and brings the cached lists up to date.
 class SettingsWidget final : public PageFrame
 {
     Q_OBJECT
@@ -59,6 +59,8 @@ protected:
 
 private:
     SettingsCard *makeCard(Position position);
+    // Lays the grid out for the window's width only.
+    void layOut();
 
     ModelHolder<SettingsModel> m_model;
     QScrollArea *m_scroll;
