@@ -1,26 +1,12 @@
 #include "pages/settings/users_card_model.h"
 
+#include "actions/cache_actions.h"
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "pages/settings/settings_model.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
-
-#include <QJsonArray>
-
-namespace {
-
-template <typename Record> QList<Record> rowsOf(const ApiCallResponse &answer)
-{
-    QList<Record> rows;
-    for (const QJsonValue &row : answer.jsonBody.toArray())
-        if (const auto record = Record::maybeFromMap(row))
-            rows << *record;
-    return rows;
-}
-
-} // namespace
 
 UsersCardModel::UsersCardModel(CvSession &session, SettingsModel &settings, QObject *parent)
     : CorvaneModel(parent), m_session(session), m_settings(&settings)
@@ -56,7 +42,7 @@ QCoro::Task<> UsersCardModel::readUsers()
         if (m_usersAgain)
             continue;
         if (answer.jsonBody.isArray())
-            m_users = rowsOf<UsersStruct>(answer);
+            m_users = recordsFromRows<UsersStruct>(answer.jsonBody);
         m_usersLoaded = true;
         emit changed();
     } while (m_usersAgain);
@@ -82,7 +68,7 @@ QCoro::Task<> UsersCardModel::readInvitations()
         if (m_invitationsAgain)
             continue;
         if (answer.jsonBody.isArray())
-            m_invitations = rowsOf<InvitedUsersStruct>(answer);
+            m_invitations = recordsFromRows<InvitedUsersStruct>(answer.jsonBody);
         m_invitationsLoaded = true;
         emit changed();
     } while (m_invitationsAgain);
