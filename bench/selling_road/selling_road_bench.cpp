@@ -280,6 +280,8 @@ private:
     // Gives the input, waits for the frame, then for the step's requests to end.
     bool step(int index, const std::function<void()> &input, FrameProbe::WidgetTest where,
               FrameProbe::Condition ready, RunFigures &figures);
+    // Waits for the step's requests after `shown` to end and keeps its figures.
+    void record(int index, qint64 start, qint64 shown, RunFigures &figures);
     bool fail(const char *what)
     {
         std::fprintf(stderr, "the road stopped: %s %s\n", what, qPrintable(m_prompts.errors.join(u'\n')));
@@ -316,6 +318,12 @@ bool RoadRun::step(int index, const std::function<void()> &input, FrameProbe::Wi
         std::fprintf(stderr, "no frame for \"%s\"\n", qPrintable(kSteps.at(index)));
         return false;
     }
+    record(index, start, shown, figures);
+    return true;
+}
+
+void RoadRun::record(int index, qint64 start, qint64 shown, RunFigures &figures)
+{
     // The step's requests after the frame: until none has ended for a while.
     (void)waitUntil([&] {
         const qint64 now = m_clock.nsecsElapsed();
@@ -328,7 +336,6 @@ bool RoadRun::step(int index, const std::function<void()> &input, FrameProbe::Wi
     f.requests = m_meter.countEnded(start, shown);
     f.later = m_meter.countEnded(shown + 1, end);
     f.names = m_meter.namesEnded(start, end);
-    return true;
 }
 
 bool RoadRun::go(RunFigures &figures, Memory &memory)
@@ -508,17 +515,7 @@ bool RoadRun::go(RunFigures &figures, Memory &memory)
         click(printButton());
         if (!waitUntil([&] { return m_printed == 1; }))
             return fail("the control ticket");
-        const qint64 printed = m_clock.nsecsElapsed();
-        (void)waitUntil([&] {
-            const qint64 now = m_clock.nsecsElapsed();
-            return m_meter.countEnded(now - kQuiet, now) == 0 && now - printed >= kQuiet;
-        });
-        StepFigures &f = figures[13];
-        f.frameMs = double(printed - start) / 1e6;
-        f.backendMs = double(m_meter.waitingWithin(start, printed)) / 1e6;
-        f.requests = m_meter.countEnded(start, printed);
-        f.later = m_meter.countEnded(printed + 1, m_clock.nsecsElapsed());
-        f.names = m_meter.namesEnded(start, m_clock.nsecsElapsed());
+        record(13, start, m_clock.nsecsElapsed(), figures);
     }
     if (!step(
             14, [&] { click(detail->button(QStringLiteral("titleCloseButton"))); }, inside<TableMapWidget>(),
