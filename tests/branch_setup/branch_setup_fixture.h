@@ -111,24 +111,6 @@ struct SetupBackend {
     {
         return QUrl::fromPercentEncoding(request.query());
     }
-    // The body without blanks outside its texts, as sent: keys keep their order.
-    static QByteArray compactBody(const RecordedRequest &request)
-    {
-        QByteArray compact;
-        bool inText = false;
-        for (qsizetype i = 0; i < request.body.size(); ++i) {
-            const char c = request.body.at(i);
-            if (inText && c == '\\') {
-                compact.append(c).append(request.body.at(++i));
-                continue;
-            }
-            if (c == '"')
-                inText = !inText;
-            if (inText || !QChar::isSpace(uchar(c)))
-                compact.append(c);
-        }
-        return compact;
-    }
 
     // Answers by "METHOD /TABLE": a status and a body.
     QHash<QString, int> statuses;

@@ -72,7 +72,7 @@ private slots:
         model.populateController.setValue(populate);
         QVERIFY(runSync(model.save()));
         const RecordedRequest post = backend.lastWrite("POST", kBranches);
-        QCOMPARE(SetupBackend::compactBody(post), body);
+        QCOMPARE(post.compactBody(), body);
         QCOMPARE(post.header("populate"), populate ? QByteArray("true") : QByteArray("false"));
         QCOMPARE(post.header("user_role_id"), kRole.toUtf8());
         QVERIFY2(backend.session.prompts.errors.isEmpty(),
@@ -137,7 +137,7 @@ private slots:
         const RecordedRequest patch = backend.lastWrite("PATCH", kBranches);
         QCOMPARE(SetupBackend::queryOf(patch), QStringLiteral("branch_id=eq.branch-9"));
         QCOMPARE(
-            SetupBackend::compactBody(patch),
+            patch.compactBody(),
             QByteArray("{\"branch_name\":\"Norte\",\"address\":\"Av. Siempreviva 742\",\"phone_number\":\"\","
                        "\"branch_number\":0}"));
         QVERIFY(!patch.hasHeader("populate"));

@@ -86,7 +86,7 @@ private slots:
         QVERIFY(model.isDirty());
         QVERIFY(runSync(model.save()));
         const RecordedRequest post = backend.lastWrite("POST", kSectors);
-        QCOMPARE(SetupBackend::compactBody(post),
+        QCOMPARE(post.compactBody(),
                  QByteArray("{\"branch_id\":\"branch-1\",\"sector_name\":\"  \",\"description\":\"\"}"));
         QCOMPARE(post.header("prefer"), QByteArray("return=representation"));
         QCOMPARE(backend.screens.opened, opened);
@@ -126,7 +126,7 @@ private slots:
         const RecordedRequest patch = backend.lastWrite("PATCH", kSectors);
         QCOMPARE(SetupBackend::queryOf(patch), QStringLiteral("sector_id=eq.sector-7"));
         QCOMPARE(
-            SetupBackend::compactBody(patch),
+            patch.compactBody(),
             QByteArray("{\"sector_name\":\"Terraza cubierta\",\"description\":\"Mesas al aire libre\"}"));
         runSync(model.openTableMap());
         QVERIFY(runSync(model.remove()));
@@ -169,7 +169,7 @@ private slots:
         } else {
             const RecordedRequest patch = backend.lastWrite("PATCH", kTables);
             QCOMPARE(SetupBackend::queryOf(patch), QStringLiteral("table_id=eq.table-3"));
-            QCOMPARE(SetupBackend::compactBody(patch), body);
+            QCOMPARE(patch.compactBody(), body);
         }
     }
 

@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(model.shownText(Box::end), QStringLiteral("2:00"));
         QVERIFY(model.isDirty());
         QVERIFY(runSync(model.save()));
-        QCOMPARE(SetupBackend::compactBody(backend.lastWrite("POST", kShifts)),
+        QCOMPARE(backend.lastWrite("POST", kShifts).compactBody(),
                  QByteArray("{\"branch_id\":\"branch-1\",\"shift_name\":\"Noche\",\"description\":\"\","
                             "\"start_time\":\"2025-03-11 01:00:00.000Z\",\"end_time\":\"2025-03-10 "
                             "05:00:00.000Z\"}"));
@@ -159,7 +159,7 @@ private slots:
         const QByteArray expected =
             "{\"shift_name\":\"Noche\",\"description\":\"Cierre tarde\",\"start_time\":\"" +
             sentStart.toUtf8() + "\",\"end_time\":\"" + sentEnd.toUtf8() + "\"}";
-        QCOMPARE(SetupBackend::compactBody(patch), expected);
+        QCOMPARE(patch.compactBody(), expected);
     }
 
     // The picker starts from the stored time, or the present one; never from an earlier pick.
@@ -195,7 +195,7 @@ private slots:
         fresh.nameController.setValue(QStringLiteral("Vale"));
         QVERIFY(fresh.isDirty());
         QVERIFY(runSync(fresh.save()));
-        QCOMPARE(SetupBackend::compactBody(backend.lastWrite("POST", kMethods)),
+        QCOMPARE(backend.lastWrite("POST", kMethods).compactBody(),
                  QByteArray(
                      "{\"company_id\":\"company-1\",\"payment_method_name\":\"Vale\",\"description\":\"\"}"));
 
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(runSync(edit.save()));
         const RecordedRequest patch = backend.lastWrite("PATCH", kMethods);
         QCOMPARE(SetupBackend::queryOf(patch), QStringLiteral("payment_method_id=eq.method-4"));
-        QCOMPARE(SetupBackend::compactBody(patch),
+        QCOMPARE(patch.compactBody(),
                  QByteArray("{\"payment_method_name\":\"Vale\",\"description\":\"Vales de comida\"}"));
         QVERIFY(runSync(edit.remove()));
         QCOMPARE(SetupBackend::queryOf(backend.lastWrite("DELETE", kMethods)),

@@ -150,7 +150,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(dialog.finished.size(), 1, kWait);
         const RecordedRequest post = backend.lastWrite("POST", QStringLiteral("/BRANCHES"));
         QCOMPARE(post.header("populate"), QByteArray("true"));
-        QVERIFY(SetupBackend::compactBody(post).endsWith("\"branch_number\":4}"));
+        QVERIFY(post.compactBody().endsWith("\"branch_number\":4}"));
     }
 
     // Closing asks only when something typed differs from what the dialog opened with; "Cancelar"
@@ -223,7 +223,8 @@ private slots:
         QTRY_COMPARE(backend.session.prompts.questions.size(), 1);
         QCOMPARE(backend.session.prompts.questions.first().title, QStringLiteral("Eliminar"));
         QCOMPARE(backend.session.prompts.questions.first().text, QStringLiteral("¿Estás seguro?"));
-        QTest::qWait(50);
+        // The refused delete has run to its end.
+        QTRY_VERIFY(!dialog.frame->deleteButton()->isLoading());
         QVERIFY(backend.writes().isEmpty());
         QCOMPARE(dialog.finished.size(), 0);
         backend.session.prompts.confirmAnswer = true;

@@ -119,29 +119,6 @@ inline velmora::test::ScriptedReply reply(int status, const QByteArray &body = Q
     return answer;
 }
 
-// A request body without the blanks and line breaks the writer lays out, strings kept as sent.
-inline QByteArray compact(const QByteArray &body)
-{
-    QByteArray out;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : body) {
-        if (inString) {
-            out.append(c);
-            const bool wasEscaped = escaped;
-            escaped = !escaped && c == '\\';
-            if (c == '"' && !wasEscaped)
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
-            out.append(c);
-    }
-    return out;
-}
-
 inline const QByteArray kRefusal =
     R"({"code":"P0001","details":null,"hint":null,"message":"No tienes permiso para eliminar las ventas."})";
 

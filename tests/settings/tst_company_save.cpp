@@ -83,13 +83,13 @@ private slots:
         QVERIFY(model.uploadedPhotoUrl.startsWith(f.server.baseUrl() +
                                                   QStringLiteral("/storage/v1/object/public/AppData/c1/")));
         QVERIFY(model.uploadedPhotoUrl.endsWith(QStringLiteral(".png")));
-        QCOMPARE(compact(patches[0].body), QByteArray("{\"photo_url\":\"") + model.uploadedPhotoUrl.toUtf8() +
+        QCOMPARE(patches[0].compactBody(), QByteArray("{\"photo_url\":\"") + model.uploadedPhotoUrl.toUtf8() +
                                                "\",\"photo_blur_hash\":\"L00000fQfQfQfQfQfQfQfQfQfQfQ\"}");
         QCOMPARE(patches[0].query(), QByteArray("company_id=eq.c1"));
-        QCOMPARE(compact(f.requestsTo("DELETE", "/storage/v1/object/AppData")[0].body),
+        QCOMPARE(f.requestsTo("DELETE", "/storage/v1/object/AppData")[0].compactBody(),
                  QByteArray("{\"prefixes\":[\"c1/old.png\"]}"));
         QCOMPARE(
-            QString::fromUtf8(compact(patches[1].body)),
+            QString::fromUtf8(patches[1].compactBody()),
             QStringLiteral(
                 "{\"company_name\":\"La Esquina\",\"legal_name\":\"La Esquina S.R.L.\","
                 "\"start_of_activities\":\"2020-03-05 00:00:00.000\",\"address\":\"Av. Corrientes 1234\","
@@ -111,8 +111,8 @@ private slots:
         model.dateComponentModel->takeInitialText(model.stored().startOfActivities());
         QVERIFY(runSync(model.save()));
         QCOMPARE(writes(f), QStringList{QStringLiteral("PATCH /rest/v1/COMPANIES")});
-        QVERIFY(compact(f.requestsTo("PATCH", "/rest/v1/COMPANIES")[0].body)
-                    .contains("\"start_of_activities\":\"2019-04-01\""));
+        QVERIFY(f.requestsTo("PATCH", "/rest/v1/COMPANIES")[0].compactBody().contains(
+            "\"start_of_activities\":\"2019-04-01\""));
     }
 
     void whatFailsLeavesTheRowAndTheOldLogo_data()
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(writes(f), expected);
         QCOMPARE(f.session.prompts.titles(), errors);
         for (const auto &removal : f.requestsTo("DELETE", "/storage/v1/object/AppData"))
-            QVERIFY(!compact(removal.body).contains("old.png"));
+            QVERIFY(!removal.compactBody().contains("old.png"));
         QVERIFY(model.uploadLocalImageModel->hasPickedFile());
         QCOMPARE(model.textFieldCompanyNameTextController.value(), QStringLiteral("Nuevo nombre"));
     }
@@ -193,8 +193,8 @@ private slots:
         QVERIFY(model.uploadedPhotoUrl != first);
         const auto removals = f.requestsTo("DELETE", "/storage/v1/object/AppData");
         QCOMPARE(removals.size(), 2);
-        QVERIFY(compact(removals[0].body).contains("c1/old.png"));
-        QVERIFY(compact(removals[1].body).contains(first.section(QLatin1Char('/'), -2).toUtf8()));
+        QVERIFY(removals[0].compactBody().contains("c1/old.png"));
+        QVERIFY(removals[1].compactBody().contains(first.section(QLatin1Char('/'), -2).toUtf8()));
     }
 
     void missingChoicesStopTheSave_data()

@@ -108,7 +108,7 @@ private slots:
                  question);
         const auto deletions = f.requestsTo("POST", "/rest/v1/rpc/fn_delete_data");
         QCOMPARE(deletions.size(), 1);
-        QCOMPARE(compact(deletions[0].body), body);
+        QCOMPARE(deletions[0].compactBody(), body);
         QCOMPARE(deletions[0].header("user_role_id"), QByteArray("r1"));
         QCOMPARE(recorded.seen, steps);
         QCOMPARE(f.session.prompts.snackBars.size(), 1);

@@ -1,5 +1,6 @@
 #include "loopback_server.h"
 
+#include <QChar>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -32,6 +33,24 @@ QByteArray RecordedRequest::query() const
 {
     const int q = target.indexOf('?');
     return q < 0 ? QByteArray() : target.mid(q + 1);
+}
+
+QByteArray RecordedRequest::compactBody() const
+{
+    QByteArray compact;
+    bool inText = false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body.at(i);
+        if (inText && c == '\\' && i + 1 < body.size()) {
+            compact.append(c).append(body.at(++i));
+            continue;
+        }
+        if (c == '"')
+            inText = !inText;
+        if (inText || !QChar::isSpace(uchar(c)))
+            compact.append(c);
+    }
+    return compact;
 }
 
 LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent)

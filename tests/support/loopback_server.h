@@ -31,6 +31,8 @@ struct RecordedRequest {
     bool hasHeader(const QByteArray &name) const;
     QByteArray path() const;  // target before '?', still encoded
     QByteArray query() const; // target after '?', still encoded
+    // The body without the blanks between its JSON tokens, texts and the keys' order as sent.
+    QByteArray compactBody() const;
 };
 
 struct ScriptedReply {
