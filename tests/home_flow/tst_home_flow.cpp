@@ -15,6 +15,7 @@
 #include "corvane/cv_date_picker.h"
 #include "corvane/cv_time_picker.h"
 #include "corvane/util/corvane_util.h"
+#include "database.h"
 #include "pages/auth/login_widget.h"
 #include "pages/home/dashboard_panels_model.h"
 #include "pages/home/dashboard_panels_widget.h"
@@ -23,7 +24,6 @@
 #include "pages/home/home_widget.h"
 #include "pages/home/period_row_widget.h"
 #include "pages/home/range_field_button.h"
-#include "stand_in_database.h"
 #include "ui/elements/finance/finance_widget.h"
 #include "ui/initial_config_widget.h"
 #include "ui/shared/empty_list_widget.h"
@@ -135,7 +135,7 @@ const QString kWindow = QStringLiteral(R"sql(
 
 Expected fromDatabase(const QString &from, const QString &to)
 {
-    StandInDatabase &db = StandInDatabase::instance();
+    Database &db = Database::instance();
     const QStringList window{kBranch, from, to};
     Expected e;
 
@@ -341,7 +341,7 @@ QPair<QString, QString> presetWindow(const QString &period)
 {
     const QString interval = presetInterval(period);
     const QJsonObject now =
-        StandInDatabase::instance()
+        Database::instance()
             .rows(QStringLiteral("select (now() - $1::interval)::text as f, now()::text as t"),
                   {interval.isEmpty() ? QStringLiteral("0 seconds") : interval})
             .at(0)
@@ -380,7 +380,7 @@ private slots:
         tzset();
         m_standIn = useStandIn(m_environment);
         QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
-        QVERIFY2(StandInDatabase::instance().isOpen(), qPrintable(StandInDatabase::instance().error()));
+        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
     }
 
     void everyPeriodShowsTheDemoFigures()

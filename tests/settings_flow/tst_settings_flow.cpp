@@ -22,11 +22,11 @@
 #include "corvane/print/ticket_print_sink.h"
 #include "custom_dialogs/crud/config_printing/config_printing_widget.h"
 #include "custom_dialogs/crud/crud_company/crud_company_widget.h"
+#include "database.h"
 #include "flow_backend.h"
 #include "pages/settings/danger_zone_card.h"
 #include "pages/settings/settings_widget.h"
 #include "sales_setup.h"
-#include "stand_in_database.h"
 #include "support/app_session.h"
 #include "support/flow_helpers.h"
 #include "support/test_main.h"
@@ -133,7 +133,7 @@ Census census(const QStringList &branches, const QStringList &companies)
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         columns[i] += QStringLiteral(" as c%1").arg(i);
-    const QJsonObject row = StandInDatabase::instance()
+    const QJsonObject row = Database::instance()
                                 .rows(QStringLiteral("select ") + columns.join(QStringLiteral(", ")))
                                 .at(0)
                                 .toObject();
@@ -331,7 +331,7 @@ BackendReply fetchPublic(const QString &address)
 
 QJsonObject companyRow(const QString &companyId)
 {
-    return StandInDatabase::instance()
+    return Database::instance()
         .rows(
             QStringLiteral("select company_name, description, legal_name, tax_identification::text, "
                            "tax_situation, gross_income_number, start_of_activities::date::text as started, "
@@ -382,7 +382,7 @@ private slots:
     {
         m_standIn = useStandIn(m_environment);
         QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
-        QVERIFY2(StandInDatabase::instance().isOpen(), qPrintable(StandInDatabase::instance().error()));
+        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
         m_company = registerCompany(QStringLiteral("ajustes"));
         QVERIFY2(m_company.error.isEmpty(), qPrintable(m_company.error));
         m_first = populatedBranch(m_company, QStringLiteral("Sucursal Uno"), 2);
@@ -616,7 +616,7 @@ private slots:
         QVERIFY(row.value("legal_name").toString().isEmpty());
         // Only the owner's role is left.
         QCOMPARE(
-            StandInDatabase::instance()
+            Database::instance()
                 .rows(QStringLiteral("select role_id from \"ROLES\" where company_id = $1 and not is_owner"),
                       {m_company.companyId})
                 .size(),
@@ -637,7 +637,7 @@ private slots:
         const QStringList companies{seed::kCompany};
         const Census before = census(branches, companies);
         const QJsonObject companyBefore = companyRow(seed::kCompany);
-        const qint64 objectsBefore = StandInDatabase::instance()
+        const qint64 objectsBefore = Database::instance()
                                          .rows(QStringLiteral("select count(*) as n from storage.objects"))
                                          .at(0)
                                          .toObject()
@@ -703,7 +703,7 @@ private slots:
         const Census after = census(branches, companies);
         QVERIFY2(after == before, qPrintable(differences(before, after)));
         QCOMPARE(companyRow(seed::kCompany), companyBefore);
-        QCOMPARE(StandInDatabase::instance()
+        QCOMPARE(Database::instance()
                      .rows(QStringLiteral("select count(*) as n from storage.objects"))
                      .at(0)
                      .toObject()
