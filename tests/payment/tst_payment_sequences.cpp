@@ -8,7 +8,7 @@
 #include "orders/discounts_simple_model.h"
 #include "orders/pay_order_model.h"
 #include "payment_fixture.h"
-#include "session/screen_requests.h"
+#include "support/screen_answers.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -366,12 +366,9 @@ private slots:
             p.setDefaultCashRegisterId(QStringLiteral("reg-1"));
             p.setDefaultPaymentMethodId(QStringLiteral("cash"));
         });
-        int printed = 0;
-        fixture.session->requests().handle<PrintLoyaltyTicketRequest>(
-            nullptr, [&printed](PrintLoyaltyTicketRequest) -> QCoro::Task<> {
-                ++printed;
-                co_return;
-            });
+        velmora::test::ScreenAnswers screens(*fixture.session);
+        screens.on<PrintLoyaltyTicketRequest>(
+            [](const PrintLoyaltyTicketRequest &) { return QStringLiteral("loyalty ticket"); });
         fixture.server.enqueue(reply(200, R"([{"order_id":"o9","order_number":9}])"));
         CreateSimpleOrderModel model(*fixture.session, QStringLiteral("simple"), {});
         QVERIFY(runSync(model.checkDefaults()));
@@ -379,7 +376,7 @@ private slots:
         QCOMPARE(model.mainButtonText(), button);
         QVERIFY(runSync(model.create()));
         QCOMPARE(fixture.requestsTo("/rest/v1/rpc/fn_create_order_simple").size(), 1);
-        QCOMPARE(printed, tickets);
+        QCOMPARE(screens.opened.size(), tickets);
     }
 
     // What the simple-order buttons allow, and how a redemption belongs to its amount.

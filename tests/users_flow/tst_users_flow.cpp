@@ -49,7 +49,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -100,20 +99,6 @@ void press(QWidget *widget)
     QVERIFY(widget);
     QTRY_VERIFY_WITH_TIMEOUT(widget->isVisible(), kWait);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    QLineEdit *line = field->lineEdit();
-    line->selectAll();
-    line->del();
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (ascii)
-        QTest::keyClicks(line, text);
-    else
-        line->insert(text);
 }
 
 // A row of the account menu of the page shown.
@@ -223,7 +208,7 @@ CrudInvitedUserWidget *lookUp(AppSession &app, const QString &search)
     CrudInvitedUserWidget *dialog = shown<CrudInvitedUserWidget>(app.window, kWait);
     if (!dialog)
         return nullptr;
-    typeInto(dialog->lookupField(), search);
+    typeIntoField(dialog->lookupField(), search);
     QTest::mouseClick(dialog->consultButton(), Qt::LeftButton);
     return dialog;
 }
@@ -296,7 +281,7 @@ private slots:
         QVERIFY(editor);
         RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window, kWait);
         QCOMPARE(frame->title(), QStringLiteral("Crear Rol"));
-        typeInto(editor->nameField(), m_roleName);
+        typeIntoField(editor->nameField(), m_roleName);
         for (const char *flag : {"order_c", "read_my_orders", "invite_user", "user_role_c"})
             turn(editor, QString::fromLatin1(flag));
         QVERIFY(!editor->switchTile(QStringLiteral("menu_c"))->isOn());
@@ -312,10 +297,10 @@ private slots:
         QVERIFY(dialog);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->model()->step(), 2, kWait);
         QCOMPARE(dialog->emailField()->text(), m_person.email);
-        typeInto(dialog->nameField(), QStringLiteral("Ana"));
-        typeInto(dialog->surnameField(), QStringLiteral("Ayala"));
-        typeInto(dialog->phoneField(), m_person.phone);
-        typeInto(dialog->identityField(), m_person.identity);
+        typeIntoField(dialog->nameField(), QStringLiteral("Ana"));
+        typeIntoField(dialog->surnameField(), QStringLiteral("Ayala"));
+        typeIntoField(dialog->phoneField(), m_person.phone);
+        typeIntoField(dialog->identityField(), m_person.identity);
         press(dialog->continueButton());
         QTRY_COMPARE_WITH_TIMEOUT(dialog->model()->step(), 3, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->branchDropDown()->isVisible(), kWait);
@@ -356,8 +341,8 @@ private slots:
             QVERIFY(QTest::qWaitFor(
                 [&] { return (page = qobject_cast<RegisterWidget *>(registering.router()->currentPage())); },
                 kWait));
-            typeInto(page->findChild<CorvaneTextField *>(QStringLiteral("emailAddressField")),
-                     m_person.email);
+            typeIntoField(page->findChild<CorvaneTextField *>(QStringLiteral("emailAddressField")),
+                          m_person.email);
             press(page->findChild<QWidget *>(QStringLiteral("emailContinueButton")));
             QVERIFY(QTest::qWaitFor([&] { return page->currentPage() == RegisterModel::PersonalDataPage; },
                                     kWait));
@@ -366,9 +351,10 @@ private slots:
                      QStringLiteral("Ana"));
             QCOMPARE(page->findChild<CorvaneTextField *>(QStringLiteral("phoneNumberField"))->text(),
                      m_person.phone);
-            typeInto(page->findChild<CorvaneTextField *>(QStringLiteral("passwordField")), kPersonPassword);
-            typeInto(page->findChild<CorvaneTextField *>(QStringLiteral("confirmationField")),
-                     kPersonPassword);
+            typeIntoField(page->findChild<CorvaneTextField *>(QStringLiteral("passwordField")),
+                          kPersonPassword);
+            typeIntoField(page->findChild<CorvaneTextField *>(QStringLiteral("confirmationField")),
+                          kPersonPassword);
             press(page->findChild<QWidget *>(QStringLiteral("birthDateButton")));
             CvDatePicker *picker = shown<CvDatePicker>(registering.window, kWait);
             QVERIFY(picker);
@@ -407,7 +393,7 @@ private slots:
         auto *category = qobject_cast<CrudCategoryWidget *>(frame->content());
         QVERIFY(category);
         const QString name = QStringLiteral("Postres ") + m_person.phone.right(4);
-        typeInto(category->nameField(), name);
+        typeIntoField(category->nameField(), name);
         QVERIFY(!savedAndClosed(*m_invitee, frame));
         QCOMPARE(m_invitee->errors(), QStringList{kMenuRefused});
         QTRY_VERIFY(!frame->mainButton()->isLoading());
@@ -459,11 +445,11 @@ private slots:
         auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window, kWait);
         RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window, kWait);
         QVERIFY(editor && frame);
-        typeInto(editor->nameField(), QStringLiteral("Dueño y señor"));
+        typeIntoField(editor->nameField(), QStringLiteral("Dueño y señor"));
         QVERIFY(!savedAndClosed(*m_owner, frame));
         QCOMPARE(m_owner->errors().last(),
                  QStringLiteral("Ha ocurrido un error / El rol de dueño no puede ser editado ni eliminado."));
-        typeInto(editor->nameField(), owner.roleName());
+        typeIntoField(editor->nameField(), owner.roleName());
         const qsizetype errors = m_owner->errors().size();
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(m_owner->window));
