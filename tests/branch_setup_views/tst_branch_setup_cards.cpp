@@ -27,8 +27,10 @@
 #include "ui/shared/tag_component_widget.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <array>
 #include <ctime>
 
 using namespace branch_setup_test;
@@ -42,7 +44,7 @@ template <class R> R recordOf(const char *json)
     return *R::maybeFromMap(QJsonDocument::fromJson(json).object());
 }
 
-template <class R> QList<R> records(std::initializer_list<const char *> rows)
+template <class R, class Rows = std::initializer_list<const char *>> QList<R> records(const Rows &rows)
 {
     QList<R> list;
     for (const char *row : rows)
@@ -96,22 +98,34 @@ QList<RecordedRequest> branchReads(const SetupBackend &backend)
 
 // The current branch's sectors: a simple-sales default, two of the owner's own, and one of
 // another branch; the registers of two of them and of a sector of another branch.
+const std::array kSectorRows{
+    R"({"sector_id":"s-simple","branch_id":"branch-1","sector_name":"Venta simple",
+        "description":"Ventas rápidas","is_simple":true,"is_counter":false,"is_delivery":false})",
+    R"({"sector_id":"s-hall","branch_id":"branch-1","sector_name":"Salón","description":"Planta baja"})",
+    R"({"sector_id":"s-other","branch_id":"branch-2","sector_name":"Patio ajeno"})",
+    R"({"sector_id":"s-terrace","branch_id":"branch-1","sector_name":"Terraza","description":""})"};
+const std::array kRegisterRows{
+    R"({"cash_register_id":"r-1","sector_id":"s-simple","cash_register_name":"Caja principal",
+        "description":"Ventas simples"})",
+    R"({"cash_register_id":"r-2","sector_id":"s-hall","cash_register_name":"Caja salón"})",
+    R"({"cash_register_id":"r-3","sector_id":"s-other","cash_register_name":"Caja ajena"})",
+    R"({"cash_register_id":"r-4","sector_id":"s-simple","cash_register_name":"Caja rápida"})"};
+
 void cacheSectorsAndRegisters(SetupBackend &backend)
 {
     cache(backend, [](CacheManagerStruct &lists) {
-        lists.setSectors(records<SectorsStruct>(
-            {R"({"sector_id":"s-simple","branch_id":"branch-1","sector_name":"Venta simple",
-                 "description":"Ventas rápidas","is_simple":true,"is_counter":false,"is_delivery":false})",
-             R"({"sector_id":"s-hall","branch_id":"branch-1","sector_name":"Salón","description":"Planta baja"})",
-             R"({"sector_id":"s-other","branch_id":"branch-2","sector_name":"Patio ajeno"})",
-             R"({"sector_id":"s-terrace","branch_id":"branch-1","sector_name":"Terraza","description":""})"}));
-        lists.setCashRegisters(records<CashRegistersStruct>(
-            {R"({"cash_register_id":"r-1","sector_id":"s-simple","cash_register_name":"Caja principal",
-                 "description":"Ventas simples"})",
-             R"({"cash_register_id":"r-2","sector_id":"s-hall","cash_register_name":"Caja salón"})",
-             R"({"cash_register_id":"r-3","sector_id":"s-other","cash_register_name":"Caja ajena"})",
-             R"({"cash_register_id":"r-4","sector_id":"s-simple","cash_register_name":"Caja rápida"})"}));
+        lists.setSectors(records<SectorsStruct>(kSectorRows));
+        lists.setCashRegisters(records<CashRegistersStruct>(kRegisterRows));
     });
+}
+
+// The rows as the backend lists them.
+template <class Rows> QByteArray listBody(const Rows &rows)
+{
+    QByteArrayList answered;
+    for (const char *row : rows)
+        answered << row;
+    return '[' + answered.join(',') + ']';
 }
 
 // Waits until the shown page's opening synchronisation has ended (every request answered and
@@ -275,9 +289,11 @@ private slots:
         backend.statuses.insert(QStringLiteral("GET /BRANCHES"), 500);
         backend.bodies.insert(QStringLiteral("GET /BRANCHES"), kRefusal);
         const qsizetype before = branchReads(backend).size();
+        QSignalSpy answered(card->model(), &BranchesCardModel::changed);
         backend.session->appState().update();
         QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() > before; }, kWait));
-        QTest::qWait(200);
+        // The card has taken the refused answer.
+        QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), kWait);
         QCOMPARE(card->rows().size(), 2);
         QVERIFY(!card->showsSpinner());
         QVERIFY(backend.session.prompts.errors.isEmpty());
@@ -287,18 +303,20 @@ private slots:
     // shown on its own, it lists the branch's shifts with their times on this computer's clock.
     void shiftsCardIsBuiltButHidden()
     {
+        static constexpr const char *kShiftRows[] = {
+            R"({"shift_id":"t-1","branch_id":"branch-1","shift_name":"Noche","description":"Cierre tarde",
+                "start_time":"2024-01-01 22:00:00.000Z","end_time":"2024-01-02 04:30:00.000Z"})",
+            R"({"shift_id":"t-2","branch_id":"branch-1","shift_name":"Sin horas"})",
+            R"({"shift_id":"t-3","branch_id":"branch-2","shift_name":"Ajeno"})"};
         SetupBackend backend;
+        // The page's synchronisations read the shifts the test puts in the cache: one that ends
+        // after the test has written them leaves the same.
+        backend.bodies.insert(QStringLiteral("GET /SHIFTS"), listBody(kShiftRows));
         SettingsWidget page(*backend.session);
         page.resize(1400, 900);
         page.show();
         settle(backend);
-        cache(backend, [](CacheManagerStruct &lists) {
-            lists.setShifts(records<ShiftsStruct>(
-                {R"({"shift_id":"t-1","branch_id":"branch-1","shift_name":"Noche","description":"Cierre tarde",
-                     "start_time":"2024-01-01 22:00:00.000Z","end_time":"2024-01-02 04:30:00.000Z"})",
-                 R"({"shift_id":"t-2","branch_id":"branch-1","shift_name":"Sin horas"})",
-                 R"({"shift_id":"t-3","branch_id":"branch-2","shift_name":"Ajeno"})"}));
-        });
+        cache(backend, [](CacheManagerStruct &lists) { lists.setShifts(records<ShiftsStruct>(kShiftRows)); });
         auto *hidden = qobject_cast<ShiftsCard *>(page.card(SettingsWidget::shiftsCard));
         QVERIFY(hidden);
         QVERIFY(!hidden->isVisible());
@@ -320,10 +338,17 @@ private slots:
     // (or, for a branch, as last answered).
     void buttonsOpenTheirDialogs()
     {
+        static constexpr const char *kMethodRows[] = {
+            R"({"payment_method_id":"m-5","company_id":"company-1","payment_method_name":"Vale"})"};
         SetupBackend backend;
         backend.bodies.insert(
             QStringLiteral("GET /BRANCHES"),
             R"([{"branch_id":"branch-1","company_id":"company-1","branch_name":"Casa central","branch_number":1}])");
+        // The page's synchronisations read the lists the test puts in the cache: one that ends
+        // after the test has written them leaves the same records under the pencils.
+        backend.bodies.insert(QStringLiteral("GET /SECTORS"), listBody(kSectorRows));
+        backend.bodies.insert(QStringLiteral("GET /CASH_REGISTERS"), listBody(kRegisterRows));
+        backend.bodies.insert(QStringLiteral("GET /PAYMENT_METHODS"), listBody(kMethodRows));
         QStringList &opened = backend.screens.opened;
         backend.screens
             .on<CrudBranchRequest>([](const CrudBranchRequest &r) {
@@ -351,8 +376,7 @@ private slots:
         settle(backend);
         cacheSectorsAndRegisters(backend);
         cache(backend, [](CacheManagerStruct &lists) {
-            lists.setPaymentMethods(records<PaymentMethodsStruct>(
-                {R"({"payment_method_id":"m-5","company_id":"company-1","payment_method_name":"Vale"})"}));
+            lists.setPaymentMethods(records<PaymentMethodsStruct>(kMethodRows));
         });
         auto *branches = qobject_cast<BranchesCard *>(page.card(SettingsWidget::branchesCard));
         QVERIFY(QTest::qWaitFor([&] { return branches->rows().size() == 1; }, kWait));
