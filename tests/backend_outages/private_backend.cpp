@@ -175,3 +175,11 @@ QJsonArray PrivateBackend::rows(const QString &query) const
     PQfinish(conn);
     return answer;
 }
+
+bool PrivateBackend::running(const QString &text) const
+{
+    return !rows(QStringLiteral("select pid from pg_stat_activity where state = 'active' and "
+                                "query like '%%1%' and pid <> pg_backend_pid()")
+                     .arg(text))
+                .isEmpty();
+}

@@ -42,6 +42,8 @@ public:
     QString signIn(const QString &email, const QString &password) const;
     // Rows of a query on the database as its owner, as JSON objects; empty on failure.
     QJsonArray rows(const QString &query) const;
+    // Whether a statement whose text holds `text` is under way on the database.
+    bool running(const QString &text) const;
 
 private:
     QTemporaryDir m_temporary;

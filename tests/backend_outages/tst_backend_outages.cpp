@@ -118,9 +118,12 @@ private slots:
         std::thread sleeper([&] {
             sleeping = post(apiUrl, "/rest/v1/rpc/gw_sleep", R"({"p_seconds":2})", {{"apikey", apiKey}});
         });
-        QTest::qWait(700);
+        // The statement under way on the database when it goes.
+        const bool running =
+            QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("gw_sleep")); }, 10000);
         const bool stopped = m_backend.stopDatabase();
         sleeper.join();
+        QVERIFY2(running, "the statement was never seen running");
         QVERIFY(stopped);
         QVERIFY2(isOutageAnswer(sleeping), qPrintable(QString::number(sleeping.status) + sleeping.body));
         QCOMPARE(QJsonDocument::fromJson(sleeping.body).object().value(QStringLiteral("code")).toString(),

@@ -182,14 +182,8 @@ private slots:
         std::thread request(
             [&] { status = postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers()); });
         // The deletion under way in the database, then a moment into it.
-        const bool running = QTest::qWaitFor(
-            [&] {
-                return m_backend
-                           .rows(QStringLiteral("select pid from pg_stat_activity where state = 'active' and "
-                                                "query like '%fn_delete_data%' and pid <> pg_backend_pid()"))
-                           .size() > 0;
-            },
-            20000);
+        const bool running =
+            QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("fn_delete_data")); }, 20000);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         const qint64 server = m_backend.killDatabase();
         request.join();
