@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <utility>
 
 using namespace home_test;
 
@@ -179,13 +180,14 @@ private slots:
         auto older = model.choosePeriod(QStringLiteral("30d"));
         if (QByteArray(QTest::currentDataTag()).contains("custom")) {
             runSync(model.choosePeriod(QStringLiteral("custom")));
-            QTest::qWait(600);
+            // The older answer has arrived and been dealt with.
+            runSync(std::move(older));
             QVERIFY(!backend.session->appState().currentCompany().hasMetrics());
             QCOMPARE(model.periodValue(), QStringLiteral("custom"));
             return;
         }
         runSync(model.choosePeriod(QStringLiteral("7d")));
-        QTest::qWait(600);
+        runSync(std::move(older));
         QCOMPARE(heldPaid(*backend.session), 7.0);
         QCOMPARE(model.periodValue(), QStringLiteral("7d"));
         QCOMPARE(backend.session.prompts.errors.size(), 0);

@@ -416,7 +416,8 @@ private slots:
         QCOMPARE(prompts.shown.first(), notices.first());
         QCOMPARE(backend.session->appState().appValues().uiIndex(), 0);
         if (refreshStatus == 200) {
-            // Held open: nothing else is asked meanwhile.
+            // Held open: nothing else is asked meanwhile. An absence has no condition to wait
+            // for, so the test gives a request time to reach the server.
             QTest::qWait(300);
             QCOMPARE(backend.server.requests().size(), 1);
             QCOMPARE(backend.session->auth().authenticationToken(), std::optional<QString>("access-new"));

@@ -9,6 +9,7 @@
 #include "orders/edit_order_widget.h"
 #include "orders/edit_product_variant_model.h"
 #include "orders/order_detail_widget.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
@@ -120,7 +121,8 @@ private slots:
         if (closes) {
             QTRY_VERIFY(done);
         } else {
-            QTest::qWait(100);
+            // The refused close has run to its end.
+            velmora::test::settle();
             QVERIFY(!done);
             QVERIFY(sheet && sheet->isVisible());
             QCOMPARE(sheet->model()->editProductVariantModel()->subOrderItems().size(), 1);

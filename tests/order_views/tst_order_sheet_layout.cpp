@@ -10,6 +10,7 @@
 #include "orders/pay_order_widget.h"
 #include "orders/select_payment_method_item_widget.h"
 #include "payment/payment_fixture.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -93,13 +94,13 @@ private slots:
         OrdersBackend backend;
         OpenSheet open(backend, closed ? closedRow() : orderRow({{"order_subtotal", 18004}}), width);
         QVERIFY(open.ready());
-        QTest::qWait(50);
+        velmora::test::settle(); // the layouts asked for are done
         const QStringList clipped = clippedIn(open.sheet);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
         // The sub-orders' tab: each table's time, cancel cross and comment.
         open.sheet->orderList()->tabs()->tap(1);
         QTRY_COMPARE(open.sheet->orderList()->tables().size(), 2);
-        QTest::qWait(50);
+        velmora::test::settle();
         const QStringList subOrdersClipped = clippedIn(open.sheet);
         QVERIFY2(subOrdersClipped.isEmpty(), qPrintable(subOrdersClipped.join(QLatin1String("; "))));
         if (!closed)
@@ -115,7 +116,7 @@ private slots:
         OpenSheet open(backend, orderRow({{"order_subtotal", 18004}}), 1280, 800);
         QVERIFY(open.ready());
         QTRY_VERIFY(open.sheet->orderList()->showsNotice());
-        QTest::qWait(50);
+        velmora::test::settle();
         OrderListWidget *tabs = open.sheet->orderList();
         for (const QString &text : {QStringLiteral("Cerrar orden"), QStringLiteral("Cancelar Orden")})
             QVERIFY2(OpenSheet::wholeInSight(tabs->button(text)), qPrintable(text));
@@ -127,7 +128,7 @@ private slots:
         backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{closedRow()});
         QVERIFY(runSync(open.sheet->model()->reload()));
         QTRY_VERIFY(tabs->button(QStringLiteral("Cobrar")));
-        QTest::qWait(50);
+        velmora::test::settle();
         for (const QString &text :
              {QStringLiteral("Reabrir orden"), QStringLiteral("Editar descuentos"), QStringLiteral("Cobrar")})
             QVERIFY2(OpenSheet::wholeInSight(tabs->button(text)), qPrintable(text));
@@ -157,7 +158,7 @@ private slots:
         QPointer<RecordDialogFrame> frame = window.findChild<RecordDialogFrame *>();
         QVERIFY(frame);
         QTRY_VERIFY(!frame->findChildren<SelectPaymentMethodItemWidget *>().isEmpty());
-        QTest::qWait(50);
+        velmora::test::settle();
         const QStringList clipped = clippedIn(frame);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String("; "))));
         QVERIFY(frame->geometry().right() < window.width());
