@@ -11,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 CrudCashRegisterWidget::CrudCashRegisterWidget(CvSession &session,
@@ -53,13 +52,7 @@ CrudCashRegisterWidget::CrudCashRegisterWidget(CvSession &session,
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
-    CorvaneTextField::Options description;
-    description.label = QStringLiteral("Descripción (Opcional)");
-    description.hint = QStringLiteral("Ingrese una descripción...");
-    description.mode = CorvaneTextField::Mode::MultiLine;
-    description.lines = 2;
-    m_description = new CorvaneTextField(&m_model->descriptionController, description, this);
-    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description = formKit::descriptionField(this, &m_model->descriptionController);
     column->addWidget(m_description);
     m_name->setNext(m_description->input());
 
@@ -99,24 +92,12 @@ QCoro::Task<> CrudCashRegisterWidget::openAndWait(CvSession &session, QWidget *p
 {
     const bool editing = cashRegister.has_value();
     auto *fields = new CrudCashRegisterWidget(session, std::move(cashRegister));
-    QPointer<CrudCashRegisterWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Caja") : QStringLiteral("Crear Caja");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Caja");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->save();
-    };
-    if (editing) {
+    if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar");
-        look.remove = [view]() -> QCoro::Task<bool> {
-            if (!view)
-                co_return false;
-            co_return co_await view->model()->remove();
-        };
-    }
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    RecordDialogFrame::bindView(look, fields);
     auto *frame = new RecordDialogFrame(session, fields, look);
     co_await RecordDialogFrame::openAndWait(parent, frame);
 }

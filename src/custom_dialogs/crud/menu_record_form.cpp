@@ -6,6 +6,7 @@
 #include "corvane/theme/corvane_theme.h"
 #include "custom_dialogs/crud/menu_priced_record_model.h"
 #include "custom_dialogs/product_variant_history_widget.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QHBoxLayout>
@@ -63,13 +64,7 @@ void MenuRecordForm::addNameAndDescription(MenuRecordModel *model, const QString
     m_name->setObjectName(QStringLiteral("nameField"));
     m_column->addWidget(m_name);
 
-    CorvaneTextField::Options description;
-    description.label = QStringLiteral("Descripción (Opcional)");
-    description.hint = QStringLiteral("Ingrese una descripción...");
-    description.mode = CorvaneTextField::Mode::MultiLine;
-    description.lines = 2;
-    m_description = new CorvaneTextField(model->descriptionController, description, this);
-    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description = formKit::descriptionField(this, model->descriptionController);
     m_column->addWidget(m_description);
 }
 

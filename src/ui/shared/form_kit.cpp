@@ -1,6 +1,7 @@
 #include "ui/shared/form_kit.h"
 
 #include "corvane/controls/corvane_drop_down.h"
+#include "corvane/controls/corvane_text_field.h"
 #include "corvane/cv_button_options.h"
 #include "corvane/theme/app_style.h"
 
@@ -25,6 +26,20 @@ CorvaneDropDown *dropDown(QWidget *parent, FormFieldController<std::optional<QSt
     if (role == appStyle::FieldRole::form)
         options.width = CvButtonOptions::infinity;
     return new CorvaneDropDown(options, parent);
+}
+
+CorvaneTextField *descriptionField(QWidget *parent, FormFieldController<QString> *controller,
+                                   const QString &hint, int maxLines)
+{
+    CorvaneTextField::Options description;
+    description.label = QStringLiteral("Descripción (Opcional)");
+    description.hint = hint;
+    description.mode = CorvaneTextField::Mode::MultiLine;
+    description.lines = 2;
+    description.maxLines = maxLines;
+    auto *field = new CorvaneTextField(controller, description, parent);
+    field->setObjectName(QStringLiteral("descriptionField"));
+    return field;
 }
 
 QFrame *framedLine(QWidget *parent, const QString &text, QLabel **shown)

@@ -10,12 +10,13 @@
 #include <optional>
 
 class CorvaneDropDown;
+class CorvaneTextField;
 class QFrame;
 class QLabel;
 class QWidget;
 
 // The pieces of forms beside the text field: a selection box bound to the model's controller,
-// and a framed line that shows one figure ("Subtotal: $1,500").
+// a record's description field, and a framed line that shows one figure ("Subtotal: $1,500").
 namespace formKit {
 
 // A selection box offering `values` under `labels`, full width in a form (or 40 high among a
@@ -25,6 +26,11 @@ CorvaneDropDown *dropDown(QWidget *parent, FormFieldController<std::optional<QSt
                           const QStringList &values, const QStringList &labels, const QString &hint,
                           std::function<void(const std::optional<QString> &)> onChanged,
                           appStyle::FieldRole role = appStyle::FieldRole::form);
+// The optional description of a record ("Descripción (Opcional)"), two lines high, growing to
+// `maxLines` (0: without end) as it fills; `hint` stands in it while empty.
+CorvaneTextField *descriptionField(QWidget *parent, FormFieldController<QString> *controller,
+                                   const QString &hint = QStringLiteral("Ingrese una descripción..."),
+                                   int maxLines = 0);
 // A framed box (the card surface) holding one line of text.
 QFrame *framedLine(QWidget *parent, const QString &text, QLabel **shown = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -57,6 +58,28 @@ public:
         std::function<QWidget *(QWidget *parent)> titleBadge;
         int maximumWidth = 600;
     };
+
+    // Points `look`'s actions at a record view: the main button runs the view's save(), the
+    // delete button (when `look` names one and the model can remove) its model's remove(), and the close
+    // question asks while the model has changes. Once the view is gone each does nothing.
+    template <class View> static void bindView(Options &look, View *view)
+    {
+        const QPointer<View> guarded(view);
+        look.save = [guarded]() -> QCoro::Task<bool> {
+            if (!guarded)
+                co_return false;
+            co_return co_await guarded->save();
+        };
+        if constexpr (requires { view->model()->remove(); }) {
+            if (!look.deleteButtonText.isEmpty())
+                look.remove = [guarded]() -> QCoro::Task<bool> {
+                    if (!guarded)
+                        co_return false;
+                    co_return co_await guarded->model()->remove();
+                };
+        }
+        look.isDirty = [guarded] { return guarded && guarded->model()->isDirty(); };
+    }
 
     // `content` (the dialog's fields) is taken over. The session must outlive the frame.
     RecordDialogFrame(CvSession &session, QWidget *content, Options options, QWidget *parent = nullptr);

@@ -5,7 +5,6 @@
 #include "ui/shared/info_card_widget.h"
 #include "ui/shared/record_dialog_frame.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,16 +89,10 @@ RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<Br
 {
     const bool editing = branch.has_value();
     auto *fields = new CrudBranchWidget(session, std::move(branch));
-    QPointer<CrudBranchWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Sucursal");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->save();
-    };
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    RecordDialogFrame::bindView(look, fields);
     return new RecordDialogFrame(session, fields, look);
 }
 

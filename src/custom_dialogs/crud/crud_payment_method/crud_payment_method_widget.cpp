@@ -1,9 +1,9 @@
 #include "custom_dialogs/crud/crud_payment_method/crud_payment_method_widget.h"
 
 #include "corvane/controls/corvane_text_field.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 CrudPaymentMethodWidget::CrudPaymentMethodWidget(CvSession &session,
@@ -26,13 +26,7 @@ CrudPaymentMethodWidget::CrudPaymentMethodWidget(CvSession &session,
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
-    CorvaneTextField::Options description;
-    description.label = QStringLiteral("Descripción (Opcional)");
-    description.hint = QStringLiteral("Ingrese una descripción...");
-    description.mode = CorvaneTextField::Mode::MultiLine;
-    description.lines = 2;
-    m_description = new CorvaneTextField(&m_model->descriptionController, description, this);
-    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description = formKit::descriptionField(this, &m_model->descriptionController);
     column->addWidget(m_description);
     m_name->setNext(m_description->input());
 }
@@ -51,25 +45,13 @@ RecordDialogFrame *CrudPaymentMethodWidget::dialog(CvSession &session,
 {
     const bool editing = paymentMethod.has_value();
     auto *fields = new CrudPaymentMethodWidget(session, std::move(paymentMethod));
-    QPointer<CrudPaymentMethodWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Método de pago") : QStringLiteral("Crear Método de pago");
     look.mainButtonText =
         editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Método de pago");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->save();
-    };
-    if (editing) {
+    if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar Método de pago");
-        look.remove = [view]() -> QCoro::Task<bool> {
-            if (!view)
-                co_return false;
-            co_return co_await view->model()->remove();
-        };
-    }
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    RecordDialogFrame::bindView(look, fields);
     return new RecordDialogFrame(session, fields, look);
 }
 

@@ -4,10 +4,10 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/app_style.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 CrudSectorWidget::CrudSectorWidget(CvSession &session, std::optional<SectorsStruct> sector, QWidget *parent)
@@ -28,14 +28,8 @@ CrudSectorWidget::CrudSectorWidget(CvSession &session, std::optional<SectorsStru
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
-    CorvaneTextField::Options description;
-    description.label = QStringLiteral("Descripción (Opcional)");
-    description.hint = QStringLiteral("Ingrese un descripción para el sector...");
-    description.mode = CorvaneTextField::Mode::MultiLine;
-    description.lines = 2;
-    description.maxLines = 5;
-    m_description = new CorvaneTextField(&m_model->descriptionController, description, this);
-    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description = formKit::descriptionField(this, &m_model->descriptionController,
+                                              QStringLiteral("Ingrese un descripción para el sector..."), 5);
     column->addWidget(m_description);
     m_name->setNext(m_description->input());
 
@@ -76,24 +70,12 @@ RecordDialogFrame *CrudSectorWidget::dialog(CvSession &session, std::optional<Se
 {
     const bool editing = sector.has_value();
     auto *fields = new CrudSectorWidget(session, std::move(sector));
-    QPointer<CrudSectorWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Sector") : QStringLiteral("Crear Sector");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear sector");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->save();
-    };
-    if (editing) {
+    if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar sector");
-        look.remove = [view]() -> QCoro::Task<bool> {
-            if (!view)
-                co_return false;
-            co_return co_await view->model()->remove();
-        };
-    }
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    RecordDialogFrame::bindView(look, fields);
     return new RecordDialogFrame(session, fields, look);
 }
 

@@ -4,6 +4,7 @@
 #include "corvane/cv_time_picker.h"
 #include "corvane/util/busy_action.h"
 #include "custom_dialogs/crud/crud_shifts/shift_time_box.h"
+#include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QHBoxLayout>
@@ -40,13 +41,7 @@ CrudShiftsWidget::CrudShiftsWidget(CvSession &session, std::optional<ShiftsStruc
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
-    CorvaneTextField::Options description;
-    description.label = QStringLiteral("Descripción (Opcional)");
-    description.hint = QStringLiteral("Ingrese una descripción...");
-    description.mode = CorvaneTextField::Mode::MultiLine;
-    description.lines = 2;
-    m_description = new CorvaneTextField(&m_model->descriptionController, description, this);
-    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description = formKit::descriptionField(this, &m_model->descriptionController);
     column->addWidget(m_description);
     m_name->setNext(m_description->input());
 
@@ -98,24 +93,12 @@ RecordDialogFrame *CrudShiftsWidget::dialog(CvSession &session, std::optional<Sh
 {
     const bool editing = shift.has_value();
     auto *fields = new CrudShiftsWidget(session, std::move(shift));
-    QPointer<CrudShiftsWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Turno") : QStringLiteral("Crear Turno");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Turno");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->save();
-    };
-    if (editing) {
+    if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar Turno");
-        look.remove = [view]() -> QCoro::Task<bool> {
-            if (!view)
-                co_return false;
-            co_return co_await view->model()->remove();
-        };
-    }
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    RecordDialogFrame::bindView(look, fields);
     return new RecordDialogFrame(session, fields, look);
 }
 

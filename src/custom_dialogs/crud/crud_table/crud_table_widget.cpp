@@ -3,7 +3,6 @@
 #include "corvane/controls/corvane_text_field.h"
 #include "ui/shared/record_dialog_frame.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 CrudTableWidget::CrudTableWidget(CvSession &session, TablesStruct table, QWidget *parent)
@@ -37,22 +36,11 @@ QCoro::Task<bool> CrudTableWidget::save()
 RecordDialogFrame *CrudTableWidget::dialog(CvSession &session, TablesStruct table)
 {
     auto *fields = new CrudTableWidget(session, std::move(table));
-    QPointer<CrudTableWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Editar mesa");
     look.mainButtonText = QStringLiteral("Guardar cambios");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->save();
-    };
     look.deleteButtonText = QStringLiteral("Eliminar mesa");
-    look.remove = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->model()->remove();
-    };
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    RecordDialogFrame::bindView(look, fields);
     return new RecordDialogFrame(session, fields, look);
 }
 
