@@ -149,13 +149,14 @@ private slots:
         MenuFixture fixture;
         CrudCategoryModel model(fixture.session, std::nullopt);
         QVERIFY(!runSync(model.save()));
-        QCOMPARE(model.nameError(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QCOMPARE(CrudCategoryModel::textController1Validator(model.nameController->value()),
+                 std::optional<QString>(QStringLiteral("Campo requerido")));
         QVERIFY(fixture.backend.writes().isEmpty());
 
         model.nameController->setValue(QStringLiteral("Bebidas"));
         fixture.backend.refusals.insert(QStringLiteral("CATEGORIES"), {400, kNoRights});
         QVERIFY(!runSync(model.save()));
-        QCOMPARE(model.nameError(), std::nullopt);
+        QCOMPARE(CrudCategoryModel::textController1Validator(model.nameController->value()), std::nullopt);
         QCOMPARE(fixture.prompts.titles(), QStringList{QStringLiteral("Ha ocurrido un error")});
         QCOMPARE(fixture.prompts.errors.first().text,
                  QStringLiteral("No tienes permiso para modificar el menú."));
@@ -327,7 +328,11 @@ private slots:
         model.priceController->setValue(price);
         const bool saved = runSync(model.save());
         QCOMPARE(saved, error.isEmpty());
-        QCOMPARE(model.priceError().value_or(QString()), error);
+        // The price's rule gives the message; with variants the price is not asked for.
+        QCOMPARE(model.asksPrice(), !hasVariants);
+        if (!hasVariants)
+            QCOMPARE(CrudProductModel::textFieldPriceTextControllerValidator(price).value_or(QString()),
+                     error);
         if (sent.isEmpty()) {
             QVERIFY(fixture.backend.writes().isEmpty());
             return;
@@ -483,18 +488,20 @@ private slots:
         QVERIFY2(body.contains(R"("p_price":0.0,"p_product_variant_number":0,)"), body.constData());
     }
 
-    // The name is checked first; the price only once the name passes.
+    // A broken name or price rule sends nothing (the form shows which, name first, in the views
+    // test); with variants no price is asked for.
     void productValidationOrder()
     {
         MenuFixture fixture;
         CrudProductModel model(fixture.session, {.subcategoryId = QStringLiteral("s1")});
         QVERIFY(!runSync(model.save()));
-        QCOMPARE(model.nameError(), std::optional<QString>(QStringLiteral("Campo requerido")));
-        QCOMPARE(model.priceError(), std::nullopt);
+        QCOMPARE(CrudProductModel::textController1Validator(model.nameController->value()),
+                 std::optional<QString>(QStringLiteral("Campo requerido")));
         model.nameController->setValue(QStringLiteral("Agua"));
         QVERIFY(!runSync(model.save()));
-        QCOMPARE(model.nameError(), std::nullopt);
-        QCOMPARE(model.priceError(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QCOMPARE(CrudProductModel::textController1Validator(model.nameController->value()), std::nullopt);
+        QCOMPARE(CrudProductModel::textFieldPriceTextControllerValidator(model.priceController->value()),
+                 std::optional<QString>(QStringLiteral("Campo requerido")));
         QVERIFY(fixture.backend.writes().isEmpty());
         // With variants no price is asked for.
         model.hasVariantsController->setValue(true);
@@ -647,8 +654,9 @@ private slots:
         model.nameController->setValue(QString());
         model.priceController->setValue(QString());
         QVERIFY(!runSync(model.save()));
-        QCOMPARE(model.nameError(), std::optional<QString>(QStringLiteral("Campo requerido")));
-        QCOMPARE(model.priceError(), std::nullopt);
+        QCOMPARE(CrudProductVariantModel::textController1Validator(model.nameController->value()),
+                 std::optional<QString>(QStringLiteral("Campo requerido")));
+        QVERIFY(fixture.backend.writes().isEmpty());
         model.nameController->setValue(QStringLiteral("Cola"));
         model.priceController->setValue(QStringLiteral("12,5"));
         QVERIFY(runSync(model.save()));

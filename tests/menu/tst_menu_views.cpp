@@ -450,29 +450,62 @@ private slots:
         QCOMPARE(form.price->errorText(), std::nullopt);
     }
 
-    // The name first: with both empty only the name shows its message.
+    // The name first: with both empty only the name shows its message, and once the name is
+    // typed the price's; nothing is sent while one shows.
+    void validationOrderShown_data()
+    {
+        QTest::addColumn<bool>("variant");
+        QTest::newRow("product") << false;
+        QTest::newRow("variant") << true;
+    }
     void validationOrderShown()
     {
+        QFETCH(bool, variant);
+        MenuFixture fixture;
+        Host host;
+        const PriceForm form = PriceForm::open(fixture, host, variant);
+        if (variant)
+            QVERIFY(!qobject_cast<CrudProductVariantWidget *>(form.frame->content())->historyButton());
+        QVERIFY(form.price->isVisibleTo(form.frame.get()));
+        QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.frame->mainButton()->isLoading());
+        QCOMPARE(form.name->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QCOMPARE(form.price->errorText(), std::nullopt);
+        typeInto(form.name, QStringLiteral("Cola"));
+        QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.frame->mainButton()->isLoading());
+        QCOMPARE(form.name->errorText(), std::nullopt);
+        QCOMPARE(form.price->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QVERIFY(fixture.backend.writes().isEmpty());
+    }
+
+    // The category and subcategory forms: an empty name shows "Campo requerido" under it and
+    // sends nothing; once typed the message goes and the row is written.
+    void nameRuleShown_data()
+    {
+        QTest::addColumn<bool>("subcategory");
+        QTest::newRow("category") << false;
+        QTest::newRow("subcategory") << true;
+    }
+    void nameRuleShown()
+    {
+        QFETCH(bool, subcategory);
         MenuFixture fixture;
         Host host;
         std::unique_ptr<RecordDialogFrame> frame(
-            CrudProductVariantWidget::dialog(fixture.session, std::nullopt, QStringLiteral("p1")));
+            subcategory ? CrudSubcategoryWidget::dialog(fixture.session, std::nullopt, QStringLiteral("c1"))
+                        : CrudCategoryWidget::dialog(fixture.session, std::nullopt));
         frame->setParent(&host.window);
         frame->show();
-        auto *fields = qobject_cast<CrudProductVariantWidget *>(frame->content());
-        QVERIFY(!fields->historyButton());
-        QVERIFY(fields->priceField()->isVisibleTo(frame.get()));
+        auto *fields = qobject_cast<MenuRecordForm *>(frame->content());
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
         QTRY_VERIFY(!frame->mainButton()->isLoading());
         QCOMPARE(fields->nameField()->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
-        QCOMPARE(fields->priceField()->errorText(), std::nullopt);
-        typeInto(fields->nameField(), QStringLiteral("Cola"));
-        QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-        QTRY_VERIFY(!frame->mainButton()->isLoading());
-        QCOMPARE(fields->nameField()->errorText(), std::nullopt);
-        QCOMPARE(fields->priceField()->errorText(),
-                 std::optional<QString>(QStringLiteral("Campo requerido")));
         QVERIFY(fixture.backend.writes().isEmpty());
+        typeInto(fields->nameField(), QStringLiteral("Bebidas"));
+        QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
+        QCOMPARE(fields->nameField()->errorText(), std::nullopt);
     }
 
     // The internal number and price of an edited variant, or of the variant of an edited product

@@ -31,7 +31,7 @@ std::optional<QString> CrudCategoryModel::textController1Validator(const QString
 
 QCoro::Task<bool> CrudCategoryModel::save()
 {
-    if (!validateForm())
+    if (!namePasses(textController1Validator))
         co_return false;
     if (m_category) {
         PatchCategoryCall::Args args;

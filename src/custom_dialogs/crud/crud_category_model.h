@@ -28,10 +28,8 @@ public:
 
     const std::optional<CategoriesStruct> &category() const { return m_category; }
 
-    bool validateForm() { return checkName(textController1Validator); }
-
-    // Validates, writes, and on success waits for the cache; true when the dialog may close.
-    // A refusal is shown by the common error check and the input stays.
+    // Checks the name's rule again (broken: nothing is sent), writes, and on success waits for the cache;
+    // true when the dialog may close. A refusal is shown by the common error check and the input stays.
     QCoro::Task<bool> save() override;
     // After the delete confirmation: the row, then (only once the row is gone) its stored
     // picture; true when the dialog may close.

@@ -6,7 +6,6 @@ CrudCategoryWidget::CrudCategoryWidget(CvSession &session, std::optional<Categor
 {
     addNameAndDescription(model(), QStringLiteral("Categoría"), CrudCategoryModel::textController1Validator);
     addActiveSwitch(model());
-    showMessagesOf(model());
 }
 
 CrudCategoryWidget::~CrudCategoryWidget() = default;

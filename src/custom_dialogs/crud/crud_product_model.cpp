@@ -38,9 +38,7 @@ QCoro::Task<> CrudProductModel::checkParentIds()
 
 QCoro::Task<bool> CrudProductModel::save()
 {
-    if (!validateNameForm())
-        co_return false;
-    if (!hasVariantsController->value() && !validatePriceForm())
+    if (!rulesPass())
         co_return false;
 
     ProductAndVariantArgs args;

@@ -40,6 +40,8 @@ public:
     // After the dialog's first frame: a new product with neither a category nor a subcategory is
     // reported as an internal error; the dialog stays usable.
     QCoro::Task<> checkParentIds();
+    // The price is asked for only while the product has no variants.
+    bool asksPrice() const override { return !hasVariantsController->value(); }
     // The name, then (without variants) the price; then the write and the cache; true when the
     // dialog may close.
     QCoro::Task<bool> save() override;

@@ -31,9 +31,7 @@ std::optional<QString> CrudProductVariantModel::textController4Validator(const Q
 
 QCoro::Task<bool> CrudProductVariantModel::save()
 {
-    if (!validateNameForm())
-        co_return false;
-    if (!validatePriceForm())
+    if (!rulesPass())
         co_return false;
 
     ProductAndVariantArgs args;

@@ -14,7 +14,6 @@ CrudProductVariantWidget::CrudProductVariantWidget(CvSession &session,
     addActiveSwitch(model());
     if (model()->isEditing())
         addPriceHistory(session, *model()->productVariant());
-    showMessagesOf(model());
 }
 
 CrudProductVariantWidget::~CrudProductVariantWidget() = default;

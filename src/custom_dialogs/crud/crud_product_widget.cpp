@@ -56,7 +56,6 @@ CrudProductWidget::CrudProductWidget(CvSession &session, CrudProductModel::Param
     if (model()->showsPriceHistory())
         addPriceHistory(session, *model()->params().productVariant);
 
-    showMessagesOf(model());
     connect(model()->hasVariantsController, &FormFieldNotifier::valueChanged, this,
             &CrudProductWidget::refresh);
     refresh();

@@ -29,7 +29,7 @@ std::optional<QString> CrudSubcategoryModel::textController1Validator(const QStr
 
 QCoro::Task<bool> CrudSubcategoryModel::save()
 {
-    if (!validateForm())
+    if (!namePasses(textController1Validator))
         co_return false;
     if (m_subcategory) {
         PatchSubcategoryCall::Args args;

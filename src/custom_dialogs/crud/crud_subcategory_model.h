@@ -28,10 +28,8 @@ public:
     const std::optional<SubcategoriesStruct> &subcategory() const { return m_subcategory; }
     const QString &categoryId() const { return m_categoryId; }
 
-    bool validateForm() { return checkName(textController1Validator); }
-
-    // Validates, writes, and on success waits for the cache; true when the dialog may close.
-    // A refusal is shown by the common error check and the input stays.
+    // Checks the name's rule again (broken: nothing is sent), writes, and on success waits for the cache;
+    // true when the dialog may close. A refusal is shown by the common error check and the input stays.
     QCoro::Task<bool> save() override;
     // After the delete confirmation: the row; true when the dialog may close.
     QCoro::Task<bool> deleteRow() override;

@@ -9,7 +9,6 @@ CrudSubcategoryWidget::CrudSubcategoryWidget(CvSession &session,
     addNameAndDescription(model(), QStringLiteral("Subcategoría"),
                           CrudSubcategoryModel::textController1Validator);
     addActiveSwitch(model());
-    showMessagesOf(model());
 }
 
 CrudSubcategoryWidget::~CrudSubcategoryWidget() = default;

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The product and variant dialogs: a menu record with the internal number and the price of a
-// variant, the price's rule and its message, and how both are read and sent.
+// variant, the price's rule, and how both are read and sent.
 class MenuPricedRecordModel : public MenuRecordModel
 {
     Q_OBJECT
@@ -37,19 +37,17 @@ public:
     FormFieldController<QString> *const numberController;
     FormFieldController<QString> *const priceController;
 
-    // The message under the price field after its last check.
-    const std::optional<QString> &priceError() const { return m_priceError; }
-    bool validateNameForm() { return checkName(textController1Validator); }
-    bool validatePriceForm()
+    // Whether the price is asked for and checked: always, unless a dialog says otherwise.
+    virtual bool asksPrice() const { return true; }
+    // The name's rule, then the price's when it is asked for; false at the first broken one.
+    bool rulesPass() const
     {
-        return check(textFieldPriceTextControllerValidator, priceController->value(), m_priceError);
+        return namePasses(textController1Validator) &&
+               (!asksPrice() || !textFieldPriceTextControllerValidator(priceController->value()));
     }
 
 protected:
     // The number and price fields start from `variant`'s, empty without one.
     MenuPricedRecordModel(CvSession &session, std::optional<Stored> stored,
                           const std::optional<ProductVariantsStruct> &variant, QObject *parent);
-
-private:
-    std::optional<QString> m_priceError;
 };

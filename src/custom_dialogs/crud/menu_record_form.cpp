@@ -60,6 +60,7 @@ void MenuRecordForm::addNameAndDescription(MenuRecordModel *model, const QString
     name.label = nameLabel;
     name.hint = QStringLiteral("Ingrese un nombre...");
     name.validator = rule;
+    m_record = model;
     m_name = new CorvaneTextField(model->nameController, name, this);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_column->addWidget(m_name);
@@ -83,6 +84,7 @@ void MenuRecordForm::addNumberAndPrice(MenuPricedRecordModel *model, QBoxLayout 
     price.hint = QStringLiteral("Ingrese un precio...");
     price.mode = CorvaneTextField::Mode::Amount;
     price.validator = MenuPricedRecordModel::textFieldPriceTextControllerValidator;
+    m_priced = model;
     m_price = new CorvaneTextField(model->priceController, price, parent);
     m_price->setObjectName(QStringLiteral("priceField"));
     pair->addWidget(m_number, 1);
@@ -108,14 +110,18 @@ void MenuRecordForm::addPriceHistory(CvSession &session, ProductVariantsStruct v
     m_column->addWidget(m_history);
 }
 
-void MenuRecordForm::showMessagesOf(MenuRecordModel *model)
+bool MenuRecordForm::fieldsPass()
 {
-    auto *priced = qobject_cast<MenuPricedRecordModel *>(model);
-    connect(model, &MenuRecordModel::validationChanged, this, [this, model, priced] {
-        m_name->setErrorText(model->nameError());
-        if (priced && m_price)
-            m_price->setErrorText(priced->priceError());
-    });
+    if (m_name && !m_name->validate())
+        return false;
+    return !m_priced || !m_price || !m_priced->asksPrice() || m_price->validate();
+}
+
+QCoro::Task<bool> MenuRecordForm::save()
+{
+    if (!m_record || !fieldsPass())
+        co_return false;
+    co_return co_await m_record->save();
 }
 
 RecordDialogFrame *MenuRecordForm::frame(CvSession &session, MenuRecordForm *form, MenuRecordModel *model,
@@ -125,7 +131,12 @@ RecordDialogFrame *MenuRecordForm::frame(CvSession &session, MenuRecordForm *for
     options.title = (model->isEditing() ? QStringLiteral("Editar ") : QStringLiteral("Crear ")) + texts.noun;
     options.mainButtonText =
         model->isEditing() ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear ") + texts.noun;
-    options.save = [model] { return model->save(); };
+    const QPointer<MenuRecordForm> guarded(form);
+    options.save = [guarded]() -> QCoro::Task<bool> {
+        if (!guarded)
+            co_return false;
+        co_return co_await guarded->save();
+    };
     if (model->isEditing()) {
         options.deleteButtonText = texts.deleteText;
         options.remove = [model] { return model->deleteRow(); };

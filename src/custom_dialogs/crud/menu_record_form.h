@@ -3,6 +3,8 @@
 #include "backend/schema/structs/product_variants_struct.h"
 #include "corvane/model/validators.h"
 
+#include <QCoroTask>
+
 #include <QString>
 #include <QWidget>
 
@@ -18,8 +20,9 @@ class RecordDialogFrame;
 
 // The fields of the menu's record dialogs, built one way: the name and the description, the
 // internal number and the price, "Activo", "Historial de Precios", each bound to its model's
-// controller and rule; messages follow the model's checks. A dialog's form adds them in its own
-// order and puts itself in the record-dialog frame with `frame`.
+// controller and given the model's rule. The main button checks the name and then (when the
+// model asks for it) the price, each showing its message, and saves once they pass. A dialog's
+// form adds them in its own order and puts itself in the record-dialog frame with `frame`.
 class MenuRecordForm : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,10 @@ public:
     CorvaneTextField *priceField() const { return m_price; }
     // None unless the form offers the price history.
     CvButtonWidget *historyButton() const { return m_history; }
+
+    // The main button: the fields' rules in order (the first broken one shows its message and
+    // stops), then the model's save.
+    QCoro::Task<bool> save();
 
     // The texts of one dialog: "Crear <noun>" or "Editar <noun>" as its title, "Crear <noun>" or
     // "Guardar cambios" on its main button, and in edit mode `deleteText` on its delete button.
@@ -53,15 +60,17 @@ protected:
     void addNumberAndPrice(MenuPricedRecordModel *model, QBoxLayout *layout, QWidget *parent);
     void addActiveSwitch(MenuRecordModel *model);
     void addPriceHistory(CvSession &session, ProductVariantsStruct variant);
-    // The fields show the model's messages after each of its checks.
-    void showMessagesOf(MenuRecordModel *model);
 
     // The whole dialog around `form`, whose model runs its buttons.
     static RecordDialogFrame *frame(CvSession &session, MenuRecordForm *form, MenuRecordModel *model,
                                     const Texts &texts);
 
 private:
+    bool fieldsPass();
+
     QVBoxLayout *m_column;
+    MenuRecordModel *m_record = nullptr;
+    MenuPricedRecordModel *m_priced = nullptr;
     CorvaneTextField *m_name = nullptr;
     CorvaneTextField *m_description = nullptr;
     CorvaneSwitchListTile *m_active = nullptr;

@@ -19,10 +19,3 @@ bool MenuRecordModel::hasUnsavedInput() const
            descriptionController->value() != m_stored->description ||
            activeController->value() != m_stored->active;
 }
-
-bool MenuRecordModel::check(const FieldValidator &rule, const QString &text, std::optional<QString> &message)
-{
-    message = rule ? rule(text) : std::nullopt;
-    emit validationChanged();
-    return !message;
-}

@@ -13,9 +13,8 @@
 class CvSession;
 
 // What the menu's record dialogs (category, subcategory, product, variant) share: the row's
-// name, description and "Activo", the name's rule and its message, the question of unsaved
-// input, and how a write ends: the error dialog on a refusal, the cached menu brought up to
-// date once the backend took it.
+// name, description and "Activo", the question of unsaved input, and how a write ends: the error dialog on a
+// refusal, the cached menu brought up to date once the backend took it.
 class MenuRecordModel : public CorvaneModel
 {
     Q_OBJECT
@@ -37,31 +36,24 @@ public:
 
     bool isEditing() const { return m_stored.has_value(); }
 
-    // The message under the name field after its last check; none when it passed.
-    const std::optional<QString> &nameError() const { return m_nameError; }
-
     // Create mode: something typed in the name or the description. Edit mode: the name, the
     // description or "Activo" differ from the row's (absent texts count as empty, an absent flag
     // as off). Nothing else is looked at.
     bool hasUnsavedInput() const;
 
-    // The dialog's main button: checks the rules, writes, and once the backend took it and the
+    // The dialog's main button, once the form's fields passed: checks the rules again (a broken
+    // one sends nothing), writes, and once the backend took it and the
     // cached menu is up to date, true (the dialog may close). A refusal is shown by the common
     // error check and the input stays.
     virtual QCoro::Task<bool> save() = 0;
     // After the delete confirmation; true when the dialog may close.
     virtual QCoro::Task<bool> deleteRow() = 0;
 
-signals:
-    // A message under a field appeared or went.
-    void validationChanged();
-
 protected:
     MenuRecordModel(CvSession &session, std::optional<Stored> stored, QObject *parent);
 
-    // Checks `text` with `rule` into `message` and tells the view; true when it passed.
-    bool check(const FieldValidator &rule, const QString &text, std::optional<QString> &message);
-    bool checkName(const FieldValidator &rule) { return check(rule, nameController->value(), m_nameError); }
+    // Whether the name passes `rule`, the dialog's rule of its name field.
+    bool namePasses(const FieldValidator &rule) const { return !rule(nameController->value()); }
 
     // One write of the dialog; true when the backend took it and the cached menu is up to date.
     template <typename Call> QCoro::Task<bool> writeMenu(const Call &call, typename Call::Args args)
@@ -74,5 +66,4 @@ protected:
 
 private:
     const std::optional<Stored> m_stored;
-    std::optional<QString> m_nameError;
 };
