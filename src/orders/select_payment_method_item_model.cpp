@@ -13,7 +13,17 @@ SelectPaymentMethodItemModel::SelectPaymentMethodItemModel(QString paymentMethod
 
 SelectPaymentMethodItemModel::~SelectPaymentMethodItemModel() = default;
 
-CvMoney::ParseResult SelectPaymentMethodItemModel::typedAmount() const
+std::optional<QString> SelectPaymentMethodItemModel::amountRule(const QString &text)
 {
-    return amountText::read(amountController.value(), CvMoney::Sign::allowNegative);
+    const CvMoney::ParseResult amount = amountText::read(text, CvMoney::Sign::allowNegative);
+    if (!amount)
+        return amount.error;
+    return std::nullopt;
+}
+
+std::optional<CvMoney> SelectPaymentMethodItemModel::typedAmount() const
+{
+    if (amountRule(amountController.value()))
+        return std::nullopt;
+    return amountText::read(amountController.value(), CvMoney::Sign::allowNegative).value;
 }

@@ -9,7 +9,7 @@
 #include <optional>
 
 // One payment row: the chosen method and the amount as typed. The amount reaches its owner only
-// once it reads as money; until then the row keeps its previous amount there.
+// once it passes the amount rule; until then the row keeps its previous amount there.
 class SelectPaymentMethodItemModel final : public CorvaneModel
 {
     Q_OBJECT
@@ -22,6 +22,9 @@ public:
     FormFieldController<std::optional<QString>> dropDownValueController;
     FormFieldController<QString> amountController;
 
-    // The typed amount (a sign allowed), or the message for the user.
-    CvMoney::ParseResult typedAmount() const;
+    // The amount field's rule: an amount of money, a sign allowed (the change line is negative);
+    // otherwise the money reader's message.
+    static std::optional<QString> amountRule(const QString &text);
+    // The typed amount, checked again by the rule; none while the rule is broken.
+    std::optional<CvMoney> typedAmount() const;
 };

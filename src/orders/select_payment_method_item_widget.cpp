@@ -66,6 +66,7 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     amount.hint = QStringLiteral("Ingrese un monto");
     amount.mode = CorvaneTextField::Mode::Amount;
     amount.amountSign = CvMoney::Sign::allowNegative;
+    amount.validator = SelectPaymentMethodItemModel::amountRule;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     auto *amountRow = new QHBoxLayout;
@@ -98,13 +99,11 @@ void SelectPaymentMethodItemWidget::setPaymentMethods(const QList<PaymentMethods
 
 void SelectPaymentMethodItemWidget::amountEdited()
 {
-    const CvMoney::ParseResult typed = m_model->typedAmount();
-    if (!typed) {
-        m_amount->setErrorText(typed.error);
+    // Each edit is checked at once: the field shows the rule's message or clears it.
+    if (!m_amount->validate())
         return;
-    }
-    m_amount->clearError();
-    auto telling = tellAmount(m_options.onAmountChanged, *typed.value);
+    if (const std::optional<CvMoney> typed = m_model->typedAmount())
+        auto telling = tellAmount(m_options.onAmountChanged, *typed);
 }
 
 void SelectPaymentMethodItemWidget::resizeEvent(QResizeEvent *event)
@@ -122,7 +121,6 @@ void SelectPaymentMethodItemWidget::tidyAmount()
 {
     if (m_amount->lineEdit()->hasFocus())
         return;
-    const CvMoney::ParseResult typed = m_model->typedAmount();
-    if (typed)
-        m_model->amountController.setValue(amountText::fieldText(*typed.value));
+    if (const std::optional<CvMoney> typed = m_model->typedAmount())
+        m_model->amountController.setValue(amountText::fieldText(*typed));
 }

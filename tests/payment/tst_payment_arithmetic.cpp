@@ -4,6 +4,7 @@
 // would have misjudged them, so that the row keeps testing what it claims to.
 #include "corvane/util/amount_text.h"
 #include "orders/pay_order_model.h"
+#include "orders/select_payment_method_item_model.h"
 #include "payment_fixture.h"
 #include "support/test_main.h"
 
@@ -152,6 +153,43 @@ private slots:
         for (const CashRegistersStruct &r : model.offeredRegisters())
             registers << r.cashRegisterId();
         QCOMPARE(registers, QStringList{QStringLiteral("reg-1")});
+    }
+
+    // A row's amount rule, which its field shows and the row checks again before it hands the
+    // amount over: money with a sign allowed (the change line is negative); otherwise the money
+    // reader's message, and nothing handed over.
+    void rowAmountRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("comma") << "1000,10"
+                               << "" << qint64(100010);
+        QTest::newRow("point") << "12.5"
+                               << "" << qint64(1250);
+        QTest::newRow("negative") << "-500"
+                                  << "" << qint64(-50000);
+        QTest::newRow("empty") << ""
+                               << "Ingrese un monto." << qint64(0);
+        QTest::newRow("letters") << "abc"
+                                 << "Ingrese un monto válido: solo números, con una coma o un punto "
+                                    "antes de los centavos."
+                                 << qint64(0);
+        QTest::newRow("three decimals") << "0,125"
+                                        << "El monto puede tener como máximo dos decimales." << qint64(0);
+    }
+    void rowAmountRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(qint64, cents);
+        QCOMPARE(SelectPaymentMethodItemModel::amountRule(typed).value_or(QString()), message);
+        SelectPaymentMethodItemModel row(QStringLiteral("cash"), CvMoney::fromCents(100));
+        row.amountController.setValue(typed);
+        const std::optional<CvMoney> handed = row.typedAmount();
+        QCOMPARE(handed.has_value(), message.isEmpty());
+        if (handed)
+            QCOMPARE(handed->cents(), cents);
     }
 };
 

@@ -312,13 +312,9 @@ QCoro::Task<bool> CashCountClosingWidget::finish()
     // What is sent is what the fields show: a field that does not read as money (or was emptied)
     // stops the closing with its message, rather than sending the last amount it read.
     bool readable = true;
-    for (SelectPaymentMethodItemWidget *row : rows()) {
-        const CvMoney::ParseResult typed = row->model()->typedAmount();
-        if (!typed) {
-            row->amountField()->setErrorText(typed.error);
+    for (SelectPaymentMethodItemWidget *row : rows())
+        if (!row->amountField()->validate())
             readable = false;
-        }
-    }
     if (!readable || !m_model)
         co_return false;
     co_return co_await m_model->close();
