@@ -8,10 +8,12 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
+#include "corvane/util/asset_paths.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -21,6 +23,8 @@ using appStyle::Tone;
 
 Q_DECLARE_METATYPE(appStyle::Text)
 Q_DECLARE_METATYPE(appStyle::Tone)
+Q_DECLARE_METATYPE(appStyle::FieldRole)
+Q_DECLARE_METATYPE(ThemeMode)
 
 class TestAppStyle final : public QObject
 {
@@ -29,10 +33,14 @@ class TestAppStyle final : public QObject
 private slots:
     void initTestCase()
     {
+        // The style's pictures (a choice box's arrow) are read from the source's assets.
+        setAssetsDirectory(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets"));
         loadAppFonts(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets/fonts"));
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
         appStyle::install(*qApp);
     }
+
+    void cleanup() { ThemeNotifier::instance().setThemeMode(ThemeMode::Light); }
 
     void textStyles_data()
     {
@@ -111,6 +119,45 @@ private slots:
         QVERIFY(combo);
         QCOMPARE(combo->palette().color(QPalette::ButtonText), own.color);
         QCOMPARE(combo->font().pixelSize(), 20);
+    }
+
+    // A drop-down paints its own arrow; the choice box inside it draws only its text, never the
+    // style's arrow as well, in either theme. With neither a choice nor a hint the inner box has
+    // nothing to draw at all, so any pixel it leaves is an arrow of its own.
+    void dropDownDrawsOneArrow_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::addColumn<appStyle::FieldRole>("role");
+        QTest::newRow("light, form") << ThemeMode::Light << appStyle::FieldRole::form;
+        QTest::newRow("dark, filter") << ThemeMode::Dark << appStyle::FieldRole::filter;
+    }
+    void dropDownDrawsOneArrow()
+    {
+        QFETCH(ThemeMode, mode);
+        QFETCH(appStyle::FieldRole, role);
+        ThemeNotifier::instance().setThemeMode(mode);
+        FormFieldController<std::optional<QString>> chosen(std::nullopt);
+        CorvaneDropDown::Options options;
+        options.controller = &chosen;
+        options.options = {QStringLiteral("a"), QStringLiteral("b")};
+        options.role = role;
+        options.width = 240;
+        CorvaneDropDown box(options);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+        const QLabel *arrow = box.findChild<QLabel *>(QStringLiteral("arrow"));
+        QVERIFY(arrow && arrow->isVisible());
+        QComboBox *combo = box.findChild<QComboBox *>();
+        QVERIFY(combo && combo->width() > 0);
+        QImage drawn(combo->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        combo->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                inked += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
+        QCOMPARE(inked, 0);
     }
 };
 

@@ -503,9 +503,12 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(QStringLiteral("QComboBox[cvBare=\"true\"], QComboBox[cvBare=\"true\"]:focus, "
                         "QLineEdit[cvBare=\"true\"], QLineEdit[cvBare=\"true\"]:focus"),
          QStringLiteral("background: transparent; border: none; padding: 0;"));
-    // Its own arrow too: the control paints one.
+    // Its own arrow too: the control paints one. The arrow's picture goes with its button, as it
+    // would otherwise still be drawn, cut, at the box's end beside the control's own.
     rule(QStringLiteral("QComboBox[cvBare=\"true\"]::drop-down"),
          QStringLiteral("border: none; width: 0px;"));
+    rule(QStringLiteral("QComboBox[cvBare=\"true\"]::down-arrow"),
+         QStringLiteral("image: none; width: 0px; height: 0px;"));
     // The choice box's arrow, without the toolkit's button frame, which drew a dark edge along the
     // field's rounded right side.
     rule(QStringLiteral("QComboBox::drop-down"),
