@@ -14,6 +14,7 @@
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 #include "ui/help/help_requests.h"
 
@@ -79,67 +80,20 @@ struct RecordingOrderScreens final : velmora::test::ScreenAnswers {
 
 // A session on a loopback backend whose answers the test sets per table or view (the path after
 // "/rest/v1"), with a delay each; every request is recorded.
-struct OrdersBackend {
+struct OrdersBackend : velmora::test::PathAnswers {
     OrdersBackend()
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
-        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
-        CurrentCompanyStruct current;
-        UserRolesStruct role;
-        role.setUserRoleId(kRole);
-        role.setBranchId(kBranch);
-        current.setUserRole(role);
-        BranchesStruct branch;
-        branch.setBranchId(kBranch);
-        branch.setCompanyId(kCompany);
-        current.setBranch(branch);
-        CompaniesStruct company;
-        company.setCompanyId(kCompany);
-        current.setCompany(company);
-        session->appState().setCurrentCompany(current);
+        velmora::test::signInOn(session, server);
+        velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany});
     }
     OrdersBackend(const OrdersBackend &) = delete;
     OrdersBackend &operator=(const OrdersBackend &) = delete;
 
-    ScriptedReply answer(const RecordedRequest &request)
-    {
-        const QString path = QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
-        if (handler)
-            if (auto reply = handler(request, path))
-                return *reply;
-        ScriptedReply reply;
-        reply.status = statuses.value(path, 200);
-        reply.body = bodies.value(path, QByteArray("[]"));
-        reply.delayMs = delays.value(path, 0);
-        return reply;
-    }
-
-    // The requests to a path, in order.
+    // The requests to a path (after "/rest/v1"), in order.
     QList<RecordedRequest> requestsTo(const QString &path) const
     {
-        QList<RecordedRequest> list;
-        for (const RecordedRequest &request : server.requests())
-            if (QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1")) == path)
-                list << request;
-        return list;
-    }
-    // The body as sent, without the blanks between its tokens: keys keep their order.
-    static QByteArray compactBody(const RecordedRequest &request)
-    {
-        QByteArray compact;
-        bool inText = false;
-        for (qsizetype i = 0; i < request.body.size(); ++i) {
-            const char c = request.body.at(i);
-            if (inText && c == '\\') {
-                compact.append(c).append(request.body.at(++i));
-                continue;
-            }
-            if (c == '"')
-                inText = !inText;
-            if (inText || !QChar::isSpace(uchar(c)))
-                compact.append(c);
-        }
-        return compact;
+        return velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8());
     }
     static QJsonObject bodyOf(const RecordedRequest &request)
     {
@@ -157,12 +111,8 @@ struct OrdersBackend {
         return keys;
     }
 
-    // The answers come first: the server answers until the session has finished its work, which
-    // it waits for when it goes.
-    QHash<QString, QByteArray> bodies;
-    QHash<QString, int> statuses;
-    QHash<QString, int> delays;
-    std::function<std::optional<ScriptedReply>(const RecordedRequest &, const QString &)> handler;
+    // The answers (the base) outlive the server, which answers until the session has finished its
+    // work, which it waits for when it goes.
     velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     RecordingOrderScreens screens{*session};

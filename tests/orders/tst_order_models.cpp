@@ -290,7 +290,7 @@ private slots:
         const QList<RecordedRequest> sent = backend.requestsTo(QStringLiteral("/ORDERS"));
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[1].method, QByteArray("PATCH"));
-        QCOMPARE(OrdersBackend::compactBody(sent[1]), QByteArray(R"({"client_id":null})"));
+        QCOMPARE(sent[1].compactBody(), QByteArray(R"({"client_id":null})"));
         QCOMPARE(sent[2].method, QByteArray("GET"));
 
         // A refused link shows the error check and does not reload.
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(QRegularExpression(
                     QStringLiteral(
                         "^\\{\"closing_at\":\"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3,6}Z\"\\}$"))
-                    .match(QString::fromUtf8(OrdersBackend::compactBody(close)))
+                    .match(QString::fromUtf8(close.compactBody()))
                     .hasMatch());
         QCOMPARE(refreshes, 1);
 
@@ -386,7 +386,7 @@ private slots:
         backend.bodies[QStringLiteral("/ORDERS")] = R"({"code":"P0001","message":"La orden no existe."})";
         runSync(model.closeOrReopen(orderOf({{"order_id", "o-1"}, {"closing_at", "2024-01-01T10:00:00Z"}}),
                                     refresh));
-        QCOMPARE(OrdersBackend::compactBody(backend.requestsTo(QStringLiteral("/ORDERS")).last()),
+        QCOMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).last().compactBody(),
                  QByteArray(R"({"closing_at":null})"));
         QCOMPARE(refreshes, 2);
         QCOMPARE(backend.session.prompts.errors.size(), 1);
@@ -399,7 +399,7 @@ private slots:
                  QStringLiteral("¿Estás seguro que quieres cancelar la orden?"));
         backend.session.prompts.confirmAnswer = true;
         runSync(model.cancel(orderOf({{"order_id", "o-1"}}), refresh));
-        QCOMPARE(OrdersBackend::compactBody(backend.requestsTo(QStringLiteral("/ORDERS")).last()),
+        QCOMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).last().compactBody(),
                  QByteArray(R"({"order_is_canceled":true})"));
         QCOMPARE(refreshes, 2);
         backend.statuses.remove(QStringLiteral("/ORDERS"));
@@ -460,11 +460,11 @@ private slots:
         runSync(model.cancelSubOrder(subOrder));
         // Each success tells the host, whose order row holds the subtotals that changed.
         QCOMPARE(cancelled.size(), 2);
-        QCOMPARE(OrdersBackend::compactBody(backend.requestsTo(QStringLiteral("/SUB_ORDER_ITEMS")).last()),
+        QCOMPARE(backend.requestsTo(QStringLiteral("/SUB_ORDER_ITEMS")).last().compactBody(),
                  QByteArray(R"({"sub_order_item_is_canceled":true})"));
         QCOMPARE(backend.requestsTo(QStringLiteral("/SUB_ORDER_ITEMS")).last().query(),
                  QByteArray("sub_order_item_id=eq.i-1"));
-        QCOMPARE(OrdersBackend::compactBody(backend.requestsTo(QStringLiteral("/SUB_ORDERS")).last()),
+        QCOMPARE(backend.requestsTo(QStringLiteral("/SUB_ORDERS")).last().compactBody(),
                  QByteArray(R"({"sub_order_is_canceled":true})"));
         QCOMPARE(backend.session.prompts.questions.at(0).title, QStringLiteral("Cancelar Sub-Orden item"));
         QCOMPARE(backend.session.prompts.questions.at(1).title, QStringLiteral("Cancelar Sub-Orden"));
@@ -646,7 +646,7 @@ private slots:
         QVERIFY(model.subOrderCommentController.value().isEmpty());
         const RecordedRequest sent =
             backend.requestsTo(QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items")).last();
-        QCOMPARE(OrdersBackend::compactBody(sent),
+        QCOMPARE(sent.compactBody(),
                  QByteArray(R"({"p_order_id":"o-1","p_comment":"Primero","p_sub_order_items":)"
                             R"([{"product_variant_id":"v-1","quantity":2},)"
                             R"({"product_variant_id":"v-3","quantity":1,"sub_order_item_comment":""}]})"));
@@ -672,7 +672,7 @@ private slots:
         QCOMPARE(model.commentController.value(), QStringLiteral("Sin sal"));
         model.commentController.setValue(QStringLiteral("  cumpleaños  "));
         QVERIFY(runSync(model.save()));
-        QCOMPARE(OrdersBackend::compactBody(backend.requestsTo(QStringLiteral("/ORDERS")).last()),
+        QCOMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).last().compactBody(),
                  QByteArray(R"({"order_comment":"  cumpleaños  ","cutlery":0})"));
         backend.statuses[QStringLiteral("/ORDERS")] = 400;
         QVERIFY(!runSync(model.save()));

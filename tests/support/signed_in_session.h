@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "session/cv_session.h"
+#include "support/loopback_server.h"
+#include "support/run_sync.h"
+#include "support/test_session.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The one way a test area's session signs in against a scripted backend on the loopback server:
+// the backend's address, the user's token when the area's requests carry one, and the role,
+// branch and company the selection card would have chosen.
+namespace velmora::test {
+
+// Who the session works as; an empty id is left unset.
+struct WorkingAs {
+    QString userRole;
+    QString branch;
+    QString company;
+};
+
+// The current company of `state` becomes `as`: the user role (in its branch), the branch (of its
+// company) and `company` with the company's id.
+inline void workAs(CvAppState &state, const WorkingAs &as, CompaniesStruct company = CompaniesStruct())
+{
+    CurrentCompanyStruct current;
+    UserRolesStruct role;
+    if (!as.userRole.isEmpty())
+        role.setUserRoleId(as.userRole);
+    if (!as.branch.isEmpty())
+        role.setBranchId(as.branch);
+    current.setUserRole(role);
+    BranchesStruct branch;
+    if (!as.branch.isEmpty())
+        branch.setBranchId(as.branch);
+    if (!as.company.isEmpty())
+        branch.setCompanyId(as.company);
+    current.setBranch(branch);
+    if (!as.company.isEmpty())
+        company.setCompanyId(as.company);
+    current.setCompany(company);
+    state.setCurrentCompany(current);
+}
+
+// Points `session` at `server`. With a token, the user "u1" is signed in with it first (an hour
+// left on it), so that the requests carry it; without one they carry the key alone.
+inline void signInOn(TestSession &session, const LoopbackServer &server,
+                     const std::optional<QString> &token = std::nullopt)
+{
+    session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+    if (token)
+        runSync(session->auth().signIn(QStringLiteral("u1"), *token, QStringLiteral("refresh-1"),
+                                       QDateTime::currentDateTime().addSecs(3600), std::nullopt));
+}
+
+// The requests the server received whose path ends with `pathEnd` (and whose method is
+// `method`, when one is given), in order.
+inline QList<RecordedRequest> requestsTo(const LoopbackServer &server, const QByteArray &pathEnd,
+                                         const QByteArray &method = QByteArray())
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : server.requests())
+        if (request.path().endsWith(pathEnd) && (method.isEmpty() || request.method == method))
+            found.append(request);
+    return found;
+}
+
+// A scripted backend's answers by REST path (the path after "/rest/v1"): a body, a status and a
+// delay the test sets per path; other paths answer "[]" at once. A handler, when set, answers
+// first and may leave a request to the table (none). A fixture that derives from this keeps the
+// answers alive until its server and session are gone.
+struct PathAnswers {
+    using Handler = std::function<std::optional<ScriptedReply>(const RecordedRequest &, const QString &)>;
+
+    static QString pathOf(const RecordedRequest &request)
+    {
+        return QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
+    }
+
+    ScriptedReply answer(const RecordedRequest &request) const
+    {
+        const QString path = pathOf(request);
+        if (handler)
+            if (std::optional<ScriptedReply> own = handler(request, path))
+                return *own;
+        ScriptedReply reply;
+        reply.status = statuses.value(path, 200);
+        reply.body = bodies.value(path, QByteArray("[]"));
+        reply.delayMs = delays.value(path, 0);
+        return reply;
+    }
+
+    QHash<QString, QByteArray> bodies;
+    QHash<QString, int> statuses;
+    QHash<QString, int> delays;
+    Handler handler;
+};
+
+} // namespace velmora::test
