@@ -175,6 +175,54 @@ private slots:
         QCOMPARE(model.balanceAt(0).balance(), 20.0);
     }
 
+    // A redraw while the pause after typing runs (the application state changed) sends a search
+    // of its own; its answer is not the last one: the model still says it is searching until the
+    // pause's search has answered, and then shows that answer, for the text typed.
+    void aRedrawDuringThePauseIsNotTheLastSearch()
+    {
+        ClientsBackend backend;
+        int searches = 0;
+        backend.handler = [&searches](const RecordedRequest &,
+                                      const QString &path) -> std::optional<ScriptedReply> {
+            if (path != "/vw_clients_info_for_company")
+                return std::nullopt;
+            ScriptedReply reply;
+            // The client joined between the two searches; the later answer comes slowly.
+            if (++searches == 1) {
+                reply.body = json(QJsonArray{});
+            } else {
+                reply.delayMs = 300;
+                reply.body = json(QJsonArray{clientRow("q", "Flor", "Quiroga", 0)});
+            }
+            return reply;
+        };
+        ClientsModel model(*backend.session);
+        struct Seen {
+            QString text;
+            bool searching;
+            int rows;
+        };
+        QList<Seen> seen;
+        connect(&model, &ClientsModel::searchAnswered, this, [&] {
+            seen << Seen{model.answeredText(), model.isSearching(), model.rowCount()};
+        });
+        model.textController.setValue(QStringLiteral("quiroga"));
+        QVERIFY(model.isSearching());
+        auto redrawing = model.refresh();
+        QTRY_VERIFY(!model.isSearching());
+        QCOMPARE(model.searchesSent(), 2);
+        QCOMPARE(model.answeredText(), QStringLiteral("quiroga"));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.clientAt(0).clientId(), QStringLiteral("q"));
+        // The redraw's answer, when it came before the pause's search went out, was taken while
+        // the model still said it was searching; only the last answer ends the search.
+        QVERIFY(!seen.isEmpty());
+        for (qsizetype i = 0; i + 1 < seen.size(); ++i)
+            QVERIFY(seen.at(i).searching);
+        QVERIFY(!seen.last().searching);
+        QCOMPARE(seen.last().rows, 1);
+    }
+
     // Clearing searches at once with the empty text; a failed search shows no rows and no error.
     void clearingAndFailing()
     {

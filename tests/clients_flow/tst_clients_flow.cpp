@@ -117,21 +117,19 @@ QStringList listed(ClientsWidget *page)
     return ids;
 }
 
-// Types a search as a person does and waits for the answer to that text.
-void search(ClientsWidget *page, const QString &text)
+// Types a search as a person does and waits for the answer to that text: the last search sent
+// answered it, and no other is to come (a redraw, when the application state changes, sends a
+// search of its own during the pause after typing, and the pause's search follows it).
+[[nodiscard]] bool search(ClientsWidget *page, const QString &text)
 {
     QLineEdit *edit = page->searchField()->lineEdit();
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    const int before = page->model()->searchesSent();
     typeText(edit, text);
-    QVERIFY(QTest::qWaitFor([&] { return page->model()->searchesSent() > before; }, kWait));
-    const int sent = page->model()->searchesSent();
-    // The answer has come when a further pause sends nothing new and the model says so.
-    QTest::qWait(400);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return page->model()->hasAnswer() && page->model()->searchesSent() == sent; }, kWait));
+    ClientsModel *model = page->model();
+    return QTest::qWaitFor(
+        [&] { return model->hasAnswer() && !model->isSearching() && model->answeredText() == text; }, kWait);
 }
 
 // Opens the client of a row the way a person does and waits for its dialog.
@@ -221,7 +219,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, found);
-        search(m_demoPage, text);
+        QVERIFY(search(m_demoPage, text));
         QCOMPARE(listed(m_demoPage), found);
         QCOMPARE(m_demoPage->emptyList()->isVisible(), found.isEmpty());
     }
@@ -230,7 +228,7 @@ private slots:
     // first, and the balance box shows the newest balance.
     void historyPagesThroughEachMovementOnce()
     {
-        search(m_demoPage, QStringLiteral("hernan.rios@"));
+        QVERIFY(search(m_demoPage, QStringLiteral("hernan.rios@")));
         QCOMPARE(listed(m_demoPage), QStringList{kRegular});
         ClientInfoWidget *dialog = openRow(m_demoPage, &m_demoWindow, 0);
         QVERIFY(dialog);
@@ -257,7 +255,7 @@ private slots:
     // reads of a forged company id never show the other company's client.
     void anotherCompanysClientsNeverShow()
     {
-        search(m_demoPage, QStringLiteral("López"));
+        QVERIFY(search(m_demoPage, QStringLiteral("López")));
         QCOMPARE(listed(m_demoPage), QStringList{kLorena});
 
         SearchClientRequest request;
@@ -289,9 +287,6 @@ private slots:
     // history shows the cashback at 5 % to the cent. At 7.5 % the next order earns 7.5 %.
     void cashbackAtTheCompanysCurrentRate()
     {
-        // Known fault, to be mended next: on the shared stand-in, after the other areas have run,
-        // the search for the new client gets no answer within the wait.
-        QSKIP("The client search gets no answer on the shared stand-in after the other areas have run.");
         setCashback(10); // 5.0 %
         QCOMPARE(readRows(m_company.owner.token, "/COMPANIES?company_id=eq." + m_company.companyId)
                      .at(0)
@@ -315,7 +310,7 @@ private slots:
         page->resize(m_ownWindow.size());
         page->show();
         QTRY_COMPARE_WITH_TIMEOUT(page->shownCount(), QStringLiteral("1"), kWait);
-        search(page, QStringLiteral("quiroga"));
+        QVERIFY(search(page, QStringLiteral("quiroga")));
         QCOMPARE(listed(page), QStringList{clientId});
 
         const qint64 first = paidOrderFor(clientId, surname, 0);

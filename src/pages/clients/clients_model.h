@@ -55,6 +55,12 @@ public:
     BalanceHistoryStruct balanceAt(int row) const;
     // How many searches were sent.
     int searchesSent() const { return m_sent; }
+    // The text of the search whose answer is shown.
+    const QString &answeredText() const { return m_answeredText; }
+    // Whether a search is still to come: the pause after typing runs, or the newest search sent
+    // has not answered. A redraw during the pause sends a search of its own, so an answer to the
+    // text typed is not yet the last one while the pause runs.
+    bool isSearching() const { return m_debounce.isActive() || m_awaiting; }
 
 signals:
     void changed();
@@ -71,7 +77,9 @@ private:
     std::optional<QString> m_count;
     bool m_answered = false;
     bool m_answerIsList = false;
+    bool m_awaiting = false;
     int m_sent = 0;
+    QString m_answeredText;
     QJsonArray m_answer;
     QList<int> m_objects; // the answer's elements that are objects, by position
 };
