@@ -145,7 +145,19 @@ void OrderListWidget::setOrder(const OrdersStruct &order)
 
 void OrderListWidget::refresh()
 {
-    auto reading = readItemsOf(QPointer<OrderListModel>(m_model.get()), m_order.orderId());
+    // The causes of a read often come together: after an action the host's new order and the
+    // application state's notice each ask for the rows within the same pass of the event loop.
+    // They get one read, sent once that pass is over, for the order the panel then shows.
+    if (m_readQueued)
+        return;
+    m_readQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_readQueued = false;
+            auto reading = readItemsOf(QPointer<OrderListModel>(m_model.get()), m_order.orderId());
+        },
+        Qt::QueuedConnection);
 }
 
 void OrderListWidget::reloadOrder()

@@ -36,7 +36,8 @@ public:
     OrderListModel *model() const { return m_model.get(); }
     // The host's newly read order: the panel draws it and reads the rows again.
     void setOrder(const OrdersStruct &order);
-    // Reads the rows again; the content is drawn anew when they arrive.
+    // Reads the rows again, once for all the calls made in one pass of the event loop; the
+    // content is drawn anew when they arrive.
     void refresh();
 
     // What is drawn, for the tests.
@@ -80,4 +81,5 @@ private:
     // "Imprimir Ticket de Control" and "Cobrar": side by side while both labels fit, else stacked.
     QBoxLayout *m_pair = nullptr;
     QPointer<PaidOrderPanelModel> m_paidModel;
+    bool m_readQueued = false;
 };

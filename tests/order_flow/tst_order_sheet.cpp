@@ -114,6 +114,33 @@ private slots:
         QCOMPARE(tabs->showsTotals(), !totals.isEmpty());
     }
 
+    // After an action the host's new order and the application state's notice come together: the
+    // tabs read the item rows once, for the order they show then, and draw its answer.
+    void causesTogetherReadTheRowsOnce()
+    {
+        OrdersBackend backend;
+        backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] =
+            json(QJsonArray{QJsonObject{{"sub_order_id", "s"}, {"sub_order_item_id", "i"}}});
+        const QString items = QStringLiteral("/vw_sub_order_items_by_order");
+        QWidget host;
+        auto *tabs = new OrderListWidget(*backend.session,
+                                         OrdersStruct::fromMap(QJsonObject{{"order_id", "o-1"}}).value(),
+                                         CvAsyncAction(), nullptr, &host);
+        host.show();
+        QTRY_VERIFY(!tabs->showsSpinner());
+        QCOMPARE(backend.requestsTo(items).size(), 1);
+
+        const QString at = QStringLiteral("2024-05-01 13:45:10.000Z");
+        tabs->setOrder(OrdersStruct::fromMap(QJsonObject{{"order_id", "o-2"}, {"closing_at", at}}).value());
+        backend.session->appState().update();
+        tabs->refresh();
+        QTRY_VERIFY(tabs->button(QStringLiteral("Cobrar")));
+        QTRY_COMPARE(backend.requestsTo(items).size(), 2);
+        QVERIFY(backend.requestsTo(items).last().query().startsWith("order_id=eq.o-2"));
+        QTRY_VERIFY(tabs->model()->hasItemAnswer());
+        QCOMPARE(backend.requestsTo(items).size(), 2);
+    }
+
     // The sheet's first read answers late, after a newer read: the sheet never goes back to the
     // older row, and its tabs follow the newest row too.
     void crossingReloadsKeepTheNewest()
