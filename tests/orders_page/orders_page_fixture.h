@@ -10,6 +10,7 @@
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
 #include <QHash>
@@ -90,16 +91,8 @@ struct PageBackend {
     PageBackend()
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
-        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
-        CurrentCompanyStruct current;
-        UserRolesStruct role;
-        role.setUserRoleId(kRole);
-        role.setBranchId(kBranch);
-        current.setUserRole(role);
-        BranchesStruct branch;
-        branch.setBranchId(kBranch);
-        current.setBranch(branch);
-        session->appState().setCurrentCompany(current);
+        velmora::test::signInOn(session, server);
+        velmora::test::workAs(session->appState(), {kRole, kBranch, QString()});
     }
     PageBackend(const PageBackend &) = delete;
     PageBackend &operator=(const PageBackend &) = delete;
@@ -151,19 +144,11 @@ struct PageBackend {
 
     QList<RecordedRequest> ordersRequests() const
     {
-        QList<RecordedRequest> list;
-        for (const RecordedRequest &request : server.requests())
-            if (request.method == "GET" && request.path().endsWith("/ORDERS"))
-                list << request;
-        return list;
+        return velmora::test::requestsTo(server, "/ORDERS", "GET");
     }
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QByteArray &pathEnd) const
     {
-        QList<RecordedRequest> list;
-        for (const RecordedRequest &request : server.requests())
-            if (request.method == method && request.path().endsWith(pathEnd))
-                list << request;
-        return list;
+        return velmora::test::requestsTo(server, pathEnd, method);
     }
 
     velmora::test::LoopbackServer server;

@@ -62,12 +62,6 @@ bool dragOnto(TableWidget *cell, const QString &mime, const QString &tableId, bo
     return true;
 }
 
-// A body as sent, keys in their order, without the spaces between them.
-QByteArray compact(QByteArray body)
-{
-    return body.replace(' ', "").replace('\n', "");
-}
-
 } // namespace
 
 class TestTableMap final : public QObject
@@ -363,7 +357,7 @@ private slots:
         QTRY_COMPARE(backend.requestsTo("PATCH", "/TABLES").size(), 1);
         const RecordedRequest patch = backend.requestsTo("PATCH", "/TABLES").at(0);
         QCOMPARE(QUrl::fromPercentEncoding(patch.query()), QStringLiteral("table_id=eq.t1"));
-        QCOMPARE(compact(patch.body), QByteArray(R"({"table_number":"1","x_axis":2,"y_axis":1})"));
+        QCOMPARE(patch.compactBody(), QByteArray(R"({"table_number":"1","x_axis":2,"y_axis":1})"));
         QTRY_VERIFY(!target->model()->isDragOver);
     }
 
@@ -402,7 +396,7 @@ private slots:
         QTRY_VERIFY(map.showsGrid());
         QTest::mouseClick(map.cellAt(1, 1)->addButton(), Qt::LeftButton);
         QTRY_COMPARE(backend.requestsTo("POST", "/TABLES").size(), 1);
-        QCOMPARE(compact(backend.requestsTo("POST", "/TABLES").at(0).body),
+        QCOMPARE(backend.requestsTo("POST", "/TABLES").at(0).compactBody(),
                  QByteArray(R"({"sector_id":"sector-hall","x_axis":1,"y_axis":1})"));
         // The pencil opens the table dialog of the branch set-up.
         QTest::mouseClick(map.cellAt(2, 0)->editButton(), Qt::LeftButton);
