@@ -6,6 +6,7 @@
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
 #include <QDateTime>
@@ -44,14 +45,11 @@ class Fixture
 public:
     Fixture()
     {
-        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
         // The product's redeem page, where a loyalty ticket's QR code leads.
         AppSettings settings;
         settings.setValue(QStringLiteral("productWebsiteUrl"), QStringLiteral("https://velmora.example"));
         session->setSettings(settings);
-        velmora::test::runSync(session->auth().signIn(
-            QStringLiteral("u1"), QStringLiteral("token-1"), QStringLiteral("refresh-1"),
-            QDateTime::currentDateTime().addSecs(3600), std::nullopt));
+        velmora::test::signInOn(session, server, QStringLiteral("token-1"));
         CacheManagerStruct cache;
         cache.setPaymentMethods(QList<PaymentMethodsStruct>{
             method(QStringLiteral("card"), QStringLiteral("Tarjeta")),
@@ -66,27 +64,14 @@ public:
                                        cashRegister(QStringLiteral("reg-3"), QStringLiteral("Caja barra"),
                                                     QStringLiteral("b1"), QStringLiteral("bar"))});
         session->appState().setCacheManager(cache);
-        CurrentCompanyStruct current;
-        CompaniesStruct company;
-        company.setCompanyId(QStringLiteral("c1"));
-        BranchesStruct branch;
-        branch.setBranchId(QStringLiteral("b1"));
-        UserRolesStruct role;
-        role.setUserRoleId(QStringLiteral("r1"));
-        current.setCompany(company);
-        current.setBranch(branch);
-        current.setUserRole(role);
-        session->appState().setCurrentCompany(current);
+        velmora::test::workAs(session->appState(),
+                              {QStringLiteral("r1"), QStringLiteral("b1"), QStringLiteral("c1")});
     }
 
     // The requests to one REST path ("/rest/v1/rpc/fn_pay_order").
     QList<velmora::test::RecordedRequest> requestsTo(const QByteArray &path) const
     {
-        QList<velmora::test::RecordedRequest> found;
-        for (const velmora::test::RecordedRequest &request : server.requests())
-            if (request.path() == path)
-                found.append(request);
-        return found;
+        return velmora::test::requestsTo(server, path);
     }
 
     velmora::test::LoopbackServer server;
@@ -99,29 +84,6 @@ inline velmora::test::ScriptedReply reply(int status, const QByteArray &body)
     answer.status = status;
     answer.body = body;
     return answer;
-}
-
-// A request body without the blanks and line breaks the writer lays out, strings kept as sent.
-inline QByteArray compact(const QByteArray &body)
-{
-    QByteArray out;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : body) {
-        if (inString) {
-            out.append(c);
-            const bool wasEscaped = escaped;
-            escaped = !escaped && c == '\\';
-            if (c == '"' && !wasEscaped)
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
-            out.append(c);
-    }
-    return out;
 }
 
 inline const QByteArray kRefusal =

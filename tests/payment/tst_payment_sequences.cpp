@@ -98,11 +98,11 @@ private slots:
             QCOMPARE(lines[2].toObject().value("payment_method_id").toString(), QStringLiteral("change"));
             QCOMPARE(lines[2].toObject().value("order_id").toString(), QStringLiteral("o1"));
             // The numbers as written: exact cents, the change negative.
-            QVERIFY2(compact(request.body).contains(R"("order_payment_method_amount":234.56)"),
+            QVERIFY2(request.compactBody().contains(R"("order_payment_method_amount":234.56)"),
                      request.body.constData());
-            QVERIFY2(compact(request.body).contains(R"("order_payment_method_amount":2000.0)"),
+            QVERIFY2(request.compactBody().contains(R"("order_payment_method_amount":2000.0)"),
                      request.body.constData());
-            QVERIFY2(compact(request.body).contains(R"("order_payment_method_amount":-1000.0)"),
+            QVERIFY2(request.compactBody().contains(R"("order_payment_method_amount":-1000.0)"),
                      request.body.constData());
         }
     }
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(patches.size(), 1);
         QCOMPARE(patches[0].method, QByteArray("PATCH"));
         QCOMPARE(patches[0].header("user_role_id"), QByteArray("r1"));
-        QVERIFY2(compact(patches[0].body).contains(body), compact(patches[0].body).constData());
+        QVERIFY2(patches[0].compactBody().contains(body), patches[0].compactBody().constData());
     }
 
     // The stored discounts fill the fields; a client's balance fills an emptied balance field.
@@ -334,10 +334,10 @@ private slots:
         const auto sent = fixture.requestsTo("/rest/v1/rpc/fn_create_order_simple");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("user_role_id"), QByteArray("r1"));
-        QVERIFY2(compact(sent[0].body).endsWith(tail), compact(sent[0].body).constData());
-        QVERIFY2(compact(sent[0].body).contains(line), compact(sent[0].body).constData());
-        QVERIFY2(compact(sent[0].body).contains(R"("p_cash_register_id":"reg-1","p_sector_id":"simple")"),
-                 compact(sent[0].body).constData());
+        QVERIFY2(sent[0].compactBody().endsWith(tail), sent[0].compactBody().constData());
+        QVERIFY2(sent[0].compactBody().contains(line), sent[0].compactBody().constData());
+        QVERIFY2(sent[0].compactBody().contains(R"("p_cash_register_id":"reg-1","p_sector_id":"simple")"),
+                 sent[0].compactBody().constData());
     }
 
     // The loyalty ticket's QR code leads to the product's redeem page: with its address a sale
