@@ -12,9 +12,6 @@
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QLabel>
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/app_fonts.h"
-#include "corvane/util/asset_paths.h"
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -78,25 +75,6 @@ class TestPayOrderDialog final : public QObject
     Q_OBJECT
 
 private slots:
-    void scratchPay()
-    {
-        setAssetsDirectory(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets"));
-        loadAppFonts(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/assets/fonts"));
-        appStyle::install(*qApp);
-        Fixture fixture;
-        OpenDialog dialog(fixture);
-        dialog.window.resize(1280, 800);
-        QTRY_COMPARE(dialog.view->rows().size(), 1);
-        QTest::qWait(300);
-        auto *row = dialog.row(0);
-        auto geo = [&](QWidget *w) { return QRect(w->mapTo(&dialog.window, QPoint()), w->size()); };
-        qDebug() << geo(row->amountField()->lineEdit()) << geo(row->methodDropDown()) << geo(row);
-        dialog.window.grab().save("/tmp/h32k_pay0.png");
-        typeAmount(row, "abc");
-        QTest::qWait(300);
-        qDebug() << geo(row->amountField()->lineEdit()) << geo(row->methodDropDown()) << geo(row) << row->amountField()->errorText();
-        dialog.window.grab().save("/tmp/h32k_pay1.png");
-    }
     // The registers offered are those of the order's sector; a sector without one says so and
     // where to add it, rather than an empty list and a refusal after the press.
     void aSectorWithoutARegisterSaysWhereToAddOne_data()
