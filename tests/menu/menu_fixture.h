@@ -8,9 +8,9 @@
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,29 +31,6 @@ inline const QString kBranch = QStringLiteral("b1");
 inline QByteArray json(const QJsonArray &rows)
 {
     return QJsonDocument(rows).toJson(QJsonDocument::Compact);
-}
-
-// A JSON text without the blanks between its tokens, keys kept in their order.
-inline QByteArray compact(const QByteArray &text)
-{
-    QByteArray out;
-    bool inString = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (inString) {
-            out.append(c);
-            if (c == '\\' && i + 1 < text.size())
-                out.append(text.at(++i));
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-            out.append(c);
-        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-            out.append(c);
-        }
-    }
-    return out;
 }
 
 class MenuBackend
@@ -97,7 +74,7 @@ public:
         return found;
     }
     // The body of the n-th write, without blanks.
-    QByteArray writeBody(int n = 0) const { return compact(writes().value(n).body); }
+    QByteArray writeBody(int n = 0) const { return writes().value(n).compactBody(); }
     // "METHOD target" of each write, for comparing sequences.
     QStringList writeLines() const
     {
@@ -186,16 +163,13 @@ class MenuFixture
 public:
     MenuFixture() : session(*testSession), prompts(testSession.prompts)
     {
-        session.setBackend(backend.server.baseUrl(), QStringLiteral("anon-key"));
         AppSettings settings;
         settings.setValue(QStringLiteral("taskTrackerApiUrl"), backend.server.baseUrl());
         settings.setValue(QStringLiteral("errorReportListId"), QStringLiteral("901"));
         settings.setValue(QStringLiteral("activityLogListId"), QStringLiteral("902"));
         settings.setTaskTrackerToken(QStringLiteral("tracker-token"));
         session.setSettings(settings);
-        velmora::test::runSync(session.auth().signIn(QStringLiteral("u1"), kToken, QStringLiteral("refresh"),
-                                                     QDateTime::currentDateTime().addSecs(3600),
-                                                     std::nullopt));
+        velmora::test::signInOn(testSession, backend.server, kToken);
 
         CacheManagerStruct cache;
         cache.setMyUserRoles(QList<UserRolesStruct>{UserRolesStruct({.userRoleId = kUserRole,

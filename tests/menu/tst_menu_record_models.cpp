@@ -102,7 +102,7 @@ private slots:
 
         QCOMPARE(fixture.backend.writeLines(), QStringList{line});
         const auto request = fixture.backend.writes().first();
-        QCOMPARE(compact(request.body), body);
+        QCOMPARE(request.compactBody(), body);
         QCOMPARE(request.header("user_role_id"), QByteArray("ur1"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + kToken.toUtf8());
         // The write moved the menu stamp: the four menu lists were read again.
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(runSync(model.deleteRow()), !refused);
         QCOMPARE(fixture.backend.writeLines(), writes);
         if (!storeBody.isEmpty())
-            QCOMPARE(compact(fixture.backend.writes().last().body), storeBody);
+            QCOMPARE(fixture.backend.writes().last().compactBody(), storeBody);
         QCOMPARE(fixture.prompts.titles(),
                  refused ? QStringList{QStringLiteral("Error de datos relacionados")} : QStringList());
         QCOMPARE(fixture.backend.reads(QStringLiteral("CATEGORIES")), refused ? 0 : 1);

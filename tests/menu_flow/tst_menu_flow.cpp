@@ -31,6 +31,7 @@
 #include "pages/auth/login_widget.h"
 #include "pages/home/home_widget.h"
 #include "support/flow_helpers.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/alert_dialogs/delete_dialog_widget.h"
@@ -59,7 +60,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 30000;
 const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
 const QString kNorthBranch = QStringLiteral("b0000000-0000-4000-8000-000000000002");
 const QString kCentralBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
@@ -80,22 +80,15 @@ MenuManagmentWidget *openMenu(AppSession &session)
             dialog = session.window->findChild<MenuManagmentWidget *>();
             return dialog && dialog->isVisible();
         },
-        kWait);
+        kFlowWait);
     return dialog;
-}
-
-void clickAt(QWidget *widget, const QRect &rect)
-{
-    QTest::mouseMove(widget, rect.center());
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
 // Finds a row once the layouts have given the rows their place: a line's rectangle depends on
 // the row's width.
 MenuCategoryItemWidget *categoryNamed(const MenuManagmentWidget *menu, const QString &name)
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    settle();
     for (MenuCategoryItemWidget *item : menu->categoryItems())
         if (item->headerLine().text == name)
             return item;
@@ -104,8 +97,7 @@ MenuCategoryItemWidget *categoryNamed(const MenuManagmentWidget *menu, const QSt
 
 MenuProductItemWidget *productNamed(const MenuManagmentWidget *menu, const QString &name)
 {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    settle();
     for (MenuProductItemWidget *item : menu->productItems())
         if (item->entry().product.productName() == name)
             return item;
@@ -115,7 +107,7 @@ MenuProductItemWidget *productNamed(const MenuManagmentWidget *menu, const QStri
 // The record dialog the menu dialog opened, once it shows.
 template <class Fields> Fields *openedFields(const MenuManagmentWidget *menu, RecordDialogFrame **frame)
 {
-    if (!QTest::qWaitFor([&] { return menu->openDialog() && menu->openDialog()->isVisible(); }, kWait))
+    if (!QTest::qWaitFor([&] { return menu->openDialog() && menu->openDialog()->isVisible(); }, kFlowWait))
         return nullptr;
     *frame = menu->openDialog();
     return qobject_cast<Fields *>((*frame)->content());
@@ -125,7 +117,7 @@ template <class Fields> Fields *openedFields(const MenuManagmentWidget *menu, Re
 bool saveAndClose(const MenuManagmentWidget *menu, RecordDialogFrame *frame)
 {
     QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return !menu->openDialog(); }, kWait);
+    return QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait);
 }
 
 bool confirmDeleteSheet(QWidget *window)
@@ -136,7 +128,7 @@ bool confirmDeleteSheet(QWidget *window)
                 sheet = window->findChild<DeleteDialogWidget *>();
                 return sheet && sheet->isVisible();
             },
-            kWait))
+            kFlowWait))
         return false;
     for (CvButtonWidget *button : sheet->findChildren<CvButtonWidget *>())
         if (button->objectName() == QStringLiteral("confirmButton")) {
@@ -199,8 +191,8 @@ private slots:
         QTest::mouseClick(category->activeSwitch(), Qt::LeftButton);
         QVERIFY(saveAndClose(menu, frame));
         MenuCategoryItemWidget *item = nullptr;
-        QVERIFY(
-            QTest::qWaitFor([&] { return (item = categoryNamed(menu, categoryName)) != nullptr; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return (item = categoryNamed(menu, categoryName)) != nullptr; },
+                                kFlowWait));
         QVERIFY(!item->headerLine().dimmed);
 
         // A subcategory in it.
@@ -216,7 +208,7 @@ private slots:
                 item = categoryNamed(menu, categoryName);
                 return item && item->subcategoryLines().size() == 1;
             },
-            kWait));
+            kFlowWait));
         QCOMPARE(item->subcategoryLines().first().text, QStringLiteral("Gaseosas"));
 
         // Selected: its side is empty, with "Crear Producto" below.
@@ -235,7 +227,7 @@ private slots:
         QVERIFY(saveAndClose(menu, frame));
         MenuProductItemWidget *waterItem = nullptr;
         QVERIFY(QTest::qWaitFor(
-            [&] { return (waterItem = productNamed(menu, QStringLiteral("Agua mineral"))); }, kWait));
+            [&] { return (waterItem = productNamed(menu, QStringLiteral("Agua mineral"))); }, kFlowWait));
         QVERIFY(!waterItem->hasHeader());
         QCOMPARE(waterItem->lines().first().shownText(), QStringLiteral("701 - Agua mineral"));
         QCOMPARE(waterItem->lines().first().trailing, QStringLiteral("$1,500.5"));
@@ -252,7 +244,7 @@ private slots:
         QVERIFY(saveAndClose(menu, frame));
         MenuProductItemWidget *sodaItem = nullptr;
         QVERIFY(QTest::qWaitFor(
-            [&] { return (sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"))); }, kWait));
+            [&] { return (sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"))); }, kFlowWait));
         QVERIFY(sodaItem->hasHeader());
         const QList<QStringList> variants = {{"Cola 500 ml", "702", "1800"}, {"Cola 1,5 l", "703", "3600"}};
         for (const QStringList &variant : variants) {
@@ -272,7 +264,7 @@ private slots:
                 sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"));
                 return sodaItem && sodaItem->lines().size() == 2;
             },
-            kWait));
+            kFlowWait));
         QCOMPARE(sodaItem->lines().at(0).shownText(), QStringLiteral("702 - Cola 500 ml"));
         QCOMPARE(sodaItem->lines().at(1).trailing, QStringLiteral("$3,600"));
 
@@ -291,7 +283,7 @@ private slots:
                 sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"));
                 return sodaItem && sodaItem->lines().value(0).trailing == QStringLiteral("$2,000.5");
             },
-            kWait));
+            kFlowWait));
 
         // Its history: three rows, newest first, and a line of three points.
         clickAt(sodaItem, sodaItem->pencilRect(0));
@@ -304,7 +296,7 @@ private slots:
                 history = session.window->findChild<ProductVariantHistoryWidget *>();
                 return history && history->model()->loaded();
             },
-            kWait));
+            kFlowWait));
         QList<double> prices;
         for (const ProductVariantHistoryStruct &row : history->model()->rows())
             prices << row.price();
@@ -338,9 +330,9 @@ private slots:
         }
         QTest::mouseClick(history->closeButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !session.window->findChild<ProductVariantHistoryWidget *>(); },
-                                kWait));
+                                kFlowWait));
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
 
         // A picture for the category, through the file store.
         const QString token = session.auth().authenticationToken().value_or(QString());
@@ -373,7 +365,7 @@ private slots:
         QVERIFY(openedFields<CrudCategoryWidget>(menu, &frame));
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
-        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kFlowWait));
         QVERIFY2(session.errors().first().startsWith(QStringLiteral("Error de datos relacionados / ")),
                  qPrintable(session.errors().first()));
         QVERIFY(menu->openDialog());
@@ -381,9 +373,9 @@ private slots:
         QCOMPARE(publicReadStatus(address), 200);
         // The refusal is shown before it is reported; until the report is sent the dialog is
         // busy and ignores its buttons.
-        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kFlowWait));
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
 
         // Emptied through its dialogs, it goes, and its picture after it.
         for (const QString &product : {QStringLiteral("Agua mineral"), QStringLiteral("Gaseosa cola")}) {
@@ -393,14 +385,14 @@ private slots:
             QVERIFY(openedFields<CrudProductWidget>(menu, &frame));
             QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
             QVERIFY(confirmDeleteSheet(session.window));
-            QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kWait));
+            QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
         }
         item = categoryNamed(menu, categoryName);
         clickAt(item, item->pencilRect(0));
         QVERIFY(openedFields<CrudSubcategoryWidget>(menu, &frame));
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
-        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
         QCOMPARE(publicReadStatus(address), 200);
 
         item = categoryNamed(menu, categoryName);
@@ -408,7 +400,7 @@ private slots:
         QVERIFY(openedFields<CrudCategoryWidget>(menu, &frame));
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
-        QVERIFY(QTest::qWaitFor([&] { return !categoryNamed(menu, categoryName); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !categoryNamed(menu, categoryName); }, kFlowWait));
         QVERIFY(rowsOf(token, "/CATEGORIES?category_id=eq." + categoryId).isEmpty());
         QVERIFY(publicReadStatus(address) != 200);
         QCOMPARE(session.errors().size(), 1);
@@ -436,7 +428,7 @@ private slots:
         QVERIFY(category);
         typeIntoField(category->nameField(), QStringLiteral("Intrusa"));
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kFlowWait));
 
         // The backend's own message; the dialog stays open with what was typed.
         QVERIFY2(session.errors().first().startsWith(

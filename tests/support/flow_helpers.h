@@ -1,9 +1,9 @@
 #pragma once
 
 // The steps a flow test takes through the real window against the stand-in, one way for every
-// flow area: choosing in a drop-down, opening the sign-in page, signing in through it (choosing
-// the company, branch and role in the card when the account has several) and waiting for the
-// home page with the roles loaded.
+// flow area: opening the sign-in page, signing in through it (choosing the company, branch and
+// role in the card when the account has several) and waiting for the home page with the roles
+// loaded. Typing, choosing and clicking come from widget_input.h, shared with the views tests.
 
 #include "actions/role_actions.h"
 #include "components/select_branch_and_role_widget.h"
@@ -12,6 +12,7 @@
 #include "corvane/router/cv_router.h"
 #include "pages/auth/login_widget.h"
 #include "support/app_session.h"
+#include "support/widget_input.h"
 #include "ui/initial_config_widget.h"
 
 #include <QComboBox>
@@ -23,40 +24,6 @@ namespace velmora::test {
 
 // How long a flow step may take against the stand-in.
 inline constexpr int kFlowWait = 30000;
-
-// Types `text` into the field as a person would, over what it held; characters outside ASCII,
-// which the test keyboard cannot press, are put in as an input method would.
-inline void typeIntoField(CorvaneTextField *field, const QString &text)
-{
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() < 128;
-    if (QLineEdit *line = field->lineEdit()) {
-        line->selectAll();
-        line->del();
-        if (ascii)
-            QTest::keyClicks(line, text);
-        else
-            line->insert(text);
-    } else {
-        field->textEdit()->clear();
-        if (ascii)
-            QTest::keyClicks(field->textEdit(), text);
-        else
-            field->textEdit()->insertPlainText(text);
-    }
-}
-
-// Picks the option whose label is `label`, as a click on it would; false when there is none.
-inline bool choose(QComboBox *box, const QString &label)
-{
-    const int index = box ? box->findText(label) : -1;
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    return true;
-}
 
 // The sign-in page, opened once the start-up's page shows; none when it did not come.
 inline LoginWidget *openLogin(AppSession &app)

@@ -4,6 +4,7 @@
 #include "items/menu_category_item_widget.h"
 #include "items/menu_product_item_widget.h"
 #include "support/settle.h"
+#include "support/widget_input.h"
 
 #include <QTest>
 #include <QWidget>
@@ -21,10 +22,6 @@ inline bool pickFromMenuDialog(QWidget *window, const QString &category, const Q
             if (candidate->isVisible())
                 return candidate;
         return nullptr;
-    };
-    const auto clickAt = [](QWidget *widget, const QRect &rect) {
-        QTest::mouseMove(widget, rect.center());
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
     };
     MenuManagmentWidget *menu = nullptr;
     (void)QTest::qWaitFor([&] { return (menu = visibleMenu()) != nullptr; }, timeoutMs);

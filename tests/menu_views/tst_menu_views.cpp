@@ -14,9 +14,11 @@
 #include "custom_dialogs/menu_managment_widget.h"
 #include "items/menu_category_item_widget.h"
 #include "items/menu_product_item_widget.h"
-#include "menu_fixture.h"
-#include "menu_samples.h"
+#include "menu/menu_fixture.h"
+#include "menu/menu_samples.h"
+#include "support/settle.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -28,6 +30,9 @@
 #include <memory>
 
 using namespace menu_test;
+using velmora::test::clickAt;
+using velmora::test::settle;
+using velmora::test::typeIntoField;
 
 namespace {
 
@@ -42,19 +47,6 @@ struct Host {
     }
     QWidget window;
 };
-
-// Lets the layouts give new rows their place: a line's rectangle depends on the row's width.
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-void clickAt(QWidget *widget, const QRect &rect)
-{
-    QTest::mouseMove(widget, rect.center());
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
-}
 
 MenuCategoryItemWidget *categoryNamed(const MenuManagmentWidget &menu, const QString &name)
 {
@@ -79,13 +71,6 @@ QStringList shownProducts(const MenuManagmentWidget &menu)
         }
     }
     return shown;
-}
-
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    field->lineEdit()->selectAll();
-    field->lineEdit()->del();
-    QTest::keyClicks(field->lineEdit(), text);
 }
 
 // The product form of a new product in a category, or the variant form of a new variant: the
@@ -435,8 +420,8 @@ private slots:
         MenuFixture fixture;
         Host host;
         const PriceForm form = PriceForm::open(fixture, host, variant);
-        typeInto(form.name, QStringLiteral("Agua"));
-        typeInto(form.price, typed);
+        typeIntoField(form.name, QStringLiteral("Agua"));
+        typeIntoField(form.price, typed);
         QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
         if (sent.isEmpty()) {
             QTRY_VERIFY(!form.frame->mainButton()->isLoading());
@@ -471,7 +456,7 @@ private slots:
         QTRY_VERIFY(!form.frame->mainButton()->isLoading());
         QCOMPARE(form.name->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
         QCOMPARE(form.price->errorText(), std::nullopt);
-        typeInto(form.name, QStringLiteral("Cola"));
+        typeIntoField(form.name, QStringLiteral("Cola"));
         QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
         QTRY_VERIFY(!form.frame->mainButton()->isLoading());
         QCOMPARE(form.name->errorText(), std::nullopt);
@@ -502,7 +487,7 @@ private slots:
         QTRY_VERIFY(!frame->mainButton()->isLoading());
         QCOMPARE(fields->nameField()->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
         QVERIFY(fixture.backend.writes().isEmpty());
-        typeInto(fields->nameField(), QStringLiteral("Bebidas"));
+        typeIntoField(fields->nameField(), QStringLiteral("Bebidas"));
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
         QCOMPARE(fields->nameField()->errorText(), std::nullopt);

@@ -1,0 +1,58 @@
+#pragma once
+
+// What a person does to the widgets of a test, one way for every area: typing into a field,
+// choosing in a drop-down and clicking a spot inside a painted widget.
+
+#include "corvane/controls/corvane_text_field.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRect>
+#include <QTest>
+
+namespace velmora::test {
+
+// Types `text` into the field as a person would, over what it held; characters outside ASCII,
+// which the test keyboard cannot press, are put in as an input method would.
+inline void typeIntoField(CorvaneTextField *field, const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (QLineEdit *line = field->lineEdit()) {
+        line->selectAll();
+        line->del();
+        if (ascii)
+            QTest::keyClicks(line, text);
+        else
+            line->insert(text);
+    } else {
+        field->textEdit()->clear();
+        if (ascii)
+            QTest::keyClicks(field->textEdit(), text);
+        else
+            field->textEdit()->insertPlainText(text);
+    }
+}
+
+// Picks the option whose label is `label`, as a click on it would; false when there is none.
+inline bool choose(QComboBox *box, const QString &label)
+{
+    const int index = box ? box->findText(label) : -1;
+    if (index < 0)
+        return false;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    return true;
+}
+
+// Moves the pointer onto the middle of `rect` in `widget` and clicks there, as on a line or an
+// icon a painted widget draws itself.
+inline void clickAt(QWidget *widget, const QRect &rect)
+{
+    QTest::mouseMove(widget, rect.center());
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+} // namespace velmora::test
