@@ -8,6 +8,7 @@
 #include "orders/pay_order_widget.h"
 #include "orders/select_payment_method_item_widget.h"
 #include "payment/payment_fixture.h"
+#include "support/dialog_over_window.h"
 #include "support/test_main.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -20,24 +21,16 @@ using namespace payment_test;
 
 namespace {
 
-// The dialog opened over a window of its own; `done` turns true once it has closed.
-struct OpenDialog {
+// The payment dialog of order "o-1", opened over a window of its own.
+struct OpenDialog : velmora::test::DialogOverWindow {
     explicit OpenDialog(Fixture &fixture, qint64 totalCents = 150000,
                         const QString &sectorId = QStringLiteral("hall"))
+        : DialogOverWindow([&fixture, totalCents, sectorId](QWidget *window) {
+              return PayOrderWidget::openAndWait(*fixture.session, window, QStringLiteral("o-1"),
+                                                 CvMoney::fromCents(totalCents), sectorId);
+          }),
+          view(window.findChild<PayOrderWidget *>()), frame(window.findChild<RecordDialogFrame *>())
     {
-        window.resize(900, 700);
-        window.show();
-        running = run(fixture, &window, totalCents, sectorId, &done);
-        view = window.findChild<PayOrderWidget *>();
-        frame = window.findChild<RecordDialogFrame *>();
-    }
-
-    static QCoro::Task<> run(Fixture &fixture, QWidget *window, qint64 totalCents, QString sectorId,
-                             bool *done)
-    {
-        co_await PayOrderWidget::openAndWait(*fixture.session, window, QStringLiteral("o-1"),
-                                             CvMoney::fromCents(totalCents), sectorId);
-        *done = true;
     }
 
     SelectPaymentMethodItemWidget *row(int index) const { return view->rows().value(index); }
@@ -51,10 +44,6 @@ struct OpenDialog {
     }
     CvButtonWidget *finish() const { return frame->mainButton(); }
 
-    bool done = false;
-    QCoro::Task<> running;
-    // Last, so that it goes first: closing the dialog lets the waiting task end while `done` lives.
-    QWidget window;
     PayOrderWidget *view = nullptr;
     RecordDialogFrame *frame = nullptr;
 };

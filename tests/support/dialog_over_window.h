@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+
+namespace velmora::test {
+
+// A dialog opened over a window of its own, the way a views test opens one: `open` is the
+// dialog's `openAndWait` on the window it is given; `done` turns true once the dialog has closed.
+// A test finds the dialog's widgets in `window`.
+class DialogOverWindow
+{
+public:
+    using Open = std::function<QCoro::Task<>(QWidget *window)>;
+
+    explicit DialogOverWindow(Open open, QSize size = QSize(900, 700))
+    {
+        window.resize(size);
+        window.show();
+        running = run(std::move(open), &window, &done);
+    }
+    DialogOverWindow(const DialogOverWindow &) = delete;
+    DialogOverWindow &operator=(const DialogOverWindow &) = delete;
+
+    bool done = false;
+    QCoro::Task<> running;
+    // Last, so that it goes first: closing the dialog lets the waiting task end while `done` lives.
+    QWidget window;
+
+private:
+    static QCoro::Task<> run(Open open, QWidget *window, bool *done)
+    {
+        co_await open(window);
+        *done = true;
+    }
+};
+
+} // namespace velmora::test
