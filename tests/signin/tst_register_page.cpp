@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -302,6 +303,71 @@ private slots:
                      QStringLiteral("Hay información sin enviar"));
         // Refused, or no router to leave with: the page stays as it was.
         QCOMPARE(page->currentPage(), int(RegisterModel::PersonalDataPage));
+    }
+
+    // Wherever the person arrives, by the buttons or the back arrows, the keyboard waits in the
+    // page's first field (the invited person's last step has none: its button), never on the
+    // help button below the form.
+    void eachPageTurnLeavesTheFocusOnTheFirstField_data()
+    {
+        QTest::addColumn<bool>("invited");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("landing");
+        QTest::addColumn<QString>("focused");
+        const QString toTwo = QStringLiteral("emailContinueButton");
+        const QString toThree = QStringLiteral("personalDataContinueButton");
+        QTest::newRow("arrival") << false << QStringList() << int(RegisterModel::EmailPage)
+                                 << "emailAddressField";
+        QTest::newRow("on to page 2")
+            << false << QStringList{toTwo} << int(RegisterModel::PersonalDataPage) << "dniField";
+        QTest::newRow("on to page 3")
+            << false << QStringList{toTwo, toThree} << int(RegisterModel::LastStepPage) << "companyNameField";
+        QTest::newRow("back to page 2") << false << QStringList{toTwo, toThree, "lastStepBackButton"}
+                                        << int(RegisterModel::PersonalDataPage) << "dniField";
+        QTest::newRow("back to page 1") << false << QStringList{toTwo, "personalDataBackButton"}
+                                        << int(RegisterModel::EmailPage) << "emailAddressField";
+        QTest::newRow("invited, on to page 2")
+            << true << QStringList{toTwo} << int(RegisterModel::PersonalDataPage) << "dniField";
+        QTest::newRow("invited, on to page 3") << true << QStringList{toTwo, toThree}
+                                               << int(RegisterModel::LastStepPage) << "createAccountButton";
+    }
+    void eachPageTurnLeavesTheFocusOnTheFirstField()
+    {
+        QFETCH(bool, invited);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, landing);
+        QFETCH(QString, focused);
+        RegistrationBackend backend;
+        if (invited)
+            backend.inviteWith(RegistrationBackend::invitationRow());
+        auto page = openPage(backend);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        type(*page, "emailAddressField",
+             invited ? QStringLiteral("invitado@velmora.test") : QStringLiteral("ana@velmora.test"));
+        if (!invited)
+            fillPersonalData(*page);
+        type(*page, "passwordField", QStringLiteral("secreto1"));
+        type(*page, "confirmationField", QStringLiteral("secreto1"));
+        page->model()->datePicked = QDate(1990, 5, 3);
+        // Each button is pressed from the keyboard: reached by Tab, pressed with Enter.
+        for (const QString &name : std::as_const(buttons)) {
+            auto *button = page->findChild<QAbstractButton *>(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            const int from = page->currentPage();
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            QTRY_VERIFY2(page->currentPage() != from, qPrintable(name));
+        }
+        QCOMPARE(page->currentPage(), landing);
+        auto *expected = page->findChild<QWidget *>(focused);
+        QVERIFY(expected && expected->isVisible());
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(
+            expected->hasFocus(),
+            qPrintable(QStringLiteral("the focus is on %1 (%2)")
+                           .arg(now ? now->objectName() : QStringLiteral("nothing"),
+                                now && now->parentWidget() ? now->parentWidget()->objectName() : QString())));
     }
 
     void photographFromTabletLandscapeUp_data()

@@ -342,6 +342,7 @@ QWidget *RegisterWidget::buildLastStepPage()
         QStringLiteral("Crear cuenta"), std::nullopt, [this]() -> QCoro::Task<> { return createAccount(); },
         mainButtonLook(this), m_invitedStep);
     create->setObjectName(QStringLiteral("createAccountButton"));
+    m_createAccountButton = create;
     invited->addWidget(create);
     column->addWidget(m_invitedStep);
 
@@ -430,6 +431,8 @@ void RegisterWidget::turnTo(int page)
     leaving->hide();
     entering->show();
     model()->pageIndex = page;
+    // The page that went held the focus, which Qt would hand on to the help button below.
+    focusFirstField();
     fitColumn();
     if (leavingPicture.isNull())
         return;
@@ -443,6 +446,23 @@ void RegisterWidget::turnTo(int page)
     else
         PageTransition::run(m_pageBox, enteringPicture, leavingPicture, TransitionType::RightToLeft,
                             kAuthPageSlideDuration, PageTransition::Direction::Leave);
+}
+
+void RegisterWidget::focusFirstField()
+{
+    QWidget *first = nullptr;
+    switch (model()->pageIndex) {
+    case RegisterModel::EmailPage:
+        first = m_emailField;
+        break;
+    case RegisterModel::PersonalDataPage:
+        first = m_dniField;
+        break;
+    default:
+        first = model()->isInvited ? m_createAccountButton : static_cast<QWidget *>(m_companyField);
+        break;
+    }
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> RegisterWidget::continueFromEmailPage()
@@ -581,6 +601,16 @@ void RegisterWidget::mousePressEvent(QMouseEvent *event)
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     QWidget::mousePressEvent(event);
+}
+
+void RegisterWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // On arrival the keyboard starts in the first field; a page shown again keeps its focus.
+    if (!m_arrived) {
+        m_arrived = true;
+        focusFirstField();
+    }
 }
 
 void RegisterWidget::resizeEvent(QResizeEvent *event)

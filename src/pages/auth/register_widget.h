@@ -52,6 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildEmailPage();
@@ -64,6 +65,9 @@ private:
     void refresh();
     // Shows a page, sliding it in over 300 ms.
     void turnTo(int page);
+    // Puts the keyboard in the first field of the page in view (the last step of an invited
+    // person has none: its button), so that the person types on at once.
+    void focusFirstField();
     // Keeps the page box as tall as its wrapped texts need, so that a low window scrolls the
     // form rather than squeezing it.
     void fitColumn();
@@ -96,6 +100,8 @@ private:
 
     QLabel *m_lastStepTitle = nullptr;
     QWidget *m_invitedStep = nullptr;
+    QWidget *m_createAccountButton = nullptr;
     QWidget *m_businessStep = nullptr;
     CorvaneTextField *m_companyField = nullptr;
+    bool m_arrived = false;
 };
