@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_state.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
 #include <QStringList>
@@ -56,17 +57,10 @@ inline CacheManagerStruct cacheOf(const QStringList &sectors, const QStringList 
     return cache;
 }
 
+// The current user role "ur-1" works in `branch` of `company`.
 inline void workIn(CvAppState &state, const QString &branch, const QString &company)
 {
-    CurrentCompanyStruct current;
-    UserRolesStruct role;
-    role.setUserRoleId(QStringLiteral("ur-1"));
-    role.setBranchId(branch);
-    CompaniesStruct owner;
-    owner.setCompanyId(company);
-    current.setUserRole(role);
-    current.setCompany(owner);
-    state.setCurrentCompany(current);
+    velmora::test::workAs(state, {QStringLiteral("ur-1"), branch, company});
 }
 
 // The demo-like company "c1" working in branch "b1": a simple sector with two registers, a hall

@@ -10,6 +10,7 @@
 #include "session/cv_session.h"
 #include "simple_order_settings/settings_fixture.h"
 #include "state/secure_store.h"
+#include "support/dialog_over_window.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
 #include "ui/help/web_view_widget.h"
@@ -25,21 +26,13 @@ using velmora::test::TestSession;
 
 namespace {
 
-// The dialog opened over a window of its own; `done` turns true once it has closed.
-struct OpenDialog {
+// The simple-order settings dialog, opened over a window of its own.
+struct OpenDialog : velmora::test::DialogOverWindow {
     explicit OpenDialog(TestSession &session)
+        : DialogOverWindow(
+              [&session](QWidget *window) { return ConfigSimpleOrderWidget::openAndWait(*session, window); }),
+          view(window.findChild<ConfigSimpleOrderWidget *>()), frame(window.findChild<RecordDialogFrame *>())
     {
-        window.resize(900, 700);
-        window.show();
-        running = run(session, &window, &done);
-        view = window.findChild<ConfigSimpleOrderWidget *>();
-        frame = window.findChild<RecordDialogFrame *>();
-    }
-
-    static QCoro::Task<> run(TestSession &session, QWidget *window, bool *done)
-    {
-        co_await ConfigSimpleOrderWidget::openAndWait(*session, window);
-        *done = true;
     }
 
     void press(QWidget *button) const
@@ -47,10 +40,6 @@ struct OpenDialog {
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
-    bool done = false;
-    QCoro::Task<> running;
-    // Last, so that it goes first: closing the dialog lets the waiting task end while `done` lives.
-    QWidget window;
     ConfigSimpleOrderWidget *view = nullptr;
     RecordDialogFrame *frame = nullptr;
 };
