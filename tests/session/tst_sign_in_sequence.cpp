@@ -133,6 +133,45 @@ class TestSignInSequence final : public QObject
     Q_OBJECT
 
 private slots:
+    // The e-mail field's rule of the sign-in page.
+    void emailRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << ""
+                               << "Campo requerido";
+        QTest::newRow("plain") << "dueno@velmora.test"
+                               << "";
+        QTest::newRow("upper case and plus") << "Ana.Perez+caja@Velmora.TEST"
+                                             << "";
+        QTest::newRow("quoted local part") << "\"ana,perez\"@velmora.test"
+                                           << "";
+        QTest::newRow("space in quoted local part") << "\"ana perez\"@velmora.test"
+                                                    << "Tiene que ser un email válido";
+        QTest::newRow("address literal") << "ana@[192.168.0.1]"
+                                         << "";
+        QTest::newRow("leading blank") << " dueno@velmora.test"
+                                       << "Tiene que ser un email válido";
+        QTest::newRow("trailing blank") << "dueno@velmora.test "
+                                        << "Tiene que ser un email válido";
+        QTest::newRow("trailing line feed") << "dueno@velmora.test\n"
+                                            << "Tiene que ser un email válido";
+        QTest::newRow("single label domain") << "dueno@localhost"
+                                             << "Tiene que ser un email válido";
+        QTest::newRow("hyphen ends label") << "dueno@velmora-.test"
+                                           << "Tiene que ser un email válido";
+        QTest::newRow("double dot") << "ana..perez@velmora.test"
+                                    << "Tiene que ser un email válido";
+        QTest::newRow("literal out of range") << "ana@[256.1.1.1]"
+                                              << "Tiene que ser un email válido";
+    }
+    void emailRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QCOMPARE(LoginModel::emailAddressTextControllerValidator(text).value_or(QString()), message);
+    }
+
     void oneRoleSignsInInOrderAndSelectsTheRole()
     {
         SignInBackend backend;

@@ -7,7 +7,6 @@
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/router/page_transition.h"
-#include "pages/auth/login_model.h"
 #include "pages/auth/login_widget.h"
 #include "pages/onboarding/onboarding_widget.h"
 #include "session/cv_session.h"
@@ -34,44 +33,6 @@ class TestSignInPages final : public QObject
     Q_OBJECT
 
 private slots:
-    void emailRule_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << ""
-                               << "Campo requerido";
-        QTest::newRow("plain") << "dueno@velmora.test"
-                               << "";
-        QTest::newRow("upper case and plus") << "Ana.Perez+caja@Velmora.TEST"
-                                             << "";
-        QTest::newRow("quoted local part") << "\"ana,perez\"@velmora.test"
-                                           << "";
-        QTest::newRow("space in quoted local part") << "\"ana perez\"@velmora.test"
-                                                    << "Tiene que ser un email válido";
-        QTest::newRow("address literal") << "ana@[192.168.0.1]"
-                                         << "";
-        QTest::newRow("leading blank") << " dueno@velmora.test"
-                                       << "Tiene que ser un email válido";
-        QTest::newRow("trailing blank") << "dueno@velmora.test "
-                                        << "Tiene que ser un email válido";
-        QTest::newRow("trailing line feed") << "dueno@velmora.test\n"
-                                            << "Tiene que ser un email válido";
-        QTest::newRow("single label domain") << "dueno@localhost"
-                                             << "Tiene que ser un email válido";
-        QTest::newRow("hyphen ends label") << "dueno@velmora-.test"
-                                           << "Tiene que ser un email válido";
-        QTest::newRow("double dot") << "ana..perez@velmora.test"
-                                    << "Tiene que ser un email válido";
-        QTest::newRow("literal out of range") << "ana@[256.1.1.1]"
-                                              << "Tiene que ser un email válido";
-    }
-    void emailRule()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, message);
-        QCOMPARE(LoginModel::emailAddressTextControllerValidator(text).value_or(QString()), message);
-    }
-
     // The form is checked only on "Ingresar"; a one-character password is enough.
     void formMessagesShowOnlyWhenPressed_data()
     {

@@ -25,7 +25,6 @@
 using namespace velmora::test;
 
 namespace {
-constexpr int kWait = 30000;
 
 // The notification requests addressed to `email`: other test programs share the stand-in.
 QJsonArray notificationRequests(const QString &email)
@@ -103,7 +102,7 @@ private slots:
         QVERIFY(page);
         typeCredentials(page, email, password);
         pressSignIn(page);
-        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kFlowWait));
 
         QCOMPARE(session.errors(), QStringList{"Error / El email o contraseña es incorrecto."});
         QVERIFY(!session.auth().loggedIn());
@@ -121,7 +120,7 @@ private slots:
         typeCredentials(page, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024"));
         pressSignIn(page);
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
 
         QVERIFY(session.auth().loggedIn());
         QCOMPARE(session.auth().currentUserData()->email(), QStringLiteral("mozo@velmora.test"));
@@ -203,7 +202,7 @@ private slots:
                     card = session.window->findChild<InitialConfigWidget *>();
                     return card && card->isVisible();
                 },
-                kWait));
+                kFlowWait));
             SelectBranchAndRoleWidget *selector = card->selector();
             // The selection was cleared: every drop-down waits on its hint, marked as missing.
             for (QComboBox *box :
@@ -221,10 +220,10 @@ private slots:
             QVERIFY(choose(selector->roleDropDown(), QStringLiteral("Encargado")));
 
             QVERIFY(QTest::qWaitFor(
-                [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
+                [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
             // The card opens the home page itself; the sign-in sequence that asked for the choice
             // takes it up afterwards and ends there.
-            QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*session.session); }, kWait));
+            QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*session.session); }, kFlowWait));
             const CurrentCompanyStruct &current = session.state().currentCompany();
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
@@ -267,7 +266,7 @@ private slots:
                     QWidget *page = session.router()->currentPage();
                     return page && page->objectName() == QStringLiteral("HomeWidget");
                 },
-                kWait));
+                kFlowWait));
             const CurrentCompanyStruct &current = session.state().currentCompany();
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
@@ -283,7 +282,7 @@ private slots:
                     QWidget *page = session.router()->currentPage();
                     return page && page->objectName() == QStringLiteral("OnboardingWidget");
                 },
-                kWait));
+                kFlowWait));
         }
     }
 

@@ -12,6 +12,7 @@
 #include "pages/auth/register_widget.h"
 #include "pages/home/home_widget.h"
 #include "support/app_session.h"
+#include "support/flow_helpers.h"
 #include "support/test_main.h"
 #include "ui/shared/warning_card_widget.h"
 
@@ -28,7 +29,6 @@
 using namespace velmora::test;
 
 namespace {
-constexpr int kWait = 30000;
 
 // Values no other user has: a run's own e-mail, phone number and national identity number.
 struct Person {
@@ -67,7 +67,8 @@ QString query(const QString &value)
 RegisterWidget *openRegister(AppSession &session)
 {
     if (!QTest::qWaitFor(
-            [&] { return !session.router()->isShowingSplash() && session.router()->currentPage(); }, kWait))
+            [&] { return !session.router()->isShowingSplash() && session.router()->currentPage(); },
+            kFlowWait))
         return nullptr;
     session.router()->go(QStringLiteral("/register"));
     RegisterWidget *page = nullptr;
@@ -76,27 +77,13 @@ RegisterWidget *openRegister(AppSession &session)
             page = qobject_cast<RegisterWidget *>(session.router()->currentPage());
             return page != nullptr;
         },
-        kWait);
+        kFlowWait);
     return page;
 }
 
 CorvaneTextField *field(RegisterWidget *page, const char *name)
 {
     return page->findChild<CorvaneTextField *>(QString::fromLatin1(name));
-}
-
-void type(RegisterWidget *page, const char *name, const QString &text)
-{
-    QLineEdit *input = field(page, name)->lineEdit();
-    input->clear();
-    // Key events carry Latin-1 only; other letters go in as typed text.
-    bool latin1 = true;
-    for (const QChar c : text)
-        latin1 = latin1 && c.unicode() < 0x80;
-    if (latin1)
-        QTest::keyClicks(input, text);
-    else
-        input->insert(text);
 }
 
 void press(QWidget *page, const char *name)
@@ -117,16 +104,16 @@ bool pickBirthDate(AppSession &session, RegisterWidget *page, const QDate &day)
                 picker = session.window->findChild<CvDatePicker *>();
                 return picker && picker->isVisible();
             },
-            kWait))
+            kFlowWait))
         return false;
     picker->calendar()->setSelectedDate(day);
     press(picker, "acceptButton");
-    return QTest::qWaitFor([&] { return page->model()->datePicked == day; }, kWait);
+    return QTest::qWaitFor([&] { return page->model()->datePicked == day; }, kFlowWait);
 }
 
 bool waitForPage(RegisterWidget *page, int index)
 {
-    return QTest::qWaitFor([&] { return page->currentPage() == index; }, kWait);
+    return QTest::qWaitFor([&] { return page->currentPage() == index; }, kFlowWait);
 }
 
 } // namespace
@@ -153,19 +140,19 @@ private slots:
         RegisterWidget *page = openRegister(session);
         QVERIFY(page);
 
-        type(page, "emailAddressField", person.email);
+        typeIntoField(field(page, "emailAddressField"), person.email);
         press(page, "emailContinueButton");
         QVERIFY(waitForPage(page, RegisterModel::PersonalDataPage));
         QVERIFY(!page->model()->isInvited);
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("welcomeLine"))->isVisible());
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("invitationCard"))->isVisible());
 
-        type(page, "dniField", person.nationalId);
-        type(page, "phoneNumberField", person.phone);
-        type(page, "nameField", QStringLiteral("Carolina"));
-        type(page, "surnameField", QStringLiteral("Ibáñez"));
-        type(page, "passwordField", QStringLiteral("Parrilla-2024"));
-        type(page, "confirmationField", QStringLiteral("Parrilla-2024"));
+        typeIntoField(field(page, "dniField"), person.nationalId);
+        typeIntoField(field(page, "phoneNumberField"), person.phone);
+        typeIntoField(field(page, "nameField"), QStringLiteral("Carolina"));
+        typeIntoField(field(page, "surnameField"), QStringLiteral("Ibáñez"));
+        typeIntoField(field(page, "passwordField"), QStringLiteral("Parrilla-2024"));
+        typeIntoField(field(page, "confirmationField"), QStringLiteral("Parrilla-2024"));
         QVERIFY(pickBirthDate(session, page, QDate(1990, 5, 3)));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("birthDateText"))->text(),
                  QStringLiteral("Fecha de nacimiento: 3/5/1990"));
@@ -174,10 +161,10 @@ private slots:
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("lastStepTitle"))->text(),
                  QStringLiteral("¡Último paso Carolina!"));
 
-        type(page, "companyNameField", business);
+        typeIntoField(field(page, "companyNameField"), business);
         press(page, "createBusinessButton");
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
         // A session of the new account of its own, opened with the e-mail and password typed.
         const QString signUpToken =
             TestBackend::instance().signIn(person.email, QStringLiteral("Parrilla-2024"));
@@ -253,7 +240,7 @@ private slots:
         RegisterWidget *page = openRegister(session);
         QVERIFY(page);
 
-        type(page, "emailAddressField", person.email);
+        typeIntoField(field(page, "emailAddressField"), person.email);
         press(page, "emailContinueButton");
         QVERIFY(waitForPage(page, RegisterModel::PersonalDataPage));
         QVERIFY(page->model()->isInvited);
@@ -270,15 +257,15 @@ private slots:
         QCOMPARE(field(page, "surnameField")->text(), QStringLiteral("Herrera"));
         QVERIFY(!page->model()->datePicked);
 
-        type(page, "passwordField", QStringLiteral("Mesas-2024"));
-        type(page, "confirmationField", QStringLiteral("Mesas-2024"));
+        typeIntoField(field(page, "passwordField"), QStringLiteral("Mesas-2024"));
+        typeIntoField(field(page, "confirmationField"), QStringLiteral("Mesas-2024"));
         QVERIFY(pickBirthDate(session, page, QDate(2001, 8, 20)));
         press(page, "personalDataContinueButton");
         QVERIFY(waitForPage(page, RegisterModel::LastStepPage));
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("businessStep"))->isVisible());
         press(page, "createAccountButton");
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
         QVERIFY2(session.errors().isEmpty(), qPrintable(session.errors().join(QLatin1Char('\n'))));
 
         const CurrentCompanyStruct &current = session.state().currentCompany();
@@ -289,7 +276,8 @@ private slots:
         const QString token = session.auth().authenticationToken().value_or(QString());
         const QJsonArray userRoles = rows(token, QStringLiteral("USER_ROLES?user_id=eq.") + userId);
         QCOMPARE(userRoles.size(), 1);
-        QCOMPARE(userRoles.first()[QStringLiteral("role_id")].toString(), QString::fromLatin1(kWaiterRole));
+        QCOMPARE(userRoles.first()[QStringLiteral("role_id")].toString(),
+                 QString::fromLatin1(kFlowWaiterRole));
         QCOMPARE(userRoles.first()[QStringLiteral("branch_id")].toString(), QString::fromLatin1(kMainBranch));
         // The invitation is used up.
         const QByteArray lookup =
@@ -309,10 +297,10 @@ private slots:
         AppSession session(folder.path(), *m_standIn);
         RegisterWidget *page = openRegister(session);
         QVERIFY(page);
-        type(page, "emailAddressField", QStringLiteral("dueno@velmora.test"));
+        typeIntoField(field(page, "emailAddressField"), QStringLiteral("dueno@velmora.test"));
         press(page, "emailContinueButton");
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Login"); }, kWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Login"); }, kFlowWait));
         QCOMPARE(
             session.errors(),
             QStringList{
@@ -327,7 +315,7 @@ private slots:
 
 private:
     static constexpr const char *kMainBranch = "b0000000-0000-4000-8000-000000000001";
-    static constexpr const char *kWaiterRole = "a0000000-0000-4000-8000-000000000002";
+    static constexpr const char *kFlowWaiterRole = "a0000000-0000-4000-8000-000000000002";
 
     // The seeded owner invites the person to wait tables in Casa central, as the seeded pending
     // invitation does; the seeded one stays for the tests that read it.
@@ -346,7 +334,7 @@ private:
         const QString ownerRole = QStringLiteral("e0000000-0000-4000-8000-000000000001");
         const QJsonObject invitation{
             {QStringLiteral("branch_id"), QString::fromLatin1(kMainBranch)},
-            {QStringLiteral("role_id"), QString::fromLatin1(kWaiterRole)},
+            {QStringLiteral("role_id"), QString::fromLatin1(kFlowWaiterRole)},
             {QStringLiteral("company_id"), QStringLiteral("c0000000-0000-4000-8000-000000000001")},
             {QStringLiteral("created_by"), ownerRole},
             {QStringLiteral("invited_user_name"), QStringLiteral("Tomasa")},
