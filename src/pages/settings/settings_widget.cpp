@@ -3,14 +3,19 @@
 #include "app_state.h"
 #include "corvane/masonry_layout.h"
 #include "corvane/theme/app_style.h"
-#include "pages/settings/branch_setup_cards.h"
+#include "pages/settings/branches_card.h"
+#include "pages/settings/cash_registers_card.h"
 #include "pages/settings/company_card.h"
 #include "pages/settings/danger_zone_card.h"
 #include "pages/settings/loyalty_card.h"
 #include "pages/settings/menu_card.h"
+#include "pages/settings/payment_methods_card.h"
 #include "pages/settings/printing_card.h"
+#include "pages/settings/roles_card.h"
+#include "pages/settings/sectors_card.h"
+#include "pages/settings/shifts_card.h"
 #include "pages/settings/simple_orders_card.h"
-#include "pages/settings/user_cards.h"
+#include "pages/settings/users_card.h"
 #include "session/cv_session.h"
 
 #include <QPointer>
@@ -90,19 +95,19 @@ SettingsCard *SettingsWidget::makeCard(Position position)
     case menuCard:
         return new MenuCard(context);
     case branchesCard:
-        return makeBranchesCard(context);
+        return new BranchesCard(context);
     case rolesCard:
-        return makeRolesCard(context);
+        return new RolesCard(context);
     case usersCard:
-        return makeUsersCard(context);
+        return new UsersCard(context);
     case paymentMethodsCard:
-        return makePaymentMethodsCard(context);
+        return new PaymentMethodsCard(context);
     case shiftsCard:
-        return makeShiftsCard(context);
+        return new ShiftsCard(context);
     case sectorsCard:
-        return makeSectorsCard(context);
+        return new SectorsCard(context);
     case cashRegistersCard:
-        return makeCashRegistersCard(context);
+        return new CashRegistersCard(context);
     case dangerZoneCard:
     case positionCount:
         break;
