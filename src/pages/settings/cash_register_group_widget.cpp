@@ -1,8 +1,8 @@
 #include "pages/settings/cash_register_group_widget.h"
 
 #include "app_state.h"
-#include "corvane/controls/keyed_row_list.h"
 #include "custom_dialogs/crud/crud_cash_register_request.h"
+#include "pages/settings/setup_row_list.h"
 #include "pages/settings/setup_row_widget.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -14,14 +14,10 @@
 
 namespace {
 
-QCoro::Task<> editRegister(CvSession &session, QString registerId)
+QCoro::Task<> openRegister(CvSession &session, std::optional<CashRegistersStruct> cashRegister)
 {
-    for (const CashRegistersStruct &cashRegister : session.appState().cacheManager().cashRegisters())
-        if (cashRegister.cashRegisterId() == registerId) {
-            CrudCashRegisterRequest request{.cashRegister = cashRegister};
-            co_await session.requests().open(request);
-            co_return;
-        }
+    CrudCashRegisterRequest request{.cashRegister = std::move(cashRegister)};
+    co_await session.requests().open(request);
 }
 
 void showRegister(SetupRowWidget *row, const CashRegistersStruct &cashRegister)
@@ -47,21 +43,13 @@ CashRegisterGroupWidget::CashRegisterGroupWidget(CvSession &session, QWidget *pa
     m_name->setWordWrap(true);
     column->addWidget(m_name);
     column->addWidget(m_empty);
-    CvSession *s = &m_session;
-    m_rows = std::make_unique<Rows>(
-        column,
-        Rows::Options{.keyOf = [](const CashRegistersStruct &cashRegister,
-                                  int) { return cashRegister.cashRegisterId(); },
-                      .make =
-                          [this, s](const CashRegistersStruct &cashRegister, int) {
-                              const QString registerId = cashRegister.cashRegisterId();
-                              auto *row = new SetupRowWidget(
-                                  [s, registerId] { return editRegister(*s, registerId); }, QString(), this);
-                              showRegister(row, cashRegister);
-                              return row;
-                          },
-                      .update = [](SetupRowWidget *row, const CashRegistersStruct &cashRegister,
-                                   int) { showRegister(row, cashRegister); }},
+    m_rows = setupRowList::make<CashRegistersStruct>(
+        column, m_session, this,
+        {.keyOf = [](const CashRegistersStruct &cashRegister) { return cashRegister.cashRegisterId(); },
+         .cached = [](CvSession &session) { return session.appState().cacheManager().cashRegisters(); },
+         .open = openRegister,
+         .show = showRegister,
+         .lockedTooltip = QString()},
         2);
     column->addWidget(controlKit::divider(this));
 }

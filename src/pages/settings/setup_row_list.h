@@ -13,8 +13,8 @@
 #include <optional>
 
 // The rows of a branch set-up card that lists records of one kind (payment methods, shifts,
-// sectors): one SetupRowWidget per record, kept by the record's key, whose pencil opens the
-// record's dialog with the record as now cached.
+// sectors, a sector's cash registers): one SetupRowWidget per record, kept by the record's key, whose pencil
+// opens the record's dialog with the record as now cached.
 namespace setupRowList {
 
 template <typename Record> using Rows = KeyedRowList<Record, SetupRowWidget>;
