@@ -5,7 +5,6 @@
 #include "corvane/cv_snack_bar.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
-#include "corvane/util/cv_uploaded_file.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -16,8 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <chrono>
 
 namespace {
 
@@ -38,20 +35,6 @@ bool cameraAvailable()
 {
     // The desktop build takes pictures from files only.
     return false;
-}
-
-QString fileExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.mid(dot + 1);
-}
-
-QString timestampedName(const QString &extension)
-{
-    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
-    return QString::number(micros) + QLatin1Char('.') + extension;
 }
 
 QCoro::Task<std::optional<QList<SelectedFile>>> selectMediaWithSourceBottomSheet(QWidget *context)
@@ -142,20 +125,6 @@ bool validateFileFormat(const QString &path, QWidget *context)
     }
     CvSnackBar::show(context, QStringLiteral("Formato de archivo inválido"), CvSnackBar::Options{});
     return false;
-}
-
-QList<SelectedFile> selectedFilesFromUploadedFiles(const QList<CvUploadedFile> &files, QString folder)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    QList<SelectedFile> selected;
-    for (const CvUploadedFile &file : files) {
-        SelectedFile one;
-        one.storagePath = folder + QLatin1Char('/') + timestampedName(fileExtension(file.name));
-        one.bytes = file.bytes;
-        selected.append(one);
-    }
-    return selected;
 }
 
 void showUploadMessage(QWidget *context, const QString &message, bool showLoading)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/util/selected_file.h"
+#include "corvane/util/stored_file_names.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -8,11 +9,10 @@
 
 #include <optional>
 
-class CvUploadedFile;
 class QWidget;
 
-// Picking a picture, checking its format, naming it for the file store and telling the user how
-// an upload goes.
+// Picking a picture, checking its format and telling the user how an upload goes; the names
+// picked files take in the file store come from stored_file_names.h.
 
 enum class MediaSource { photoGallery, camera };
 
@@ -33,14 +33,6 @@ QCoro::Task<std::optional<QList<SelectedFile>>> selectedFileFromPath(QString pat
 // "Formato de archivo inválido" and gives false.
 bool validateFileFormat(const QString &path, QWidget *context);
 
-// "<folder>/<microseconds since the epoch>.<extension of the name>", one per file, in order.
-QList<SelectedFile> selectedFilesFromUploadedFiles(const QList<CvUploadedFile> &files, QString folder);
-
 // Replaces the snack bar with the message; with `showLoading` a progress circle comes first and
 // it stays until hidden or replaced, otherwise it goes after 4 seconds.
 void showUploadMessage(QWidget *context, const QString &message, bool showLoading = false);
-
-// The extension of a file name: what follows its last ".", or the whole name when it has none.
-QString fileExtension(const QString &name);
-// "<microseconds since the epoch>.<extension>".
-QString timestampedName(const QString &extension);

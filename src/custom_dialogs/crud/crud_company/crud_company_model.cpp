@@ -7,13 +7,12 @@
 #include "components/date_component_model.h"
 #include "components/upload_local_image_model.h"
 #include "corvane/model/validators.h"
+#include "corvane/util/stored_file_names.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-
-#include <chrono>
 
 Q_LOGGING_CATEGORY(lcCompanyDialog, "velmora.settings.company")
 
@@ -25,17 +24,6 @@ QCoro::Task<> missing(CvSession &session, QString text)
     request.title = QStringLiteral("Campo requerido");
     request.description = std::move(text);
     co_await session.prompts().showError(std::move(request));
-}
-
-// "<company>/<microseconds since the epoch>.<extension of the picked name>".
-QString logoPath(const QString &companyId, const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? fileName : fileName.mid(dot + 1);
-    const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
-    return companyId + QLatin1Char('/') + QString::number(micros) + QLatin1Char('.') + extension;
 }
 
 } // namespace
@@ -111,10 +99,8 @@ QCoro::Task<bool> CrudCompanyModel::saveLogo(CompaniesStruct company)
     CvSession &session = m_session;
     const CvUploadedFile picked = uploadLocalImageModel->pickedFile;
 
-    SelectedFile file;
-    file.storagePath = logoPath(company.companyId(), picked.name);
-    file.bytes = picked.bytes;
-    QList<SelectedFile> files{file};
+    // "<company>/<microseconds since the epoch>.<extension of the picked name>".
+    QList<SelectedFile> files = selectedFilesFromUploadedFiles({picked}, company.companyId());
     const StorageResult stored = co_await uploadSupabaseStorageFiles(session.api(), files);
     if (!stored.ok() || stored.publicUrls.isEmpty()) {
         qCWarning(lcCompanyDialog) << "Logo upload failed with status" << stored.status;
