@@ -90,7 +90,9 @@ QString CvRouter::locationOfNamed(const QString &name, const QMap<QString, QStri
 RoutePageHost *CvRouter::makeHost(const Resolved &resolved, const QVariantMap &extras)
 {
     CvParameters parameters({}, resolved.location.queryMap(), extras, resolved.route->asyncParameters);
-    return new RoutePageHost(*resolved.route, std::move(parameters), m_notifier);
+    // Made inside the stack it will show in: moved there after its page was built, every widget
+    // of the page would be styled a second time.
+    return new RoutePageHost(*resolved.route, std::move(parameters), m_notifier, m_stack);
 }
 
 void CvRouter::showHost(RoutePageHost *host)

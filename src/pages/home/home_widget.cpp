@@ -170,8 +170,10 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     m_endSpace->setFixedHeight(0);
     column->addWidget(m_endSpace);
     column->addStretch(1);
-    m_scroll->setWidget(content);
+    // The scroll area takes its place in the page before its content: measuring the content
+    // styles every widget of it, and moving it afterwards would style them all again.
     setContent(m_scroll);
+    m_scroll->setWidget(content);
 
     connect(m_model.get(), &HomeModel::changed, this, &HomeWidget::refresh);
     const QPointer<PeriodRowWidget> row(m_periodRow);
