@@ -138,15 +138,6 @@ bool confirmDeleteSheet(QWidget *window)
     return false;
 }
 
-QJsonArray rowsOf(const QString &token, const QString &pathAndQuery)
-{
-    return TestBackend::instance()
-        .send("GET", QStringLiteral("/rest/v1") + pathAndQuery, {},
-              {{"Authorization", "Bearer " + token.toUtf8()}})
-        .json()
-        .array();
-}
-
 int publicReadStatus(const QString &address)
 {
     const QString base = TestBackend::instance().apiUrl;
@@ -369,7 +360,7 @@ private slots:
         QVERIFY2(session.errors().first().startsWith(QStringLiteral("Error de datos relacionados / ")),
                  qPrintable(session.errors().first()));
         QVERIFY(menu->openDialog());
-        QCOMPARE(rowsOf(token, "/CATEGORIES?category_id=eq." + categoryId).size(), 1);
+        QCOMPARE(rowsAs(token, "/CATEGORIES?category_id=eq." + categoryId).size(), 1);
         QCOMPARE(publicReadStatus(address), 200);
         // The refusal is shown before it is reported; until the report is sent the dialog is
         // busy and ignores its buttons.
@@ -401,7 +392,7 @@ private slots:
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
         QVERIFY(QTest::qWaitFor([&] { return !categoryNamed(menu, categoryName); }, kFlowWait));
-        QVERIFY(rowsOf(token, "/CATEGORIES?category_id=eq." + categoryId).isEmpty());
+        QVERIFY(rowsAs(token, "/CATEGORIES?category_id=eq." + categoryId).isEmpty());
         QVERIFY(publicReadStatus(address) != 200);
         QCOMPARE(session.errors().size(), 1);
     }
@@ -414,7 +405,7 @@ private slots:
             signInThroughThePages(session, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
         const QString token = session.auth().authenticationToken().value_or(QString());
         const QString categories = "/CATEGORIES?branch_id=eq." + kCentralBranch + "&order=category_id";
-        const QJsonArray before = rowsOf(token, categories);
+        const QJsonArray before = rowsAs(token, categories);
         QVERIFY(!before.isEmpty());
         const qsizetype cached = session.state().cacheManager().categories().size();
 
@@ -437,7 +428,7 @@ private slots:
         QTRY_VERIFY(!frame->mainButton()->isLoading());
         QVERIFY(menu->openDialog());
         QCOMPARE(category->nameField()->text(), QStringLiteral("Intrusa"));
-        QCOMPARE(rowsOf(token, categories), before);
+        QCOMPARE(rowsAs(token, categories), before);
         QCOMPARE(session.state().cacheManager().categories().size(), cached);
         QVERIFY(!categoryNamed(menu, QStringLiteral("Intrusa")));
     }

@@ -50,15 +50,6 @@ HeaderPairs bearer(const QString &token)
     return {{"Authorization", "Bearer " + token.toUtf8()}};
 }
 
-// Rows of a table as the given user sees them.
-QJsonArray rows(const QString &token, const QString &pathAndQuery)
-{
-    return TestBackend::instance()
-        .send("GET", QStringLiteral("/rest/v1/") + pathAndQuery, {}, bearer(token))
-        .json()
-        .array();
-}
-
 QString query(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -184,7 +175,7 @@ private slots:
 
         // The stand-in holds one profile, one role, one company and one branch for them.
         const QString token = session.auth().authenticationToken().value_or(QString());
-        const QJsonArray profiles = rows(token, QStringLiteral("USERS?user_id=eq.") + userId);
+        const QJsonArray profiles = rowsAs(token, QStringLiteral("/USERS?user_id=eq.") + userId);
         QCOMPARE(profiles.size(), 1);
         const QJsonObject profile = profiles.first().toObject();
         QCOMPARE(profile.value(QStringLiteral("national_identity_number")).toString(), person.nationalId);
@@ -192,16 +183,16 @@ private slots:
         const QDateTime birth =
             QDateTime::fromString(profile.value(QStringLiteral("birth_date")).toString(), Qt::ISODateWithMs);
         QCOMPARE(birth.toMSecsSinceEpoch(), QDate(1990, 5, 3).startOfDay().toMSecsSinceEpoch());
-        const QJsonArray userRoles = rows(token, QStringLiteral("USER_ROLES?user_id=eq.") + userId);
+        const QJsonArray userRoles = rowsAs(token, QStringLiteral("/USER_ROLES?user_id=eq.") + userId);
         QCOMPARE(userRoles.size(), 1);
         const QJsonArray companies =
-            rows(token, QStringLiteral("COMPANIES?company_name=eq.") + query(business));
+            rowsAs(token, QStringLiteral("/COMPANIES?company_name=eq.") + query(business));
         QCOMPARE(companies.size(), 1);
         const QString companyId = companies.first()[QStringLiteral("company_id")].toString();
-        QCOMPARE(rows(token, QStringLiteral("COMPANIES")).size(), 1);
-        QCOMPARE(rows(token, QStringLiteral("BRANCHES?company_id=eq.") + companyId).size(), 1);
-        const QJsonArray roles = rows(token, QStringLiteral("ROLES?role_id=eq.") +
-                                                 userRoles.first()[QStringLiteral("role_id")].toString());
+        QCOMPARE(rowsAs(token, QStringLiteral("/COMPANIES")).size(), 1);
+        QCOMPARE(rowsAs(token, QStringLiteral("/BRANCHES?company_id=eq.") + companyId).size(), 1);
+        const QJsonArray roles = rowsAs(token, QStringLiteral("/ROLES?role_id=eq.") +
+                                                   userRoles.first()[QStringLiteral("role_id")].toString());
         QCOMPARE(roles.size(), 1);
         QCOMPARE(roles.first()[QStringLiteral("role_name")].toString(), QStringLiteral("Dueño"));
         QCOMPARE(roles.first()[QStringLiteral("company_id")].toString(), companyId);
@@ -221,10 +212,10 @@ private slots:
             runSync(CompanySettingsGroup::postInitialSetupFunctionCall.call(session.session->api(), again));
         QVERIFY2(!refused.succeeded(), refused.bodyText.constData());
         QCOMPARE(refused.jsonBody[QStringLiteral("code")].toString(), QStringLiteral("P0001"));
-        QCOMPARE(rows(token, QStringLiteral("USERS?user_id=eq.") + userId).size(), 1);
-        QCOMPARE(rows(token, QStringLiteral("USER_ROLES?user_id=eq.") + userId).size(), 1);
-        QCOMPARE(rows(token, QStringLiteral("COMPANIES")).size(), 1);
-        QCOMPARE(rows(token, QStringLiteral("BRANCHES?company_id=eq.") + companyId).size(), 1);
+        QCOMPARE(rowsAs(token, QStringLiteral("/USERS?user_id=eq.") + userId).size(), 1);
+        QCOMPARE(rowsAs(token, QStringLiteral("/USER_ROLES?user_id=eq.") + userId).size(), 1);
+        QCOMPARE(rowsAs(token, QStringLiteral("/COMPANIES")).size(), 1);
+        QCOMPARE(rowsAs(token, QStringLiteral("/BRANCHES?company_id=eq.") + companyId).size(), 1);
     }
 
     // An invited person: the inviter's data on page 2, no business name, and the invited role
@@ -274,7 +265,7 @@ private slots:
         QCOMPARE(current.role().roleName(), QStringLiteral("Mozo"));
         const QString userId = session.auth().uid().value_or(QString());
         const QString token = session.auth().authenticationToken().value_or(QString());
-        const QJsonArray userRoles = rows(token, QStringLiteral("USER_ROLES?user_id=eq.") + userId);
+        const QJsonArray userRoles = rowsAs(token, QStringLiteral("/USER_ROLES?user_id=eq.") + userId);
         QCOMPARE(userRoles.size(), 1);
         QCOMPARE(userRoles.first()[QStringLiteral("role_id")].toString(),
                  QString::fromLatin1(kFlowWaiterRole));

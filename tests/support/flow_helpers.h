@@ -16,6 +16,7 @@
 #include "ui/initial_config_widget.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -24,6 +25,17 @@ namespace velmora::test {
 
 // How long a flow step may take against the stand-in.
 inline constexpr int kFlowWait = 30000;
+
+// The rows of a REST path and query ("/CATEGORIES?category_id=eq.…") as the user of `token` sees
+// them on the stand-in.
+inline QJsonArray rowsAs(const QString &token, const QString &pathAndQuery)
+{
+    return TestBackend::instance()
+        .send("GET", QStringLiteral("/rest/v1") + pathAndQuery, {},
+              {{"Authorization", "Bearer " + token.toUtf8()}})
+        .json()
+        .array();
+}
 
 // The sign-in page, opened once the start-up's page shows; none when it did not come.
 inline LoginWidget *openLogin(AppSession &app)

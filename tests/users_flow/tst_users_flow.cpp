@@ -80,15 +80,6 @@ Person newPerson(const QString &prefix)
             QStringLiteral("11") + QString::number(unique), QStringLiteral("7") + QString::number(unique)};
 }
 
-QJsonArray rowsAs(const QString &token, const QString &pathAndQuery)
-{
-    return TestBackend::instance()
-        .send("GET", QStringLiteral("/rest/v1") + pathAndQuery, {},
-              {{"Authorization", "Bearer " + token.toUtf8()}})
-        .json()
-        .array();
-}
-
 QString tokenOf(AppSession &app)
 {
     return app.auth().authenticationToken().value_or(QString());
