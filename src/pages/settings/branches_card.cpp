@@ -1,9 +1,9 @@
 #include "pages/settings/branches_card.h"
 
-#include "corvane/controls/keyed_row_list.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_progress_indicator.h"
 #include "custom_dialogs/crud/crud_branch/crud_branch_request.h"
+#include "pages/settings/setup_row_list.h"
 #include "pages/settings/setup_row_widget.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -18,18 +18,6 @@ QCoro::Task<> openBranch(CvSession &session, std::optional<BranchesStruct> branc
 {
     CrudBranchRequest request{.branch = std::move(branch)};
     co_await session.requests().open(request);
-}
-
-// The branch as last read, when the row's pencil is pressed.
-QCoro::Task<> editBranch(CvSession &session, QPointer<BranchesCardModel> model, QString branchId)
-{
-    if (!model)
-        co_return;
-    for (const BranchesStruct &branch : model->branches())
-        if (branch.branchId() == branchId) {
-            co_await openBranch(session, branch);
-            co_return;
-        }
 }
 
 void showBranch(SetupRowWidget *row, const BranchesStruct &branch)
@@ -57,22 +45,14 @@ BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
     column()->addLayout(list);
     CvSession *session = &m_session;
     const QPointer<BranchesCardModel> model(m_model.get());
-    m_rows = std::make_unique<Rows>(
-        list,
-        Rows::Options{.keyOf = [](const BranchesStruct &branch, int) { return branch.branchId(); },
-                      .make =
-                          [this, session, model](const BranchesStruct &branch, int) {
-                              const QString branchId = branch.branchId();
-                              auto *row = new SetupRowWidget(
-                                  [session, model, branchId] {
-                                      return editBranch(*session, model, branchId);
-                                  },
-                                  QString(), this);
-                              showBranch(row, branch);
-                              return row;
-                          },
-                      .update = [](SetupRowWidget *row, const BranchesStruct &branch,
-                                   int) { showBranch(row, branch); }},
+    // A row's pencil opens the branch as last read.
+    m_rows = setupRowList::make<BranchesStruct>(
+        list, m_session, this,
+        {.keyOf = [](const BranchesStruct &branch) { return branch.branchId(); },
+         .cached = [model](CvSession &) { return model ? model->branches() : QList<BranchesStruct>(); },
+         .open = openBranch,
+         .show = showBranch,
+         .lockedTooltip = QString()},
         1);
 
     m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"),

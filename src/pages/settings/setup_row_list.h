@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-// The rows of a branch set-up card that lists records of one kind (payment methods, shifts,
-// sectors, a sector's cash registers): one SetupRowWidget per record, kept by the record's key, whose pencil
-// opens the record's dialog with the record as now cached.
+// The rows of a branch set-up card that lists records of one kind (branches, payment methods,
+// shifts, sectors, a sector's cash registers): one SetupRowWidget per record, kept by the
+// record's key, whose pencil opens the record's dialog with the record as the card now has it.
 namespace setupRowList {
 
 template <typename Record> using Rows = KeyedRowList<Record, SetupRowWidget>;
@@ -22,7 +22,7 @@ template <typename Record> using Rows = KeyedRowList<Record, SetupRowWidget>;
 template <typename Record> struct Kind {
     // The record's id.
     std::function<QString(const Record &record)> keyOf;
-    // The records of this kind now in the cache.
+    // The records of this kind as the card now has them: the cache's, or the card's last read.
     std::function<QList<Record>(CvSession &session)> cached;
     // Opens the record's dialog: with a record to edit it, without one to create one.
     std::function<QCoro::Task<>(CvSession &session, std::optional<Record> record)> open;
@@ -32,8 +32,8 @@ template <typename Record> struct Kind {
     QString lockedTooltip;
 };
 
-// The record of id `key` as now cached, opened in its dialog when the row's pencil is pressed;
-// nothing when it is no longer cached.
+// The record of id `key` as the card now has it, opened in its dialog when the row's pencil is
+// pressed; nothing when it is no longer there.
 template <typename Record> QCoro::Task<> editCached(CvSession &session, Kind<Record> kind, QString key)
 {
     for (const Record &record : kind.cached(session))
