@@ -11,9 +11,11 @@ const CurrentCompanyStruct &selection(const CvSession &session)
 } // namespace
 
 SelectBranchAndRoleModel::SelectBranchAndRoleModel(CvSession &session, QObject *parent)
-    : CorvaneModel(parent), companyValueController(new FormFieldController<QString>(
+    : CorvaneModel(parent), companyValueController(new FormFieldController<std::optional<QString>>(
                                 selection(session).company().companyId(), this)),
-      branchValueController(new FormFieldController<QString>(selection(session).branch().branchId(), this)),
-      roleValueController(new FormFieldController<QString>(selection(session).userRole().userRoleId(), this))
+      branchValueController(
+          new FormFieldController<std::optional<QString>>(selection(session).branch().branchId(), this)),
+      roleValueController(
+          new FormFieldController<std::optional<QString>>(selection(session).userRole().userRoleId(), this))
 {
 }

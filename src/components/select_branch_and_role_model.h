@@ -5,10 +5,12 @@
 
 #include <QString>
 
+#include <optional>
+
 class CvSession;
 
 // The three chosen values of the company, branch and role selector, taken from the current
-// selection when the selector is built.
+// selection when the selector is built (an empty text where the selection has none).
 class SelectBranchAndRoleModel final : public CorvaneModel
 {
     Q_OBJECT
@@ -17,7 +19,7 @@ class SelectBranchAndRoleModel final : public CorvaneModel
 public:
     explicit SelectBranchAndRoleModel(CvSession &session, QObject *parent = nullptr);
 
-    FormFieldController<QString> *const companyValueController;
-    FormFieldController<QString> *const branchValueController;
-    FormFieldController<QString> *const roleValueController;
+    FormFieldController<std::optional<QString>> *const companyValueController;
+    FormFieldController<std::optional<QString>> *const branchValueController;
+    FormFieldController<std::optional<QString>> *const roleValueController;
 };

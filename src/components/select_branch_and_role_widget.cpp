@@ -3,27 +3,21 @@
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "components/select_branch_and_role_model.h"
+#include "corvane/controls/corvane_drop_down.h"
 #include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
 #include "session/screen_requests.h"
+#include "ui/shared/form_kit.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
-QComboBox *dropDown(QWidget *parent, const QString &name, const QString &hint)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setPlaceholderText(hint);
-    box->setMinimumHeight(44);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return box;
-}
-
 // The cached row whose id is `id`, or none.
 template <class Row, class Id>
 std::optional<Row> rowWithId(const QList<Row> &rows, Id (Row::*idOf)() const, const QString &id)
@@ -42,36 +36,44 @@ SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectB
       m_model(std::make_unique<ModelHolder<SelectBranchAndRoleModel>>(this, model, session))
 {
     setObjectName(QStringLiteral("SelectBranchAndRoleWidget"));
+    SelectBranchAndRoleModel *chosen = m_model->get();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto addLabelled = [&](const QString &label, QComboBox *box) {
+    // A drop-down's notice of its new value runs the choice, unless a choose… call made it.
+    auto dropDown = [&](const QString &label, const QString &name, const QString &hint,
+                        FormFieldController<std::optional<QString>> *controller, auto apply) {
+        CorvaneDropDown *box = formKit::dropDown(this, controller, {}, {}, hint,
+                                                 [this, apply](const std::optional<QString> &value) {
+                                                     if (!m_choosing)
+                                                         apply(value.value_or(QString()));
+                                                 });
+        box->setObjectName(name + QStringLiteral("Box"));
+        auto *inner = box->findChild<QComboBox *>();
+        inner->setObjectName(name);
+        inner->setAccessibleName(label.chopped(1));
         auto *caption = new QLabel(label, this);
         appStyle::setText(caption, appStyle::Text::bodyMedium);
         appStyle::setWeight(caption, 500);
-        caption->setBuddy(box);
-        box->setAccessibleName(label.chopped(1));
+        caption->setBuddy(inner);
         column->addWidget(caption);
         column->addWidget(box);
         column->addSpacing(8);
+        return box;
     };
-    m_company = dropDown(this, QStringLiteral("companyDropDown"), QStringLiteral("Seleccione una empresa"));
-    m_branch = dropDown(this, QStringLiteral("branchDropDown"), QStringLiteral("Seleccione una sucursal"));
-    m_role = dropDown(this, QStringLiteral("roleDropDown"), QStringLiteral("Seleccione un rol"));
-    addLabelled(QStringLiteral("Empresa:"), m_company);
-    addLabelled(QStringLiteral("Sucursal:"), m_branch);
-    addLabelled(QStringLiteral("Rol:"), m_role);
-
-    auto onActivated = [this](QComboBox *box, auto choose) {
-        connect(box, &QComboBox::activated, this, [this, box, choose](int index) {
-            if (m_filling || index < 0)
-                return;
-            (this->*choose)(box->itemData(index).toString());
-        });
-    };
-    onActivated(m_company, &SelectBranchAndRoleWidget::chooseCompany);
-    onActivated(m_branch, &SelectBranchAndRoleWidget::chooseBranch);
-    onActivated(m_role, &SelectBranchAndRoleWidget::chooseRole);
+    m_companyBox = dropDown(QStringLiteral("Empresa:"), QStringLiteral("companyDropDown"),
+                            QStringLiteral("Seleccione una empresa"), chosen->companyValueController,
+                            [this](const QString &id) { applyCompany(id); });
+    m_branchBox = dropDown(QStringLiteral("Sucursal:"), QStringLiteral("branchDropDown"),
+                           QStringLiteral("Seleccione una sucursal"), chosen->branchValueController,
+                           [this](const QString &id) { applyBranch(id); });
+    m_roleBox =
+        dropDown(QStringLiteral("Rol:"), QStringLiteral("roleDropDown"), QStringLiteral("Seleccione un rol"),
+                 chosen->roleValueController, [this](const QString &id) { (void)applyRole(id); });
+    m_company = m_companyBox->findChild<QComboBox *>();
+    m_branch = m_branchBox->findChild<QComboBox *>();
+    m_role = m_roleBox->findChild<QComboBox *>();
+    m_role->installEventFilter(this);
 
     connect(&m_session.appState(), &CvAppState::changed, this, &SelectBranchAndRoleWidget::refresh);
     refresh();
@@ -124,36 +126,48 @@ SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::roleOptions() cons
     return options;
 }
 
-void SelectBranchAndRoleWidget::fill(QComboBox *box, const Options &options, const QString &value,
-                                     bool missing)
+void SelectBranchAndRoleWidget::fill(CorvaneDropDown *box, const Options &options, bool missing)
 {
-    box->clear();
-    int current = -1;
-    for (const auto &[optionValue, label] : options) {
-        if (current < 0 && optionValue == value)
-            current = box->count();
-        box->addItem(label, optionValue);
+    QStringList values;
+    QStringList labels;
+    for (const auto &[value, label] : options) {
+        values.append(value);
+        labels.append(label);
     }
-    box->setCurrentIndex(current);
-    // A choice still to make is marked in the theme's error colour.
-    box->setProperty("missing", missing);
-    appStyle::setFieldError(box, missing);
+    box->setChoices(values, labels);
+    // A choice still to make is marked in the theme's error colour; the choice box inside tells
+    // whoever reads it.
+    box->setRequiredMissing(missing);
+    box->findChild<QComboBox *>()->setProperty("missing", missing);
 }
 
 void SelectBranchAndRoleWidget::refresh()
 {
-    SelectBranchAndRoleModel *model = m_model->get();
-    if (!model || !model->companyValueController)
+    if (!m_model->get())
         return;
     const CurrentCompanyStruct &current = m_session.appState().currentCompany();
-    m_filling = true;
-    fill(m_company, companyOptions(), model->companyValueController->value(),
-         current.company().companyId().isEmpty());
-    fill(m_branch, branchOptions(), model->branchValueController->value(),
-         current.branch().branchId().isEmpty());
-    fill(m_role, roleOptions(), model->roleValueController->value(),
-         current.userRole().userRoleId().isEmpty());
-    m_filling = false;
+    fill(m_companyBox, companyOptions(), current.company().companyId().isEmpty());
+    fill(m_branchBox, branchOptions(), current.branch().branchId().isEmpty());
+    fill(m_roleBox, roleOptions(), current.userRole().userRoleId().isEmpty());
+}
+
+bool SelectBranchAndRoleWidget::choiceComplete() const
+{
+    return m_companyBox->currentValue() && m_branchBox->currentValue() && m_roleBox->currentValue();
+}
+
+bool SelectBranchAndRoleWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A role choice leaves for the home page: the arrows open the list of roles to pick from
+    // instead of taking the next one at once.
+    if (watched == m_role && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
+            m_roleBox->openMenu();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // A new company or branch starts the selection over: what was chosen below it no longer holds.
@@ -165,37 +179,69 @@ void SelectBranchAndRoleWidget::startSelectionWith(CurrentCompanyStruct selectio
 
 QCoro::Task<> SelectBranchAndRoleWidget::chooseCompany(QString companyId)
 {
-    SelectBranchAndRoleModel *model = m_model->get();
-    if (model->companyValueController->value() == companyId)
+    FormFieldController<std::optional<QString>> *held = m_model->get()->companyValueController;
+    if (held->value() == companyId)
         co_return;
-    model->companyValueController->setValue(companyId);
+    {
+        const QScopedValueRollback quiet(m_choosing, true);
+        held->setValue(companyId);
+    }
+    applyCompany(companyId);
+}
+
+QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
+{
+    FormFieldController<std::optional<QString>> *held = m_model->get()->branchValueController;
+    if (held->value() == branchId)
+        co_return;
+    {
+        const QScopedValueRollback quiet(m_choosing, true);
+        held->setValue(branchId);
+    }
+    applyBranch(branchId);
+}
+
+QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
+{
+    FormFieldController<std::optional<QString>> *held = m_model->get()->roleValueController;
+    if (held->value() == userRoleId)
+        co_return;
+    {
+        const QScopedValueRollback quiet(m_choosing, true);
+        held->setValue(userRoleId);
+    }
+    co_await applyRole(userRoleId);
+}
+
+QCoro::Task<> SelectBranchAndRoleWidget::continueWithShownRole()
+{
+    const std::optional<QString> shown = m_roleBox->currentValue();
+    if (!choiceComplete() || !shown)
+        co_return;
+    co_await applyRole(*shown);
+}
+
+void SelectBranchAndRoleWidget::applyCompany(const QString &companyId)
+{
     const CacheManagerStruct &cache = m_session.appState().cacheManager();
     CurrentCompanyStruct selection;
     selection.setCompany(rowWithId(cache.companies(), &CompaniesStruct::companyId, companyId));
     startSelectionWith(std::move(selection));
 }
 
-QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
+void SelectBranchAndRoleWidget::applyBranch(const QString &branchId)
 {
-    SelectBranchAndRoleModel *model = m_model->get();
-    if (model->branchValueController->value() == branchId)
-        co_return;
-    model->branchValueController->setValue(branchId);
     const CacheManagerStruct &cache = m_session.appState().cacheManager();
-    const QString companyId = model->companyValueController->value();
+    const QString companyId = m_model->get()->companyValueController->value().value_or(QString());
     CurrentCompanyStruct selection;
     selection.setCompany(rowWithId(cache.companies(), &CompaniesStruct::companyId, companyId));
     selection.setBranch(rowWithId(cache.branches(), &BranchesStruct::branchId, branchId));
     startSelectionWith(std::move(selection));
 }
 
-QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
+QCoro::Task<> SelectBranchAndRoleWidget::applyRole(QString userRoleId)
 {
     QPointer<SelectBranchAndRoleWidget> self(this);
-    SelectBranchAndRoleModel *model = m_model->get();
-    if (model->roleValueController->value() == userRoleId)
-        co_return;
-    model->roleValueController->setValue(userRoleId);
     const std::optional<UserRolesStruct> chosen = rowWithId(m_session.appState().cacheManager().myUserRoles(),
                                                             &UserRolesStruct::userRoleId, userRoleId);
     co_await updateCurrentCompany(m_session, chosen);

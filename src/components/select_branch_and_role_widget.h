@@ -10,15 +10,18 @@
 
 #include <memory>
 
+class CorvaneDropDown;
 class CvSession;
 class QComboBox;
 class SelectBranchAndRoleModel;
 template <typename Model> class ModelHolder;
 
-// The company, branch and role under which the user works, chosen in three drop-downs, each
-// offering what the one above allows. A drop-down's border turns red while its part of the
-// current selection is empty. No choice sends anything to the backend: the options come from
-// the cached lists.
+// The company, branch and role under which the user works, chosen in three drop-downs of the form
+// kit, each offering what the one above allows. A drop-down's border turns red while its part of
+// the current selection is empty. No choice sends anything to the backend: the options come from
+// the cached lists. Tab goes from the company to the branch to the role; the arrows take the
+// next company or branch at once, while on the role, whose choice leaves for the home page, they
+// open the list to pick from.
 class SelectBranchAndRoleWidget final : public QWidget
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     ~SelectBranchAndRoleWidget() override;
 
     SelectBranchAndRoleModel *model() const;
+    CorvaneDropDown *companyBox() const { return m_companyBox; }
+    CorvaneDropDown *branchBox() const { return m_branchBox; }
+    CorvaneDropDown *roleBox() const { return m_roleBox; }
+    // The choice box inside each drop-down, which the keyboard is in.
     QComboBox *companyDropDown() const { return m_company; }
     QComboBox *branchDropDown() const { return m_branch; }
     QComboBox *roleDropDown() const { return m_role; }
@@ -44,6 +51,11 @@ public:
     QCoro::Task<> chooseCompany(QString companyId);
     QCoro::Task<> chooseBranch(QString branchId);
     QCoro::Task<> chooseRole(QString userRoleId);
+    // Whether each drop-down shows one of its options.
+    bool choiceComplete() const;
+    // Goes on with the role shown, as its choice does, even when it is the one held already (a
+    // role held before the company or branch was chosen again shows once it is offered again).
+    QCoro::Task<> continueWithShownRole();
 
     void refresh();
 
@@ -51,14 +63,26 @@ signals:
     // A role was chosen and made current, and the home page opened.
     void roleChosen(const UserRolesStruct &userRole);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     CvSession &m_session;
     void startSelectionWith(CurrentCompanyStruct selection);
-    void fill(QComboBox *box, const Options &options, const QString &value, bool missing);
+    void fill(CorvaneDropDown *box, const Options &options, bool missing);
+    // What a choice in each drop-down does, once its value is held.
+    void applyCompany(const QString &companyId);
+    void applyBranch(const QString &branchId);
+    QCoro::Task<> applyRole(QString userRoleId);
 
     std::unique_ptr<ModelHolder<SelectBranchAndRoleModel>> m_model;
+    CorvaneDropDown *m_companyBox;
+    CorvaneDropDown *m_branchBox;
+    CorvaneDropDown *m_roleBox;
     QComboBox *m_company;
     QComboBox *m_branch;
     QComboBox *m_role;
-    bool m_filling = false;
+    // Set while a choose… call sets a value itself, so that the drop-down's notice does not run
+    // the choice a second time.
+    bool m_choosing = false;
 };

@@ -3,8 +3,10 @@
 #include "session/cv_session.h"
 
 #include "components/select_branch_and_role_widget.h"
+#include "corvane/activation_keys.h"
 #include "corvane/theme/app_style.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -32,6 +34,17 @@ InitialConfigWidget::InitialConfigWidget(CvSession &session, const CacheManagerS
     m_selector = new SelectBranchAndRoleWidget(session, nullptr, this);
     column->addWidget(m_selector);
     connect(m_selector, &SelectBranchAndRoleWidget::roleChosen, this, &InitialConfigWidget::chosen);
+}
+
+// Enter reaches the card from a closed drop-down, which leaves it to its owner.
+void InitialConfigWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event, false) && m_selector->choiceComplete()) {
+        event->accept();
+        (void)m_selector->continueWithShownRole();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 bool InitialConfigWidget::selectRow(int index)

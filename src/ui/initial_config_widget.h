@@ -10,7 +10,8 @@ class CvSession;
 class SelectBranchAndRoleWidget;
 
 // The card that asks the user to choose the company, branch and role to work under before
-// going on. It has no way to close it other than choosing a role.
+// going on. It has no way to close it other than choosing a role; Enter goes on with the role
+// shown once each drop-down shows a choice.
 class InitialConfigWidget final : public QFrame
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
 
 signals:
     void chosen(const UserRolesStruct &userRole);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     CvSession &m_session;
