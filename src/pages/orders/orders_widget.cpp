@@ -117,6 +117,9 @@ OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    // In its place before it is filled: the tabs are styled as they are measured, and the
+    // content moved into the page afterwards would style them all again.
+    setContent(content);
 
     CorvaneButtonTabBar::Options tabs;
     tabs.tabs = {
@@ -142,7 +145,6 @@ OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
     m_tabs->addWidget(buildListTab(OrderList::counter));
     m_tabs->addWidget(buildListTab(OrderList::simple));
     column->addWidget(m_tabs, 1);
-    setContent(content);
 
     connect(m_model.get(), &OrdersModel::changed, this, &OrdersWidget::refresh);
     connect(&session.appState(), &CvAppState::changed, this, &OrdersWidget::refresh);
