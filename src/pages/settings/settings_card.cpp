@@ -50,10 +50,3 @@ QLabel *SettingsCard::addText(const QString &text, Qt::Alignment alignment)
     m_column->addWidget(shown);
     return shown;
 }
-
-PendingSettingsCard::PendingSettingsCard(const QString &objectName, const QString &title, QWidget *parent)
-    : SettingsCard(objectName, Frame::common, parent)
-{
-    addTitle(title);
-    addText(QStringLiteral("Próximamente."), Qt::AlignHCenter);
-}

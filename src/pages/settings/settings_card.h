@@ -41,13 +41,3 @@ protected:
 private:
     QVBoxLayout *m_column;
 };
-
-// A card whose screen is still to come: its title and a line saying so.
-class PendingSettingsCard final : public SettingsCard
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(PendingSettingsCard)
-
-public:
-    PendingSettingsCard(const QString &objectName, const QString &title, QWidget *parent = nullptr);
-};
