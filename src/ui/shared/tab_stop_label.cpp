@@ -2,7 +2,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTextOption>
 
 #include <cmath>
@@ -18,36 +17,38 @@ TabStopLabel::TabStopLabel(const QString &text, QWidget *parent, qreal tabStop)
     setSizePolicy(policy);
 }
 
-void TabStopLabel::layOut(QTextDocument &document, qreal width) const
+QTextDocument &TabStopLabel::laidOut(qreal width) const
 {
-    document.setDefaultFont(font());
-    document.setDocumentMargin(0);
+    LayoutKey key{text(), textFormat(), font(), alignment() & Qt::AlignHorizontal_Mask, width};
+    if (m_laidOutFor == key)
+        return m_document;
+    m_document.setDefaultFont(key.font);
+    m_document.setDocumentMargin(0);
     QTextOption option;
     option.setTabStopDistance(m_tabStop);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setAlignment(alignment() & Qt::AlignHorizontal_Mask);
-    document.setDefaultTextOption(option);
-    if (textFormat() == Qt::RichText)
-        document.setHtml(text());
+    option.setAlignment(key.alignment);
+    m_document.setDefaultTextOption(option);
+    if (key.format == Qt::RichText)
+        m_document.setHtml(key.text);
     else
-        document.setPlainText(text());
-    document.setTextWidth(width);
+        m_document.setPlainText(key.text);
+    m_document.setTextWidth(width);
+    m_laidOutFor = std::move(key);
+    return m_document;
 }
 
 int TabStopLabel::heightForWidth(int width) const
 {
-    QTextDocument document;
     const QMargins margins = contentsMargins();
-    layOut(document, width - margins.left() - margins.right());
+    const QTextDocument &document = laidOut(width - margins.left() - margins.right());
     return int(std::ceil(document.size().height())) + margins.top() + margins.bottom();
 }
 
 QSize TabStopLabel::sizeHint() const
 {
-    QTextDocument document;
-    layOut(document, -1);
     const QMargins margins = contentsMargins();
-    const int width = int(std::ceil(document.idealWidth())) + margins.left() + margins.right();
+    const int width = int(std::ceil(laidOut(-1).idealWidth())) + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }
 
@@ -60,9 +61,8 @@ QSize TabStopLabel::minimumSizeHint() const
 
 void TabStopLabel::paintEvent(QPaintEvent *)
 {
-    QTextDocument document;
     const QRect area = contentsRect();
-    layOut(document, area.width());
+    QTextDocument &document = laidOut(area.width());
     QPainter painter(this);
     painter.translate(area.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QTextDocument>
+
+#include <optional>
 
 // A label (plain text, or rich text when set so) whose tabs advance to the next multiple of `tabStop` pixels,
 // so that a line such as "•\tMonto: $500" keeps its bullet close to its text; a bare label puts eight spaces'
@@ -22,7 +25,20 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void layOut(class QTextDocument &document, qreal width) const;
+    // The text laid out at `width` (-1: unwrapped). Kept while the text, its format, the font,
+    // the alignment and the width stay, since painting and the layout's height queries ask for
+    // the same again and again.
+    QTextDocument &laidOut(qreal width) const;
 
     qreal m_tabStop;
+    mutable QTextDocument m_document;
+    struct LayoutKey {
+        QString text;
+        Qt::TextFormat format = Qt::PlainText;
+        QFont font;
+        Qt::Alignment alignment;
+        qreal width = 0;
+        friend bool operator==(const LayoutKey &, const LayoutKey &) = default;
+    };
+    mutable std::optional<LayoutKey> m_laidOutFor;
 };
