@@ -129,7 +129,10 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     connect(m_model->orderSummaryModel1(), &OrderSummaryModel::cancelled, this,
             &OrderListWidget::reloadOrder);
     connect(&m_session.appState(), &CvAppState::changed, this, &OrderListWidget::refresh);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &OrderListWidget::redraw);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, [this] {
+        dropPaidPanel();
+        redraw();
+    });
     redraw();
     refresh();
 }
@@ -216,6 +219,16 @@ void OrderListWidget::fitPair()
         m_pair->setDirection(direction);
 }
 
+void OrderListWidget::dropPaidPanel()
+{
+    if (!m_paidPanel)
+        return;
+    m_contentColumn->removeWidget(m_paidPanel);
+    m_paidPanel->hide();
+    m_paidPanel->deleteLater();
+    m_paidPanel = nullptr;
+}
+
 void OrderListWidget::redraw()
 {
     OrderListModel *model = m_model.get();
@@ -223,6 +236,9 @@ void OrderListWidget::redraw()
     m_spinner->setVisible(!answered);
     m_content->setVisible(answered);
     m_actions->setVisible(answered);
+    // The paid order's panel is taken out before the content goes; it may stay (below).
+    if (m_paidPanel)
+        m_contentColumn->removeWidget(m_paidPanel);
     clearContent();
     if (!answered)
         return;
@@ -347,12 +363,24 @@ void OrderListWidget::redraw()
             }));
     }
     // A paid order's panel takes the place of the actions. Its model outlives the redraws, so the
-    // payments read before stay on screen until the new read answers.
+    // payments read before stay on screen until the new read answers. Drawn again for the same
+    // order row and the same item rows it would show the same: it stays as it is, and its
+    // payments are not read a second time within one step (the new order and its rows arrive
+    // one after the other).
     if (actions & OrderAction::paidPanel) {
         if (!m_paidModel)
             m_paidModel = new PaidOrderPanelModel(m_session, this);
-        m_contentColumn->addWidget(new PaidOrderPanelWidget(
-            m_session, m_order, model->items(), m_refreshCallback, m_paidModel.data(), m_content));
+        const QString orderShown = m_order.serialize();
+        if (!m_paidPanel || m_paidOrder != orderShown || m_paidRows != model->itemRows()) {
+            dropPaidPanel();
+            m_paidPanel = new PaidOrderPanelWidget(m_session, m_order, model->items(), m_refreshCallback,
+                                                   m_paidModel.data(), m_content);
+            m_paidOrder = orderShown;
+            m_paidRows = model->itemRows();
+        }
+        m_contentColumn->addWidget(m_paidPanel);
+    } else {
+        dropPaidPanel();
     }
 }
 

@@ -67,6 +67,7 @@ private:
     void fitPair();
     void reloadOrder();
     void clearContent();
+    void dropPaidPanel();
 
     CvSession &m_session;
     ModelHolder<OrderListModel> m_model;
@@ -81,5 +82,9 @@ private:
     // "Imprimir Ticket de Control" and "Cobrar": side by side while both labels fit, else stacked.
     QBoxLayout *m_pair = nullptr;
     QPointer<PaidOrderPanelModel> m_paidModel;
+    // The paid order's panel and what it was built from: the order row and the item rows.
+    QPointer<PaidOrderPanelWidget> m_paidPanel;
+    QString m_paidOrder;
+    QList<QJsonObject> m_paidRows;
     bool m_readQueued = false;
 };

@@ -5,6 +5,7 @@
 #include "corvane/cv_modal_overlay.h"
 #include "orders/order_detail_widget.h"
 #include "orders/order_list_widget.h"
+#include "orders/paid_order_panel_widget.h"
 #include "orders_fixture.h"
 #include "support/test_main.h"
 
@@ -139,6 +140,39 @@ private slots:
         QVERIFY(backend.requestsTo(items).last().query().startsWith("order_id=eq.o-2"));
         QTRY_VERIFY(tabs->model()->hasItemAnswer());
         QCOMPARE(backend.requestsTo(items).size(), 2);
+    }
+
+    // A paid order drawn again with the same row and the same item rows keeps its panel and reads
+    // its payments once; a new order row draws the panel anew, which reads them again.
+    void paidPanelStaysForTheSameRows()
+    {
+        OrdersBackend backend;
+        backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] =
+            json(QJsonArray{QJsonObject{{"sub_order_id", "s"}, {"sub_order_item_id", "i"}}});
+        const QString payments = QStringLiteral("/ORDER_PAYMENT_METHODS");
+        const QString at = QStringLiteral("2024-05-01 13:45:10.000Z");
+        const QJsonObject paid{{"order_id", "o-1"}, {"closing_at", at}, {"paid_at", at}};
+        QWidget host;
+        auto *tabs = new OrderListWidget(*backend.session, OrdersStruct::fromMap(paid).value(),
+                                         CvAsyncAction(), nullptr, &host);
+        host.show();
+        QTRY_VERIFY(tabs->paidPanel());
+        QTRY_COMPARE(backend.requestsTo(payments).size(), 1);
+        QPointer<PaidOrderPanelWidget> panel = tabs->paidPanel();
+
+        tabs->setOrder(OrdersStruct::fromMap(paid).value());
+        QTRY_COMPARE(backend.requestsTo(QStringLiteral("/vw_sub_order_items_by_order")).size(), 2);
+        QTRY_VERIFY(tabs->model()->hasItemAnswer() && !tabs->showsSpinner());
+        QCoreApplication::processEvents();
+        QCOMPARE(tabs->paidPanel(), panel.data());
+        QCOMPARE(backend.requestsTo(payments).size(), 1);
+
+        QJsonObject invoiced = paid;
+        invoiced.insert(QStringLiteral("order_invoice_id"), QStringLiteral("inv-1"));
+        tabs->setOrder(OrdersStruct::fromMap(invoiced).value());
+        QTRY_VERIFY(!panel);
+        QVERIFY(tabs->paidPanel());
+        QTRY_COMPARE(backend.requestsTo(payments).size(), 2);
     }
 
     // The sheet's first read answers late, after a newer read: the sheet never goes back to the
