@@ -62,7 +62,10 @@ begin
     delete from "BRANCHES" where branch_id = p_branch;
 end $$;
 
--- A fresh empty branch for a company that lost its last one, with its owners in it.
+-- A fresh empty branch for a company that lost its last one, with its owners in it. Empty as a
+-- branch made without sample data is: the insert trigger gives it only the counter, simple-order
+-- and delivery sectors with their registers (a deletion is sent without the populate header),
+-- never the sample dining room, tables and menu of a newly registered company.
 create function app.replacement_branch(p_company uuid, p_owners uuid[]) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_branch uuid; v_owner_role uuid;

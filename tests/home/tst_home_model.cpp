@@ -42,6 +42,39 @@ QJsonObject body(const QString &period, const QString &start, const QString &end
     return {{"p_branch_id", kBranch}, {"period_filter", period}, {"start_date", start}, {"end_date", end}};
 }
 
+// The selection moved to another branch of the company, as a choice of role leaves it; without
+// `complete` only the user role and the branch's id are set, as while the roles are being read.
+void selectOtherBranch(CvAppState &state, bool complete)
+{
+    const QString branchId = QStringLiteral("branch-2");
+    state.update([&] {
+        CurrentCompanyStruct current;
+        UserRolesStruct userRole;
+        userRole.setUserRoleId(QStringLiteral("user-role-2"));
+        userRole.setRoleId(kRole);
+        userRole.setBranchId(branchId);
+        current.setUserRole(userRole);
+        BranchesStruct branch;
+        branch.setBranchId(branchId);
+        if (complete) {
+            branch.setCompanyId(kCompany);
+            CompaniesStruct company;
+            company.setCompanyId(kCompany);
+            current.setCompany(company);
+            RolesStruct role;
+            role.setRoleId(kRole);
+            current.setRole(role);
+        }
+        current.setBranch(branch);
+        state.setCurrentCompany(current);
+    });
+}
+
+QString askedBranch(const QJsonObject &body)
+{
+    return body.value("p_branch_id").toString();
+}
+
 } // namespace
 
 class TestHomeModel final : public QObject
@@ -257,6 +290,66 @@ private slots:
         });
         runSync(model.updateMetricsHome());
         QCOMPARE(backend.metricsBodies().size(), 1);
+    }
+
+    // The branch asked for is deleted (the danger zone's branch deletion or company reset) while
+    // its figures are on their way, and the selection moves to the branch chosen after, directly
+    // or through a cleared selection: the deleted branch's answer, a refusal or figures, shows
+    // nothing, and the figures of the branch chosen after are asked for and kept. A selection
+    // still being made (no company yet) asks nothing; neither does one made before the model has
+    // asked at all, since the arrival asks in its turn.
+    void figuresFollowTheSelection_data()
+    {
+        QTest::addColumn<int>("deletedStatus");
+        QTest::addColumn<bool>("clearedFirst");
+        QTest::newRow("refused, straight to the next branch") << 400 << false;
+        QTest::newRow("refused, through a cleared selection") << 400 << true;
+        QTest::newRow("figures, straight to the next branch") << 200 << false;
+        QTest::newRow("figures, through a cleared selection") << 200 << true;
+    }
+    void figuresFollowTheSelection()
+    {
+        QFETCH(int, deletedStatus);
+        QFETCH(bool, clearedFirst);
+        HomeBackend backend;
+        backend.metrics = [deletedStatus](const RecordedRequest &request) {
+            if (askedBranch(QJsonDocument::fromJson(request.body).object()) != kBranch)
+                return metricsReply(paidOnly(2));
+            ScriptedReply reply = metricsReply(paidOnly(1), 200);
+            reply.status = deletedStatus;
+            if (deletedStatus != 200)
+                reply.body = R"({"code":"P0001","message":"La sucursal no existe."})";
+            return reply;
+        };
+        CvAppState &state = backend.session->appState();
+        const CurrentCompanyStruct first = state.currentCompany();
+        HomeModel model(*backend.session);
+        selectOtherBranch(state, true);
+        QCOMPARE(backend.metricsBodies().size(), 0);
+        state.update([&] { state.setCurrentCompany(first); });
+
+        auto deleted = model.updateMetricsHome();
+        QTRY_COMPARE(backend.metricsBodies().size(), 1);
+        if (clearedFirst) {
+            // The deleted branch's answer arrives while no branch is chosen.
+            state.update([&] { state.setCurrentCompany(CurrentCompanyStruct()); });
+            runSync(std::move(deleted));
+        }
+        selectOtherBranch(state, false);
+        selectOtherBranch(state, true);
+        if (!clearedFirst)
+            runSync(std::move(deleted));
+
+        QTRY_COMPARE(heldPaid(*backend.session), 2.0);
+        const QList<QJsonObject> asked = backend.metricsBodies();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(askedBranch(asked.at(0)), kBranch);
+        QCOMPARE(askedBranch(asked.at(1)), QStringLiteral("branch-2"));
+        QCOMPARE(backend.server.lastRequest().header("user_role_id"), QByteArray("user-role-2"));
+        QCOMPARE(backend.session.prompts.errors.size(), 0);
+        // The same selection notified again asks nothing more.
+        state.update();
+        QCOMPARE(backend.metricsBodies().size(), 2);
     }
 
     // The arrival's refresh: only once the stored expiration has come (that moment included).

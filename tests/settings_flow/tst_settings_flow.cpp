@@ -24,6 +24,7 @@
 #include "custom_dialogs/crud/crud_company/crud_company_widget.h"
 #include "database.h"
 #include "flow_backend.h"
+#include "pages/home/home_widget.h"
 #include "pages/settings/danger_zone_card.h"
 #include "pages/settings/settings_widget.h"
 #include "sales_setup.h"
@@ -584,13 +585,12 @@ private slots:
         after = census(branches, companies);
         QVERIFY2(after == expected, qPrintable(differences(expected, after)));
 
-        // Known fault, to be mended next: after the company reset the arriving home page asks for
-        // the metrics of the deleted branch ("La sucursal no existe."), and a new company's first
-        // branch now holds the sample menu. The reset's checks below wait for that.
-        QSKIP("The company reset's checks wait for the home page to follow the new branch.");
         // The whole company: every branch goes and a new empty one stands in their place; the
-        // demo companies keep every row.
+        // demo companies keep every row. The settings page opens over the home page the choice
+        // led to, which may still be loading the figures of the branch the reset deletes.
         before = after;
+        const QPointer<HomeWidget> home = qobject_cast<HomeWidget *>(m_owner->router()->currentPage());
+        QVERIFY(home);
         page = openSettings(*m_owner);
         QVERIFY(page);
         card = static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
@@ -623,7 +623,39 @@ private slots:
             0);
         // The signed-in owner goes on in the new branch.
         QTRY_VERIFY_WITH_TIMEOUT(!m_owner->state().currentCompany().branch().branchId().isEmpty(), kWait);
-        QVERIFY(!branches.contains(m_owner->state().currentCompany().branch().branchId()));
+        const QString fresh = m_owner->state().currentCompany().branch().branchId();
+        QVERIFY(!branches.contains(fresh));
+        // The new branch is empty: what every branch is made with (its counter, simple-order and
+        // delivery sectors with their registers), none of the sample dining room, tables or menu
+        // a newly registered company starts with.
+        const Census made = census({fresh}, {});
+        for (const QString &table : everything)
+            if (table != QStringLiteral("BRANCHES") && table != QStringLiteral("SECTORS") &&
+                table != QStringLiteral("CASH_REGISTERS") && table != QStringLiteral("USER_ROLES"))
+                QVERIFY2(made.value(table + " in " + fresh) == 0, qPrintable(table));
+        QCOMPARE(made.value("USER_ROLES in " + fresh), 1);
+        QCOMPARE(Database::instance()
+                     .rows(QStringLiteral("select sector_id from \"SECTORS\" where branch_id = $1 and not "
+                                          "(is_counter or is_simple or is_delivery)"),
+                           {fresh})
+                     .size(),
+                 0);
+        QCOMPARE(
+            Database::instance()
+                .rows(QStringLiteral("select r.cash_register_id from \"CASH_REGISTERS\" r join \"SECTORS\" s "
+                                     "using (sector_id) where r.branch_id = $1 and not "
+                                     "(s.is_counter or s.is_simple or s.is_delivery)"),
+                      {fresh})
+                .size(),
+            0);
+        // The home page below follows the new branch: it asked for the new branch's figures (the
+        // reset's new selection starts without any, and only an answer for the branch current
+        // when it arrives is kept), and told of no error, a refusal for the deleted branch
+        // included.
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(home->arrived() && m_owner->state().currentCompany().hasMetrics(), kWait);
+        QCOMPARE(m_owner->state().currentCompany().branch().branchId(), fresh);
+        QVERIFY2(m_owner->errors().isEmpty(), qPrintable(m_owner->errors().join('\n')));
     }
 
     // The demo company's waiter: the backend refuses the company's change (with a new logo the

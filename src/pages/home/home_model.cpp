@@ -52,6 +52,7 @@ HomeModel::HomeModel(CvSession &session, QObject *parent)
         if (chosen != m_periodValue)
             auto choosing = choosePeriod(chosen);
     });
+    connect(&session.appState(), &CvAppState::changed, this, &HomeModel::followSelection);
 }
 
 HomeModel::~HomeModel() = default;
@@ -158,11 +159,33 @@ bool HomeModel::roleReadsMetrics() const
     return true;
 }
 
+QString HomeModel::selectedBranch() const
+{
+    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
+    if (current.company().companyId().isEmpty() || current.userRole().userRoleId().isEmpty())
+        return {};
+    return current.branch().branchId();
+}
+
+void HomeModel::followSelection()
+{
+    if (!m_asked)
+        return;
+    const QString branchId = selectedBranch();
+    if (branchId == m_followedBranch)
+        return;
+    m_followedBranch = branchId;
+    if (!branchId.isEmpty())
+        auto loading = updateMetricsHome();
+}
+
 QCoro::Task<> HomeModel::requestMetrics(QString period, QString startDate, QString endDate, Answer kind)
 {
     CvSession &session = m_session;
     const QString branchId = session.appState().currentCompany().branch().branchId();
     const quint64 request = ++m_latestRequest;
+    m_asked = true;
+    m_followedBranch = selectedBranch();
     if (!roleReadsMetrics()) {
         // Figures kept from another role on this device are not this one's to see.
         if (session.appState().currentCompany().hasMetrics()) {
@@ -183,12 +206,14 @@ QCoro::Task<> HomeModel::requestMetrics(QString period, QString startDate, QStri
         co_return;
     if (kind == Answer::search)
         m_customMetricsResponse = response;
+    // Not this branch's figures, nor its failure: a refusal may only say that the branch asked
+    // for has been deleted since; the selection that replaced it is asked for on its own.
+    if (session.appState().currentCompany().branch().branchId() != branchId)
+        co_return;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return;
     }
-    if (session.appState().currentCompany().branch().branchId() != branchId)
-        co_return;
     const std::optional<MetricsStruct> metrics = metricsOfAnswer(response.jsonBody);
     session.appState().updateCurrentCompanyStruct(
         [&metrics](CurrentCompanyStruct &current) { current.setMetrics(metrics); });

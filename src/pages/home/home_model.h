@@ -23,7 +23,14 @@ class MetricsStruct;
 //
 // Periods can change faster than the backend answers; the answer of the newest request is the
 // one kept, and an older one arriving later is dropped without a word, error or not. An answer
-// for a branch that is no longer the current one is dropped too.
+// for a branch that is no longer the current one is dropped too, error or not: the branch may
+// have been deleted meanwhile.
+//
+// The figures follow the selection: once the model has asked for figures, each time the
+// application state settles on a complete selection (company, branch and user role) of a branch
+// other than the one last asked for, or anew after the selection was cleared, it asks for the
+// current period's figures again, as an arrival does. A branch deleted or a company reset while
+// the page lives below another thus leaves it with the figures of the branch chosen after.
 class HomeModel final : public CorvaneModel
 {
     Q_OBJECT
@@ -98,6 +105,11 @@ signals:
 private:
     enum class Answer { preset, search };
     QCoro::Task<> requestMetrics(QString period, QString startDate, QString endDate, Answer kind);
+    // The current branch when company, branch and user role are all chosen; empty otherwise.
+    QString selectedBranch() const;
+    // On each change notification of the application state: asks again when the selection has
+    // settled on a branch other than the one last seen.
+    void followSelection();
 
     CvSession &m_session;
     QString m_periodValue;
@@ -109,6 +121,11 @@ private:
     std::optional<ApiCallResponse> m_refreshTokenResponse;
     std::optional<ApiCallResponse> m_customMetricsResponse;
     quint64 m_latestRequest = 0;
+    // Whether figures were asked for yet (the arrival's or a period's): before that the
+    // selection is followed by nobody, the arrival asks in its turn.
+    bool m_asked = false;
+    // The branch of the complete selection last asked for or seen; empty while none is complete.
+    QString m_followedBranch;
 };
 
 // The metrics of a metrics answer's body: its first element when that is a record of the
