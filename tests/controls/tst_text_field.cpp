@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +91,66 @@ class TestTextField final : public QObject
     Q_OBJECT
 
 private slots:
+    // A message under a field takes a line of its own: the input keeps its place and its height,
+    // the field's wrapped label keeps its lines, and the field below moves down by the message's
+    // line and no more. The form is a narrow column in a wider scrolling page, as the
+    // registration pages are: the page measures the wrapped label at its own, wider width, and
+    // would give the form less than it needs, cutting the label and squeezing the input.
+    void aMessageKeepsTheFieldsBox()
+    {
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        auto *column = new QWidget;
+        auto *columnLayout = new QVBoxLayout(column);
+        columnLayout->setContentsMargins(0, 12, 0, 12);
+        auto *form = new QWidget(column);
+        form->setFixedWidth(240);
+        auto *formLayout = new QVBoxLayout(form);
+        formLayout->setContentsMargins(0, 0, 0, 0);
+        columnLayout->addWidget(form, 0, Qt::AlignHCenter);
+        columnLayout->addStretch(1);
+        page.setWidget(column);
+
+        FormFieldController<QString> idText{QString()};
+        FormFieldController<QString> phoneText{QString()};
+        CorvaneTextField::Options idOptions = optionsOf(CorvaneTextField::Mode::Text, Rule::required);
+        idOptions.label =
+            QStringLiteral("Número de identificación nacional (DNI, CURP, Cédula de Identidad, etc)");
+        auto *id = new CorvaneTextField(&idText, idOptions, form);
+        auto *phone = new CorvaneTextField(&phoneText, optionsOf(CorvaneTextField::Mode::Text), form);
+        formLayout->addWidget(id);
+        formLayout->addWidget(phone);
+
+        page.resize(720, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto label = id->findChild<QLabel *>(QStringLiteral("fieldLabel"));
+        const auto labelFits = [&] { return label->height() >= label->heightForWidth(label->width()); };
+        QTRY_VERIFY(labelFits());
+        // Then as high as the form needs without a message (its own layout measures it at its
+        // width), so that the message makes the page scroll.
+        const int natural = formLayout->totalHeightForWidth(form->width());
+        const QMargins around = columnLayout->contentsMargins();
+        page.resize(720, natural + around.top() + around.bottom() + 2 * page.frameWidth());
+        QTRY_COMPARE(form->height(), natural);
+        QTRY_COMPARE(page.viewport()->height(), column->height());
+        QVERIFY(labelFits());
+        QVERIFY(label->heightForWidth(label->width()) > label->fontMetrics().lineSpacing()); // it wraps
+        const QRect input(id->lineEdit()->mapTo(form, QPoint()), id->lineEdit()->size());
+        const int phoneTop = phone->mapTo(form, QPoint()).y();
+        QCOMPARE(input.height(), id->lineEdit()->sizeHint().height());
+
+        QVERIFY(!id->validate());
+        const auto message = id->findChild<QLabel *>(QStringLiteral("fieldError"));
+        const int messageLine = message->heightForWidth(id->width()) + id->layout()->spacing();
+        QTRY_COMPARE(phone->mapTo(form, QPoint()).y(), phoneTop + messageLine);
+        QCOMPARE(QRect(id->lineEdit()->mapTo(form, QPoint()), id->lineEdit()->size()), input);
+        QVERIFY(labelFits());
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->height(), message->heightForWidth(message->width()));
+        QCOMPARE(phone->lineEdit()->height(), phone->lineEdit()->sizeHint().height());
+    }
+
     // What a form's validation shows under a field for what was typed; "" is no message.
     void validation_data()
     {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -186,6 +187,7 @@ void CorvaneTextField::setErrorText(const std::optional<QString> &message)
     m_errorLabel->setText(message.value_or(QString()));
     m_errorLabel->setVisible(message.has_value());
     appStyle::setFieldError(input(), message.has_value());
+    keepRoomForText();
 }
 
 std::optional<CvMoney> CorvaneTextField::amount() const
@@ -225,6 +227,39 @@ void CorvaneTextField::fitLines()
     const int margins = 2 * int(m_textEdit->document()->documentMargin());
     m_textEdit->setFixedHeight(m_textEdit->fontMetrics().lineSpacing() * lines + margins +
                                2 * m_textEdit->frameWidth());
+    keepRoomForText();
+}
+
+void CorvaneTextField::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The wrapped lines, and so the height they need, follow the width.
+    if (event->oldSize().width() != width())
+        keepRoomForText();
+}
+
+void CorvaneTextField::keepRoomForText()
+{
+    // A label or message that wraps takes more lines at the field's width than the layouts
+    // around it count on (they measure wrapped text at other widths). Held as the field's
+    // minimum, that height makes a crowded form grow or scroll instead of squeezing the input
+    // and cutting its text when a message shows. Set after the layout pass under way, which
+    // would otherwise lay the field out again at its old height.
+    if (m_roomPending)
+        return;
+    m_roomPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_roomPending = false;
+            if (width() <= 0)
+                return;
+            const int needed =
+                qMax(layout()->totalHeightForWidth(width()), layout()->totalMinimumSize().height());
+            if (needed != minimumHeight())
+                setMinimumHeight(needed);
+        },
+        Qt::QueuedConnection);
 }
 
 bool CorvaneTextField::eventFilter(QObject *watched, QEvent *event)

@@ -105,8 +105,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Keeps the field's minimum height at what its label, input and message take at its width,
+    // once the current layout pass is over.
+    void keepRoomForText();
     void showControllerValue();
     void writeToController(const QString &text);
     void fitLines();
@@ -122,4 +126,5 @@ private:
     QPointer<QWidget> m_next;
     std::optional<QString> m_error;
     bool m_passwordVisible = false;
+    bool m_roomPending = false;
 };
