@@ -7,17 +7,17 @@
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 #include "ui/help/help_requests.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
 
-#include <functional>
 #include <optional>
+#include <utility>
 
 namespace clients_test {
 
@@ -80,47 +80,20 @@ struct RecordingScreens final : velmora::test::ScreenAnswers {
 
 // A session on a loopback backend whose answers the test sets per table or view (the path after
 // "/rest/v1"), with a delay each; every request is recorded.
-struct ClientsBackend {
+struct ClientsBackend : velmora::test::PathAnswers {
     explicit ClientsBackend(CompaniesStruct company = CompaniesStruct())
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
-        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
-        CurrentCompanyStruct current;
-        UserRolesStruct role;
-        role.setUserRoleId(kRole);
-        role.setBranchId(kBranch);
-        current.setUserRole(role);
-        BranchesStruct branch;
-        branch.setBranchId(kBranch);
-        branch.setCompanyId(kCompany);
-        current.setBranch(branch);
-        company.setCompanyId(kCompany);
-        current.setCompany(company);
-        session->appState().setCurrentCompany(current);
+        velmora::test::signInOn(session, server);
+        velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany}, std::move(company));
     }
     ClientsBackend(const ClientsBackend &) = delete;
     ClientsBackend &operator=(const ClientsBackend &) = delete;
 
-    ScriptedReply answer(const RecordedRequest &request)
-    {
-        const QString path = QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
-        if (handler)
-            if (auto reply = handler(request, path))
-                return *reply;
-        ScriptedReply reply;
-        reply.status = statuses.value(path, 200);
-        reply.body = bodies.value(path, QByteArray("[]"));
-        reply.delayMs = delays.value(path, 0);
-        return reply;
-    }
-
+    // The requests to a path (after "/rest/v1"), in order.
     QList<RecordedRequest> requestsTo(const QString &path) const
     {
-        QList<RecordedRequest> list;
-        for (const RecordedRequest &request : server.requests())
-            if (QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1")) == path)
-                list << request;
-        return list;
+        return velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8());
     }
 
     // A query parameter of a request, decoded.
@@ -129,10 +102,8 @@ struct ClientsBackend {
         return QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(name, QUrl::FullyDecoded);
     }
 
-    QHash<QString, QByteArray> bodies;
-    QHash<QString, int> statuses;
-    QHash<QString, int> delays;
-    std::function<std::optional<ScriptedReply>(const RecordedRequest &, const QString &)> handler;
+    // The answers (the base) outlive the server, which answers until the session has finished its
+    // work, which it waits for when it goes.
     velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     RecordingScreens screens{*session};
