@@ -8,15 +8,12 @@
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-
-#include <functional>
-#include <optional>
 
 namespace cash_test {
 
@@ -30,24 +27,12 @@ inline const QString kCompany = QStringLiteral("company-1");
 // A session of a cashier of kBranch (company kCompany) on a loopback backend whose answers the
 // test sets per table, view or function (the path after "/rest/v1"), with a delay each; every
 // request is recorded, and the screens the cash sequences open are answered from a table.
-struct CashBackend {
+struct CashBackend : velmora::test::PathAnswers {
     CashBackend()
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
-        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
-        CurrentCompanyStruct current;
-        UserRolesStruct role;
-        role.setUserRoleId(kRole);
-        role.setBranchId(kBranch);
-        current.setUserRole(role);
-        BranchesStruct branch;
-        branch.setBranchId(kBranch);
-        branch.setCompanyId(kCompany);
-        current.setBranch(branch);
-        CompaniesStruct company;
-        company.setCompanyId(kCompany);
-        current.setCompany(company);
-        session->appState().setCurrentCompany(current);
+        velmora::test::signInOn(session, server);
+        velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany});
         screens.on<CrudCashCountRequest>([](const auto &) { return QStringLiteral("openCount"); });
         screens.on<CrudCashRegisterMovementRequest>([](const auto &) { return QStringLiteral("movement"); },
                                                     [this](const CrudCashRegisterMovementRequest &request) {
@@ -60,26 +45,10 @@ struct CashBackend {
     CashBackend(const CashBackend &) = delete;
     CashBackend &operator=(const CashBackend &) = delete;
 
-    ScriptedReply answer(const RecordedRequest &request)
-    {
-        const QString path = QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
-        if (handler)
-            if (auto reply = handler(request, path))
-                return *reply;
-        ScriptedReply reply;
-        reply.status = statuses.value(path, 200);
-        reply.body = bodies.value(path, QByteArray("[]"));
-        reply.delayMs = delays.value(path, 0);
-        return reply;
-    }
-
+    // The requests to a path (after "/rest/v1"), in order.
     QList<RecordedRequest> requestsTo(const QString &path) const
     {
-        QList<RecordedRequest> list;
-        for (const RecordedRequest &request : server.requests())
-            if (QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1")) == path)
-                list << request;
-        return list;
+        return velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8());
     }
     // The query as the backend reads it (percent-decoding undone).
     static QString queryOf(const RecordedRequest &request)
@@ -90,25 +59,6 @@ struct CashBackend {
     {
         return QJsonDocument::fromJson(request.body).object();
     }
-    // The body without blanks outside its texts, as sent: keys keep their order.
-    static QByteArray compactBody(const RecordedRequest &request)
-    {
-        QByteArray compact;
-        bool inText = false;
-        for (qsizetype i = 0; i < request.body.size(); ++i) {
-            const char c = request.body.at(i);
-            if (inText && c == '\\') {
-                compact.append(c).append(request.body.at(++i));
-                continue;
-            }
-            if (c == '"')
-                inText = !inText;
-            if (inText || !QChar::isSpace(uchar(c)))
-                compact.append(c);
-        }
-        return compact;
-    }
-
     // Puts registers, sectors and payment methods in the cache, as the synchronisation does.
     void cache(const QList<CashRegistersStruct> &registers, const QList<SectorsStruct> &sectors,
                const QList<PaymentMethodsStruct> &methods)
@@ -124,10 +74,8 @@ struct CashBackend {
     }
 
     bool movementSaved = false;
-    QHash<QString, QByteArray> bodies;
-    QHash<QString, int> statuses;
-    QHash<QString, int> delays;
-    std::function<std::optional<ScriptedReply>(const RecordedRequest &, const QString &)> handler;
+    // The answers (the base) outlive the server, which answers until the session has finished its
+    // work, which it waits for when it goes.
     velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     velmora::test::ScreenAnswers screens{*session};

@@ -107,7 +107,7 @@ private slots:
             const QByteArray expected =
                 "{\"cash_register_id\":\"r1\",\"initial_amount\":\"" + sent.toUtf8() +
                 "\",\"initial_comment\":\"Turno tarde\",\"created_by\":\"role-cashier\"}";
-            QCOMPARE(CashBackend::compactBody(posts.first()), expected);
+            QCOMPARE(posts.first().compactBody(), expected);
         }
     }
 
@@ -268,7 +268,7 @@ private slots:
         const QList<RecordedRequest> patches = backend.requestsTo(QStringLiteral("/CASH_REGISTERS"));
         QCOMPARE(patches.size(), 1);
         QCOMPARE(CashBackend::queryOf(patches.first()), QStringLiteral("cash_register_id=eq.r1"));
-        QCOMPARE(CashBackend::compactBody(patches.first()),
+        QCOMPARE(patches.first().compactBody(),
                  QByteArray(R"({"cash_register_name":"Caja 1","description":""})"));
     }
 
@@ -301,7 +301,7 @@ private slots:
         const QList<RecordedRequest> closes = backend.requestsTo(kClosePath);
         QCOMPARE(closes.size(), 1);
         QCOMPARE(
-            CashBackend::compactBody(closes.first()),
+            closes.first().compactBody(),
             QByteArray(
                 R"({"p_cash_count_payment_methods":[)"
                 R"({"cash_count_id":"count-1","payment_method_id":"cash","payment_method_amount":600.05},)"
