@@ -5,6 +5,7 @@
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
 #include <QHash>
@@ -30,20 +31,8 @@ struct SetupBackend {
     SetupBackend()
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
-        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
-        CurrentCompanyStruct current;
-        UserRolesStruct role;
-        role.setUserRoleId(kRole);
-        role.setBranchId(kBranch);
-        current.setUserRole(role);
-        BranchesStruct branch;
-        branch.setBranchId(kBranch);
-        branch.setCompanyId(kCompany);
-        current.setBranch(branch);
-        CompaniesStruct company;
-        company.setCompanyId(kCompany);
-        current.setCompany(company);
-        session->appState().setCurrentCompany(current);
+        velmora::test::signInOn(session, server);
+        velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany});
     }
     SetupBackend(const SetupBackend &) = delete;
     SetupBackend &operator=(const SetupBackend &) = delete;
@@ -87,7 +76,7 @@ struct SetupBackend {
 
     static QString pathOf(const RecordedRequest &request)
     {
-        return QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
+        return velmora::test::PathAnswers::pathOf(request);
     }
     // The writes sent, as "METHOD /TABLE".
     QStringList writes() const
@@ -101,11 +90,9 @@ struct SetupBackend {
     // The last write sent to `path` by `method`; an empty request when none was.
     RecordedRequest lastWrite(const QByteArray &method, const QString &path) const
     {
-        RecordedRequest found;
-        for (const RecordedRequest &request : server.requests())
-            if (request.method == method && pathOf(request) == path)
-                found = request;
-        return found;
+        const QList<RecordedRequest> found =
+            velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8(), method);
+        return found.isEmpty() ? RecordedRequest() : found.last();
     }
     static QString queryOf(const RecordedRequest &request)
     {
