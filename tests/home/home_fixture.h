@@ -5,6 +5,7 @@
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
 #include <QByteArray>
@@ -83,11 +84,11 @@ struct HomeBackend {
     explicit HomeBackend(std::optional<QDateTime> expiration = QDateTime::currentDateTime().addSecs(3600))
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
-        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
         UsersStruct user;
         user.setUserId(QStringLiteral("user-1"));
-        runSync(session->auth().signIn(QStringLiteral("user-1"), QStringLiteral("access-old"),
-                                       QStringLiteral("refresh-old"), expiration, user));
+        velmora::test::signInOn(session, server,
+                                {QStringLiteral("user-1"), QStringLiteral("access-old"),
+                                 QStringLiteral("refresh-old"), expiration, user});
 
         CompaniesStruct company;
         company.setCompanyId(kCompany);
@@ -129,16 +130,14 @@ struct HomeBackend {
         cache.setMyUserRoles(QList<UserRolesStruct>{userRole});
         cache.setProducts(QList<ProductsStruct>{withVariants, single});
         cache.setProductVariants(QList<ProductVariantsStruct>{pinta, flan});
-        CurrentCompanyStruct current;
-        current.setCompany(company);
-        current.setBranch(branch);
-        current.setRole(role);
-        current.setUserRole(userRole);
-        current.setCacheManagerStatus(CacheManagerStatusStruct::maybeFromMap(statusRow()).value());
         AppValuesStruct values;
         values.setIsFirstTimeOpeningApp(false);
         session->appState().setCacheManager(cache);
-        session->appState().setCurrentCompany(current);
+        velmora::test::workAs(session->appState(), {kUserRole, kBranch, kCompany}, company, branch, userRole);
+        session->appState().updateCurrentCompanyStruct([&role](CurrentCompanyStruct &current) {
+            current.setRole(role);
+            current.setCacheManagerStatus(CacheManagerStatusStruct::maybeFromMap(statusRow()).value());
+        });
         session->appState().setAppValues(values);
     }
     HomeBackend(const HomeBackend &) = delete;

@@ -29,17 +29,17 @@ struct WorkingAs {
 };
 
 // The current company of `state` becomes `as`: the user role (in its branch), the branch (of its
-// company) and `company` with the company's id.
-inline void workAs(CvAppState &state, const WorkingAs &as, CompaniesStruct company = CompaniesStruct())
+// company) and `company` with the company's id. An area that shows more of them than their ids
+// passes its own `branch` and `role` too; the ids of `as` are set on them.
+inline void workAs(CvAppState &state, const WorkingAs &as, CompaniesStruct company = CompaniesStruct(),
+                   BranchesStruct branch = BranchesStruct(), UserRolesStruct role = UserRolesStruct())
 {
     CurrentCompanyStruct current;
-    UserRolesStruct role;
     if (!as.userRole.isEmpty())
         role.setUserRoleId(as.userRole);
     if (!as.branch.isEmpty())
         role.setBranchId(as.branch);
     current.setUserRole(role);
-    BranchesStruct branch;
     if (!as.branch.isEmpty())
         branch.setBranchId(as.branch);
     if (!as.company.isEmpty())
@@ -51,15 +51,35 @@ inline void workAs(CvAppState &state, const WorkingAs &as, CompaniesStruct compa
     state.setCurrentCompany(current);
 }
 
+// Who signs in: the user's id, the tokens, when the access token runs out (never, when unset)
+// and the user's row, when the area reads it.
+struct SigningIn {
+    QString userId;
+    QString token;
+    QString refreshToken;
+    std::optional<QDateTime> expiration;
+    std::optional<UsersStruct> user;
+};
+
+// Points `session` at `server` and signs `as` in, so that the requests carry the token. An area
+// whose checks read who is signed in, or when the token runs out, says so here.
+inline void signInOn(TestSession &session, const LoopbackServer &server, const SigningIn &as)
+{
+    session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+    runSync(session->auth().signIn(as.userId, as.token, as.refreshToken, as.expiration, as.user));
+}
+
 // Points `session` at `server`. With a token, the user "u1" is signed in with it first (an hour
 // left on it), so that the requests carry it; without one they carry the key alone.
 inline void signInOn(TestSession &session, const LoopbackServer &server,
                      const std::optional<QString> &token = std::nullopt)
 {
-    session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
     if (token)
-        runSync(session->auth().signIn(QStringLiteral("u1"), *token, QStringLiteral("refresh-1"),
-                                       QDateTime::currentDateTime().addSecs(3600), std::nullopt));
+        signInOn(session, server,
+                 {QStringLiteral("u1"), *token, QStringLiteral("refresh-1"),
+                  QDateTime::currentDateTime().addSecs(3600), std::nullopt});
+    else
+        session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
 }
 
 // The requests the server received whose path ends with `pathEnd` (and whose method is
