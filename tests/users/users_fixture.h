@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/menu_fixture.h"
+#include "support/signed_in_session.h"
 
 #include <QTest>
 #include <QWidget>
@@ -84,14 +85,10 @@ public:
     UsersFixture(const UsersFixture &) = delete;
     UsersFixture &operator=(const UsersFixture &) = delete;
 
-    // The requests to a target, in the order received.
+    // The requests to a REST target (the path after "/rest/v1/"), in the order received.
     QList<RecordedRequest> requestsTo(const QString &target) const
     {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest &request : menu.backend.server.requests())
-            if (menu_test::MenuBackend::targetOf(request) == target)
-                found << request;
-        return found;
+        return velmora::test::requestsTo(menu.backend.server, "/rest/v1/" + target.toUtf8());
     }
 
     menu_test::MenuFixture menu;
