@@ -85,16 +85,6 @@ bool pickFromMenu(QWidget *window, EditProductVariantWidget *panel, const QStrin
     return velmora::test::pickFromMenuDialog(window, category, subcategory, variant, kWait);
 }
 
-// The rows the stand-in holds, read with a signed-in user's token.
-QJsonArray rowsOf(const QString &token, const QString &pathAndQuery)
-{
-    return TestBackend::instance()
-        .send("GET", QStringLiteral("/rest/v1") + pathAndQuery, {},
-              {{"Authorization", "Bearer " + token.toUtf8()}})
-        .json()
-        .array();
-}
-
 QString money(const QJsonValue &amount)
 {
     return CvMoney::fromBackendNumber(amount.toDouble()).value_or(CvMoney()).toDisplayText();
@@ -189,7 +179,7 @@ private slots:
         QVERIFY(gone<CreateOrderWidget>(app.window));
         const QString orderId = sheet->model()->orderId();
         QVERIFY(!orderId.isEmpty());
-        QJsonArray rows = rowsOf(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId);
+        QJsonArray rows = rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId);
         QCOMPARE(rows.size(), 1);
         QJsonObject order = rows.first().toObject();
         QCOMPARE(order.value("table_id").toString(), tableId);
@@ -226,8 +216,8 @@ private slots:
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kWait);
         const QString itemsQuery = QStringLiteral("/vw_sub_order_items_by_order?order_id=eq.") + orderId;
-        QCOMPARE(rowsOf(m_ownerToken, itemsQuery).size(), 2);
-        QJsonArray subOrders = rowsOf(m_ownerToken, QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId);
+        QCOMPARE(rowsAs(m_ownerToken, itemsQuery).size(), 2);
+        QJsonArray subOrders = rowsAs(m_ownerToken, QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId);
         QCOMPARE(subOrders.size(), 1);
 
         // The second sub-order: a flan, a product without variants.
@@ -236,11 +226,11 @@ private slots:
         QTRY_COMPARE(panel->rows().size(), 1);
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kWait);
-        subOrders = rowsOf(m_ownerToken,
+        subOrders = rowsAs(m_ownerToken,
                            QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId + "&order=sub_order_number");
         QCOMPARE(subOrders.size(), 2);
         QCOMPARE(subOrders.at(1).toObject().value("sub_order_number").toInt(), 2);
-        rows = rowsOf(m_ownerToken, itemsQuery);
+        rows = rowsAs(m_ownerToken, itemsQuery);
         QCOMPARE(rows.size(), 3);
         QString pintId;
         for (const QJsonValue &row : std::as_const(rows)) {
@@ -251,7 +241,7 @@ private slots:
                 pintId = item.value("sub_order_item_id").toString();
         }
         QVERIFY(!pintId.isEmpty());
-        order = rowsOf(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId).first().toObject();
+        order = rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId).first().toObject();
         QCOMPARE(money(order.value("order_subtotal")), QStringLiteral("$20,100"));
 
         // The sheet shows both sub-orders and the subtotal the stand-in worked out.
@@ -269,7 +259,7 @@ private slots:
         QVERIFY(pint >= 0);
         QTest::mouseClick(table->itemCancelButton(pint), Qt::LeftButton);
         QVERIFY(confirmQuestion(app.window));
-        QTRY_VERIFY_WITH_TIMEOUT(rowsOf(m_ownerToken, itemsQuery + "&sub_order_item_id=eq." + pintId)
+        QTRY_VERIFY_WITH_TIMEOUT(rowsAs(m_ownerToken, itemsQuery + "&sub_order_item_id=eq." + pintId)
                                      .first()
                                      .toObject()
                                      .value("sub_order_item_is_canceled")
@@ -280,7 +270,7 @@ private slots:
                 sheet->orderList()->tables().first()->itemShownCancelled(
                     itemIndex(sheet->orderList()->tables().first(), QStringLiteral("Cerveza rubia - Pinta"))),
             kWait);
-        order = rowsOf(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId).first().toObject();
+        order = rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId).first().toObject();
         QCOMPARE(money(order.value("order_subtotal")), QStringLiteral("$13,700"));
         QTRY_COMPARE_WITH_TIMEOUT(sheet->orderList()->tables().first()->subtotalText(),
                                   money(order.value("order_subtotal")), kWait);
@@ -303,7 +293,7 @@ private slots:
         QCOMPARE(app.errors().last(),
                  QStringLiteral("Ha ocurrido un error / La mesa ya tiene una orden en curso."));
         QVERIFY(again->isVisible());
-        QCOMPARE(rowsOf(m_ownerToken, QStringLiteral("/ORDERS?table_id=eq.") + tableId +
+        QCOMPARE(rowsAs(m_ownerToken, QStringLiteral("/ORDERS?table_id=eq.") + tableId +
                                           "&paid_at=is.null&order_is_canceled=is.false")
                      .size(),
                  1);
@@ -340,7 +330,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::closed, kWait);
 
         const QJsonObject order =
-            rowsOf(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
         QVERIFY(!order.value("closing_at").toString().isEmpty());
         QVERIFY(order.value("paid_at").isNull());
         QTRY_COMPARE(sheet->orderList()->totalsLines(),
@@ -356,7 +346,7 @@ private slots:
 
         // The backend's own selection of closed orders agrees with the state read from the row.
         const QJsonArray closed =
-            rowsOf(m_ownerToken, QStringLiteral("/ORDERS?branch_id=eq.") + kCentralBranch +
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?branch_id=eq.") + kCentralBranch +
                                      orderStatusFragment(OrderSelection::closed));
         bool listed = false;
         for (const QJsonValue &row : closed) {
@@ -393,7 +383,7 @@ private slots:
         runSync(std::move(opening), kWait);
 
         const QJsonObject before =
-            rowsOf(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
         OrdersStruct byId;
         byId.setOrderId(m_orderId);
         OrderListModel model(*app.session);
@@ -410,7 +400,7 @@ private slots:
         runSync(std::move(cancelling), kWait);
         QCOMPARE(app.errors().size(), errorsBefore + 3);
         const QJsonObject after =
-            rowsOf(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
         QCOMPARE(after.value("closing_at"), before.value("closing_at"));
         QCOMPARE(after.value("order_is_canceled"), before.value("order_is_canceled"));
         QCOMPARE(after.value("updated_at"), before.value("updated_at"));
