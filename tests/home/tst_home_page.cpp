@@ -238,7 +238,7 @@ private slots:
             QVERIFY(panels->showsEmptyText(which));
             QVERIFY(!panels->showsPie(which));
             QCOMPARE(panels->emptyText(which)->shownDescription(),
-                     QStringLiteral("No hay resultados para el período específico."));
+                     QStringLiteral("No hay resultados para el período elegido."));
         }
         QVERIFY(!panels->table(Panel::billing)->isVisible());
     }

@@ -23,12 +23,12 @@ namespace {
 const QString kNoResults = QStringLiteral("Sin resultados");
 // The tables' wording and the pies' differ on purpose.
 const QString kNoResultsForTables = QStringLiteral("No hay resultados para el período especificado.");
-const QString kNoResultsForPies = QStringLiteral("No hay resultados para el período específico.");
+const QString kNoResultsForPies = QStringLiteral("No hay resultados para el período elegido.");
 
 const QString kRecurrenceExplanation = QStringLiteral(
     "Mide la Lealtad de tus Clientes\n\nEsta métrica te muestra qué porcentaje de tus clientes registrados "
     "han "
-    "regresado durante un período específico. No importa cuántas veces visite un cliente, siempre se cuenta "
+    "regresado durante un período determinado. No importa cuántas veces visite un cliente, siempre se cuenta "
     "como "
     "una sola vez por período.\n\nEjemplo Práctico:\nSi 15 de tus 50 clientes vuelven durante una semana, tu "
     "tasa de retorno será del 30%. ¡Es una forma fácil de ver cuán fieles son tus clientes!");
