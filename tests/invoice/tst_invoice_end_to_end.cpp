@@ -15,6 +15,7 @@
 #include "invoices/arg_invoice_widget.h"
 #include "invoices/invoice_issuing.h"
 #include "sales_setup.h"
+#include "support/kept_tickets.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "test_backend.h"
@@ -34,19 +35,6 @@ namespace {
 
 constexpr int kWait = 30000;
 const QString kConsumer = QStringLiteral("Consumidor Final");
-
-// Keeps every ticket it is asked to print.
-class CapturePrintSink final : public TicketPrintSink
-{
-public:
-    QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) override
-    {
-        printed.append(pdf);
-        co_return TicketPrintOutcome::printed();
-    }
-
-    QList<QByteArray> printed;
-};
 
 // One run of the order screens' invoice road, whose end the test waits for.
 struct Run {
@@ -135,7 +123,7 @@ private slots:
         QCOMPARE(order.total(), 13100.0);
         m_session.prompts.errors.clear();
 
-        CapturePrintSink sink;
+        KeptTickets sink;
         Run first;
         auto running = issueFrom(m_session.session.get(), &m_window, order, &sink, &first);
         ArgInvoiceWidget *sheet = openSheet();
@@ -222,7 +210,7 @@ private slots:
         });
         const QByteArray before = snapshots(orderId);
 
-        CapturePrintSink sink;
+        KeptTickets sink;
         Run attempt;
         auto running = issueFrom(m_session.session.get(), &m_window, order, &sink, &attempt);
         ArgInvoiceWidget *sheet = openSheet();

@@ -12,6 +12,7 @@
 #include "corvane/print/ticket_print_sink.h"
 #include "custom_code/actions/print_control_ticket.h"
 #include "sales_setup.h"
+#include "support/kept_tickets.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "test_backend.h"
@@ -23,23 +24,6 @@
 
 using namespace flows;
 using namespace velmora::test;
-
-namespace {
-
-// Keeps every ticket it is asked to print.
-class CapturePrintSink final : public TicketPrintSink
-{
-public:
-    QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) override
-    {
-        printed.append(pdf);
-        co_return TicketPrintOutcome::printed();
-    }
-
-    QList<QByteArray> printed;
-};
-
-} // namespace
 
 class TestNewCompanyFlow final : public QObject
 {
@@ -138,7 +122,7 @@ private slots:
                 items.append(*item);
         QCOMPARE(items.size(), 2);
 
-        CapturePrintSink sink;
+        KeptTickets sink;
         QStringList failures;
         runSync(printControlTicket(state, m_session->settings(), *order, items, sink,
                                    [&](const QString &error, const QString &) { failures << error; }));

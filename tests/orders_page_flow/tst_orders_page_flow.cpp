@@ -35,6 +35,7 @@
 #include "pages/settings/config_simple_order_widget.h"
 #include "sales_setup.h"
 #include "support/flow_helpers.h"
+#include "support/kept_tickets.h"
 #include "support/menu_picker.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -59,22 +60,6 @@ using namespace velmora::test;
 
 namespace {
 constexpr int kWait = 30000;
-
-// Keeps the tickets handed over for printing.
-class CapturePrintSink final : public TicketPrintSink
-{
-public:
-    explicit CapturePrintSink(QList<QByteArray> *printed) : m_printed(printed) {}
-
-    QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) override
-    {
-        m_printed->append(pdf);
-        co_return TicketPrintOutcome::printed();
-    }
-
-private:
-    QList<QByteArray> *m_printed;
-};
 
 // The demo's dining sectors of "Casa central" and their tables (local_backend's seed).
 const QString kDemoBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
@@ -279,9 +264,8 @@ private slots:
             QCOMPARE(app.state().currentCompany().branch().branchId(), place.branchId);
             // The tickets are kept instead of going to the print dialog.
             QList<QByteArray> printed;
-            registerTicketPrinting(*app.session, app.window, [&printed](QWidget *) {
-                return std::make_unique<CapturePrintSink>(&printed);
-            });
+            registerTicketPrinting(*app.session, app.window,
+                                   [&printed](QWidget *) { return std::make_unique<KeptTickets>(&printed); });
             app.state().updateUserPreferencesStruct([&](UserPreferencesStruct &p) {
                 p.setOrderTabIndex(0);
                 p.setOrdersDropdownSector(place.hallSector);
@@ -456,9 +440,8 @@ private slots:
                                        QStringLiteral("Cajero")}));
         QCOMPARE(app.state().currentCompany().userRole().userRoleId(), seed::kCashierRole);
         QList<QByteArray> printed;
-        registerTicketPrinting(*app.session, app.window, [&printed](QWidget *) {
-            return std::make_unique<CapturePrintSink>(&printed);
-        });
+        registerTicketPrinting(*app.session, app.window,
+                               [&printed](QWidget *) { return std::make_unique<KeptTickets>(&printed); });
         // The product's redeem page, where the loyalty ticket's QR code leads.
         AppSettings withRedeemPage = app.session->settings();
         withRedeemPage.setValue(QStringLiteral("productWebsiteUrl"),

@@ -30,6 +30,7 @@
 #include "sales_setup.h"
 #include "support/app_session.h"
 #include "support/flow_helpers.h"
+#include "support/kept_tickets.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "test_backend.h"
@@ -356,21 +357,6 @@ double pageWidthMm(const QByteArray &pdf)
     document.load(&buffer);
     return document.pageCount() < 1 ? 0 : document.pagePointSize(0).width() * 25.4 / 72;
 }
-
-// Keeps every ticket handed to the printer.
-class KeptTickets final : public TicketPrintSink
-{
-public:
-    explicit KeptTickets(QList<QByteArray> *kept) : m_kept(kept) {}
-    QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) override
-    {
-        m_kept->append(pdf);
-        co_return TicketPrintOutcome::printed();
-    }
-
-private:
-    QList<QByteArray> *m_kept;
-};
 
 } // namespace
 

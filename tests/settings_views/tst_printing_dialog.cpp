@@ -9,6 +9,7 @@
 #include "corvane/print/ticket_print_sink.h"
 #include "corvane/theme/theme_notifier.h"
 #include "custom_dialogs/crud/config_printing/config_printing_widget.h"
+#include "support/kept_tickets.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -20,22 +21,9 @@
 
 using velmora::test::TestSession;
 
+using velmora::test::KeptTickets;
+
 namespace {
-
-// Keeps every ticket handed to it.
-class KeptTickets final : public TicketPrintSink
-{
-public:
-    explicit KeptTickets(QList<QByteArray> *kept) : m_kept(kept) {}
-    QCoro::Task<TicketPrintOutcome> print(QByteArray pdf) override
-    {
-        m_kept->append(pdf);
-        co_return TicketPrintOutcome::printed();
-    }
-
-private:
-    QList<QByteArray> *m_kept;
-};
 
 struct OpenDialog {
     explicit OpenDialog(TestSession &session)
