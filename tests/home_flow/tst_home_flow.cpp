@@ -4,6 +4,7 @@
 // to, worked out here with plain queries over the orders, payments, counts and clients.
 #include "support/app_session.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 
 #include "actions/role_actions.h"
 #include "app_state.h"
@@ -48,16 +49,6 @@ namespace {
 constexpr int kWait = 15000;
 const QString kBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
 const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
-
-bool choose(QComboBox *box, const QString &label)
-{
-    const int index = box ? box->findText(label) : -1;
-    if (index < 0)
-        return false;
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    return true;
-}
 
 // The demo owner, through the sign-in page and the selection card, into Casa central.
 HomeWidget *signInAsOwner(AppSession &app)
