@@ -21,7 +21,8 @@ public:
     int countEnded(qint64 from, qint64 to) const;
     // How long within [from, to] at least one request was waiting for its answer.
     qint64 waitingWithin(qint64 from, qint64 to) const;
-    // The names of the requests that ended within [from, to], in order.
+    // The requests that ended within [from, to], in order: each name with its start and end in
+    // milliseconds after from.
     QStringList namesEnded(qint64 from, qint64 to) const;
 
 private:

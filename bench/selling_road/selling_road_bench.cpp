@@ -26,7 +26,8 @@
 //   VELMORA_BINARY_DIR=<folder holding local_backend/test-backend.env> QT_QPA_PLATFORM=offscreen
 //       build-release/bench/selling_road/selling_road_bench [runs] [--names]
 //
-// --names also prints, for the last run, the requests of each step in the order they ended.
+// --names also prints, for the last run, the requests of each step in the order they ended, each
+// with when it started and ended after the input event (ms).
 // Build it in a release folder for figures that mean something.
 
 #include "app_screens.h"
