@@ -29,8 +29,9 @@ std::optional<QString> textParam(const CvParameters &parameters, const QString &
 template <typename Page>
 CvRoute simpleRoute(CvSession &session, const char *name, const char *path, bool requiresSignIn)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(path), requiresSignIn,
-            [&session](const CvParameters &) -> QWidget * { return new Page(session); }};
+    return {
+        QString::fromLatin1(name), QString::fromLatin1(path), requiresSignIn,
+        [&session](const CvParameters &, QWidget *parent) -> QWidget * { return new Page(session, parent); }};
 }
 
 QCoro::Task<> showPage(QPointer<CvRouter> router, QString name)
@@ -47,21 +48,23 @@ CvRouter *createRouter(CvSession &session, QWidget *parent)
     AppStateNotifier &notifier = session.routeState();
     std::vector<CvRoute> routes;
     CvRoute initialize{QStringLiteral("_initialize"), QStringLiteral("/"), false,
-                       [&session](const CvParameters &) -> QWidget * {
+                       [&session](const CvParameters &, QWidget *parent) -> QWidget * {
                            if (session.routeState().loggedIn())
-                               return new HomeWidget(session);
-                           return new OnboardingWidget(session);
+                               return new HomeWidget(session, parent);
+                           return new OnboardingWidget(session, parent);
                        }};
     initialize.dependsOnSignIn = true;
     routes.push_back(std::move(initialize));
     routes.push_back(simpleRoute<HomeWidget>(session, "Home", "/home", true));
     routes.push_back({QStringLiteral("Login"), QStringLiteral("/login"), false,
-                      [&session](const CvParameters &parameters) -> QWidget * {
-                          return new LoginWidget(session, textParam(parameters, QStringLiteral("email")));
+                      [&session](const CvParameters &parameters, QWidget *parent) -> QWidget * {
+                          return new LoginWidget(session, textParam(parameters, QStringLiteral("email")),
+                                                 parent);
                       }});
     routes.push_back({QStringLiteral("Register"), QStringLiteral("/register"), false,
-                      [&session](const CvParameters &parameters) -> QWidget * {
-                          return new RegisterWidget(session, textParam(parameters, QStringLiteral("email")));
+                      [&session](const CvParameters &parameters, QWidget *parent) -> QWidget * {
+                          return new RegisterWidget(session, textParam(parameters, QStringLiteral("email")),
+                                                    parent);
                       }});
     routes.push_back(simpleRoute<DeveloperWidget>(session, "Developer", "/developer", true));
     routes.push_back(simpleRoute<OrdersWidget>(session, "orders", "/orders", true));

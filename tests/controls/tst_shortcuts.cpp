@@ -20,9 +20,9 @@
 
 namespace {
 
-QWidget *page(const QString &name)
+QWidget *page(const QString &name, QWidget *parent)
 {
-    auto *widget = new QWidget;
+    auto *widget = new QWidget(parent);
     widget->setObjectName(name);
     auto *layout = new QVBoxLayout(widget);
     auto *field = new QLineEdit(widget);
@@ -48,7 +48,9 @@ std::vector<CvRoute> routes()
         CvRoute route;
         route.name = routeName;
         route.path = path;
-        route.pageBuilder = [routeName](const CvParameters &) { return page(routeName); };
+        route.pageBuilder = [routeName](const CvParameters &, QWidget *parent) {
+            return page(routeName, parent);
+        };
         list.push_back(route);
     }
     return list;

@@ -251,7 +251,9 @@ private slots:
         notifier.update({false, QString()});
         notifier.stopShowingSplashImage();
         std::vector<CvRoute> routes;
-        const auto page = [](const CvParameters &) -> QWidget * { return new QWidget; };
+        const auto page = [](const CvParameters &, QWidget *parent) -> QWidget * {
+            return new QWidget(parent);
+        };
         routes.push_back({QStringLiteral("_initialize"), QStringLiteral("/"), false, page});
         // A protected onboarding page sends the visitor round in circles.
         routes.push_back({QStringLiteral("Onboarding"), QStringLiteral("/onboarding"), true, page});

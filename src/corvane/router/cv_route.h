@@ -14,7 +14,9 @@ struct CvRoute {
     QString name;
     QString path;
     bool requiresSignIn = false;
-    std::function<QWidget *(const CvParameters &)> pageBuilder;
+    // Builds the page inside the given parent, where it will show: a page moved there after
+    // it was built would have every widget styled a second time.
+    std::function<QWidget *(const CvParameters &, QWidget *parent)> pageBuilder;
     // The page differs for signed-in and signed-out users and is built again when that flips.
     bool dependsOnSignIn = false;
     QMap<QString, CvAsyncParameter> asyncParameters = {};

@@ -51,7 +51,7 @@ void RoutePageHost::sync()
 void RoutePageHost::buildPage()
 {
     const auto place = [this](const CvParameters &parameters) {
-        QWidget *page = m_route.pageBuilder(parameters);
+        QWidget *page = m_route.pageBuilder(parameters, this);
         if (m_page) {
             m_layout->removeWidget(m_page);
             m_page->deleteLater();
