@@ -173,12 +173,15 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// A property changed after the widget was polished takes effect only when it is polished again.
+// A property changed after the widget was polished takes effect only when it is polished again;
+// a widget not polished yet (still being built) reads it when it first is.
 void setProperty(QWidget *widget, const char *name, const QString &value)
 {
     if (!widget || widget->property(name).toString() == value)
         return;
     widget->setProperty(name, value);
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

@@ -41,6 +41,8 @@ void AnchoredPopup::place()
 {
     if (!m_panel)
         return;
+    // Measured as it will show: a panel not yet polished has not taken its style's sizes.
+    m_panel->ensurePolished();
     const QSize size =
         m_panel->sizeHint().boundedTo(m_panel->maximumSize()).expandedTo(m_panel->minimumSize());
     QPoint topLeft(m_anchor.x() - size.width(), m_anchor.y());
