@@ -16,7 +16,33 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
+
+#include <QCoroTimer>
+
+namespace {
+// How long the restores wait for the window's first frame when it does not come (a window
+// that is never exposed).
+constexpr std::chrono::milliseconds kFirstFrameBound{250};
+
+// Cuts the wait of a timer short once the watched window paints.
+class FirstPaintWatch final : public QObject
+{
+public:
+    explicit FirstPaintWatch(QTimer *done) : m_done(done) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_done->interval() != 0)
+            m_done->start(0);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer *m_done;
+};
+} // namespace
 
 // The window's subscription to the sign-in state, kept until the stores have been restored.
 struct AppStartup::HeldSubscription {
@@ -30,6 +56,12 @@ AppStartup::~AppStartup() = default;
 
 void AppStartup::prepareToolkit()
 {
+    prepareLanguage();
+    loadFonts();
+}
+
+void AppStartup::prepareLanguage()
+{
     // The application speaks Spanish only, whatever the system's locale.
     QLocale::setDefault(QLocale(QLocale::Spanish));
 
@@ -37,11 +69,6 @@ void AppStartup::prepareToolkit()
     if (prepared)
         return;
     prepared = true;
-
-    loadAppFonts(assetPath(QStringLiteral("fonts")));
-    QFont base(QString::fromLatin1(kReadexProFamily));
-    base.setPixelSize(14);
-    QApplication::setFont(base);
 
     // The toolkit's own buttons and dialogs speak Spanish too.
     auto *translator = new QTranslator(QCoreApplication::instance());
@@ -52,11 +79,37 @@ void AppStartup::prepareToolkit()
         delete translator;
 }
 
+void AppStartup::loadFonts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+
+    loadAppFonts(assetPath(QStringLiteral("fonts")));
+    QFont base(QString::fromLatin1(kReadexProFamily));
+    base.setPixelSize(14);
+    QApplication::setFont(base);
+}
+
+QCoro::Task<> AppStartup::firstFrame(QWidget *window, std::chrono::milliseconds bound)
+{
+    // Started with the bound, restarted at no delay by the window's first paint: its timeout
+    // then comes once that painting pass, flush included, has returned to the event loop.
+    QTimer done;
+    done.setSingleShot(true);
+    FirstPaintWatch watch(&done);
+    window->installEventFilter(&watch);
+    done.start(bound);
+    co_await done;
+    window->removeEventFilter(&watch);
+}
+
 QCoro::Task<MyApp *> AppStartup::run()
 {
-    // The splash's logo is read on a worker thread while the toolkit is prepared.
+    // The splash's logo is read on a worker thread while the window is made.
     SplashWidget::preloadImage();
-    prepareToolkit();
+    prepareLanguage();
 
     CvSession &session = *m_options.session;
     CvDevEnvironmentValues environment;
@@ -89,6 +142,11 @@ QCoro::Task<MyApp *> AppStartup::run()
     m_window = std::make_unique<MyApp>(session, app);
     m_window->resize(1280, 800);
     m_window->show();
+
+    // The splash draws no text: the fonts, and the restores that may block on the keychain,
+    // come after its first frame, which shows sooner for it. No page is built before both.
+    co_await firstFrame(m_window.get(), kFirstFrameBound);
+    loadFonts();
 
     if (m_options.restoreSignInState)
         co_await m_options.restoreSignInState();

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,10 +14,10 @@ class CvSession;
 class QSettings;
 
 // Brings the process up in its fixed order, each step finished before the next: the
-// toolkit (fonts, Spanish texts), the environment values, the session's backend client, the
-// theme's preferences, the sign-in state, the persisted application state; then the window
-// follows the sign-in state. The window itself shows its splash from before the two restores,
-// which wait on the system keychain.
+// toolkit (Spanish texts; the fonts once the splash is up), the environment values, the
+// session's backend client, the theme's preferences, the sign-in state, the persisted
+// application state; then the window follows the sign-in state. The window itself shows its
+// splash from before the two restores, which wait on the system keychain.
 class AppStartup final
 {
 public:
@@ -47,6 +48,13 @@ public:
 
 private:
     struct HeldSubscription;
+
+    // The two halves of prepareToolkit: the start-up loads the fonts only once the window has
+    // shown its first frame.
+    static void prepareLanguage();
+    static void loadFonts();
+    // Resumes once the window has drawn its first frame, or after the bound.
+    static QCoro::Task<> firstFrame(QWidget *window, std::chrono::milliseconds bound);
 
     Options m_options;
     std::unique_ptr<MyApp> m_window;

@@ -42,7 +42,10 @@ void SplashWidget::preloadImage()
     const QString path = imagePath();
     reading = QtConcurrent::run([path] {
         Logo logo;
-        logo.image = QImageReader(path, "PNG").read();
+        // Read as the PNG it is: guessing the format would load every image plugin.
+        QImageReader reader(path, "PNG");
+        reader.setAutoDetectImageFormat(false);
+        logo.image = reader.read();
         if (!logo.image.isNull())
             logo.scaled = logo.image.scaledToWidth(kSplashWidth, Qt::SmoothTransformation);
         return logo;
