@@ -295,7 +295,9 @@ private slots:
         expectedLines.sort();
         QCOMPARE(shownLines, expectedLines);
         QVERIFY(panel->buttonTexts().contains(QStringLiteral("Ir a configuración")));
-        QVERIFY(sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") + shownMoney(total)));
+        // Drawn again, the totals show once the new box has been shown.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") + shownMoney(total)), kWait);
 
         closeSheet(sheet);
         runSync(std::move(opening), kWait);
