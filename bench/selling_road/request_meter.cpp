@@ -46,6 +46,9 @@ QStringList RequestMeter::namesEnded(qint64 from, qint64 to) const
     QStringList names;
     for (const Request &r : m_requests)
         if (r.end >= from && r.end <= to)
-            names << QStringLiteral("%1 %2–%3").arg(r.name).arg(double(r.start - from) / 1e6, 0, 'f', 1).arg(double(r.end - from) / 1e6, 0, 'f', 1);
+            names << QStringLiteral("%1 %2–%3")
+                         .arg(r.name)
+                         .arg(double(r.start - from) / 1e6, 0, 'f', 1)
+                         .arg(double(r.end - from) / 1e6, 0, 'f', 1);
     return names;
 }
