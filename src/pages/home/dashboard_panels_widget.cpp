@@ -145,7 +145,7 @@ DashboardPanel *DashboardPanelsWidget::addPanel(Panel which, DashboardPanel *pan
 {
     m_panels[which] = panel;
     // Each panel rises 90 into its place, in the grid's order.
-    auto *holder = new LoadInHolder(panel, QPoint(0, 90), 600, this);
+    auto *holder = new LoadInHolder(panel, QPoint(0, 90), LoadInHolder::defaultDurationMs, this);
     m_holders[which] = holder;
     m_grid->addWidget(holder);
     return panel;

@@ -124,7 +124,11 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     appStyle::setSurface(m_scroll->viewport(), appStyle::Surface::primaryBackground);
-    auto *content = new QWidget;
+    // The scroll area takes its place in the page, and the content its place in the scroll
+    // area, before anything is put in them: a widget moved to another parent is styled again,
+    // with everything inside it.
+    setContent(m_scroll);
+    auto *content = new QWidget(m_scroll->viewport());
     appStyle::setSurface(content, appStyle::Surface::primaryBackground);
     // A press on the page that hits no control takes the keyboard focus away from the fields.
     content->setFocusPolicy(Qt::ClickFocus);
@@ -137,11 +141,11 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     warningMargins->setContentsMargins(12, 0, 12, 0);
     m_warning = new WarningCardWidget(QString(), m_warningRow);
     warningMargins->addWidget(m_warning);
-    m_holders << new LoadInHolder(m_warningRow, QPoint(0, 20));
+    m_holders << new LoadInHolder(m_warningRow, QPoint(0, 20), LoadInHolder::defaultDurationMs, content);
     column->addWidget(m_holders.last());
 
     m_periodRow = new PeriodRowWidget(m_model.get());
-    m_holders << new LoadInHolder(m_periodRow, QPoint(100, 0));
+    m_holders << new LoadInHolder(m_periodRow, QPoint(100, 0), LoadInHolder::defaultDurationMs, content);
     column->addWidget(m_holders.last());
 
     auto *cards = new QWidget;
@@ -156,23 +160,20 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     cardsRow->addStretch(1);
     QScrollArea *cardsScroll = sidewaysRow(cards, 114);
     cardsScroll->setObjectName(QStringLiteral("cardsRow"));
-    m_holders << new LoadInHolder(cardsScroll, QPoint(100, 0));
+    m_holders << new LoadInHolder(cardsScroll, QPoint(100, 0), LoadInHolder::defaultDurationMs, content);
     column->addWidget(m_holders.last());
 
-    auto *grid = new QWidget;
+    auto *grid = new QWidget(content);
     auto *gridMargins = new QVBoxLayout(grid);
     gridMargins->setContentsMargins(12, 0, 12, 0);
     m_panels = new DashboardPanelsWidget(grid);
     gridMargins->addWidget(m_panels);
     column->addWidget(grid);
 
-    m_endSpace = new QWidget;
+    m_endSpace = new QWidget(content);
     m_endSpace->setFixedHeight(0);
     column->addWidget(m_endSpace);
     column->addStretch(1);
-    // The scroll area takes its place in the page before its content: measuring the content
-    // styles every widget of it, and moving it afterwards would style them all again.
-    setContent(m_scroll);
     m_scroll->setWidget(content);
 
     connect(m_model.get(), &HomeModel::changed, this, &HomeWidget::refresh);

@@ -16,7 +16,9 @@ class LoadInHolder final : public QWidget
     Q_DISABLE_COPY_MOVE(LoadInHolder)
 
 public:
-    LoadInHolder(QWidget *part, QPoint from, int durationMs = 600, QWidget *parent = nullptr);
+    static constexpr int defaultDurationMs = 600;
+
+    LoadInHolder(QWidget *part, QPoint from, int durationMs = defaultDurationMs, QWidget *parent = nullptr);
 
     QWidget *part() const { return m_part; }
     bool running() const { return m_progress.state() == QAbstractAnimation::Running; }
