@@ -7,6 +7,7 @@
 #include "corvane/theme/app_fonts.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/theme_typography.h"
+#include "corvane/ui_util/first_frame.h"
 #include "corvane/util/asset_paths.h"
 #include "environment_values.h"
 #include "session/cv_session.h"
@@ -16,33 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
-#include <QTimer>
 #include <QTranslator>
-
-#include <QCoroTimer>
-
-namespace {
-// How long the restores wait for the window's first frame when it does not come (a window
-// that is never exposed).
-constexpr std::chrono::milliseconds kFirstFrameBound{250};
-
-// Cuts the wait of a timer short once the watched window paints.
-class FirstPaintWatch final : public QObject
-{
-public:
-    explicit FirstPaintWatch(QTimer *done) : m_done(done) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && m_done->interval() != 0)
-            m_done->start(0);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTimer *m_done;
-};
-} // namespace
 
 // The window's subscription to the sign-in state, kept until the stores have been restored.
 struct AppStartup::HeldSubscription {
@@ -92,19 +67,6 @@ void AppStartup::loadFonts()
     QApplication::setFont(base);
 }
 
-QCoro::Task<> AppStartup::firstFrame(QWidget *window, std::chrono::milliseconds bound)
-{
-    // Started with the bound, restarted at no delay by the window's first paint: its timeout
-    // then comes once that painting pass, flush included, has returned to the event loop.
-    QTimer done;
-    done.setSingleShot(true);
-    FirstPaintWatch watch(&done);
-    window->installEventFilter(&watch);
-    done.start(bound);
-    co_await done;
-    window->removeEventFilter(&watch);
-}
-
 QCoro::Task<MyApp *> AppStartup::run()
 {
     // The splash's logo is read on a worker thread while the window is made.
@@ -145,7 +107,7 @@ QCoro::Task<MyApp *> AppStartup::run()
 
     // The splash draws no text: the fonts, and the restores that may block on the keychain,
     // come after its first frame, which shows sooner for it. No page is built before both.
-    co_await firstFrame(m_window.get(), kFirstFrameBound);
+    co_await afterFirstFrame(m_window.get());
     loadFonts();
 
     if (m_options.restoreSignInState)

@@ -6,7 +6,6 @@
 
 #include <QCoroTask>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -53,8 +52,6 @@ private:
     // shown its first frame.
     static void prepareLanguage();
     static void loadFonts();
-    // Resumes once the window has drawn its first frame, or after the bound.
-    static QCoro::Task<> firstFrame(QWidget *window, std::chrono::milliseconds bound);
 
     Options m_options;
     std::unique_ptr<MyApp> m_window;

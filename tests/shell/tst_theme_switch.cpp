@@ -133,6 +133,7 @@ private slots:
             ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("a@b.com")));
 
         std::unique_ptr<QWidget> view;
+        HomeWidget *home = nullptr;
         Probe probe;
         switch (sample) {
         case Sample::sideNavigation:
@@ -140,6 +141,7 @@ private slots:
             auto *page = new HomeWidget(*fixture.session);
             page->resize(1200, 800);
             view.reset(page);
+            home = page;
             if (sample == Sample::sideNavigation) {
                 probe = {page->sideNav(), QPoint(6, 400), &CorvaneTheme::primaryBackground,
                          labelWithText(page->sideNav(), QStringLiteral("Menu")),
@@ -214,6 +216,9 @@ private slots:
         }
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        // The home page goes on building what its arrival adds once it has been drawn.
+        if (home)
+            QTRY_VERIFY(home->arrived());
         QVERIFY(probe.surface);
         QVERIFY(probe.text);
         const QList<QObject *> built = view->findChildren<QObject *>();

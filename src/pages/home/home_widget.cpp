@@ -7,6 +7,7 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "corvane/ui_util/first_frame.h"
 #include "custom_code/actions/keyboard_shortcuts.h"
 #include "orders/create_order_widget.h"
 #include "orders/create_simple_order_request.h"
@@ -186,7 +187,9 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &HomeWidget::refresh);
     refresh();
 
-    // The arrival duties, once the page has been drawn for the first time.
+    // The arrival duties: the page's own state at once, the rest once the page has been drawn
+    // for the first time.
+    m_firstFrame = afterFirstFrame(this);
     const QPointer<HomeWidget> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -268,6 +271,9 @@ QCoro::Task<> HomeWidget::runArrivalDuties()
     session.appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(0); });
     refreshFrame();
     refresh();
+    co_await m_firstFrame;
+    if (!self)
+        co_return;
 
     const KeyboardShortcuts::Callback onAltM = [self] { auto opening = counterOrder(self); };
     const KeyboardShortcuts::Callback onAltT = [self] { auto opening = tableOrder(self); };

@@ -73,4 +73,6 @@ private:
     QWidget *m_endSpace = nullptr;
     QList<LoadInHolder *> m_holders;
     bool m_arrived = false;
+    // Ends once the page has shown its first frame; the arrival's reads wait for it.
+    QCoro::Task<> m_firstFrame;
 };
