@@ -97,11 +97,13 @@ RoutePageHost *CvRouter::makeHost(const Resolved &resolved, const QVariantMap &e
 
 void CvRouter::showHost(RoutePageHost *host)
 {
-    const QPixmap below = m_stack->currentWidget() ? m_stack->currentWidget()->grab() : QPixmap();
+    // The page below is drawn into a picture only for a transition that shows it.
+    const TransitionInfo info = host->parameters().transitionInfo();
+    const bool animated = info.duration.count() > 0;
+    const QPixmap below = animated && m_stack->currentWidget() ? m_stack->currentWidget()->grab() : QPixmap();
     m_stack->addWidget(host);
     m_stack->setCurrentWidget(host);
-    const TransitionInfo info = host->parameters().transitionInfo();
-    if (info.duration.count() > 0 && !below.isNull())
+    if (animated && !below.isNull())
         PageTransition::run(this, below, host->grab(), info.transitionType, info.duration,
                             PageTransition::Direction::Enter);
     qCDebug(lcRouter) << "showing" << currentLocation();
