@@ -174,15 +174,16 @@ QString boolText(bool value)
 }
 
 // A property changed after the widget was polished takes effect only when it is polished again;
-// a widget not polished yet (still being built) reads it when it first is.
+// a widget not polished yet (still being built) reads it when it first is. Either way the rules
+// the style may have looked up for it already are dropped, so that nothing asks stale ones.
 void setProperty(QWidget *widget, const char *name, const QString &value)
 {
     if (!widget || widget->property(name).toString() == value)
         return;
     widget->setProperty(name, value);
+    widget->style()->unpolish(widget);
     if (!widget->testAttribute(Qt::WA_WState_Polished))
         return;
-    widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
 }
