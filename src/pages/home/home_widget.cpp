@@ -96,18 +96,16 @@ QCoro::Task<> simpleOrder(QPointer<HomeWidget> page)
 }
 
 // A row that scrolls sideways when the window is too narrow for it, `height` high with room for
-// the bar under it.
-QScrollArea *sidewaysRow(QWidget *row, int height)
+// the bar under it, made inside `parent`; its content is made inside its viewport.
+QScrollArea *sidewaysRow(QWidget *parent, int height)
 {
-    auto *scroll = new QScrollArea;
+    auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFixedHeight(height);
     appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
-    appStyle::setSurface(row, appStyle::Surface::primaryBackground);
-    scroll->setWidget(row);
     return scroll;
 }
 
@@ -137,19 +135,30 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    m_warningRow = new QWidget;
+    // Each row is made inside its holder, which is made inside the content.
+    const auto holder = [this, column, content](QPoint from) {
+        auto *made = new LoadInHolder(from, LoadInHolder::defaultDurationMs, content);
+        m_holders << made;
+        column->addWidget(made);
+        return made;
+    };
+
+    LoadInHolder *warningHolder = holder(QPoint(0, 20));
+    m_warningRow = new QWidget(warningHolder);
     auto *warningMargins = new QHBoxLayout(m_warningRow);
     warningMargins->setContentsMargins(12, 0, 12, 0);
     m_warning = new WarningCardWidget(QString(), m_warningRow);
     warningMargins->addWidget(m_warning);
-    m_holders << new LoadInHolder(m_warningRow, QPoint(0, 20), LoadInHolder::defaultDurationMs, content);
-    column->addWidget(m_holders.last());
+    warningHolder->hold(m_warningRow);
 
-    m_periodRow = new PeriodRowWidget(m_model.get());
-    m_holders << new LoadInHolder(m_periodRow, QPoint(100, 0), LoadInHolder::defaultDurationMs, content);
-    column->addWidget(m_holders.last());
+    LoadInHolder *periodHolder = holder(QPoint(100, 0));
+    m_periodRow = new PeriodRowWidget(m_model.get(), periodHolder);
+    periodHolder->hold(m_periodRow);
 
-    auto *cards = new QWidget;
+    LoadInHolder *cardsHolder = holder(QPoint(100, 0));
+    QScrollArea *cardsScroll = sidewaysRow(cardsHolder, 114);
+    cardsScroll->setObjectName(QStringLiteral("cardsRow"));
+    auto *cards = new QWidget(cardsScroll->viewport());
     auto *cardsRow = new QHBoxLayout(cards);
     cardsRow->setContentsMargins(12, 0, 12, 0);
     cardsRow->setSpacing(12);
@@ -159,10 +168,9 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
         cardsRow->addWidget(m_cards.last());
     }
     cardsRow->addStretch(1);
-    QScrollArea *cardsScroll = sidewaysRow(cards, 114);
-    cardsScroll->setObjectName(QStringLiteral("cardsRow"));
-    m_holders << new LoadInHolder(cardsScroll, QPoint(100, 0), LoadInHolder::defaultDurationMs, content);
-    column->addWidget(m_holders.last());
+    appStyle::setSurface(cards, appStyle::Surface::primaryBackground);
+    cardsScroll->setWidget(cards);
+    cardsHolder->hold(cardsScroll);
 
     auto *grid = new QWidget(content);
     auto *gridMargins = new QVBoxLayout(grid);

@@ -4,13 +4,14 @@
 #include <QGraphicsOpacityEffect>
 
 LoadInHolder::LoadInHolder(QWidget *part, QPoint from, int durationMs, QWidget *parent)
-    : QWidget(parent), m_part(part), m_from(from), m_offset(from)
+    : LoadInHolder(from, durationMs, parent)
 {
-    m_part->setParent(this);
-    setSizePolicy(m_part->sizePolicy());
-    m_fade = new QGraphicsOpacityEffect(m_part);
-    m_fade->setOpacity(0);
-    m_part->setGraphicsEffect(m_fade);
+    hold(part);
+}
+
+LoadInHolder::LoadInHolder(QPoint from, int durationMs, QWidget *parent)
+    : QWidget(parent), m_from(from), m_offset(from)
+{
     m_progress.setStartValue(0.0);
     m_progress.setEndValue(1.0);
     m_progress.setDuration(durationMs);
@@ -22,6 +23,17 @@ LoadInHolder::LoadInHolder(QWidget *part, QPoint from, int durationMs, QWidget *
         place();
     });
     connect(&m_progress, &QVariantAnimation::finished, this, &LoadInHolder::settle);
+}
+
+void LoadInHolder::hold(QWidget *part)
+{
+    m_part = part;
+    if (m_part->parentWidget() != this)
+        m_part->setParent(this);
+    setSizePolicy(m_part->sizePolicy());
+    m_fade = new QGraphicsOpacityEffect(m_part);
+    m_fade->setOpacity(0);
+    m_part->setGraphicsEffect(m_fade);
 }
 
 void LoadInHolder::finish()

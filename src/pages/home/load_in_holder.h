@@ -19,6 +19,10 @@ public:
     static constexpr int defaultDurationMs = 600;
 
     LoadInHolder(QWidget *part, QPoint from, int durationMs = defaultDurationMs, QWidget *parent = nullptr);
+    // A holder whose part is made inside it afterwards and handed over with hold(): a part
+    // moved into its holder once built would be styled a second time.
+    LoadInHolder(QPoint from, int durationMs, QWidget *parent);
+    void hold(QWidget *part);
 
     QWidget *part() const { return m_part; }
     bool running() const { return m_progress.state() == QAbstractAnimation::Running; }
@@ -39,7 +43,7 @@ private:
     void place();
     void settle();
 
-    QWidget *m_part;
+    QWidget *m_part = nullptr;
     QPoint m_from;
     QPoint m_offset;
     bool m_started = false;
