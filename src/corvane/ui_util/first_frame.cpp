@@ -8,7 +8,8 @@
 #include <QCoroTimer>
 
 namespace {
-// Cuts the wait of a timer short once the watched widget paints.
+// Cuts the wait of a timer short once the watched widget paints, or is hidden before it has:
+// covered by another page, it has no first frame to wait for.
 class FirstPaintWatch final : public QObject
 {
 public:
@@ -16,7 +17,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && m_done->interval() != 0)
+        const bool drawnOrHidden = event->type() == QEvent::Paint || event->type() == QEvent::Hide;
+        if (drawnOrHidden && m_done->interval() != 0)
             m_done->start(0);
         return QObject::eventFilter(watched, event);
     }
