@@ -116,6 +116,8 @@ ArgInvoiceWidget::ArgInvoiceWidget(CvSession &session, QString orderId, QWidget 
                                   QStringLiteral("Esperando confirmación de la AFIP..."));
     m_waiting->setObjectName(QStringLiteral("waitingText"));
     m_waiting->move(0, 0);
+    // Measured in its own text style, which it takes when polished.
+    m_waiting->ensurePolished();
     m_waitingHolder->setFixedHeight(m_waiting->sizeHint().height());
     m_waitingHolder->installEventFilter(this);
     animateOnActionTrigger(m_waiting, m_textOnPageLoadAnimation);
