@@ -47,6 +47,9 @@ TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
     m_account->setFocusPolicy(Qt::TabFocus);
     appStyle::setRow(m_account, appStyle::Row::plain);
     m_account->installEventFilter(this);
+    // Fitted to the greeting's own width once the layout has given it: the header's width alone
+    // is known before its row is laid out.
+    m_greeting->installEventFilter(this);
     auto *accountRow = new QHBoxLayout(m_account);
     accountRow->setContentsMargins(2, 2, 2, 2);
     accountRow->setSpacing(10);
@@ -133,6 +136,8 @@ void TopHeaderWidget::resizeEvent(QResizeEvent *event)
 
 bool TopHeaderWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_greeting && event->type() == QEvent::Resize)
+        fitGreeting();
     if (watched == m_account && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && m_account->rect().contains(mouse->position().toPoint()))
