@@ -128,12 +128,6 @@ void TopHeaderWidget::fitGreeting()
     m_greeting->setFont(font);
 }
 
-void TopHeaderWidget::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-    fitGreeting();
-}
-
 bool TopHeaderWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_greeting && event->type() == QEvent::Resize)

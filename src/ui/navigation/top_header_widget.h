@@ -41,7 +41,6 @@ public:
     QWidget *openAccountMenu(bool fromKeyboard = false);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
