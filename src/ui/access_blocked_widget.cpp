@@ -9,6 +9,7 @@
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/fixed_colors.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "corvane/ui_util/named_image.h"
 #include "session/cv_session.h"
 #include "ui/help/help_center_widget.h"
 #include "ui/help/shell_dialogs.h"
@@ -58,8 +59,9 @@ AccessBlockedWidget::AccessBlockedWidget(CvSession &session, bool newUpdate, con
 
     auto *brand = new QLabel(card);
     brand->setObjectName(QStringLiteral("brand"));
-    const QPixmap logo(QCoreApplication::applicationDirPath() +
-                       QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    const QPixmap logo =
+        readNamedPixmap(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
     if (!logo.isNull())
         brand->setPixmap(logo.scaledToHeight(50, Qt::SmoothTransformation));
     else

@@ -1,6 +1,7 @@
 #include "corvane/controls/cv_network_image.h"
 
 #include "corvane/blur_hash.h"
+#include "corvane/ui_util/named_image.h"
 #include "corvane/util/asset_paths.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@ namespace {
 
 QImage errorImage()
 {
-    static const QImage image(assetPath(QStringLiteral("images/error_image.png")));
+    static const QImage image = readNamedImage(assetPath(QStringLiteral("images/error_image.png")));
     return image;
 }
 

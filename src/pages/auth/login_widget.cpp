@@ -8,6 +8,7 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/ui_util/named_image.h"
 #include "pages/auth/login_model.h"
 #include "pages/auth/signed_out_photo_panel.h"
 #include "session/cv_session.h"
@@ -86,8 +87,9 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
 
     auto *logo = new QLabel(form);
     logo->setObjectName(QStringLiteral("brand"));
-    const QPixmap logoImage(QCoreApplication::applicationDirPath() +
-                            QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
+    const QPixmap logoImage =
+        readNamedPixmap(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/assets/images/velmora-high-resolution-logo-transparent.png"));
     if (!logoImage.isNull())
         logo->setPixmap(logoImage.scaledToHeight(50, Qt::SmoothTransformation));
     else

@@ -7,6 +7,7 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
+#include "corvane/ui_util/named_image.h"
 #include "corvane/util/asset_paths.h"
 
 #include <QElapsedTimer>
@@ -178,7 +179,8 @@ OnboardingWidget::OnboardingWidget(CvSession &session, QWidget *parent) : QWidge
     m_mosaic = new OnboardingMosaic(this);
     auto *brand = new QLabel(m_mosaic);
     brand->setObjectName(QStringLiteral("brand"));
-    const QPixmap logo(assetPath(QStringLiteral("images/velmora-high-resolution-logo-transparent.png")));
+    const QPixmap logo =
+        readNamedPixmap(assetPath(QStringLiteral("images/velmora-high-resolution-logo-transparent.png")));
     if (!logo.isNull())
         brand->setPixmap(logo.scaledToHeight(50, Qt::SmoothTransformation));
     brand->move(24, 16);

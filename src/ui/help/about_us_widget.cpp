@@ -8,6 +8,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "corvane/ui_util/named_image.h"
 #include "corvane/util/asset_paths.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
@@ -29,7 +30,7 @@ QString setting(const CvSession &session, const char *key)
 QLabel *logo(const QString &asset, int height, const QString &name, bool opens, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    const QPixmap image(assetPath(asset));
+    const QPixmap image = readNamedPixmap(assetPath(asset));
     if (!image.isNull())
         label->setPixmap(
             image.scaledToHeight(height * parent->devicePixelRatioF(), Qt::SmoothTransformation));

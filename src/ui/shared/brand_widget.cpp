@@ -4,6 +4,7 @@
 #include "corvane/activation_keys.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "corvane/ui_util/named_image.h"
 #include "corvane/util/asset_paths.h"
 #include "session/cv_session.h"
 
@@ -13,7 +14,7 @@
 BrandWidget::BrandWidget(CvSession &session, QWidget *parent) : QLabel(parent), m_session(session)
 {
     setObjectName(QStringLiteral("BrandWidget"));
-    const QPixmap logo(imagePath());
+    const QPixmap logo = readNamedPixmap(imagePath());
     if (!logo.isNull()) {
         const qreal ratio = devicePixelRatioF();
         QPixmap scaled = logo.scaledToHeight(qRound(50 * ratio), Qt::SmoothTransformation);

@@ -1,6 +1,7 @@
 #include "ui/shared/frame_image.h"
 
 #include "corvane/theme/fixed_colors.h"
+#include "corvane/ui_util/named_image.h"
 #include "corvane/util/asset_paths.h"
 
 #include <QFileInfo>
@@ -21,7 +22,7 @@ QPixmap framePicture(const QString &address, int size, qreal radius, qreal devic
     if (!address.isEmpty() && QFileInfo::exists(localPath))
         source.load(localPath);
     if (source.isNull())
-        source.load(errorImagePath());
+        source = readNamedPixmap(errorImagePath());
 
     const int pixels = qRound(size * devicePixelRatio);
     QPixmap result(pixels, pixels);
