@@ -4,7 +4,8 @@
 #include "backend/app_settings.h"
 #include "components/search_clients_request.h"
 #include "components/search_clients_widget.h"
-#include "corvane/print/dialog_ticket_print_sink.h"
+#include "corvane/print/cv_printing.h"
+#include "corvane/print/ticket_print_sink.h"
 #include "corvane/ui_util/corvane_ui_util.h"
 #include "custom_code/actions/print_arg_ticket.h"
 #include "custom_code/actions/print_control_ticket.h"
@@ -223,7 +224,7 @@ void registerTicketPrinting(CvSession &session, QWidget *window, TicketSinkMaker
     const auto sinkFor = [window, makeSink]() -> std::shared_ptr<TicketPrintSink> {
         if (makeSink)
             return makeSink(window);
-        return std::make_shared<DialogTicketPrintSink>(window);
+        return CvPrinting::dialogSink(window);
     };
     requests.handle<PrintControlTicketRequest>(window, [s, sinkFor](PrintControlTicketRequest request) {
         return printControl(*s, sinkFor(), std::move(request));

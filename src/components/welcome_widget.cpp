@@ -8,6 +8,7 @@
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/ui_util/corvane_ui_util.h"
+#include "corvane/ui_util/named_image.h"
 #include "corvane/util/asset_paths.h"
 #include "session/cv_session.h"
 
@@ -15,14 +16,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMovie>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QSvgRenderer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -203,21 +203,22 @@ void WelcomeWidget::drawOwnPicture()
     const CorvaneTheme &theme = CorvaneTheme::of(this);
     for (const PictureColour &colour : kPictureColours)
         svg.replace(colour.role, (theme.*colour.colour)().name(QColor::HexRgb).toLatin1());
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
+    // Drawn by the image reader's vector plug-in, which is loaded only when a picture is read.
+    QBuffer source(&svg);
+    QImageReader reader(&source, "svg");
+    const QSize natural = reader.size();
+    if (!natural.isValid())
         return;
     // Fitted inside the picture's box.
-    const QSizeF natural = renderer.defaultSize();
-    const QSize box(m_picture->width() > 1 ? m_picture->width() : natural.toSize().width(),
+    const QSize box(m_picture->width() > 1 ? m_picture->width() : natural.width(),
                     qMax(1, m_picture->height()));
-    const QSize size = natural.toSize().scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize size = natural.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     const qreal ratio = devicePixelRatioF();
-    QPixmap picture(size * ratio);
+    reader.setScaledSize((QSizeF(size) * ratio).toSize());
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    if (picture.isNull())
+        return;
     picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
     m_picture->setPixmap(picture);
 }
 
@@ -242,8 +243,8 @@ void WelcomeWidget::loadPicture()
         auto *movie = new QMovie(buffer, QByteArray(), this);
         if (reply->error() != QNetworkReply::NoError || !movie->isValid()) {
             delete movie;
-            m_picture->setPixmap(QPixmap(QCoreApplication::applicationDirPath() +
-                                         QStringLiteral("/assets/images/error_image.png"))
+            m_picture->setPixmap(readNamedPixmap(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/assets/images/error_image.png"))
                                      .scaledToHeight(qMax(1, m_picture->height()), Qt::SmoothTransformation));
             return;
         }

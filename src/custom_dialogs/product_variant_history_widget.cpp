@@ -14,19 +14,13 @@
 #include "custom_dialogs/product_variant_history_model.h"
 #include "ui/shared/tag_component_widget.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace {
 
@@ -160,10 +154,15 @@ void ProductVariantHistoryWidget::showHistory()
     line.lineStyle.color = theme.primary();
     line.lineStyle.width = 2;
     line.lineStyle.areaColor = theme.accent1();
+    // Each recorded price is marked, so that a history of one row still shows it.
+    line.lineStyle.showPoints = true;
     AxisLabelInfo dates;
     dates.title = QStringLiteral("Fechas");
     dates.titleTextStyle = theme.bodySmall();
-    dates.showLabels = false;
+    // The dates have no labels, yet keep their room: an axis without labels leaves none for its
+    // title, which is then cut down to "...". Labels in no colour keep it.
+    dates.labelTextStyle = theme.bodySmall();
+    dates.labelTextStyle->color = Qt::transparent;
     AxisLabelInfo prices;
     prices.title = QStringLiteral("Precios");
     prices.titleTextStyle = theme.bodySmall();
@@ -179,37 +178,8 @@ void ProductVariantHistoryWidget::showHistory()
     m_chart->setObjectName(QStringLiteral("priceChart"));
     m_chart->setFixedHeight(kChartHeight);
     m_chart->setMaximumWidth(kMaxWidth);
-    if (QChart *chart = m_chart->chart()) {
-        // Labels written with their point, every 1000 from 0: 0.0, 1000.0, 2000.0.
-        chart->setLocalizeNumbers(false);
-        for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
-            if (auto *values = qobject_cast<QValueAxis *>(axis))
-                values->setLabelFormat(QStringLiteral("%.1f"));
-        // The dates have no labels, yet keep their room: an axis without labels leaves none for
-        // its title, which is then cut down to "...". Blank labels in no colour keep it.
-        for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
-            axis->setLabelsVisible(true);
-            axis->setLabelsColor(Qt::transparent);
-            if (auto *values = qobject_cast<QValueAxis *>(axis))
-                values->setLabelFormat(QStringLiteral(" "));
-        }
-        // A touched point tells its day and price.
-        for (QAbstractSeries *series : chart->series()) {
-            QLineSeries *points = qobject_cast<QLineSeries *>(series);
-            if (auto *area = qobject_cast<QAreaSeries *>(series)) {
-                // Each recorded price is marked, so that a history of one row still shows it.
-                area->setPointsVisible(true);
-                points = area->upperSeries();
-            }
-            if (points)
-                connect(points, &QLineSeries::hovered, this, [](const QPointF &point, bool state) {
-                    if (state)
-                        QToolTip::showText(QCursor::pos(), pointText(point));
-                    else
-                        QToolTip::hideText();
-                });
-        }
-    }
+    // A touched point tells its day and price.
+    m_chart->setPointTooltip(&pointText);
     m_body->addWidget(m_chart);
 
     // The table of every recorded row.

@@ -1,7 +1,7 @@
 #include "invoices/invoice_issuing.h"
 
 #include "actions/error_actions.h"
-#include "corvane/print/dialog_ticket_print_sink.h"
+#include "corvane/print/cv_printing.h"
 #include "custom_code/actions/print_arg_ticket.h"
 #include "invoices/arg_invoice_model.h"
 #include "invoices/arg_invoice_widget.h"
@@ -32,6 +32,6 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> issueInvoiceAndPrint(CvSession &se
 
 QCoro::Task<> issueInvoiceWithPrintDialog(CvSession &session, QWidget *window, OrdersStruct order)
 {
-    DialogTicketPrintSink sink(window);
-    co_await issueInvoiceAndPrint(session, window, std::move(order), sink);
+    const std::shared_ptr<TicketPrintSink> sink = CvPrinting::dialogSink(window);
+    co_await issueInvoiceAndPrint(session, window, std::move(order), *sink);
 }

@@ -1,4 +1,4 @@
-#include "corvane/print/dialog_ticket_print_sink.h"
+#include "printing/dialog_ticket_print_sink.h"
 
 #include "corvane/overlay_result.h"
 #include "corvane/print/ticket_block.h"

@@ -1,17 +1,12 @@
 #include "corvane/controls/corvane_charts.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
+#include "corvane/controls/cv_chart_factory.h"
+#include "corvane/controls/cv_charts.h"
+
 #include <QCursor>
 #include <QDateTime>
-#include <QEasingCurve>
-#include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -97,21 +92,20 @@ QList<double> labelValues(double minimum, double maximum, std::optional<double> 
 }
 
 // An axis labelled by the formatter at round values of its range.
-QCategoryAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximum)
+CvChartAxis makeAxis(const AxisLabelInfo &info, double minimum, double maximum, bool showGrid)
 {
-    auto *axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setRange(minimum, maximum);
-    axis->setStartValue(minimum);
-    axis->setTitleText(info.title);
+    CvChartAxis axis;
+    axis.minimum = minimum;
+    axis.maximum = maximum;
+    axis.title = info.title;
     if (!info.title.isEmpty())
-        axis->setTitleFont(info.titleTextStyle.font());
-    axis->setLabelsVisible(info.showLabels);
+        axis.titleFont = info.titleTextStyle.font();
+    axis.showLabels = info.showLabels;
     if (info.labelTextStyle) {
-        axis->setLabelsFont(info.labelTextStyle->font());
-        if (info.labelTextStyle->color.isValid())
-            axis->setLabelsColor(info.labelTextStyle->color);
+        axis.labelFont = info.labelTextStyle->font();
+        axis.labelColor = info.labelTextStyle->color;
     }
+    axis.showGrid = showGrid;
     QStringList used;
     for (double value : labelValues(minimum, maximum, info.labelInterval)) {
         QString label = info.labelFormatter.formatLabel(value);
@@ -119,9 +113,19 @@ QCategoryAxis *makeAxis(const AxisLabelInfo &info, double minimum, double maximu
         while (used.contains(label))
             label += QChar(0x200B);
         used.append(label);
-        axis->append(label, value);
+        axis.labels.append({value, label});
     }
     return axis;
+}
+
+// The view the module made, filling `host`; an empty placeholder without the module.
+QWidget *placeView(const CvChartView &made, QWidget *host)
+{
+    QWidget *view = made.view ? made.view : new QWidget(host);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return view;
 }
 
 } // namespace
@@ -203,39 +207,27 @@ QList<QPointF> CvLineChartData::spots() const
 
 CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo xAxis, AxisLabelInfo yAxis,
                                    ChartStylingInfo styling, QWidget *parent)
-    : QWidget(parent), m_view(new QChartView(this))
+    : QWidget(parent)
 {
-    auto *chart = new QChart;
-    chart->setBackgroundBrush(styling.backgroundColor);
-    chart->setPlotAreaBackgroundVisible(true);
-    chart->setPlotAreaBackgroundPen(QPen(styling.borderColor, 1));
-    chart->setPlotAreaBackgroundBrush(styling.backgroundColor);
-    chart->legend()->hide();
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
-
+    CvLineChartSpec spec;
+    spec.backgroundColor = styling.backgroundColor;
+    spec.borderColor = styling.borderColor;
     double minX = 0, maxX = 1, maxY = 1;
     bool any = false;
-    QList<QAbstractSeries *> made;
     for (const CvLineChartData &line : series) {
-        auto *upper = new QLineSeries;
-        for (const QPointF &point : line.spots()) {
-            upper->append(point);
+        CvChartLine drawn;
+        drawn.points = line.spots();
+        for (const QPointF &point : drawn.points) {
             minX = any ? qMin(minX, point.x()) : point.x();
             maxX = any ? qMax(maxX, point.x()) : point.x();
             maxY = any ? qMax(maxY, point.y()) : qMax(1.0, point.y());
             any = true;
         }
-        upper->setPen(QPen(line.lineStyle.color, line.lineStyle.width));
-        if (line.lineStyle.areaColor) {
-            auto *area = new QAreaSeries(upper);
-            area->setBrush(*line.lineStyle.areaColor);
-            area->setPen(QPen(line.lineStyle.color, line.lineStyle.width));
-            made.append(area);
-        } else {
-            made.append(upper);
-        }
+        drawn.color = line.lineStyle.color;
+        drawn.width = line.lineStyle.width;
+        drawn.areaColor = line.lineStyle.areaColor;
+        drawn.showPoints = line.lineStyle.showPoints;
+        spec.lines.append(drawn);
     }
     // A single place along the bottom (one point, or points all at one time) gets room on both
     // sides, in proportion to its size: times are milliseconds since 1970, and a range of one
@@ -246,27 +238,22 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
         minX -= room;
         maxX += room;
     }
-    QCategoryAxis *horizontal = makeAxis(xAxis, minX, maxX);
-    QCategoryAxis *vertical = makeAxis(yAxis, 0, maxY);
-    horizontal->setGridLineVisible(styling.showGrid);
-    vertical->setGridLineVisible(styling.showGrid);
-    chart->addAxis(horizontal, Qt::AlignBottom);
-    chart->addAxis(vertical, Qt::AlignLeft);
-    for (QAbstractSeries *one : made) {
-        chart->addSeries(one);
-        one->attachAxis(horizontal);
-        one->attachAxis(vertical);
-    }
-    m_view->setChart(chart);
-    m_view->setRenderHint(QPainter::Antialiasing);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-}
-
-QChart *CorvaneLineChart::chart() const
-{
-    return m_view->chart();
+    spec.horizontal = makeAxis(xAxis, minX, maxX, styling.showGrid);
+    spec.vertical = makeAxis(yAxis, 0, maxY, styling.showGrid);
+    spec.pointHovered = [this](const QPointF &point, bool entered) {
+        if (!m_pointTooltip)
+            return;
+        const QString text = m_pointTooltip(point);
+        if (entered && !text.isEmpty())
+            QToolTip::showText(QCursor::pos(), text);
+        else
+            QToolTip::hideText();
+    };
+    CvChartView made;
+    if (CvChartFactory *charts = CvCharts::factory())
+        made = charts->createLineChart(spec, this);
+    m_chart = made.chart;
+    placeView(made, this);
 }
 
 QList<double> CvPieChartData::data() const
@@ -324,51 +311,31 @@ QList<CvPieSection> pieSections(const CvPieChartData &pieData, PieChartSectionLa
 CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
                                  PieChartSectionLabelType labelType, TextStyle sectionTextStyle,
                                  QWidget *parent)
-    : QWidget(parent), m_data(std::move(pieData)), m_view(new QChartView(this))
+    : QWidget(parent), m_data(std::move(pieData))
 {
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
-    auto *series = new QPieSeries;
-    const QList<CvPieSection> sections = pieSections(m_data, labelType);
+    CvPieChartSpec spec;
     qreal largest = 0;
-    for (const CvPieSection &section : sections)
+    for (const CvPieSection &section : pieSections(m_data, labelType)) {
         largest = qMax(largest, section.radius);
-    for (const CvPieSection &section : sections) {
-        auto *slice = series->append(section.label, section.value);
-        slice->setProperty("sectionIndex", section.index);
-        slice->setBrush(section.color);
-        slice->setPen(QPen(section.borderColor, 0));
-        slice->setLabelVisible(true);
-        slice->setLabelFont(sectionTextStyle.font());
-        if (sectionTextStyle.color.isValid())
-            slice->setLabelColor(sectionTextStyle.color);
-        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        spec.slices.append({section.index, section.value, section.color, section.borderColor, section.label});
     }
     const qreal outer = largest > 0 ? largest : 100;
-    series->setPieSize(1.0);
-    series->setHoleSize(
-        centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0);
-    chart->addSeries(series);
-    connect(series, &QPieSeries::hovered, this, [this](QPieSlice *slice, bool entered) {
-        const QString text = sectionTooltip(slice->property("sectionIndex").toInt());
+    spec.holeSize =
+        centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0;
+    spec.labelFont = sectionTextStyle.font();
+    spec.labelColor = sectionTextStyle.color;
+    spec.sliceHovered = [this](int index, bool entered) {
+        const QString text = sectionTooltip(index);
         if (entered && !text.isEmpty())
             QToolTip::showText(QCursor::pos(), text, m_view);
         else
             QToolTip::hideText();
-    });
-    m_view->setChart(chart);
-    m_view->setRenderHint(QPainter::Antialiasing);
-    // The pie shows the surface it sits on: no frame and no background of the view's own.
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setBackgroundBrush(Qt::NoBrush);
-    m_view->viewport()->setAutoFillBackground(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    };
+    CvChartView made;
+    if (CvChartFactory *charts = CvCharts::factory())
+        made = charts->createPieChart(spec, this);
+    m_chart = made.chart;
+    m_view = placeView(made, this);
 }
 
 double CorvanePieChart::sumOfValues() const
@@ -377,11 +344,6 @@ double CorvanePieChart::sumOfValues() const
     for (double value : m_data.data())
         sum += value;
     return sum;
-}
-
-QChart *CorvanePieChart::chart() const
-{
-    return m_view->chart();
 }
 
 void CorvanePieChart::setSectionTooltips(const QStringList &tooltips)

@@ -13,7 +13,6 @@
 #include <optional>
 
 class QChart;
-class QChartView;
 
 // The figures of the system: the price history as a line chart, the dashboard's shares as pie
 // charts, and the small legend laid over a pie.
@@ -36,6 +35,7 @@ struct CvLineStyle {
     QColor color = Qt::blue;
     qreal width = 2;
     std::optional<QColor> areaColor; // the filled area below the line
+    bool showPoints = false;         // each point marked
 };
 
 struct CvLineChartData {
@@ -72,10 +72,18 @@ public:
     CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo xAxis, AxisLabelInfo yAxis,
                      ChartStylingInfo styling, QWidget *parent = nullptr);
 
-    QChart *chart() const;
+    // The chart shown; none when the charts module could not be loaded.
+    QChart *chart() const { return m_chart; }
+
+    // What the pointer over a point of a line shows; an empty text shows nothing.
+    void setPointTooltip(std::function<QString(const QPointF &)> tooltip)
+    {
+        m_pointTooltip = std::move(tooltip);
+    }
 
 private:
-    QChartView *m_view;
+    QChart *m_chart = nullptr;
+    std::function<QString(const QPointF &)> m_pointTooltip;
 };
 
 struct CvPieChartData {
@@ -113,7 +121,8 @@ public:
                     TextStyle sectionTextStyle, QWidget *parent = nullptr);
 
     double sumOfValues() const;
-    QChart *chart() const;
+    // The chart shown; none when the charts module could not be loaded.
+    QChart *chart() const { return m_chart; }
 
     // What the pointer over a section shows, by the section's place in the data; a section
     // without a text shows nothing.
@@ -122,7 +131,8 @@ public:
 
 private:
     CvPieChartData m_data;
-    QChartView *m_view;
+    QWidget *m_view = nullptr;
+    QChart *m_chart = nullptr;
     QStringList m_tooltips;
 };
 

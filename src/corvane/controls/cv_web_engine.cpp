@@ -1,13 +1,12 @@
 #include "corvane/controls/cv_web_engine.h"
 
+#include "corvane/controls/cv_module_loader.h"
 #include "corvane/controls/cv_web_view_factory.h"
 #include "corvane/util/log_categories.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 #include <QWidget>
 #include <QtGui/private/qopenglcontext_p.h>
 
@@ -47,21 +46,12 @@ CvWebViewFactory *factory()
         return loaded.factory;
     loaded.tried = true;
     prepareSharedGraphicsContext();
-    // Beside the executable when installed; in the build folder for the tests.
-    const QStringList candidates{
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELMORA_WEB_ENGINE_MODULE_NAME)),
-        QStringLiteral(VELMORA_WEB_ENGINE_MODULE_PATH)};
-    for (const QString &candidate : candidates) {
-        QPluginLoader loader(candidate);
-        if (QObject *instance = loader.instance()) {
-            loaded.factory = qobject_cast<CvWebViewFactory *>(instance);
-            if (loaded.factory)
-                return loaded.factory;
-        }
-        qCDebug(lcWebEngine) << "no browser module at" << candidate << loader.errorString();
-    }
-    qCWarning(lcWebEngine) << "The browser module could not be loaded; web pages stay empty";
-    return nullptr;
+    QObject *instance = CvModuleLoader::load(QStringLiteral(VELMORA_WEB_ENGINE_MODULE_NAME),
+                                             QStringLiteral(VELMORA_WEB_ENGINE_MODULE_PATH), lcWebEngine());
+    loaded.factory = qobject_cast<CvWebViewFactory *>(instance);
+    if (!loaded.factory)
+        qCWarning(lcWebEngine) << "Without the browser module web pages stay empty";
+    return loaded.factory;
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "corvane/controls/cv_chart_factory.h"
+
+#include <QObject>
+
+// The charts module: the one place that links the chart library. The application loads it with
+// the first chart it shows, through CvCharts.
+class ChartsModule final : public QObject, public CvChartFactory
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ChartsModule)
+    Q_PLUGIN_METADATA(IID CvChartFactory_iid)
+    Q_INTERFACES(CvChartFactory)
+
+public:
+    ChartsModule() = default;
+
+    CvChartView createLineChart(const CvLineChartSpec &spec, QWidget *parent) override;
+    CvChartView createPieChart(const CvPieChartSpec &spec, QWidget *parent) override;
+};
