@@ -1,8 +1,12 @@
 #include "app_startup.h"
 #include "backend/api_requests/api_manager.h"
+#include "corvane/controls/corvane_charts.h"
 #include "corvane/controls/corvane_web_view.h"
+#include "corvane/controls/cv_charts.h"
 #include "corvane/controls/cv_web_engine.h"
 #include "corvane/nav/app_state_notifier.h"
+#include "corvane/print/cv_printing.h"
+#include "corvane/print/ticket_print_sink.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/router/splash_widget.h"
 #include "corvane/theme/theme_notifier.h"
@@ -98,6 +102,46 @@ private slots:
         QCOMPARE(session->api().baseUrl(), QString());
         QCOMPARE(session->api().apiKey(), QString());
         QVERIFY(window->router()->isShowingSplash());
+    }
+
+    // The charts, printing on paper and vector pictures are not loaded to bring the window up:
+    // each comes with its first use. (Before the browser's test: the browser engine brings the
+    // print library with it.)
+    void chartsAndPrintingWaitForTheirFirstUse()
+    {
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        velmora::test::TestSession session;
+        AppStartup::Options options;
+        options.session = &*session;
+        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.settingsFile = sourceSettingsFile();
+        options.preferences = &preferences;
+        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup startup(std::move(options));
+        MyApp *window = velmora::test::runSync(startup.run());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto loadedLibraries = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        };
+        QVERIFY(!CvCharts::isLoaded());
+        QVERIFY(!CvPrinting::isLoaded());
+        const QByteArray atStart = loadedLibraries();
+        QVERIFY(atStart.contains("libQt6Widgets"));
+        for (const char *library : {"libQt6Charts", "libQt6PrintSupport", "libQt6Pdf", "libQt6Svg"})
+            QVERIFY2(!atStart.contains(library), library);
+
+        CorvanePieChart pie(CvPieChartData{{1, 2}, {Qt::red, Qt::blue}, {50}, std::nullopt}, 0,
+                            PieChartSectionLabelType::percent, TextStyle(), window);
+        QVERIFY(CvCharts::isLoaded());
+        QVERIFY(pie.chart());
+        QVERIFY(loadedLibraries().contains("libQt6Charts"));
+
+        const std::shared_ptr<TicketPrintSink> sink = CvPrinting::dialogSink(window);
+        QVERIFY(sink);
+        QVERIFY(CvPrinting::isLoaded());
+        QVERIFY(loadedLibraries().contains("libQt6PrintSupport"));
     }
 
     // The browser engine is not loaded to bring the window up; it comes with the first web page.
