@@ -1,7 +1,10 @@
 #include "shell_fixture.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 
 #include "components/select_branch_and_role_widget.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
 #include "pages/home/home_widget.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/navigation/bottom_nav_widget.h"
@@ -239,6 +242,32 @@ private slots:
         // A missing surname leaves the name and one space; no record leaves the lines empty.
         QCOMPARE(header.accountName(), withUser ? QStringLiteral("Ana ") : QStringLiteral(" "));
         QCOMPARE(header.accountEmail(), withUser ? QStringLiteral("ana@shop.com") : QString());
+    }
+
+    // The greeting keeps the size it was fitted to when the theme changes under it.
+    void greetingKeepsItsSizeAcrossAThemeChange()
+    {
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        HomeWidget page(*fixture.session);
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QLabel *greeting = nullptr;
+        for (QLabel *label : page.topHeader()->findChildren<QLabel *>())
+            if (label->text() == page.topHeader()->greetingText())
+                greeting = label;
+        QVERIFY(greeting);
+        // A short greeting on a wide page: the full size of its style.
+        const int fitted = greeting->fontInfo().pixelSize();
+        QCOMPARE(fitted, qRound(CorvaneTheme::of(greeting).headlineSmall().fontSize));
+        for (ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+            ThemeNotifier::instance().setThemeMode(mode);
+            velmora::test::settle();
+            QCOMPARE(greeting->fontInfo().pixelSize(), fitted);
+        }
+        ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
     }
 
     void accountButtonHangsTheMenuBelowIt()

@@ -130,7 +130,8 @@ void TopHeaderWidget::fitGreeting()
 
 bool TopHeaderWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_greeting && event->type() == QEvent::Resize)
+    // A new width, or a restyle (a change of theme) that gave the label the style's font again.
+    if (watched == m_greeting && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         fitGreeting();
     if (watched == m_account && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
