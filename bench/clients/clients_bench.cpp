@@ -9,7 +9,7 @@
 //   first, each read through the client's own call (goal: within twice the first).
 // The backend's own time for the searches is printed too, for information.
 //
-//   scripts/local-backend start   (or /work/tools/vbackend <name> start)
+//   VELMORA_BACKEND_STATUS_FILE=<folder>/local_backend/test-backend.env scripts/local-backend start
 //   VELMORA_BINARY_DIR=<folder holding local_backend/test-backend.env> QT_QPA_PLATFORM=offscreen
 //       build/bench/clients/clients_bench [runs]
 //

@@ -22,7 +22,7 @@
 // Then the process's resident memory after the sign-in and after the road, first and last run,
 // and the machine's load average before and after.
 //
-//   /work/tools/vbackend <name> start        (or scripts/local-backend start)
+//   VELMORA_BACKEND_STATUS_FILE=<folder>/local_backend/test-backend.env scripts/local-backend start
 //   VELMORA_BINARY_DIR=<folder holding local_backend/test-backend.env> QT_QPA_PLATFORM=offscreen
 //       build-release/bench/selling_road/selling_road_bench [runs] [--names]
 //
