@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPixmapCache>
 
 QImage readNamedImage(const QString &path)
 {
@@ -12,5 +13,13 @@ QImage readNamedImage(const QString &path)
 
 QPixmap readNamedPixmap(const QString &path)
 {
-    return QPixmap::fromImage(readNamedImage(path));
+    // Kept, as QPixmap::load keeps what it reads: the same pictures come with every page.
+    const QString key = QStringLiteral("velmora-named-image:") + path;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(readNamedImage(path));
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
