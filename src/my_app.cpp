@@ -4,6 +4,7 @@
 #include "app_screens.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "auth/custom_auth/velmora_auth_user_subject.h"
+#include "corvane/controls/cv_charts.h"
 #include "corvane/nav/app_state_notifier.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/theme_notifier.h"
@@ -30,6 +31,10 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
         options.subscribeToSignInState = sessionSignInState(session);
     QPointer<AppStateNotifier> notifier(&m_notifier);
     options.subscribeToSignInState(this, [notifier](const NotifiedAuthUser &user) {
+        // Everyone signed in comes to the home page and its charts: their module is read in the
+        // background meanwhile, so that neither the first frame nor the home page waits for it.
+        if (user.loggedIn)
+            CvCharts::preload();
         if (notifier)
             notifier->update(user);
     });

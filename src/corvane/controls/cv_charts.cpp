@@ -7,6 +7,7 @@
 namespace {
 
 struct Module {
+    bool preloading = false;
     bool tried = false;
     CvChartFactory *factory = nullptr;
 };
@@ -28,6 +29,16 @@ CvChartFactory *CvCharts::factory()
             QStringLiteral(VELMORA_CHARTS_MODULE_NAME), QStringLiteral(VELMORA_CHARTS_MODULE_PATH), lcUi()));
     }
     return loaded.factory;
+}
+
+void CvCharts::preload()
+{
+    Module &loaded = module();
+    if (loaded.preloading || loaded.tried)
+        return;
+    loaded.preloading = true;
+    CvModuleLoader::preload(QStringLiteral(VELMORA_CHARTS_MODULE_NAME),
+                            QStringLiteral(VELMORA_CHARTS_MODULE_PATH));
 }
 
 bool CvCharts::isLoaded()

@@ -12,6 +12,8 @@ public:
     // The module's factory, loaded on the first call; none when the module cannot be loaded
     // (the reason goes to the log), and the charts stay empty.
     static CvChartFactory *factory();
+    // Reads the module in the background (once), ahead of a screen that will show charts.
+    static void preload();
     // Whether the module has been loaded in this process.
     static bool isLoaded();
 };

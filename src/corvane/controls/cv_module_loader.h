@@ -17,4 +17,8 @@ public:
     // installed) and then at `buildPath` (the build folder, for the tests). None when it cannot
     // be loaded; the reason goes to the log under `category`.
     static QObject *load(const QString &fileName, const QString &buildPath, const QLoggingCategory &category);
+
+    // Reads the module's libraries into the process on a worker thread, so that a later load()
+    // only makes the instance. Nothing is said when it fails: load() will say why.
+    static void preload(const QString &fileName, const QString &buildPath);
 };
