@@ -1,12 +1,16 @@
 #include "corvane/ui_util/named_image.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmapCache>
 
 QImage readNamedImage(const QString &path)
 {
-    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
