@@ -1,47 +1,31 @@
 #include "corvane/controls/cv_charts.h"
 
 #include "corvane/controls/cv_chart_factory.h"
-#include "corvane/controls/cv_module_loader.h"
+#include "corvane/controls/cv_module.h"
 #include "corvane/util/log_categories.h"
 
 namespace {
 
-struct Module {
-    bool preloading = false;
-    bool tried = false;
-    CvChartFactory *factory = nullptr;
-};
-
-Module &module()
+CvModule<CvChartFactory> &module()
 {
-    static Module loaded;
-    return loaded;
+    static CvModule<CvChartFactory> charts(QStringLiteral(VELMORA_CHARTS_MODULE_NAME),
+                                           QStringLiteral(VELMORA_CHARTS_MODULE_PATH), lcUi());
+    return charts;
 }
 
 } // namespace
 
 CvChartFactory *CvCharts::factory()
 {
-    Module &loaded = module();
-    if (!loaded.tried) {
-        loaded.tried = true;
-        loaded.factory = qobject_cast<CvChartFactory *>(CvModuleLoader::load(
-            QStringLiteral(VELMORA_CHARTS_MODULE_NAME), QStringLiteral(VELMORA_CHARTS_MODULE_PATH), lcUi()));
-    }
-    return loaded.factory;
+    return module().factory();
 }
 
 void CvCharts::preload()
 {
-    Module &loaded = module();
-    if (loaded.preloading || loaded.tried)
-        return;
-    loaded.preloading = true;
-    CvModuleLoader::preload(QStringLiteral(VELMORA_CHARTS_MODULE_NAME),
-                            QStringLiteral(VELMORA_CHARTS_MODULE_PATH));
+    module().preload();
 }
 
 bool CvCharts::isLoaded()
 {
-    return module().factory != nullptr;
+    return module().isLoaded();
 }

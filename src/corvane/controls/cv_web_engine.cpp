@@ -1,6 +1,6 @@
 #include "corvane/controls/cv_web_engine.h"
 
-#include "corvane/controls/cv_module_loader.h"
+#include "corvane/controls/cv_module.h"
 #include "corvane/controls/cv_web_view_factory.h"
 #include "corvane/util/log_categories.h"
 
@@ -12,15 +12,11 @@
 
 namespace {
 
-struct Module {
-    bool tried = false;
-    CvWebViewFactory *factory = nullptr;
-};
-
-Module &module()
+CvModule<CvWebViewFactory> &module()
 {
-    static Module loaded;
-    return loaded;
+    static CvModule<CvWebViewFactory> browser(QStringLiteral(VELMORA_WEB_ENGINE_MODULE_NAME),
+                                              QStringLiteral(VELMORA_WEB_ENGINE_MODULE_PATH), lcWebEngine());
+    return browser;
 }
 
 // The browser engine draws through a context shared with the windows; it must exist before the
@@ -41,17 +37,14 @@ void prepareSharedGraphicsContext()
 
 CvWebViewFactory *factory()
 {
-    Module &loaded = module();
-    if (loaded.tried)
-        return loaded.factory;
-    loaded.tried = true;
+    CvModule<CvWebViewFactory> &browser = module();
+    if (browser.tried())
+        return browser.factory();
     prepareSharedGraphicsContext();
-    QObject *instance = CvModuleLoader::load(QStringLiteral(VELMORA_WEB_ENGINE_MODULE_NAME),
-                                             QStringLiteral(VELMORA_WEB_ENGINE_MODULE_PATH), lcWebEngine());
-    loaded.factory = qobject_cast<CvWebViewFactory *>(instance);
-    if (!loaded.factory)
+    CvWebViewFactory *loaded = browser.factory();
+    if (!loaded)
         qCWarning(lcWebEngine) << "Without the browser module web pages stay empty";
-    return loaded.factory;
+    return loaded;
 }
 
 } // namespace
@@ -65,5 +58,5 @@ QWidget *CvWebEngine::createView(const QString &address, QWidget *parent)
 
 bool CvWebEngine::isLoaded()
 {
-    return module().factory != nullptr;
+    return module().isLoaded();
 }

@@ -1,33 +1,17 @@
 #include "corvane/print/cv_printing.h"
 
-#include "corvane/controls/cv_module_loader.h"
+#include "corvane/controls/cv_module.h"
 #include "corvane/print/cv_print_factory.h"
 #include "corvane/print/ticket_print_sink.h"
 #include "corvane/util/log_categories.h"
 
 namespace {
 
-struct Module {
-    bool tried = false;
-    CvPrintFactory *factory = nullptr;
-};
-
-Module &module()
+CvModule<CvPrintFactory> &module()
 {
-    static Module loaded;
-    return loaded;
-}
-
-CvPrintFactory *factory()
-{
-    Module &loaded = module();
-    if (!loaded.tried) {
-        loaded.tried = true;
-        loaded.factory = qobject_cast<CvPrintFactory *>(
-            CvModuleLoader::load(QStringLiteral(VELMORA_PRINT_MODULE_NAME),
-                                 QStringLiteral(VELMORA_PRINT_MODULE_PATH), lcTickets()));
-    }
-    return loaded.factory;
+    static CvModule<CvPrintFactory> printing(QStringLiteral(VELMORA_PRINT_MODULE_NAME),
+                                             QStringLiteral(VELMORA_PRINT_MODULE_PATH), lcTickets());
+    return printing;
 }
 
 // Where tickets go when the printing module is missing: each one fails with the reason.
@@ -44,12 +28,12 @@ public:
 
 std::shared_ptr<TicketPrintSink> CvPrinting::dialogSink(QWidget *parent)
 {
-    if (CvPrintFactory *printing = factory())
+    if (CvPrintFactory *printing = module().factory())
         return std::shared_ptr<TicketPrintSink>(printing->createDialogSink(parent));
     return std::make_shared<UnavailablePrintSink>();
 }
 
 bool CvPrinting::isLoaded()
 {
-    return module().factory != nullptr;
+    return module().isLoaded();
 }
