@@ -118,6 +118,16 @@ CvChartAxis makeAxis(const AxisLabelInfo &info, double minimum, double maximum, 
     return axis;
 }
 
+// The pointer's text over a part of a chart: shown as the pointer enters, if there is one, and
+// hidden as it leaves.
+void showHoverText(bool entered, const QString &text, QWidget *over)
+{
+    if (entered && !text.isEmpty())
+        QToolTip::showText(QCursor::pos(), text, over);
+    else
+        QToolTip::hideText();
+}
+
 // The view the module made, filling `host`; an empty placeholder without the module.
 QWidget *placeView(const CvChartView &made, QWidget *host)
 {
@@ -243,11 +253,7 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
     spec.pointHovered = [this](const QPointF &point, bool entered) {
         if (!m_pointTooltip)
             return;
-        const QString text = m_pointTooltip(point);
-        if (entered && !text.isEmpty())
-            QToolTip::showText(QCursor::pos(), text);
-        else
-            QToolTip::hideText();
+        showHoverText(entered, m_pointTooltip(point), nullptr);
     };
     CvChartView made;
     if (CvChartFactory *charts = CvCharts::factory())
@@ -325,11 +331,7 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
     spec.labelFont = sectionTextStyle.font();
     spec.labelColor = sectionTextStyle.color;
     spec.sliceHovered = [this](int index, bool entered) {
-        const QString text = sectionTooltip(index);
-        if (entered && !text.isEmpty())
-            QToolTip::showText(QCursor::pos(), text, m_view);
-        else
-            QToolTip::hideText();
+        showHoverText(entered, sectionTooltip(index), m_view);
     };
     CvChartView made;
     if (CvChartFactory *charts = CvCharts::factory())
