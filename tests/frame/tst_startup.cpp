@@ -104,10 +104,10 @@ private slots:
         QVERIFY(window->router()->isShowingSplash());
     }
 
-    // The charts, printing on paper and vector pictures are not loaded to bring the window up:
-    // each comes with its first use. (Before the browser's test: the browser engine brings the
-    // print library with it.)
-    void chartsAndPrintingWaitForTheirFirstUse()
+    // The charts, printing on paper, vector pictures and the browser engine are not loaded to
+    // bring the window up: each comes with its first use (the browser last: its engine brings
+    // the print library with it).
+    void modulesWaitForTheirFirstUse()
     {
         velmora::test::TempDir dir;
         QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
@@ -127,9 +127,11 @@ private slots:
         };
         QVERIFY(!CvCharts::isLoaded());
         QVERIFY(!CvPrinting::isLoaded());
+        QVERIFY(!CvWebEngine::isLoaded());
         const QByteArray atStart = loadedLibraries();
         QVERIFY(atStart.contains("libQt6Widgets"));
-        for (const char *library : {"libQt6Charts", "libQt6PrintSupport", "libQt6Pdf", "libQt6Svg"})
+        for (const char *library :
+             {"libQt6Charts", "libQt6PrintSupport", "libQt6Pdf", "libQt6Svg", "libQt6WebEngineCore"})
             QVERIFY2(!atStart.contains(library), library);
 
         CorvanePieChart pie(CvPieChartData{{1, 2}, {Qt::red, Qt::blue}, {50}, std::nullopt}, 0,
@@ -142,27 +144,6 @@ private slots:
         QVERIFY(sink);
         QVERIFY(CvPrinting::isLoaded());
         QVERIFY(loadedLibraries().contains("libQt6PrintSupport"));
-    }
-
-    // The browser engine is not loaded to bring the window up; it comes with the first web page.
-    void browserEngineWaitsForTheFirstWebPage()
-    {
-        velmora::test::TempDir dir;
-        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
-        velmora::test::TestSession session;
-        AppStartup::Options options;
-        options.session = &*session;
-        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
-        options.settingsFile = sourceSettingsFile();
-        options.preferences = &preferences;
-        options.app.subscribeToSignInState = signedOutAtOnce();
-        AppStartup startup(std::move(options));
-        MyApp *window = velmora::test::runSync(startup.run());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(!CvWebEngine::isLoaded());
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(!maps.readAll().contains("libQt6WebEngineCore"));
 
         CorvaneWebView page(QStringLiteral("about:blank"), 200, window);
         QVERIFY(CvWebEngine::isLoaded());

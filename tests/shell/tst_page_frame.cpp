@@ -51,6 +51,21 @@ CurrentCompanyStruct selection(const QString &companyName, int branchNumber, con
 }
 } // namespace
 
+// The home page of a signed-in Ana Gil, shown at `size`.
+struct ShownHome {
+    ShellFixture fixture;
+    std::unique_ptr<HomeWidget> page;
+
+    explicit ShownHome(QSize size)
+    {
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        page = std::make_unique<HomeWidget>(*fixture.session);
+        page->resize(size);
+        page->show();
+    }
+};
+
 class TestPageFrame final : public QObject
 {
     Q_OBJECT
@@ -247,12 +262,8 @@ private slots:
     // The greeting keeps the size it was fitted to when the theme changes under it.
     void greetingKeepsItsSizeAcrossAThemeChange()
     {
-        ShellFixture fixture;
-        fixture.signIn(
-            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
-        HomeWidget page(*fixture.session);
-        page.resize(1280, 800);
-        page.show();
+        ShownHome home(QSize(1280, 800));
+        HomeWidget &page = *home.page;
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QLabel *greeting = nullptr;
         for (QLabel *label : page.topHeader()->findChildren<QLabel *>())
@@ -272,12 +283,8 @@ private slots:
 
     void accountButtonHangsTheMenuBelowIt()
     {
-        ShellFixture fixture;
-        fixture.signIn(
-            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
-        HomeWidget page(*fixture.session);
-        page.resize(1200, 1000);
-        page.show();
+        ShownHome home(QSize(1200, 1000));
+        HomeWidget &page = *home.page;
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QWidget *button = page.topHeader()->accountButton();
         QTest::mouseClick(button, Qt::LeftButton);
