@@ -100,7 +100,8 @@ private slots:
         QVERIFY(dialog.view && dialog.frame);
         QCOMPARE(dialog.view->widthField()->text(), QStringLiteral("80"));
         dialog.type(typed);
-        QCOMPARE(dialog.view->testPrintButton()->isEnabled(), usable);
+        // On a loaded machine the check may come later than the typing's pause.
+        QTRY_COMPARE(dialog.view->testPrintButton()->isEnabled(), usable);
         QCOMPARE(dialog.frame->mainButton()->isEnabled(), usable);
     }
 
