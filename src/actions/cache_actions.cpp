@@ -199,6 +199,11 @@ QCoro::Task<> cacheManager(CvSession &session)
     // nothing goes on behind it.
     if (blocked)
         co_return;
+    // Overtaken by a later synchronisation (a new selection, a company reset), this one leaves
+    // the selection check to it: the selection it would find may be half-made, and the user
+    // would be asked for a role in the middle of it, once per overtaken synchronisation.
+    if (session.syncBook().lastSync != sync)
+        co_return;
     co_await checkAppIntegrity(session);
 }
 

@@ -108,6 +108,39 @@ private slots:
         QCOMPARE(fixture.state->cacheManager().categories().first().categoryId(), QStringLiteral("newer"));
     }
 
+    // A synchronisation that a later one overtook leaves the selection check to the later one:
+    // the selection it would find may be half-made by whatever started the later one (a company
+    // reset clears it before the new branch is chosen), and the user would be asked for a role
+    // in the middle of it, once per overtaken synchronisation.
+    void anOvertakenSynchronisationDoesNotAskForARole()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        int categoryReads = 0;
+        fixture.backend.intercept = [&](const velmora::test::RecordedRequest &request)
+            -> std::optional<velmora::test::ScriptedReply> {
+            if (FakeBackend::tableOf(request) != QStringLiteral("CATEGORIES"))
+                return std::nullopt;
+            velmora::test::ScriptedReply reply;
+            reply.body = rows({QJsonObject{{"category_id", "c"}}});
+            reply.delayMs = ++categoryReads == 1 ? 400 : 0;
+            return reply;
+        };
+
+        auto older = cacheManager(fixture.session);
+        QVERIFY(QTest::qWaitFor([&] { return categoryReads == 1; }));
+        auto newer = cacheManager(fixture.session);
+        velmora::test::runSync(std::move(newer));
+        QCOMPARE(fixture.dialogs.roleChoices, 0);
+        // The branch goes (a company reset) before the older one comes to its check: the role
+        // still names it, so the selection made again from the lists has no branch.
+        fixture.state->updateCacheManagerStruct(
+            [](CacheManagerStruct &cache) { cache.setBranches(QList<BranchesStruct>()); });
+        velmora::test::runSync(std::move(older));
+        QCOMPARE(fixture.dialogs.roleChoices, 0);
+    }
+
     void failedListKeepsItsContentsAndTheRestGoesOn()
     {
         ActionsFixture fixture;
