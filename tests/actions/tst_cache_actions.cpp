@@ -9,6 +9,33 @@
 
 using namespace actions_test;
 
+namespace {
+
+// A signed-in business whose first category read (the older synchronisation's) answers 400 ms
+// late with the category "older", and every later one at once with "newer"; `reads` counts them.
+// Starts the older synchronisation and gives it back once its category read is waiting.
+QCoro::Task<> startOlderSynchronisation(ActionsFixture &fixture, int &reads)
+{
+    seedBusiness(fixture.backend);
+    selectFirstRole(*fixture.state);
+    fixture.backend.intercept =
+        [&reads](
+            const velmora::test::RecordedRequest &request) -> std::optional<velmora::test::ScriptedReply> {
+        if (FakeBackend::tableOf(request) != QStringLiteral("CATEGORIES"))
+            return std::nullopt;
+        velmora::test::ScriptedReply reply;
+        const bool first = ++reads == 1;
+        reply.body = rows({QJsonObject{{"category_id", first ? "older" : "newer"}}});
+        reply.delayMs = first ? 400 : 0;
+        return reply;
+    };
+    QCoro::Task<> older = cacheManager(fixture.session);
+    (void)QTest::qWaitFor([&reads] { return reads == 1; });
+    return older;
+}
+
+} // namespace
+
 class TestCacheActions final : public QObject
 {
     Q_OBJECT
@@ -83,22 +110,9 @@ private slots:
     void lateAnswerOfAnOlderSynchronisationIsDropped()
     {
         ActionsFixture fixture;
-        seedBusiness(fixture.backend);
-        selectFirstRole(*fixture.state);
         int categoryReads = 0;
-        fixture.backend.intercept = [&](const velmora::test::RecordedRequest &request)
-            -> std::optional<velmora::test::ScriptedReply> {
-            if (FakeBackend::tableOf(request) != QStringLiteral("CATEGORIES"))
-                return std::nullopt;
-            velmora::test::ScriptedReply reply;
-            const bool first = ++categoryReads == 1;
-            reply.body = rows({QJsonObject{{"category_id", first ? "older" : "newer"}}});
-            reply.delayMs = first ? 400 : 0;
-            return reply;
-        };
-
-        auto older = cacheManager(fixture.session);
-        QVERIFY(QTest::qWaitFor([&] { return categoryReads == 1; }));
+        QCoro::Task<> older = startOlderSynchronisation(fixture, categoryReads);
+        QCOMPARE(categoryReads, 1);
         auto newer = cacheManager(fixture.session);
         velmora::test::runSync(std::move(newer));
         velmora::test::runSync(std::move(older));
@@ -115,21 +129,9 @@ private slots:
     void anOvertakenSynchronisationDoesNotAskForARole()
     {
         ActionsFixture fixture;
-        seedBusiness(fixture.backend);
-        selectFirstRole(*fixture.state);
         int categoryReads = 0;
-        fixture.backend.intercept = [&](const velmora::test::RecordedRequest &request)
-            -> std::optional<velmora::test::ScriptedReply> {
-            if (FakeBackend::tableOf(request) != QStringLiteral("CATEGORIES"))
-                return std::nullopt;
-            velmora::test::ScriptedReply reply;
-            reply.body = rows({QJsonObject{{"category_id", "c"}}});
-            reply.delayMs = ++categoryReads == 1 ? 400 : 0;
-            return reply;
-        };
-
-        auto older = cacheManager(fixture.session);
-        QVERIFY(QTest::qWaitFor([&] { return categoryReads == 1; }));
+        QCoro::Task<> older = startOlderSynchronisation(fixture, categoryReads);
+        QCOMPARE(categoryReads, 1);
         auto newer = cacheManager(fixture.session);
         velmora::test::runSync(std::move(newer));
         QCOMPARE(fixture.dialogs.roleChoices, 0);
