@@ -18,48 +18,48 @@ void animate(QChart *chart)
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
 }
 
-QCategoryAxis *makeAxis(const CvChartAxis &spec)
+QCategoryAxis *makeAxis(const CvChartAxis &figure)
 {
     auto *axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setRange(spec.minimum, spec.maximum);
-    axis->setStartValue(spec.minimum);
-    axis->setTitleText(spec.title);
-    if (!spec.title.isEmpty())
-        axis->setTitleFont(spec.titleFont);
-    axis->setLabelsVisible(spec.showLabels);
-    if (spec.labelFont)
-        axis->setLabelsFont(*spec.labelFont);
-    if (spec.labelColor.isValid())
-        axis->setLabelsColor(spec.labelColor);
-    for (const auto &[value, label] : spec.labels)
+    axis->setRange(figure.minimum, figure.maximum);
+    axis->setStartValue(figure.minimum);
+    axis->setTitleText(figure.title);
+    if (!figure.title.isEmpty())
+        axis->setTitleFont(figure.titleFont);
+    axis->setLabelsVisible(figure.showLabels);
+    if (figure.labelFont)
+        axis->setLabelsFont(*figure.labelFont);
+    if (figure.labelColor.isValid())
+        axis->setLabelsColor(figure.labelColor);
+    for (const auto &[value, label] : figure.labels)
         axis->append(label, value);
-    axis->setGridLineVisible(spec.showGrid);
+    axis->setGridLineVisible(figure.showGrid);
     return axis;
 }
 
 } // namespace
 
-CvChartView ChartsModule::createLineChart(const CvLineChartSpec &spec, QWidget *parent)
+CvChartView ChartsModule::createLineChart(const CvLineChartFigure &figure, QWidget *parent)
 {
     auto *chart = new QChart;
-    chart->setBackgroundBrush(spec.backgroundColor);
+    chart->setBackgroundBrush(figure.backgroundColor);
     chart->setPlotAreaBackgroundVisible(true);
-    chart->setPlotAreaBackgroundPen(QPen(spec.borderColor, 1));
-    chart->setPlotAreaBackgroundBrush(spec.backgroundColor);
+    chart->setPlotAreaBackgroundPen(QPen(figure.borderColor, 1));
+    chart->setPlotAreaBackgroundBrush(figure.backgroundColor);
     chart->legend()->hide();
     animate(chart);
 
-    QCategoryAxis *horizontal = makeAxis(spec.horizontal);
-    QCategoryAxis *vertical = makeAxis(spec.vertical);
+    QCategoryAxis *horizontal = makeAxis(figure.horizontal);
+    QCategoryAxis *vertical = makeAxis(figure.vertical);
     chart->addAxis(horizontal, Qt::AlignBottom);
     chart->addAxis(vertical, Qt::AlignLeft);
-    for (const CvChartLine &line : spec.lines) {
+    for (const CvChartLine &line : figure.lines) {
         auto *upper = new QLineSeries;
         upper->append(line.points);
         upper->setPen(QPen(line.color, line.width));
-        if (spec.pointHovered)
-            QObject::connect(upper, &QLineSeries::hovered, upper, spec.pointHovered);
+        if (figure.pointHovered)
+            QObject::connect(upper, &QLineSeries::hovered, upper, figure.pointHovered);
         QAbstractSeries *shown = upper;
         if (line.areaColor) {
             auto *area = new QAreaSeries(upper);
@@ -79,30 +79,30 @@ CvChartView ChartsModule::createLineChart(const CvLineChartSpec &spec, QWidget *
     return {view, chart};
 }
 
-CvChartView ChartsModule::createPieChart(const CvPieChartSpec &spec, QWidget *parent)
+CvChartView ChartsModule::createPieChart(const CvPieChartFigure &figure, QWidget *parent)
 {
     auto *chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     animate(chart);
     auto *series = new QPieSeries;
-    for (const CvPieSlice &one : spec.slices) {
+    for (const CvPieSlice &one : figure.slices) {
         auto *slice = series->append(one.label, one.value);
         slice->setProperty("sectionIndex", one.index);
         slice->setBrush(one.color);
         slice->setPen(QPen(one.borderColor, 0));
         slice->setLabelVisible(true);
-        slice->setLabelFont(spec.labelFont);
-        if (spec.labelColor.isValid())
-            slice->setLabelColor(spec.labelColor);
+        slice->setLabelFont(figure.labelFont);
+        if (figure.labelColor.isValid())
+            slice->setLabelColor(figure.labelColor);
         slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
     }
     series->setPieSize(1.0);
-    series->setHoleSize(spec.holeSize);
+    series->setHoleSize(figure.holeSize);
     chart->addSeries(series);
-    if (spec.sliceHovered) {
+    if (figure.sliceHovered) {
         QObject::connect(series, &QPieSeries::hovered, series,
-                         [hovered = spec.sliceHovered](QPieSlice *slice, bool entered) {
+                         [hovered = figure.sliceHovered](QPieSlice *slice, bool entered) {
                              hovered(slice->property("sectionIndex").toInt(), entered);
                          });
     }

@@ -16,6 +16,6 @@ class ChartsModule final : public QObject, public CvChartFactory
 public:
     ChartsModule() = default;
 
-    CvChartView createLineChart(const CvLineChartSpec &spec, QWidget *parent) override;
-    CvChartView createPieChart(const CvPieChartSpec &spec, QWidget *parent) override;
+    CvChartView createLineChart(const CvLineChartFigure &figure, QWidget *parent) override;
+    CvChartView createPieChart(const CvPieChartFigure &figure, QWidget *parent) override;
 };

@@ -219,9 +219,9 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
                                    ChartStylingInfo styling, QWidget *parent)
     : QWidget(parent)
 {
-    CvLineChartSpec spec;
-    spec.backgroundColor = styling.backgroundColor;
-    spec.borderColor = styling.borderColor;
+    CvLineChartFigure figure;
+    figure.backgroundColor = styling.backgroundColor;
+    figure.borderColor = styling.borderColor;
     double minX = 0, maxX = 1, maxY = 1;
     bool any = false;
     for (const CvLineChartData &line : series) {
@@ -237,7 +237,7 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
         drawn.width = line.lineStyle.width;
         drawn.areaColor = line.lineStyle.areaColor;
         drawn.showPoints = line.lineStyle.showPoints;
-        spec.lines.append(drawn);
+        figure.lines.append(drawn);
     }
     // A single place along the bottom (one point, or points all at one time) gets room on both
     // sides, in proportion to its size: times are milliseconds since 1970, and a range of one
@@ -248,16 +248,16 @@ CorvaneLineChart::CorvaneLineChart(QList<CvLineChartData> series, AxisLabelInfo 
         minX -= room;
         maxX += room;
     }
-    spec.horizontal = makeAxis(xAxis, minX, maxX, styling.showGrid);
-    spec.vertical = makeAxis(yAxis, 0, maxY, styling.showGrid);
-    spec.pointHovered = [this](const QPointF &point, bool entered) {
+    figure.horizontal = makeAxis(xAxis, minX, maxX, styling.showGrid);
+    figure.vertical = makeAxis(yAxis, 0, maxY, styling.showGrid);
+    figure.pointHovered = [this](const QPointF &point, bool entered) {
         if (!m_pointTooltip)
             return;
         showHoverText(entered, m_pointTooltip(point), nullptr);
     };
     CvChartView made;
     if (CvChartFactory *charts = CvCharts::factory())
-        made = charts->createLineChart(spec, this);
+        made = charts->createLineChart(figure, this);
     m_chart = made.chart;
     placeView(made, this);
 }
@@ -319,23 +319,24 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
                                  QWidget *parent)
     : QWidget(parent), m_data(std::move(pieData))
 {
-    CvPieChartSpec spec;
+    CvPieChartFigure figure;
     qreal largest = 0;
     for (const CvPieSection &section : pieSections(m_data, labelType)) {
         largest = qMax(largest, section.radius);
-        spec.slices.append({section.index, section.value, section.color, section.borderColor, section.label});
+        figure.slices.append(
+            {section.index, section.value, section.color, section.borderColor, section.label});
     }
     const qreal outer = largest > 0 ? largest : 100;
-    spec.holeSize =
+    figure.holeSize =
         centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0;
-    spec.labelFont = sectionTextStyle.font();
-    spec.labelColor = sectionTextStyle.color;
-    spec.sliceHovered = [this](int index, bool entered) {
+    figure.labelFont = sectionTextStyle.font();
+    figure.labelColor = sectionTextStyle.color;
+    figure.sliceHovered = [this](int index, bool entered) {
         showHoverText(entered, sectionTooltip(index), m_view);
     };
     CvChartView made;
     if (CvChartFactory *charts = CvCharts::factory())
-        made = charts->createPieChart(spec, this);
+        made = charts->createPieChart(figure, this);
     m_chart = made.chart;
     m_view = placeView(made, this);
 }

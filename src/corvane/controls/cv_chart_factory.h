@@ -37,7 +37,7 @@ struct CvChartLine {
     bool showPoints = false; // each point marked
 };
 
-struct CvLineChartSpec {
+struct CvLineChartFigure {
     QList<CvChartLine> lines;
     CvChartAxis horizontal;
     CvChartAxis vertical;
@@ -55,7 +55,7 @@ struct CvPieSlice {
     QString label;
 };
 
-struct CvPieChartSpec {
+struct CvPieChartFigure {
     QList<CvPieSlice> slices;
     qreal holeSize = 0; // part of the pie's size, 0 to 1
     QFont labelFont;
@@ -75,9 +75,9 @@ class CvChartFactory
 public:
     virtual ~CvChartFactory() = default;
 
-    virtual CvChartView createLineChart(const CvLineChartSpec &spec, QWidget *parent) = 0;
+    virtual CvChartView createLineChart(const CvLineChartFigure &figure, QWidget *parent) = 0;
     // The view shows the surface it sits on: no frame and no background of its own.
-    virtual CvChartView createPieChart(const CvPieChartSpec &spec, QWidget *parent) = 0;
+    virtual CvChartView createPieChart(const CvPieChartFigure &figure, QWidget *parent) = 0;
 
 protected:
     CvChartFactory() = default;
