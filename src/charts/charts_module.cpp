@@ -86,7 +86,7 @@ CvChartView ChartsModule::createPieChart(const CvPieChartFigure &figure, QWidget
     chart->setBackgroundVisible(false);
     animate(chart);
     auto *series = new QPieSeries;
-    for (const CvPieSlice &one : figure.slices) {
+    for (const CvPieSection &one : figure.sections) {
         auto *slice = series->append(one.label, one.value);
         slice->setProperty("sectionIndex", one.index);
         slice->setBrush(one.color);

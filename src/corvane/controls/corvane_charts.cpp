@@ -320,12 +320,10 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
     : QWidget(parent), m_data(std::move(pieData))
 {
     CvPieChartFigure figure;
+    figure.sections = pieSections(m_data, labelType);
     qreal largest = 0;
-    for (const CvPieSection &section : pieSections(m_data, labelType)) {
+    for (const CvPieSection &section : figure.sections)
         largest = qMax(largest, section.radius);
-        figure.slices.append(
-            {section.index, section.value, section.color, section.borderColor, section.label});
-    }
     const qreal outer = largest > 0 ? largest : 100;
     figure.holeSize =
         centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/cv_chart_factory.h"
 #include "corvane/theme/text_style.h"
 
 #include <QColor>
@@ -97,16 +98,6 @@ struct CvPieChartData {
 };
 
 enum class PieChartSectionLabelType { none, value, percent };
-
-// One drawn section of a pie.
-struct CvPieSection {
-    int index = 0; // position in the data
-    double value = 0;
-    QColor color;
-    qreal radius = 0;
-    QColor borderColor;
-    QString label;
-};
 
 // The sections a pie draws: zero values are left out, and a pie of zeros draws none.
 QList<CvPieSection> pieSections(const CvPieChartData &data, PieChartSectionLabelType labelType);

@@ -47,16 +47,18 @@ struct CvLineChartFigure {
     std::function<void(const QPointF &, bool)> pointHovered;
 };
 
-struct CvPieSlice {
-    int index = 0; // the place of its value in the data
+// One drawn section of a pie.
+struct CvPieSection {
+    int index = 0; // position in the data
     double value = 0;
     QColor color;
+    qreal radius = 0;
     QColor borderColor;
     QString label;
 };
 
 struct CvPieChartFigure {
-    QList<CvPieSlice> slices;
+    QList<CvPieSection> sections;
     qreal holeSize = 0; // part of the pie's size, 0 to 1
     QFont labelFont;
     QColor labelColor; // invalid: the chart's own
