@@ -10,9 +10,11 @@ class QWidget;
 // Watches every paint event of the application for the first frame that shows one step's
 // content: the first QEvent::Paint delivered to a widget that `inside` accepts (the step's
 // widget or one inside it) while `ready` holds (its content is in place). The frame counts as
-// shown when the painting pass that held that paint has returned to the event loop: a zero
-// timer queued from the paint event fires right after the pass, its flush to the screen
-// included.
+// shown when the painting pass that held that paint has returned to the event loop, its flush
+// to the screen included: at the first event after it that only the event loop delivers (a
+// timer, a queued call, a posted request). Work that waits for the frame, such as a zero timer
+// started from a paint event, is then not counted in the step, even when the loop runs it
+// before its posted events.
 class FrameProbe final : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ public:
 signals:
     void shown();
 
+private:
+    void passEnded();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,5 +45,7 @@ private:
     WidgetTest m_inside;
     Condition m_ready;
     bool m_armed = false;
+    // The step's paint has been seen and its painting pass has not yet returned to the loop.
+    bool m_painting = false;
     qint64 m_shownAt = -1;
 };
