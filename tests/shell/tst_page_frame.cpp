@@ -281,6 +281,43 @@ private slots:
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
     }
 
+    // A greeting wider than its room shrinks to the largest size that fits, down to 12, and
+    // grows back when the room grows.
+    void greetingTakesTheLargestSizeThatFits()
+    {
+        ShellFixture fixture;
+        fixture.signIn(ShellFixture::user(QStringLiteral("Maximiliana Guadalupe Fernández"), QString(),
+                                          QStringLiteral("max@shop.com")));
+        TopHeaderWidget header(*fixture.session);
+        header.setClock([] { return QTime(12, 0); });
+        QLabel *greeting = nullptr;
+        for (QLabel *label : header.findChildren<QLabel *>())
+            if (label->text() == header.greetingText())
+                greeting = label;
+        QVERIFY(greeting);
+        header.resize(900, 64);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        const int largest = qRound(CorvaneTheme::of(greeting).headlineSmall().fontSize);
+        const auto widthAt = [&](int size) {
+            QFont font = greeting->font();
+            font.setPixelSize(size);
+            return QFontMetrics(font).horizontalAdvance(header.greetingText());
+        };
+        for (int width : {900, 600, 500, 450, 300, 900}) {
+            header.resize(width, 64);
+            QTRY_VERIFY(greeting->width() < width);
+            const int room = greeting->width();
+            const int size = greeting->font().pixelSize();
+            const QString where =
+                QStringLiteral("header %1 wide, greeting %2 px at %3").arg(width).arg(room).arg(size);
+            QVERIFY2(size >= 12 && size <= largest, qPrintable(where));
+            QVERIFY2(size == 12 || widthAt(size) <= room, qPrintable(where));
+            QVERIFY2(size == largest || widthAt(size + 1) > room, qPrintable(where));
+        }
+        QCOMPARE(greeting->font().pixelSize(), largest);
+    }
+
     void accountButtonHangsTheMenuBelowIt()
     {
         ShownHome home(QSize(1200, 1000));

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 TopHeaderWidget::TopHeaderWidget(CvSession &session, QWidget *parent)
     : QFrame(parent), m_session(session), m_greeting(new QLabel(this)), m_account(new QWidget(this)),
       m_photo(new QLabel), m_details(new QWidget), m_name(new QLabel), m_email(new QLabel),
@@ -117,14 +119,33 @@ void TopHeaderWidget::fitGreeting()
 {
     // The greeting takes the free width; a long name shrinks its font, down to 12.
     const TextStyle style = CorvaneTheme::of(this).headlineSmall();
-    QFont font = style.font();
+    const QString text = m_greeting->text();
     const int available = m_greeting->width() > 0 ? m_greeting->width() : 400;
-    int size = qRound(style.fontSize);
-    font.setPixelSize(size);
-    while (size > 12 && QFontMetrics(font).horizontalAdvance(m_greeting->text()) > available) {
-        --size;
+    QFont font = style.font();
+    // Measuring is the costly part (the greeting's emoji is a picture the font engine unpacks for
+    // every size), and the frame asks again on every resize and redraw: the same text, width and
+    // style keep the fitted font, unless the label has lost it since.
+    if (m_fit.text == text && m_fit.width == available && m_fit.style == font &&
+        m_greeting->font() == m_fit.font)
+        return;
+    const auto fits = [&](int size) {
         font.setPixelSize(size);
+        return QFontMetrics(font).horizontalAdvance(text) <= available;
+    };
+    const int largest = qRound(style.fontSize);
+    font.setPixelSize(largest);
+    const int widest = QFontMetrics(font).horizontalAdvance(text);
+    int size = largest;
+    if (widest > available && largest > 12) {
+        // The width grows about as the size does: from that estimate, the largest size that fits.
+        size = std::clamp(largest * available / widest, 12, largest - 1);
+        while (size < largest - 1 && fits(size + 1))
+            ++size;
+        while (size > 12 && !fits(size))
+            --size;
     }
+    font.setPixelSize(size);
+    m_fit = {.text = text, .width = available, .style = style.font(), .font = font};
     m_greeting->setFont(font);
 }
 

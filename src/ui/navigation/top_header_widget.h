@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QTime>
 
@@ -47,7 +48,17 @@ private:
     CvSession &m_session;
     void fitGreeting();
 
+    // What the greeting was last fitted for: its text, its width and the style's font, and the font
+    // that fitted.
+    struct Fit {
+        QString text;
+        int width = -1;
+        QFont style;
+        QFont font;
+    };
+
     Clock m_clock;
+    Fit m_fit;
     QLabel *m_greeting;
     QWidget *m_account;
     QLabel *m_photo;
