@@ -4,9 +4,11 @@
 #include "corvane/ui_util/named_image.h"
 #include "corvane/util/asset_paths.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QUrl>
 
 QString errorImagePath()
@@ -16,16 +18,28 @@ QString errorImagePath()
 
 QPixmap framePicture(const QString &address, int size, qreal radius, qreal devicePixelRatio)
 {
-    QPixmap source;
     const QUrl url(address);
     const QString localPath = url.isLocalFile() ? url.toLocalFile() : address;
-    if (!address.isEmpty() && QFileInfo::exists(localPath))
+    const QFileInfo file(localPath);
+    const bool readable = !address.isEmpty() && file.exists();
+    // The frames ask again on every resize and redraw: each picture is cut once for its size,
+    // until its file changes.
+    const QString key = QStringLiteral("framePicture\n") + (readable ? file.absoluteFilePath() : QString()) +
+                        u'\n' + QString::number(readable ? file.lastModified().toMSecsSinceEpoch() : 0) +
+                        u'\n' + QString::number(size) + u'\n' + QString::number(radius) + u'\n' +
+                        QString::number(devicePixelRatio);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
+
+    QPixmap source;
+    if (readable)
         source.load(localPath);
     if (source.isNull())
         source = readNamedPixmap(errorImagePath());
 
     const int pixels = qRound(size * devicePixelRatio);
-    QPixmap result(pixels, pixels);
+    result = QPixmap(pixels, pixels);
     result.fill(Qt::transparent);
     QPainter painter(&result);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -41,5 +55,6 @@ QPixmap framePicture(const QString &address, int size, qreal radius, qreal devic
         painter.fillRect(QRect(0, 0, pixels, pixels), fixedColors::missingPhoto());
     painter.end();
     result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
     return result;
 }
