@@ -66,36 +66,58 @@ bool MasonryLayout::hasHeightForWidth() const
 
 int MasonryLayout::heightForWidth(int width) const
 {
-    return place(QRect(0, 0, width, 0), false);
+    Measures &m = m_measures;
+    for (int i = 0; i < 2; ++i)
+        if (m.heightWidths[i] == width)
+            return m.heights[i];
+    const int height = place(QRect(0, 0, width, 0), false);
+    m.heightWidths[1] = m.heightWidths[0];
+    m.heights[1] = m.heights[0];
+    m.heightWidths[0] = width;
+    m.heights[0] = height;
+    return height;
 }
 
 QSize MasonryLayout::minimumSize() const
 {
+    if (m_measures.minimum.isValid())
+        return m_measures.minimum;
     // Every column must take the widest item's minimum.
     int widest = 0;
     for (const QLayoutItem *item : m_items)
         if (!item->isEmpty())
             widest = std::max(widest, item->minimumSize().width());
     const QMargins margins = contentsMargins();
-    return QSize(widest * m_columns + m_gap * (m_columns - 1) + margins.left() + margins.right(),
-                 margins.top() + margins.bottom());
+    m_measures.minimum =
+        QSize(widest * m_columns + m_gap * (m_columns - 1) + margins.left() + margins.right(),
+              margins.top() + margins.bottom());
+    return m_measures.minimum;
 }
 
 QSize MasonryLayout::sizeHint() const
 {
+    if (m_measures.hint.isValid())
+        return m_measures.hint;
     int widest = 0;
     for (const QLayoutItem *item : m_items)
         if (!item->isEmpty())
             widest = std::max(widest, item->sizeHint().width());
     const QMargins margins = contentsMargins();
     const int width = widest * m_columns + m_gap * (m_columns - 1) + margins.left() + margins.right();
-    return QSize(width, heightForWidth(width));
+    m_measures.hint = QSize(width, heightForWidth(width));
+    return m_measures.hint;
 }
 
 void MasonryLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     place(rect, true);
+}
+
+void MasonryLayout::invalidate()
+{
+    m_measures = Measures();
+    QLayout::invalidate();
 }
 
 int MasonryLayout::place(const QRect &rect, bool apply) const
@@ -107,11 +129,13 @@ int MasonryLayout::place(const QRect &rect, bool apply) const
     // Where the next item of each column goes: every item, an empty one too, moves it down by its
     // height and one spacing.
     QList<int> next(columns, 0);
-    m_placed = QList<int>(m_items.size(), -1);
+    if (apply)
+        m_placed = QList<int>(m_items.size(), -1);
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         QLayoutItem *item = m_items.at(i);
         const int column = int(std::min_element(next.cbegin(), next.cend()) - next.cbegin());
-        m_placed[i] = column;
+        if (apply)
+            m_placed[i] = column;
         int height = 0;
         if (!item->isEmpty()) {
             const int itemWidth = std::min(width, item->maximumSize().width());

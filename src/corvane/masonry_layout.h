@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QSize>
 
 // A masonry grid: a fixed number of equal columns in which every item keeps its own height. The
 // items are placed in their order, each into the column that currently ends highest (the first of
@@ -21,7 +22,8 @@ public:
     int columnCount() const { return m_columns; }
     int gap() const { return m_gap; }
 
-    // The column item `index` went into at the last placing; -1 for an index out of range.
+    // The column item `index` went into when the items were last placed; -1 for an index out of
+    // range.
     int columnOf(int index) const;
 
     void addItem(QLayoutItem *item) override;
@@ -34,13 +36,25 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
+    void invalidate() override;
 
 private:
-    // Places the items in `rect` and gives the height used; with `apply` the items are moved there.
+    // Places the items in `rect` and gives the height used; with `apply` the items are moved there
+    // and their columns kept.
     int place(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
     int m_columns;
     int m_gap;
     mutable QList<int> m_placed;
+    // What the layout passes ask for again and again, kept until an item or a setting changes:
+    // each question lays every item out for a width. The heights are kept for the last two
+    // widths asked (the scroll area asks for its viewport's, the hint for its own).
+    struct Measures {
+        QSize hint;
+        QSize minimum;
+        int heightWidths[2] = {-1, -1};
+        int heights[2] = {0, 0};
+    };
+    mutable Measures m_measures;
 };

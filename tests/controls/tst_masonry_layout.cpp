@@ -113,6 +113,30 @@ private slots:
         QCOMPARE(layout->heightForWidth(818), text->heightForWidth(400));
     }
 
+    // What it gives follows its items: a taller item, a hidden one, a shown one, a longer text.
+    void itsAnswersFollowItsItems()
+    {
+        Grid grid(1, {100, 40, 30});
+        auto *text = new QLabel(QStringLiteral("palabra"), &grid.window);
+        text->setWordWrap(true);
+        grid.layout->addWidget(text);
+        grid.window.show();
+        const int line = text->heightForWidth(400);
+        const int start = grid.layout->heightForWidth(400);
+        QCOMPARE(start, 100 + 18 + 40 + 18 + 30 + 18 + line);
+        const QSize startHint = grid.layout->sizeHint();
+
+        grid.items[1]->setFixedHeight(60);
+        QCOMPARE(grid.layout->heightForWidth(400), start + 20);
+        grid.items[2]->hide();
+        QCOMPARE(grid.layout->heightForWidth(400), start + 20 - 30);
+        grid.items[2]->show();
+        QCOMPARE(grid.layout->heightForWidth(400), start + 20);
+        text->setText(QString(QStringLiteral("palabra ")).repeated(60));
+        QVERIFY(grid.layout->heightForWidth(400) > start + 20);
+        QVERIFY(grid.layout->sizeHint().height() > startHint.height());
+    }
+
     // Changing the column count lays the same items out again.
     void aNewColumnCountPlacesTheItemsAgain()
     {
