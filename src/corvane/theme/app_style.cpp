@@ -628,8 +628,11 @@ QString styleSheet(const CorvaneTheme &theme)
 void install(QApplication &application)
 {
     const auto apply = [&application] {
-        // Style sheet: the application's one style, generated from the theme in effect.
-        application.setStyleSheet(styleSheet(CorvaneTheme::of()));
+        // Setting the sheet, even unchanged, drops the parsed one and restyles every widget.
+        const QString sheet = styleSheet(CorvaneTheme::of());
+        if (application.styleSheet() != sheet)
+            // Style sheet: the application's one style, generated from the theme in effect.
+            application.setStyleSheet(sheet);
     };
     apply();
     // Once per application, however often start-up runs (tests start it several times).
