@@ -124,12 +124,18 @@ QCoro::Task<> statusBranch(CvSession &session, QString token, quint64 sync)
     const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
     const ApiCallResponse response =
         co_await CacheManagerGroup::getCacheManagerStatusCall.call(session.api(), args);
+    // The branch this device is deleting: a failure or no status says only that it is going, and
+    // the deletion's own sequence makes the new selection.
+    const bool deleting = !branchId.isEmpty() && session.syncBook().deletingBranch == branchId;
     if (!response.succeeded()) {
-        co_await checkApiError(session, response);
+        if (!deleting)
+            co_await checkApiError(session, response);
         co_return;
     }
     const QList<CacheManagerStatusStruct> rows = recordsFromRows<CacheManagerStatusStruct>(response.jsonBody);
     if (rows.isEmpty()) {
+        if (deleting)
+            co_return;
         ErrorDialogRequest request;
         request.title = QStringLiteral("Error");
         request.description = kBranchGoneText;

@@ -67,10 +67,13 @@ public:
     static bool isStaffEmail(const QString &email, const QString &staffDomain);
 
     // Bookkeeping of the common actions: whether the roles are being loaded (the synchronisation
-    // they start must not start them again), and the numbering of synchronisations, so that an
-    // older one's late answer never replaces what a newer one stored.
+    // they start must not start them again), the selected branch this device is deleting (a
+    // failure of a request about it says only that it is going, and the selection that replaces
+    // it follows), and the numbering of synchronisations, so that an older one's late answer
+    // never replaces what a newer one stored.
     struct SyncBook {
         int rolesLoading = 0;
+        QString deletingBranch;
         quint64 lastSync = 0;
         QHash<QString, quint64> storedBy;
 

@@ -261,6 +261,27 @@ private slots:
         QVERIFY(!fixture.state->currentCompany().hasCacheManagerStatus());
     }
 
+    // The branch this device is deleting: its status is gone before the deletion's own answer
+    // comes, and that sequence chooses again; the branch's end is not told and the roles are not
+    // read.
+    void theBranchBeingDeletedIsNotReported()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        fixture.backend.statusBody = "[]";
+        selectFirstRole(*fixture.state);
+        fixture.session.syncBook().deletingBranch = fixture.state->currentCompany().branch().branchId();
+
+        velmora::test::runSync(cacheManager(fixture.session));
+
+        for (const auto &error : fixture.dialogs.errors)
+            QVERIFY2(!error.text.startsWith(QStringLiteral("La sucursal ya no existe")),
+                     qPrintable(error.text));
+        QCOMPARE(fixture.dialogs.roleChoices, 0);
+        QCOMPARE(fixture.backend.count("CACHE_MANAGER_STATUS"), 1);
+        QCOMPARE(fixture.backend.listTables(), QSet<QString>());
+    }
+
     void integrityCheck_data()
     {
         QTest::addColumn<bool>("hasRoles");

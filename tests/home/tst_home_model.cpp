@@ -295,22 +295,23 @@ private slots:
     // The branch asked for is deleted (the danger zone's branch deletion or company reset) while
     // its figures are on their way, and the selection moves to the branch chosen after, directly
     // or through a cleared selection: the deleted branch's answer, a refusal or figures, shows
-    // nothing, and the figures of the branch chosen after are asked for and kept. A selection
-    // still being made (no company yet) asks nothing; neither does one made before the model has
-    // asked at all, since the arrival asks in its turn.
+    // nothing, and the figures of the branch chosen after are asked for and kept. So too when the
+    // answer comes while the deleted branch is still the selection, before the deletion's own
+    // answer. A selection still being made (no company yet) asks nothing; neither does one made
+    // before the model has asked at all, since the arrival asks in its turn.
     void figuresFollowTheSelection_data()
     {
         QTest::addColumn<int>("deletedStatus");
-        QTest::addColumn<bool>("clearedFirst");
-        QTest::newRow("refused, straight to the next branch") << 400 << false;
-        QTest::newRow("refused, through a cleared selection") << 400 << true;
-        QTest::newRow("figures, straight to the next branch") << 200 << false;
-        QTest::newRow("figures, through a cleared selection") << 200 << true;
+        QTest::addColumn<QString>("answered");
+        for (const int status : {400, 200})
+            for (const char *answered : {"after the next branch", "with no branch", "while deleting"})
+                QTest::addRow("%s, %s", status == 200 ? "figures" : "refused", answered)
+                    << status << QString::fromLatin1(answered);
     }
     void figuresFollowTheSelection()
     {
         QFETCH(int, deletedStatus);
-        QFETCH(bool, clearedFirst);
+        QFETCH(QString, answered);
         HomeBackend backend;
         backend.metrics = [deletedStatus](const RecordedRequest &request) {
             if (askedBranch(QJsonDocument::fromJson(request.body).object()) != kBranch)
@@ -330,14 +331,17 @@ private slots:
 
         auto deleted = model.updateMetricsHome();
         QTRY_COMPARE(backend.metricsBodies().size(), 1);
-        if (clearedFirst) {
-            // The deleted branch's answer arrives while no branch is chosen.
+        if (answered == QStringLiteral("with no branch")) {
             state.update([&] { state.setCurrentCompany(CurrentCompanyStruct()); });
             runSync(std::move(deleted));
+        } else if (answered == QStringLiteral("while deleting")) {
+            backend.session->syncBook().deletingBranch = kBranch;
+            runSync(std::move(deleted));
+            backend.session->syncBook().deletingBranch.clear();
         }
         selectOtherBranch(state, false);
         selectOtherBranch(state, true);
-        if (!clearedFirst)
+        if (answered == QStringLiteral("after the next branch"))
             runSync(std::move(deleted));
 
         QTRY_COMPARE(heldPaid(*backend.session), 2.0);

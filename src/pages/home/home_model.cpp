@@ -211,6 +211,9 @@ QCoro::Task<> HomeModel::requestMetrics(QString period, QString startDate, QStri
     if (session.appState().currentCompany().branch().branchId() != branchId)
         co_return;
     if (!response.succeeded()) {
+        // Nor while this device is deleting it: the answer may have come before the deletion's.
+        if (session.syncBook().deletingBranch == branchId)
+            co_return;
         co_await checkApiError(session, response);
         co_return;
     }

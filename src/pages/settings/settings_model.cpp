@@ -11,6 +11,30 @@
 
 #include <QPointer>
 
+namespace {
+// Names, while it lives, the selected branch this device is deleting.
+class BranchDeleting
+{
+public:
+    BranchDeleting(CvSession &session, const QString &branchId)
+        : m_book(session.syncBook()), m_names(!branchId.isEmpty())
+    {
+        if (m_names)
+            m_book.deletingBranch = branchId;
+    }
+    ~BranchDeleting()
+    {
+        if (m_names)
+            m_book.deletingBranch.clear();
+    }
+    Q_DISABLE_COPY_MOVE(BranchDeleting)
+
+private:
+    CvSession::SyncBook &m_book;
+    bool m_names;
+};
+} // namespace
+
 SettingsModel::SettingsModel(CvSession &session, QObject *parent) : CorvaneModel(parent), m_session(session)
 {
 }
@@ -118,6 +142,11 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
     }
 
     const CurrentCompanyStruct current = state.currentCompany();
+    // Deleting the selected branch (or every branch): from the request until the new selection
+    // is made, the selection names a branch that may be gone already.
+    const bool deletesSelection =
+        action == DangerZoneAction::deleteBranch || action == DangerZoneAction::resetCompany;
+    const BranchDeleting deleting(session, deletesSelection ? current.branch().branchId() : QString());
     PostDeleteDataCall::Args args;
     args.pTypeDelete = qint64(action);
     if (action == DangerZoneAction::resetCompany)
