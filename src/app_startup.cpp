@@ -17,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QStackedLayout>
 #include <QTranslator>
 
 // The window's subscription to the sign-in state, kept until the stores have been restored.
@@ -101,9 +102,21 @@ QCoro::Task<MyApp *> AppStartup::run()
         held->context = context;
         held->listener = listener;
     };
-    m_window = std::make_unique<MyApp>(session, app);
-    m_window->resize(1280, 800);
-    m_window->show();
+    QStackedLayout *stack =
+        m_options.host ? qobject_cast<QStackedLayout *>(m_options.host->layout()) : nullptr;
+    m_window = std::make_unique<MyApp>(session, app, stack ? m_options.host : nullptr);
+    if (stack) {
+        // In place of the first window's splash, which it draws alike, and at its size from the
+        // first frame on: the layout would place it only after a painting pass. A main window is
+        // a window of its own unless told otherwise.
+        m_window->setWindowFlags(Qt::Widget);
+        m_window->setGeometry(m_options.host->rect());
+        stack->addWidget(m_window.get());
+        stack->setCurrentWidget(m_window.get());
+    } else {
+        m_window->resize(1280, 800);
+        m_window->show();
+    }
 
     // The splash draws no text: the fonts, and the restores that may block on the keychain,
     // come after its first frame, which shows sooner for it. No page is built before both.

@@ -12,7 +12,7 @@
 class CvSession;
 class QSettings;
 
-// Brings the process up in its fixed order, each step finished before the next: the
+// Brings the application up in its fixed order, each step finished before the next: the
 // toolkit (Spanish texts; the fonts once the splash is up), the environment values, the
 // session's backend client, the theme's preferences, the sign-in state, the persisted
 // application state; then the window follows the sign-in state. The window itself shows its
@@ -26,6 +26,9 @@ public:
         QString settingsFile;             // the settings beside the assets when empty
         QSettings *preferences = nullptr; // theme mode; not owned
         MyApp::Options app;
+        // The first window, whose stacked layout takes the application window; the application
+        // window is a window of its own when there is none. Not owned; outlives this object.
+        QWidget *host = nullptr;
         // The session's own restores when empty.
         std::function<QCoro::Task<>()> restoreSignInState;
         std::function<QCoro::Task<>()> restoreApplicationState;

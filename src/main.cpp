@@ -1,10 +1,17 @@
-#include "app_startup.h"
-#include "session/cv_session.h"
-#include "state/secure_store.h"
+#include "app_module.h"
+#include "corvane/controls/cv_module_loader.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
+#include "corvane/util/log_categories.h"
+#include "startup_frame.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSettings>
 
+// The executable shows the first window and nothing else: the application comes in its module
+// once that window is on the screen, so that the first frame does not wait for the system's
+// loader to read and bind the application's libraries.
 int main(int argc, char **argv)
 {
     // No shared graphics context here: the browser module sets one up when it is first loaded,
@@ -13,16 +20,32 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
 
-    // The session keeps its state encrypted under the user's application-data folder; the store
-    // outlives the session and flushes its last writes on the way out.
-    SecureStore store(SecureStore::defaultFolder());
-    CvSession session(store);
-    QSettings preferences;
+    // The splash is drawn in the colours of the theme that the application will put into effect.
+    {
+        QSettings preferences;
+        CorvaneTheme::initialize(&preferences);
+        ThemeNotifier::instance().setThemeMode(CorvaneTheme::themeMode());
+    }
 
-    AppStartup::Options options;
-    options.session = &session;
-    options.preferences = &preferences;
-    AppStartup startup(std::move(options));
-    auto running = startup.run();
-    return app.exec();
+    StartupFrame frame;
+    frame.resize(1280, 800);
+    AppModule *application = nullptr;
+    frame.whenFirstShown([&frame, &application] {
+        QObject *module = CvModuleLoader::load(QStringLiteral(VELMORA_APP_MODULE_NAME),
+                                               QStringLiteral(VELMORA_APP_MODULE_PATH), lcUi());
+        application = qobject_cast<AppModule *>(module);
+        if (!application) {
+            QMessageBox::critical(
+                &frame, QStringLiteral("Velmora"),
+                QStringLiteral("No se pudo abrir la aplicación: falta uno de sus archivos."));
+            QCoreApplication::exit(1);
+            return;
+        }
+        application->start(&frame);
+    });
+    frame.show();
+    const int status = app.exec();
+    if (application)
+        application->stop();
+    return status;
 }

@@ -66,7 +66,13 @@ MyApp::SignInSubscription MyApp::sessionSignInState(CvSession &session)
 
 MyApp *MyApp::of(const QWidget *context)
 {
-    return context ? qobject_cast<MyApp *>(context->window()) : nullptr;
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (auto *app = qobject_cast<MyApp *>(window))
+        return app;
+    // Inside the first window, whose overlays sit beside the application window.
+    return window->findChild<MyApp *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void MyApp::setThemeMode(ThemeMode mode)

@@ -16,10 +16,11 @@ class WidgetDialogHost;
 class QTimer;
 struct NotifiedAuthUser;
 
-// The one application window, on the session. It owns the router, the prompts through which the
-// session asks the user and the screens other screens ask for (both drawn over this window) and
-// the theme mode, hands every published
-// sign-in state to the router's notifier and lets the splash go once its time is over.
+// The one application window, on the session: a window of its own, or the page of the first
+// window that the executable showed (see AppModule). It owns the router, the prompts through
+// which the session asks the user and the screens other screens ask for (both drawn over this
+// window) and the theme mode, hands every published sign-in state to the router's notifier and
+// lets the splash go once its time is over.
 class MyApp final : public QMainWindow
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "app_module.h"
 #include "app_startup.h"
 #include "backend/api_requests/api_manager.h"
 #include "corvane/controls/corvane_charts.h"
@@ -12,6 +13,7 @@
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/util/asset_paths.h"
 #include "environment_values.h"
+#include "startup_frame.h"
 #include "support/run_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
@@ -19,8 +21,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLayout>
 #include <QLoggingCategory>
+#include <QMainWindow>
+#include <QPluginLoader>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -290,6 +296,69 @@ private slots:
         restarted.setThemeMode(ThemeMode::Light);
         CorvaneTheme::initialize(nullptr);
         ThemeNotifier::instance().setThemeMode(ThemeMode::System);
+    }
+
+    void applicationTakesTheFirstWindowsPlace()
+    {
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        StartupFrame frame;
+        frame.resize(1280, 800);
+        bool firstShown = false;
+        frame.whenFirstShown([&firstShown] { firstShown = true; });
+        frame.show();
+        QTRY_VERIFY(firstShown);
+        QVERIFY(frame.splash() && frame.splash()->isVisible());
+
+        velmora::test::TestSession session;
+        AppStartup::Options options;
+        options.session = &*session;
+        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+        options.settingsFile = sourceSettingsFile();
+        options.preferences = &preferences;
+        options.app.subscribeToSignInState = signedOutAtOnce();
+        options.host = &frame;
+        auto startup = std::make_unique<AppStartup>(std::move(options));
+        MyApp *window = velmora::test::runSync(startup->run());
+        // Over the first window's splash, at its size from the start.
+        QCOMPARE(window->parentWidget(), &frame);
+        QVERIFY(!window->isWindow());
+        QCOMPARE(window->geometry(), frame.rect());
+        QVERIFY(window->isVisible());
+        QVERIFY(window->router()->isShowingSplash());
+        QTRY_VERIFY(!frame.splash());
+        // Views drawn over the first window, beside the application window, find it.
+        QWidget besideTheWindow(&frame);
+        QCOMPARE(MyApp::of(&besideTheWindow), window);
+        QCOMPARE(MyApp::of(window->router()), window);
+        frame.resize(1000, 700);
+        QTRY_COMPARE(window->size(), QSize(1000, 700));
+        startup.reset();
+        QVERIFY(frame.findChildren<MyApp *>().isEmpty());
+    }
+
+    // The executable's own road: the module, loaded as the executable loads it, brings the
+    // application up in the first window and takes it down again.
+    void applicationModuleStartsAndStops()
+    {
+        StartupFrame frame;
+        frame.resize(1280, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QPluginLoader loader(QStringLiteral(VELMORA_APP_MODULE_PATH));
+        auto *application = qobject_cast<AppModule *>(loader.instance());
+        QVERIFY2(application, qPrintable(loader.errorString()));
+        application->start(&frame);
+        const auto stopping = qScopeGuard([application] { application->stop(); });
+        // The module has classes of its own: the window is known by its name.
+        auto *window = frame.findChild<QMainWindow *>(QStringLiteral("MyApp"));
+        QVERIFY(window);
+        QVERIFY(!window->isWindow());
+        QCOMPARE(window->geometry(), frame.rect());
+        QTRY_VERIFY(!frame.splash());
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("page:_initialize")));
+        application->stop();
+        QVERIFY(!frame.findChild<QMainWindow *>(QStringLiteral("MyApp")));
     }
 };
 
