@@ -58,6 +58,18 @@ MyApp::SignInSubscription signedOutAtOnce()
 {
     return [](QObject *, const MyApp::SignInListener &listener) { listener(NotifiedAuthUser{}); };
 }
+
+// A start on the source tree's files, signed out from the first moment.
+AppStartup::Options signedOutStart(velmora::test::TestSession &session, QSettings &preferences)
+{
+    AppStartup::Options options;
+    options.session = &*session;
+    options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
+    options.settingsFile = sourceSettingsFile();
+    options.preferences = &preferences;
+    options.app.subscribeToSignInState = signedOutAtOnce();
+    return options;
+}
 } // namespace
 
 class TestStartup final : public QObject
@@ -118,12 +130,7 @@ private slots:
         velmora::test::TempDir dir;
         QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
         velmora::test::TestSession session;
-        AppStartup::Options options;
-        options.session = &*session;
-        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
-        options.settingsFile = sourceSettingsFile();
-        options.preferences = &preferences;
-        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup::Options options = signedOutStart(session, preferences);
         AppStartup startup(std::move(options));
         MyApp *window = velmora::test::runSync(startup.run());
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -217,12 +224,7 @@ private slots:
         velmora::test::TempDir dir;
         QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
         velmora::test::TestSession session;
-        AppStartup::Options options;
-        options.session = &*session;
-        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
-        options.settingsFile = sourceSettingsFile();
-        options.preferences = &preferences;
-        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup::Options options = signedOutStart(session, preferences);
         AppStartup startup(std::move(options));
         velmora::test::runSync(startup.run());
         QCOMPARE(QLocale().language(), QLocale::Spanish);
@@ -311,12 +313,7 @@ private slots:
         QVERIFY(frame.splash() && frame.splash()->isVisible());
 
         velmora::test::TestSession session;
-        AppStartup::Options options;
-        options.session = &*session;
-        options.environmentFile = CvDevEnvironmentValues::defaultFilePath();
-        options.settingsFile = sourceSettingsFile();
-        options.preferences = &preferences;
-        options.app.subscribeToSignInState = signedOutAtOnce();
+        AppStartup::Options options = signedOutStart(session, preferences);
         options.host = &frame;
         auto startup = std::make_unique<AppStartup>(std::move(options));
         MyApp *window = velmora::test::runSync(startup->run());
