@@ -1,13 +1,33 @@
 #include "app_module.h"
 #include "corvane/controls/cv_module_loader.h"
+#include "corvane/router/splash_widget.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
+#include "corvane/ui_util/first_frame.h"
 #include "corvane/util/log_categories.h"
 #include "startup_frame.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
+
+namespace {
+// The application comes once the first window's frame is out.
+QCoro::Task<> loadApplication(StartupFrame &frame, AppModule *&application)
+{
+    co_await afterFirstFrame(frame.splash());
+    QObject *module = CvModuleLoader::load(QStringLiteral(VELMORA_APP_MODULE_NAME),
+                                           QStringLiteral(VELMORA_APP_MODULE_PATH), lcUi());
+    application = qobject_cast<AppModule *>(module);
+    if (!application) {
+        QMessageBox::critical(&frame, QStringLiteral("Velmora"),
+                              QStringLiteral("No se pudo abrir la aplicación: falta uno de sus archivos."));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    application->start(&frame);
+}
+} // namespace
 
 // The executable shows the first window and nothing else: the application comes in its module
 // once that window is on the screen, so that the first frame does not wait for the system's
@@ -30,19 +50,7 @@ int main(int argc, char **argv)
     StartupFrame frame;
     frame.resize(1280, 800);
     AppModule *application = nullptr;
-    frame.whenFirstShown([&frame, &application] {
-        QObject *module = CvModuleLoader::load(QStringLiteral(VELMORA_APP_MODULE_NAME),
-                                               QStringLiteral(VELMORA_APP_MODULE_PATH), lcUi());
-        application = qobject_cast<AppModule *>(module);
-        if (!application) {
-            QMessageBox::critical(
-                &frame, QStringLiteral("Velmora"),
-                QStringLiteral("No se pudo abrir la aplicación: falta uno de sus archivos."));
-            QCoreApplication::exit(1);
-            return;
-        }
-        application->start(&frame);
-    });
+    auto loading = loadApplication(frame, application);
     frame.show();
     const int status = app.exec();
     if (application)

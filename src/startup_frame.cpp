@@ -2,9 +2,7 @@
 
 #include "corvane/router/splash_widget.h"
 
-#include <QEvent>
 #include <QStackedLayout>
-#include <QTimer>
 
 StartupFrame::StartupFrame(QWidget *parent)
     : QWidget(parent), m_stack(new QStackedLayout(this)), m_splash(new SplashWidget(this))
@@ -13,7 +11,6 @@ StartupFrame::StartupFrame(QWidget *parent)
     setWindowTitle(QStringLiteral("Velmora"));
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_splash);
-    m_splash->installEventFilter(this);
     connect(m_stack, &QStackedLayout::currentChanged, this, [this] {
         if (!m_splash || m_stack->currentWidget() == m_splash)
             return;
@@ -24,17 +21,3 @@ StartupFrame::StartupFrame(QWidget *parent)
 }
 
 StartupFrame::~StartupFrame() = default;
-
-void StartupFrame::whenFirstShown(std::function<void()> callback)
-{
-    m_firstShown = std::move(callback);
-}
-
-bool StartupFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_splash && event->type() == QEvent::Paint && m_firstShown) {
-        // After the painting pass, so that the frame reaches the screen first.
-        QTimer::singleShot(0, this, [callback = std::exchange(m_firstShown, {})] { callback(); });
-    }
-    return QWidget::eventFilter(watched, event);
-}

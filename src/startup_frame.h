@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QStackedLayout;
 class SplashWidget;
 
@@ -18,17 +16,10 @@ public:
     StartupFrame(const StartupFrame &) = delete;
     StartupFrame &operator=(const StartupFrame &) = delete;
 
-    // Called once, from the event loop, after the splash's first painting pass.
-    void whenFirstShown(std::function<void()> callback);
-
     // The splash, until the application window has taken its place.
     SplashWidget *splash() const { return m_splash; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QStackedLayout *m_stack;
     SplashWidget *m_splash;
-    std::function<void()> m_firstShown;
 };

@@ -11,6 +11,7 @@
 #include "corvane/router/cv_router.h"
 #include "corvane/router/splash_widget.h"
 #include "corvane/theme/theme_notifier.h"
+#include "corvane/ui_util/first_frame.h"
 #include "corvane/util/asset_paths.h"
 #include "environment_values.h"
 #include "startup_frame.h"
@@ -306,10 +307,8 @@ private slots:
         QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
         StartupFrame frame;
         frame.resize(1280, 800);
-        bool firstShown = false;
-        frame.whenFirstShown([&firstShown] { firstShown = true; });
         frame.show();
-        QTRY_VERIFY(firstShown);
+        velmora::test::runSync(afterFirstFrame(frame.splash()));
         QVERIFY(frame.splash() && frame.splash()->isVisible());
 
         velmora::test::TestSession session;
