@@ -2,14 +2,28 @@
 
 #include "backend/api_requests/api_manager.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 #include <algorithm>
 
 void RequestMeter::watch(ApiManager &api)
 {
+    m_api = &api;
     api.setRequestObserver([this](const QString &name, std::chrono::nanoseconds waited) {
         const qint64 end = m_clock.nsecsElapsed();
         m_requests.append({name, end - qint64(waited.count()), end});
     });
+}
+
+int RequestMeter::inFlight() const
+{
+    if (!m_api)
+        return 0;
+    // The network manager is the parent of every reply it makes until the reply is deleted.
+    const QList<QNetworkReply *> replies = m_api->network()->findChildren<QNetworkReply *>();
+    return int(std::count_if(replies.cbegin(), replies.cend(),
+                             [](const QNetworkReply *reply) { return !reply->isFinished(); }));
 }
 
 int RequestMeter::countEnded(qint64 from, qint64 to) const

@@ -17,6 +17,11 @@ public:
     void watch(ApiManager &api);
     void clear() { m_requests.clear(); }
 
+    // Requests of the watched manager that have been sent and not yet answered.
+    int inFlight() const;
+    // Every request kept so far.
+    int count() const { return int(m_requests.size()); }
+
     // Requests that ended within [from, to] (nanoseconds on the clock).
     int countEnded(qint64 from, qint64 to) const;
     // How long within [from, to] at least one request was waiting for its answer.
@@ -32,5 +37,6 @@ private:
         qint64 end;
     };
     const QElapsedTimer &m_clock;
+    ApiManager *m_api = nullptr;
     QList<Request> m_requests;
 };

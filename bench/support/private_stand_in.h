@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// A seeded stand-in of the backend of a benchmark's own: a fresh folder, free ports, the demo
+// data, started through scripts/local-backend and stopped when this goes. Its status file is
+// where the test fixture's is under the folder that VELMORA_BINARY_DIR names, which this points
+// there, so that the test helpers (TestBackend, useStandIn) talk to it.
+class PrivateStandIn final
+{
+public:
+    PrivateStandIn();
+    ~PrivateStandIn();
+    PrivateStandIn(const PrivateStandIn &) = delete;
+    PrivateStandIn &operator=(const PrivateStandIn &) = delete;
+
+    // Starts it (a minute at most); false, with the script's output on stderr, when it did not
+    // come up. Call before the first use of TestBackend::instance().
+    bool start();
+    void stop();
+
+private:
+    bool run(const QString &command, int timeoutMs);
+
+    QString m_folder;
+    bool m_started = false;
+};
