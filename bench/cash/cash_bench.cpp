@@ -188,12 +188,11 @@ OpenFigures openDetails(bool busy, int runs)
 double breakdownAlone(int runs)
 {
     const QList<VwCashCountDetailsStruct> rows = detailRows(true);
-    const QList<PaymentMethodsStruct> list = methods();
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const CashCountBreakdown breakdown = cashCountBreakdown(rows, list, kCompany);
+        const CashCountBreakdown breakdown = cashCountBreakdown(rows);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (breakdown.income.size() != 2)
             std::printf("unexpected breakdown\n");

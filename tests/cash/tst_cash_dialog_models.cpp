@@ -297,6 +297,18 @@ private slots:
         QCOMPARE(model.rowsTotal(), CvMoney::fromCents(90007));
         QCOMPARE(model.difference(), std::optional<CvMoney>(CvMoney::fromCents(-10003)));
 
+        // Closing is asked once, with the difference; a no sends nothing, a yes closes.
+        backend.session.prompts.confirmAnswer = false;
+        QVERIFY(!runSync(model.close()));
+        QVERIFY(backend.requestsTo(kClosePath).isEmpty());
+        QCOMPARE(backend.session.prompts.questions.size(), 1);
+        QCOMPARE(backend.session.prompts.questions.first().title, QStringLiteral("Finalizar arqueo"));
+        const QString question = backend.session.prompts.questions.first().text;
+        QVERIFY2(question.startsWith(QStringLiteral("Diferencia: ") +
+                                     CvMoney::fromCents(-10003).toDisplayText()) &&
+                     question.contains(QStringLiteral("Faltan ") + CvMoney::fromCents(10003).toDisplayText()),
+                 qPrintable(question));
+        backend.session.prompts.confirmAnswer = true;
         QVERIFY(runSync(model.close()));
         const QList<RecordedRequest> closes = backend.requestsTo(kClosePath);
         QCOMPARE(closes.size(), 1);
@@ -313,15 +325,22 @@ private slots:
         QVERIFY(model.canAddRow());
     }
 
-    // A row without a method, or a delete that is not confirmed, sends nothing.
+    // No counted row, a row without a method, or a delete that is not confirmed, sends nothing;
+    // the closing is not even asked while something is missing.
     void closingChecks()
     {
         CashBackend backend;
         cacheAll(backend);
+        backend.session.prompts.confirmAnswer = true;
         CashCountDetailsModel model(*backend.session, openCount(0));
-        model.addToCashCountPaymentMethods();
+        QVERIFY(!model.hasClosingInput());
         QVERIFY(!runSync(model.close()));
-        QCOMPARE(backend.session.prompts.titles(), QStringList{"Campo requerido"});
+        QCOMPARE(backend.session.prompts.titles(), QStringList{"Nada contado"});
+        model.addToCashCountPaymentMethods();
+        QVERIFY(model.hasClosingInput());
+        QVERIFY(!runSync(model.close()));
+        QCOMPARE(backend.session.prompts.titles(), (QStringList{"Nada contado", "Campo requerido"}));
+        QVERIFY(backend.session.prompts.questions.isEmpty());
         QVERIFY(backend.requestsTo(kClosePath).isEmpty());
 
         backend.session.prompts.confirmAnswer = false;
@@ -355,8 +374,10 @@ private slots:
         const std::optional<CashCountBreakdown> breakdown = model.breakdown();
         QVERIFY(breakdown);
         QCOMPARE(breakdown->income.size(), 1);
-        QCOMPARE(breakdown->income.first().amount, CvMoney::fromCents(10000));
-        QVERIFY(breakdown->egress.isEmpty());
+        QCOMPARE(breakdown->income.first().amount, CvMoney::fromCents(10050));
+        QCOMPARE(breakdown->egress.size(), 1);
+        QCOMPARE(breakdown->egress.first().paymentMethodName, QStringLiteral("Vuelto"));
+        QCOMPARE(breakdown->egress.first().amount, CvMoney::fromCents(-50));
         QCOMPARE(backend.requestsTo(QStringLiteral("/vw_cash_count_details")).first().header("user_role_id"),
                  QByteArray());
     }

@@ -180,7 +180,8 @@ private slots:
         runSync(m_page->model()->restart(CashRegistersModel::sales));
         QTRY_COMPARE_WITH_TIMEOUT(m_page->list(CashRegistersModel::sales)->shownRowCount(), 2, kWait);
 
-        // The count's details: the system's figures and their breakdown, the change out of the cash.
+        // The count's details: the system's figures and their breakdown, the change a line of its
+        // own under the expenses, so that each side's lines add up to its header.
         QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
         runSync(m_page->model()->restart(CashRegistersModel::counts));
         QTRY_COMPARE_WITH_TIMEOUT(counts->shownRowCount(), 1, kWait);
@@ -193,10 +194,12 @@ private slots:
         // The view's lines come in no set order, nor do the methods drawn from them.
         QStringList incomeLines = details->incomeLines();
         incomeLines.sort();
-        QCOMPARE(incomeLines,
-                 (QStringList{QStringLiteral("Efectivo: ") + shownMoney(250025 + 1500000 - 190000),
-                              QStringLiteral("Tarjeta de débito: ") + shownMoney(1310000)}));
-        QCOMPARE(details->egressLines(), QStringList{QStringLiteral("Efectivo: ") + shownMoney(-100000)});
+        QCOMPARE(incomeLines, (QStringList{QStringLiteral("Efectivo: ") + shownMoney(250025 + 1500000),
+                                           QStringLiteral("Tarjeta de débito: ") + shownMoney(1310000)}));
+        QStringList egressLines = details->egressLines();
+        egressLines.sort();
+        QCOMPARE(egressLines, (QStringList{QStringLiteral("Efectivo: ") + shownMoney(-100000),
+                                           QStringLiteral("Vuelto: ") + shownMoney(-190000)}));
         QTRY_COMPARE_WITH_TIMEOUT(details->ordersTable()->view()->model()->rowCount(), 2, kWait);
 
         // Counted: 29,600 in cash and 13,100 by card, 0.75 short of the system's 42,700.75.
@@ -351,6 +354,73 @@ private slots:
         QCOMPARE(snapshot(token, "/CASH_COUNT_PAYMENT_METHODS?cash_count_id=eq." + m_count +
                                      "&order=payment_method_id"),
                  countedBefore);
+    }
+
+    // The closing of the count left open above cannot slip: "Finalizar arqueo" with nothing
+    // counted says so and sends nothing; with a counted row it asks once, showing the
+    // difference, and a no leaves the count open; "Eliminar" stands apart from it; a press
+    // outside the details with typed amounts asks before they go, and a no keeps them.
+    void closingCannotSlip()
+    {
+        const QString token = m_company.owner.token;
+        const QString open =
+            idAt(token, "/CASH_COUNTS?cash_register_id=eq." + m_place.hallRegister + "&closed_at=is.null",
+                 "cash_count_id");
+        QVERIFY(!open.isEmpty());
+        QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
+        runSync(m_page->model()->restart(CashRegistersModel::counts));
+        PagedListView *counts = m_page->list(CashRegistersModel::counts);
+        QTRY_VERIFY_WITH_TIMEOUT(counts->shownRowCount() > 0, kWait);
+        auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0));
+        QVERIFY(item && !item->isClosed());
+        QCOMPARE(item->count().cashCountId(), open);
+        QTest::mouseClick(item->row(), Qt::LeftButton);
+        CashCountDetailsWidget *details = shown<CashCountDetailsWidget>(&m_window);
+        QVERIFY(details);
+        CashCountClosingWidget *closing = details->closing();
+        m_session.prompts.errors.clear();
+        m_session.prompts.questions.clear();
+        m_session.prompts.confirmAnswer = false;
+
+        QTest::mouseClick(closing->finishButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_session.prompts.errors.size(), 1);
+        QCOMPARE(m_session.prompts.errors.first().title, QStringLiteral("Nada contado"));
+        QVERIFY(m_session.prompts.questions.isEmpty());
+
+        // "Eliminar" lies well below "Finalizar arqueo", past a rule.
+        const QRect finish = closing->finishButton()->geometry();
+        const QRect remove = closing->deleteButton()->geometry();
+        QVERIFY2(remove.top() - finish.bottom() >= 36,
+                 qPrintable(QStringLiteral("%1 below").arg(remove.top() - finish.bottom())));
+
+        QTest::mouseClick(closing->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(closing->rows().size(), 1);
+        closing->rows().at(0)->methodDropDown()->pick(m_methods.cash);
+        QTRY_COMPARE(closing->rows().size(), 1);
+        typeInto(closing->rows().at(0)->amountField(), QStringLiteral("90"));
+        QTRY_COMPARE(closing->differenceText(), shownMoney(-1000));
+        QTest::mouseClick(closing->finishButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_session.prompts.questions.size(), 1);
+        QCOMPARE(m_session.prompts.questions.first().title, QStringLiteral("Finalizar arqueo"));
+        QVERIFY2(m_session.prompts.questions.first().text.contains(shownMoney(-1000)),
+                 qPrintable(m_session.prompts.questions.first().text));
+        QTRY_VERIFY_WITH_TIMEOUT(!closing->finishButton()->isLoading(), kWait);
+        QVERIFY(details->isVisible());
+        QVERIFY(cashCount(token, open).value(QStringLiteral("closed_at")).isNull());
+
+        // A press outside the card asks the close question; a no keeps the typed amounts.
+        QTest::mouseClick(details, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_COMPARE(m_session.prompts.questions.size(), 2);
+        QCOMPARE(m_session.prompts.questions.last().title, QStringLiteral("Hay información sin guardar"));
+        QVERIFY(details->isVisible());
+        QCOMPARE(closing->rows().size(), 1);
+        QCOMPARE(closing->totalText(), shownMoney(9000));
+        // A yes closes the details, and nothing was sent.
+        m_session.prompts.confirmAnswer = true;
+        QTest::mouseClick(details, Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(gone<CashCountDetailsWidget>(&m_window));
+        QCOMPARE(m_session.prompts.questions.size(), 3);
+        QVERIFY(cashCount(token, open).value(QStringLiteral("closed_at")).isNull());
     }
 
     // Below 767 wide the lists keep their main columns and the details switch between their two

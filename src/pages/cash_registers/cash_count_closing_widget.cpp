@@ -120,6 +120,14 @@ void CashCountClosingWidget::buildOpenForm(QVBoxLayout *column)
     m_finish->setObjectName(QStringLiteral("finishButton"));
     column->addWidget(m_finish);
 
+    // Deleting the count stands apart from finishing it, past a rule and a gap, so that a press
+    // meant for one never lands on the other.
+    column->addSpacing(24);
+    auto *rule = new QFrame(this);
+    rule->setObjectName(QStringLiteral("deleteRule"));
+    appStyle::setSurface(rule, appStyle::Surface::divider);
+    column->addWidget(rule);
+    column->addSpacing(12);
     const QPointer<CashCountDetailsModel> model(m_model);
     m_delete = controlKit::dangerButton(this, QStringLiteral("Eliminar"), [self, model]() -> QCoro::Task<> {
         if (model && co_await model->remove() && self && self->m_done)

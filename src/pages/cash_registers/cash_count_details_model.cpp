@@ -139,9 +139,7 @@ std::optional<CashCountBreakdown> CashCountDetailsModel::breakdown() const
 {
     if (!m_detailRows)
         return std::nullopt;
-    const CvAppState &state = m_session.appState();
-    return cashCountBreakdown(*m_detailRows, state.cacheManager().paymentMethods(),
-                              state.currentCompany().company().companyId());
+    return cashCountBreakdown(*m_detailRows);
 }
 
 QList<PaymentMethodsStruct> CashCountDetailsModel::closingMethods() const
@@ -235,23 +233,60 @@ QList<OrderedJson> CashCountDetailsModel::rowMaps() const
     return maps;
 }
 
+QString CashCountDetailsModel::closingQuestion() const
+{
+    const CvMoney difference = this->difference().value_or(CvMoney());
+    const QString shown = QStringLiteral("Diferencia: %1. ").arg(difference.toDisplayText());
+    QString said;
+    if (difference > CvMoney())
+        said = QStringLiteral("Sobran %1 respecto del sistema. ").arg(difference.toDisplayText());
+    else if (difference < CvMoney())
+        said = QStringLiteral("Faltan %1 respecto del sistema. ").arg((-difference).toDisplayText());
+    else
+        said = QStringLiteral("Lo contado coincide con el sistema. ");
+    return shown + said +
+           QStringLiteral("Una vez finalizado, el arqueo queda cerrado y no se puede modificar. "
+                          "¿Finalizar el arqueo?");
+}
+
+bool CashCountDetailsModel::hasClosingInput() const
+{
+    return isOpen() && (!m_rows.isEmpty() || !commentController.value().isEmpty());
+}
+
 QCoro::Task<bool> CashCountDetailsModel::close()
 {
+    QPointer<CashCountDetailsModel> self(this);
+    CvSession &session = m_session;
+    // A count closed with nothing counted can never be corrected: say what is missing instead.
+    if (m_rows.isEmpty()) {
+        ErrorDialogRequest empty;
+        empty.title = QStringLiteral("Nada contado");
+        empty.description = QStringLiteral("Agrega con \"Agregar\" al menos un método de pago con el monto "
+                                           "contado antes de finalizar el arqueo.");
+        co_await session.prompts().showError(empty);
+        co_return false;
+    }
     for (const ClosingRow &row : m_rows) {
         if (row.paymentMethodId.value_or(QString()).isEmpty()) {
             ErrorDialogRequest missing;
             missing.title = QStringLiteral("Campo requerido");
             missing.description = QStringLiteral("Selecciona el método de pago de cada fila del cierre.");
-            co_await m_session.prompts().showError(missing);
+            co_await session.prompts().showError(missing);
             co_return false;
         }
     }
+    // Closing is for good: asked once, with the difference, starting on "Cancelar".
+    const bool confirmed =
+        co_await session.prompts().confirm(QStringLiteral("Finalizar arqueo"), closingQuestion());
+    if (!confirmed || !self)
+        co_return false;
     PostCloseCashCountCall::Args args;
     args.pCashCountPaymentMethodsJson = rowMaps();
     args.pFinalCommnet = commentController.value();
     args.pCashCountId = m_count.cashCountId();
     const WriteAnswer closed =
-        co_await runWrite(m_session, CashRegistersGroup::postCloseCashCountCall, args, AfterWrite::Nothing);
+        co_await runWrite(session, CashRegistersGroup::postCloseCashCountCall, args, AfterWrite::Nothing);
     co_return closed.has_value();
 }
 

@@ -84,8 +84,14 @@ public:
     QList<OrderedJson> rowMaps() const;
     FormFieldController<QString> commentController;
 
-    // "Finalizar arqueo": true when the count was closed. A row without a method sends nothing
-    // (a "Campo requerido" dialog says so); a refusal keeps the rows and the comment.
+    // Whether the closing form holds anything typed (a row or a comment) that leaving would lose.
+    bool hasClosingInput() const;
+    // The closing question: the difference in words and as money, and that closing is for good.
+    QString closingQuestion() const;
+    // "Finalizar arqueo": true when the count was closed. With no row, or a row without a
+    // method, nothing is sent (a dialog says what is missing); then the closing is asked once
+    // ("Finalizar arqueo", with the difference), and a no sends nothing. A refusal by the
+    // backend keeps the rows and the comment.
     QCoro::Task<bool> close();
     // "Eliminar": asks first; true when the count was deleted.
     QCoro::Task<bool> remove();

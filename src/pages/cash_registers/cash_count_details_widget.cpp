@@ -19,6 +19,7 @@
 #include "corvane/util/custom_functions.h"
 #include "orders/order_detail_request.h"
 #include "pages/cash_registers/cash_count_closing_widget.h"
+#include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/shared/comment_widget.h"
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -150,6 +152,7 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     auto *card = new QFrame(this);
+    m_card = card;
     card->setObjectName(QStringLiteral("detailsCard"));
     appStyle::setSurface(card, appStyle::Surface::popup);
     outer->addWidget(card);
@@ -172,8 +175,7 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     const QPointer<CashCountDetailsWidget> self(this);
     m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
         if (self)
-            self->closeDialog();
-        co_return;
+            co_await self->requestClose();
     });
     m_close->setObjectName(QStringLiteral("closeButton"));
     header->addWidget(m_close);
@@ -468,6 +470,23 @@ void CashCountDetailsWidget::resizeEvent(QResizeEvent *event)
         refresh();
 }
 
+void CashCountDetailsWidget::mousePressEvent(QMouseEvent *event)
+{
+    // The details cover the window, the card 24 inside its edge: a press around the card is a
+    // press outside the dialog, which the overlay answers as it answers one on its barrier.
+    if (m_card && !m_card->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *overlay = qobject_cast<CvModalOverlay *>(up)) {
+                overlay->reject();
+                return;
+            }
+        }
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
 void CashCountDetailsWidget::closeDialog()
 {
     for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
@@ -479,9 +498,38 @@ void CashCountDetailsWidget::closeDialog()
     close();
 }
 
+QCoro::Task<> CashCountDetailsWidget::requestClose()
+{
+    if (m_asking)
+        co_return;
+    CashCountDetailsModel *model = m_model.get();
+    if (model && model->hasClosingInput()) {
+        // The same question as every dialog with unsaved input: the amounts typed for the closing
+        // are lost when the details close.
+        const QPointer<CashCountDetailsWidget> self(this);
+        CvSession &session = m_session;
+        m_asking = true;
+        const bool leave = co_await session.prompts().confirm(
+            QStringLiteral("Hay información sin guardar"), QStringLiteral("¿Quieres salir de todos modos?"));
+        if (!self)
+            co_return;
+        m_asking = false;
+        if (!leave)
+            co_return;
+    }
+    closeDialog();
+}
+
 QCoro::Task<> CashCountDetailsWidget::openAndWait(CvSession &session, QWidget *parent, CashCountsStruct count)
 {
     auto *details = new CashCountDetailsWidget(session, std::move(count));
     auto *overlay = new CvModalOverlay(parent->window(), details, CvModalOverlay::Placement::Centered, true);
+    // A press outside and Escape close as the close button does, asking first while the closing
+    // form holds typed amounts.
+    const QPointer<CashCountDetailsWidget> view(details);
+    overlay->setCloseRequest([view] {
+        if (view)
+            auto closing = view->requestClose();
+    });
     co_await CvModalOverlay::openAndWait(overlay);
 }

@@ -50,12 +50,16 @@ public:
     QStringList egressLines() const;
 
     void refresh();
+    // The close button, a press outside and Escape: asks "Hay información sin guardar" first
+    // while the closing form holds typed input, then closes.
+    QCoro::Task<> requestClose();
 
     // Opens the details over the window of `parent` and waits until they close.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, CashCountsStruct count);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QWidget *buildListsPanel();
@@ -67,6 +71,7 @@ private:
 
     CvSession &m_session;
     ModelHolder<CashCountDetailsModel> m_model;
+    QFrame *m_card = nullptr;
     CorvaneIconButton *m_toggle = nullptr;
     CorvaneIconButton *m_close = nullptr;
     QWidget *m_listsPanel = nullptr;
@@ -88,4 +93,5 @@ private:
     CashCountClosingWidget *m_closing = nullptr;
     quint64 m_drawnVersion = 0;
     quint64 m_drawnDetailRows = 0;
+    bool m_asking = false;
 };

@@ -1,10 +1,8 @@
 #include "backend/schema/util/cash_count_breakdown.h"
 
-#include "backend/schema/structs/payment_methods_struct.h"
 #include "backend/schema/structs/vw_cash_count_details_struct.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -50,29 +48,24 @@ QList<CashCountBreakdown::MethodLine> linesOf(const QList<VwCashCountDetailsStru
 
 } // namespace
 
-CashCountBreakdown cashCountBreakdown(const QList<VwCashCountDetailsStruct> &rows,
-                                      const QList<PaymentMethodsStruct> &methods, const QString &companyId)
+CvMoney CashCountBreakdown::incomeTotal() const
 {
-    QString changeMethod;
-    bool hasChangeMethod = false;
-    QSet<QString> seen;
-    QSet<QString> cashMethods;
-    for (const PaymentMethodsStruct &method : methods) {
-        if (!hasChangeMethod && method.companyId() == companyId && method.isChange()) {
-            changeMethod = method.paymentMethodId();
-            hasChangeMethod = true;
-        }
-        // The first cached record of an identifier decides.
-        if (seen.contains(method.paymentMethodId()))
-            continue;
-        seen.insert(method.paymentMethodId());
-        if (method.isCash())
-            cashMethods.insert(method.paymentMethodId());
-    }
+    CvMoney total;
+    for (const MethodLine &line : income)
+        total += line.amount;
+    return total;
+}
 
-    const auto isChange = [&](const VwCashCountDetailsStruct &row) {
-        return hasChangeMethod && row.paymentMethodId() == changeMethod;
-    };
+CvMoney CashCountBreakdown::egressTotal() const
+{
+    CvMoney total;
+    for (const MethodLine &line : egress)
+        total += line.amount;
+    return total;
+}
+
+CashCountBreakdown cashCountBreakdown(const QList<VwCashCountDetailsStruct> &rows)
+{
     // Each amount is read once: reading a backend number as money is the costly part.
     QList<CvMoney> amounts;
     amounts.reserve(rows.size());
@@ -82,37 +75,7 @@ CashCountBreakdown cashCountBreakdown(const QList<VwCashCountDetailsStruct> &row
     CashCountBreakdown breakdown;
     breakdown.income = linesOf(
         rows, amounts, [](const VwCashCountDetailsStruct &, CvMoney amount) { return amount > CvMoney(); });
-    breakdown.egress = linesOf(rows, amounts, [&](const VwCashCountDetailsStruct &row, CvMoney amount) {
-        return amount < CvMoney() && !isChange(row);
-    });
-
-    // Which cash method each order was paid with: its first cash income line.
-    QHash<QString, QString> cashOfOrder;
-    QString firstCashIncome;
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        const VwCashCountDetailsStruct &row = rows.at(index);
-        if (!(amounts.at(index) > CvMoney()) || !cashMethods.contains(row.paymentMethodId()))
-            continue;
-        if (firstCashIncome.isEmpty())
-            firstCashIncome = row.paymentMethodId();
-        if (!row.orderId().isEmpty() && !cashOfOrder.contains(row.orderId()))
-            cashOfOrder.insert(row.orderId(), row.paymentMethodId());
-    }
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        const VwCashCountDetailsStruct &row = rows.at(index);
-        if (!isChange(row))
-            continue;
-        const QString target = cashOfOrder.value(row.orderId(), firstCashIncome);
-        auto line = std::find_if(
-            breakdown.income.begin(), breakdown.income.end(),
-            [&target](const CashCountBreakdown::MethodLine &l) { return l.paymentMethodId == target; });
-        if (target.isEmpty() || line == breakdown.income.end())
-            continue;
-        const CvMoney change = amounts.at(index);
-        line->amount += change;
-        for (CashCountBreakdown::TypeLine &type : line->types)
-            if (type.movementType == QStringLiteral("Venta"))
-                type.amount += change;
-    }
+    breakdown.egress = linesOf(
+        rows, amounts, [](const VwCashCountDetailsStruct &, CvMoney amount) { return amount < CvMoney(); });
     return breakdown;
 }

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 
-class PaymentMethodsStruct;
 class VwCashCountDetailsStruct;
 
 // What a cash count's system side is made of: its money lines (the view vw_cash_count_details,
@@ -13,13 +12,11 @@ class VwCashCountDetailsStruct;
 // within a method, per movement type, apart for income (lines above 0) and expenses (lines below
 // 0). Lines of exactly 0 count nowhere. Every sum is exact money.
 //
-// Change given back on a sale is a negative line of the company's change method (the first
-// payment method of the company marked is_change). It left the drawer of the cash method the
-// order was paid with, so it is netted into that method's income (and its "Venta" line): the
-// cash method of the first income line of the same order, or, for a line that names no such
-// order, the first cash method that has income. It never shows as an expense of its own, and
-// with no cash income it shows nowhere. Taking it out of every cash method would count the same
-// change once per drawer.
+// The count row's income and expenses are the sums of the same lines, so each side's method
+// lines add up to the figure above them. Change given back on a sale is a negative line of the
+// company's change method: it shows as an expense line of its own ("Vuelto"), beside the cash
+// that came in, rather than taken off the cash line, where the header and its lines would not
+// agree.
 // Lines keep the order in which their method (or type) first appears.
 struct CashCountBreakdown {
     struct TypeLine {
@@ -37,10 +34,11 @@ struct CashCountBreakdown {
 
     QList<MethodLine> income;
     QList<MethodLine> egress;
+
+    // What each side's lines add up to (the expenses as a negative amount).
+    CvMoney incomeTotal() const;
+    CvMoney egressTotal() const;
 };
 
-// `methods` are the cached payment methods: a method is cash when its first cached record says so
-// (a method not in the cache is not cash); the change method is the first of `companyId` marked
-// is_change (none when the company has none). Absent amounts count as 0.
-CashCountBreakdown cashCountBreakdown(const QList<VwCashCountDetailsStruct> &rows,
-                                      const QList<PaymentMethodsStruct> &methods, const QString &companyId);
+// Absent amounts count as 0.
+CashCountBreakdown cashCountBreakdown(const QList<VwCashCountDetailsStruct> &rows);
