@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 using Single = FormFieldController<std::optional<QString>>;
@@ -69,6 +70,32 @@ private slots:
         combo->activated(1);
         QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("Norte")));
         QCOMPARE(combo->currentText(), QStringLiteral("Norte"));
+    }
+
+    // Scrolling a form over a closed box that the user is not in keeps its choice, and the wheel
+    // goes on to what holds the box (the event is left unaccepted for the form to scroll).
+    void wheelOverAnUnfocusedBoxKeepsTheChoice()
+    {
+        Single controller(QStringLiteral("Efectivo"));
+        QList<std::optional<QString>> told;
+        CorvaneDropDown::Options options =
+            single(&controller, {"Efectivo", "Tarjeta de débito"}, QStringLiteral("Seleccione un método"));
+        options.onChanged = [&](const std::optional<QString> &value) { told.append(value); };
+        CorvaneDropDown box(options);
+        box.show();
+        auto *combo = box.findChild<QComboBox *>();
+        QVERIFY(combo);
+        QVERIFY(!combo->hasFocus());
+        QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
+        const QPointF at = combo->rect().center();
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        wheel.setAccepted(true);
+        QApplication::sendEvent(combo, &wheel);
+        QVERIFY(!wheel.isAccepted());
+        QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("Efectivo")));
+        QCOMPARE(box.displayedText(), QStringLiteral("Efectivo"));
+        QVERIFY(told.isEmpty());
     }
 
     void singleModeReportsEveryChange()

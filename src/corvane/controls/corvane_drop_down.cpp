@@ -63,6 +63,8 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         m_combo->setPlaceholderText(m_options.hintText);
         // The drop-down draws the box and its focus; the choice box inside draws neither.
         appStyle::setBare(m_combo);
+        // The wheel never brings the focus (nor so a change of the choice) to the box.
+        m_combo->setFocusPolicy(Qt::StrongFocus);
         m_combo->installEventFilter(this);
         connect(m_combo, &QComboBox::activated, this, [this](int index) {
             if (index >= 0 && index < m_options.options.size())
@@ -325,6 +327,12 @@ bool CorvaneDropDown::eventFilter(QObject *watched, QEvent *event)
     // The box shows where the keyboard is, also while it is in the choice box inside.
     if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
+    // The wheel over a closed box that is not in use scrolls what holds it, not its choice: a
+    // form scrolled past a box must keep the choice the user made.
+    if (watched == m_combo && event->type() == QEvent::Wheel && !m_combo->hasFocus() && !menuOpen()) {
+        event->ignore();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
