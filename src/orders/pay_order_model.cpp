@@ -3,11 +3,13 @@
 #include "actions/error_actions.h"
 #include "actions/role_actions.h"
 #include "app_state.h"
+#include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "corvane/util/ordered_json.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 
+#include <QJsonArray>
 #include <QPointer>
 
 namespace {
@@ -30,6 +32,43 @@ PayOrderModel::PayOrderModel(CvSession &session, QString orderId, CvMoney total,
     : CorvaneModel(parent), cashRegisterController(std::optional<QString>(QString())), m_session(session),
       m_orderId(std::move(orderId)), m_total(total), m_sectorId(std::move(sectorId))
 {
+    connect(&cashRegisterController, &FormFieldNotifier::valueChanged, this,
+            [this] { auto reading = checkOpenCount(); });
+}
+
+QString PayOrderModel::noOpenCountNotice()
+{
+    return QStringLiteral("Esta caja no tiene un arqueo abierto. El cobro se registrará igual, pero no "
+                          "quedará en ningún arqueo de caja. Para que cuente, abre uno antes en Cajas, "
+                          "pestaña \"Arqueos\".");
+}
+
+QCoro::Task<> PayOrderModel::checkOpenCount()
+{
+    QPointer<PayOrderModel> self(this);
+    CvSession &session = m_session;
+    const quint64 read = ++m_openCountRead;
+    const QString registerId = cashRegisterController.value().value_or(QString());
+    if (m_openCount != OpenCount::unknown) {
+        m_openCount = OpenCount::unknown;
+        emit changed();
+    }
+    if (registerId.isEmpty())
+        co_return;
+    GetCashCountFilterCall::Args args;
+    args.cashRegisterId = registerId;
+    args.cashCountStatus = QStringLiteral("&closed_at=is.null");
+    args.startRange = 0;
+    args.endRange = 0;
+    const ApiCallResponse response =
+        co_await CashRegistersGroup::getCashCountFilterCall.call(session.api(), args);
+    // Only the answer for the register chosen now counts.
+    if (!self || read != m_openCountRead || !response.succeeded())
+        co_return;
+    if (!response.jsonBody.isArray())
+        co_return;
+    m_openCount = response.jsonBody.toArray().isEmpty() ? OpenCount::none : OpenCount::open;
+    emit changed();
 }
 
 PayOrderModel::~PayOrderModel() = default;

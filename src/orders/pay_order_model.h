@@ -89,6 +89,19 @@ public:
     QList<CashRegistersStruct> offeredRegisters() const;
     FormFieldController<std::optional<QString>> cashRegisterController;
 
+    // Whether the chosen register has an open cash count, read when a register is chosen (the
+    // newest choice wins). A payment into a register with none is taken all the same, but it
+    // belongs to no count, so the dialog says so before it is sent. Unknown while none is
+    // chosen, while the read is under way, or when it could not be read (a role that may not
+    // read counts).
+    enum class OpenCount { unknown, open, none };
+    OpenCount registerOpenCount() const { return m_openCount; }
+    // The notice shown while the chosen register has no open count.
+    static QString noOpenCountNotice();
+    // Reads the chosen register's open count (also run on every change of the choice); completes
+    // when its answer is in.
+    QCoro::Task<> checkOpenCount();
+
     // "Finalizar orden": true when the order was paid (the dialog closes); false when nothing
     // was sent (no register) or the backend refused, its message shown and the lines as the
     // operator left them.
@@ -110,4 +123,6 @@ private:
     QList<Line> m_lines;
     QList<quint64> m_lineKeys;
     quint64 m_nextLineKey = 1;
+    OpenCount m_openCount = OpenCount::unknown;
+    quint64 m_openCountRead = 0;
 };

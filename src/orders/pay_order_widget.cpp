@@ -15,7 +15,7 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
                                QWidget *parent)
     : QWidget(parent), m_model(this, nullptr, session, std::move(orderId), total, std::move(sectorId)),
       m_registers(nullptr), m_methods(new QWidget(this)), m_rowColumn(nullptr), m_change(nullptr),
-      m_add(nullptr)
+      m_add(nullptr), m_noCount(nullptr)
 {
     setObjectName(QStringLiteral("PayOrderWidget"));
     auto *column = new QVBoxLayout(this);
@@ -49,6 +49,15 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
         none->setWordWrap(true);
         column->addWidget(none);
     }
+
+    // A payment into a register without an open count is taken, but belongs to no count: said
+    // before it is sent, with where a count is opened.
+    m_noCount = controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::warning,
+                                  PayOrderModel::noOpenCountNotice());
+    m_noCount->setObjectName(QStringLiteral("noOpenCountNote"));
+    m_noCount->setWordWrap(true);
+    m_noCount->setVisible(false);
+    column->addWidget(m_noCount);
 
     auto *methodsColumn = new QVBoxLayout(m_methods);
     methodsColumn->setContentsMargins(0, 0, 0, 0);
@@ -128,6 +137,7 @@ void PayOrderWidget::redraw()
     m_change->setText(change);
     m_change->setVisible(!change.isEmpty());
     m_add->setVisible(m_model->canAddLine());
+    m_noCount->setVisible(m_model->registerOpenCount() == PayOrderModel::OpenCount::none);
     if (m_finish)
         m_finish->setEnabled(m_model->finishEnabled());
 }

@@ -44,6 +44,8 @@ public:
     // The change line as shown; empty while hidden.
     QString changeText() const;
     CvButtonWidget *addButton() const { return m_add; }
+    // The notice that the chosen register has no open count; hidden otherwise.
+    QLabel *noOpenCountNote() const { return m_noCount; }
     // The frame's "Finalizar orden", which this view enables.
     void setFinishButton(CvButtonWidget *button);
 
@@ -63,6 +65,7 @@ private:
     QVBoxLayout *m_rowColumn;
     QLabel *m_change;
     CvButtonWidget *m_add;
+    QLabel *m_noCount;
     QPointer<CvButtonWidget> m_finish;
     std::unique_ptr<KeyedRowList<ShownLine, SelectPaymentMethodItemWidget>> m_rows;
 };

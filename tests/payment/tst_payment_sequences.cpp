@@ -9,6 +9,7 @@
 #include "orders/pay_order_model.h"
 #include "payment_fixture.h"
 #include "support/screen_answers.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -66,6 +67,7 @@ private slots:
     void paymentSendsChangeAndKeepsLinesWhenRefused()
     {
         Fixture fixture;
+        fixture.server.enqueue(reply(200, R"([{"cash_count_id":"k1"}])")); // the register's open count
         fixture.server.enqueue(reply(400, kRefusal));
         fixture.server.enqueue(reply(204, QByteArray()));
         PayOrderModel model(*fixture.session, QStringLiteral("o1"), CvMoney::fromCents(123456),
@@ -77,6 +79,7 @@ private slots:
         model.setLineMethod(1, QStringLiteral("cash"));
         model.setLineAmount(1, CvMoney::fromCents(200000)); // 2000, 1000 more than needed
         model.cashRegisterController.setValue(QStringLiteral("reg-1"));
+        QTRY_COMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::open);
         const QList<PayOrderModel::Line> entered = model.lines();
 
         QVERIFY(!runSync(model.pay()));
@@ -105,6 +108,59 @@ private slots:
             QVERIFY2(request.compactBody().contains(R"("order_payment_method_amount":-1000.0)"),
                      request.body.constData());
         }
+    }
+
+    // Choosing a register reads whether it has an open count; with none the payment is still
+    // taken, but the dialog can say beforehand that it will belong to no count. A read that is
+    // refused (a role that may not read counts) says nothing, and only the answer for the
+    // register chosen last counts.
+    void registerWithoutAnOpenCount()
+    {
+        Fixture fixture;
+        PayOrderModel model(*fixture.session, QStringLiteral("o1"), CvMoney::fromCents(150000),
+                            QStringLiteral("hall"));
+        model.start();
+        QCOMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::unknown);
+
+        fixture.server.enqueue(reply(200, "[]"));
+        model.cashRegisterController.setValue(QStringLiteral("reg-1"));
+        QTRY_COMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::none);
+        const auto reads = fixture.requestsTo("/rest/v1/CASH_COUNTS");
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(reads[0].method, QByteArray("GET"));
+        QVERIFY2(reads[0].query().contains("cash_register_id=in.(reg-1)") &&
+                     reads[0].query().contains("closed_at=is.null"),
+                 reads[0].target.constData());
+        QVERIFY(PayOrderModel::noOpenCountNotice().contains(QStringLiteral("\"Arqueos\"")));
+
+        fixture.server.enqueue(reply(200, R"([{"cash_count_id":"k3"}])"));
+        model.cashRegisterController.setValue(QStringLiteral("reg-3"));
+        QTRY_COMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::open);
+
+        fixture.server.enqueue(reply(403, R"({"code":"P0001","message":"No tienes permiso."})"));
+        model.cashRegisterController.setValue(QStringLiteral("reg-1"));
+        QTRY_VERIFY(fixture.server.requests().size() == 3 &&
+                    fixture.server.lastRequest().answeredStatus == 403);
+        velmora::test::settle();
+        QCOMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::unknown);
+
+        // A slow answer for a register no longer chosen is dropped.
+        velmora::test::ScriptedReply slow = reply(200, "[]");
+        slow.delayMs = 150;
+        fixture.server.enqueue(slow);
+        fixture.server.enqueue(reply(200, R"([{"cash_count_id":"k3"}])"));
+        model.cashRegisterController.setValue(QStringLiteral("reg-3"));
+        QTRY_VERIFY(fixture.server.requests().size() == 4);
+        model.cashRegisterController.setValue(QStringLiteral("reg-1"));
+        QTRY_VERIFY(fixture.server.requests().size() == 5 &&
+                    fixture.server.requests()[3].answeredStatus == 200 &&
+                    fixture.server.requests()[4].answeredStatus == 200);
+        QTRY_COMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::open);
+        velmora::test::settle();
+        QCOMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::open);
+        // No register, nothing known.
+        model.cashRegisterController.setValue(QString());
+        QCOMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::unknown);
     }
 
     void discountChecksAndBodies_data()

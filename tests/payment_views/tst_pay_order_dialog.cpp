@@ -95,6 +95,39 @@ private slots:
         }
     }
 
+    // A register without an open count: the dialog says so, and where to open one, before the
+    // payment is sent; a register with one shows nothing. The payment stays possible.
+    void registerWithoutAnOpenCountIsSaid_data()
+    {
+        QTest::addColumn<QByteArray>("counts");
+        QTest::addColumn<int>("known");
+        QTest::newRow("no open count") << QByteArray("[]") << int(PayOrderModel::OpenCount::none);
+        QTest::newRow("an open count")
+            << QByteArray(R"([{"cash_count_id":"k1"}])") << int(PayOrderModel::OpenCount::open);
+    }
+    void registerWithoutAnOpenCountIsSaid()
+    {
+        QFETCH(QByteArray, counts);
+        QFETCH(int, known);
+        Fixture fixture;
+        OpenDialog dialog(fixture);
+        QTRY_COMPARE(dialog.view->rows().size(), 1);
+        QLabel *note = dialog.view->noOpenCountNote();
+        QVERIFY(note && note->isHidden());
+        fixture.server.enqueue(reply(200, counts));
+        dialog.view->registerDropDown()->pick(QStringLiteral("reg-1"));
+        QTRY_COMPARE(int(dialog.view->model()->registerOpenCount()), known);
+        const bool none = known == int(PayOrderModel::OpenCount::none);
+        QCOMPARE(note->isVisible(), none);
+        if (none)
+            QVERIFY2(note->text().contains(QStringLiteral("no tiene un arqueo abierto")) &&
+                         note->text().contains(QStringLiteral("\"Arqueos\"")) &&
+                         note->text().contains(QStringLiteral("Cajas")),
+                     qPrintable(note->text()));
+        QVERIFY(dialog.pickMethod(0, QStringLiteral("cash")));
+        QTRY_VERIFY(dialog.finish()->isEnabled());
+    }
+
     // Opening with 1500: one row of 1500.0 without a method, and "Finalizar orden" waits for one.
     // A cash row of 2000 then shows the change, and pressing without a register sends nothing.
     void firstLineChangeAndMissingRegister()
