@@ -56,35 +56,27 @@ end $$;
 -- The period takes the orders created in it. Sales are its paid, not cancelled orders; pending
 -- are the others not cancelled. Registers count their counts closed in the period. A payment's
 -- change (a line of a change method) is given back in cash, so it is taken off the order's cash
--- line: a payment method's total is what it brought in. Percentages are fractions of one
+-- line: a payment method's total is what it brought in. The sales that belong to no count (paid
+-- into a register without an open one) are counted apart, as orders and amount. Percentages are fractions of one
 -- (payment methods by their number of orders). Lists come ordered by their figure, largest
 -- first, with a name or an identifier settling ties.
 --
--- The period's orders are read once and shared by the figures. Compiling the statement to machine
--- code costs more than it saves at these sizes, and the hashes of a year of a busy branch fit in
--- memory.
-create or replace function public.fn_metrics(p_branch_id text, period_filter text, start_date text, end_date text)
-returns setof json
+-- The figures straight from the rows of a branch's orders created between two moments. This is
+-- the plain aggregate the running totals below must always agree with (the tests compare the
+-- two); fn_metrics answers from the totals.
+create or replace function app.metrics_of_rows(p_branch uuid, p_from timestamptz, p_to timestamptz)
+returns json
 language plpgsql stable security definer set search_path = public, pg_temp set jit = off set work_mem = '64MB' as $$
 declare
-    v_branch  uuid := app.id_arg(p_branch_id, 'la sucursal');
-    v_company uuid;
-    p record;
+    v_company uuid := app.branch_company(p_branch);
     v json;
 begin
-    if v_branch is null or not app.branch_visible(v_branch) then
-        raise exception 'La sucursal no existe.';
-    end if;
-    perform app.require('read_metrics', v_branch, null, 'ver las estadísticas');
-    v_company := app.branch_company(v_branch);
-    p := app.period_bounds(period_filter, start_date, end_date);
-
     with period_orders as materialized (
-        select order_id, created_by, client_id, order_invoice_id, total, paid_at, order_is_canceled
+        select order_id, created_by, client_id, order_invoice_id, total, paid_at, order_is_canceled, cash_count_id
           from "ORDERS"
-         where branch_id = v_branch and created_at >= p.from_at and created_at <= p.to_at),
+         where branch_id = p_branch and created_at >= p_from and created_at <= p_to),
     sold as materialized (
-        select order_id, created_by, client_id, order_invoice_id, total
+        select order_id, created_by, client_id, order_invoice_id, total, cash_count_id
           from period_orders where paid_at is not null and not order_is_canceled),
     -- An order's lines per method; the change of the orders that gave some, and the cash line it
     -- came out of.
@@ -122,7 +114,7 @@ begin
               left join "USERS" u on u.user_id = ur.user_id), '[]'),
         'vw_top_products_selled', coalesce((
             select json_agg(t order by t.quantity_selled desc, t.total desc, t.product_variant_id) from (
-                select v_branch as branch_id, i.product_variant_id, pv.product_variant_name, pv.product_variant_number,
+                select p_branch as branch_id, i.product_variant_id, pv.product_variant_name, pv.product_variant_number,
                        i.quantity_selled, i.total
                   from (select it.product_variant_id, sum(it.quantity) as quantity_selled,
                                sum(it.sub_order_item_subtotal) as total
@@ -134,7 +126,7 @@ begin
                          order by quantity_selled desc, total desc, it.product_variant_id limit 10) i
                   join "PRODUCT_VARIANTS" pv on pv.product_variant_id = i.product_variant_id) t), '[]'),
         'vw_type_of_total_sales', (
-            select json_build_object('branch_id', v_branch,
+            select json_build_object('branch_id', p_branch,
                 'order_amount_paid', coalesce(sum(total) filter (where paid_at is not null and not order_is_canceled), 0),
                 'order_amount_pending', coalesce(sum(total) filter (where paid_at is null and not order_is_canceled), 0),
                 'order_amount_canceled', coalesce(sum(total) filter (where order_is_canceled), 0))
@@ -147,8 +139,8 @@ begin
                             order by r.cash_register_name, r.cash_register_id)
               from "CASH_REGISTERS" r
               join (select cash_register_id, sum(income_system) as income, sum(egress_system) as egress
-                      from "CASH_COUNTS" where branch_id = v_branch and closed_at is not null
-                       and closed_at >= p.from_at and closed_at <= p.to_at
+                      from "CASH_COUNTS" where branch_id = p_branch and closed_at is not null
+                       and closed_at >= p_from and closed_at <= p_to
                      group by cash_register_id) m on m.cash_register_id = r.cash_register_id), '[]'),
         'vw_orders_by_payment_methods', coalesce((
             select json_agg(json_build_object('payment_method_id', x.payment_method_id,
@@ -184,7 +176,426 @@ begin
                            count(*) filter (where order_invoice_id is null) as n_without,
                            coalesce(sum(total) filter (where order_invoice_id is not null), 0) as t_with,
                            coalesce(sum(total) filter (where order_invoice_id is null), 0) as t_without
-                      from sold) w)
+                      from sold) w),
+        -- Sales charged into a register that had no open count belong to no count, so the
+        -- counts' figures fall short of the sales by them; the panel of the counts says so.
+        'orders_without_cash_count', (select count(*) from sold where cash_count_id is null),
+        'sales_without_cash_count', (select coalesce(sum(total), 0) from sold where cash_count_id is null)
+    ) into v;
+    return v;
+end $$;
+
+------------------------------------------------------------------------------------------
+-- Running totals of the dashboard
+------------------------------------------------------------------------------------------
+
+-- A year of a busy branch is hundreds of thousands of orders, and the home page asks for its
+-- figures whenever it opens; adding them up from the rows takes seconds. So the figures are kept
+-- as running totals, per day and per month (UTC) of the orders' creation, by the transactions
+-- that write the orders, their parts and their payments. A period then adds up its whole months,
+-- the whole days outside them, and, for its unfinished first and last day, the figures of each
+-- order created in them.
+--
+-- What one order adds to the figures, each a (kind, key) with a count, an amount and a quantity:
+--   paid / pending / canceled   its state (paid: paid and not cancelled, a sale), 1, its total
+--   user <created_by>           a sale by that role, 1, its total
+--   client <client_id>          a sale to that client, 1, its total
+--   invoiced                    a sale with an invoice, 1, its total
+--   outside                     a sale that belongs to no cash count, 1, its total
+--   product <variant>           a sale's items of that variant (not cancelled, in sub-orders not
+--                               cancelled): the number of items, their subtotals, their quantity
+--   method <payment method>     a sale's lines of that method, change methods aside: 1, their sum,
+--                               plus the change when this is the cash line it came out of
+-- A list keeps a key while its count is above 0 in the period; keys absent stand as the nil uuid.
+create type app.figure as (kind text, key uuid, n bigint, amount numeric, qty numeric);
+
+-- Each order's figures as last added, to take them off again when the order changes.
+create table app.order_figures (
+    order_id   uuid primary key,
+    branch_id  uuid not null,
+    created_at timestamptz not null,
+    figures    app.figure[] not null
+);
+create index order_figures_branch_moment_idx on app.order_figures (branch_id, created_at);
+
+create table app.branch_figures (
+    branch_id uuid not null,
+    grain     "char" not null, -- 'd' a day, 'm' a month, in UTC
+    bucket    timestamptz not null,
+    kind      text not null,
+    key       uuid not null,
+    n         bigint not null,
+    amount    numeric not null,
+    qty       numeric not null,
+    primary key (branch_id, grain, bucket, kind, key)
+);
+
+-- The orders a transaction changed, worked into the totals once, when it commits.
+create table app.figures_due (order_id uuid not null);
+create table app.figures_flag (noted boolean not null default true);
+
+-- The figures of some orders as they stand now (orders that no longer exist have none).
+create or replace function app.order_figure_rows(p_orders uuid[])
+returns table (order_id uuid, branch_id uuid, created_at timestamptz, kind text, key uuid, n bigint,
+               amount numeric, qty numeric)
+language sql stable security definer set search_path = public, pg_temp as $$
+    with o as materialized (
+        select o.order_id, o.branch_id, o.created_at, o.created_by, o.client_id, o.order_invoice_id, o.total,
+               o.cash_count_id, o.paid_at is not null and not o.order_is_canceled as sold,
+               case when o.order_is_canceled then 'canceled' when o.paid_at is null then 'pending' else 'paid' end as state
+          from "ORDERS" o join unnest(p_orders) x(id) on x.id = o.order_id),
+    sold as (select * from o where sold),
+    payments as materialized (
+        select opm.order_id, opm.payment_method_id, pm.is_cash, pm.is_change,
+               sum(opm.order_payment_method_amount) as amount
+          from sold s
+          join "ORDER_PAYMENT_METHODS" opm on opm.order_id = s.order_id
+          join "PAYMENT_METHODS" pm on pm.payment_method_id = opm.payment_method_id
+         group by opm.order_id, opm.payment_method_id, pm.is_cash, pm.is_change),
+    given_back as (
+        select order_id, sum(amount) as amount from payments where is_change group by order_id),
+    taken_from as (
+        select distinct on (l.order_id) l.order_id, l.payment_method_id, g.amount
+          from payments l join given_back g on g.order_id = l.order_id
+         where l.is_cash and not l.is_change
+         order by l.order_id, l.amount desc, l.payment_method_id)
+    select order_id, branch_id, created_at, state, '00000000-0000-0000-0000-000000000000'::uuid, 1::bigint, total, 0::numeric
+      from o
+    union all
+    select order_id, branch_id, created_at, 'user', created_by, 1, total, 0 from sold
+    union all
+    select order_id, branch_id, created_at, 'client', client_id, 1, total, 0 from sold where client_id is not null
+    union all
+    select order_id, branch_id, created_at, 'invoiced', '00000000-0000-0000-0000-000000000000', 1, total, 0
+      from sold where order_invoice_id is not null
+    union all
+    select order_id, branch_id, created_at, 'outside', '00000000-0000-0000-0000-000000000000', 1, total, 0
+      from sold where cash_count_id is null
+    union all
+    select s.order_id, s.branch_id, s.created_at, 'product', it.product_variant_id, count(*),
+           sum(it.sub_order_item_subtotal), sum(it.quantity)
+      from sold s
+      join "SUB_ORDERS" so on so.order_id = s.order_id and not so.sub_order_is_canceled
+      join "SUB_ORDER_ITEMS" it on it.sub_order_id = so.sub_order_id and not it.sub_order_item_is_canceled
+     group by s.order_id, s.branch_id, s.created_at, it.product_variant_id
+    union all
+    select s.order_id, s.branch_id, s.created_at, 'method', l.payment_method_id, 1,
+           l.amount + coalesce(case when t.payment_method_id = l.payment_method_id then t.amount end, 0), 0
+      from sold s
+      join payments l on l.order_id = s.order_id and not l.is_change
+      left join taken_from t on t.order_id = s.order_id;
+$$;
+
+-- Takes the orders' figures as they were off the totals and adds them as they are now.
+-- Concurrent transactions that changed the same orders take turns on the orders' rows here; the
+-- rows of the totals are then written in one statement, in key order, so two transactions never
+-- wait for each other's rows crosswise.
+create or replace function app.refresh_figures(p_orders uuid[]) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v_rows bigint;
+begin
+    insert into app.order_figures (order_id, branch_id, created_at, figures)
+    select o.order_id, o.branch_id, o.created_at, '{}'
+      from "ORDERS" o join unnest(p_orders) x(id) on x.id = o.order_id
+     order by o.order_id
+    on conflict do nothing;
+    perform 1 from app.order_figures f join unnest(p_orders) x(id) on x.id = f.order_id
+     order by f.order_id for update of f;
+
+    with now_rows as materialized (
+        select * from app.order_figure_rows(p_orders)),
+    now_orders as (
+        select r.order_id, r.branch_id, r.created_at,
+               array_agg(row(r.kind, r.key, r.n, r.amount, r.qty)::app.figure order by r.kind, r.key) as figures
+          from now_rows r group by r.order_id, r.branch_id, r.created_at),
+    changes as (
+        select f.branch_id, f.created_at, x.kind, x.key, -x.n as n, -x.amount as amount, -x.qty as qty
+          from app.order_figures f join unnest(p_orders) o(id) on o.id = f.order_id
+          cross join unnest(f.figures) x
+        union all
+        select branch_id, created_at, kind, key, n, amount, qty from now_rows),
+    grained as (
+        select c.branch_id, g.grain, g.bucket, c.kind, c.key, sum(c.n) as n, sum(c.amount) as amount,
+               sum(c.qty) as qty
+          from changes c
+         cross join lateral (values ('d'::"char", date_trunc('day', c.created_at, 'UTC')),
+                                    ('m'::"char", date_trunc('month', c.created_at, 'UTC'))) g(grain, bucket)
+         group by c.branch_id, g.grain, g.bucket, c.kind, c.key
+        having sum(c.n) <> 0 or sum(c.amount) <> 0 or sum(c.qty) <> 0),
+    totals as (
+        insert into app.branch_figures as b (branch_id, grain, bucket, kind, key, n, amount, qty)
+        select * from grained order by branch_id, grain, bucket, kind, key
+        on conflict (branch_id, grain, bucket, kind, key) do update
+           set n = b.n + excluded.n, amount = b.amount + excluded.amount, qty = b.qty + excluded.qty
+        returning 1),
+    kept as (
+        insert into app.order_figures as f (order_id, branch_id, created_at, figures)
+        select * from now_orders
+        on conflict (order_id) do update
+           set branch_id = excluded.branch_id, created_at = excluded.created_at, figures = excluded.figures
+        returning 1),
+    gone as (
+        delete from app.order_figures f using unnest(p_orders) x(id)
+         where f.order_id = x.id and not exists (select 1 from "ORDERS" o where o.order_id = x.id)
+        returning 1)
+    select (select count(*) from totals) + (select count(*) from kept) + (select count(*) from gone) into v_rows;
+end $$;
+
+-- Works every order's figures out again from the rows, for one branch or all: after rows were
+-- written without triggers (the demo's history, a benchmark's year of sales).
+create or replace function app.rebuild_figures(p_branch uuid default null) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v uuid[];
+begin
+    delete from app.branch_figures where p_branch is null or branch_id = p_branch;
+    delete from app.order_figures where p_branch is null or branch_id = p_branch;
+    select coalesce(array_agg(order_id), '{}') into v from "ORDERS" where p_branch is null or branch_id = p_branch;
+    perform app.refresh_figures(v);
+end $$;
+
+-- The business tables' statement triggers note the orders whose figures may have changed; the
+-- first note of a transaction also leaves the flag whose deferred trigger works them in at commit.
+create or replace function app.note_figures(p_orders uuid[]) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if p_orders is null or cardinality(p_orders) = 0 then
+        return;
+    end if;
+    insert into app.figures_due select distinct x from unnest(p_orders) x where x is not null;
+    if coalesce(current_setting('velmora.figures_noted', true), '') <> 'on' then
+        perform set_config('velmora.figures_noted', 'on', true);
+        insert into app.figures_flag default values;
+    end if;
+end $$;
+
+create or replace function app.figures_changed() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v uuid[];
+begin
+    case tg_table_name
+    when 'ORDERS' then
+        if tg_op = 'INSERT' then
+            select array_agg(order_id) into v from new_rows;
+        elsif tg_op = 'DELETE' then
+            select array_agg(order_id) into v from old_rows;
+        else
+            -- Only what the figures read: most updates of an order (comments, counts, moments of
+            -- closing) change none of them.
+            select array_agg(n.order_id) into v
+              from new_rows n join old_rows o on o.order_id = n.order_id
+             where (n.branch_id, n.created_at, n.created_by, n.client_id, n.order_invoice_id, n.cash_count_id,
+                    n.total, n.paid_at is null, n.order_is_canceled)
+                   is distinct from
+                   (o.branch_id, o.created_at, o.created_by, o.client_id, o.order_invoice_id, o.cash_count_id,
+                    o.total, o.paid_at is null, o.order_is_canceled);
+        end if;
+    when 'SUB_ORDERS', 'ORDER_PAYMENT_METHODS' then
+        if tg_op = 'INSERT' then
+            select array_agg(order_id) into v from new_rows;
+        elsif tg_op = 'DELETE' then
+            select array_agg(order_id) into v from old_rows;
+        else
+            select array_agg(order_id) into v from (select order_id from new_rows union select order_id from old_rows) c;
+        end if;
+    when 'SUB_ORDER_ITEMS' then
+        -- Items deleted with their sub-order are noted through the sub-order.
+        if tg_op = 'INSERT' then
+            select array_agg(s.order_id) into v from new_rows i join "SUB_ORDERS" s using (sub_order_id);
+        elsif tg_op = 'DELETE' then
+            select array_agg(s.order_id) into v from old_rows i join "SUB_ORDERS" s using (sub_order_id);
+        else
+            select array_agg(s.order_id) into v
+              from (select sub_order_id from new_rows union select sub_order_id from old_rows) i
+              join "SUB_ORDERS" s using (sub_order_id);
+        end if;
+    when 'PAYMENT_METHODS' then
+        -- Whether a method is cash or change decides where an order's change is counted.
+        select array_agg(distinct l.order_id) into v
+          from new_rows n join old_rows o using (payment_method_id)
+          join "ORDER_PAYMENT_METHODS" l on l.payment_method_id = n.payment_method_id
+         where (n.is_cash, n.is_change) is distinct from (o.is_cash, o.is_change);
+    end case;
+    perform app.note_figures(v);
+    return null;
+end $$;
+
+create or replace function app.figures_commit() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v uuid[];
+begin
+    perform set_config('velmora.figures_noted', '', true);
+    delete from app.figures_flag;
+    with due as (delete from app.figures_due returning order_id)
+    select array_agg(distinct order_id) into v from due;
+    if v is not null then
+        perform app.refresh_figures(v);
+    end if;
+    return null;
+end $$;
+
+create constraint trigger t99_figures after insert on app.figures_flag
+    deferrable initially deferred for each row execute function app.figures_commit();
+
+do $$
+declare t text;
+begin
+    foreach t in array array['ORDERS', 'SUB_ORDERS', 'SUB_ORDER_ITEMS', 'ORDER_PAYMENT_METHODS'] loop
+        execute format('create trigger t97_figures_insert after insert on public.%I referencing new table as new_rows
+                        for each statement execute function app.figures_changed()', t);
+        execute format('create trigger t97_figures_update after update on public.%I referencing old table as old_rows
+                        new table as new_rows for each statement execute function app.figures_changed()', t);
+        execute format('create trigger t97_figures_delete after delete on public.%I referencing old table as old_rows
+                        for each statement execute function app.figures_changed()', t);
+    end loop;
+end $$;
+create trigger t97_figures_update after update on public."PAYMENT_METHODS" referencing old table as old_rows
+    new table as new_rows for each statement execute function app.figures_changed();
+
+revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
+                       app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[])
+    from public;
+
+-- The first moment of the UTC day or month at or after a moment.
+create or replace function app.utc_ceil(p_unit text, p_at timestamptz) returns timestamptz
+language sql stable as $$
+    select case when not isfinite(p_at) or date_trunc(p_unit, p_at, 'UTC') = p_at then p_at
+                else ((date_trunc(p_unit, p_at, 'UTC') at time zone 'UTC') + ('1 ' || p_unit)::interval) at time zone 'UTC' end;
+$$;
+
+create or replace function app.utc_floor(p_unit text, p_at timestamptz) returns timestamptz
+language sql stable as $$
+    select case when not isfinite(p_at) then p_at else date_trunc(p_unit, p_at, 'UTC') end;
+$$;
+
+-- Every figure of the home page from the running totals. The statements are planned for the
+-- values of each call (plan_cache_mode): a plan kept for the period of a first call fits badly
+-- the periods of the next ones.
+create or replace function public.fn_metrics(p_branch_id text, period_filter text, start_date text, end_date text)
+returns setof json
+language plpgsql stable security definer
+set search_path = public, pg_temp set jit = off set plan_cache_mode = force_custom_plan as $$
+declare
+    v_branch  uuid := app.id_arg(p_branch_id, 'la sucursal');
+    v_company uuid;
+    p record;
+    v_day_lo timestamptz;   -- whole days: [v_day_lo, v_day_hi)
+    v_day_hi timestamptz;
+    v_month_lo timestamptz; -- whole months within them: [v_month_lo, v_month_hi)
+    v_month_hi timestamptz;
+    v json;
+begin
+    if v_branch is null or not app.branch_visible(v_branch) then
+        raise exception 'La sucursal no existe.';
+    end if;
+    perform app.require('read_metrics', v_branch, null, 'ver las estadísticas');
+    v_company := app.branch_company(v_branch);
+    p := app.period_bounds(period_filter, start_date, end_date);
+
+    v_day_lo := app.utc_ceil('day', p.from_at);
+    v_day_hi := app.utc_floor('day', p.to_at);
+    if v_day_lo >= v_day_hi then
+        -- Less than a whole day: every order of the period on its own.
+        v_day_lo := p.to_at;
+        v_day_hi := p.to_at;
+    end if;
+    v_month_lo := app.utc_ceil('month', v_day_lo);
+    v_month_hi := app.utc_floor('month', v_day_hi);
+    if v_month_lo >= v_month_hi then
+        v_month_lo := v_day_hi;
+        v_month_hi := v_day_hi;
+    end if;
+
+    with figures as materialized (
+        select kind, key, sum(n) as n, sum(amount) as amount, sum(qty) as qty
+          from (select kind, key, n, amount, qty from app.branch_figures
+                 where branch_id = v_branch and grain = 'm' and bucket >= v_month_lo and bucket < v_month_hi
+                union all
+                select kind, key, n, amount, qty from app.branch_figures
+                 where branch_id = v_branch and grain = 'd' and bucket >= v_day_lo and bucket < v_day_hi
+                   and (bucket < v_month_lo or bucket >= v_month_hi)
+                union all
+                select x.kind, x.key, x.n, x.amount, x.qty
+                  from app.order_figures f cross join unnest(f.figures) x
+                 where f.branch_id = v_branch
+                   and ((f.created_at >= p.from_at and f.created_at < v_day_lo)
+                        or (f.created_at >= v_day_hi and f.created_at <= p.to_at))) all_figures
+         group by kind, key),
+    one as (
+        select coalesce(sum(n) filter (where kind = 'paid'), 0) as sold,
+               coalesce(sum(amount) filter (where kind = 'paid'), 0) as paid,
+               coalesce(sum(amount) filter (where kind = 'pending'), 0) as pending,
+               coalesce(sum(amount) filter (where kind = 'canceled'), 0) as canceled,
+               coalesce(sum(n) filter (where kind = 'client'), 0) as with_client,
+               coalesce(sum(n) filter (where kind = 'invoiced'), 0) as invoiced,
+               coalesce(sum(amount) filter (where kind = 'invoiced'), 0) as invoiced_amount,
+               coalesce(sum(n) filter (where kind = 'outside'), 0) as outside,
+               coalesce(sum(amount) filter (where kind = 'outside'), 0) as outside_amount
+          from figures)
+    select json_build_object(
+        'vw_sales_by_user', coalesce((
+            select json_agg(json_build_object('created_by', s.key, 'user_name', u.user_name,
+                                              'user_surname', u.user_surname, 'orders', s.n, 'total', s.amount)
+                            order by s.amount desc, s.key)
+              from figures s
+              left join "USER_ROLES" ur on ur.user_role_id = s.key
+              left join "USERS" u on u.user_id = ur.user_id
+             where s.kind = 'user' and s.n > 0), '[]'),
+        'vw_top_products_selled', coalesce((
+            select json_agg(t order by t.quantity_selled desc, t.total desc, t.product_variant_id) from (
+                select v_branch as branch_id, i.key as product_variant_id, pv.product_variant_name,
+                       pv.product_variant_number, i.qty as quantity_selled, i.amount as total
+                  from (select key, qty, amount from figures where kind = 'product' and n > 0
+                         order by qty desc, amount desc, key limit 10) i
+                  join "PRODUCT_VARIANTS" pv on pv.product_variant_id = i.key) t), '[]'),
+        'vw_type_of_total_sales', (
+            select json_build_object('branch_id', v_branch, 'order_amount_paid', one.paid,
+                                     'order_amount_pending', one.pending, 'order_amount_canceled', one.canceled)
+              from one),
+        'vw_cash_registers_metrics', coalesce((
+            select json_agg(json_build_object('cash_register_id', r.cash_register_id,
+                                              'cash_register_name', r.cash_register_name,
+                                              'cash_register_egress', m.egress, 'cash_register_total', m.income - m.egress,
+                                              'cash_register_income', m.income)
+                            order by r.cash_register_name, r.cash_register_id)
+              from "CASH_REGISTERS" r
+              join (select cash_register_id, sum(income_system) as income, sum(egress_system) as egress
+                      from "CASH_COUNTS" where branch_id = v_branch and closed_at is not null
+                       and closed_at >= p.from_at and closed_at <= p.to_at
+                     group by cash_register_id) m on m.cash_register_id = r.cash_register_id), '[]'),
+        'vw_orders_by_payment_methods', coalesce((
+            select json_agg(json_build_object('payment_method_id', x.key,
+                                              'payment_method_name', x.payment_method_name, 'orders', x.n,
+                                              'percentage', x.percentage, 'total', x.amount)
+                            order by x.n desc, x.payment_method_name, x.key)
+              from (select f.key, pm.payment_method_name, f.n, f.amount,
+                           round(f.n::numeric / nullif(sum(f.n) over (), 0), 4) as percentage
+                      from figures f join "PAYMENT_METHODS" pm on pm.payment_method_id = f.key
+                     where f.kind = 'method' and f.n > 0) x), '[]'),
+        'vw_top_frequent_customers', coalesce((
+            select json_agg(t order by t.number_visits desc, t.total_paid desc, t.client_id) from (
+                select c.client_id, c.client_name, c.client_surname, v.n as number_visits, v.amount as total_paid
+                  from (select key, n, amount from figures where kind = 'client' and n > 0
+                         order by n desc, amount desc, key limit 10) v
+                  join "CLIENTS" c on c.client_id = v.key) t), '[]'),
+        'vw_loyal_customers_per_branch', (
+            select json_build_object('loyal_customers', one.with_client, 'without_client', one.sold - one.with_client)
+              from one),
+        'vw_recurrence_rate', (
+            select json_build_object('active_clients', count(r.key), 'inactive_clients', count(*) - count(r.key))
+              from "CLIENTS" c
+              left join (select key from figures where kind = 'client' and n > 0) r on r.key = c.client_id
+             where c.company_id = v_company),
+        'vw_orders_billing_comparison', (
+            select json_build_object(
+                'orders_with_fiscal_validity', one.invoiced, 'orders_without_fiscal_validity', one.sold - one.invoiced,
+                'percentage_with_fiscal_validity', coalesce(round(one.invoiced::numeric / nullif(one.sold, 0), 4), 0),
+                'percentage_without_fiscal_validity',
+                    coalesce(round((one.sold - one.invoiced)::numeric / nullif(one.sold, 0), 4), 0),
+                'total_amount_with_fiscal_validity', one.invoiced_amount,
+                'total_amount_without_fiscal_validity', one.paid - one.invoiced_amount)
+              from one),
+        'orders_without_cash_count', (select outside from one),
+        'sales_without_cash_count', (select outside_amount from one)
     ) into v;
     return next v;
 end $$;

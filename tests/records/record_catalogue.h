@@ -411,6 +411,8 @@ inline const CatalogueRow recordCatalogue[] = {
     {"MetricsStruct", "vw_recurrence_rate", "vwRecurrenceRate", "VwRecurrenceRateStruct"},
     {"MetricsStruct", "vw_orders_billing_comparison", "vwOrdersBillingComparison",
      "VwOrdersBillingComparisonStruct"},
+    {"MetricsStruct", "orders_without_cash_count", "ordersWithoutCashCount", "integer"},
+    {"MetricsStruct", "sales_without_cash_count", "salesWithoutCashCount", "real"},
     {"VwSalesByUserStruct", "created_by", "createdBy", "text"},
     {"VwSalesByUserStruct", "user_name", "userName", "text"},
     {"VwSalesByUserStruct", "user_surname", "userSurname", "text"},

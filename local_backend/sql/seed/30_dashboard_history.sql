@@ -87,7 +87,8 @@ begin
     return v_order;
 end $$;
 
--- A count of the main register opened and closed `p_days_ago` days before now, holding `p_cash`.
+-- A count of the main register opened and closed `p_days_ago` days before now, the cashier having
+-- counted the opening amount and `p_cash`; its system figures are worked out once its orders are in.
 create function pg_temp.history_count(p_days_ago int, p_cash numeric) returns uuid language plpgsql as $$
 declare
     b1 constant uuid := 'b0000000-0000-4000-8000-000000000001';
@@ -158,4 +159,11 @@ begin
                                   '[["Tarjeta de débito", 19000]]', 'paid', true);
     perform pg_temp.history_order(400 * 1440, 'counter', null, cashier, carla, '[["Flan casero", 1], ["Cola 500 ml", 1]]',
                                   '[["Efectivo", 6000]]', 'paid', false);
+
+    -- The two old counts' system figures are what their orders brought in and gave back, worked
+    -- out as a closing does, so that each count's "Ingresos" and "Egresos" equal its lines.
+    perform set_config('session_replication_role', 'replica', true);
+    perform app.recompute_cash_count(v_winter);
+    perform app.recompute_cash_count(v_spring);
+    perform set_config('session_replication_role', 'origin', true);
 end $$;

@@ -70,6 +70,17 @@ Table cashRegistersTable(const MetricsStruct &metrics)
     return table;
 }
 
+QString salesOutsideCountsNote(const MetricsStruct &metrics)
+{
+    const qint64 orders = metrics.ordersWithoutCashCount();
+    if (orders <= 0)
+        return QString();
+    return QStringLiteral(
+               "Ventas fuera de todo arqueo: %1 por %2. Se cobraron en una caja sin arqueo abierto, "
+               "así que no suman en estas cifras.")
+        .arg(countText(orders), moneyText(metrics.salesWithoutCashCount()));
+}
+
 Table topProductsTable(const MetricsStruct &metrics, const CacheManagerStruct &cache)
 {
     Table table{{QStringLiteral("Producto"), QStringLiteral("Cantidad"), QStringLiteral("Monto Total")}, {}};

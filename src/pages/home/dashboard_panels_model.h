@@ -42,6 +42,10 @@ struct Table {
 };
 
 Table cashRegistersTable(const MetricsStruct &metrics);
+// The note under the counts' panel when sales of the period belong to no count (charged into a
+// register without an open count), so that the counts' figures falling short of the sales do
+// not go unexplained; empty when every sale is in a count.
+QString salesOutsideCountsNote(const MetricsStruct &metrics);
 Table topProductsTable(const MetricsStruct &metrics, const CacheManagerStruct &cache);
 Table paymentMethodsTable(const MetricsStruct &metrics);
 Table salesByUserTable(const MetricsStruct &metrics);

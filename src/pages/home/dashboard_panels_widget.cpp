@@ -83,6 +83,11 @@ DashboardPanelsWidget::DashboardPanelsWidget(QWidget *parent)
     registers->body()->addWidget(controlKit::divider(registers));
     m_tables[cashRegisters] = panelTable(dashboardPanels::cashRegistersTable({}).columns, registers);
     registers->body()->addWidget(m_tables[cashRegisters]);
+    m_outsideCounts = controlKit::label(registers, appStyle::Text::bodySmall, appStyle::Tone::warning);
+    m_outsideCounts->setObjectName(QStringLiteral("salesOutsideCounts"));
+    m_outsideCounts->setWordWrap(true);
+    m_outsideCounts->hide();
+    registers->body()->addWidget(m_outsideCounts);
 
     auto *products = addPanel(
         topProducts, new DashboardPanel(QStringLiteral("Top 10 Productos más vendidos"), Mark::trend));
@@ -187,6 +192,9 @@ void DashboardPanelsWidget::refresh(const MetricsStruct &metrics, const CacheMan
     using namespace dashboardPanels;
     m_cashTotal->setText(cashRegistersTotal(metrics.vwCashRegistersMetrics()).toDisplayText());
     m_tables[cashRegisters]->setRows(cashRegistersTable(metrics).rows);
+    const QString outside = dashboardPanels::salesOutsideCountsNote(metrics);
+    m_outsideCounts->setText(outside);
+    m_outsideCounts->setVisible(!outside.isEmpty());
     m_tables[topProducts]->setRows(topProductsTable(metrics, cache).rows);
     m_tables[salesByUser]->setRows(salesByUserTable(metrics).rows);
     m_tables[frequentCustomers]->setRows(frequentCustomersTable(metrics).rows);

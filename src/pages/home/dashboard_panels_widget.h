@@ -57,6 +57,8 @@ public:
     bool showsEmptyText(Panel which) const;
     EmptyListWidget *emptyText(Panel which) const;
     QString cashTotalText() const;
+    // The counts' panel's note on the sales that belong to no count; hidden when there are none.
+    QLabel *salesOutsideCountsNote() const { return m_outsideCounts; }
     // "Regresaron: N" and "No Regresaron: N" under the recurrence pie.
     QStringList recurrenceLines() const;
     // Puts every panel in its place at once.
@@ -77,6 +79,7 @@ private:
     QList<DashboardPanel *> m_panels;
     QList<LoadInHolder *> m_holders;
     QLabel *m_cashTotal = nullptr;
+    QLabel *m_outsideCounts = nullptr;
     QList<DashboardTable *> m_tables;
     DashboardPie *m_methodsPie = nullptr;
     TwoPart m_loyal;

@@ -25,9 +25,12 @@
       "vw_loyal_customers_per_branch")                                                                       \
     F(One<VwRecurrenceRateStruct>, vwRecurrenceRate, VwRecurrenceRate, "vw_recurrence_rate")                 \
     F(One<VwOrdersBillingComparisonStruct>, vwOrdersBillingComparison, VwOrdersBillingComparison,            \
-      "vw_orders_billing_comparison")
+      "vw_orders_billing_comparison")                                                                        \
+    F(Int, ordersWithoutCashCount, OrdersWithoutCashCount, "orders_without_cash_count")                      \
+    F(Real, salesWithoutCashCount, SalesWithoutCashCount, "sales_without_cash_count")
 
-// The dashboard metrics of one branch and period: the first row of the metrics function.
+// The dashboard metrics of one branch and period: the first row of the metrics function. The
+// last two members are the sales of the period that belong to no cash count.
 class MetricsStruct final : public BaseStruct
 {
     VELMORA_RECORD(MetricsStruct, VELMORA_METRICS_STRUCT_FIELDS)
