@@ -181,7 +181,7 @@ int BenchBranch::orderCount()
 bool BenchBranch::ensure(int orders)
 {
     if (orderCount() >= orders)
-        return true;
+        return ensureTotals();
     if (run(QStringLiteral(R"(select count(*) from "BRANCHES" where branch_id = $1::uuid)"), {branchId}) ==
         "0") {
         run(QString::fromUtf8(kFrame));
@@ -209,5 +209,20 @@ bool BenchBranch::ensure(int orders)
             return false;
     }
     run(QStringLiteral("analyze"));
-    return m_error.isEmpty() && orderCount() >= orders;
+    return m_error.isEmpty() && orderCount() >= orders && ensureTotals();
+}
+
+// The year was written without triggers, so the dashboard's running totals are worked out from
+// its rows, as the demo's seed does; a branch made before the totals existed gets them too.
+bool BenchBranch::ensureTotals()
+{
+    const QString kept =
+        run(QStringLiteral("select count(*) from app.order_figures where branch_id = $1::uuid"), {branchId});
+    if (!m_error.isEmpty())
+        return false;
+    if (kept.toInt() >= orderCount())
+        return true;
+    run(QStringLiteral("select app.rebuild_figures($1::uuid)"), {branchId});
+    run(QStringLiteral("analyze app.order_figures, app.branch_figures"));
+    return m_error.isEmpty();
 }

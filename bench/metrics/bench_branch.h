@@ -31,6 +31,8 @@ public:
     QString run(const QString &sql, const QStringList &params = {});
 
 private:
+    bool ensureTotals();
+
     PGconn *m_conn = nullptr;
     QString m_error;
 };

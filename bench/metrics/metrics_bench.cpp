@@ -4,6 +4,9 @@
 //   - the plain aggregate SQL of the same nine figures, run directly on the same rows, one query
 //     each, and the ratio of the two;
 //   - the metrics call as the client makes it, through the gateway;
+//   - twelve calls in a row on one connection, in SQL and through the gateway (whose kept-alive
+//     connection is served by one database connection), each timed: a plan that the database
+//     keeps after the fifth call of a statement must not make the later calls slower;
 //   - the home page's redraw once an answer is stored (the cards, tables and pies drawn again,
 //     laid out and painted), alternating the answers of two periods so that every pie changes.
 // It needs a running stand-in; the branch is made in it on the first run and kept.
@@ -80,6 +83,27 @@ Figures timeIt(int runs, const std::function<void()> &work)
 void print(const char *what, const Figures &f)
 {
     std::printf("%-46s median %8.1f ms   best %8.1f   worst %8.1f\n", what, f.median, f.best, f.worst);
+}
+
+// Each of `calls` calls in a row, timed on its own.
+std::vector<double> inARow(int calls, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < calls; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+void printRow(const char *what, const std::vector<double> &times)
+{
+    std::printf("%-46s", what);
+    for (const double t : times)
+        std::printf(" %6.0f", t);
+    std::printf("   worst %.1f ms\n", *std::max_element(times.begin(), times.end()));
 }
 
 // The same nine figures as the function's, each as the plain query a person would write.
@@ -212,6 +236,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "fn_metrics: %s\n", qPrintable(branch.error()));
         return 1;
     }
+    // A connection of its own, so that the calls in a row start from a fresh one.
+    BenchBranch fresh(status.value(QStringLiteral("DB_CONNINFO")));
+    fresh.run(QStringLiteral(
+        "select set_config('request.jwt.claims', "
+        "'{\"sub\":\"55555555-5555-4555-8555-555555555555\",\"role\":\"authenticated\"}', false)"));
+    fresh.run(QStringLiteral("select set_config('request.headers', $1, false)"),
+              {QStringLiteral("{\"user_role_id\":\"%1\"}").arg(BenchBranch::userRoleId)});
+    const std::vector<double> sqlRow = inARow(12, [&] {
+        fresh.run(QStringLiteral("select fn_metrics($1, '12M', '04/04/1998', '04/04/1998')::text"),
+                  {BenchBranch::branchId});
+    });
     const Figures function = timeIt(runs, [&] {
         branch.run(QStringLiteral("select fn_metrics($1, '12M', '04/04/1998', '04/04/1998')::text"),
                    {BenchBranch::branchId});
@@ -262,6 +297,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const QByteArray half = call(QStringLiteral("6M"), &code);
+    const std::vector<double> gatewayRow = inARow(12, [&] { call(QStringLiteral("12M"), nullptr); });
     const Figures gateway = timeIt(runs, [&] { call(QStringLiteral("12M"), nullptr); });
 
     // The page's redraw once an answer is stored.
@@ -301,9 +337,15 @@ int main(int argc, char **argv)
     std::printf("%-46s %8.2f\n", "ratio fn_metrics / plain", function.median / plain.median);
     print("metrics call through the gateway (12M)", gateway);
     std::printf("%-46s %8.2f\n", "ratio call / plain", gateway.median / plain.median);
+    std::printf("\ntwelve calls in a row on one connection (ms each)\n");
+    printRow("  fn_metrics in SQL, a fresh connection", sqlRow);
+    printRow("  through the gateway", gatewayRow);
+    const double worst = std::max(*std::max_element(sqlRow.begin(), sqlRow.end()),
+                                  *std::max_element(gatewayRow.begin(), gatewayRow.end()));
+    std::printf("%-46s %8.2f\n", "ratio worst call / plain", worst / plain.median);
     print("home page redraw after an answer", redraw);
-    std::printf(
-        "\nanswer of %d bytes; goals: call within 1.5x the plain SQL and under 300 ms, redraw under 50 ms\n",
-        int(year.size()));
+    std::printf("\nanswer of %d bytes; goals: every call under 300 ms and within 1.2x the plain SQL, redraw "
+                "under 50 ms\n",
+                int(year.size()));
     return 0;
 }

@@ -86,3 +86,13 @@ QJsonValue Database::value(const QString &query, const QStringList &params)
     const QJsonObject row = rows(query, params).at(0).toObject();
     return row.isEmpty() ? QJsonValue(QJsonValue::Undefined) : row.begin().value();
 }
+
+bool Database::exec(const QString &statements)
+{
+    PGresult *result = PQexec(m_conn, statements.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    m_error = ok ? QString() : QString::fromUtf8(PQerrorMessage(m_conn));
+    PQclear(result);
+    return ok;
+}

@@ -25,6 +25,9 @@ public:
     QJsonArray rows(const QString &query, const QStringList &params = {});
     // The first column of the first row; undefined when there is none.
     QJsonValue value(const QString &query, const QStringList &params = {});
+    // Runs statements that answer no rows (a DO block, several statements); false, with error()
+    // set, when one fails.
+    bool exec(const QString &statements);
     QString error() const { return m_error; }
 
 private:

@@ -1,0 +1,398 @@
+// The dashboard's figures come from running totals that the writes of orders, their parts and
+// their payments keep. Whatever the writes, the totals must say what the rows say: a branch gets
+// a long random history (orders over more than a year, paid in every way, with change, invoices
+// and clients; items and sub-orders added and cancelled, orders cancelled and restored, payment
+// lines refunded and changed, orders moved in time, deleted, a client removed, a method turned
+// into cash and back, several orders in one transaction, part of a transaction undone), and after
+// it the metrics call through the gateway answers, for every period, what the plain aggregate of
+// the rows answers, and the kept totals are those the rows give.
+#include "database.h"
+#include "sales_company.h"
+#include "support/test_main.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QString quoted(const QString &id)
+{
+    return id.isEmpty() ? QStringLiteral("null") : QStringLiteral("'%1'::uuid").arg(id);
+}
+
+// The rows of a query's first column as texts.
+QStringList column(const QString &query, const QStringList &params)
+{
+    QStringList values;
+    for (const QJsonValue &row : Database::instance().rows(query, params))
+        values << row.toObject().begin().value().toString();
+    return values;
+}
+
+class History final
+{
+public:
+    History(const SalesCompany &c, quint32 seed) : m_c(c), m_random(seed)
+    {
+        Database &db = Database::instance();
+        m_variants =
+            column(QStringLiteral("select v.product_variant_id::text from \"PRODUCT_VARIANTS\" v "
+                                  "join \"PRODUCTS\" p using (product_id) where p.branch_id = $1::uuid "
+                                  "order by 1"),
+                   {c.branchId});
+        m_cheque =
+            db.value(QStringLiteral("insert into \"PAYMENT_METHODS\" (company_id, payment_method_name) "
+                                    "values ($1, 'Cheque') returning payment_method_id::text"),
+                     {c.companyId})
+                .toString();
+        m_methods = column(QStringLiteral("select payment_method_id::text from \"PAYMENT_METHODS\" "
+                                          "where company_id = $1::uuid and not is_change order by 1"),
+                           {c.companyId});
+        for (int i = 0; i < 6; ++i)
+            m_clients << c.newClient(0);
+    }
+
+    QString setupError() const
+    {
+        if (m_variants.size() < 2 || m_methods.size() < 3 || m_cheque.isEmpty() ||
+            m_clients.contains(QString()))
+            return QStringLiteral("the branch's menu, methods or clients could not be read");
+        return {};
+    }
+
+    // One random change, in a transaction of its own; false when the database refused it (a rule
+    // of the orders may refuse a random change, which then changes nothing).
+    bool step()
+    {
+        const int what = int(m_random.bounded(20));
+        if (what < 6 || m_orders.size() < 4)
+            return run(newOrder());
+        const QString order = pick(m_orders);
+        switch (what) {
+        case 6:
+        case 7:
+            return run(payment(order) + paid(order));
+        case 8:
+            return run(QStringLiteral("update \"ORDERS\" set order_is_canceled = true where order_id = %1;")
+                           .arg(quoted(order)));
+        case 9:
+            return run(QStringLiteral("update \"ORDERS\" set order_is_canceled = false where order_id = %1;")
+                           .arg(quoted(order)));
+        case 10: // a refund: a payment line taken back
+            return run(
+                QStringLiteral("delete from \"ORDER_PAYMENT_METHODS\" where order_payment_methods_id = "
+                               "(select order_payment_methods_id from \"ORDER_PAYMENT_METHODS\" "
+                               "where order_id = %1 order by random() limit 1);")
+                    .arg(quoted(order)));
+        case 11:
+            return run(
+                QStringLiteral("update \"ORDER_PAYMENT_METHODS\" set order_payment_method_amount = %2, "
+                               "payment_method_id = %3 where order_payment_methods_id = "
+                               "(select order_payment_methods_id from \"ORDER_PAYMENT_METHODS\" "
+                               "where order_id = %1 order by random() limit 1);")
+                    .arg(quoted(order), amount(), quoted(pick(m_methods))));
+        case 12:
+            return run(
+                QStringLiteral("update \"SUB_ORDER_ITEMS\" set sub_order_item_is_canceled = "
+                               "not sub_order_item_is_canceled where sub_order_item_id = "
+                               "(select i.sub_order_item_id from \"SUB_ORDER_ITEMS\" i join \"SUB_ORDERS\" s "
+                               "using (sub_order_id) where s.order_id = %1 order by random() limit 1);")
+                    .arg(quoted(order)));
+        case 13:
+            return run(
+                QStringLiteral("update \"SUB_ORDERS\" set sub_order_is_canceled = not sub_order_is_canceled "
+                               "where sub_order_id = (select sub_order_id from \"SUB_ORDERS\" "
+                               "where order_id = %1 order by random() limit 1);")
+                    .arg(quoted(order)));
+        case 14:
+            return run(subOrder(order));
+        case 15:
+            return run(
+                QStringLiteral("update \"ORDERS\" set client_id = %2, created_at = now() - interval '%3 "
+                               "seconds' where order_id = %1;")
+                    .arg(quoted(order), quoted(maybeClient()), QString::number(moment())));
+        case 16:
+            return run(
+                QStringLiteral(
+                    "update \"SUB_ORDER_ITEMS\" set sub_order_id = (select sub_order_id from "
+                    "\"SUB_ORDERS\" where order_id = %2 limit 1), quantity = %3 "
+                    "where sub_order_item_id = (select i.sub_order_item_id from \"SUB_ORDER_ITEMS\" i "
+                    "join \"SUB_ORDERS\" s using (sub_order_id) where s.order_id = %1 "
+                    "order by random() limit 1);")
+                    .arg(quoted(order), quoted(pick(m_orders)), QString::number(1 + m_random.bounded(4))));
+        case 17: // several orders in one transaction, part of it undone
+        {
+            const QString other = pick(m_orders);
+            return run(
+                QStringLiteral("do $$ begin %1 %2 begin %3 raise exception 'undone'; "
+                               "exception when raise_exception then null; end; %4 end $$;")
+                    .arg(payment(order) + paid(order), subOrder(other),
+                         QStringLiteral("update \"ORDERS\" set order_is_canceled = true where order_id = "
+                                        "%1;")
+                             .arg(quoted(other)),
+                         QStringLiteral("update \"ORDERS\" set discount_amount = 100 where order_id = %1;")
+                             .arg(quoted(other))));
+        }
+        case 18:
+            if (m_random.bounded(4) == 0) {
+                m_orders.removeOne(order);
+                return run(QStringLiteral("delete from \"ORDERS\" where order_id = %1;").arg(quoted(order)));
+            }
+            return run(QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = not is_cash where "
+                                      "payment_method_id = %1;")
+                           .arg(quoted(m_cheque)));
+        default:
+            if (m_clients.size() > 3 && m_random.bounded(3) == 0) {
+                const QString client = m_clients.takeLast();
+                return run(
+                    QStringLiteral("delete from \"CLIENTS\" where client_id = %1;").arg(quoted(client)));
+            }
+            return run(
+                QStringLiteral("update \"ORDERS\" set order_invoice_id = (select order_invoice_id from "
+                               "\"ORDER_INVOICES\" where branch_id = %2 order by random() limit 1) "
+                               "where order_id = %1;")
+                    .arg(quoted(order), quoted(m_c.branchId)));
+        }
+    }
+
+    int refused = 0;
+    QString lastRefusal;
+
+private:
+    bool run(const QString &statements)
+    {
+        const bool body = statements.startsWith(QStringLiteral("do "));
+        if (Database::instance().exec(body ? statements
+                                           : QStringLiteral("do $$ begin %1 end $$;").arg(statements)))
+            return true;
+        ++refused;
+        lastRefusal = Database::instance().error();
+        return false;
+    }
+
+    QString pick(const QStringList &list) { return list.at(int(m_random.bounded(quint32(list.size())))); }
+    QString maybeClient() { return m_random.bounded(3) == 0 ? QString() : pick(m_clients); }
+    // Seconds before now: mostly within the last year, some older, some in the last hour.
+    qint64 moment()
+    {
+        switch (m_random.bounded(6)) {
+        case 0:
+            return qint64(m_random.bounded(3600));
+        case 1:
+            return qint64(m_random.bounded(3 * 86400));
+        case 2:
+            return 365 * 86400 + qint64(m_random.bounded(60 * 86400));
+        default:
+            return qint64(m_random.bounded(365 * 86400));
+        }
+    }
+    QString amount() { return QString::number(100 + m_random.bounded(20000)) + QStringLiteral(".25"); }
+
+    QString subOrder(const QString &order)
+    {
+        QString items;
+        const int count = 1 + int(m_random.bounded(3));
+        for (int i = 0; i < count; ++i)
+            items += QStringLiteral("%1(%2, s, %3)")
+                         .arg(i ? QStringLiteral(", ") : QString(), quoted(pick(m_variants)),
+                              QString::number(1 + m_random.bounded(3)));
+        return QStringLiteral(
+                   "declare s uuid; begin insert into \"SUB_ORDERS\" (order_id) values (%1) returning "
+                   "sub_order_id into s; insert into \"SUB_ORDER_ITEMS\" (product_variant_id, "
+                   "sub_order_id, quantity) values %2; end;")
+            .arg(quoted(order), items);
+    }
+
+    // Lines that pay the order in one or two methods; cash often with change given back.
+    QString payment(const QString &order)
+    {
+        const QString sum =
+            QStringLiteral("(select total from \"ORDERS\" where order_id = %1)").arg(quoted(order));
+        const QString line =
+            QStringLiteral("insert into \"ORDER_PAYMENT_METHODS\" (order_id, payment_method_id, "
+                           "order_payment_method_amount) values (%1, %2, %3);");
+        switch (m_random.bounded(4)) {
+        case 0:
+            return line.arg(quoted(order), quoted(m_c.cash), sum + QStringLiteral(" + 500")) +
+                   line.arg(quoted(order), quoted(m_c.change), QStringLiteral("-500"));
+        case 1:
+            return line.arg(quoted(order), quoted(pick(m_methods)), sum + QStringLiteral(" - 100")) +
+                   line.arg(quoted(order), quoted(pick(m_methods)), QStringLiteral("100"));
+        case 2:
+            return line.arg(quoted(order), quoted(m_cheque), sum + QStringLiteral(" + 40")) +
+                   line.arg(quoted(order), quoted(m_c.change), QStringLiteral("-40"));
+        default:
+            return line.arg(quoted(order), quoted(pick(m_methods)), sum);
+        }
+    }
+
+    QString paid(const QString &order)
+    {
+        return QStringLiteral(
+                   "update \"ORDERS\" set closing_at = now(), paid_at = now() where order_id = %1;")
+            .arg(quoted(order));
+    }
+
+    QString newOrder()
+    {
+        const QString order =
+            Database::instance().value(QStringLiteral("select gen_random_uuid()::text")).toString();
+        m_orders << order;
+        QString sql =
+            QStringLiteral("insert into \"ORDERS\" (order_id, created_by, sector_id, branch_id, client_id, "
+                           "created_at) values (%1, %2, %3, %4, %5, now() - interval '%6 seconds');")
+                .arg(quoted(order), quoted(m_c.userRoleId), quoted(m_c.counterSector), quoted(m_c.branchId),
+                     quoted(maybeClient()), QString::number(moment()));
+        sql += subOrder(order);
+        if (m_random.bounded(2) == 0)
+            sql += subOrder(order);
+        if (m_random.bounded(3) != 0) {
+            sql += payment(order) + paid(order);
+            if (m_random.bounded(3) == 0)
+                sql += QStringLiteral("with n as (insert into \"ORDER_INVOICES\" (branch_id) values (%2) "
+                                      "returning order_invoice_id) update \"ORDERS\" set order_invoice_id = "
+                                      "(select order_invoice_id from n) where order_id = %1;")
+                           .arg(quoted(order), quoted(m_c.branchId));
+        }
+        return sql;
+    }
+
+    const SalesCompany &m_c;
+    QRandomGenerator m_random;
+    QStringList m_variants;
+    QStringList m_methods;
+    QStringList m_clients;
+    QStringList m_orders;
+    QString m_cheque;
+};
+
+// The same figures or not, numbers compared by value; both texts when they differ.
+QString difference(const QString &branchId, const QString &answer, const QString &period, const QString &from,
+                   const QString &to)
+{
+    const QJsonObject row =
+        Database::instance()
+            .rows(QStringLiteral(
+                      "select ($1::jsonb -> 0) = app.metrics_of_rows($2::uuid, p.from_at, p.to_at)::jsonb "
+                      "as same, app.metrics_of_rows($2::uuid, p.from_at, p.to_at)::text as expected "
+                      "from app.period_bounds($3, $4, $5) p"),
+                  {answer, branchId, period, from, to})
+            .at(0)
+            .toObject();
+    if (row.value(QStringLiteral("same")).toBool())
+        return {};
+    return QStringLiteral("%1 %2 %3\n  answered %4\n  the rows %5 %6")
+        .arg(period, from, to, answer, row.value(QStringLiteral("expected")).toString(),
+             Database::instance().error());
+}
+
+} // namespace
+
+class TestMetricTotals final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
+                 "the local_backend fixture is not running");
+        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
+    }
+
+    void totalsFollowEveryWrite()
+    {
+        const SalesCompany c(QStringLiteral("totales"));
+        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        const quint32 seed = quint32(QDateTime::currentMSecsSinceEpoch());
+        History history(c, seed);
+        QVERIFY2(history.setupError().isEmpty(), qPrintable(history.setupError()));
+        int done = 0;
+        for (int i = 0; i < 400; ++i)
+            done += history.step() ? 1 : 0;
+        QVERIFY2(done > 300,
+                 qPrintable(QStringLiteral("only %1 of 400 changes were taken (seed %2), the last "
+                                           "refusal: %3")
+                                .arg(done)
+                                .arg(seed)
+                                .arg(history.lastRefusal)));
+
+        QStringList periods{QStringLiteral("15m"),     QStringLiteral("1h"), QStringLiteral("24h"),
+                            QStringLiteral("3d"),      QStringLiteral("7d"), QStringLiteral("30d"),
+                            QStringLiteral("3M"),      QStringLiteral("6M"), QStringLiteral("12M"),
+                            QStringLiteral("lifetime")};
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<QPair<QString, QString>> ranges;
+        QRandomGenerator random(seed);
+        for (int i = 0; i < 6; ++i) {
+            const QDateTime from = now.addSecs(-qint64(random.bounded(420 * 86400)));
+            const QDateTime to = from.addSecs(qint64(random.bounded(200 * 86400)));
+            ranges.append({from.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz'Z'")),
+                           to.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz'Z'"))});
+        }
+        // Whole UTC days and months exactly, and less than a day.
+        ranges.append({QStringLiteral("%1-01 00:00:00.000Z").arg(now.addMonths(-5).toString("yyyy-MM")),
+                       QStringLiteral("%1-01 00:00:00.000Z").arg(now.addMonths(-1).toString("yyyy-MM"))});
+        ranges.append({now.addDays(-2).toString(QStringLiteral("yyyy-MM-dd 00:00:00.000'Z'")),
+                       now.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000'Z'"))});
+        ranges.append({now.addSecs(-7200).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz'Z'")),
+                       now.addSecs(-60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz'Z'"))});
+
+        QStringList wrong;
+        const auto check = [&](const QString &period, const QString &from, const QString &to) {
+            const auto reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_metrics"),
+                                      {{QStringLiteral("p_branch_id"), c.branchId},
+                                       {QStringLiteral("period_filter"), period},
+                                       {QStringLiteral("start_date"), from},
+                                       {QStringLiteral("end_date"), to}});
+            if (reply.status != 200) {
+                wrong << QStringLiteral("%1: %2").arg(period, describe(reply));
+                return;
+            }
+            const QString gap = difference(c.branchId, QString::fromUtf8(reply.body), period, from, to);
+            if (!gap.isEmpty())
+                wrong << gap;
+        };
+        for (const QString &period : periods)
+            check(period, QStringLiteral("04/04/1998"), QStringLiteral("04/04/1998"));
+        for (const auto &[from, to] : ranges)
+            check(QStringLiteral("custom"), from, to);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("seed %1\n").arg(seed) + wrong.join("\n")));
+
+        // The kept totals and each order's kept figures, against the rows, day by day and month
+        // by month, periods or not.
+        const QJsonValue apart = Database::instance().value(
+            QStringLiteral(
+                "with now_rows as (select * from app.order_figure_rows((select coalesce(array_agg(order_id), "
+                "'{}') "
+                "from \"ORDERS\" where branch_id = $1::uuid))), "
+                "expected as (select g.grain, g.bucket, r.kind, r.key, sum(r.n) as n, sum(r.amount) as "
+                "amount, "
+                "sum(r.qty) as qty from now_rows r cross join lateral (values ('d'::\"char\", "
+                "date_trunc('day', r.created_at, 'UTC')), ('m'::\"char\", date_trunc('month', r.created_at, "
+                "'UTC'))) g(grain, bucket) group by 1, 2, 3, 4), "
+                "kept as (select grain, bucket, kind, key, n, amount, qty from app.branch_figures "
+                "where branch_id = $1::uuid and (n <> 0 or amount <> 0 or qty <> 0)), "
+                "orders_now as (select order_id, kind, key, n, amount, qty from now_rows), "
+                "orders_kept as (select f.order_id, x.kind, x.key, x.n, x.amount, x.qty from "
+                "app.order_figures f "
+                "cross join unnest(f.figures) x where f.branch_id = $1::uuid) "
+                "select ((select count(*) from (select * from expected except select * from kept) a) "
+                "+ (select count(*) from (select * from kept except select * from expected) b) "
+                "+ (select count(*) from (select * from orders_now except select * from orders_kept) c) "
+                "+ (select count(*) from (select * from orders_kept except select * from orders_now) "
+                "d))::int"),
+            {c.branchId});
+        QVERIFY2(apart.toInt(-1) == 0,
+                 qPrintable(QStringLiteral("%1 kept totals differ from the rows (seed %2) %3")
+                                .arg(apart.toInt(-1))
+                                .arg(seed)
+                                .arg(Database::instance().error())));
+    }
+};
+
+VELMORA_TEST(TestMetricTotals)
+#include "tst_metric_totals.moc"
