@@ -47,10 +47,19 @@ std::pair<std::string, PgParams> GatewayContext::settingsStatement(const HttpReq
     };
     const std::string &timeout =
         caller.role == "authenticated" ? config.userStatementTimeout : config.anonStatementTimeout;
+    // As the hosted platform's proxy does, the client's address goes at the end of
+    // X-Forwarded-For, where a client cannot put it itself: the database limits look-ups by it.
+    nlohmann::json requestHeaders = headersJson(req);
+    if (!req.peerAddress.empty()) {
+        const auto sent = requestHeaders.find("x-forwarded-for");
+        requestHeaders["x-forwarded-for"] = sent != requestHeaders.end() && sent->is_string()
+                                                ? sent->get<std::string>() + ", " + req.peerAddress
+                                                : req.peerAddress;
+    }
     return {"SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
             "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
             "set_config('request.path', $5, true), set_config('statement_timeout', $6, true)",
-            {caller.role, caller.claimsText, dump(headersJson(req)), req.method, req.path, timeout}};
+            {caller.role, caller.claimsText, dump(requestHeaders), req.method, req.path, timeout}};
 }
 
 GatewayContext::Outcome

@@ -21,6 +21,7 @@ struct HttpRequest {
     std::string body;                                       // a body read into memory
     std::string bodyFile;       // a body streamed to a file: its path (see RequestHandler)
     std::uint64_t bodySize = 0; // bytes of either kind of body
+    std::string peerAddress;    // the client's address as the connection shows it
 
     // Value of the first header with this (lower-case) name; empty when absent.
     std::string header(const std::string &name) const;

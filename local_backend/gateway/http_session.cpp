@@ -133,6 +133,10 @@ void HttpSession::onHead(beast::error_code ec)
         req->query = splitQuery(req->target.substr(q + 1));
     for (const auto &field : head)
         req->headers.emplace_back(lower(field.name_string()), std::string(field.value()));
+    beast::error_code peerError;
+    const auto peer = m_stream.socket().remote_endpoint(peerError);
+    if (!peerError)
+        req->peerAddress = peer.address().to_string();
     m_keepAlive = head.keep_alive();
     m_headOnly = head.method() == http::verb::head;
     std::optional<std::uint64_t> length;

@@ -34,11 +34,73 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
       from app.search_secret s;
 $$;
 
--- stored: a digest of the view; typed: the value of the filter.
-create function app.search_key_matches(p_stored app.search_key, p_typed app.search_key) returns boolean
-language sql stable set search_path = pg_catalog, pg_temp as $$
-    select p_stored::text = app.search_digest(p_typed::text);
+-- Look-ups of people are bounded, so that nobody can try identity numbers, phones or e-mails by
+-- the thousand: each request asks about one value, and each caller may ask a limited number of
+-- times a minute (app.lookup_limit; 60 unless changed). The caller is the signed-in account, or
+-- for an anonymous request the client's address, the last entry of the X-Forwarded-For header
+-- that the gateway (or the hosted platform's proxy) sets. Over the limit a look-up is refused
+-- with P0001 until the next minute; the refused request counts nothing.
+create table app.lookup_limit (
+    only_row   boolean primary key default true check (only_row),
+    per_minute integer not null check (per_minute > 0)
+);
+insert into app.lookup_limit (per_minute) values (60);
+
+create table app.lookup_counts (
+    caller  text not null,
+    minute  timestamptz not null,
+    lookups integer not null,
+    primary key (caller, minute)
+);
+
+create function app.lookup_caller() returns text
+language sql stable as $$
+    select coalesce('user:' || app.uid()::text,
+                    'address:' || nullif(btrim(regexp_replace(coalesce(app.header('x-forwarded-for'), ''),
+                                                              '^.*,', '')), ''),
+                    'address:unknown');
 $$;
+
+-- Counts one look-up of the caller and refuses it when the minute's limit is used up.
+create function app.count_lookup() returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+declare
+    v_minute timestamptz := date_trunc('minute', now());
+    v_count  integer;
+begin
+    insert into app.lookup_counts as c (caller, minute, lookups)
+    values (app.lookup_caller(), v_minute, 1)
+    on conflict (caller, minute) do update set lookups = c.lookups + 1
+    returning c.lookups into v_count;
+    if v_count = 1 then
+        delete from app.lookup_counts where minute < v_minute - interval '1 minute';
+    end if;
+    if v_count > (select per_minute from app.lookup_limit) then
+        raise exception 'Demasiadas búsquedas de usuarios. Espera un minuto y vuelve a intentarlo.';
+    end if;
+end $$;
+
+-- stored: a digest of the view; typed: the value of the filter. The first value a request
+-- compares is counted and its digest kept for the rest of the request (one transaction); a second,
+-- different value (an in.(...) list, an or-group of several values) refuses the request. The
+-- client's three equality tests against the same value are one look-up.
+create function app.search_key_matches(p_stored app.search_key, p_typed app.search_key) returns boolean
+language plpgsql volatile set search_path = pg_catalog, pg_temp as $$
+declare
+    v_seen text := current_setting('app.user_search_value', true);
+begin
+    if p_typed is null then
+        return null;
+    end if;
+    if v_seen is null or v_seen = '' then
+        perform app.count_lookup();
+        perform set_config('app.user_search_value', 'v:' || p_typed::text, true);
+        perform set_config('app.user_search_digest', app.search_digest(p_typed::text), true);
+    elsif v_seen <> 'v:' || p_typed::text then
+        raise exception 'La búsqueda de usuarios admite un solo valor por consulta.';
+    end if;
+    return p_stored::text = current_setting('app.user_search_digest');
+end $$;
 
 -- In public, so that a filter's "=" finds it wherever the request's search path leads.
 create operator public.= (leftarg = app.search_key, rightarg = app.search_key,

@@ -1,23 +1,26 @@
 -- The invitation's look-up of a person who already has an account.
 --
 -- Inviting someone starts by asking whether the e-mail, phone number or national identity
--- number typed belongs to a user; when it does, that user is given a role at once and the
--- dialog shows who was found. This is the only way to learn anything about a user outside the
--- caller's companies, so it answers as little as it can:
+-- number typed belongs to a user; when it does, the dialog shows who was found, and gives that
+-- user the role at once when they already work for the company, or invites them otherwise.
+-- This is the only way to learn anything about a user outside the caller's companies, so it
+-- answers as little as it can:
 --   - only to a signed-in caller acting (user_role_id header) with a role of theirs whose
 --     permissions include invite_user; anybody else is refused;
 --   - only for an exact match of the whole value on one of the three identifiers (no pattern,
 --     no partial match, no letter-case folding), so nobody can list users by trying prefixes;
 --   - at most one user, and of that user only the id, name, surname and e-mail, which the
---     dialog shows and the role assignment needs. Phone, identity number, birth date, photo and
---     last sign-in stay private.
+--     dialog shows and the invitation needs. Phone, identity number, birth date, photo and
+--     last sign-in stay private;
+--   - one value a call, and a limited number of calls a minute for each caller (app.count_lookup,
+--     50_views.sql), so that nobody can try numbers by the thousand.
 -- A value that belongs to two different users (one's e-mail is another's phone) picks neither:
 -- the caller is told to use another identifier.
 -- The anonymous registration check stays with vw_user_search, which tells only whether a value
 -- is taken.
 create function public.fn_invitation_user_lookup(p_search text)
 returns table (user_id uuid, user_name text, user_surname text, email text)
-language plpgsql stable security definer set search_path = public, pg_temp as $$
+language plpgsql volatile security definer set search_path = public, pg_temp as $$
 declare
     v_found uuid[];
 begin
@@ -25,6 +28,7 @@ begin
     if p_search is null or p_search = '' then
         return;
     end if;
+    perform app.count_lookup();
     select array_agg(distinct u.user_id) into v_found
       from "USERS" u
      where u.email = p_search or u.phone_number = p_search or u.national_identity_number = p_search;

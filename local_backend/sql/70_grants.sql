@@ -9,7 +9,7 @@ revoke all on all functions in schema app from public;
 grant execute on function app.client_balance(uuid, uuid) to authenticated;
 -- The user search's "=" runs with the caller's rights; the digest itself reads the secret.
 grant execute on function app.search_key_matches(app.search_key, app.search_key),
-                          app.search_digest(text)
+                          app.search_digest(text), app.count_lookup()
    to anon, authenticated;
 -- The file store's policies.
 grant execute on function app.storage_may_change(text, text, text) to authenticated;
