@@ -67,6 +67,20 @@ struct OpenInvitation {
     CrudInvitedUserWidget *view = nullptr;
 };
 
+// The user's roles in the current company, as the dialog reads them once the user is found: one
+// in the given branch, or none for somebody who does not work for the company.
+void worksFor(UsersFixture &fixture, const QString &user, const QString &branch)
+{
+    fixture.routes.insert(QStringLiteral("vw_user_roles_by_branch"), [user, branch](const RecordedRequest &) {
+        if (branch.isEmpty())
+            return rows({});
+        return rows({QJsonObject{{"user_id", user},
+                                 {"company_id", "c1"},
+                                 {"branch_id", branch},
+                                 {"user_roles", QJsonArray{QJsonObject{{"user_role_id", "ur-" + user}}}}}});
+    });
+}
+
 } // namespace
 
 class TestInvitationDialog final : public QObject
@@ -219,11 +233,13 @@ private slots:
         QVERIFY(fixture.menu.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS")) >= 1);
     }
 
-    // An existing user: no choice is checked on the client, so the role goes out with what is
-    // chosen and the backend's refusal keeps the dialog; with both chosen the role is given.
+    // An existing user of the company: no choice is checked on the client, so the role goes out
+    // with what is chosen and the backend's refusal keeps the dialog; with both chosen the role is
+    // given.
     void anExistingUserIsGivenARole()
     {
         UsersFixture fixture;
+        worksFor(fixture, QStringLiteral("u7"), QStringLiteral("b2"));
         fixture.routes.insert(kLookup, [](const RecordedRequest &) {
             return rows({person("u7", "Lucas", "Fernández", "mozo@velmora.test")});
         });
@@ -257,6 +273,50 @@ private slots:
                  QJsonObject({{"role_id", kCashierRole}, {"user_id", "u7"}, {"branch_id", "b1"}}));
         QCOMPARE(sent.last().header("user_role_id"), QByteArray("ur1"));
         QVERIFY(fixture.requestsTo(QStringLiteral("INVITED_USERS")).isEmpty());
+    }
+
+    // A user who does not work for the company (no role in it) is not given the role: the dialog says that
+    // they are invited, checks the choices as for a new person, and sends an invitation with what the look-up
+    // answered, no phone and no identity number.
+    void anOutsiderIsInvited()
+    {
+        UsersFixture fixture;
+        worksFor(fixture, QStringLiteral("u9"), QString());
+        fixture.routes.insert(kLookup, [](const RecordedRequest &) {
+            return rows({person("u9", "Martina", "Gómez", "dueno@velmora.test")});
+        });
+        OpenInvitation dialog(fixture);
+        dialog.consult(QStringLiteral("1155550001"));
+        QTRY_COMPARE(dialog.view->model()->step(), 3);
+        QVERIFY(dialog.branchesShown());
+        QCOMPARE(fixture.requestsTo(QStringLiteral("vw_user_roles_by_branch")).first().target,
+                 QByteArray("/rest/v1/vw_user_roles_by_branch?user_id=eq.u9&company_id=eq.c1"));
+        QVERIFY(dialog.view->joinNotice()->isVisible());
+        QCOMPARE(
+            dialog.view->joinNotice()->text(),
+            QStringLiteral("Este usuario todavía no forma parte de la empresa: recibirá una invitación y "
+                           "tendrá el rol cuando la acepte."));
+        QVERIFY(!dialog.view->emailNotice()->isVisible());
+
+        press(dialog.view->inviteButton());
+        QTRY_COMPARE(fixture.prompts.errors.size(), 1);
+        QCOMPARE(fixture.prompts.errors.last().text, QStringLiteral("Debe seleccionar una sucursal"));
+        dialog.view->branchDropDown()->pick(QStringLiteral("b1"));
+        dialog.view->roleDropDown()->pick(kWaiterRole);
+        press(dialog.view->inviteButton());
+        QTRY_VERIFY(dialog.done);
+        QVERIFY(fixture.requestsTo(QStringLiteral("USER_ROLES")).isEmpty());
+        const QList<RecordedRequest> sent = fixture.requestsTo(QStringLiteral("INVITED_USERS"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().header("user_role_id"), QByteArray("ur1"));
+        const QJsonObject body = QJsonDocument::fromJson(sent.first().body).object();
+        QCOMPARE(body.value("invited_user_name").toString(), QStringLiteral("Martina"));
+        QCOMPARE(body.value("invited_user_surname").toString(), QStringLiteral("Gómez"));
+        QCOMPARE(body.value("invited_user_email").toString(), QStringLiteral("dueno@velmora.test"));
+        QCOMPARE(body.value("invited_user_phone_number").toString(), QString());
+        QCOMPARE(body.value("invited_user_national_identity_number").toString(), QString());
+        QCOMPARE(body.value("branch_id").toString(), QStringLiteral("b1"));
+        QCOMPARE(body.value("role_id").toString(), kWaiterRole);
     }
 
     // The close control asks first only while a new person's field holds text (the look-up text

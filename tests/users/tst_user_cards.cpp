@@ -222,6 +222,31 @@ private slots:
 
     // Drawn again while its reads are on their way, the card reads once more after them rather
     // than once per drawing, and shows the latest answer.
+    // A colleague's birth date, identity number and phone come as null to a caller who does not
+    // manage the company's people: each shows "N/A"; an empty text the backend did answer stays.
+    void usersCardShowsWithheldValuesAsNotAvailable()
+    {
+        UsersFixture fixture;
+        const QJsonArray users{QJsonObject{{"user_id", "u7"},
+                                           {"user_name", "Martina"},
+                                           {"user_surname", "Gómez"},
+                                           {"email", "dueno@velmora.test"},
+                                           {"birth_date", QJsonValue::Null},
+                                           {"national_identity_number", QJsonValue::Null},
+                                           {"phone_number", ""},
+                                           {"last_seen", QJsonValue::Null}}};
+        fixture.routes.insert(QStringLiteral("vw_users_by_company"),
+                              [&users](const RecordedRequest &) { return rows(users); });
+        fixture.routes.insert(QStringLiteral("INVITED_USERS"),
+                              [](const RecordedRequest &) { return rows(QJsonArray{}); });
+        ShownCard<UsersCard> shown(fixture);
+        shown.card->refresh();
+        QTRY_COMPARE(shown.card->userRows().size(), 1);
+        QCOMPARE(shown.card->userRows().first()->texts(),
+                 (QStringList{"Martina Gómez", "Email: dueno@velmora.test", "Fecha de nacimiento: N/A",
+                              "Número de identificación Nacional: N/A", "Número de teléfono: "}));
+    }
+
     void usersCardReadsTheLatest()
     {
         UsersFixture fixture;

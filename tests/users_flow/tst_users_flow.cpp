@@ -501,9 +501,10 @@ private slots:
         QVERIFY2(m_invitee->errors().size() > 1, qPrintable(m_invitee->errors().join('\n')));
     }
 
-    // The owner looks the person up by phone: found, they are given the role at once, without an
-    // invitation.
-    void anExistingUserFoundByPhoneIsGivenARole()
+    // The owner looks the person up by phone. Her role was removed, so she no longer works for the
+    // company: she is not given the role but invited, as the dialog says, and holds the role once
+    // she accepts.
+    void anExistingUserFoundByPhoneIsInvitedBack()
     {
         CrudInvitedUserWidget *dialog = lookUp(*m_owner, m_person.phone);
         QVERIFY(dialog);
@@ -511,12 +512,26 @@ private slots:
         QCOMPARE(dialog->summary()->text(),
                  "Se encontró el siguiente usuario:\nNombre: Ana\nApellido: Ayala\nEmail: " + m_person.email);
         QVERIFY(!dialog->emailNotice()->isVisible());
+        QVERIFY(dialog->joinNotice()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(dialog->branchDropDown()->isVisible(), kWait);
         dialog->branchDropDown()->pick(dialog->branchDropDown()->choices().first());
         dialog->roleDropDown()->pick(m_roleId);
         const QPointer<CrudInvitedUserWidget> guard(dialog);
         press(dialog->inviteButton());
         QVERIFY(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kWait));
+        QCOMPARE(rowsAs(tokenOf(*m_owner), "/USER_ROLES?user_id=eq." + m_inviteeUserId).size(), 0);
+        const QJsonArray invited =
+            rowsAs(tokenOf(*m_owner), "/INVITED_USERS?invited_user_email=eq." + m_person.email);
+        QCOMPARE(invited.size(), 1);
+
+        const BackendReply accepted = velmora::test::TestBackend::instance().send(
+            "POST", QStringLiteral("/rest/v1/rpc/fn_accept_invitation"),
+            QJsonDocument(
+                QJsonObject{{"p_invited_user_id", invited.first()[QStringLiteral("invited_user_id")]}})
+                .toJson(QJsonDocument::Compact),
+            {{"Authorization", "Bearer " + tokenOf(*m_invitee).toUtf8()},
+             {"Content-Type", "application/json"}});
+        QCOMPARE(accepted.status, 204);
         const QJsonArray roles = rowsAs(tokenOf(*m_owner), "/USER_ROLES?user_id=eq." + m_inviteeUserId);
         QCOMPARE(roles.size(), 1);
         QCOMPARE(roles.first()[QStringLiteral("role_id")].toString(), m_roleId);

@@ -61,13 +61,19 @@ UserRowWidget::UserRowWidget(CvAsyncAction view, QWidget *parent) : QFrame(paren
 
 void UserRowWidget::setUser(const UsersStruct &user)
 {
+    // The backend answers a colleague's birth date, identity number and phone only to those who
+    // manage the company's people; to anybody else they come as null, shown "N/A".
+    const auto shown = [](bool answered, const QString &value) {
+        return answered ? value : QStringLiteral("N/A");
+    };
     m_name->setText(user.userName() + QLatin1Char(' ') + user.userSurname());
     m_email->setText(QStringLiteral("Email: ") + user.email());
     // The date as the backend stores it, not turned into local time.
-    m_birth->setText(QStringLiteral("Fecha de nacimiento: ") + user.birthDate());
+    m_birth->setText(QStringLiteral("Fecha de nacimiento: ") + shown(user.hasBirthDate(), user.birthDate()));
     m_identity->setText(QStringLiteral("Número de identificación Nacional: ") +
-                        user.nationalIdentityNumber());
-    m_phone->setText(QStringLiteral("Número de teléfono: ") + user.phoneNumber());
+                        shown(user.hasNationalIdentityNumber(), user.nationalIdentityNumber()));
+    m_phone->setText(QStringLiteral("Número de teléfono: ") +
+                     shown(user.hasPhoneNumber(), user.phoneNumber()));
 }
 
 QStringList UserRowWidget::texts() const

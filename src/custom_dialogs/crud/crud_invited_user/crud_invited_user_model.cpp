@@ -108,11 +108,26 @@ QCoro::Task<> CrudInvitedUserModel::consult()
         m_newPerson = true;
         m_step = 2;
         emailController.setValue(lookupController.value());
-    } else {
-        m_newPerson = false;
-        m_found = users.first();
-        m_step = 3;
+        emit changed();
+        co_return;
     }
+    // Whether the user already works for the company, read now rather than from the cache, which
+    // may not know yet of a role given or removed a moment ago.
+    GetBranchesandRolesUserCall::Args roles;
+    roles.userId = users.first().userId();
+    roles.companyId = session.appState().currentCompany().company().companyId();
+    const ApiCallResponse held =
+        co_await UserAndClientsGroup::getBranchesandRolesUserCall.call(session.api(), roles);
+    if (!held.succeeded() || !held.jsonBody.isArray()) {
+        co_await checkApiError(session, held);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_newPerson = false;
+    m_found = users.first();
+    m_worksHere = !held.jsonBody.toArray().isEmpty();
+    m_step = 3;
     emit changed();
 }
 
@@ -127,9 +142,11 @@ QCoro::Task<bool> CrudInvitedUserModel::invite()
     CvSession &session = m_session;
     const QString branch = branchController.value().value_or(QString());
     const QString role = roleController.value().value_or(QString());
-    if (m_newPerson) {
-        if (requiredValidator(nameController.value()) || requiredValidator(surnameController.value()) ||
-            requiredValidator(emailController.value()))
+    const bool invitesUser = !m_newPerson && !foundUserWorksHere();
+    if (m_newPerson || invitesUser) {
+        if (m_newPerson &&
+            (requiredValidator(nameController.value()) || requiredValidator(surnameController.value()) ||
+             requiredValidator(emailController.value())))
             co_return false;
         if (branch.isEmpty()) {
             ErrorDialogRequest missing;
@@ -148,18 +165,26 @@ QCoro::Task<bool> CrudInvitedUserModel::invite()
         PostInvitedUserCall::Args args;
         args.branchId = branch;
         args.roleId = role;
-        args.invitedUserName = nameController.value();
-        args.invitedUserSurname = surnameController.value();
-        args.invitedUserNationalIdentityNumber = nationalIdentityNumberController.value();
-        args.invitedUserPhoneNumber = phoneController.value();
-        args.invitedUserEmail = emailController.value();
+        if (m_newPerson) {
+            args.invitedUserName = nameController.value();
+            args.invitedUserSurname = surnameController.value();
+            args.invitedUserNationalIdentityNumber = nationalIdentityNumberController.value();
+            args.invitedUserPhoneNumber = phoneController.value();
+            args.invitedUserEmail = emailController.value();
+        } else {
+            // What the look-up answered: the invitation reaches the account by its e-mail, and the
+            // person's phone and identity number stay theirs.
+            args.invitedUserName = m_found->userName();
+            args.invitedUserSurname = m_found->userSurname();
+            args.invitedUserEmail = m_found->email();
+        }
         args.createdBy = session.currentUserRoleId();
         args.companyId = session.appState().currentCompany().company().companyId();
         const WriteAnswer sent =
             co_await runWrite(session, UserAndClientsGroup::postInvitedUserCall, args, AfterWrite::SyncCache);
         co_return sent.has_value();
     }
-    // An existing user: the choices go as they stand; the backend refuses what is missing.
+    // A user of the company: the choices go as they stand; the backend refuses what is missing.
     PostUserRoleCall::Args args;
     args.roleId = role;
     args.branchId = branch;

@@ -18,8 +18,10 @@ class CvSession;
 // number or identity number up among the users (the backend answers only a role that may invite,
 // and only the one user it matches exactly); nobody found leads to step 2, the form for a new
 // person, and one user straight to step 3, where a branch and a role are chosen. "Invitar" then
-// creates an invitation for a new person or gives the existing user the role at once, and waits
-// for the cache before the dialog closes. No step leads back.
+// creates an invitation for a new person, gives the role at once to a user who already works for
+// the company, and invites a user who does not, who joins when they accept (the backend gives
+// nobody a role in a company they have not joined). It waits for the cache before the dialog
+// closes. No step leads back.
 class CrudInvitedUserModel final : public CorvaneModel
 {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
     bool isNewPerson() const { return m_newPerson; }
     // The one user the look-up found (step 3 of an existing user).
     const std::optional<UsersStruct> &foundUser() const { return m_found; }
+    // The found user holds a role in a branch of the current company, so the role is given at
+    // once; otherwise the user is invited.
+    bool foundUserWorksHere() const { return m_worksHere; }
 
     FormFieldController<QString> lookupController;
     FormFieldController<QString> nameController;
@@ -76,6 +81,7 @@ private:
     int m_step = 1;
     bool m_newPerson = false;
     std::optional<UsersStruct> m_found;
+    bool m_worksHere = false;
     QList<BranchesStruct> m_branches;
     bool m_branchesLoaded = false;
     int m_branchRead = 0;

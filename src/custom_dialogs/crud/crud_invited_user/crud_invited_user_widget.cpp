@@ -189,6 +189,10 @@ QWidget *CrudInvitedUserWidget::buildBranchAndRole()
     column->addWidget(m_ownerWarning);
     m_emailNotice = text(page, QStringLiteral("Se enviará un email a este usuario con los pasos a seguir."));
     column->addWidget(m_emailNotice);
+    m_joinNotice = text(page, QStringLiteral("Este usuario todavía no forma parte de la empresa: recibirá "
+                                             "una invitación y tendrá el rol cuando la acepte."));
+    m_joinNotice->setObjectName(QStringLiteral("joinNotice"));
+    column->addWidget(m_joinNotice);
     m_invite = controlKit::filledButton(page, QStringLiteral("Invitar"), [this] { return invite(); });
     m_invite->setObjectName(QStringLiteral("inviteButton"));
     column->addWidget(m_invite);
@@ -238,6 +242,7 @@ void CrudInvitedUserWidget::redraw()
     m_roles->setChoices(ids, names);
     m_ownerWarning->setVisible(model->choosesOwnerRole());
     m_emailNotice->setVisible(model->isNewPerson());
+    m_joinNotice->setVisible(!model->isNewPerson() && !model->foundUserWorksHere());
 }
 
 QCoro::Task<> CrudInvitedUserWidget::consult()

@@ -47,6 +47,8 @@ public:
     QLabel *summary() const { return m_summary; }
     WarningCardWidget *ownerWarning() const { return m_ownerWarning; }
     QLabel *emailNotice() const { return m_emailNotice; }
+    // Shown for a found user who does not work for the company yet: they are invited.
+    QLabel *joinNotice() const { return m_joinNotice; }
 
     // The close control: asks first when a new person's field holds text.
     QCoro::Task<> requestClose();
@@ -84,6 +86,7 @@ private:
     CorvaneDropDown *m_roles = nullptr;
     WarningCardWidget *m_ownerWarning = nullptr;
     QLabel *m_emailNotice = nullptr;
+    QLabel *m_joinNotice = nullptr;
     CvButtonWidget *m_invite = nullptr;
     bool m_asking = false;
     bool m_finished = false;
