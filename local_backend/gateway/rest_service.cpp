@@ -2,6 +2,7 @@
 
 #include "gateway_context.h"
 #include "json_body.h"
+#include "value_errors.h"
 
 #include <functional>
 #include <libpq-fe.h>
@@ -185,8 +186,17 @@ void RestService::sendError(HttpResponse &res, const RestError &error)
 
 RestError RestService::fromPgError(const PgError &error, bool withUserToken)
 {
-    return RestError{statusFor(error.sqlState, withUserToken), error.sqlState, error.message, error.detail,
+    RestError answer{statusFor(error.sqlState, withUserToken), error.sqlState, error.message, error.detail,
                      error.hint};
+    // A refused value is the request's fault, said in the words the client shows (54000 would
+    // otherwise be a 500 although nothing is wrong with the server).
+    if (auto words = valueErrorWords(error.sqlState, error.message, error.detail)) {
+        answer.status = 400;
+        answer.message = std::move(words->message);
+        answer.details = std::move(words->details);
+        answer.hint = std::nullopt;
+    }
+    return answer;
 }
 
 void RestService::handleTable(const std::string &name, const HttpRequest &req, HttpResponse &res)

@@ -15,6 +15,7 @@ const QString kFatalText =
     QStringLiteral("El error anterior no pudo ser enviado al equipo de Velmora para su análisis. Por favor, "
                    "comunícate con nosotros para explicar este error.");
 const QString kCriticalTitle = QStringLiteral("Error Crítico");
+const QString kValueTitle = QStringLiteral("Valor no válido");
 const QString kCriticalSuffix = QStringLiteral(
     " - El equipo ya fue informado acerca de este error y se pondrá en contacto en caso de ser "
     "necesario. Lamentamos los inconvenientes ocasionados :(");
@@ -99,6 +100,18 @@ ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusTe
         return constraintVerdict(QStringLiteral("Error de duplicación"));
     if (codeIs(body, QStringLiteral("23503")))
         return constraintVerdict(QStringLiteral("Error de datos relacionados"));
+
+    // A value the database cannot take as it was typed: the person can mend it, so it is said in
+    // words of its own whatever language the backend answers in, and nothing is reported.
+    if (codeIs(body, QStringLiteral("22003")))
+        return {kValueTitle, QStringLiteral("Uno de los números ingresados está fuera del rango permitido."),
+                false};
+    if (codeIs(body, QStringLiteral("22P02")) || codeIs(body, QStringLiteral("22007")) ||
+        codeIs(body, QStringLiteral("22008")))
+        return {kValueTitle, QStringLiteral("Uno de los valores ingresados no tiene un formato válido."),
+                false};
+    if (codeIs(body, QStringLiteral("22001")) || codeIs(body, QStringLiteral("54000")))
+        return {kValueTitle, QStringLiteral("Uno de los textos ingresados es demasiado largo."), false};
 
     const auto code = field(body, QStringLiteral("code"));
     if (codeIs(body, QStringLiteral("P0001")) ||

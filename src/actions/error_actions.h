@@ -27,7 +27,9 @@ struct ApiErrorVerdict {
 // `body` is the answer's JSON as the backend wrote it (the empty text when it had none),
 // `statusText` the status in decimal ("-1" when no answer arrived). The backend's error code
 // decides: a refused sign-in, a duplicate key, a missing related row, a business error raised
-// by the backend (its own message is shown), and otherwise the status and the body's text. A
+// by the backend (its own message is shown), a value the database cannot take (a number out of
+// range, a text that is no number or date, a text too long: a text of the client's own), and
+// otherwise the status and the body's text. A
 // service that answers 503 (unavailable) is shown as a request that got no answer.
 ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusText);
 

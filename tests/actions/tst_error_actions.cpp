@@ -73,6 +73,25 @@ private slots:
             << QByteArray("{\"code\":\"AVQ12\",\"message\":\"La caja está cerrada\"}") << "400"
             << "Ha ocurrido un error"
             << "La caja está cerrada" << false;
+        QTest::newRow("a number beyond its column")
+            << QByteArray("{\"code\":\"22003\",\"message\":\"numeric field overflow\"}") << "400"
+            << "Valor no válido"
+            << "Uno de los números ingresados está fuera del rango permitido." << false;
+        QTest::newRow("a text that is no number")
+            << QByteArray("{\"code\":\"22P02\",\"message\":\"invalid input syntax for type numeric: "
+                          "\\\"abc\\\"\"}")
+            << "400"
+            << "Valor no válido"
+            << "Uno de los valores ingresados no tiene un formato válido." << false;
+        QTest::newRow("a date that is none")
+            << QByteArray("{\"code\":\"22008\",\"message\":\"date/time field value out of range\"}") << "400"
+            << "Valor no válido"
+            << "Uno de los valores ingresados no tiene un formato válido." << false;
+        QTest::newRow("a text too large for its index")
+            << QByteArray("{\"code\":\"54000\",\"message\":\"index row size exceeds btree maximum\"}")
+            << "400"
+            << "Valor no válido"
+            << "Uno de los textos ingresados es demasiado largo." << false;
         QTest::newRow("a numeric code is no known code")
             << QByteArray("{\"code\":23505,\"message\":\"dup\"}") << "409"
             << "409"

@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
 
@@ -381,7 +383,7 @@ private slots:
             << "*";
         QTest::newRow("bad value") << QByteArray("GET") << "/rest/v1/gw_items?qty=eq.abc" << QByteArray()
                                    << 400 << "22P02"
-                                   << "invalid input syntax for type integer: \"abc\""
+                                   << "No es un número válido: «abc»."
                                    << "";
         QTest::newRow("unknown table")
             << QByteArray("GET") << "/rest/v1/gw_missing" << QByteArray() << 404 << "42P01"
@@ -439,6 +441,85 @@ private slots:
             QVERIFY(error.value(QStringLiteral("details")).isNull());
         else
             QCOMPARE(error.value(QStringLiteral("details")).toString(), details);
+    }
+
+    // A value the database refuses as such (out of its type's range, not of its type, too large
+    // for an index) is the request's fault: 400, with the database's code and a Spanish message
+    // the client can show, never PostgreSQL's English words or a 500.
+    void valueRefusalsInSpanish_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("details"); // empty: none
+
+        const QString intRange =
+            QStringLiteral("Admite números enteros entre -2.147.483.648 y 2.147.483.647.");
+        QTest::newRow("an integer beyond its type")
+            << QByteArray("GET") << "/rest/v1/gw_items?qty=eq.99999999999" << QByteArray() << "22003"
+            << "Un número está fuera del rango que se puede guardar." << intRange;
+        QTest::newRow("a function's integer beyond its type")
+            << QByteArray("POST") << "/rest/v1/rpc/gw_add" << QByteArray("{\"p_a\":3000000000}") << "22003"
+            << "Un número está fuera del rango que se puede guardar." << intRange;
+        QTest::newRow("a 64-bit integer beyond its type")
+            << QByteArray("GET") << "/rest/v1/gw_items?big=eq.99999999999999999999" << QByteArray() << "22003"
+            << "Un número está fuera del rango que se puede guardar."
+            << "Admite números enteros entre -9.223.372.036.854.775.808 y 9.223.372.036.854.775.807.";
+        QTest::newRow("a word as an amount")
+            << QByteArray("POST") << "/rest/v1/rpc/gw_echo"
+            << QByteArray("{\"p_text\":\"x\",\"p_amount\":\"quinientos\",\"p_flag\":true,\"p_data\":null}")
+            << "22P02"
+            << "No es un número válido: «quinientos»."
+            << "";
+        QTest::newRow("a long word is cut")
+            << QByteArray("GET") << "/rest/v1/gw_items?qty=eq." + QString(100, u'x') << QByteArray()
+            << "22P02"
+            << "No es un número válido: «" + QString(40, u'x') + "…»."
+            << "";
+        QTest::newRow("a word as a yes or no")
+            << QByteArray("GET") << "/rest/v1/gw_items?active=eq.quizas" << QByteArray() << "22P02"
+            << "No es un valor de sí o no válido: «quizas»."
+            << "";
+        QTest::newRow("a word as a moment")
+            << QByteArray("GET") << "/rest/v1/gw_items?created_at=eq.ayer" << QByteArray() << "22007"
+            << "No es una fecha u hora válida: «ayer»."
+            << "";
+        QTest::newRow("a day that does not exist")
+            << QByteArray("GET") << "/rest/v1/gw_items?created_at=eq.2026-13-45" << QByteArray() << "22008"
+            << "No es una fecha u hora válida: «2026-13-45»."
+            << "";
+        // Letters that do not compress, so that the index entry stays larger than a page allows.
+        QString title;
+        for (int i = 0; i < 20000; ++i)
+            title += QChar(u'a' + QRandomGenerator::global()->bounded(26));
+        QTest::newRow("a title too large for its index")
+            << QByteArray("POST") << "/rest/v1/gw_notes"
+            << QJsonDocument(QJsonObject{{QStringLiteral("title"), title}}).toJson(QJsonDocument::Compact)
+            << "54000"
+            << "Un valor es demasiado largo para guardarse."
+            << "";
+    }
+    void valueRefusalsInSpanish()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, details);
+        const auto reply = backend().send(method, path, body);
+        QVERIFY2(reply.status == 400, reply.body.left(300).constData());
+        const QJsonObject error = reply.json().object();
+        QCOMPARE(error.keys(), (QStringList{"code", "details", "hint", "message"}));
+        QCOMPARE(error.value(QStringLiteral("code")).toString(), code);
+        QCOMPARE(error.value(QStringLiteral("message")).toString(), message);
+        if (details.isEmpty())
+            QVERIFY(error.value(QStringLiteral("details")).isNull());
+        else
+            QCOMPARE(error.value(QStringLiteral("details")).toString(), details);
+        QVERIFY(error.value(QStringLiteral("hint")).isNull());
     }
 
     void privilegeErrorWithUserTokenIs403()

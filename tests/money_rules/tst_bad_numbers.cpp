@@ -197,6 +197,10 @@ private slots:
         QVERIFY2(errorCode(reply) == code, qPrintable(describe(reply)));
         if (code == QStringLiteral("P0001"))
             QVERIFY2(!errorMessage(reply).isEmpty(), qPrintable(describe(reply)));
+        // The column's own refusal is said in the words the client shows, not the database's.
+        if (code == QStringLiteral("22003"))
+            QCOMPARE(errorMessage(reply),
+                     QStringLiteral("Un número está fuera del rango que se puede guardar."));
         QCOMPARE(companyState(c), before);
     }
 

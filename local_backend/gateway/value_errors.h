@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gateway {
+
+// The database's refusals of a value itself, which PostgreSQL words in English: a number beyond
+// what its column holds (22003), a text that is no number, identifier or date (22P02, 22007,
+// 22008), a text longer than its column (22001) or too large for an index (54000). The client
+// shows an error's message to the person who typed the value, so these are said in Spanish.
+struct ValueErrorWords {
+    std::string message;
+    std::optional<std::string> details;
+};
+
+// The Spanish words for such a refusal, from its code and the database's own message and detail;
+// nothing for any other code.
+std::optional<ValueErrorWords> valueErrorWords(const std::string &sqlState, const std::string &message,
+                                               const std::optional<std::string> &detail);
+
+} // namespace gateway
