@@ -140,7 +140,7 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
     lease->execSimple("BEGIN");
     auto user = lease->exec(
         "UPDATE auth.users SET last_sign_in_at = now(), updated_at = now() "
-        "WHERE email = lower($1) AND encrypted_password = extensions.crypt($2, encrypted_password) "
+        "WHERE email = auth.email_key($1) AND encrypted_password = extensions.crypt($2, encrypted_password) "
         "RETURNING id",
         {email, password}, error);
     if (!user) {
@@ -271,12 +271,12 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
         return unavailable(res);
     PgError error;
     lease->execSimple("BEGIN");
-    auto user = lease->exec(
-        "INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
-        "email_confirmed_at, last_sign_in_at) "
-        "VALUES (lower($1), extensions.crypt($2, extensions.gen_salt('bf', 10)), $3::jsonb, now(), now()) "
-        "RETURNING id",
-        {email, password, data.dump()}, error);
+    auto user = lease->exec("INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
+                            "email_confirmed_at, last_sign_in_at) "
+                            "VALUES (auth.email_key($1), extensions.crypt($2, extensions.gen_salt('bf', "
+                            "10)), $3::jsonb, now(), now()) "
+                            "RETURNING id",
+                            {email, password, data.dump()}, error);
     if (!user) {
         lease->execSimple("ROLLBACK");
         if (error.sqlState == "23505")

@@ -31,6 +31,17 @@ GRANT USAGE ON SCHEMA extensions TO anon, authenticated, authenticator;
 CREATE SCHEMA auth;
 GRANT USAGE ON SCHEMA auth TO anon, authenticated, authenticator;
 
+-- An e-mail address as accounts and invitations keep and compare it: without the surrounding
+-- blanks, in compatibility form (full-width letters, ligatures and signs that look like letters,
+-- such as the Kelvin sign, become those letters) and without case (upper then lower, so that
+-- letters with two lower forms, like the long s or the final sigma, meet). Two addresses a person
+-- cannot tell apart are one account.
+CREATE FUNCTION auth.email_key(p_email text) RETURNS text
+    LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT lower(upper(normalize(btrim(p_email), NFKC)))
+$$;
+
 CREATE TABLE auth.users (
     id                 uuid PRIMARY KEY DEFAULT gen_random_uuid(),
     email              text NOT NULL UNIQUE CHECK (email = lower(email)),

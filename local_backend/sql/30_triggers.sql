@@ -257,7 +257,7 @@ begin
             raise exception 'Los valores del programa de fidelización no pueden ser negativos.';
         end if;
     when 'INVITED_USERS' then
-        new.invited_user_email := lower(btrim(new.invited_user_email));
+        new.invited_user_email := auth.email_key(new.invited_user_email);
         new.invited_user_national_identity_number := nullif(btrim(new.invited_user_national_identity_number), '');
     when 'USERS' then
         new.national_identity_number := nullif(btrim(new.national_identity_number), '');

@@ -99,14 +99,21 @@ $$;
 create function app.add_balance(p_client uuid, p_company uuid, p_order uuid, p_amount numeric,
                                 p_concept text, p_detail text) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_balance numeric;
 begin
     if p_amount = 0 then
         return;
     end if;
     perform pg_advisory_xact_lock(hashtext(p_client::text));
+    v_balance := app.client_balance(p_client, p_company) + p_amount;
+    -- Said in words rather than left to the column's overflow, which names no amount.
+    if abs(v_balance) > app.column_max('BALANCE_HISTORY', 'balance') then
+        raise exception 'El saldo del cliente superaría el máximo que se puede guardar ($ %).',
+                        app.spanish_amount(app.column_max('BALANCE_HISTORY', 'balance'));
+    end if;
     insert into "BALANCE_HISTORY" (client_id, order_id, company_id, amount, detail, balance, concept)
-    values (p_client, p_order, p_company, p_amount, p_detail,
-            app.client_balance(p_client, p_company) + p_amount, p_concept);
+    values (p_client, p_order, p_company, p_amount, p_detail, v_balance, p_concept);
 end $$;
 
 -- Loyalty effects of a paid order with a client: the redeemed balance leaves the ledger,
@@ -347,7 +354,7 @@ declare
     v_role    uuid;
     v_branch  uuid;
 begin
-    if email is not null and btrim(email) <> '' and lower(btrim(email)) <> v_account.email then
+    if email is not null and btrim(email) <> '' and auth.email_key(email) <> v_account.email then
         raise exception 'El correo indicado no coincide con el de la cuenta.';
     end if;
     insert into "USERS" (user_id, user_name, user_surname, phone_number, birth_date, email, national_identity_number)
@@ -388,7 +395,7 @@ language sql stable security definer set search_path = public, pg_temp as $$
       join "COMPANIES" c on c.company_id = i.company_id
       left join "USER_ROLES" ur on ur.user_role_id = i.created_by
       left join "USERS" u on u.user_id = ur.user_id
-     where i.invited_user_email = lower(btrim(p_invited_user_email))
+     where i.invited_user_email = auth.email_key(p_invited_user_email)
      order by i.created_at;
 $$;
 
@@ -401,8 +408,11 @@ declare
     v_account auth.users := app.registering_account(p_user_id);
     v_invite  "INVITED_USERS";
 begin
+    -- Locked, so that an invitation withdrawn at this moment either is gone here or waits until
+    -- this acceptance has used it up: a withdrawn invitation lets nobody in.
     select * into v_invite from "INVITED_USERS"
-     where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación');
+     where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
+       for update;
     if not found then
         raise exception 'La invitación no existe o ya fue usada.';
     end if;

@@ -47,7 +47,8 @@ end $$;
 -- Profile texts: length, characters, digits
 ------------------------------------------------------------------------------------------
 
--- One text of a profile (people, companies, branches, clients, invitations), checked by kind:
+-- One text of a profile (people, companies, branches, clients, invitations) or of a set-up record
+-- (sectors, shifts, payment methods, registers, roles, the menu), checked by kind:
 --   line      one line: no control characters at all
 --   text      several lines: tabs and line breaks, no other control character
 --   identity  an identity or tax number: ASCII digits, with dots, dashes or spaces between them
@@ -55,7 +56,11 @@ end $$;
 -- Digits of other scripts (full-width, Arabic-Indic, ...) are refused: they look like the
 -- ASCII ones, so the same number could be stored twice and the uniqueness of identity numbers
 -- and the user search would not see it. NUL never reaches the database (the gateway refuses
--- it). p_label names the field as the message begins ("El nombre de la empresa").
+-- it). No kind takes the characters that override the writing direction (embeddings U+202A to
+-- U+202E, isolates U+2066 to U+2069): they make a text show as something else than what is
+-- stored ("Caja 1" that reads as another name, a name whose end shows at its start) in every
+-- list, ticket and log that prints it. p_label names the field as the message begins ("El
+-- nombre de la empresa").
 create or replace function app.check_profile_text(p_value text, p_kind text, p_max integer, p_label text)
 returns void
 language plpgsql immutable as $$
@@ -72,6 +77,9 @@ begin
         end if;
     elsif p_value ~ '[\x01-\x1f\x7f-\x9f]' then
         raise exception '% tiene caracteres que no se pueden guardar.', p_label;
+    end if;
+    if p_value ~ '[\u202a-\u202e\u2066-\u2069]' then
+        raise exception '% tiene caracteres que cambian la dirección del texto.', p_label;
     end if;
     if p_kind = 'identity' and btrim(p_value) <> '' and btrim(p_value) !~ '^[0-9][0-9 .-]*$' then
         raise exception '% solo puede tener números (0 a 9), puntos y guiones.', p_label;
@@ -127,10 +135,71 @@ begin
             'client_name|line|100|El nombre', 'client_surname|line|100|El apellido',
             'national_identity_number|identity|20|El número de documento',
             'company_name|line|150|El nombre de la empresa', 'tax_identification|identity|20|El CUIT',
-            'email|line|255|El correo electrónico', 'phone_number|phone|30|El teléfono'])) as v(tbl, rules)
+            'email|line|255|El correo electrónico', 'phone_number|phone|30|El teléfono']),
+        -- The set-up records: names are one line, as long as a branch's; descriptions several.
+        ('SECTORS', array['sector_name|line|100|El nombre del sector', 'description|text|1000|La descripción']),
+        ('SHIFTS', array['shift_name|line|100|El nombre del turno', 'description|text|1000|La descripción']),
+        ('PAYMENT_METHODS', array[
+            'payment_method_name|line|100|El nombre del método de pago', 'description|text|1000|La descripción']),
+        ('CASH_REGISTERS', array[
+            'cash_register_name|line|100|El nombre de la caja', 'description|text|1000|La descripción']),
+        ('ROLES', array['role_name|line|100|El nombre del rol', 'description|text|1000|La descripción']),
+        ('CATEGORIES', array[
+            'category_name|line|100|El nombre de la categoría', 'description|text|1000|La descripción']),
+        ('SUBCATEGORIES', array[
+            'subcategory_name|line|100|El nombre de la subcategoría', 'description|text|1000|La descripción']),
+        ('PRODUCTS', array['product_name|line|100|El nombre del producto', 'description|text|1000|La descripción']),
+        ('PRODUCT_VARIANTS', array[
+            'product_variant_name|line|100|El nombre de la variante', 'description|text|1000|La descripción'])
+        ) as v(tbl, rules)
     loop
         execute format('create trigger t06_texts before insert or update on public.%I
                         for each row execute function app.refuse_bad_texts(%s)',
                        t.tbl, (select string_agg(quote_literal(x), ', ') from unnest(t.rules) x));
     end loop;
 end $$;
+
+------------------------------------------------------------------------------------------
+-- Money settings: bounded by what they feed
+------------------------------------------------------------------------------------------
+
+-- The largest amount a numeric column can hold (numeric(14,2): 999999999999.99).
+create or replace function app.column_max(p_table text, p_column text) returns numeric
+language sql stable as $$
+    select power(10::numeric, numeric_precision - numeric_scale) - power(10::numeric, -numeric_scale)
+      from information_schema.columns
+     where table_schema = 'public' and table_name = p_table and column_name = p_column
+$$;
+
+-- An amount written as the application shows it: 949.999.999.999,99.
+create or replace function app.spanish_amount(p_amount numeric) returns text
+language sql immutable as $$
+    select translate(to_char(p_amount, 'FM999,999,999,999,990.00'), ',.', '.,')
+$$;
+
+-- The welcome bonus and the cashback go into the client's loyalty ledger on the first paid
+-- order: the bonus plus the cashback of the largest order an order can total must fit the
+-- ledger's balance, or every new client's first payment would fail when its line is written.
+-- Checked whatever the switches say, since the dialog sends all the values and turning a
+-- switch on later must not make payments fail.
+create or replace function app.refuse_unpayable_loyalty() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_ledger   numeric := app.column_max('BALANCE_HISTORY', 'balance');
+    v_cashback numeric := round(app.column_max('ORDERS', 'total') * coalesce(new.cashback_percentage, 0), 2);
+    v_bonus    numeric := coalesce(new.first_time_bonus_amount, 0);
+begin
+    if tg_op = 'UPDATE' and new.first_time_bonus_amount is not distinct from old.first_time_bonus_amount
+       and new.cashback_percentage is not distinct from old.cashback_percentage then
+        return new;
+    end if;
+    if v_bonus + v_cashback > v_ledger then
+        raise exception 'El regalo por primera compra no puede superar $ % con este porcentaje de cashback.',
+                        app.spanish_amount(greatest(v_ledger - v_cashback, 0))
+            using detail = 'COMPANIES.first_time_bonus_amount';
+    end if;
+    return new;
+end $$;
+
+create trigger t07_loyalty_bounds before insert or update on public."COMPANIES"
+    for each row execute function app.refuse_unpayable_loyalty();

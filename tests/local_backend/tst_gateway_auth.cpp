@@ -184,6 +184,67 @@ private slots:
                 "{\"code\":422,\"error_code\":\"user_already_exists\",\"msg\":\"User already registered\"}"));
     }
 
+    // One account per address: an address written with other capitals, or with letters that look
+    // the same (full-width, the long s, the Kelvin sign, a dotless i), is the same account at
+    // sign-up and at sign-in.
+    void lookAlikeAddressesAreOneAccount_data()
+    {
+        QTest::addColumn<QString>("first"); // "#" stands for a number of this run
+        QTest::addColumn<QString>("second");
+
+        QTest::newRow("capitals") << "ana.#@example.com"
+                                  << "Ana.#@EXAMPLE.com";
+        QTest::newRow("full-width letters") << "ana.#@example.com"
+                                            << "\uFF41\uFF4E\uFF41.#@example.com";
+        QTest::newRow("the long s") << "sofia.#@example.com"
+                                    << "\u017Fofia.#@example.com";
+        QTest::newRow("the Kelvin sign") << "kevin.#@example.com"
+                                         << "\u212Aevin.#@example.com";
+        QTest::newRow("a dotless i") << "ines.#@example.com"
+                                     << "\u0131nes.#@example.com";
+        QTest::newRow("a ligature") << "fito.#@example.com"
+                                    << "\uFB01to.#@example.com";
+        QTest::newRow("surrounding blanks at sign-in only") << "luis.#@example.com"
+                                                            << "";
+    }
+    void lookAlikeAddressesAreOneAccount()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch());
+        first.replace(u'#', run);
+        second.replace(u'#', run);
+        const auto created = backend().send("POST", QStringLiteral("/auth/v1/signup"),
+                                            credentials(first, QStringLiteral("clave-123")));
+        QVERIFY2(created.status == 200, created.body.constData());
+        const QString id = created.json()
+                               .object()
+                               .value(QStringLiteral("user"))
+                               .toObject()
+                               .value(QStringLiteral("id"))
+                               .toString();
+
+        if (!second.isEmpty()) {
+            const auto again = backend().send("POST", QStringLiteral("/auth/v1/signup"),
+                                              credentials(second, QStringLiteral("otra-clave")));
+            QVERIFY2(again.status == 422, again.body.constData());
+            QCOMPARE(again.json().object().value(QStringLiteral("error_code")).toString(),
+                     QStringLiteral("user_already_exists"));
+        } else {
+            second = QStringLiteral("  ") + first + QStringLiteral(" ");
+        }
+        const auto signedIn = backend().send("POST", QStringLiteral("/auth/v1/token?grant_type=password"),
+                                             credentials(second, QStringLiteral("clave-123")));
+        QVERIFY2(signedIn.status == 200, signedIn.body.constData());
+        QCOMPARE(signedIn.json()
+                     .object()
+                     .value(QStringLiteral("user"))
+                     .toObject()
+                     .value(QStringLiteral("id"))
+                     .toString(),
+                 id);
+    }
+
     void authNeedsTheKey()
     {
         const auto reply =

@@ -82,6 +82,12 @@ private slots:
                                                            << "company_name" << QString(151, u'b') << "P0001";
         QTest::newRow("company, a name of 150 characters") << "company"
                                                            << "company_name" << QString(150, u'b') << "";
+        QTest::newRow("company, a name that overrides the direction")
+            << "company"
+            << "company_name" << QStringLiteral("Bodegón \u202Etxe") << "P0001";
+        QTest::newRow("company, a description in a direction isolate")
+            << "company"
+            << "description" << QStringLiteral("Cocina \u2067casera\u2069") << "P0001";
         QTest::newRow("company, a description of several lines")
             << "company"
             << "description" << QStringLiteral("Cocina casera.\nAbierto de 12 a 24.\tTodos los días.") << "";

@@ -1,0 +1,314 @@
+// The rules on what a company sets up: the names of its set-up records follow the profile texts'
+// rules (length, control and direction characters); the loyalty money settings fit the ledger
+// they feed; and a logo's address names one of the file store's own objects. A refusal is the
+// backend's own (P0001, in Spanish), and nothing is stored.
+#include "database.h"
+#include "sales_company.h"
+#include "support/test_main.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QString unique(const QString &name)
+{
+    return name + QStringLiteral(" %1").arg(QRandomGenerator::global()->bounded(1000000));
+}
+
+} // namespace
+
+class TestSetupRules final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
+                 "the local_backend fixture is not running");
+        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
+        m_company = std::make_unique<SalesCompany>(QStringLiteral("ajustes"));
+        QVERIFY2(m_company->error().isEmpty(), qPrintable(m_company->error()));
+    }
+
+    void setUpNames_data()
+    {
+        QTest::addColumn<QString>("target"); // sector, shift, payment method, register, role, category
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("stored");
+
+        const QString targets[] = {QStringLiteral("sector"),         QStringLiteral("shift"),
+                                   QStringLiteral("payment method"), QStringLiteral("register"),
+                                   QStringLiteral("role"),           QStringLiteral("category")};
+        for (const QString &t : targets) {
+            // The row's name, alive until the end of the statement that hands it to newRow().
+            const auto row = [&t](const char *what) {
+                return (t + QStringLiteral(", ") + QLatin1String(what)).toUtf8();
+            };
+            QTest::newRow(row("a name of a million characters").constData())
+                << t << QString(1000000, u'n') << QString() << false;
+            QTest::newRow(row("a name of 101 characters").constData())
+                << t << QString(101, u'n') << QString() << false;
+            QTest::newRow(row("a name of 100 characters").constData())
+                << t << unique(QStringLiteral("N")).leftJustified(100, u'n') << QString() << true;
+            QTest::newRow(row("a name with a bell").constData())
+                << t << unique(QStringLiteral("Turno\u0007")) << QString() << false;
+            QTest::newRow(row("a name with a line break").constData())
+                << t << unique(QStringLiteral("Caja\nuno")) << QString() << false;
+            QTest::newRow(row("a name that overrides the direction").constData())
+                << t << unique(QStringLiteral("Caja \u202Eanu")) << QString() << false;
+            QTest::newRow(row("a name in a direction isolate").constData())
+                << t << unique(QStringLiteral("\u2067Salón\u2069")) << QString() << false;
+            QTest::newRow(row("a name with accents and signs").constData())
+                << t << unique(QStringLiteral("Salón Ñandú #2 (terraza)")) << QString() << true;
+            QTest::newRow(row("a description of several lines").constData())
+                << t << unique(QStringLiteral("Con descripción"))
+                << QStringLiteral("Primera línea.\nSegunda.") << true;
+            QTest::newRow(row("a description of a million characters").constData())
+                << t << unique(QStringLiteral("Descripción larga")) << QString(1000000, u'd') << false;
+        }
+    }
+
+    void setUpNames()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        Database &db = Database::instance();
+
+        QString table;
+        QString column;
+        velmora::test::BackendReply reply;
+        if (target == QStringLiteral("role")) {
+            table = QStringLiteral("ROLES");
+            column = QStringLiteral("role_name");
+            reply =
+                c.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_or_update_role_and_role_permissions"),
+                       {{QStringLiteral("p_company_id"), c.companyId},
+                        {QStringLiteral("p_role_name"), name},
+                        {QStringLiteral("p_description"), description},
+                        {QStringLiteral("p_role_id"), QStringLiteral("null")}});
+        } else {
+            QJsonObject body;
+            if (target == QStringLiteral("sector")) {
+                table = QStringLiteral("SECTORS");
+                column = QStringLiteral("sector_name");
+                body = {{QStringLiteral("branch_id"), c.branchId}};
+            } else if (target == QStringLiteral("shift")) {
+                table = QStringLiteral("SHIFTS");
+                column = QStringLiteral("shift_name");
+                body = {{QStringLiteral("branch_id"), c.branchId}};
+            } else if (target == QStringLiteral("payment method")) {
+                table = QStringLiteral("PAYMENT_METHODS");
+                column = QStringLiteral("payment_method_name");
+                body = {{QStringLiteral("company_id"), c.companyId}};
+            } else if (target == QStringLiteral("register")) {
+                table = QStringLiteral("CASH_REGISTERS");
+                column = QStringLiteral("cash_register_name");
+                body = {{QStringLiteral("branch_id"), c.branchId},
+                        {QStringLiteral("sector_id"), c.counterSector}};
+            } else {
+                table = QStringLiteral("CATEGORIES");
+                column = QStringLiteral("category_name");
+                body = {{QStringLiteral("branch_id"), c.branchId}};
+            }
+            body.insert(column, name);
+            if (!description.isEmpty())
+                body.insert(QStringLiteral("description"), description);
+            reply = c.send("POST", QStringLiteral("/rest/v1/") + table, body);
+        }
+        const qint64 rows =
+            db.value(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2 = $1").arg(table, column), {name})
+                .toInteger();
+        if (stored) {
+            QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
+            QCOMPARE(rows, 1);
+            return;
+        }
+        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
+                 qPrintable(describe(reply).left(400)));
+        QVERIFY(!errorMessage(reply).isEmpty());
+        QCOMPARE(rows, 0);
+    }
+
+    // The welcome bonus and the cashback of the largest order an order can total go into the
+    // client's ledger on the first payment: together they must fit its balance (999.999.999.999,99).
+    void loyaltyFitsTheLedger_data()
+    {
+        QTest::addColumn<QString>("bonus");    // JSON number
+        QTest::addColumn<QString>("cashback"); // JSON number, a fraction
+        QTest::addColumn<bool>("stored");
+
+        QTest::newRow("the ledger's largest bonus with a 5 % cashback") << "999999999999.99"
+                                                                        << "0.05" << false;
+        QTest::newRow("the bonus that leaves room for a 5 % cashback") << "949999999999.99"
+                                                                       << "0.05" << true;
+        QTest::newRow("a cent more") << "950000000000.00"
+                                     << "0.05" << false;
+        QTest::newRow("the ledger's largest bonus without cashback") << "999999999999.99"
+                                                                     << "0" << true;
+        QTest::newRow("any bonus with a 100 % cashback") << "0.01"
+                                                         << "1" << false;
+        QTest::newRow("a usual bonus and cashback") << "500"
+                                                    << "0.025" << true;
+    }
+
+    void loyaltyFitsTheLedger()
+    {
+        QFETCH(QString, bonus);
+        QFETCH(QString, cashback);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        Database &db = Database::instance();
+        QVERIFY(c.setLoyalty(false, 0, 3));
+        const QByteArray body = QStringLiteral("{\"first_time_bonus\":true,\"first_time_bonus_amount\":%1,"
+                                               "\"cashback_per_order\":true,\"cashback_percentage\":%2}")
+                                    .arg(bonus, cashback)
+                                    .toUtf8();
+        const auto reply = velmora::test::TestBackend::instance().send(
+            "PATCH", "/rest/v1/COMPANIES?company_id=eq." + c.companyId, body, c.acting());
+        const QString now =
+            db.value(
+                  QStringLiteral("SELECT first_time_bonus_amount::text || '/' || cashback_percentage::float8 "
+                                 "FROM \"COMPANIES\" WHERE company_id = $1"),
+                  {c.companyId})
+                .toString();
+        if (!stored) {
+            QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
+                     qPrintable(describe(reply)));
+            QVERIFY(errorMessage(reply).startsWith(QStringLiteral("El regalo por primera compra")));
+            QCOMPARE(now, QStringLiteral("0.00/0"));
+            return;
+        }
+        QVERIFY2(reply.status == 204, qPrintable(describe(reply)));
+        QCOMPARE(now.section(u'/', 0, 0).toDouble(), bonus.toDouble());
+        // What the settings allow, a new client's first paid order can take.
+        const QString client = c.newClient(0);
+        const QString order = c.counterOrder({c.milanesa}, true, client);
+        QVERIFY(!order.isEmpty());
+        const RawRequest pay = c.payment(order, 9500);
+        const auto paid = velmora::test::TestBackend::instance().send(
+            pay.method, QString::fromUtf8(pay.target), pay.body, pay.headers);
+        QVERIFY2(paid.status == 200 || paid.status == 204, qPrintable(describe(paid)));
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM \"BALANCE_HISTORY\" WHERE client_id = $1 "
+                                         "AND concept = 'Bono de bienvenida'"),
+                          {client})
+                     .toInteger(),
+                 1);
+    }
+
+    // A company's logo is loaded by every client that shows it: it must be an object of the file
+    // store, at the address the store serves it from, never an outside address. (A person's photo
+    // follows the same rule; no request writes it.)
+    void logosAreStoredFiles_data()
+    {
+        QTest::addColumn<QString>("address"); // "<store>" stands for the store's public folder
+        QTest::addColumn<bool>("stored");
+
+        QTest::newRow("an outside address") << "https://example.com/logo.png" << false;
+        QTest::newRow("an outside address that names the store's path")
+            << "https://example.com/storage/v1/object/public/AppData/x/logo.png" << false;
+        QTest::newRow("the store's address over another host")
+            << "<other>/storage/v1/object/public/AppData/x/logo.png" << false;
+        QTest::newRow("out of the bucket") << "<store>/../../../rest/v1/COMPANIES" << false;
+        QTest::newRow("a store object with a query") << "<store>/x/logo.png?u=1" << false;
+        QTest::newRow("a data address") << "data:image/png;base64,iVBORw0KGgo=" << false;
+        QTest::newRow("a script address") << "javascript:alert(1)" << false;
+        QTest::newRow("a store object") << "<store>/<company>/1700000000000000.png" << true;
+        QTest::newRow("none") << "" << true;
+    }
+
+    void logosAreStoredFiles()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        Database &db = Database::instance();
+        const QString api = velmora::test::TestBackend::instance().apiUrl;
+        address.replace(QStringLiteral("<store>"), api + QStringLiteral("/storage/v1/object/public/AppData"));
+        address.replace(QStringLiteral("<other>"),
+                        QString(api).replace(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")));
+        address.replace(QStringLiteral("<company>"), c.companyId);
+        const auto logo = [&db, &c] {
+            return db
+                .value(QStringLiteral(
+                           "SELECT coalesce(photo_url, '<none>') FROM \"COMPANIES\" WHERE company_id = $1"),
+                       {c.companyId})
+                .toString();
+        };
+        const QString before = logo();
+        const auto reply = c.send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + c.companyId,
+                                  {{QStringLiteral("photo_url"), address}});
+        if (stored) {
+            QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
+            QCOMPARE(logo(), address);
+            return;
+        }
+        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
+                 qPrintable(describe(reply)));
+        QVERIFY(!errorMessage(reply).isEmpty());
+        QCOMPARE(logo(), before);
+    }
+
+    // An invitation is kept under the address as accounts keep it, so that the person finds it
+    // and accepts it with the account of that address however either was typed.
+    void invitationsFindLookAlikeAddresses_data()
+    {
+        QTest::addColumn<QString>("invited"); // "#" stands for a number of this run
+        QTest::addColumn<QString>("typed");
+
+        QTest::newRow("capitals") << "Sofia.#@Example.com"
+                                  << "sofia.#@example.com";
+        QTest::newRow("full-width letters") << "\uFF33\uFF4F\uFF46\uFF49\uFF41.#@example.com"
+                                            << "sofia.#@example.com";
+        QTest::newRow("the long s") << "\u017Fofia.#@example.com"
+                                    << "SOFIA.#@example.com";
+        QTest::newRow("blanks around") << "  sofia.#@example.com "
+                                       << "sofia.#@example.com";
+    }
+
+    void invitationsFindLookAlikeAddresses()
+    {
+        QFETCH(QString, invited);
+        QFETCH(QString, typed);
+        const SalesCompany &c = *m_company;
+        const QString run = QString::number(QRandomGenerator::global()->bounded(1000000000));
+        invited.replace(u'#', run);
+        typed.replace(u'#', run);
+        const QString role =
+            Database::instance()
+                .value(QStringLiteral(
+                           "SELECT role_id FROM \"ROLES\" WHERE company_id = $1 AND NOT is_owner LIMIT 1"),
+                       {c.companyId})
+                .toString();
+        const auto sent = c.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
+                                 {{QStringLiteral("branch_id"), c.branchId},
+                                  {QStringLiteral("role_id"), role},
+                                  {QStringLiteral("company_id"), c.companyId},
+                                  {QStringLiteral("invited_user_name"), QStringLiteral("Sofía")},
+                                  {QStringLiteral("invited_user_email"), invited}});
+        QVERIFY2(sent.status == 201, qPrintable(describe(sent)));
+        const auto found = velmora::test::TestBackend::instance().send(
+            "POST", QStringLiteral("/rest/v1/rpc/fn_invited_user_information"),
+            QJsonDocument(QJsonObject{{QStringLiteral("p_invited_user_email"), typed}})
+                .toJson(QJsonDocument::Compact));
+        QVERIFY2(found.status == 200, qPrintable(describe(found)));
+        const QJsonArray invitations = found.json().array();
+        QCOMPARE(invitations.size(), 1);
+        QCOMPARE(invitations.at(0).toObject().value(QStringLiteral("invited_user_name")).toString(),
+                 QStringLiteral("Sofía"));
+    }
+
+private:
+    std::unique_ptr<SalesCompany> m_company;
+};
+
+VELMORA_TEST(TestSetupRules)
+#include "tst_setup_rules.moc"
