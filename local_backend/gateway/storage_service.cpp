@@ -4,9 +4,11 @@
 #include "json_body.h"
 #include "text_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <libpq-fe.h>
+#include <string_view>
 
 namespace gateway {
 
@@ -55,6 +57,30 @@ bool storableType(const std::string &type)
     return type == "image/png" || type == "image/jpeg" || type == "image/gif" || type == "video/mp4";
 }
 
+// Whether a file's first bytes are those of its type, so that a text or a page stored under a
+// picture's name and type is not served as one: PNG's signature, JPEG's start of image and
+// first marker, GIF's version, an MP4's "ftyp" box.
+bool contentIsOfType(const std::string &file, const std::string &type)
+{
+    std::ifstream in(file, std::ios::binary);
+    char head[16] = {};
+    in.read(head, sizeof head);
+    const std::string bytes(head, static_cast<std::size_t>(in.gcount()));
+    auto startsWith = [&bytes](std::string_view prefix, std::size_t at = 0) {
+        return bytes.size() >= at + prefix.size() &&
+               std::string_view(bytes).substr(at, prefix.size()) == prefix;
+    };
+    if (type == "image/png")
+        return startsWith("\x89PNG\r\n\x1a\n");
+    if (type == "image/jpeg")
+        return startsWith("\xff\xd8\xff");
+    if (type == "image/gif")
+        return startsWith("GIF87a") || startsWith("GIF89a");
+    if (type == "video/mp4")
+        return startsWith("ftyp", 4);
+    return false;
+}
+
 // The type an upload is stored with: the one it declares, when it is one of the store's types and
 // the name is a file of the store's types; the name's type when it declares none (or just
 // "bytes"). nullopt: refused.
@@ -94,6 +120,14 @@ void sendFailure(HttpResponse &res, GatewayContext::Outcome outcome, const PgErr
         return sendUnavailable(res);
     if (error.sqlState == "42501")
         return StorageService::sendError(res, "403", "Unauthorized", error.message);
+    // The folder's rule on the file (sql/81_stored_files.sql) names the store's status for it.
+    if (error.sqlState == "P0001") {
+        if (error.detail == "413")
+            return StorageService::sendError(res, "413", "Payload too large", error.message);
+        if (error.detail == "415")
+            return StorageService::sendError(res, "415", "invalid_mime_type", error.message);
+        return StorageService::sendError(res, "400", "Invalid Input", error.message);
+    }
     StorageService::sendError(res, "500", "internal", "Could not change the object", 500);
 }
 
@@ -226,16 +260,21 @@ bool StorageService::admitUpload(const std::string &rest, const HttpRequest &req
     }
     // The same rule the row policy applies when the object is written; asked now so that a
     // refused upload is answered before its body is read.
+    // The folder's size limit too, so that a body beyond it is refused as it arrives.
     bool allowed = false;
+    std::uint64_t folderLimit = m_context.config.maxUploadBody;
     PgError error;
     const auto outcome = m_context.inTransaction(
         req, *caller,
         [&](PgConnection &conn, PgError &e) {
-            auto r = conn.exec("SELECT app.storage_may_change($1, $2, 'write')",
+            auto r = conn.exec("SELECT app.storage_may_change($1, $2, 'write'), "
+                               "(app.storage_folder_rule($1, $2)).max_bytes",
                                {target->bucket, target->path}, e);
             if (!r)
                 return false;
             allowed = PQgetvalue(r.get(), 0, 0)[0] == 't';
+            if (!PQgetisnull(r.get(), 0, 1))
+                folderLimit = std::min<std::uint64_t>(folderLimit, std::stoull(PQgetvalue(r.get(), 0, 1)));
             return true;
         },
         error);
@@ -248,7 +287,7 @@ bool StorageService::admitUpload(const std::string &rest, const HttpRequest &req
         return false;
     }
     plan.kind = BodyPlan::Kind::File;
-    plan.limit = m_context.config.maxUploadBody;
+    plan.limit = folderLimit;
     plan.file = (fs::path(m_incoming) / Jwt::randomToken(12)).string();
     return true;
 }
@@ -297,6 +336,9 @@ void StorageService::upload(const Target &target, HttpRequest &req, HttpResponse
         req.bodyFile = (fs::path(m_incoming) / Jwt::randomToken(12)).string();
         std::ofstream(req.bodyFile, std::ios::binary | std::ios::trunc);
     }
+    if (!contentIsOfType(req.bodyFile, *contentType))
+        return sendError(res, "415", "invalid_mime_type",
+                         "El contenido del archivo no corresponde al tipo " + *contentType + ".");
     const std::string sql =
         std::string("INSERT INTO storage.objects (bucket_id, name, owner, content_type, size) "
                     "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (bucket_id, name) ") +

@@ -590,7 +590,8 @@ private slots:
         const QByteArray owner =
             userBearer(QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"));
         constexpr int kUploads = 16;
-        const QByteArray bytes(16 * 1024 * 1024, 'u');
+        // A PNG file as far as the store looks: its signature, then filler.
+        const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(16 * 1024 * 1024 - 8, 'u');
         std::latch start(kUploads);
         std::atomic<int> stored{0};
         std::vector<std::thread> uploaders;

@@ -82,13 +82,21 @@ QString publicUrl(const QString &path)
     return QStringLiteral("/storage/v1/object/public/AppData/") + path;
 }
 
+// A PNG file as far as the store looks (its signature), with the given bytes after it.
+QByteArray png(const QByteArray &bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    return bytes.startsWith(signature) ? bytes : signature + bytes;
+}
+
+// Uploads the bytes as a PNG file (signed as one when they are not).
 velmora::test::BackendReply upload(const QString &path, const QByteArray &bytes, const QByteArray &bearer,
                                    const QByteArray &method = "POST", bool upsert = false)
 {
     velmora::test::HeaderPairs headers{{"Authorization", bearer}, {"Content-Type", "image/png"}};
     if (upsert)
         headers.append(qMakePair(QByteArray("x-upsert"), QByteArray("true")));
-    return backend().send(method, objectUrl(path), bytes, headers);
+    return backend().send(method, objectUrl(path), png(bytes), headers);
 }
 
 QString statusCodeOf(const velmora::test::BackendReply &reply)
@@ -141,7 +149,7 @@ private slots:
 
         reply = upload(path, "second", owner(), "POST", true);
         QCOMPARE(reply.status, 200);
-        QCOMPARE(backend().send("GET", publicUrl(path), {}, {}, false).body, QByteArray("second"));
+        QCOMPARE(backend().send("GET", publicUrl(path), {}, {}, false).body, png("second"));
 
         reply = backend().send("DELETE", objectUrl(path), {}, {{"Authorization", owner()}});
         QCOMPARE(reply.status, 200);
@@ -192,7 +200,7 @@ private slots:
         QCOMPARE(reply.status, 400);
         QCOMPARE(statusCodeOf(reply), QStringLiteral("403"));
         const auto read = backend().send("GET", publicUrl(path), {}, {}, false);
-        QCOMPARE(read.body, method == "DELETE" ? QByteArray("keep") : read.body);
+        QCOMPARE(read.body, method == "DELETE" ? png("keep") : read.body);
         if (method == "POST")
             QVERIFY(read.status >= 400);
     }
@@ -287,7 +295,7 @@ private slots:
             QVERIFY(statusCodeOf(reply) == QStringLiteral("403") ||
                     statusCodeOf(reply) == QStringLiteral("404"));
         }
-        QCOMPARE(backend().send("GET", publicUrl(path), {}, {}, false).body, QByteArray("original"));
+        QCOMPARE(backend().send("GET", publicUrl(path), {}, {}, false).body, png("original"));
     }
 
     void pathsStayInTheBucket_data()
@@ -342,8 +350,16 @@ private slots:
         if (!declared.isEmpty())
             headers.append(qMakePair(QByteArray("Content-Type"), declared));
         // A raw request: the network layer would add a type of its own to a body without one.
-        const auto reply = backend().sendRaw("POST", objectUrl(path).toUtf8(),
-                                             QByteArray("<html><script>alert(1)</script></html>"), headers);
+        // A file of the type that is served begins as one, so that only the type decides here.
+        const QByteArray page("<html><script>alert(1)</script></html>");
+        const QByteArray head = served == "image/png"    ? QByteArray("\x89PNG\r\n\x1a\n", 8)
+                                : served == "image/jpeg" ? QByteArray("\xff\xd8\xff\xe0", 4)
+                                : served == "image/gif"  ? QByteArray("GIF89a")
+                                : served == "video/mp4"  ? QByteArray("\0\0\0\x18"
+                                                                       "ftypmp42",
+                                                                      12)
+                                                         : QByteArray();
+        const auto reply = backend().sendRaw("POST", objectUrl(path).toUtf8(), head + page, headers);
         const auto read = backend().send("GET", publicUrl(path), {}, {}, false);
         if (served.isEmpty()) {
             QCOMPARE(reply.status, 400);
@@ -355,6 +371,77 @@ private slots:
         QCOMPARE(read.status, 200);
         QCOMPARE(read.headers.value("content-type"), served);
         QCOMPARE(read.headers.value("x-content-type-options"), QByteArray("nosniff"));
+    }
+
+    // What a folder keeps: a company's logo is a PNG, JPEG or GIF picture of at most 5 MiB, a menu
+    // picture a picture or a short video; and the bytes must begin as the declared type's do, so
+    // that what other clients load from the store is the picture it claims to be.
+    void foldersKeepTheirFiles_data()
+    {
+        QTest::addColumn<bool>("logo"); // the company's folder, else a menu folder
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal"); // the store's status, empty: stored
+
+        const QByteArray pngHead("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        const QByteArray jpegHead("\xff\xd8\xff\xe0\0\x10JFIF", 10);
+        const QByteArray mp4Head("\0\0\0\x18"
+                                 "ftypmp42",
+                                 12);
+        const QByteArray text("Esto no es una imagen, es un texto cualquiera.");
+        constexpr int kMiB = 1024 * 1024;
+        QTest::newRow("logo, a PNG picture")
+            << true << "logo.png" << QByteArray("image/png") << pngHead + text << "";
+        QTest::newRow("logo, a GIF picture")
+            << true << "logo.gif" << QByteArray("image/gif") << QByteArray("GIF89a") + text << "";
+        QTest::newRow("logo, 5 MiB exactly") << true << "logo.jpg" << QByteArray("image/jpeg")
+                                             << jpegHead + QByteArray(5 * kMiB - 10, 'j') << "";
+        QTest::newRow("logo, plain text declared as a PNG picture")
+            << true << "logo.png" << QByteArray("image/png") << text << "415";
+        QTest::newRow("logo, a JPEG picture declared as PNG")
+            << true << "logo.png" << QByteArray("image/png") << jpegHead + text << "415";
+        QTest::newRow("logo, a GIF name with PNG bytes")
+            << true << "logo.gif" << QByteArray() << pngHead + text << "415";
+        QTest::newRow("logo, a short video")
+            << true << "clip.mp4" << QByteArray("video/mp4") << mp4Head + text << "415";
+        QTest::newRow("logo, 20 MB") << true << "logo.png" << QByteArray("image/png")
+                                     << pngHead + QByteArray(20 * 1000 * 1000, 'p') << "413";
+        QTest::newRow("logo, 5 MiB and a byte") << true << "logo.png" << QByteArray("image/png")
+                                                << pngHead + QByteArray(5 * kMiB - 15, 'p') << "413";
+        QTest::newRow("menu, a picture of 6 MiB")
+            << false << "dish.png" << QByteArray("image/png") << pngHead + QByteArray(6 * kMiB, 'p') << "";
+        QTest::newRow("menu, a short video")
+            << false << "clip.mp4" << QByteArray("video/mp4") << mp4Head + text << "";
+        QTest::newRow("menu, plain text declared as a GIF picture")
+            << false << "dish.gif" << QByteArray("image/gif") << text << "415";
+        QTest::newRow("menu, an empty file")
+            << false << "dish.png" << QByteArray("image/png") << QByteArray() << "415";
+    }
+    void foldersKeepTheirFiles()
+    {
+        QFETCH(bool, logo);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        const QString path = logo ? kCompany + QLatin1Char('/') + uniqueName(name) : menuPath(kCentral, name);
+        velmora::test::HeaderPairs headers{{"Authorization", owner()}};
+        if (!declared.isEmpty())
+            headers.append(qMakePair(QByteArray("Content-Type"), declared));
+        const auto reply = backend().sendRaw("POST", objectUrl(path).toUtf8(), bytes, headers);
+        const auto read = backend().send("GET", publicUrl(path), {}, {}, false);
+        if (refusal.isEmpty()) {
+            QVERIFY2(reply.status == 200, reply.body.constData());
+            QCOMPARE(read.status, 200);
+            QCOMPARE(read.body.size(), bytes.size());
+            QCOMPARE(backend().send("DELETE", objectUrl(path), {}, {{"Authorization", owner()}}).status, 200);
+            return;
+        }
+        QVERIFY2(reply.status == 400 && statusCodeOf(reply) == refusal, reply.body.left(300).constData());
+        QVERIFY(!reply.json().object().value(QStringLiteral("message")).toString().isEmpty());
+        QVERIFY(read.status >= 400);
+        QVERIFY(!QFileInfo::exists(backend().dataDir + QStringLiteral("/storage/AppData/") + path));
     }
 
     // A logo is named as a picture, so it can never take the name of a branch's folder and block
@@ -388,7 +475,7 @@ private slots:
                 paths << path;
                 requests.append({"PUT",
                                  objectUrl(path).toUtf8(),
-                                 "replaced",
+                                 png("replaced"),
                                  {{"Authorization", owner()}, {"Content-Type", "image/png"}}});
                 requests.append({"DELETE", objectUrl(path).toUtf8(), {}, {{"Authorization", owner()}}});
             }
@@ -398,7 +485,7 @@ private slots:
             for (const QString &path : paths) {
                 const auto read = backend().send("GET", publicUrl(path), {}, {}, false);
                 if (read.status == 200) {
-                    QCOMPARE(read.body, QByteArray("replaced"));
+                    QCOMPARE(read.body, png("replaced"));
                     continue;
                 }
                 // Not served: then no record is left either, and the name can be used again.
