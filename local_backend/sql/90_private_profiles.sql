@@ -119,6 +119,13 @@ revoke all on function app.people_managed_company_ids(), app.people_of_companies
 grant execute on function app.people_managed_company_ids(), app.people_of_companies(uuid[]),
                           app.visible_people(), app.open_profiles() to authenticated;
 
+-- Invitations hold what the inviter typed of a person who is not a colleague yet (their phone
+-- and identity number among it), so only those who manage the company's people read them; the
+-- other colleagues see none.
+drop policy member_rows on public."INVITED_USERS";
+create policy member_rows on public."INVITED_USERS" for all to authenticated
+    using (company_id in (select app.people_managed_company_ids())) with check (true);
+
 ------------------------------------------------------------------------------------------
 -- Joining a company is the person's choice
 ------------------------------------------------------------------------------------------
@@ -164,7 +171,7 @@ begin
     select * into v_invite from "INVITED_USERS"
      where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
      for update;
-    if not found or v_invite.invited_user_email is distinct from lower(v_email) then
+    if not found or v_invite.invited_user_email is distinct from v_email then
         raise exception 'La invitación no existe o ya fue usada.';
     end if;
     insert into "USER_ROLES" (role_id, user_id, branch_id)

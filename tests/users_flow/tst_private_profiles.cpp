@@ -211,6 +211,40 @@ private slots:
         }
     }
 
+    // A pending invitation holds the invited person's phone and identity number: the owner reads
+    // it, the waiter of the same company does not.
+    void invitationsOnlyToThoseWhoManagePeople()
+    {
+        const QString owner =
+            backend().signIn(QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"));
+        const QString waiter =
+            backend().signIn(QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024"));
+        QVERIFY(!owner.isEmpty() && !waiter.isEmpty());
+        const QString ownerRole = QStringLiteral("e0000000-0000-4000-8000-000000000001");
+        const QString email =
+            QStringLiteral("privada.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch());
+        const BackendReply invited =
+            backend().send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
+                           compact({{"branch_id", "b0000000-0000-4000-8000-000000000001"},
+                                    {"role_id", "a0000000-0000-4000-8000-000000000002"},
+                                    {"invited_user_name", "Paula"},
+                                    {"invited_user_surname", "Privada"},
+                                    {"invited_user_national_identity_number", ""},
+                                    {"invited_user_phone_number", "1199990000"},
+                                    {"invited_user_email", email},
+                                    {"created_by", ownerRole},
+                                    {"company_id", kCompany}}),
+                           signedIn(owner, ownerRole));
+        QCOMPARE(invited.status, 201);
+        const QString query =
+            "/rest/v1/INVITED_USERS?invited_user_email=eq." + QUrl::toPercentEncoding(email);
+        QCOMPARE(backend().send("GET", query, {}, signedIn(owner)).json().array().size(), 1);
+        const BackendReply seen = backend().send("GET", query, {}, signedIn(waiter));
+        QCOMPARE(seen.status, 200);
+        QCOMPARE(seen.json().array().size(), 0);
+        QCOMPARE(backend().send("DELETE", query, {}, signedIn(owner, ownerRole)).status, 204);
+    }
+
     // Another company's owner finds our owner by phone, and can neither give her a role nor read
     // anything of her profile; his invitation gives her the role only when she accepts it.
     void anOutsiderIsInvitedNotGivenARole()
