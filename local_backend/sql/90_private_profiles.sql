@@ -75,7 +75,8 @@ begin
         select %s
           from app."USERS" u
           cross join lateral (select app.trusted() or u.user_id = app.uid()
-                                     or u.user_id in (select app.open_profiles()) as open) o
+                                     or u.user_id in (select app.open_profiles()) as open
+                               offset 0) o
          where app.trusted() or u.user_id in (select app.visible_people())$v$, v_list);
 
     -- Rows written through the view get the table's defaults.
