@@ -31,7 +31,7 @@ begin
     perform app.count_lookup();
     select array_agg(distinct u.user_id) into v_found
       from "USERS" u
-     where u.email = p_search or u.phone_number = p_search or u.national_identity_number = p_search;
+     where u.email = auth.email_key(p_search) or u.phone_number = p_search or u.national_identity_number = p_search;
     if coalesce(array_length(v_found, 1), 0) = 0 then
         return;
     end if;

@@ -27,6 +27,15 @@ private slots:
                                          << "Dueno-2024" << owner << "1155550002" << 200 << "Lucas";
         QTest::newRow("owner, by identity number") << "dueno@velmora.test"
                                                    << "Dueno-2024" << owner << "35111222" << 200 << "Sofía";
+        QTest::newRow("owner, by e-mail") << "dueno@velmora.test"
+                                          << "Dueno-2024" << owner << "mozo@velmora.test" << 200 << "Lucas";
+        // The address as accounts keep it: other capitals or look-alike letters are the same person.
+        QTest::newRow("owner, by e-mail in capitals")
+            << "dueno@velmora.test"
+            << "Dueno-2024" << owner << "Mozo@Velmora.TEST" << 200 << "Lucas";
+        QTest::newRow("owner, by e-mail in full-width letters")
+            << "dueno@velmora.test"
+            << "Dueno-2024" << owner << "\uFF4D\uFF4F\uFF5A\uFF4F@velmora.test" << 200 << "Lucas";
         QTest::newRow("owner, a prefix finds nobody") << "dueno@velmora.test"
                                                       << "Dueno-2024" << owner << "115555000" << 200 << "";
         QTest::newRow("owner, a filter-looking text finds nobody")
