@@ -193,6 +193,9 @@ begin
        and new.cashback_percentage is not distinct from old.cashback_percentage then
         return new;
     end if;
+    if coalesce(new.cashback_percentage, 0) not between 0 and 1 then
+        return new; -- refused with its own message when the company's values are filled in
+    end if;
     if v_bonus + v_cashback > v_ledger then
         raise exception 'El regalo por primera compra no puede superar $ % con este porcentaje de cashback.',
                         app.spanish_amount(greatest(v_ledger - v_cashback, 0))
