@@ -130,7 +130,7 @@ QCoro::Task<> ClientInfoModel::chat()
     const QString base = m_session.settings().value(QStringLiteral("clientChatBaseUrl"));
     QString missing = QStringLiteral("El cliente no tiene un teléfono cargado.");
     if (!dialable(m_client.phoneNumber()).isEmpty())
-        missing = QString::fromLatin1("Esta dirección no está configurada.");
+        missing = QStringLiteral("Esta dirección no está configurada.");
     co_await open(chatAddress(base, m_client.phoneNumber()), missing);
 }
 

@@ -1,6 +1,7 @@
 // The clients' sequences without widgets: the contact addresses built from a client's data, the
 // page's count and search (one search per pause, the newest answer wins), the history's pages and
 // the loyalty programme's start values, limits, unsaved-change check and saved body.
+#include "backend/app_settings.h"
 #include "clients_fixture.h"
 #include "custom_dialogs/client_info_model.h"
 #include "custom_dialogs/crud/crud_loyalty_model.h"
@@ -102,6 +103,35 @@ private slots:
         runSync(reachable.call());
         runSync(reachable.mail());
         QCOMPARE(backend.screens.opened, (QStringList{"open:tel:1166660001", "open:mailto:ana@correo.test"}));
+    }
+
+    // The chat button's notices, in the words shown: a client without a phone, and a phone
+    // with no chat service configured (its text must reach the person as written, accents and all).
+    void chatSaysWhyItCannotOpen_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no phone") << "" << QStringLiteral("El cliente no tiene un teléfono cargado.");
+        QTest::newRow("no chat service")
+            << "11 6666-0001" << QStringLiteral("Esta dirección no está configurada.");
+    }
+
+    void chatSaysWhyItCannotOpen()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, notice);
+        ClientsBackend backend;
+        AppSettings settings = backend.session->settings();
+        settings.setValue(QStringLiteral("clientChatBaseUrl"), QString());
+        backend.session->setSettings(settings);
+        ClientsStruct client;
+        client.setClientId(QStringLiteral("c1"));
+        client.setPhoneNumber(phone);
+        ClientInfoModel model(*backend.session, client);
+        runSync(model.chat());
+        QCOMPARE(backend.screens.opened, QStringList());
+        QCOMPARE(backend.session.prompts.snackBars.size(), 1);
+        QCOMPARE(backend.session.prompts.snackBars.first().message, notice);
     }
 
     // The count is "$[0].count" as text; an answer without it, or a failed one, reads "0".
