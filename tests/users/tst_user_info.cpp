@@ -148,24 +148,32 @@ class TestUserInfo final : public QObject
     Q_OBJECT
 
 private slots:
-    // The profile: a missing or empty value reads "N/A", a birth date that is no date too, and
-    // a last connection that is missing leaves its label alone.
+    // The profile: a missing or empty value reads "N/A", a birth date or a last connection
+    // that is no moment too; a last connection shows as the time since it.
     void profile_data()
     {
         QTest::addColumn<QJsonArray>("users");
         QTest::addColumn<QStringList>("shown"); // name, identity, birth, phone, e-mail, last seen
         QTest::newRow("complete") << QJsonArray{lucas()}
-                                  << QStringList{"Lucas Fernández", "40111222",          "1/7/1998",
-                                                 "1155550002",      "mozo@velmora.test", "Última conexión: "};
+                                  << QStringList{"Lucas Fernández",   "40111222",
+                                                 "1/7/1998",          "1155550002",
+                                                 "mozo@velmora.test", "Última conexión: N/A"};
+        QJsonObject seen = lucas();
+        seen.insert("last_seen", QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate));
+        QTest::newRow("seen three days ago")
+            << QJsonArray{seen}
+            << QStringList{"Lucas Fernández", "40111222",          "1/7/1998",
+                           "1155550002",      "mozo@velmora.test", "Última conexión: hace 3 días"};
         QJsonObject partial = lucas();
         partial.remove("user_surname");
         partial.insert("birth_date", "ayer");
         partial.insert("phone_number", "");
-        QTest::newRow("no surname, no date, empty phone")
-            << QJsonArray{partial}
-            << QStringList{"Lucas N/A", "40111222", "N/A", "N/A", "mozo@velmora.test", "Última conexión: "};
+        partial.insert("last_seen", "ayer");
+        QTest::newRow("no surname, no dates, empty phone")
+            << QJsonArray{partial} << QStringList{"Lucas N/A", "40111222",          "N/A",
+                                                  "N/A",       "mozo@velmora.test", "Última conexión: N/A"};
         QTest::newRow("no user read")
-            << QJsonArray{} << QStringList{"N/A N/A", "N/A", "N/A", "N/A", "N/A", "Última conexión: "};
+            << QJsonArray{} << QStringList{"N/A N/A", "N/A", "N/A", "N/A", "N/A", "Última conexión: N/A"};
     }
     void profile()
     {

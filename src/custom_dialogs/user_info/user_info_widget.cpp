@@ -278,10 +278,12 @@ void UserInfoWidget::redraw()
     const UsersStruct user = model->user().value_or(UsersStruct());
     const std::optional<QDateTime> lastSeen =
         user.lastSeen().isEmpty() ? std::nullopt : stringToDateTimeLocal(user.lastSeen());
+    // Like every other value of the profile, a last connection that is missing (or is no
+    // moment) reads "N/A", not a label followed by nothing.
     m_lastSeen->setText(QStringLiteral("Última conexión: ") +
                         (lastSeen && lastSeen->isValid()
                              ? dateTimeFormat(QStringLiteral("relative"), lastSeen, QStringLiteral("es"))
-                             : QString()));
+                             : QStringLiteral("N/A")));
     m_photo->setSource(user.photoUrl(), user.photoBlurHash());
     m_name->setText(UserInfoModel::shown(user.userName()) + QLatin1Char(' ') +
                     UserInfoModel::shown(user.userSurname()));
