@@ -3,8 +3,11 @@
 #include "app_state.h"
 #include "corvane/masonry_layout.h"
 #include "corvane/theme/theme_notifier.h"
+#include "custom_dialogs/crud/config_printing/config_printing_request.h"
 #include "pages/settings/settings_card.h"
 #include "pages/settings/settings_widget.h"
+#include "session/cv_session.h"
+#include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/shared/tab_stop_label.h"
@@ -163,6 +166,29 @@ private slots:
         QCOMPARE(width->text(), QStringLiteral("•\tAncho del papel: 80 mm"));
         session->appState().update();
         QCOMPARE(width->text(), QStringLiteral("•\tAncho del papel: 58 mm"));
+    }
+
+    // The printing dialog stores the width without an announcement; the card shows what was
+    // saved as soon as the dialog has closed.
+    void thePrintingCardShowsTheSavedWidthAtOnce()
+    {
+        TestSession session;
+        velmora::test::ScreenAnswers screens(*session);
+        CvSession *shared = &*session;
+        screens.on<ConfigPrintingRequest>(
+            [](const ConfigPrintingRequest &) { return QStringLiteral("printing"); },
+            [shared](const ConfigPrintingRequest &) {
+                shared->appState().updateUserPreferencesStruct(
+                    [](UserPreferencesStruct &p) { p.setTicketWidth(58); });
+            });
+        ShownPage shown(session, 1280);
+        SettingsCard *card = shown.page.card(SettingsWidget::printingCard);
+        auto *width = card->findChild<QLabel *>(QStringLiteral("widthLine"));
+        QCOMPARE(width->text(), QStringLiteral("•\tAncho del papel: 80 mm"));
+        QTest::mouseClick(card->findChild<QWidget *>(QStringLiteral("configurePrintingButton")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(screens.opened, QStringList{QStringLiteral("printing")});
+        QTRY_COMPARE(width->text(), QStringLiteral("•\tAncho del papel: 58 mm"));
     }
 };
 
