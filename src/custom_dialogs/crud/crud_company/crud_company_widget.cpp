@@ -97,11 +97,12 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
                                        invoicing);
     m_legalName->setObjectName(QStringLiteral("legalNameField"));
     block->addWidget(m_legalName);
-    // The tax identifier is the number every invoice carries: digits only, eleven of them.
+    // The tax identifier is the number every invoice carries: digits only, eleven of them. The
+    // label says so, since an identifier written with letters or dashes loses them as it is typed.
     m_taxIdentification =
         new CorvaneTextField(&model->textFieldCompanyIdentificationTextController,
-                             {.label = QStringLiteral("Identificador tributario (CUIT, RUT, NIF...)"),
-                              .hint = QStringLiteral("Ingrese el CUIT/RUT/NIF..."),
+                             {.label = QStringLiteral("Identificador tributario (11 dígitos, sin guiones)"),
+                              .hint = QStringLiteral("Ingrese solo los números..."),
                               .mode = CorvaneTextField::Mode::Digits,
                               .validator = CrudCompanyModel::taxIdentificationRule},
                              invoicing);
