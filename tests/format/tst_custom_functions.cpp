@@ -78,6 +78,20 @@ private slots:
         };
         for (const auto &[constraint, text] : foreignTable)
             QTest::newRow(qPrintable(constraint)) << foreign.arg(constraint) << text;
+        // A sector deleted while it has tables, in the database's own words: the tables go first.
+        // A table written for a sector that is gone names the constraint alone.
+        QTest::newRow("sector deleted with its tables")
+            << QStringLiteral("update or delete on table \"SECTORS\" violates foreign key constraint "
+                              "\"TABLES__SECTORS_fk\" on table \"TABLES\"")
+            << QStringLiteral(
+                   "No es posible eliminar el sector porque todavía tiene mesas. Elimine primero sus "
+                   "mesas desde \"Editar mapa de mesas\" y vuelva a intentarlo.");
+        QTest::newRow("table written for a missing sector")
+            << QStringLiteral("insert or update on table \"TABLES\" violates foreign key constraint "
+                              "\"TABLES__SECTORS_fk\"")
+            << QStringLiteral(
+                   "No es posible realizar la acción porque el sector tiene datos relacionados con una "
+                   "mesa.");
         // The first row of the table wins when a message names two constraints.
         QTest::newRow("two named, table order wins") << "role_name_uq and category_name_uq"
                                                      << "Ya existe una categoría con el nombre ingresado.";

@@ -13,7 +13,10 @@
 namespace {
 
 // Tested in this order; the first constraint named in the message decides. The invited-user
-// constraint comes before the user one because the user constraint's name occurs inside it.
+// constraint comes before the user one because the user constraint's name occurs inside it. A
+// sector deleted while it has tables is refused with the constraint followed by the table that
+// still refers to it (a table written for a missing sector names the constraint alone): that
+// refusal says what to do first.
 const std::pair<const char *, const char *> kConstraintTexts[] = {
     {"category_name_uq", "Ya existe una categoría con el nombre ingresado."},
     {"subcategories_name_uq", "Ya existe una subcategoría con el nombre ingresado."},
@@ -34,6 +37,9 @@ const std::pair<const char *, const char *> kConstraintTexts[] = {
      "No es posible realizar la acción porque la caja tiene datos relacionados con un arqueo de caja."},
     {"CASH_REGISTERS__SECTORS_fk",
      "No es posible realizar la acción porque el sector tiene datos relacionados con una caja."},
+    {"\"TABLES__SECTORS_fk\" on table \"TABLES\"",
+     "No es posible eliminar el sector porque todavía tiene mesas. Elimine primero sus mesas desde \"Editar "
+     "mapa de mesas\" y vuelva a intentarlo."},
     {"TABLES__SECTORS_fk",
      "No es posible realizar la acción porque el sector tiene datos relacionados con una mesa."},
     {"ORDERS__USER_ROLES_fk",
