@@ -144,6 +144,27 @@ private slots:
         QCOMPARE(page->tableMap()->sectorId(), kTerrace);
     }
 
+    // With no sector chosen "Mesas" says how to choose one instead of standing blank; once one
+    // is chosen its map takes the notice's place.
+    void withoutASectorTheTabSaysHowToChooseOne()
+    {
+        PageBackend backend;
+        setUp(backend);
+        auto page = openPage(backend);
+        EmptyListWidget *notice = page->noSectorNotice();
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->shownTitle(), QStringLiteral("No hay un sector seleccionado"));
+        QVERIFY(notice->shownDescription().contains(QStringLiteral("Seleccione un sector")));
+
+        page->sectorDropDown()->pick(kHall);
+        QVERIFY(page->tableMap());
+        QTRY_VERIFY(page->tableMap()->isVisible());
+        QVERIFY(!notice->isVisible());
+        // The map sits right under the header, above the hidden notice.
+        QVERIFY(page->tableMap()->geometry().top() < page->tableMap()->parentWidget()->height() / 2);
+    }
+
     void aStoredSectorOfNoOptionStillShowsItsMap()
     {
         PageBackend backend;

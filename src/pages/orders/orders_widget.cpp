@@ -16,6 +16,7 @@
 #include "pages/orders/table_map_model.h"
 #include "pages/orders/table_map_widget.h"
 #include "session/cv_session.h"
+#include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
@@ -199,6 +200,14 @@ QWidget *OrdersWidget::buildTablesTab()
     header->addWidget(icon(QStringLiteral("list"), row));
     m_headerScroll = sidewaysRow(row, tab);
     m_tablesColumn->addWidget(m_headerScroll);
+    // While no sector is chosen the tab says how to choose one, rather than stand blank.
+    m_noSector =
+        new EmptyListWidget(QStringLiteral("No hay un sector seleccionado"),
+                            QStringLiteral("Seleccione un sector en \"Sector:\" para ver sus mesas y "
+                                           "sus órdenes."),
+                            tab);
+    m_noSector->setObjectName(QStringLiteral("noSectorNotice"));
+    m_tablesColumn->addWidget(m_noSector);
     m_tablesColumn->addStretch(1);
     return tab;
 }
@@ -336,8 +345,9 @@ void OrdersWidget::refresh()
         // Under the header, filling the rest of the tab; the spacer below takes the room while
         // no sector is chosen.
         m_tablesColumn->insertWidget(1, m_map, 1);
-        m_tablesColumn->setStretch(2, 0);
+        m_tablesColumn->setStretch(m_tablesColumn->count() - 1, 0);
     }
+    m_noSector->setHidden(!sectorId.isEmpty());
     if (m_map) {
         m_map->setVisible(!sectorId.isEmpty());
         if (!sectorId.isEmpty()) {

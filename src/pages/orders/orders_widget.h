@@ -8,6 +8,7 @@ class CorvaneButtonTabBar;
 class CorvaneDropDown;
 class CorvaneIconButton;
 class CvTabController;
+class EmptyListWidget;
 class MapListSwitch;
 class OrdersStruct;
 class PagedListView;
@@ -40,6 +41,8 @@ public:
     bool showsMapLabels() const;
     // The map of "Mesas"; none while no sector is chosen.
     TableMapWidget *tableMap() const;
+    // What "Mesas" says while no sector is chosen.
+    EmptyListWidget *noSectorNotice() const { return m_noSector; }
     PagedListView *orderList(OrdersModel::OrderList which) const;
     CorvaneDropDown *filterDropDown(OrdersModel::OrderList which) const;
     CorvaneIconButton *clearButton(OrdersModel::OrderList which) const;
@@ -79,6 +82,7 @@ private:
     MapListSwitch *m_switch = nullptr;
     QVBoxLayout *m_tablesColumn = nullptr;
     TableMapWidget *m_map = nullptr;
+    EmptyListWidget *m_noSector = nullptr;
     ListTab m_counterTab;
     ListTab m_simpleTab;
     bool m_indexWritten = false;
