@@ -61,8 +61,8 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Crear una orden")));
-    titleRow->addWidget(controlKit::iconButton(
-        this, QStringLiteral("help_outline"), [sessionPointer] { return helpOf(sessionPointer); }, 32));
+    titleRow->addWidget(controlKit::helpButton(this, sessionPointer->settings(),
+                                               [sessionPointer] { return helpOf(sessionPointer); }));
     titleRow->addStretch(1);
     m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
         if (self)

@@ -84,8 +84,8 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Crear una orden simple")));
-    titleRow->addWidget(controlKit::iconButton(
-        this, QStringLiteral("help_outline"), [sessionPointer] { return openHelp(sessionPointer); }, 32));
+    titleRow->addWidget(controlKit::helpButton(this, sessionPointer->settings(),
+                                               [sessionPointer] { return openHelp(sessionPointer); }));
     titleRow->addStretch(1);
     m_close = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeIn(self); });
     m_close->setObjectName(QStringLiteral("closeButton"));

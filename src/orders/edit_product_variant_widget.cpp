@@ -5,6 +5,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
 #include "orders/sub_order_item_editable_widget.h"
+#include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/dragabble_widget.h"
 
@@ -79,9 +80,7 @@ EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString o
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Adicionar")));
-    m_help = controlKit::iconButton(
-        this, QStringLiteral("help_outline"), [panel] { return helpOf(panel); }, 32);
-    m_help->setObjectName(QStringLiteral("helpButton"));
+    m_help = controlKit::helpButton(this, session.settings(), [panel] { return helpOf(panel); });
     titleRow->addWidget(m_help);
     titleRow->addStretch(1);
     column->addLayout(titleRow);

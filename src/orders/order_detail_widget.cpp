@@ -90,10 +90,8 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     m_title = controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                 QStringLiteral("Detalle de la Orden"));
     titleRow->addWidget(m_title);
-    m_help = controlKit::iconButton(
-        this, QStringLiteral("help_outline"),
-        [detail] { return runStep(detail, &OrderDetailModel::openHelp); }, 32);
-    m_help->setObjectName(QStringLiteral("helpButton"));
+    m_help = controlKit::helpButton(this, session.settings(),
+                                    [detail] { return runStep(detail, &OrderDetailModel::openHelp); });
     titleRow->addWidget(m_help);
     m_titleClose = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
     m_titleClose->setObjectName(QStringLiteral("titleCloseButton"));

@@ -108,8 +108,8 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     };
     m_tabs = new CorvaneChoiceChips(chips, this);
     tabRow->addWidget(m_tabs);
-    tabRow->addWidget(controlKit::iconButton(
-        this, QStringLiteral("help_outline"), [listModel] { return openHelpOf(listModel); }, 32));
+    tabRow->addWidget(
+        controlKit::helpButton(this, session.settings(), [listModel] { return openHelpOf(listModel); }));
     tabRow->addStretch(1);
     column->addLayout(tabRow);
 

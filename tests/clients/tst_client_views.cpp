@@ -2,6 +2,7 @@
 // columns by width, its placeholder and the rows that open a client; the client dialog's data,
 // balance, history and contact buttons; a movement's dialog; the loyalty dialog's controls; and
 // the order's client picker.
+#include "backend/app_settings.h"
 #include "clients_fixture.h"
 #include "components/select_client_widget.h"
 #include "corvane/controls/corvane_count_controller.h"
@@ -93,6 +94,10 @@ private slots:
         backend.bodies.insert(
             "/vw_clients_info_for_company",
             json(QJsonArray{clientRow("a", "Ana", "López", 1), clientRow("b", "Bruno", "Martínez", 2)}));
+        // The help is offered only with the manual's address set.
+        AppSettings settings = backend.session->settings();
+        settings.setValue(QStringLiteral("manualUrl"), QStringLiteral("https://docs.example/manual"));
+        backend.session->setSettings(settings);
         ClientsWidget page(*backend.session);
         page.resize(1000, 700);
         page.show();

@@ -1,6 +1,7 @@
 // The business cards of the settings page: what each shows of the company and of this device's
 // preferences, and the dialog each button opens.
 #include "app_state.h"
+#include "backend/app_settings.h"
 #include "corvane/controls/cv_network_image.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
@@ -182,6 +183,10 @@ private slots:
     void theButtonsOpenTheirDialogs()
     {
         TestSession session;
+        // The help is offered only with the manual's address set.
+        AppSettings settings;
+        settings.setValue(QStringLiteral("manualUrl"), QStringLiteral("https://docs.example/manual"));
+        session->setSettings(settings);
         SettingsWidget page(*session);
         page.resize(1280, 800);
         page.show();

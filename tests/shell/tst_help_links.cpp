@@ -4,7 +4,15 @@
 #include "support/test_main.h"
 
 #include "components/welcome_widget.h"
+#include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
+#include "custom_dialogs/crud/crud_loyalty_widget.h"
+#include "orders/create_order_widget.h"
+#include "orders/create_simple_order_widget.h"
+#include "pages/clients/clients_widget.h"
+#include "pages/settings/config_simple_order_widget.h"
+#include "pages/settings/loyalty_card.h"
+#include "pages/settings/settings_model.h"
 #include "ui/access_blocked_widget.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/help/about_us_widget.h"
@@ -12,6 +20,7 @@
 #include "ui/help/help_center_widget.h"
 #include "ui/help/web_view_widget.h"
 #include "ui/shared/menu_item_widget.h"
+#include "ui/shared/record_dialog_frame.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -232,6 +241,49 @@ private slots:
         fixture.session->setSettings(configured ? settingsWith({{"manualUrl", kManual}}) : AppSettings());
         WelcomeWidget welcome(*fixture.session);
         QCOMPARE(shown(button(&welcome, QStringLiteral("guideButton"))), configured);
+    }
+
+    // Every "?" that opens a page of the manual shows only while the manual's address is set, as
+    // the other links to such addresses; none leads to a page saying the address is not set.
+    void helpIconsNeedTheManual_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("configured");
+        for (const char *screen : {"clients page", "loyalty card", "order creation", "simple order creation",
+                                   "loyalty dialog", "simple-order settings dialog"}) {
+            QTest::addRow("%s, manual address empty", screen) << QString::fromUtf8(screen) << false;
+            QTest::addRow("%s, manual address set", screen) << QString::fromUtf8(screen) << true;
+        }
+    }
+    void helpIconsNeedTheManual()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, configured);
+        ShellFixture fixture;
+        fixture.session->setSettings(configured ? settingsWith({{"manualUrl", kManual}}) : AppSettings());
+        CvSession &session = *fixture.session;
+        SettingsModel settingsModel(session);
+        std::unique_ptr<QWidget> view;
+        QWidget *help = nullptr;
+        if (screen == QStringLiteral("clients page")) {
+            view = std::make_unique<ClientsWidget>(session);
+        } else if (screen == QStringLiteral("loyalty card")) {
+            view = std::make_unique<LoyaltyCard>(SettingsCardContext{session, settingsModel});
+        } else if (screen == QStringLiteral("order creation")) {
+            view = std::make_unique<CreateOrderWidget>(session, QString(), QString());
+        } else if (screen == QStringLiteral("simple order creation")) {
+            view = std::make_unique<CreateSimpleOrderWidget>(session, QString(),
+                                                             []() -> QCoro::Task<> { co_return; });
+        } else {
+            RecordDialogFrame *frame = screen == QStringLiteral("loyalty dialog")
+                                           ? CrudLoyaltyWidget::dialog(session)
+                                           : ConfigSimpleOrderWidget::dialog(session);
+            view.reset(frame);
+            help = frame->helpButton();
+        }
+        if (!help)
+            help = view->findChild<QWidget *>(QStringLiteral("helpButton"));
+        QCOMPARE(shown(help), configured);
     }
 };
 

@@ -3,6 +3,7 @@
 // that follow the application state and the manual's page behind the help icon.
 #include "app_screens.h"
 #include "app_state.h"
+#include "backend/app_settings.h"
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
@@ -44,6 +45,14 @@ struct OpenDialog : velmora::test::DialogOverWindow {
     RecordDialogFrame *frame = nullptr;
 };
 
+// The manual's address set, so that the dialog offers its help.
+void withManual(CvSession &session)
+{
+    AppSettings settings;
+    settings.setValue(QStringLiteral("manualUrl"), QStringLiteral("https://docs.example/manual"));
+    session.setSettings(settings);
+}
+
 void storeDefaults(CvAppState &state, const QString &cashRegister, const QString &method)
 {
     state.updateUserPreferencesStruct([&](UserPreferencesStruct &preferences) {
@@ -64,6 +73,7 @@ private slots:
     void chooseAndSave()
     {
         TestSession session;
+        withManual(*session);
         standardCache(session->appState());
         OpenDialog dialog(session);
         QVERIFY(dialog.view && dialog.frame);
@@ -199,6 +209,7 @@ private slots:
     void helpOpensTheManualPage()
     {
         TestSession session;
+        withManual(*session);
         standardCache(session->appState());
         OpenDialog dialog(session);
         registerScreens(*session, &dialog.window);

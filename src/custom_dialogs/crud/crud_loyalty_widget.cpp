@@ -6,6 +6,8 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/model/validators.h"
 #include "corvane/theme/app_style.h"
+#include "session/cv_session.h"
+#include "ui/help/help_requests.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -210,7 +212,8 @@ RecordDialogFrame *CrudLoyaltyWidget::dialog(CvSession &session)
     look.mainButtonText = QStringLiteral("Guardar");
     look.save = [model, held] { return saveIn(model, held); };
     look.isDirty = [model] { return model && model->isDirty(); };
-    look.help = [model] { return helpOf(model); };
+    if (manualIsSet(session.settings()))
+        look.help = [model] { return helpOf(model); };
     return new RecordDialogFrame(session, fields, look);
 }
 

@@ -105,9 +105,8 @@ ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
                                       QStringLiteral("Clientes"));
     title->setObjectName(QStringLiteral("pageTitle"));
     header->addWidget(title);
-    m_help = controlKit::iconButton(
-        content, QStringLiteral("help_outline"), [s] { return openHelp(s); }, 32, appStyle::IconRole::quiet);
-    m_help->setObjectName(QStringLiteral("helpButton"));
+    m_help = controlKit::helpButton(
+        content, s->settings(), [s] { return openHelp(s); }, 32, appStyle::IconRole::quiet);
     header->addWidget(m_help);
     header->addStretch(1);
     m_countSpinner = new CvProgressIndicator(18, std::nullopt, content);

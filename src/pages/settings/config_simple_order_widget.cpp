@@ -4,6 +4,7 @@
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
+#include "ui/help/help_requests.h"
 #include "ui/shared/form_kit.h"
 #include "ui/shared/info_card_widget.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -105,7 +106,8 @@ RecordDialogFrame *ConfigSimpleOrderWidget::dialog(CvSession &session)
     look.mainButtonText = QStringLiteral("Guardar cambios");
     look.save = [model] { return saveIn(model); };
     look.isDirty = [model] { return model && model->isDirty(); };
-    look.help = [model] { return helpOf(model); };
+    if (manualIsSet(session.settings()))
+        look.help = [model] { return helpOf(model); };
     return new RecordDialogFrame(session, fields, look);
 }
 

@@ -48,10 +48,9 @@ LoyaltyCard::LoyaltyCard(const SettingsCardContext &context, QWidget *parent)
     title->setObjectName(QStringLiteral("cardTitle"));
     titleRow->addWidget(title);
     CvSession *session = &m_session;
-    auto *help = controlKit::iconButton(
-        this, QStringLiteral("help_outline"), [session] { return openLoyaltyHelp(*session); }, 28,
+    auto *help = controlKit::helpButton(
+        this, m_session.settings(), [session] { return openLoyaltyHelp(*session); }, 28,
         appStyle::IconRole::quiet);
-    help->setObjectName(QStringLiteral("helpButton"));
     help->setAccessibleName(QStringLiteral("Ayuda sobre fidelización"));
     titleRow->addWidget(help);
     titleRow->addStretch(1);

@@ -4,6 +4,7 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/theme/corvane_theme.h"
+#include "ui/help/help_requests.h"
 #include "ui/shared/icon_button_options.h"
 
 #include <QFrame>
@@ -24,6 +25,16 @@ CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncActi
     CorvaneIconButton::Options look = roundIconButton(size);
     look.role = role;
     return new CorvaneIconButton(CvIcon::fromGlyph(glyph, size * 0.55), std::move(action), look, parent);
+}
+
+CorvaneIconButton *helpButton(QWidget *parent, const AppSettings &settings, CvAsyncAction open, qreal size,
+                              appStyle::IconRole role)
+{
+    CorvaneIconButton *button =
+        iconButton(parent, QStringLiteral("help_outline"), std::move(open), size, role);
+    button->setObjectName(QStringLiteral("helpButton"));
+    button->setHidden(!manualIsSet(settings));
+    return button;
 }
 
 CorvaneIconButton *pencilButton(QWidget *parent, CvAsyncAction edit, const QString &label)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AppSettings;
 class CorvaneCountController;
 class CorvaneIconButton;
 class CvButtonWidget;
@@ -27,6 +28,10 @@ QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone = appSty
 // A round icon button `size` across; its icon takes a little over half of it.
 CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size = 36,
                               appStyle::IconRole role = appStyle::IconRole::soft);
+// The "?" that opens a page of the user manual, `size` across and named "helpButton"; hidden
+// while the manual's address is not set (`manualIsSet`), as the other links to such addresses.
+CorvaneIconButton *helpButton(QWidget *parent, const AppSettings &settings, CvAsyncAction open,
+                              qreal size = 32, appStyle::IconRole role = appStyle::IconRole::soft);
 // A row's pencil, 36 across in a thin ring of the theme's border colour, named and explained by
 // `label` for a screen reader and a hover.
 CorvaneIconButton *pencilButton(QWidget *parent, CvAsyncAction edit, const QString &label);
