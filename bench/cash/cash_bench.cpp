@@ -205,10 +205,14 @@ double breakdownAlone(int runs)
 struct StandInFigures {
     double detailsRead = 0;
     double ordersRead = 0;
+    double detailsSql = 0; // the same reads straight in SQL, as the database's owner
+    double ordersSql = 0;
+    double detailsHttp = 0; // the reads' requests through the gateway, their answers taken as bytes
+    double ordersHttp = 0;
     double close = 0;
 };
 
-std::optional<StandInFigures> standIn(int orders)
+std::optional<StandInFigures> standIn(int orders, int runs)
 {
     Database &db = Database::instance();
     if (!db.isOpen())
@@ -262,16 +266,53 @@ std::optional<StandInFigures> standIn(int orders)
     GetCashCountDetailsCall::Args details;
     details.supabaseAccessToken = owner.token;
     details.cashCountId = countId;
-    timer.start();
-    const ApiCallResponse read = flows::run(CashRegistersGroup::getCashCountDetailsCall, details);
-    figures.detailsRead = double(timer.nsecsElapsed()) / 1e6;
     GetOrdersByCashCountCall::Args ordersArgs;
     ordersArgs.supabaseAccessToken = owner.token;
     ordersArgs.cashCountId = countId;
     ordersArgs.userRoleId = flows::seed::kOwnerRole;
-    timer.restart();
-    const ApiCallResponse orderRows = flows::run(OrdersGroup::getOrdersByCashCountCall, ordersArgs);
-    figures.ordersRead = double(timer.nsecsElapsed()) / 1e6;
+    ApiCallResponse read;
+    ApiCallResponse orderRows;
+    // Each read through the gateway as the owner, and the statement it makes (the rows as one JSON
+    // text) run directly as the database's owner, which no row visibility applies to: the
+    // difference is the gateway's and the visibility rules' share.
+    std::vector<double> detailsRead, ordersRead, detailsSql, ordersSql, detailsHttp, ordersHttp;
+    const velmora::test::TestBackend &gateway = velmora::test::TestBackend::instance();
+    const velmora::test::HeaderPairs headers{{"Authorization", "Bearer " + owner.token.toUtf8()},
+                                             {"user_role_id", flows::seed::kOwnerRole.toUtf8()}};
+    timer.start();
+    for (int run = 0; run <= runs; ++run) {
+        timer.restart();
+        (void)gateway.send("GET", "/rest/v1/vw_cash_count_details?cash_count_id=eq." + countId, {}, headers);
+        detailsHttp.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        (void)gateway.send("GET", "/rest/v1/ORDERS?cash_count_id=eq." + countId + "&order=order_number.desc",
+                           {}, headers);
+        ordersHttp.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        read = flows::run(CashRegistersGroup::getCashCountDetailsCall, details);
+        detailsRead.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        orderRows = flows::run(OrdersGroup::getOrdersByCashCountCall, ordersArgs);
+        ordersRead.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        db.rows(QStringLiteral("select * from public.vw_cash_count_details where cash_count_id = $1"),
+                {countId});
+        detailsSql.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        db.rows(
+            QStringLiteral("select * from \"ORDERS\" where cash_count_id = $1 order by order_number desc"),
+            {countId});
+        ordersSql.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    // The first round warms the caches.
+    for (auto *list : {&detailsRead, &ordersRead, &detailsSql, &ordersSql, &detailsHttp, &ordersHttp})
+        list->erase(list->begin());
+    figures.detailsRead = median(detailsRead);
+    figures.ordersRead = median(ordersRead);
+    figures.detailsSql = median(detailsSql);
+    figures.ordersSql = median(ordersSql);
+    figures.detailsHttp = median(detailsHttp);
+    figures.ordersHttp = median(ordersHttp);
 
     PostCloseCashCountCall::Args close;
     close.supabaseAccessToken = owner.token;
@@ -309,10 +350,20 @@ int main(int argc, char **argv)
     std::printf("  ratio busy / empty:                 open %8.2f\n", busy.open / empty.open);
 
     if (flows::standInRunning()) {
-        if (const auto figures = standIn(kOrders)) {
+        if (const auto figures = standIn(kOrders, runs)) {
             std::printf(
-                "  stand-in: money lines read %8.2f ms, orders read %8.2f ms, closing call %8.2f ms\n",
+                "  stand-in, the client's calls (answers read into JSON): money lines %8.2f ms, orders "
+                "%8.2f ms, closing call %8.2f ms\n",
                 figures->detailsRead, figures->ordersRead, figures->close);
+            std::printf(
+                "  the same requests through the gateway (answers as bytes): money lines %8.2f ms, orders "
+                "%8.2f ms\n",
+                figures->detailsHttp, figures->ordersHttp);
+            std::printf("  the same statements in SQL:  money lines %8.2f ms, orders %8.2f ms\n",
+                        figures->detailsSql, figures->ordersSql);
+            std::printf(
+                "  ratio gateway / SQL:         money lines %8.2f,    orders %8.2f   (goal: at most 1.5)\n",
+                figures->detailsHttp / figures->detailsSql, figures->ordersHttp / figures->ordersSql);
         }
     } else {
         std::printf(

@@ -75,6 +75,12 @@ language sql stable security definer set search_path = public, pg_temp as $$
      where ur.user_id = app.uid();
 $$;
 
+-- Branches of those companies: the branches whose rows a caller may read.
+create or replace function app.my_branch_ids() returns setof uuid
+language sql stable security definer set search_path = public, pg_temp as $$
+    select b.branch_id from "BRANCHES" b where b.company_id in (select app.my_company_ids());
+$$;
+
 create or replace function app.company_visible(p_company uuid) returns boolean
 language sql stable security definer set search_path = public, pg_temp as $$
     select exists (

@@ -39,40 +39,44 @@ language sql stable security definer set search_path = public, pg_temp as $$
     select company_id from "ROLES" where role_id = p;
 $$;
 
+-- The caller's companies and branches are worked out once per statement (a hashed set), not once
+-- per row: a row of a company's or branch's table is visible when its company or branch is in the
+-- set, a row of a part (a sub-order, an item, a payment line, a variant) when its parent row is
+-- (the parent's own visibility applies inside too, and says the same).
 do $$
 declare
     t record;
 begin
     for t in select * from (values
-        ('COMPANIES',                  'app.company_visible(company_id)'),
-        ('BRANCHES',                   'app.company_visible(company_id)'),
-        ('CACHE_MANAGER_STATUS',       'app.branch_visible(branch_id)'),
+        ('COMPANIES',                  'company_id in (select app.my_company_ids())'),
+        ('BRANCHES',                   'company_id in (select app.my_company_ids())'),
+        ('CACHE_MANAGER_STATUS',       'branch_id in (select app.my_branch_ids())'),
         ('USERS',                      'app.user_visible(user_id)'),
-        ('ROLES',                      'app.company_visible(company_id)'),
-        ('ROLE_PERMISSIONS',           'app.company_visible(app.role_company(role_id))'),
-        ('USER_ROLES',                 'app.branch_visible(branch_id)'),
-        ('INVITED_USERS',              'app.company_visible(company_id)'),
-        ('SECTORS',                    'app.branch_visible(branch_id)'),
-        ('TABLES',                     'app.branch_visible(app.sector_branch(sector_id))'),
-        ('SHIFTS',                     'app.branch_visible(branch_id)'),
-        ('PAYMENT_METHODS',            'app.company_visible(company_id)'),
-        ('CASH_REGISTERS',             'app.branch_visible(branch_id)'),
-        ('CATEGORIES',                 'app.branch_visible(branch_id)'),
-        ('SUBCATEGORIES',              'app.branch_visible(app.category_branch(category_id))'),
-        ('PRODUCTS',                   'app.branch_visible(branch_id)'),
-        ('PRODUCT_VARIANTS',           'app.branch_visible(app.product_branch(product_id))'),
-        ('PRODUCT_VARIANT_HISTORY',    'app.branch_visible(app.variant_branch(product_variant_id))'),
-        ('CLIENTS',                    'app.company_visible(company_id)'),
-        ('BALANCE_HISTORY',            'app.company_visible(company_id)'),
-        ('CASH_COUNTS',                'app.branch_visible(branch_id)'),
-        ('CASH_COUNT_PAYMENT_METHODS', 'app.branch_visible(app.cash_count_branch(cash_count_id))'),
-        ('CASH_REGISTER_MOVEMENTS',    'app.branch_visible(branch_id)'),
-        ('ARG_INVOICES',               'app.branch_visible(branch_id)'),
-        ('ORDER_INVOICES',             'app.branch_visible(branch_id)'),
-        ('ORDERS',                     'app.branch_visible(branch_id)'),
-        ('SUB_ORDERS',                 'app.branch_visible(app.order_branch(order_id))'),
-        ('SUB_ORDER_ITEMS',            'app.branch_visible(app.sub_order_branch(sub_order_id))'),
-        ('ORDER_PAYMENT_METHODS',      'app.branch_visible(app.order_branch(order_id))')) as v(tbl, expr)
+        ('ROLES',                      'company_id in (select app.my_company_ids())'),
+        ('ROLE_PERMISSIONS',           'exists (select 1 from "ROLES" r where r.role_id = "ROLE_PERMISSIONS".role_id and r.company_id in (select app.my_company_ids()))'),
+        ('USER_ROLES',                 'branch_id in (select app.my_branch_ids())'),
+        ('INVITED_USERS',              'company_id in (select app.my_company_ids())'),
+        ('SECTORS',                    'branch_id in (select app.my_branch_ids())'),
+        ('TABLES',                     'exists (select 1 from "SECTORS" s where s.sector_id = "TABLES".sector_id and s.branch_id in (select app.my_branch_ids()))'),
+        ('SHIFTS',                     'branch_id in (select app.my_branch_ids())'),
+        ('PAYMENT_METHODS',            'company_id in (select app.my_company_ids())'),
+        ('CASH_REGISTERS',             'branch_id in (select app.my_branch_ids())'),
+        ('CATEGORIES',                 'branch_id in (select app.my_branch_ids())'),
+        ('SUBCATEGORIES',              'exists (select 1 from "CATEGORIES" c where c.category_id = "SUBCATEGORIES".category_id and c.branch_id in (select app.my_branch_ids()))'),
+        ('PRODUCTS',                   'branch_id in (select app.my_branch_ids())'),
+        ('PRODUCT_VARIANTS',           'exists (select 1 from "PRODUCTS" p where p.product_id = "PRODUCT_VARIANTS".product_id and p.branch_id in (select app.my_branch_ids()))'),
+        ('PRODUCT_VARIANT_HISTORY',    'exists (select 1 from "PRODUCT_VARIANTS" v join "PRODUCTS" p using (product_id) where v.product_variant_id = "PRODUCT_VARIANT_HISTORY".product_variant_id and p.branch_id in (select app.my_branch_ids()))'),
+        ('CLIENTS',                    'company_id in (select app.my_company_ids())'),
+        ('BALANCE_HISTORY',            'company_id in (select app.my_company_ids())'),
+        ('CASH_COUNTS',                'branch_id in (select app.my_branch_ids())'),
+        ('CASH_COUNT_PAYMENT_METHODS', 'exists (select 1 from "CASH_COUNTS" c where c.cash_count_id = "CASH_COUNT_PAYMENT_METHODS".cash_count_id and c.branch_id in (select app.my_branch_ids()))'),
+        ('CASH_REGISTER_MOVEMENTS',    'branch_id in (select app.my_branch_ids())'),
+        ('ARG_INVOICES',               'branch_id in (select app.my_branch_ids())'),
+        ('ORDER_INVOICES',             'branch_id in (select app.my_branch_ids())'),
+        ('ORDERS',                     'branch_id in (select app.my_branch_ids())'),
+        ('SUB_ORDERS',                 'exists (select 1 from "ORDERS" o where o.order_id = "SUB_ORDERS".order_id and o.branch_id in (select app.my_branch_ids()))'),
+        ('SUB_ORDER_ITEMS',            'exists (select 1 from "SUB_ORDERS" s join "ORDERS" o using (order_id) where s.sub_order_id = "SUB_ORDER_ITEMS".sub_order_id and o.branch_id in (select app.my_branch_ids()))'),
+        ('ORDER_PAYMENT_METHODS',      'exists (select 1 from "ORDERS" o where o.order_id = "ORDER_PAYMENT_METHODS".order_id and o.branch_id in (select app.my_branch_ids()))')) as v(tbl, expr)
     loop
         execute format('alter table public.%I enable row level security', t.tbl);
         execute format('create policy member_rows on public.%I for all to authenticated using (%s) with check (true)',
@@ -85,7 +89,8 @@ grant usage on schema app to anon, authenticated;
 revoke all on all functions in schema app from public;
 grant execute on function
     app.trusted(), app.claims(), app.uid(), app.claim_email(), app.header(text), app.to_uuid(text),
-    app.id_arg(text, text), app.branch_company(uuid), app.my_company_ids(), app.company_visible(uuid),
+    app.id_arg(text, text), app.branch_company(uuid), app.my_company_ids(), app.my_branch_ids(),
+    app.company_visible(uuid),
     app.branch_visible(uuid), app.user_visible(uuid), app.require(text, uuid, uuid, text, text),
     app.require_any(text, uuid, text), app.role_is_owner(uuid), app.row_scope(text, jsonb),
     app.company_level(text), app.same_company(uuid, uuid, text), app.same_branch(uuid, uuid, text),
