@@ -243,6 +243,48 @@ private slots:
         QVERIFY(!panels->table(Panel::billing)->isVisible());
     }
 
+    // A role that may not read the metrics is told so in place of the figures, never shown
+    // zeros that read as a day without sales; a role that may, or whose permissions are not
+    // cached (the backend decides), sees the figures and no notice.
+    void aRoleWithoutTheRightIsToldSo_data()
+    {
+        QTest::addColumn<QString>("permission"); // "" when the role's permissions are not cached
+        QTest::addColumn<bool>("told");
+        QTest::newRow("may not read them") << "denied" << true;
+        QTest::newRow("may read them") << "granted" << false;
+        QTest::newRow("permissions not cached") << "" << false;
+    }
+
+    void aRoleWithoutTheRightIsToldSo()
+    {
+        QFETCH(QString, permission);
+        QFETCH(bool, told);
+        HomeBackend backend;
+        holdMetrics(backend, sampleMetrics());
+        if (!permission.isEmpty()) {
+            RolePermissionsStruct permissions;
+            permissions.setRoleId(kRole);
+            permissions.setReadMetrics(permission == QStringLiteral("granted"));
+            backend.session->appState().updateCacheManagerStruct([&](CacheManagerStruct &cache) {
+                cache.setRolePermissions(QList<RolePermissionsStruct>{permissions});
+            });
+        }
+        auto page = openPage(backend);
+        QVERIFY(page);
+        QCOMPARE(page->showsMetricsNotice(), told);
+        QCOMPARE(page->metricsNotice()->isVisible(), told);
+        QCOMPARE(page->amountCards().first()->isVisible(), !told);
+        QCOMPARE(page->panels()->isVisible(), !told);
+        QCOMPARE(page->periodRow()->isVisible(), !told);
+        if (told) {
+            QCOMPARE(page->metricsNotice()->shownTitle(), QStringLiteral("Estadísticas no disponibles"));
+            QVERIFY(
+                page->metricsNotice()->shownDescription().contains(QStringLiteral("\"Ver estadísticas\"")));
+        } else {
+            QCOMPARE(texts(page->amountCards()).first(), QStringLiteral("Ventas Brutas $1,234.5"));
+        }
+    }
+
     // In either theme, the window's width decides the columns, and each panel goes where a column ends
     // highest (the first on a tie), 12 below what it holds; narrow windows keep room at the end for the
     // bottom navigation.

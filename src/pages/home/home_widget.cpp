@@ -19,6 +19,7 @@
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/elements/finance/finance_widget.h"
+#include "ui/shared/empty_list_widget.h"
 #include "ui/shared/warning_card_widget.h"
 
 #include <QHBoxLayout>
@@ -172,12 +173,23 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     cardsScroll->setWidget(cards);
     cardsHolder->hold(cardsScroll);
 
-    auto *grid = new QWidget(content);
-    auto *gridMargins = new QVBoxLayout(grid);
+    // Said in place of the figures to a role that may not read them: zeros and empty panels
+    // would read as a day without sales.
+    m_metricsNotice = new EmptyListWidget(
+        QStringLiteral("Estadísticas no disponibles"),
+        QStringLiteral("Tu rol no tiene el permiso \"Ver estadísticas\", por eso no se muestran "
+                       "las ventas. Pide a un administrador que lo active si lo necesitas."),
+        content);
+    m_metricsNotice->setObjectName(QStringLiteral("metricsNotice"));
+    m_metricsNotice->hide();
+    column->addWidget(m_metricsNotice);
+
+    m_grid = new QWidget(content);
+    auto *gridMargins = new QVBoxLayout(m_grid);
     gridMargins->setContentsMargins(12, 0, 12, 0);
-    m_panels = new DashboardPanelsWidget(grid);
+    m_panels = new DashboardPanelsWidget(m_grid);
     gridMargins->addWidget(m_panels);
-    column->addWidget(grid);
+    column->addWidget(m_grid);
 
     m_endSpace = new QWidget(content);
     m_endSpace->setFixedHeight(0);
@@ -212,6 +224,11 @@ bool HomeWidget::showsWarningCard() const
     return !m_warningRow->isHidden();
 }
 
+bool HomeWidget::showsMetricsNotice() const
+{
+    return !m_metricsNotice->isHidden();
+}
+
 int HomeWidget::endSpace() const
 {
     return m_endSpace->height();
@@ -226,6 +243,14 @@ void HomeWidget::refresh()
     m_holders.first()->setVisible(!message.isEmpty());
     if (!message.isEmpty() && m_warning->message() != message)
         m_warning->setMessage(message);
+
+    // The period row, the cards' row and the grid give way to the notice for a role that may
+    // not read the metrics.
+    const bool readsMetrics = m_model->roleReadsMetrics();
+    m_metricsNotice->setHidden(readsMetrics);
+    m_holders.at(1)->setHidden(!readsMetrics);
+    m_holders.at(2)->setHidden(!readsMetrics);
+    m_grid->setHidden(!readsMetrics);
 
     m_periodRow->refresh();
 

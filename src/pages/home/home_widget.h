@@ -8,6 +8,7 @@
 #include <QList>
 
 class DashboardPanelsWidget;
+class EmptyListWidget;
 class FinanceWidget;
 class LoadInHolder;
 class PeriodRowWidget;
@@ -40,6 +41,9 @@ public:
     PeriodRowWidget *periodRow() const { return m_periodRow; }
     QList<FinanceWidget *> amountCards() const { return m_cards; }
     DashboardPanelsWidget *panels() const { return m_panels; }
+    // What a role that may not read the metrics sees in place of the period, cards and panels.
+    EmptyListWidget *metricsNotice() const { return m_metricsNotice; }
+    bool showsMetricsNotice() const;
     QScrollArea *pageScroll() const { return m_scroll; }
     // The room left at the end for the bottom navigation (0 on a wide window).
     int endSpace() const;
@@ -70,6 +74,8 @@ private:
     PeriodRowWidget *m_periodRow = nullptr;
     QList<FinanceWidget *> m_cards;
     DashboardPanelsWidget *m_panels = nullptr;
+    QWidget *m_grid = nullptr;
+    EmptyListWidget *m_metricsNotice = nullptr;
     QWidget *m_endSpace = nullptr;
     QList<LoadInHolder *> m_holders;
     bool m_arrived = false;
