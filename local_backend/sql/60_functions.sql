@@ -380,12 +380,17 @@ end $$;
 -- Invitations for an e-mail, read by the registration page before the account exists. Anyone
 -- with the API key may ask, so the answer holds only what that page shows and needs: the
 -- invitation to accept, the person's data the inviter typed (to fill the form), and who invited
--- them as what, where. Identifiers of the company, branch, role and inviter stay out.
+-- them as what, where. Identifiers of the company, branch, role and inviter stay out. Each call
+-- is a look-up of the caller (app.count_lookup), so nobody can try e-mails by the thousand.
 create function public.fn_invited_user_information(p_invited_user_email text)
 returns table (invited_user_id uuid, invited_user_name text, invited_user_surname text,
                invited_user_national_identity_number text, invited_user_phone_number text,
                user_name text, user_surname text, role_name text, branch_name text, company_name text)
-language sql stable security definer set search_path = public, pg_temp as $$
+language plpgsql volatile security definer set search_path = public, pg_temp as $$
+#variable_conflict use_column
+begin
+    perform app.count_lookup();
+    return query
     select i.invited_user_id, i.invited_user_name, i.invited_user_surname,
            i.invited_user_national_identity_number, i.invited_user_phone_number,
            u.user_name, u.user_surname, r.role_name, b.branch_name, c.company_name
@@ -397,7 +402,7 @@ language sql stable security definer set search_path = public, pg_temp as $$
       left join "USERS" u on u.user_id = ur.user_id
      where i.invited_user_email = auth.email_key(p_invited_user_email)
      order by i.created_at;
-$$;
+end $$;
 
 create function public.fn_add_user_from_invited_user(p_invited_user_id text, p_user_id text, p_phone_number text,
                                                      p_user_name text, p_user_surname text, p_birth_date text,

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 using velmora::test::BackendReply;
 using velmora::test::HeaderPairs;
 using velmora::test::TestBackend;
@@ -122,10 +125,11 @@ QString takenQuery(const QString &value)
            ",national_identity_number.eq." + v + ")";
 }
 
-// An anonymous GET sent from a loopback address of its own (any 127.x.y.z reaches the gateway),
-// so that the look-ups it counts are nobody else's: the gateway tells the database the address
-// a request came from.
-BackendReply getFrom(const QHostAddress &from, const QString &path)
+// An anonymous request sent from a loopback address of its own (any 127.x.y.z reaches the
+// gateway), so that the look-ups it counts are nobody else's: the gateway tells the database the
+// address a request came from.
+BackendReply sendFrom(const QHostAddress &from, const QByteArray &method, const QString &path,
+                      const QByteArray &body = {})
 {
     const QUrl base(backend().apiUrl);
     QTcpSocket socket;
@@ -135,8 +139,10 @@ BackendReply getFrom(const QHostAddress &from, const QString &path)
     socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
     if (!socket.waitForConnected(5000))
         return result;
-    socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +
-                 "\r\nConnection: close\r\napikey: " + backend().anonKey.toUtf8() + "\r\n\r\n");
+    socket.write(method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +
+                 "\r\nConnection: close\r\napikey: " + backend().anonKey.toUtf8() +
+                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\n\r\n" + body);
     QByteArray answer;
     while (socket.waitForReadyRead(10000) || socket.bytesAvailable() > 0)
         answer += socket.readAll();
@@ -146,6 +152,28 @@ BackendReply getFrom(const QHostAddress &from, const QString &path)
     result.status = answer.left(headEnd).split('\n').value(0).split(' ').value(1).toInt();
     result.body = answer.mid(headEnd + 4);
     return result;
+}
+
+// A loopback address of this run's own, so that no other test's registration counts.
+QHostAddress ownLoopbackAddress()
+{
+    const quint32 random = QRandomGenerator::global()->bounded(1u << 16);
+    return QHostAddress(QStringLiteral("127.%1.%2.%3")
+                            .arg(1 + (random >> 8) % 250)
+                            .arg(random & 0xff)
+                            .arg(2 + QRandomGenerator::global()->bounded(250)));
+}
+
+// Sends look-ups until one is refused (within two minutes' worth, one minute's window is used up
+// whatever the start); the refusal, or none.
+std::optional<BackendReply> refusedLookup(const std::function<BackendReply(int)> &lookUp)
+{
+    for (int i = 1; i <= 2 * kLookupsPerMinute + 1; ++i) {
+        const BackendReply reply = lookUp(i);
+        if (reply.status != 200)
+            return reply;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -360,49 +388,44 @@ private slots:
     }
 
     // Each caller may look people up a limited number of times a minute: an anonymous caller (by
-    // the address the request came from) asking whether values are taken, and a signed-in inviter
-    // looking people up. Past the limit the look-up is refused with a message; other callers are
-    // still answered.
+    // the address the request came from) asking whether values are taken or for the invitations
+    // of an e-mail, and a signed-in inviter looking people up. Past the limit the look-up is
+    // refused with a message; other callers are still answered.
+    void lookupsAreLimitedPerCaller_data()
+    {
+        QTest::addColumn<QString>("lookup");
+        QTest::newRow("anonymous: is it taken") << "taken";
+        QTest::newRow("anonymous: invitations of an e-mail") << "invitations";
+        QTest::newRow("signed in: the invitation's look-up") << "inviter";
+    }
     void lookupsAreLimitedPerCaller()
     {
-        // A loopback address of this run's own, so that no other test's registration counts.
-        const quint32 random = QRandomGenerator::global()->bounded(1u << 16);
-        const QHostAddress mine(QStringLiteral("127.%1.%2.%3")
-                                    .arg(1 + (random >> 8) % 250)
-                                    .arg(random & 0xff)
-                                    .arg(2 + QRandomGenerator::global()->bounded(250)));
-        int refusedAt = 0;
-        BackendReply refused;
-        // Within two minutes' worth, one minute's window is used up whatever the start.
-        for (int i = 1; i <= 2 * kLookupsPerMinute + 1 && !refusedAt; ++i) {
-            const BackendReply reply = getFrom(mine, takenQuery(QString::number(50000000 + i)));
-            QVERIFY2(reply.status == 200 || reply.status == 400, reply.body.constData());
-            if (reply.status == 400) {
-                refusedAt = i;
-                refused = reply;
-            }
+        QFETCH(QString, lookup);
+        const QHostAddress mine = ownLoopbackAddress();
+        std::optional<BackendReply> refused;
+        if (lookup == QStringLiteral("taken")) {
+            refused = refusedLookup(
+                [&](int i) { return sendFrom(mine, "GET", takenQuery(QString::number(50000000 + i))); });
+        } else if (lookup == QStringLiteral("invitations")) {
+            refused = refusedLookup([&](int i) {
+                return sendFrom(
+                    mine, "POST", QStringLiteral("/rest/v1/rpc/fn_invited_user_information"),
+                    compact({{"p_invited_user_email", QStringLiteral("nadie.%1@example.com").arg(i)}}));
+            });
+        } else {
+            const Owner inviter = registerOwner(QStringLiteral("invita"));
+            refused = refusedLookup([&](int i) {
+                return backend().send("POST", QStringLiteral("/rest/v1/rpc/fn_invitation_user_lookup"),
+                                      compact({{"p_search", QString::number(60000000 + i)}}),
+                                      signedIn(inviter.token, inviter.userRole));
+            });
         }
-        QVERIFY(refusedAt > 0);
-        QCOMPARE(messageOf(refused),
+        QVERIFY(refused.has_value());
+        QCOMPARE(refused->status, 400);
+        QCOMPARE(messageOf(*refused),
                  QStringLiteral("Demasiadas búsquedas de usuarios. Espera un minuto y vuelve a intentarlo."));
-        QCOMPARE(backend().send("GET", takenQuery(QStringLiteral("30111222"))).status, 200);
-
-        const Owner inviter = registerOwner(QStringLiteral("invita"));
-        refusedAt = 0;
-        for (int i = 1; i <= 2 * kLookupsPerMinute + 1 && !refusedAt; ++i) {
-            const BackendReply reply =
-                backend().send("POST", QStringLiteral("/rest/v1/rpc/fn_invitation_user_lookup"),
-                               compact({{"p_search", QString::number(60000000 + i)}}),
-                               signedIn(inviter.token, inviter.userRole));
-            QVERIFY2(reply.status == 200 || reply.status == 400, reply.body.constData());
-            if (reply.status == 400) {
-                refusedAt = i;
-                refused = reply;
-            }
-        }
-        QVERIFY(refusedAt > 0);
-        QCOMPARE(messageOf(refused),
-                 QStringLiteral("Demasiadas búsquedas de usuarios. Espera un minuto y vuelve a intentarlo."));
+        // Other callers are still answered.
+        QCOMPARE(sendFrom(ownLoopbackAddress(), "GET", takenQuery(QStringLiteral("30111222"))).status, 200);
     }
 
 private:
