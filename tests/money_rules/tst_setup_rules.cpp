@@ -1,7 +1,8 @@
 // The rules on what a company sets up: the names of its set-up records follow the profile texts'
 // rules (length, control and direction characters); the loyalty money settings fit the ledger
-// they feed; and a logo's address names one of the file store's own objects. A refusal is the
-// backend's own (P0001, in Spanish), and nothing is stored.
+// they feed; a logo's or a menu picture's address names one of the file store's own objects; and
+// invitations are kept under the address as accounts keep it. A refusal is the backend's own
+// (P0001, in Spanish), and nothing is stored.
 #include "database.h"
 #include "sales_company.h"
 #include "support/test_main.h"
@@ -204,29 +205,42 @@ private slots:
                  1);
     }
 
-    // A company's logo is loaded by every client that shows it: it must be an object of the file
-    // store, at the address the store serves it from, never an outside address. (A person's photo
-    // follows the same rule; no request writes it.)
-    void logosAreStoredFiles_data()
+    // A company's logo or a menu picture is loaded by every client that shows it: it must be an
+    // object of the file store, at the address the store serves it from, never an outside
+    // address. (A person's photo follows the same rule; no request writes it.)
+    void picturesAreStoredFiles_data()
     {
+        QTest::addColumn<QString>("target");  // company (the logo), category (a menu picture)
         QTest::addColumn<QString>("address"); // "<store>" stands for the store's public folder
         QTest::addColumn<bool>("stored");
 
-        QTest::newRow("an outside address") << "https://example.com/logo.png" << false;
-        QTest::newRow("an outside address that names the store's path")
-            << "https://example.com/storage/v1/object/public/AppData/x/logo.png" << false;
-        QTest::newRow("the store's address over another host")
-            << "<other>/storage/v1/object/public/AppData/x/logo.png" << false;
-        QTest::newRow("out of the bucket") << "<store>/../../../rest/v1/COMPANIES" << false;
-        QTest::newRow("a store object with a query") << "<store>/x/logo.png?u=1" << false;
-        QTest::newRow("a data address") << "data:image/png;base64,iVBORw0KGgo=" << false;
-        QTest::newRow("a script address") << "javascript:alert(1)" << false;
-        QTest::newRow("a store object") << "<store>/<company>/1700000000000000.png" << true;
-        QTest::newRow("none") << "" << true;
+        for (const QString &t : {QStringLiteral("company"), QStringLiteral("category")}) {
+            // The row's name, alive until the end of the statement that hands it to newRow().
+            const auto row = [&t](const char *what) {
+                return (t + QStringLiteral(", ") + QLatin1String(what)).toUtf8();
+            };
+            QTest::newRow(row("an outside address").constData())
+                << t << "https://example.com/logo.png" << false;
+            QTest::newRow(row("an outside address that names the store's path").constData())
+                << t << "https://example.com/storage/v1/object/public/AppData/x/logo.png" << false;
+            QTest::newRow(row("the store's address over another host").constData())
+                << t << "<other>/storage/v1/object/public/AppData/x/logo.png" << false;
+            QTest::newRow(row("out of the bucket").constData())
+                << t << "<store>/../../../rest/v1/COMPANIES" << false;
+            QTest::newRow(row("a store object with a query").constData())
+                << t << "<store>/x/logo.png?u=1" << false;
+            QTest::newRow(row("a data address").constData())
+                << t << "data:image/png;base64,iVBORw0KGgo=" << false;
+            QTest::newRow(row("a script address").constData()) << t << "javascript:alert(1)" << false;
+            QTest::newRow(row("a store object").constData())
+                << t << "<store>/<company>/1700000000000000.png" << true;
+            QTest::newRow(row("none").constData()) << t << "" << true;
+        }
     }
 
-    void logosAreStoredFiles()
+    void picturesAreStoredFiles()
     {
+        QFETCH(QString, target);
         QFETCH(QString, address);
         QFETCH(bool, stored);
         const SalesCompany &c = *m_company;
@@ -236,25 +250,35 @@ private slots:
         address.replace(QStringLiteral("<other>"),
                         QString(api).replace(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")));
         address.replace(QStringLiteral("<company>"), c.companyId);
-        const auto logo = [&db, &c] {
+        const bool company = target == QStringLiteral("company");
+        const QString table = company ? QStringLiteral("COMPANIES") : QStringLiteral("CATEGORIES");
+        const QString key = company ? QStringLiteral("company_id") : QStringLiteral("category_id");
+        const QString id =
+            company ? c.companyId
+                    : db.value(QStringLiteral(
+                                   "SELECT category_id FROM \"CATEGORIES\" WHERE branch_id = $1 LIMIT 1"),
+                               {c.branchId})
+                          .toString();
+        QVERIFY(!id.isEmpty());
+        const auto picture = [&] {
             return db
-                .value(QStringLiteral(
-                           "SELECT coalesce(photo_url, '<none>') FROM \"COMPANIES\" WHERE company_id = $1"),
-                       {c.companyId})
+                .value(QStringLiteral("SELECT coalesce(photo_url, '<none>') FROM \"%1\" WHERE %2 = $1")
+                           .arg(table, key),
+                       {id})
                 .toString();
         };
-        const QString before = logo();
-        const auto reply = c.send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + c.companyId,
+        const QString before = picture();
+        const auto reply = c.send("PATCH", QStringLiteral("/rest/v1/%1?%2=eq.%3").arg(table, key, id),
                                   {{QStringLiteral("photo_url"), address}});
         if (stored) {
             QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
-            QCOMPARE(logo(), address);
+            QCOMPARE(picture(), address);
             return;
         }
         QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
                  qPrintable(describe(reply)));
         QVERIFY(!errorMessage(reply).isEmpty());
-        QCOMPARE(logo(), before);
+        QCOMPARE(picture(), before);
     }
 
     // An invitation is kept under the address as accounts keep it, so that the person finds it
