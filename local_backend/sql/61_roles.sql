@@ -99,7 +99,10 @@ begin
         raise exception 'La empresa no existe.';
     end if;
     if v_role_id is null then
-        perform app.require('role_and_role_permissions_c', null, v_company, 'crear roles');
+        v_acting := app.require('role_and_role_permissions_c', null, v_company, 'crear roles');
+        if not app.within_acting_flags(v_flags, v_acting) then
+            raise exception 'No puedes dar a un rol permisos que tu rol no tiene.';
+        end if;
         insert into "ROLES" (company_id, role_name, description)
         values (v_company, v_name, p_description) returning role_id into v_role_id;
         insert into "ROLE_PERMISSIONS" select (jsonb_populate_record(null::"ROLE_PERMISSIONS",
@@ -118,6 +121,16 @@ begin
     end if;
     if (select role_id from "USER_ROLES" where user_role_id = v_acting) = v_role_id then
         raise exception 'No puedes modificar el rol con el que estás actuando.';
+    end if;
+    -- Flags beyond the acting role's are an owner's to give, and a role the caller holds gains none
+    -- through them (see 69_membership.sql).
+    if not app.within_acting_flags(v_flags, v_acting) then
+        raise exception 'No puedes dar a un rol permisos que tu rol no tiene.';
+    end if;
+    if not app.role_is_owner(v_acting)
+       and exists (select 1 from "USER_ROLES" where user_id = app.uid() and role_id = v_role_id)
+       and not app.within_flags(v_flags, app.role_flags(v_role_id)) then
+        raise exception 'No puedes dar más permisos a un rol que tienes asignado.';
     end if;
     update "ROLES" set role_name = v_name, description = p_description where role_id = v_role_id;
     if exists (select 1 from "ROLE_PERMISSIONS" where role_id = v_role_id) then

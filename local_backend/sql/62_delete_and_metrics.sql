@@ -116,13 +116,24 @@ begin
         perform app.delete_menu(v_branch);
     when 3 then
         perform app.require('delete_branch', v_branch, null, 'eliminar la sucursal');
+        -- The company before its user roles, as every removal of user roles (69_membership.sql).
+        perform app.lock_company(v_company);
         v_owners := app.company_owners(v_company);
         perform app.delete_branch(v_branch);
         if not exists (select 1 from "BRANCHES" where company_id = v_company) then
             perform app.replacement_branch(v_company, v_owners);
+        elsif cardinality(app.company_owners(v_company)) = 0 then
+            -- The owners held their role only in this branch: they keep it in the others, as a
+            -- company always keeps an owner.
+            insert into "USER_ROLES" (role_id, user_id, branch_id)
+            select r.role_id, u, b.branch_id
+              from unnest(v_owners) u, "BRANCHES" b, "ROLES" r
+             where b.company_id = v_company and r.company_id = v_company and r.is_owner
+            on conflict do nothing;
         end if;
     when 4 then
         perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
+        perform app.lock_company(v_company);
         v_owners := app.company_owners(v_company);
         for b in select branch_id from "BRANCHES" where company_id = v_company loop
             perform app.delete_branch(b);
