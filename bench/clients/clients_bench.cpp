@@ -7,7 +7,10 @@
 //   lists all 20,000 (goal: 50 ms);
 // - the history: the 300th page of the regular's history (rows 4,485 to 4,499) against the
 //   first, each read through the client's own call (goal: within twice the first).
-// The backend's own time for the searches is printed too, for information.
+// The backend's own time for the searches is printed too, for information. Last, the empty search
+// (the field cleared) that lists all 20,000 end to end, from the clearing to the list painted
+// (goal: 300 ms), split into the gateway's answer alone (its bytes), the client's call (the answer
+// read into JSON) and the rest.
 //
 //   VELMORA_BACKEND_STATUS_FILE=<folder>/local_backend/test-backend.env scripts/local-backend start
 //   VELMORA_BINARY_DIR=<folder holding local_backend/test-backend.env> QT_QPA_PLATFORM=offscreen
@@ -150,6 +153,30 @@ ListSample timeList(ClientsWidget &page, QWidget &window, const QString &text)
     return sample;
 }
 
+// From clearing the field (after a search that found one client) to the list painted with every
+// client.
+double timeCleared(ClientsWidget &page, QWidget &window)
+{
+    ClientsModel *model = page.model();
+    QLineEdit *edit = page.searchField()->lineEdit();
+    edit->setText(QStringLiteral("Apellido 00001"));
+    (void)QTest::qWaitFor(
+        [&] { return model->text() == QStringLiteral("Apellido 00001") && model->rowCount() == 1; }, 60000);
+    QElapsedTimer cleared;
+    bool drawn = false;
+    auto painted = QObject::connect(model, &ClientsModel::changed, [&] {
+        if (drawn || !model->text().isEmpty() || model->rowCount() < 2)
+            return;
+        window.repaint();
+        drawn = true;
+    });
+    cleared.start();
+    edit->clear();
+    (void)QTest::qWaitFor([&] { return drawn; }, 60000);
+    QObject::disconnect(painted);
+    return cleared.nsecsElapsed() / 1e6;
+}
+
 double timeHistoryPage(CvSession &session, const QString &clientId, const QString &companyId, int page)
 {
     GetClientBalanceHistoryByCompanyCall::Args args;
@@ -249,6 +276,35 @@ int main(int argc, char **argv)
         allRows = all.rows;
     }
 
+    std::vector<double> emptyEnd, emptyGateway, emptyCall;
+    const QString everything =
+        QStringLiteral(
+            "/rest/v1/vw_clients_info_for_company?company_id=eq.%1&or=(client_name.ilike.%22**%22,"
+            "client_surname.ilike.%22**%22,national_identity_number.ilike.%22**%22,email.ilike.%22**%22)"
+            "&order=client_surname,client_name")
+            .arg(company.companyId);
+    const velmora::test::HeaderPairs bearer{{"Authorization", "Bearer " + company.owner.token.toUtf8()}};
+    (void)backend.send("GET", everything, {}, bearer); // warm-up
+    for (int i = 0; i < runs; ++i) {
+        emptyEnd.push_back(timeCleared(page, window));
+        QElapsedTimer timer;
+        timer.start();
+        const velmora::test::BackendReply bytes = backend.send("GET", everything, {}, bearer);
+        emptyGateway.push_back(timer.nsecsElapsed() / 1e6);
+        if (bytes.status != 200)
+            std::fprintf(stderr, "the empty search answered %d\n", bytes.status);
+        SearchClientsByCompanyCall::Args args;
+        args.companyId = company.companyId;
+        args.search = QString();
+        timer.restart();
+        const ApiCallResponse read =
+            velmora::test::runSync(UserAndClientsGroup::searchClientsByCompanyCall.call(session.api(), args));
+        emptyCall.push_back(timer.nsecsElapsed() / 1e6);
+        if (read.jsonBody.toArray().size() != kClients)
+            std::fprintf(stderr, "the client's empty search read %lld rows\n",
+                         qlonglong(read.jsonBody.toArray().size()));
+    }
+
     std::vector<double> first, deep;
     timeHistoryPage(session, regular, company.companyId, 0); // warm-up
     for (int i = 0; i < runs * 3; ++i) {
@@ -262,6 +318,10 @@ int main(int argc, char **argv)
     std::printf("  %5d clients found: answer to drawn list %7.2f ms   (backend %7.2f ms)\n", allRows,
                 median(allDrawn), median(allBackend));
     std::printf("  goal: drawn within 50 ms of the answer\n");
+    std::printf("empty search, all %d clients (median of %d runs)\n", kClients, runs);
+    std::printf("  cleared to drawn list %7.2f ms (goal: 300 ms); the gateway's answer alone %7.2f ms, the "
+                "client's call with the answer read %7.2f ms\n",
+                median(emptyEnd), median(emptyGateway), median(emptyCall));
     std::printf("history of %d movements (median of %d reads)\n", kMovements, runs * 3);
     std::printf("  first page %7.2f ms, 300th page %7.2f ms, ratio %.2f (goal: at most 2)\n", median(first),
                 median(deep), median(deep) / std::max(median(first), 0.001));
