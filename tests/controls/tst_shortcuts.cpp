@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -138,6 +139,22 @@ private slots:
         press(focused(QStringLiteral("button")), Qt::Key_1, Qt::ShiftModifier);
         QCOMPARE(m_router->depth(), depth + 2);
         QCOMPARE(m_router->currentRouteName(), QStringLiteral("Home"));
+    }
+
+    // The page the shortcuts were registered from goes once another covers it; its place on the
+    // router's stack stays, and the shortcuts with it.
+    void coveredPageKeepsTheShortcuts()
+    {
+        const QPointer<QWidget> registeredFrom = m_router->currentPage();
+        QVERIFY(press(focused(QStringLiteral("button")), Qt::Key_2, Qt::ShiftModifier));
+        QTRY_VERIFY(!registeredFrom);
+        QVERIFY(KeyboardShortcuts::registered()->isLive());
+        const int depth = m_router->depth();
+        QVERIFY(press(focused(QStringLiteral("button")), Qt::Key_4, Qt::ShiftModifier));
+        QCOMPARE(m_router->currentRouteName(), QStringLiteral("cashRegisters"));
+        QCOMPARE(m_router->depth(), depth + 1);
+        QVERIFY(press(focused(QStringLiteral("button")), Qt::Key_M, Qt::AltModifier));
+        QCOMPARE(m_altM, 1);
     }
 
 #ifdef Q_OS_LINUX

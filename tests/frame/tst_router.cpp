@@ -4,8 +4,10 @@
 #include "router_fixture.h"
 #include "support/settle.h"
 #include "support/test_main.h"
+#include "ui/navigation/page_frame.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,6 +196,28 @@ private slots:
         ::safePop(fixture.router.get());
         QCOMPARE(fixture.router->currentLocation(), after);
         QCOMPARE(fixture.router->depth(), 1);
+    }
+
+    // Only the page on top lives: a covered page goes, with everything it started, and keeps its
+    // place on the stack; a pop builds it again.
+    void coveredPagesGoAndComeBackOnPop()
+    {
+        RouterFixture fixture(true);
+        fixture.router->go(QStringLiteral("/clients"));
+        const QPointer<QWidget> clients = fixture.router->currentPage();
+        QVERIFY(clients);
+        fixture.router->push(QStringLiteral("/settings"));
+        fixture.router->push(QStringLiteral("/settings"));
+        QTRY_VERIFY(!clients);
+        QTRY_COMPARE(fixture.router->findChildren<PageFrame *>().size(), 1);
+        QCOMPARE(fixture.router->depth(), 3);
+
+        fixture.router->pop();
+        QCOMPARE(fixture.pageClass(), QStringLiteral("SettingsWidget"));
+        fixture.router->pop();
+        QCOMPARE(fixture.pageClass(), QStringLiteral("ClientsWidget"));
+        QCOMPARE(fixture.router->currentLocation(), QStringLiteral("/clients"));
+        QTRY_COMPARE(fixture.router->findChildren<PageFrame *>().size(), 1);
     }
 
     void namedNavigationCarriesTheEmail()

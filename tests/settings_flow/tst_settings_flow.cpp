@@ -37,7 +37,10 @@
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/alert_dialogs/delete_secure_dialog_widget.h"
 #include "ui/initial_config_widget.h"
+#include "ui/navigation/nav_entry.h"
+#include "ui/navigation/nav_entry_button.h"
 #include "ui/navigation/page_frame.h"
+#include "ui/navigation/side_nav_widget.h"
 #include "ui/navigation/top_header_widget.h"
 #include "ui/shared/menu_item_widget.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -202,6 +205,22 @@ SettingsWidget *openSettings(AppSession &app)
     (void)QTest::qWaitFor(
         [&] { return (settings = qobject_cast<SettingsWidget *>(app.router()->currentPage())); }, kWait);
     return settings;
+}
+
+// The home page, through "Inicio" in the side navigation of the page shown; null when it did
+// not come.
+HomeWidget *goHome(AppSession &app)
+{
+    auto *page = qobject_cast<PageFrame *>(app.router()->currentPage());
+    if (!page)
+        return nullptr;
+    for (NavEntryButton *entry : page->sideNav()->entries())
+        if (entry->entry().route == QStringLiteral("Home"))
+            QTest::mouseClick(entry, Qt::LeftButton);
+    HomeWidget *home = nullptr;
+    (void)QTest::qWaitFor([&] { return (home = qobject_cast<HomeWidget *>(app.router()->currentPage())); },
+                          kWait);
+    return home;
 }
 
 // A picture of one colour, as a file of the given format.
@@ -634,12 +653,15 @@ private slots:
                       {fresh})
                 .size(),
             0);
-        // The home page below follows the new branch: it asked for the new branch's figures (the
-        // reset's new selection starts without any, and only an answer for the branch current
-        // when it arrives is kept), and told of no error, a refusal for the deleted branch
-        // included.
-        QVERIFY(home);
-        QTRY_VERIFY_WITH_TIMEOUT(home->arrived() && m_owner->state().currentCompany().hasMetrics(), kWait);
+        // The home page went when the settings page covered it, its reads for the deleted branch
+        // going on without it. Back there, the home page follows the new branch: it asked for the
+        // new branch's figures (the reset's new selection starts without any, and only an answer
+        // for the branch current when it arrives is kept), and nothing told of an error, a
+        // refusal for the deleted branch included.
+        QTRY_VERIFY(!home);
+        HomeWidget *back = goHome(*m_owner);
+        QVERIFY(back);
+        QTRY_VERIFY_WITH_TIMEOUT(back->arrived() && m_owner->state().currentCompany().hasMetrics(), kWait);
         QCOMPARE(m_owner->state().currentCompany().branch().branchId(), fresh);
         QVERIFY2(m_owner->errors().isEmpty(), qPrintable(m_owner->errors().join('\n')));
     }

@@ -134,8 +134,11 @@ void CvRouter::push(const QString &location, const QVariantMap &extras)
 {
     const Resolved resolved = resolve(location);
     RoutePageHost *host = makeHost(resolved, extras);
+    RoutePageHost *covered = m_entries.empty() ? nullptr : m_entries.back().host;
     m_entries.push_back({resolved.location, resolved.route, host});
     showHost(host);
+    if (covered)
+        covered->release();
 }
 
 void CvRouter::pushNamed(const QString &name, const QMap<QString, QString> &queryParameters,
@@ -157,6 +160,8 @@ void CvRouter::pop()
     m_entries.pop_back();
     const QPixmap moving = leaving.host->grab();
     const TransitionInfo info = leaving.host->parameters().transitionInfo();
+    // The page below went when it was covered: it is built again, as the notifier now wants it.
+    m_entries.back().host->sync();
     m_stack->setCurrentWidget(m_entries.back().host);
     m_stack->removeWidget(leaving.host);
     leaving.host->deleteLater();
@@ -198,6 +203,16 @@ bool CvRouter::holds(const QWidget *view) const
     return false;
 }
 
+QWidget *CvRouter::placeOf(const QWidget *view) const
+{
+    if (!view)
+        return nullptr;
+    for (const Entry &entry : m_entries)
+        if (entry.host == view || entry.host->isAncestorOf(view))
+            return entry.host;
+    return nullptr;
+}
+
 bool CvRouter::shouldRedirect() const
 {
     return m_notifier.hasRedirectLocation();
@@ -225,8 +240,8 @@ void CvRouter::reevaluate()
         go(*target);
         return;
     }
-    for (const Entry &entry : m_entries)
-        entry.host->sync();
+    // The pages below went when they were covered: only the top one follows the notifier.
+    top.host->sync();
 }
 
 void goNamedAuth(CvRouter *router, const QString &name, bool mounted)

@@ -17,6 +17,12 @@ class RoutePageHost;
 // removes it; the location reported is the one of the topmost page. Every navigation runs the
 // redirect rules first, and every notification of the `AppStateNotifier` runs them again for
 // the current location. A path that no route matches shows the page of the error route.
+//
+// Only the topmost page lives. A page that another covers keeps its place on the stack (its
+// location, route and parameters) but goes, with everything it started, and is built again
+// when a pop uncovers it: a person who walks the main pages pushes one page per step, and pages
+// kept alive below would each hold their widgets and answer every change of the application
+// state with their reads.
 class CvRouter final : public QWidget
 {
     Q_OBJECT
@@ -53,6 +59,9 @@ public:
     // True while `view` is one of the stack's pages or inside one: a page that another
     // navigation took off the stack is no longer there, even before it is destroyed.
     bool holds(const QWidget *view) const;
+    // The place on the stack of the page that holds `view`: it stays while other pages cover
+    // that page, which then goes. Null when `view` is in none of the stack's pages.
+    QWidget *placeOf(const QWidget *view) const;
     int depth() const { return int(m_entries.size()); }
 
     // A saved location waits for the next sign-in.

@@ -48,6 +48,19 @@ void RoutePageHost::sync()
         buildPage();
 }
 
+void RoutePageHost::release()
+{
+    for (QWidget *shown : {static_cast<QWidget *>(m_splash), static_cast<QWidget *>(m_page)}) {
+        if (!shown)
+            continue;
+        m_layout->removeWidget(shown);
+        shown->hide();
+        shown->deleteLater();
+    }
+    m_splash = nullptr;
+    m_page = nullptr;
+}
+
 void RoutePageHost::buildPage()
 {
     const auto place = [this](const CvParameters &parameters) {

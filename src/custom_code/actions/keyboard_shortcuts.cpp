@@ -91,6 +91,8 @@ KeyboardShortcuts::KeyboardShortcuts(QWidget *context, Callback onAltM, Callback
     : m_context(context), m_onAltM(std::move(onAltM)), m_onAltT(std::move(onAltT)),
       m_onAltS(std::move(onAltS))
 {
+    if (const CvRouter *router = CvRouter::of(context))
+        m_place = router->placeOf(context);
     qApp->installEventFilter(this);
 }
 
@@ -100,13 +102,19 @@ KeyboardShortcuts::~KeyboardShortcuts()
         qApp->removeEventFilter(this);
 }
 
+QWidget *KeyboardShortcuts::anchor() const
+{
+    return m_place ? m_place.data() : m_context.data();
+}
+
 bool KeyboardShortcuts::isLive() const
 {
-    if (!m_context)
+    QWidget *anchor = this->anchor();
+    if (!anchor)
         return false;
     // Off the router's stack the page is on its way out, even while it still exists.
-    const CvRouter *router = CvRouter::of(m_context);
-    return !router || router->holds(m_context);
+    const CvRouter *router = CvRouter::of(anchor);
+    return !router || router->holds(anchor);
 }
 
 KeyboardShortcuts *KeyboardShortcuts::registered()
@@ -131,8 +139,10 @@ bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
 {
     if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
         return false;
-    // The page the handler was registered from is gone: nothing to navigate from.
-    if (!m_context)
+    // The page the handler was registered from is gone, and its place too: nothing to navigate
+    // from.
+    QWidget *anchor = this->anchor();
+    if (!anchor)
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
 
@@ -140,7 +150,7 @@ bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
         static const char *const routes[] = {"Home", "Clients", "orders", "cashRegisters"};
         const int digit = mainRowDigit(event);
         if (digit >= 1 && digit <= 4 && !textFieldHasFocus()) {
-            if (CvRouter *router = CvRouter::of(m_context))
+            if (CvRouter *router = CvRouter::of(anchor))
                 router->pushNamed(QString::fromLatin1(routes[digit - 1]));
             return true;
         }
@@ -163,7 +173,7 @@ bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
         if (callback) {
             // A dialog or sheet already open over the window keeps the keyboard: a shortcut does
             // not open a second one over it.
-            if (*callback && !dialogOpenOver(m_context))
+            if (*callback && !dialogOpenOver(anchor))
                 (*callback)();
             return true;
         }

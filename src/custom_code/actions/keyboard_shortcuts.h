@@ -39,14 +39,19 @@ public:
     QWidget *context() const { return m_context; }
     // False once that page has left the router's stack: a role chosen in the account menu
     // opens a new home page in place of the old one, and the new one's registration then
-    // takes the place of this handler.
+    // takes the place of this handler. A page that others cover goes, but keeps its place on
+    // the stack, and the handler lives on while that place is there.
     bool isLive() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The page's place on the router's stack, or the page itself outside a router.
+    QWidget *anchor() const;
+
     QPointer<QWidget> m_context;
+    QPointer<QWidget> m_place;
     Callback m_onAltM;
     Callback m_onAltT;
     Callback m_onAltS;

@@ -3,6 +3,7 @@
 #include "actions/cache_actions.h"
 #include "app_state.h"
 #include "components/welcome_widget.h"
+#include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "corvane/theme/theme_notifier.h"
@@ -45,49 +46,57 @@ QCoro::Task<> nothingToDo()
     co_return;
 }
 
-QCoro::Task<> openCreation(QPointer<HomeWidget> page, QString sectorId)
+// The shortcuts' orders open from the home page's place on the router's stack (the page
+// itself outside a router), which stays while other pages cover the home page and it has gone;
+// the session outlives that place.
+struct ShortcutOrigin {
+    QPointer<QWidget> place;
+    CvSession *session = nullptr;
+};
+
+QCoro::Task<> openCreation(ShortcutOrigin origin, QString sectorId)
 {
-    if (!page)
+    if (!origin.place)
         co_return;
-    co_await CreateOrderWidget::openAndWait(page->session(), page, sectorId, QString(),
+    co_await CreateOrderWidget::openAndWait(*origin.session, origin.place, sectorId, QString(),
                                             [] { return nothingToDo(); });
 }
 
 // Alt+M: an order at the branch's counter sector; nothing when the branch has none.
-QCoro::Task<> counterOrder(QPointer<HomeWidget> page)
+QCoro::Task<> counterOrder(ShortcutOrigin origin)
 {
-    if (!page)
+    if (!origin.place)
         co_return;
     const QString sectorId =
-        branchSector(page->session(), [](const SectorsStruct &s) { return s.isCounter(); });
+        branchSector(*origin.session, [](const SectorsStruct &s) { return s.isCounter(); });
     if (sectorId.isEmpty())
         co_return;
-    co_await openCreation(page, sectorId);
+    co_await openCreation(origin, sectorId);
 }
 
 // Alt+T: an order in the table sector chosen on the orders page, or the notice that none is.
-QCoro::Task<> tableOrder(QPointer<HomeWidget> page)
+QCoro::Task<> tableOrder(ShortcutOrigin origin)
 {
-    if (!page)
+    if (!origin.place)
         co_return;
-    const QString sectorId = page->session().appState().userPreferences().ordersDropdownSector();
+    const QString sectorId = origin.session->appState().userPreferences().ordersDropdownSector();
     if (sectorId.isEmpty()) {
         ErrorDialogRequest request;
         request.title = QStringLiteral("No hay un sector seleccionado");
         request.description =
             QStringLiteral("Para poder crear una orden en el sector de mesas debe seleccionar un sector.");
-        co_await page->session().prompts().showError(request);
+        co_await origin.session->prompts().showError(request);
         co_return;
     }
-    co_await openCreation(page, sectorId);
+    co_await openCreation(origin, sectorId);
 }
 
 // Alt+S: a simple order in the branch's simple sector; nothing when the branch has none.
-QCoro::Task<> simpleOrder(QPointer<HomeWidget> page)
+QCoro::Task<> simpleOrder(ShortcutOrigin origin)
 {
-    if (!page)
+    if (!origin.place)
         co_return;
-    CvSession &session = page->session();
+    CvSession &session = *origin.session;
     const QString sectorId = branchSector(session, [](const SectorsStruct &s) { return s.isSimple(); });
     if (sectorId.isEmpty())
         co_return;
@@ -308,9 +317,12 @@ QCoro::Task<> HomeWidget::runArrivalDuties()
     if (!self)
         co_return;
 
-    const KeyboardShortcuts::Callback onAltM = [self] { auto opening = counterOrder(self); };
-    const KeyboardShortcuts::Callback onAltT = [self] { auto opening = tableOrder(self); };
-    const KeyboardShortcuts::Callback onAltS = [self] { auto opening = simpleOrder(self); };
+    const CvRouter *router = CvRouter::of(this);
+    QWidget *place = router ? router->placeOf(this) : nullptr;
+    const ShortcutOrigin origin{place ? place : this, &session};
+    const KeyboardShortcuts::Callback onAltM = [origin] { auto opening = counterOrder(origin); };
+    const KeyboardShortcuts::Callback onAltT = [origin] { auto opening = tableOrder(origin); };
+    const KeyboardShortcuts::Callback onAltS = [origin] { auto opening = simpleOrder(origin); };
     QCoro::Task<> registering = shortcuts(this, onAltM, onAltT, onAltS, true);
     co_await registering;
     if (!self)
