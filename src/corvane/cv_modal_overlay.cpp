@@ -54,6 +54,33 @@ void CvModalOverlay::open()
     coverHost();
     show();
     raise();
+    if (CvModalOverlay *first = openAnsweredFirst()) {
+        // It waits beneath the view that must be answered first, and has the keyboard after it.
+        stackUnder(first);
+        const QPointer<CvModalOverlay> self(this);
+        connect(first, &CvModalOverlay::closedWith, this, [self] {
+            if (self && !self->m_closed && self->isVisible() && !self->openAnsweredFirst())
+                self->takeKeyboard();
+        });
+        return;
+    }
+    takeKeyboard();
+}
+
+CvModalOverlay *CvModalOverlay::openAnsweredFirst() const
+{
+    if (!parentWidget())
+        return nullptr;
+    for (QObject *child : parentWidget()->children()) {
+        auto *other = qobject_cast<CvModalOverlay *>(child);
+        if (other && other != this && other->m_answeredFirst && !other->m_closed && other->isVisible())
+            return other;
+    }
+    return nullptr;
+}
+
+void CvModalOverlay::takeKeyboard()
+{
     // The keyboard belongs to the view: the control it names as its focus proxy (a question's
     // safe answer), else its first control that takes focus, else the overlay.
     setFocus(Qt::PopupFocusReason);

@@ -43,6 +43,12 @@ public:
     void setCloseRequest(std::function<void()> request) { m_closeRequest = std::move(request); }
     bool hasCloseRequest() const { return static_cast<bool>(m_closeRequest); }
 
+    // A view that must be answered before any other (the role selection card): while it is open,
+    // an overlay opened after it over the same window waits beneath it, without the keyboard,
+    // and takes the keyboard once this one has closed. Off unless set; set before open().
+    void setAnsweredFirst(bool first) { m_answeredFirst = first; }
+    bool isAnsweredFirst() const { return m_answeredFirst; }
+
     // Whether a bottom sheet may be dragged down to close it (without an answer); off unless set.
     void setDraggable(bool draggable) { m_draggable = draggable; }
     bool isDraggable() const { return m_draggable; }
@@ -87,6 +93,8 @@ private:
     QRect contentGeometry() const;
     void closeWith(const QVariant &answer);
     void requestClose();
+    void takeKeyboard();
+    CvModalOverlay *openAnsweredFirst() const;
 
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_host;
@@ -94,6 +102,7 @@ private:
     Placement m_placement;
     bool m_dismissible;
     bool m_draggable = false;
+    bool m_answeredFirst = false;
     bool m_closed = false;
     std::function<void()> m_closeRequest;
     QColor m_barrier{0, 0, 0, 138};

@@ -8,6 +8,7 @@
 #include "corvane/theme/theme_notifier.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -103,6 +104,19 @@ CvTimePicker::CvTimePicker(const Options &options, QWidget *parent)
     restyle();
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CvTimePicker::restyle);
     setFocusProxy(m_edit);
+}
+
+void CvTimePicker::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the time (which reads what was typed and passes the key on) accepts it, as
+    // "Aceptar" does; on a button Enter is that button's.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        emit accepted(selectedTime());
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 QTime CvTimePicker::selectedTime() const

@@ -13,8 +13,8 @@ class QTimeEdit;
 
 // The clock in which the user picks a time of day (hours and minutes, 24-hour): typed, or
 // stepped by the arrow keys, the wheel or the two arrow buttons on the section in use, with
-// "Cancelar" and "Aceptar". It is opened over a window and awaited with `pick`, which gives the
-// time, or none when the picker was dismissed (Cancelar, Escape, a press outside it).
+// "Cancelar" and "Aceptar" (Enter in the time accepts it too). It is opened over a window and awaited with
+// `pick`, which gives the time, or none when the picker was dismissed (Cancelar, Escape, a press outside it).
 class CvTimePicker final : public QFrame
 {
     Q_OBJECT
@@ -41,6 +41,9 @@ public:
 signals:
     void accepted(QTime time);
     void cancelled();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void restyle();

@@ -176,7 +176,7 @@ void MenuCategoryItemWidget::paintEvent(QPaintEvent *)
         CvIcon::fromGlyph(m_unfolded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22),
         QRectF(fold), theme.secondaryText(), 22);
     if (hasFocus()) {
-        painter.setPen(QPen(theme.primary(), 2));
+        painter.setPen(QPen(theme.focusRing(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(lineRect(-1)).adjusted(1, 1, -1, -1), 8, 8);
     }

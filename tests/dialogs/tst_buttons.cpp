@@ -235,7 +235,7 @@ private slots:
         layout->addWidget(other);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        const QColor ring = CorvaneTheme::of().primary();
+        const QColor ring = CorvaneTheme::of().focusRing();
         const auto leftEdge = [](QWidget *button) {
             const QImage image = button->grab().toImage();
             return image.pixelColor(1, image.height() / 2);

@@ -159,31 +159,31 @@ private slots:
         QCOMPARE(frame.router->depth(), depth + 1);
     }
 
-    // No ring when the window opens or the pointer acts; a ring in the primary colour once Tab
-    // brings the keyboard.
+    // No ring when the window opens or the pointer acts; a ring in the theme's focus colour once
+    // Tab brings the keyboard.
     void focusRingShowsOnlyFromTheKeyboard()
     {
         ShellFixture fixture;
         Frame frame(fixture, 1200);
         QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
-        const QColor primary = CorvaneTheme::of().primary();
+        const QColor ring = CorvaneTheme::of().focusRing();
         for (NavEntryButton *entry : frame.page()->sideNav()->entries())
-            QVERIFY(leftEdge(entry) != primary);
+            QVERIFY(leftEdge(entry) != ring);
         QWidget *account = frame.page()->topHeader()->accountButton();
-        QVERIFY(leftEdge(account) != primary);
+        QVERIFY(leftEdge(account) != ring);
 
         QWidget *entry =
             tabTo([](QWidget *focused) { return entryLabelled(focused, QStringLiteral("Clientes")); });
         QVERIFY(entry);
-        QCOMPARE(leftEdge(entry), primary);
+        QCOMPARE(leftEdge(entry), ring);
         QVERIFY(tabTo([&](QWidget *focused) { return focused == account; }));
-        QCOMPARE(leftEdge(account), primary);
-        QVERIFY(leftEdge(entry) != primary);
+        QCOMPARE(leftEdge(account), ring);
+        QVERIFY(leftEdge(entry) != ring);
 
-        // In the dark palette the ring is the dark primary.
+        // In the dark palette the ring is the dark palette's focus colour.
         ThemeNotifier::instance().setThemeMode(ThemeMode::Dark);
         QCoreApplication::processEvents();
-        QCOMPARE(leftEdge(account), CorvaneTheme::dark().primary());
+        QCOMPARE(leftEdge(account), CorvaneTheme::dark().focusRing());
     }
 
     // Enter on the account button opens the menu with the keyboard on its first control, the
@@ -211,13 +211,13 @@ private slots:
             round << focusedText(focused);
             press(Qt::Key_Tab);
         }
-        QCOMPARE(round,
-                 QStringList({"Empresa", "Sucursal", "Rol", "Mi cuenta", "Configuración del Negocio", "Menú",
-                              "Acerca de Velmora", "Centro de Ayuda", "Manual de Uso", "Contacto",
-                              "Atajos de teclado", "Modo claro", "Modo oscuro", "Cerrar sesión"}));
+        QCOMPARE(round, QStringList({"Empresa", "Sucursal", "Rol", "Mi cuenta", "Invitaciones recibidas",
+                                     "Configuración del Negocio", "Menú", "Acerca de Velmora",
+                                     "Centro de Ayuda", "Manual de Uso", "Contacto", "Atajos de teclado",
+                                     "Modo claro", "Modo oscuro", "Cerrar sesión"}));
         press(Qt::Key_Backtab);
         QCOMPARE(focusedText(QApplication::focusWidget()), QStringLiteral("Cerrar sesión"));
-        QCOMPARE(leftEdge(QApplication::focusWidget()), CorvaneTheme::of().primary());
+        QCOMPARE(leftEdge(QApplication::focusWidget()), CorvaneTheme::of().focusRing());
 
         press(Qt::Key_Escape);
         QTRY_VERIFY(!frame.page()->findChild<DropdownAccountWidget *>());

@@ -73,9 +73,9 @@ struct RowsBackend {
     }
 
     // The view in a shown window, each row a label of its name.
-    PagedListView *show()
+    PagedListView *show(int width = 420)
     {
-        window.resize(420, 640);
+        window.resize(width, 640);
         auto *layout = new QVBoxLayout(&window);
         PagedListView::Options options;
         options.emptyTitle = QStringLiteral("No hay ordenes");
@@ -166,6 +166,37 @@ private slots:
                      QStringLiteral("No hay resultados con los filtros aplicados."));
         }
         QCOMPARE(backend.ranges(), ranges);
+    }
+
+    // Below 767 the bottom navigation floats over the page: scrolled to the end, the last row
+    // stands 87 above the list's bottom edge, clear of it; from 767 the rows go down to it.
+    void lastRowClearsTheBottomNavigation_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("room");
+        QTest::newRow("phone, 420") << 420 << 87;
+        QTest::newRow("tablet, 766") << 766 << 87;
+        QTest::newRow("tablet landscape, 767") << 767 << 0;
+    }
+    void lastRowClearsTheBottomNavigation()
+    {
+        QFETCH(int, width);
+        QFETCH(int, room);
+        RowsBackend backend;
+        backend.total = 12;
+        PagedListView *view = backend.show(width);
+        QTRY_COMPARE(view->shownRowCount(), 12);
+        QTRY_VERIFY(!backend.model->isLoading());
+        QCOMPARE(view->bottomRoom(), room);
+        QScrollArea *scroll = view->scrollArea();
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QWidget *last = view->rowAt(11);
+        const int lastBottom = last->mapTo(scroll->viewport(), QPoint(0, last->height())).y();
+        QVERIFY2(scroll->viewport()->height() - lastBottom >= room,
+                 qPrintable(QStringLiteral("%1 free").arg(scroll->viewport()->height() - lastBottom)));
+        QVERIFY(scroll->viewport()->height() - lastBottom < room + 20);
     }
 
     // Scrolling to the end of the rows asks for the next page and adds its rows after them.

@@ -2,12 +2,15 @@
 // every key goes where the keyboard is, as a person's would.
 #include "actions/role_actions.h"
 #include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
 #include "components/select_branch_and_role_widget.h"
+#include "components/welcome_widget.h"
 #include "corvane/controls/corvane_drop_down.h"
 #include "corvane/theme/app_style.h"
 #include "corvane/theme/corvane_theme.h"
 #include "pages/auth/login_widget.h"
 #include "support/flow_helpers.h"
+#include "support/run_sync.h"
 #include "support/test_main.h"
 #include "ui/initial_config_widget.h"
 
@@ -37,7 +40,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 }
 
 // Whether the keyboard is in the choice box of `box`, and the drop-down draws the ring there: its
-// edge in the theme's primary colour, over the red of a choice still missing.
+// edge in the theme's focus colour, over the red of a choice still missing.
 bool focusedWithRing(CorvaneDropDown *box)
 {
     auto *inner = box->findChild<QComboBox *>();
@@ -46,9 +49,9 @@ bool focusedWithRing(CorvaneDropDown *box)
     const QImage picture = box->grab().toImage();
     const qreal ratio = picture.devicePixelRatio();
     const QColor edge = picture.pixelColor(qRound(1 * ratio), picture.height() / 2);
-    const QColor primary = CorvaneTheme::of(box).primary();
-    return qAbs(edge.red() - primary.red()) < 8 && qAbs(edge.green() - primary.green()) < 8 &&
-           qAbs(edge.blue() - primary.blue()) < 8;
+    const QColor ring = CorvaneTheme::of(box).focusRing();
+    return qAbs(edge.red() - ring.red()) < 8 && qAbs(edge.green() - ring.green()) < 8 &&
+           qAbs(edge.blue() - ring.blue()) < 8;
 }
 
 } // namespace
@@ -144,6 +147,47 @@ private slots:
         QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
         QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
         QVERIFY2(session.errors().isEmpty(), qPrintable(session.errors().join(QLatin1Char('\n'))));
+    }
+
+    // Signed out and in again in the same run: the card that opens at the second sign-in has
+    // the keyboard too, in its first drop-down, without a press of the pointer first.
+    void theCardHasTheKeyboardAtASecondSignIn()
+    {
+        TempDir folder;
+        AppSession session(folder.path(), *m_standIn);
+        session.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(session.window));
+        QVERIFY(signInThroughThePages(
+            session, QStringLiteral("cajera@velmora.test"), QStringLiteral("Cajera-2024"),
+            CardChoice(QStringLiteral("La Esquina Bodegón"), QStringLiteral("Sucursal Norte"),
+                       QStringLiteral("Encargado"))));
+        runSync(session.auth().signOut());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return session.router()->currentRouteName() != QStringLiteral("Home"); }, kFlowWait));
+
+        LoginWidget *page = openLogin(session);
+        QVERIFY(page);
+        auto *email = page->findChild<QLineEdit *>(QStringLiteral("emailAddressField"));
+        QTRY_VERIFY(email->hasFocus());
+        QTest::keyClicks(keyboardTarget(), QStringLiteral("cajera@velmora.test"));
+        press(Qt::Key_Tab);
+        QTest::keyClicks(keyboardTarget(), QStringLiteral("Cajera-2024"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Return);
+
+        InitialConfigWidget *card = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (card = session.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
+            kFlowWait));
+        SelectBranchAndRoleWidget *selector = card->selector();
+        // The home page arrives under the card meanwhile and opens its welcome dialog; the card
+        // stays over it with the keyboard.
+        QVERIFY(QTest::qWaitFor([&] { return session.window->findChild<WelcomeWidget *>(); }, kFlowWait));
+        QTRY_VERIFY(selector->companyDropDown()->hasFocus());
+        press(Qt::Key_Down);
+        QTRY_COMPARE(session.state().currentCompany().company().companyName(),
+                     QStringLiteral("La Esquina Bodegón"));
+        QVERIFY(selector->companyDropDown()->hasFocus());
     }
 
 private:

@@ -103,7 +103,7 @@ void CorvaneSwitchListTile::paintEvent(QPaintEvent *)
     trackPath.addRoundedRect(track, track.height() / 2, track.height() / 2);
     painter.fillPath(trackPath, on ? theme.primary() : theme.alternate());
     if (hasFocus()) {
-        painter.setPen(QPen(theme.primary(), 2));
+        painter.setPen(QPen(theme.focusRing(), 2));
         painter.drawRoundedRect(track.adjusted(-3, -3, 3, 3), track.height() / 2 + 3, track.height() / 2 + 3);
     }
     const qreal diameter = track.height() - 2 * kThumbMargin;

@@ -353,7 +353,7 @@ void paintFocusRing(QPainter &painter, const QRectF &shape, qreal radius, const 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(theme.primary(), 2));
+    painter.setPen(QPen(theme.focusRing(), 2));
     painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius, radius);
     painter.setPen(QPen(theme.secondaryBackground(), 1));
     const qreal inner = qMax<qreal>(0, radius - 2.5);
@@ -444,7 +444,7 @@ QString styleSheet(const CorvaneTheme &theme)
     // A tag that the keyboard reaches shows its focus in its border.
     rule(QStringLiteral("*[cvSurface=\"betaTag\"][cvFocusVisible=\"true\"]:focus, "
                         "*[cvSurface=\"infoTag\"][cvFocusVisible=\"true\"]:focus"),
-         QStringLiteral("border: 2px solid %1;").arg(rgba(theme.primary())));
+         QStringLiteral("border: 2px solid %1;").arg(rgba(theme.focusRing())));
     surface(Surface::tableHeader, QStringLiteral("background: %1;").arg(line));
     surface(Surface::mediaSheet, QStringLiteral("background: %1;").arg(rgba(kSheetBackground)));
     // A divider on the media source sheet keeps the sheet's own grey.
@@ -484,7 +484,7 @@ QString styleSheet(const CorvaneTheme &theme)
     // The focus ring shows when the keyboard brought the focus (see KeyboardFocusTracker).
     const QString keyboardFocus = QStringLiteral("[cvFocusVisible=\"true\"]:focus");
     for (const Row each : {Row::menu, Row::sideNavigation, Row::bottomNavigation, Row::choice, Row::plain})
-        row(each, keyboardFocus, QStringLiteral("border-color: %1;").arg(rgba(theme.primary())));
+        row(each, keyboardFocus, QStringLiteral("border-color: %1;").arg(rgba(theme.focusRing())));
 
     // Fields: one look for every text input and choice box, a clear focus and an error state. The
     // text is in the application's font (the body style), which a control may replace with its own.
@@ -496,7 +496,7 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, "
                         "QDoubleSpinBox:focus, QDateEdit:focus, QTimeEdit:focus, QDateTimeEdit:focus, "
                         "QComboBox:focus"),
-         QStringLiteral("border: 2px solid %1; padding: 5px 9px;").arg(rgba(theme.primary())));
+         QStringLiteral("border: 2px solid %1; padding: 5px 9px;").arg(rgba(theme.focusRing())));
     rule(QStringLiteral("QLineEdit[cvError=\"true\"], QPlainTextEdit[cvError=\"true\"], "
                         "QTextEdit[cvError=\"true\"], QComboBox[cvError=\"true\"]"),
          QStringLiteral("border: 2px solid %1; padding: 5px 9px;").arg(rgba(theme.error())));
@@ -558,7 +558,7 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(QStringLiteral(
              "QPushButton[cvFocusVisible=\"true\"]:focus, QToolButton[cvFocusVisible=\"true\"]:focus, "
              "QCheckBox[cvFocusVisible=\"true\"]:focus, QRadioButton[cvFocusVisible=\"true\"]:focus"),
-         QStringLiteral("border: 2px solid %1; border-radius: 8px;").arg(rgba(theme.primary())));
+         QStringLiteral("border: 2px solid %1; border-radius: 8px;").arg(rgba(theme.focusRing())));
 
     // The toolkit's push buttons by their looks.
     const auto button = [&rule](Button which, const QString &state, const QString &body) {
@@ -571,9 +571,9 @@ QString styleSheet(const CorvaneTheme &theme)
                .arg(fontRule(theme.bodyMedium()), rgba(theme.secondaryText())));
     button(Button::text, QStringLiteral(":hover"),
            QStringLiteral("color: %1;").arg(rgba(theme.primaryText())));
-    button(
-        Button::text, keyboardFocus,
-        QStringLiteral("color: %1; border-color: %2;").arg(rgba(theme.primaryText()), rgba(theme.primary())));
+    button(Button::text, keyboardFocus,
+           QStringLiteral("color: %1; border-color: %2;")
+               .arg(rgba(theme.primaryText()), rgba(theme.focusRing())));
     button(Button::dot, {}, QStringLiteral("background: %1; border: none; border-radius: 4px;").arg(line));
     button(Button::dot, selected, QStringLiteral("background: %1;").arg(rgba(theme.primary())));
     button(Button::dot, keyboardFocus,

@@ -128,7 +128,7 @@ void follow(QObject *context, std::function<void(const CorvaneTheme &)> apply);
 
 // Whether a control should show its focus ring: it has the focus and the keyboard brought it.
 bool showsFocusRing(const QWidget *widget);
-// The focus ring of a painted control: a ring in the primary colour with a thin line of the
+// The focus ring of a painted control: a ring in the theme's focus colour with a thin line of the
 // panel colour inside it, so that it shows on any fill. `shape` is the control's outline.
 void paintFocusRing(QPainter &painter, const QRectF &shape, qreal radius, const CorvaneTheme &theme);
 

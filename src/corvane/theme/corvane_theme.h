@@ -51,6 +51,10 @@ public:
     virtual QColor accentInfo() const = 0;
     virtual QColor errorAccent() const = 0;
     virtual QColor blackOrWhite() const = 0;
+    // The ring (or edge) of the control that has the keyboard focus: a blue that stands apart
+    // from the primary orange and from the error red of a field still missing, on the
+    // backgrounds of its palette.
+    virtual QColor focusRing() const = 0;
 
     const ThemeTypography &typography() const;
 

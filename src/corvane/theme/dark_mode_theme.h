@@ -28,4 +28,5 @@ public:
     QColor accentInfo() const override { return QColor::fromRgba(0x4D3892F3); }
     QColor errorAccent() const override { return QColor::fromRgba(0x80EA3829); }
     QColor blackOrWhite() const override { return QColor::fromRgba(0xFF000000); }
+    QColor focusRing() const override { return QColor::fromRgba(0xFF5AA8FF); }
 };

@@ -28,4 +28,5 @@ public:
     QColor accentInfo() const override { return QColor::fromRgba(0x4D3892F3); }
     QColor errorAccent() const override { return QColor::fromRgba(0xFFDC5D5A); }
     QColor blackOrWhite() const override { return QColor::fromRgba(0xFFFFFFFF); }
+    QColor focusRing() const override { return QColor::fromRgba(0xFF1D6FD8); }
 };

@@ -4,6 +4,7 @@
 #include "backend/app_settings.h"
 #include "components/styled_text.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
 #include "corvane/nav/transition_info.h"
 #include "corvane/router/cv_router.h"
 #include "corvane/theme/app_style.h"
@@ -15,6 +16,7 @@
 #include "ui/help/shell_dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,4 +277,18 @@ void LoginWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_photo->setVisible(width() >= photoMinimumWidth);
+}
+
+void LoginWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The page opens on its first field, so that the e-mail can be typed at once, unless a view
+    // drawn over the window holds the keyboard.
+    for (QWidget *held = QApplication::focusWidget(); held; held = held->parentWidget()) {
+        if (held == this)
+            return;
+        if (qobject_cast<CvModalOverlay *>(held) && held->isVisible())
+            return;
+    }
+    m_emailField->setFocus(Qt::OtherFocusReason);
 }

@@ -34,7 +34,7 @@ void MapListSwitch::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(left, track.top() + 2, knob, knob));
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme.primary(), 1));
+        painter.setPen(QPen(theme.focusRing(), 1));
         painter.drawPath(path);
     }
 }

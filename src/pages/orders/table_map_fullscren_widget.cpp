@@ -116,5 +116,12 @@ QCoro::Task<> TableMapFullscrenWidget::openAndWait(CvSession &session, QWidget *
     auto *view = new TableMapFullscrenWidget(session, std::move(sectorId), isEditing);
     auto *overlay = new CvModalOverlay(parent, view, CvModalOverlay::Placement::Centered, !isEditing);
     connect(view, &TableMapFullscrenWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape (and, for the orders page's map, a press outside) closes it as its close button
+    // does; the editor saves each change as it is made, so nothing is left to ask about.
+    const QPointer<TableMapFullscrenWidget> guarded(view);
+    overlay->setCloseRequest([guarded] {
+        if (guarded && guarded->closeButton())
+            guarded->closeButton()->click();
+    });
     co_await CvModalOverlay::openAndWait(overlay);
 }

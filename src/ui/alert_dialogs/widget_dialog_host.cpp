@@ -15,6 +15,8 @@
 #include "ui/alert_dialogs/permission_denied_widget.h"
 #include "ui/initial_config_widget.h"
 
+#include <QCoroSignal>
+
 #include <memory>
 
 namespace {
@@ -117,10 +119,22 @@ QCoro::Task<> WidgetDialogHost::showAccessBlocked(QString newVersion)
 
 QCoro::Task<std::optional<UserRolesStruct>> WidgetDialogHost::chooseUserRole()
 {
+    if (m_roleCard) {
+        // The card in sight answers this question too.
+        const std::shared_ptr<std::optional<UserRolesStruct>> shared = m_roleChoice;
+        const QPointer<CvModalOverlay> open = m_roleCard;
+        co_await qCoro(open.data(), &CvModalOverlay::closedWith);
+        co_return *shared;
+    }
     auto *card = new InitialConfigWidget(m_session, m_session.appState().cacheManager());
     auto *overlay = new CvModalOverlay(m_window, card, CvModalOverlay::Placement::Centered, false);
+    // Nothing goes on before the choice: a view the arriving page opens meanwhile (the welcome
+    // dialog) waits beneath the card, which keeps the keyboard.
+    overlay->setAnsweredFirst(true);
     // The choice outlives the card, which goes with the overlay.
     auto choice = std::make_shared<std::optional<UserRolesStruct>>();
+    m_roleCard = overlay;
+    m_roleChoice = choice;
     QObject::connect(card, &InitialConfigWidget::chosen, overlay,
                      [overlay, choice](const UserRolesStruct &userRole) {
                          *choice = userRole;

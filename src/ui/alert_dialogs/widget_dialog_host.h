@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
+class CvModalOverlay;
 class CvSession;
 
 // The session's prompts drawn as widgets over one window: the confirmations in a bottom sheet,
@@ -26,9 +30,14 @@ public:
     void showSnackBar(const SnackBarRequest &request) override;
     void hideSnackBar() override;
     QCoro::Task<> showAccessBlocked(QString newVersion) override;
+    // One card at a time: a sequence that asks while the card is open (the home page's check
+    // while the sign-in's card waits) gets the same answer, rather than a second card over the
+    // first that would take the keyboard from the one in sight.
     QCoro::Task<std::optional<UserRolesStruct>> chooseUserRole() override;
 
 private:
     QPointer<QWidget> m_window;
     CvSession &m_session;
+    QPointer<CvModalOverlay> m_roleCard;
+    std::shared_ptr<std::optional<UserRolesStruct>> m_roleChoice;
 };

@@ -39,7 +39,7 @@ void CircleImageFrame::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     if (appStyle::showsFocusRing(this)) {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme.primary(), 2, Qt::DashLine));
+        painter.setPen(QPen(theme.focusRing(), 2, Qt::DashLine));
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
     }
 }

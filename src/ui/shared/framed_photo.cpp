@@ -41,7 +41,7 @@ void FramedPhoto::paintEvent(QPaintEvent *)
     const QRectF ring = QRectF(rect()).adjusted(kRing / 2.0, kRing / 2.0, -kRing / 2.0, -kRing / 2.0);
     painter.drawRoundedRect(ring, kRadius, kRadius);
     if (appStyle::showsFocusRing(this)) {
-        painter.setPen(QPen(theme.primaryText(), 1, Qt::DashLine));
+        painter.setPen(QPen(theme.focusRing(), 1, Qt::DashLine));
         painter.drawRoundedRect(ring.adjusted(-0.5, -0.5, 0.5, 0.5), kRadius, kRadius);
     }
 }

@@ -2,7 +2,9 @@
 
 #include "actions/error_actions.h"
 #include "corvane/corvane_icon_button.h"
+#include "corvane/cv_modal_overlay.h"
 #include "corvane/cv_progress_indicator.h"
+#include "corvane/ui_util/corvane_ui_util.h"
 #include "corvane/util/log_categories.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr int kSpinnerSize = 50;
 // How close to the end of the rows (in pixels) the next page is asked for.
 constexpr int kLoadMoreMargin = 200;
+// The room left free under the last row where the bottom navigation floats over the page.
+constexpr int kBottomNavigationRoom = 87;
 
 // Started from the event loop: nothing may leave it.
 QCoro::Task<> showPageError(CvSession &session, ApiCallResponse response)
@@ -82,6 +86,10 @@ PagedListView::PagedListView(CvSession &session, PagedListModel *model, AnyRowBu
     m_nextPageSpinner = new CvProgressIndicator(kSpinnerSize, std::nullopt, rows);
     m_nextPageSpinner->setObjectName(QStringLiteral("nextPageSpinner"));
     m_rowsLayout->addWidget(m_nextPageSpinner, 0, Qt::AlignHCenter);
+    m_bottomRoom = new QWidget(rows);
+    m_bottomRoom->setObjectName(QStringLiteral("bottomNavigationRoom"));
+    m_bottomRoom->setFixedHeight(0);
+    m_rowsLayout->addWidget(m_bottomRoom);
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(rows);
 
@@ -114,9 +122,35 @@ PagedListView::PagedListView(CvSession &session, PagedListModel *model, AnyRowBu
 
 PagedListView::~PagedListView() = default;
 
+int PagedListView::bottomRoom() const
+{
+    return m_bottomRoom->height();
+}
+
+void PagedListView::placeBottomRoom()
+{
+    // The floating holder with the bottom navigation lies over the page below 767; a list in a
+    // dialog has the window's barrier between it and the navigation.
+    bool inOverlay = false;
+    for (const QWidget *widget = parentWidget(); widget && !inOverlay; widget = widget->parentWidget())
+        inOverlay = qobject_cast<const CvModalOverlay *>(widget) != nullptr;
+    const int room = !inOverlay && responsiveVisibility(this, {.tabletLandscape = false, .desktop = false})
+                         ? kBottomNavigationRoom
+                         : 0;
+    if (m_bottomRoom->height() != room)
+        m_bottomRoom->setFixedHeight(room);
+}
+
+void PagedListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBottomRoom();
+}
+
 void PagedListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    placeBottomRoom();
     if (m_model && !m_model->hasAnswer() && !m_model->isLoading())
         loadPage(m_model, false);
 }

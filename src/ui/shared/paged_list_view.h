@@ -20,7 +20,8 @@ class QVBoxLayout;
 // loads), the empty-list placeholder when a list came back without rows, and a refresh button
 // that starts the list again from its first page. Scrolling near the end asks for the next
 // page, as does a list too short to fill the view. A page that fails shows the common error
-// dialog for its answer; the list stays as it was.
+// dialog for its answer; the list stays as it was. In a window narrower than 767 the list keeps
+// 87 free under its last row, where the bottom navigation floats over the page.
 class PagedListView final : public QWidget
 {
     Q_OBJECT
@@ -58,9 +59,13 @@ public:
     QWidget *rowAt(int index) const { return m_rows.value(index); }
     CorvaneIconButton *refreshButton() const { return m_refreshButton; }
     QScrollArea *scrollArea() const { return m_scroll; }
+    // The free room under the last row: 87 in a window narrower than 767, where the bottom
+    // navigation floats over the page, else none (and none in a dialog).
+    int bottomRoom() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -70,6 +75,7 @@ private:
     static void warnOfAnotherRecord();
     void sync();
     void loadMoreWhenNearTheEnd();
+    void placeBottomRoom();
 
     CvSession &m_session;
     QPointer<PagedListModel> m_model;
@@ -81,6 +87,7 @@ private:
     QScrollArea *m_scroll;
     QVBoxLayout *m_rowsLayout;
     CvProgressIndicator *m_nextPageSpinner;
+    QWidget *m_bottomRoom;
     QList<QWidget *> m_rows;
 };
 

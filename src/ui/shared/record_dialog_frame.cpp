@@ -11,6 +11,7 @@
 #include "session/cv_session.h"
 #include "ui/shared/icon_button_options.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,10 +69,20 @@ RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Optio
     m_title->setWordWrap(true);
     appStyle::setText(m_title, appStyle::Text::headlineMedium);
 
-    m_closeButton = new CorvaneIconButton(
-        CvIcon::fromGlyph(QStringLiteral("close"), 24), [this] { return requestClose(); },
-        roundIconButton(40), this);
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    // The fields come first for the keyboard: the content is taken in before the frame's own
+    // controls are made, so that it opens on the first field and Tab runs through the fields,
+    // then the main button (and the delete button), and last the close control.
+    if (m_content)
+        m_content->setParent(this);
+    m_mainButton = new CvButtonWidget(
+        m_options.mainButtonText, std::nullopt, [this] { return save(); }, CvButtonOptions{}, this);
+    m_mainButton->setObjectName(QStringLiteral("mainButton"));
+    if (!m_options.deleteButtonText.isEmpty()) {
+        m_deleteButton = new CvButtonWidget(
+            m_options.deleteButtonText, CvIcon::fromGlyph(QStringLiteral("delete_forever"), 20),
+            [this] { return remove(); }, CvButtonOptions{}, this);
+        m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    }
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -91,32 +102,25 @@ RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Optio
     } else {
         titleRow->addWidget(m_title, 1);
     }
+    m_closeButton = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("close"), 24), [this] { return requestClose(); },
+        roundIconButton(40), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(m_closeButton, 0, Qt::AlignTop);
 
     auto *divider = new QFrame(this);
     appStyle::setSurface(divider, appStyle::Surface::divider);
-
-    m_mainButton = new CvButtonWidget(
-        m_options.mainButtonText, std::nullopt, [this] { return save(); }, CvButtonOptions{}, this);
-    m_mainButton->setObjectName(QStringLiteral("mainButton"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(16);
     column->addLayout(titleRow);
     column->addWidget(divider);
-    if (m_content) {
-        m_content->setParent(this);
+    if (m_content)
         column->addWidget(m_content);
-    }
     column->addWidget(m_mainButton);
-    if (!m_options.deleteButtonText.isEmpty()) {
-        m_deleteButton = new CvButtonWidget(
-            m_options.deleteButtonText, CvIcon::fromGlyph(QStringLiteral("delete_forever"), 20),
-            [this] { return remove(); }, CvButtonOptions{}, this);
-        m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    if (m_deleteButton)
         column->addWidget(m_deleteButton);
-    }
 
     restyle();
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &RecordDialogFrame::restyle);
@@ -208,6 +212,50 @@ QCoro::Task<> RecordDialogFrame::remove()
     m_busy = false;
     if (removed)
         finish(Outcome::Deleted);
+}
+
+QList<QWidget *> RecordDialogFrame::tabStops() const
+{
+    // The fields in their own order, wherever in the window's chain a field made later stands.
+    QList<QWidget *> stops;
+    const auto takes = [this](QWidget *widget) {
+        return widget && widget->isEnabled() && widget->isVisibleTo(this) &&
+               (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    };
+    if (m_content) {
+        if (takes(m_content))
+            stops.append(m_content);
+        for (QWidget *widget = m_content->nextInFocusChain(); widget && widget != m_content;
+             widget = widget->nextInFocusChain()) {
+            if (m_content->isAncestorOf(widget) && takes(widget))
+                stops.append(widget);
+        }
+    }
+    for (QWidget *own : {static_cast<QWidget *>(m_mainButton), static_cast<QWidget *>(m_deleteButton),
+                         static_cast<QWidget *>(m_helpButton), static_cast<QWidget *>(m_closeButton)}) {
+        if (takes(own))
+            stops.append(own);
+    }
+    return stops;
+}
+
+bool RecordDialogFrame::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty())
+        return QFrame::focusNextPrevChild(next);
+    QWidget *focused = QApplication::focusWidget();
+    // A control with a focus proxy (a field's inner input) counts where its owner stands.
+    qsizetype at = -1;
+    for (QWidget *widget = focused; widget && at < 0; widget = widget->parentWidget()) {
+        at = stops.indexOf(widget);
+        if (widget == this)
+            break;
+    }
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void RecordDialogFrame::keyPressEvent(QKeyEvent *event)

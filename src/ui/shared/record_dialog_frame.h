@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QFrame>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -23,7 +24,9 @@ class QVBoxLayout;
 // - a button shows a spinner and ignores presses while its action runs, and while one action
 //   runs the other button and the close control do nothing, so one press sends one request;
 // - a save or delete that reports failure (refused by the backend, its error already shown)
-//   leaves the dialog open with everything typed.
+//   leaves the dialog open with everything typed;
+// - the keyboard starts in the first field, and Tab runs through the fields, then the main
+//   button, the delete button and last the close control.
 // The questions go through the session's prompts. The frame opens over the window as a modal
 // overlay and is awaited with `openAndWait`, which gives what happened.
 class RecordDialogFrame final : public QFrame
@@ -109,8 +112,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Where Tab stops, in order: the fields, the main button, the delete button, the help icon
+    // and last the close control.
+    QList<QWidget *> tabStops() const;
     QCoro::Task<> save();
     QCoro::Task<> remove();
     void finish(Outcome outcome);

@@ -1,0 +1,299 @@
+// Where the keyboard is when a view opens and what its keys do there, view by view: a record
+// dialog, the time picker, the table layout editor, the role selection card under a view that
+// opens after it, and the sign-in page; and the focus ring told apart from a field's red edge.
+#include "shell_fixture.h"
+#include "support/test_main.h"
+#include "support/widget_waits.h"
+
+#include "components/select_branch_and_role_widget.h"
+#include "corvane/controls/corvane_drop_down.h"
+#include "corvane/controls/corvane_text_field.h"
+#include "corvane/corvane_icon_button.h"
+#include "corvane/cv_button_widget.h"
+#include "corvane/cv_modal_overlay.h"
+#include "corvane/cv_time_picker.h"
+#include "corvane/theme/corvane_theme.h"
+#include "corvane/theme/theme_notifier.h"
+#include "custom_dialogs/crud/crud_branch/crud_branch_widget.h"
+#include "pages/auth/login_widget.h"
+#include "pages/orders/table_map_fullscren_widget.h"
+#include "ui/alert_dialogs/widget_dialog_host.h"
+#include "ui/initial_config_widget.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using velmora::test::gone;
+using velmora::test::shown;
+
+namespace {
+
+enum class Case {
+    recordDialogTabOrder,
+    timePickerEnter,
+    layoutEditorEscape,
+    cardKeepsTheKeyboard,
+    signInFirstField
+};
+
+// One company with two branches and the user's role in each: the card has a choice to offer.
+CacheManagerStruct twoBranches()
+{
+    CompaniesStruct company;
+    company.setCompanyId(QStringLiteral("c1"));
+    company.setCompanyName(QStringLiteral("Bar Sur"));
+    QList<BranchesStruct> branches;
+    QList<RolesStruct> roles;
+    QList<UserRolesStruct> mine;
+    for (const QString &id : {QStringLiteral("b1"), QStringLiteral("b2")}) {
+        BranchesStruct branch;
+        branch.setBranchId(id);
+        branch.setCompanyId(QStringLiteral("c1"));
+        branch.setBranchName(id);
+        branches.append(branch);
+        RolesStruct role;
+        role.setRoleId(QStringLiteral("r-") + id);
+        role.setCompanyId(QStringLiteral("c1"));
+        role.setRoleName(QStringLiteral("Mozo"));
+        roles.append(role);
+        UserRolesStruct userRole;
+        userRole.setUserRoleId(QStringLiteral("ur-") + id);
+        userRole.setRoleId(role.roleId());
+        userRole.setBranchId(id);
+        mine.append(userRole);
+    }
+    CacheManagerStruct cache;
+    cache.setCompanies(QList<CompaniesStruct>{company});
+    cache.setBranches(branches);
+    cache.setRoles(roles);
+    cache.setMyUserRoles(mine);
+    return cache;
+}
+
+void press(Qt::Key key)
+{
+    QWidget *target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    QVERIFY(target);
+    QTest::keyClick(target, key);
+}
+
+// A window of the test's own, active, for the views to open over.
+struct Window {
+    Window()
+    {
+        widget.resize(1000, 760);
+        widget.show();
+        widget.activateWindow();
+    }
+    QWidget widget;
+};
+
+// The name of the stop of a record dialog's Tab round that `focused` is.
+QString stopName(RecordDialogFrame *frame, QWidget *focused)
+{
+    if (focused == frame->mainButton())
+        return QStringLiteral("main");
+    if (focused == frame->closeButton())
+        return QStringLiteral("close");
+    for (QWidget *widget = focused; widget && widget != frame; widget = widget->parentWidget())
+        if (!widget->objectName().isEmpty() && widget->parentWidget() == frame->content())
+            return widget->objectName();
+    return focused ? QStringLiteral("other: ") + QString::fromLatin1(focused->metaObject()->className())
+                   : QStringLiteral("none");
+}
+
+QColor leftEdge(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(qRound(1 * image.devicePixelRatio()), image.height() / 2);
+}
+
+// How far apart two colours are, channel by channel.
+int distance(const QColor &one, const QColor &other)
+{
+    return qAbs(one.red() - other.red()) + qAbs(one.green() - other.green()) +
+           qAbs(one.blue() - other.blue());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+class TestKeyboardRules final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ThemeNotifier::instance().setThemeMode(ThemeMode::Light); }
+
+    void keysWhereTheViewOpens_data()
+    {
+        QTest::addColumn<Case>("which");
+        QTest::newRow("record dialog: the fields, the main button, then the close control")
+            << Case::recordDialogTabOrder;
+        QTest::newRow("time picker: Enter accepts the time typed") << Case::timePickerEnter;
+        QTest::newRow("layout editor: Escape closes it as its close button does") << Case::layoutEditorEscape;
+        QTest::newRow("selection card: keeps the keyboard under a view opened after it")
+            << Case::cardKeepsTheKeyboard;
+        QTest::newRow("sign-in page: opens on the e-mail field") << Case::signInFirstField;
+    }
+    void keysWhereTheViewOpens()
+    {
+        QFETCH(Case, which);
+        ShellFixture fixture;
+        Window window;
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        switch (which) {
+        case Case::recordDialogTabOrder: {
+            bool closed = false;
+            QCoro::Task<> dialog =
+                CrudBranchWidget::openAndWait(*fixture.session, &window.widget, std::nullopt);
+            dialog.then([&closed] { closed = true; });
+            RecordDialogFrame *frame = shown<RecordDialogFrame>(&window.widget, 5000);
+            QVERIFY(frame);
+            // The round from where the dialog opens, until it comes back there.
+            QStringList round{stopName(frame, QApplication::focusWidget())};
+            for (int i = 0; i < 20; ++i) {
+                press(Qt::Key_Tab);
+                const QString stop = stopName(frame, QApplication::focusWidget());
+                if (stop == round.first())
+                    break;
+                round << stop;
+            }
+            QCOMPARE(round, QStringList({"nameField", "numberField", "addressField", "phoneField",
+                                         "populateSwitch", "main", "close"}));
+            // Backtab goes the other way, from the first field to the close control.
+            press(Qt::Key_Backtab);
+            QCOMPARE(stopName(frame, QApplication::focusWidget()), QStringLiteral("close"));
+            press(Qt::Key_Return);
+            QTRY_VERIFY(closed);
+            break;
+        }
+        case Case::timePickerEnter: {
+            std::optional<std::optional<QTime>> given;
+            CvTimePicker::Options options{.initialTime = QTime(9, 30), .firstTime = {}, .lastTime = {}};
+            QCoro::Task<std::optional<QTime>> picking = CvTimePicker::pick(&window.widget, options);
+            picking.then([&given](std::optional<QTime> time) { given = time; });
+            CvTimePicker *picker = shown<CvTimePicker>(&window.widget, 5000);
+            QVERIFY(picker);
+            QVERIFY(picker->timeEdit()->hasFocus());
+            press(Qt::Key_Up); // 10:30
+            press(Qt::Key_Return);
+            QTRY_VERIFY(given.has_value());
+            QCOMPARE(*given, std::optional<QTime>(QTime(10, 30)));
+            break;
+        }
+        case Case::layoutEditorEscape: {
+            bool closed = false;
+            QCoro::Task<> editor = TableMapFullscrenWidget::openAndWait(*fixture.session, &window.widget,
+                                                                        QStringLiteral("s1"), true);
+            editor.then([&closed] { closed = true; });
+            TableMapFullscrenWidget *map = shown<TableMapFullscrenWidget>(&window.widget, 5000);
+            QVERIFY(map);
+            QCOMPARE(map->title(), QStringLiteral("Editar Mapa de Mesas"));
+            press(Qt::Key_Escape);
+            QTRY_VERIFY(closed);
+            QVERIFY(gone<TableMapFullscrenWidget>(&window.widget, 5000));
+            break;
+        }
+        case Case::cardKeepsTheKeyboard: {
+            fixture.state.setCacheManager(twoBranches());
+            WidgetDialogHost host(&window.widget, *fixture.session);
+            std::optional<std::optional<UserRolesStruct>> chosen;
+            QCoro::Task<std::optional<UserRolesStruct>> choosing = host.chooseUserRole();
+            choosing.then([&chosen](std::optional<UserRolesStruct> role) { chosen = role; });
+            InitialConfigWidget *card = shown<InitialConfigWidget>(&window.widget, 5000);
+            QVERIFY(card);
+            QComboBox *company = card->selector()->companyDropDown();
+            QTRY_VERIFY(company->hasFocus());
+
+            // The arriving page opens a view of its own meanwhile (as the home page its welcome
+            // dialog): it waits beneath the card, which keeps the keyboard.
+            auto *later = new QPushButton(QStringLiteral("Entendido"));
+            auto *overlay = new CvModalOverlay(&window.widget, later, CvModalOverlay::Placement::Centered);
+            QCoro::Task<QVariant> waiting = CvModalOverlay::openAndWait(overlay);
+            QVERIFY(later->isVisible());
+            QVERIFY(company->hasFocus());
+            // The card is what shows on top.
+            QWidget *top = window.widget.childAt(card->mapTo(&window.widget, card->rect().center()));
+            QVERIFY(top == card || card->isAncestorOf(top));
+            press(Qt::Key_Down);
+            QCOMPARE(fixture.state.currentCompany().company().companyId(), QStringLiteral("c1"));
+
+            // Chosen, the card goes and the view beneath has the keyboard.
+            QVERIFY(card->selectRow(0));
+            QTRY_VERIFY(chosen.has_value());
+            QTRY_VERIFY(later->hasFocus());
+            overlay->finishWith(QVariant());
+            break;
+        }
+        case Case::signInFirstField: {
+            LoginWidget page(*fixture.session, std::nullopt, &window.widget);
+            page.resize(window.widget.size());
+            page.show();
+            auto *email = page.findChild<QLineEdit *>(QStringLiteral("emailAddressField"));
+            QTRY_VERIFY(email->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana@shop.com"));
+            QCOMPARE(email->text(), QStringLiteral("ana@shop.com"));
+            break;
+        }
+        }
+    }
+
+    // A drop-down still missing its choice has a red edge; the keyboard's ring over it is in
+    // another colour, far from that red and from the theme's primary, in both palettes.
+    void focusRingStandsApartFromTheMissingEdge_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void focusRingStandsApartFromTheMissingEdge()
+    {
+        QFETCH(bool, dark);
+        ShellFixture fixture;
+        ThemeNotifier::instance().setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        const CorvaneTheme &theme = CorvaneTheme::of();
+        QCOMPARE(theme.isDark(), dark);
+        QVERIFY(distance(theme.focusRing(), theme.error()) > 200);
+        QVERIFY(distance(theme.focusRing(), theme.primary()) > 200);
+
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        column->addWidget(before);
+        FormFieldController<std::optional<QString>> value(std::nullopt);
+        CorvaneDropDown::Options options;
+        options.role = appStyle::FieldRole::form;
+        options.controller = &value;
+        options.options = {QStringLiteral("a"), QStringLiteral("b")};
+        options.hintText = QStringLiteral("Seleccione");
+        auto *box = new CorvaneDropDown(options, &window);
+        box->setRequiredMissing(true);
+        column->addWidget(box);
+        window.resize(400, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(distance(leftEdge(box), theme.error()) < 30);
+        before->setFocus(Qt::OtherFocusReason);
+        press(Qt::Key_Tab);
+        QTRY_VERIFY(box->isAncestorOf(QApplication::focusWidget()) || box->hasFocus());
+        const QColor edge = leftEdge(box);
+        QVERIFY2(distance(edge, theme.focusRing()) < 30, qPrintable(edge.name()));
+        QVERIFY(distance(edge, theme.error()) > 200);
+    }
+};
+
+VELMORA_TEST(TestKeyboardRules)
+#include "tst_keyboard_rules.moc"
