@@ -315,6 +315,36 @@ private slots:
                  "the company was left without an owner");
     }
 
+    // An owner who gave up her role in the first branch, keeping it in the second, deletes the
+    // second branch: she keeps the owner role in the first.
+    void branchDeletionKeepsAnOwner()
+    {
+        Company c(QStringLiteral("sucursal"));
+        QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+        const BackendReply branch =
+            c.owner.send("POST", QStringLiteral("/rest/v1/BRANCHES"),
+                         {{QStringLiteral("company_id"), c.companyId},
+                          {QStringLiteral("branch_name"), QStringLiteral("Sucursal Sur")},
+                          {QStringLiteral("branch_number"), 2}},
+                         actingAs(c.ownerUserRole));
+        QVERIFY2(succeeded(branch), qPrintable(describe(branch)));
+        const QString second =
+            c.owner.first("/rest/v1/BRANCHES?branch_number=eq.2&company_id=eq." + c.companyId, "branch_id");
+        const QString secondRole = c.owner.userRole(second, c.ownerRole);
+        QVERIFY(!secondRole.isEmpty());
+        QCOMPARE(outcome(sendNow(Company::removal(c.owner, secondRole, c.ownerUserRole))),
+                 QStringLiteral("ok"));
+
+        const BackendReply deleted = c.owner.send("POST", QStringLiteral("/rest/v1/rpc/fn_delete_data"),
+                                                  {{QStringLiteral("p_type_delete"), 3},
+                                                   {QStringLiteral("p_branch_id"), second},
+                                                   {QStringLiteral("p_company_id"), QString()}},
+                                                  actingAs(secondRole));
+        QCOMPARE(outcome(deleted), QStringLiteral("ok"));
+        QVERIFY2(!c.owner.userRole(c.branchId, c.ownerRole).isEmpty(),
+                 "the company was left without an owner");
+    }
+
     // Two owners remove each other's role, or each their own, at the same moment, round after
     // round: one of the two goes through, the other is refused, and the company keeps an owner.
     void ownersRemovedAtOnce_data()
@@ -395,13 +425,19 @@ private slots:
             QVERIFY2(succeeded(c.invite(person.email, waiterRole, c.branchId)), "the invitation was refused");
             const QString invitation = c.invitationOf(person.email);
             QVERIFY(!invitation.isEmpty());
+            // Every other round the withdrawal leaves first.
+            const RawRequest acceptance = Company::acceptance(person, invitation);
+            const RawRequest withdrawal =
+                c.owner.raw("DELETE", "/rest/v1/INVITED_USERS?invited_user_id=eq." + invitation, {},
+                            actingAs(c.ownerUserRole));
+            const bool acceptanceFirst = round % 2 == 0;
             const QList<BackendReply> replies =
-                fireAtOnce({Company::acceptance(person, invitation),
-                            c.owner.raw("DELETE", "/rest/v1/INVITED_USERS?invited_user_id=eq." + invitation,
-                                        {}, actingAs(c.ownerUserRole))});
-            const bool accepted = succeeded(replies.at(0));
-            const bool withdrawn = succeeded(replies.at(1));
-            const QString answers = describe(replies.at(0)) + " / " + describe(replies.at(1));
+                acceptanceFirst ? fireAtOnce({acceptance, withdrawal}) : fireAtOnce({withdrawal, acceptance});
+            const BackendReply &acceptanceReply = replies.at(acceptanceFirst ? 0 : 1);
+            const BackendReply &withdrawalReply = replies.at(acceptanceFirst ? 1 : 0);
+            const bool accepted = succeeded(acceptanceReply);
+            const bool withdrawn = succeeded(withdrawalReply);
+            const QString answers = describe(acceptanceReply) + " / " + describe(withdrawalReply);
             QVERIFY2(accepted != withdrawn,
                      qPrintable(QStringLiteral("round %1: %2").arg(round).arg(answers)));
             const QJsonArray roles = c.owner.read("/rest/v1/USER_ROLES?user_id=eq." + person.userId);
