@@ -1,7 +1,7 @@
 // The dashboard metrics of a branch with a year of sales (200,000 orders unless told otherwise),
 // for the "12M" period:
 //   - the stand-in's fn_metrics, called in SQL as the branch's owner;
-//   - the plain aggregate SQL of the same nine figures, run directly on the same rows, one query
+//   - the plain aggregate SQL of the same figures, run directly on the same rows, one query
 //     each, and the ratio of the two;
 //   - the metrics call as the client makes it, through the gateway;
 //   - twelve calls in a row on one connection, in SQL and through the gateway (whose kept-alive
@@ -106,7 +106,7 @@ void printRow(const char *what, const std::vector<double> &times)
     std::printf("   worst %.1f ms\n", *std::max_element(times.begin(), times.end()));
 }
 
-// The same nine figures as the function's, each as the plain query a person would write.
+// The same figures as the function's, each as the plain query a person would write.
 // $1 branch, $2 from, $3 to, $4 company.
 const QStringList kPlainQueries = {
     // Amount cards.
@@ -169,6 +169,10 @@ const QStringList kPlainQueries = {
                              coalesce(sum(total) filter (where order_invoice_id is null), 0)
                         from "ORDERS" where branch_id = $1::uuid and created_at between $2::timestamptz and $3::timestamptz
                          and paid_at is not null and not order_is_canceled)"),
+    // Sales that belong to no cash count.
+    QStringLiteral(R"(select count(*), coalesce(sum(total), 0) from "ORDERS"
+                       where branch_id = $1::uuid and created_at between $2::timestamptz and $3::timestamptz
+                         and paid_at is not null and not order_is_canceled and cash_count_id is null)"),
 };
 
 // A POST through the gateway; the answer's body, or empty.
@@ -333,7 +337,7 @@ int main(int argc, char **argv)
 
     std::printf("\n");
     print("fn_metrics in SQL (12M)", function);
-    print("plain aggregate SQL, nine queries (12M)", plain);
+    print("plain aggregate SQL, ten queries (12M)", plain);
     std::printf("%-46s %8.2f\n", "ratio fn_metrics / plain", function.median / plain.median);
     print("metrics call through the gateway (12M)", gateway);
     std::printf("%-46s %8.2f\n", "ratio call / plain", gateway.median / plain.median);
