@@ -96,6 +96,13 @@ begin
     perform 1 from "COMPANIES" where company_id = p_company for no key update;
 end $$;
 
+-- The acting role of a request's removal of user roles: deleted_by, or user_role_id without it, as
+-- the guard reads it.
+create function app.removal_actor() returns uuid
+language sql stable as $$
+    select app.to_uuid(coalesce(nullif(app.header('deleted_by'), ''), app.header('user_role_id')));
+$$;
+
 -- Before a request's removal of user roles touches a row: the company of the acting role (the
 -- guard refuses rows of any other company).
 create function app.lock_company_of_removal() returns trigger
@@ -106,7 +113,7 @@ begin
     if app.trusted() then
         return null;
     end if;
-    v_acting := app.to_uuid(app.header('deleted_by'));
+    v_acting := app.removal_actor();
     if v_acting is not null then
         perform app.lock_company(app.branch_company(app.lookup('USER_ROLES', v_acting, 'branch_id')::uuid));
     end if;
@@ -133,7 +140,7 @@ begin
     if app.trusted() or not coalesce(app.lookup('ROLES', old.role_id, 'is_owner')::boolean, false) then
         return old;
     end if;
-    if not app.role_is_owner(app.to_uuid(app.header('deleted_by'))) then
+    if not app.role_is_owner(app.removal_actor()) then
         raise exception 'Solo un dueño puede quitar el rol de dueño.';
     end if;
     v_company := app.branch_company(old.branch_id);
@@ -151,5 +158,5 @@ create trigger t30_keep_an_owner before delete on public."USER_ROLES"
 -- run as the caller and need these.
 grant execute on function app.role_flags(uuid), app.within_flags(jsonb, jsonb), app.within_acting_flags(jsonb, uuid),
                           app.holds_in_branch(text, uuid, uuid), app.lock_company(uuid),
-                          app.other_owner_exists(uuid, uuid)
+                          app.other_owner_exists(uuid, uuid), app.removal_actor()
    to authenticated;

@@ -221,10 +221,12 @@ public:
     }
 
     // The removal of a user role as the client sends it: the acting role in deleted_by.
-    static RawRequest removal(const Account &by, const QString &byUserRole, const QString &userRoleId)
+    // header: where the acting role travels; the backend also takes it from user_role_id.
+    static RawRequest removal(const Account &by, const QString &byUserRole, const QString &userRoleId,
+                              const QByteArray &header = "deleted_by")
     {
         return by.raw("DELETE", "/rest/v1/USER_ROLES?user_role_id=eq." + userRoleId, {},
-                      {{"deleted_by", byUserRole.toUtf8()}});
+                      {{header, byUserRole.toUtf8()}});
     }
 
     Account owner;
@@ -263,28 +265,35 @@ private slots:
         QTest::addColumn<bool>("secondOwner");
         QTest::addColumn<QString>("remover");
         QTest::addColumn<QString>("removed");
+        QTest::addColumn<QByteArray>("header");
         QTest::addColumn<QString>("expected");
+        const QByteArray deletedBy("deleted_by");
+        const QByteArray userRoleId("user_role_id");
         QTest::newRow("the only owner leaves") << false << "owner"
-                                               << "owner" << kLastOwner;
+                                               << "owner" << deletedBy << kLastOwner;
         QTest::newRow("a member removes the owner's role") << false << "member"
-                                                           << "owner" << kOnlyOwners;
+                                                           << "owner" << deletedBy << kOnlyOwners;
         QTest::newRow("a member removes a second owner's role") << true << "member"
-                                                                << "second" << kOnlyOwners;
+                                                                << "second" << deletedBy << kOnlyOwners;
+        QTest::newRow("a member named by user_role_id removes the owner's role")
+            << false << "member"
+            << "owner" << userRoleId << kOnlyOwners;
         QTest::newRow("an owner leaves beside another") << true << "owner"
-                                                        << "owner"
-                                                        << "ok";
+                                                        << "owner" << deletedBy << "ok";
         QTest::newRow("an owner removes another owner") << true << "owner"
-                                                        << "second"
-                                                        << "ok";
+                                                        << "second" << deletedBy << "ok";
+        QTest::newRow("an owner named by user_role_id removes another owner")
+            << true << "owner"
+            << "second" << userRoleId << "ok";
         QTest::newRow("a member removes a waiter's role") << false << "member"
-                                                          << "waiter"
-                                                          << "ok";
+                                                          << "waiter" << deletedBy << "ok";
     }
     void ownerRoleRemovals()
     {
         QFETCH(bool, secondOwner);
         QFETCH(QString, remover);
         QFETCH(QString, removed);
+        QFETCH(QByteArray, header);
         QFETCH(QString, expected);
 
         Company c(QStringLiteral("duenos"));
@@ -306,7 +315,7 @@ private slots:
         const auto &[by, byRole] = people.value(remover);
         const QString target = people.value(removed).second;
         QVERIFY(!byRole.isEmpty() && !target.isEmpty());
-        QCOMPARE(outcome(sendNow(Company::removal(by, byRole, target))), expected);
+        QCOMPARE(outcome(sendNow(Company::removal(by, byRole, target, header))), expected);
 
         // A refused removal left the role where it was, and the company keeps an owner either way.
         if (expected != QStringLiteral("ok"))
