@@ -239,11 +239,11 @@ void DashboardPanelsWidget::refresh(const MetricsStruct &metrics, const CacheMan
     m_notReturned->setText(countText(recurrenceRate.inactiveClients()));
 
     DashboardPie::Look invoiced;
-    invoiced.colors = {theme.info(), theme.accent4()};
+    // The orders without fiscal validity in the grey of secondary text, which stands apart from
+    // the card in both palettes (the translucent accent it had was the card's own white, or its
+    // own dark grey).
+    invoiced.colors = {theme.info(), theme.secondaryText()};
     invoiced.names = {QStringLiteral("Con validez fiscal"), QStringLiteral("Sin validez fiscal")};
-    // The second colour is nearly the card's own: a rim and dark shares keep it readable.
-    invoiced.sectionBorder = theme.alternate();
-    invoiced.labelInk = theme.primaryText();
     showTwoParts(m_billing, dashboardPanels::billing(metrics), invoiced, moneyText);
     m_tables[billing]->setRows(billingTable(metrics).rows);
 }

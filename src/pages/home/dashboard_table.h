@@ -10,7 +10,8 @@ class QVBoxLayout;
 
 // The table of a dashboard panel: its column-header row and under it the rows as they come, each
 // a line of equal cells (the first to the start, the last to the end, those between centred)
-// over a divider; without rows, the empty text in their place. Rows are kept and their texts
+// over a divider; without rows, the empty text in their place. A word too wide for its cell (a
+// figure in a narrow panel) is drawn smaller, never cut. Rows are kept and their texts
 // changed in place when new ones come.
 class DashboardTable final : public QWidget
 {
@@ -32,6 +33,7 @@ public:
 private:
     QWidget *makeRow();
 
+    QObject *m_fit = nullptr; // draws a word too wide for its cell smaller
     int m_columns;
     HeaderWidget *m_header;
     EmptyListWidget *m_empty;
