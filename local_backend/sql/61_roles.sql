@@ -122,8 +122,11 @@ begin
     if (select role_id from "USER_ROLES" where user_role_id = v_acting) = v_role_id then
         raise exception 'No puedes modificar el rol con el que estás actuando.';
     end if;
-    -- Flags beyond the acting role's are an owner's to give, and a role the caller holds gains none
-    -- through them (see 69_membership.sql).
+    -- Flags beyond the acting role's are an owner's to give or take, and a role the caller holds
+    -- gains none through them (see 69_membership.sql).
+    if not app.within_acting_flags(app.role_flags(v_role_id), v_acting) then
+        raise exception 'No puedes modificar un rol con permisos que tu rol no tiene.';
+    end if;
     if not app.within_acting_flags(v_flags, v_acting) then
         raise exception 'No puedes dar a un rol permisos que tu rol no tiene.';
     end if;

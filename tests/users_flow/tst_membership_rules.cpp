@@ -522,6 +522,11 @@ private slots:
         QTest::newRow("the owner invites a manager into another branch") << "owner"
                                                                          << "invite manager elsewhere"
                                                                          << "ok";
+        // Last: before the rule it took the manager's flags away.
+        QTest::newRow("lowers a role beyond his flags")
+            << "delegate"
+            << "lower manager"
+            << QStringLiteral("P0001 No puedes modificar un rol con permisos que tu rol no tiene.");
     }
     void flagsWithinTheActingRole()
     {
@@ -582,6 +587,10 @@ private slots:
                 "POST", save,
                 roleSave(w.c.companyId, QStringLiteral("Libre"), w.freeRole, {QStringLiteral("invite_user")}),
                 actingAs(byRole));
+        else if (request == QStringLiteral("lower manager"))
+            reply =
+                by.send("POST", save, roleSave(w.c.companyId, QStringLiteral("Encargado"), w.managerRole, {}),
+                        actingAs(byRole));
         else if (request == QStringLiteral("give manager to self"))
             reply = give(w.managerRole, by, w.c.branchId);
         else if (request == QStringLiteral("give empty to waiter"))
