@@ -5,7 +5,8 @@
 // lines refunded and changed, orders moved in time, deleted, a client removed, a method turned
 // into cash and back, several orders in one transaction, part of a transaction undone), and after
 // it the metrics call through the gateway answers, for every period, what the plain aggregate of
-// the rows answers, and the kept totals are those the rows give.
+// the rows answers, and the kept totals are those the rows give. Payments made at the same moment
+// all count.
 #include "database.h"
 #include "sales_company.h"
 #include "support/test_main.h"
@@ -289,6 +290,49 @@ QString difference(const QString &branchId, const QString &answer, const QString
              Database::instance().error());
 }
 
+// The kept totals and each order's kept figures against the rows, day by day and month by month,
+// periods or not; what differs, or empty.
+QString keptTotalsDiffer(const QString &branchId)
+{
+    const QJsonValue apart = Database::instance().value(
+        QStringLiteral(
+            "with now_rows as (select * from app.order_figure_rows((select coalesce(array_agg(order_id), "
+            "'{}') "
+            "from \"ORDERS\" where branch_id = $1::uuid))), "
+            "expected as (select g.grain, g.bucket, r.kind, r.key, sum(r.n) as n, sum(r.amount) as amount, "
+            "sum(r.qty) as qty from now_rows r cross join lateral (values ('d'::\"char\", "
+            "date_trunc('day', r.created_at, 'UTC')), ('m'::\"char\", date_trunc('month', r.created_at, "
+            "'UTC'))) g(grain, bucket) group by 1, 2, 3, 4), "
+            "kept as (select grain, bucket, kind, key, n, amount, qty from app.branch_figures "
+            "where branch_id = $1::uuid and (n <> 0 or amount <> 0 or qty <> 0)), "
+            "orders_now as (select order_id, kind, key, n, amount, qty from now_rows), "
+            "orders_kept as (select f.order_id, x.kind, x.key, x.n, x.amount, x.qty from app.order_figures f "
+            "cross join unnest(f.figures) x where f.branch_id = $1::uuid) "
+            "select ((select count(*) from (select * from expected except select * from kept) a) "
+            "+ (select count(*) from (select * from kept except select * from expected) b) "
+            "+ (select count(*) from (select * from orders_now except select * from orders_kept) c) "
+            "+ (select count(*) from (select * from orders_kept except select * from orders_now) d))::int"),
+        {branchId});
+    if (apart.toInt(-1) == 0)
+        return {};
+    return QStringLiteral("%1 kept totals differ from the rows %2")
+        .arg(apart.toInt(-1))
+        .arg(Database::instance().error());
+}
+
+// The metrics call for the period against the plain aggregate of the rows; what differs, or empty.
+QString callDiffers(const SalesCompany &c, const QString &period, const QString &from, const QString &to)
+{
+    const auto reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_metrics"),
+                              {{QStringLiteral("p_branch_id"), c.branchId},
+                               {QStringLiteral("period_filter"), period},
+                               {QStringLiteral("start_date"), from},
+                               {QStringLiteral("end_date"), to}});
+    if (reply.status != 200)
+        return QStringLiteral("%1: %2").arg(period, describe(reply));
+    return difference(c.branchId, QString::fromUtf8(reply.body), period, from, to);
+}
+
 } // namespace
 
 class TestMetricTotals final : public QObject
@@ -343,16 +387,7 @@ private slots:
 
         QStringList wrong;
         const auto check = [&](const QString &period, const QString &from, const QString &to) {
-            const auto reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_metrics"),
-                                      {{QStringLiteral("p_branch_id"), c.branchId},
-                                       {QStringLiteral("period_filter"), period},
-                                       {QStringLiteral("start_date"), from},
-                                       {QStringLiteral("end_date"), to}});
-            if (reply.status != 200) {
-                wrong << QStringLiteral("%1: %2").arg(period, describe(reply));
-                return;
-            }
-            const QString gap = difference(c.branchId, QString::fromUtf8(reply.body), period, from, to);
+            const QString gap = callDiffers(c, period, from, to);
             if (!gap.isEmpty())
                 wrong << gap;
         };
@@ -362,35 +397,45 @@ private slots:
             check(QStringLiteral("custom"), from, to);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("seed %1\n").arg(seed) + wrong.join("\n")));
 
-        // The kept totals and each order's kept figures, against the rows, day by day and month
-        // by month, periods or not.
-        const QJsonValue apart = Database::instance().value(
-            QStringLiteral(
-                "with now_rows as (select * from app.order_figure_rows((select coalesce(array_agg(order_id), "
-                "'{}') "
-                "from \"ORDERS\" where branch_id = $1::uuid))), "
-                "expected as (select g.grain, g.bucket, r.kind, r.key, sum(r.n) as n, sum(r.amount) as "
-                "amount, "
-                "sum(r.qty) as qty from now_rows r cross join lateral (values ('d'::\"char\", "
-                "date_trunc('day', r.created_at, 'UTC')), ('m'::\"char\", date_trunc('month', r.created_at, "
-                "'UTC'))) g(grain, bucket) group by 1, 2, 3, 4), "
-                "kept as (select grain, bucket, kind, key, n, amount, qty from app.branch_figures "
-                "where branch_id = $1::uuid and (n <> 0 or amount <> 0 or qty <> 0)), "
-                "orders_now as (select order_id, kind, key, n, amount, qty from now_rows), "
-                "orders_kept as (select f.order_id, x.kind, x.key, x.n, x.amount, x.qty from "
-                "app.order_figures f "
-                "cross join unnest(f.figures) x where f.branch_id = $1::uuid) "
-                "select ((select count(*) from (select * from expected except select * from kept) a) "
-                "+ (select count(*) from (select * from kept except select * from expected) b) "
-                "+ (select count(*) from (select * from orders_now except select * from orders_kept) c) "
-                "+ (select count(*) from (select * from orders_kept except select * from orders_now) "
-                "d))::int"),
-            {c.branchId});
-        QVERIFY2(apart.toInt(-1) == 0,
-                 qPrintable(QStringLiteral("%1 kept totals differ from the rows (seed %2) %3")
-                                .arg(apart.toInt(-1))
-                                .arg(seed)
-                                .arg(Database::instance().error())));
+        const QString kept = keptTotalsDiffer(c.branchId);
+        QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("seed %1: ").arg(seed) + kept));
+    }
+
+    // Orders paid at the same moment, through the gateway as the client pays, each transaction
+    // adding its order to the same day's totals at its commit: none waits for ever, none is lost.
+    void simultaneousPaymentsAllCount()
+    {
+        const SalesCompany c(QStringLiteral("totales-juntos"));
+        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        QList<RawRequest> payments;
+        for (int i = 0; i < 12; ++i) {
+            const QString order = c.counterOrder({i % 2 ? c.smallSoda : c.milanesa}, true);
+            QVERIFY(!order.isEmpty());
+            payments << c.payment(order, i % 2 ? 1800 : 9500);
+        }
+        for (const velmora::test::BackendReply &reply : fireAtOnce(payments))
+            QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
+        for (const QString &period : {QStringLiteral("24h"), QStringLiteral("lifetime")}) {
+            const QString gap = callDiffers(c, period, QString(), QString());
+            QVERIFY2(gap.isEmpty(), qPrintable(gap));
+        }
+        const QJsonObject figures =
+            QJsonDocument::fromJson(c.send("POST", QStringLiteral("/rest/v1/rpc/fn_metrics"),
+                                           {{QStringLiteral("p_branch_id"), c.branchId},
+                                            {QStringLiteral("period_filter"), QStringLiteral("24h")},
+                                            {QStringLiteral("start_date"), QString()},
+                                            {QStringLiteral("end_date"), QString()}})
+                                        .body)
+                .array()
+                .at(0)
+                .toObject();
+        QCOMPARE(figures.value(QStringLiteral("vw_type_of_total_sales"))
+                     .toObject()
+                     .value(QStringLiteral("order_amount_paid"))
+                     .toDouble(),
+                 6 * 1800.0 + 6 * 9500.0);
+        const QString kept = keptTotalsDiffer(c.branchId);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept));
     }
 };
 
