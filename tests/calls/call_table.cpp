@@ -211,6 +211,12 @@ QList<ExpectedCall> buildTable()
                         {"p_user_surname", S},
                         {"p_birth_date", S},
                         {"p_national_identity_number", S}}});
+    t.append({"AcceptInvitationCall",
+              [](ApiManager &api) {
+                  return UserAndClientsGroup::acceptInvitationCall.call(
+                      api, {.supabaseAccessToken = kToken, .invitedUserId = "iu-1"});
+              },
+              "POST", rpc + "fn_accept_invitation", "", standard(), BodyKinds{{"p_invited_user_id", S}}});
     t.append({"GetClientCall",
               [](ApiManager &api) {
                   return UserAndClientsGroup::getClientCall.call(

@@ -95,9 +95,10 @@ private slots:
         QVERIFY(!fixture.session->currentUserIsStaff());
         DropdownAccountWidget menu(*fixture.session);
         QVERIFY(!menu.rowLabels().contains(QStringLiteral("Developer")));
-        QCOMPARE(menu.rowLabels(), QStringList({"Mi cuenta", "Configuración del Negocio", "Menú",
-                                                "Acerca de Velmora", "Centro de Ayuda", "Manual de Uso",
-                                                "Contacto", "Atajos de teclado", "Cerrar sesión"}));
+        QCOMPARE(menu.rowLabels(),
+                 QStringList({"Mi cuenta", "Invitaciones recibidas", "Configuración del Negocio", "Menú",
+                              "Acerca de Velmora", "Centro de Ayuda", "Manual de Uso", "Contacto",
+                              "Atajos de teclado", "Cerrar sesión"}));
     }
 
     // The menu's first section is the real selector on the current context; a role chosen there

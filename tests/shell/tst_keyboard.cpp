@@ -248,7 +248,7 @@ private slots:
         QWidget *account = frame.page()->topHeader()->accountButton();
         QVERIFY(tabTo([&](QWidget *focused) { return focused == account; }));
         press(Qt::Key_Return);
-        QVERIFY(tabTo([&](QWidget *focused) { return focusedText(focused) == row; }, 12));
+        QVERIFY(tabTo([&](QWidget *focused) { return focusedText(focused) == row; }, 13));
         press(Qt::Key(key));
         if (row == QStringLiteral("Modo oscuro")) {
             QVERIFY(ThemeNotifier::instance().isDark());

@@ -320,7 +320,7 @@ private slots:
 
     void accountButtonHangsTheMenuBelowIt()
     {
-        ShownHome home(QSize(1200, 1000));
+        ShownHome home(QSize(1200, 1100));
         HomeWidget &page = *home.page;
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QWidget *button = page.topHeader()->accountButton();

@@ -36,9 +36,11 @@
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "ui/account/dropdown_account_widget.h"
+#include "ui/account/received_invitations_widget.h"
 #include "ui/alert_dialogs/delete_dialog_widget.h"
 #include "ui/navigation/page_frame.h"
 #include "ui/navigation/top_header_widget.h"
+#include "ui/shared/empty_list_widget.h"
 #include "ui/shared/menu_item_widget.h"
 #include "ui/shared/record_dialog_frame.h"
 #include "ui/shared/tag_component_widget.h"
@@ -503,7 +505,7 @@ private slots:
 
     // The owner looks the person up by phone. Her role was removed, so she no longer works for the
     // company: she is not given the role but invited, as the dialog says, and holds the role once
-    // she accepts.
+    // she accepts it in her application.
     void anExistingUserFoundByPhoneIsInvitedBack()
     {
         CrudInvitedUserWidget *dialog = lookUp(*m_owner, m_person.phone);
@@ -524,14 +526,15 @@ private slots:
             rowsAs(tokenOf(*m_owner), "/INVITED_USERS?invited_user_email=eq." + m_person.email);
         QCOMPARE(invited.size(), 1);
 
-        const BackendReply accepted = velmora::test::TestBackend::instance().send(
-            "POST", QStringLiteral("/rest/v1/rpc/fn_accept_invitation"),
-            QJsonDocument(
-                QJsonObject{{"p_invited_user_id", invited.first()[QStringLiteral("invited_user_id")]}})
-                .toJson(QJsonDocument::Compact),
-            {{"Authorization", "Bearer " + tokenOf(*m_invitee).toUtf8()},
-             {"Content-Type", "application/json"}});
-        QCOMPARE(accepted.status, 204);
+        // She accepts it from her account menu.
+        QVERIFY(pressAccountRow(*m_invitee, QStringLiteral("Invitaciones recibidas")));
+        ReceivedInvitationsWidget *received = shown<ReceivedInvitationsWidget>(m_invitee->window, kWait);
+        QVERIFY(received);
+        QTRY_COMPARE_WITH_TIMEOUT(received->texts().size(), 1, kWait);
+        QVERIFY(received->texts().first().endsWith(
+            QStringLiteral(" en la sucursal Casa central de la empresa Usuarios ") + m_person.phone));
+        press(received->acceptButtons().first());
+        QTRY_VERIFY_WITH_TIMEOUT(received->placeholder()->isVisible(), kWait);
         const QJsonArray roles = rowsAs(tokenOf(*m_owner), "/USER_ROLES?user_id=eq." + m_inviteeUserId);
         QCOMPARE(roles.size(), 1);
         QCOMPARE(roles.first()[QStringLiteral("role_id")].toString(), m_roleId);

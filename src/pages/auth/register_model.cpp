@@ -10,6 +10,7 @@
 #include "backend/schema/structs/login_struct.h"
 #include "backend/schema/structs/roles_struct.h"
 #include "backend/schema/structs/users_struct.h"
+#include "backend/schema/util/invitation_text.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/log_categories.h"
 #include "pages/auth/login_model.h"
@@ -263,14 +264,7 @@ QString RegisterModel::invitationCardText() const
     const std::optional<QJsonObject> row = ApiAnswer::firstRow(invitedUserInformation.jsonBody);
     if (!row)
         return QString();
-    const UsersStruct inviter = UsersStruct::fromMap(*row).value_or(UsersStruct());
-    const RolesStruct role = RolesStruct::fromMap(*row).value_or(RolesStruct());
-    const BranchesStruct branch = BranchesStruct::fromMap(*row).value_or(BranchesStruct());
-    const CompaniesStruct company = CompaniesStruct::fromMap(*row).value_or(CompaniesStruct());
-    return inviter.userName() + u' ' + inviter.userSurname() +
-           QStringLiteral(" te invitó a usar Velmora como ") + role.roleName() +
-           QStringLiteral(" en la sucursal ") + branch.branchName() + QStringLiteral(" de la empresa ") +
-           company.companyName();
+    return invitationText(*row);
 }
 
 QString RegisterModel::birthDateText(const std::optional<QDate> &day)

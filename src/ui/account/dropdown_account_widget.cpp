@@ -12,6 +12,7 @@
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
+#include "ui/account/received_invitations_widget.h"
 #include "ui/account/theme_switch.h"
 #include "ui/help/about_us_widget.h"
 #include "ui/help/help_center_widget.h"
@@ -89,6 +90,9 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     addHeading(column, QStringLiteral("Opciones de cuenta"));
     addRow(column, QStringLiteral("account_circle"), QStringLiteral("Mi cuenta"),
            [this] { startDetached(openOwnAccount(m_session)); });
+    // Companies invite people who have an account; they join by accepting here.
+    addRow(column, QStringLiteral("mail_outline"), QStringLiteral("Invitaciones recibidas"),
+           [this] { openDialog(new ReceivedInvitationsWidget(m_session)); });
     addRow(column, QStringLiteral("settings"), QStringLiteral("Configuración del Negocio"), [this] {
         if (CvRouter *router = CvRouter::of(this))
             router->pushNamed(QStringLiteral("Settings"));

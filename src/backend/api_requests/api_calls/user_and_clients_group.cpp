@@ -140,6 +140,15 @@ QCoro::Task<ApiCallResponse> GetInvitedUserInformationCall::call(ApiManager &api
         .send(api);
 }
 
+QCoro::Task<ApiCallResponse> AcceptInvitationCall::call(ApiManager &api, const Args &a) const
+{
+    return ApiRequest(QStringLiteral("acceptInvitation"), ApiCallType::POST, "/rpc/fn_accept_invitation",
+                      ApiRequest::Root::Rest)
+        .standardHeaders(a.supabaseAccessToken)
+        .body(OrderedJson::object({{"p_invited_user_id", a.invitedUserId}}))
+        .send(api);
+}
+
 QCoro::Task<ApiCallResponse> PostAddUserFromInvitedUserCall::call(ApiManager &api, const Args &a) const
 {
     return ApiRequest(QStringLiteral("postAddUserFromInvitedUser"), ApiCallType::POST,

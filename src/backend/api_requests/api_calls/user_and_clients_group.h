@@ -143,6 +143,19 @@ public:
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
+// An invitation accepted by the signed-in account, which already has a profile: it gets the
+// invited role in the inviting company.
+class AcceptInvitationCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString invitedUserId{};
+    };
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
+};
+
 class PostAddUserFromInvitedUserCall final
 {
 public:
@@ -234,6 +247,7 @@ public:
     static inline const DeleteUserInvitationCall deleteUserInvitationCall{};
     static inline const GetInvitedUserInformationCall getInvitedUserInformationCall{};
     static inline const PostAddUserFromInvitedUserCall postAddUserFromInvitedUserCall{};
+    static inline const AcceptInvitationCall acceptInvitationCall{};
     static inline const GetClientCall getClientCall{};
     static inline const SearchClientsByCompanyCall searchClientsByCompanyCall{};
     static inline const GetLastClientBalanceByCompanyCall getLastClientBalanceByCompanyCall{};
