@@ -187,6 +187,7 @@ void CorvaneButtonTabBar::rebuild()
     while (m_buttons.size() > m_options.tabs.size())
         delete m_buttons.takeLast();
     m_iconColors = QList<QColor>(m_buttons.size());
+    m_iconShown = QList<bool>(m_buttons.size(), true);
     while (m_buttons.size() < m_options.tabs.size()) {
         const int index = int(m_buttons.size());
         auto *button = new QPushButton(this);
@@ -201,6 +202,7 @@ void CorvaneButtonTabBar::rebuild()
         });
         m_buttons.append(button);
         m_iconColors.append(QColor());
+        m_iconShown.append(true);
     }
     while (QLayoutItem *item = m_row->takeAt(0))
         delete item;
@@ -222,6 +224,53 @@ void CorvaneButtonTabBar::rebuild()
     updateHeight();
     applyFrame();
     restyle();
+    fitLabels();
+}
+
+bool CorvaneButtonTabBar::showsIcon(int index) const
+{
+    return index >= 0 && index < m_buttons.size() && !m_options.tabs.at(index).icon.isNull() &&
+           m_iconShown.value(index, true);
+}
+
+void CorvaneButtonTabBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitLabels();
+}
+
+void CorvaneButtonTabBar::fitLabels()
+{
+    // The button's own padding and border around its content (see restyle), and a little air.
+    constexpr int kChrome = 2 * 4 + 2 * 2 + 4;
+    constexpr int kIconGap = 4;
+    bool iconsChanged = false;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QPushButton *button = m_buttons.at(i);
+        const CvTab &tab = m_options.tabs.at(i);
+        // Measured in the chosen tab's weight, the wider one, so that a label fits either way.
+        QFont bold = m_options.labelStyle.font();
+        bold.setWeight(QFont::Weight(qMax(m_options.labelStyle.fontWeight, int(QFont::Normal))));
+        const QFontMetrics metrics(bold);
+        const int room = qMax(0, button->width() - kChrome);
+        const int label = metrics.horizontalAdvance(tab.text);
+        const int icon = tab.icon.isNull() ? 0 : int(tab.icon.size.value_or(kDefaultIconSize)) + kIconGap;
+        const bool iconFits = !tab.icon.isNull() && label + icon <= room;
+        const QString shown = label <= room ? tab.text : metrics.elidedText(tab.text, Qt::ElideRight, room);
+        if (button->text() != shown)
+            button->setText(shown);
+        button->setToolTip(shown == tab.text ? QString() : tab.text);
+        button->setAccessibleName(tab.text);
+        if (m_iconShown.value(i, true) != iconFits && !tab.icon.isNull()) {
+            m_iconShown[i] = iconFits;
+            m_iconColors[i] = QColor();
+            if (!iconFits)
+                button->setIcon(QIcon());
+            iconsChanged = true;
+        }
+    }
+    if (iconsChanged)
+        restyle();
 }
 
 // Runs on every frame of the fade; only the buttons whose look changed are re-polished.
@@ -238,7 +287,7 @@ void CorvaneButtonTabBar::restyle()
         if (button->font() != font)
             button->setFont(font);
         const CvIcon &icon = m_options.tabs.at(i).icon;
-        if (!icon.isNull() && m_iconColors.at(i) != label) {
+        if (!icon.isNull() && m_iconShown.value(i, true) && m_iconColors.at(i) != label) {
             const qreal size = icon.size.value_or(kDefaultIconSize);
             button->setIcon(tintedIcon(icon, label, devicePixelRatioF()));
             button->setIconSize(QSizeF(size, size).toSize());

@@ -70,6 +70,12 @@ public:
     // The sides on which a tab of the toggle look draws its dividing line.
     Qt::Edges dividerEdges(int index) const;
     QColor backgroundOf(int index) const;
+    // Whether tab `index` shows its icon: a tab too narrow for its icon and label drops the
+    // icon, and then shortens the label with "…" (the whole label in its tooltip).
+    bool showsIcon(int index) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onControllerChanged();
@@ -80,12 +86,15 @@ private:
     void applyFrame();
     void restyle();
     void updateHeight();
+    // Fits each tab's icon and label into the width its button has.
+    void fitLabels();
 
     Options m_options;
     QPointer<CvTabController> m_controller;
     QHBoxLayout *m_row;
     QList<QPushButton *> m_buttons;
     QList<QColor> m_iconColors;
+    QList<bool> m_iconShown;
     QVariantAnimation m_fade;
     int m_currentIndex = 0;
     int m_previousIndex = -1;

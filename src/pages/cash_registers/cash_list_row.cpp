@@ -5,6 +5,7 @@
 #include "corvane/theme/theme_notifier.h"
 #include "corvane/util/corvane_util.h"
 #include "corvane/util/custom_functions.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -58,6 +59,10 @@ void CashListRow::addCell(Cell cell)
     } else {
         cell.widget->setMinimumWidth(0);
         cell.widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // In a narrow window a text breaks between its words (a sector's name, a title), and a
+        // word still too wide (a figure) is drawn smaller rather than cut.
+        if (auto *label = qobject_cast<QLabel *>(cell.widget))
+            fitToCell(label);
         m_cells->addWidget(cell.widget, 1);
     }
     cell.widget->setVisible(m_wide || !cell.wideOnly);

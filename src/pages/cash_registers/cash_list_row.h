@@ -15,6 +15,8 @@ class QLabel;
 // A row of the cash page's lists, or the bar of their column titles above them: cells side by
 // side, 6 apart, each taking an equal share of the width unless it has a fixed width. Cells
 // marked wide-only show while the window is at least 767 wide, in the titles and the rows alike.
+// A text cell breaks between words where it is too narrow, and draws a word still too wide
+// smaller, so that nothing is cut in a narrow window.
 // A row is a rounded box in the panel colour of the theme that takes its alternate colour under
 // the pointer; a row with an action takes the keyboard focus and acts on a press, Enter or Space.
 class CashListRow final : public QFrame

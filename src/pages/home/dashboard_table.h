@@ -33,7 +33,6 @@ public:
 private:
     QWidget *makeRow();
 
-    QObject *m_fit = nullptr; // draws a word too wide for its cell smaller
     int m_columns;
     HeaderWidget *m_header;
     EmptyListWidget *m_empty;
