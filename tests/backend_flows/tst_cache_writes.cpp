@@ -852,7 +852,8 @@ private slots:
                           return run(BranchSettingsGroup::deleteSectorCall, a);
                       }});
         add("sector with a table", "23503", "TABLES__SECTORS_fk",
-            "No es posible realizar la acción porque el sector tiene datos relacionados con una mesa.",
+            "No es posible eliminar el sector porque todavía tiene mesas. Elimine primero sus mesas desde "
+            "\"Editar mapa de mesas\" y vuelva a intentarlo.",
             Violation{[](const Company &c) {
                           const QString sector = newSector(c, QStringLiteral("Vereda"));
                           newTable(c, sector, 0);

@@ -431,7 +431,11 @@ begin
     perform pg_temp.check('cash count: closed with its difference', r = 'ok' and v_count.closed_at is not null
         and v_count.difference = -100 and v_count.closed_by = 'e0000000-0000-4000-8000-000000000004', r || ' ' || coalesce(v_count.difference::text, 'null'));
 
-    -- Metrics: one object with the nine members, for a role that may read them.
+    -- Metrics: one object with the nine figures and the two of the sales outside any count, for a
+    -- role that may read them. The running totals take a transaction's orders at its commit; these
+    -- checks are one transaction, so its writes so far are worked in first.
+    set constraints app.t99_figures immediate;
+    set constraints app.t99_figures deferred;
     begin
         perform set_config('request.jwt.claims', json_build_object('sub', owner)::text, true);
         perform set_config('request.headers', h_owner::text, true);
@@ -442,8 +446,9 @@ begin
     exception when others then
         r := sqlerrm;
     end;
-    perform pg_temp.check('metrics: nine members', r = 'ok' and (select count(*) from json_object_keys(v_json)) = 9
+    perform pg_temp.check('metrics: eleven members', r = 'ok' and (select count(*) from json_object_keys(v_json)) = 11
         and json_typeof(v_json -> 'vw_sales_by_user') = 'array' and json_typeof(v_json -> 'vw_recurrence_rate') = 'object'
+        and json_typeof(v_json -> 'orders_without_cash_count') = 'number' and json_typeof(v_json -> 'sales_without_cash_count') = 'number'
         and (v_json #>> '{vw_type_of_total_sales,order_amount_paid}')::numeric
             = (select sum(total) from "ORDERS" where branch_id = b1 and paid_at is not null and not order_is_canceled), r);
     r := pg_temp.attempt(waiter, h_waiter, $q$select fn_metrics('b0000000-0000-4000-8000-000000000001', '7d', '', '')$q$);
