@@ -2,7 +2,227 @@
 
 #include "corvane/util/ordered_json.h"
 
+#include <cstring>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+
+namespace {
+
+// Whether `text` is a JSON object or array in the plain form that Qt's own reader and ours read
+// to the same value: strict JSON (numbers in JSON's form, no control characters), strings without
+// \u escapes, no member name twice in an object, and not deeply nested. Anything else goes
+// through our reader alone.
+class PlainJson
+{
+public:
+    static bool check(const QByteArray &text)
+    {
+        PlainJson scan(text);
+        scan.blanks();
+        if (scan.m_pos >= scan.m_size || (scan.m_data[scan.m_pos] != '{' && scan.m_data[scan.m_pos] != '['))
+            return false;
+        if (!scan.value(0))
+            return false;
+        scan.blanks();
+        return scan.m_pos == scan.m_size;
+    }
+
+private:
+    explicit PlainJson(const QByteArray &text) : m_data(text.constData()), m_size(text.size()) {}
+
+    struct Span {
+        const char *data;
+        qsizetype size;
+    };
+
+    bool at(char c) const { return m_pos < m_size && m_data[m_pos] == c; }
+    bool digit() const { return m_pos < m_size && m_data[m_pos] >= '0' && m_data[m_pos] <= '9'; }
+    void blanks()
+    {
+        while (m_pos < m_size && (m_data[m_pos] == ' ' || m_data[m_pos] == '\n' || m_data[m_pos] == '\r' ||
+                                  m_data[m_pos] == '\t'))
+            ++m_pos;
+    }
+    bool word(const char *w, qsizetype n)
+    {
+        if (m_size - m_pos < n || std::memcmp(m_data + m_pos, w, n) != 0)
+            return false;
+        m_pos += n;
+        return true;
+    }
+
+    bool value(int depth)
+    {
+        if (depth > 256)
+            return false;
+        blanks();
+        if (m_pos >= m_size)
+            return false;
+        switch (m_data[m_pos]) {
+        case '{':
+            return object(depth);
+        case '[':
+            return array(depth);
+        case '"':
+            return string(nullptr);
+        case 't':
+            return word("true", 4);
+        case 'f':
+            return word("false", 5);
+        case 'n':
+            return word("null", 4);
+        default:
+            return number();
+        }
+    }
+
+    bool object(int depth)
+    {
+        ++m_pos;
+        blanks();
+        if (at('}')) {
+            ++m_pos;
+            return true;
+        }
+        QVarLengthArray<Span, 32> names;
+        for (;;) {
+            blanks();
+            Span name{nullptr, 0};
+            if (!at('"') || !string(&name))
+                return false;
+            for (const Span &seen : names)
+                if (seen.size == name.size && std::memcmp(seen.data, name.data, name.size) == 0)
+                    return false;
+            names.append(name);
+            blanks();
+            if (!at(':'))
+                return false;
+            ++m_pos;
+            if (!value(depth + 1))
+                return false;
+            blanks();
+            if (at(',')) {
+                ++m_pos;
+                continue;
+            }
+            if (at('}')) {
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool array(int depth)
+    {
+        ++m_pos;
+        blanks();
+        if (at(']')) {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            if (!value(depth + 1))
+                return false;
+            blanks();
+            if (at(',')) {
+                ++m_pos;
+                continue;
+            }
+            if (at(']')) {
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    // A member name must have no escape at all, so that names compare as their bytes.
+    bool string(Span *name)
+    {
+        const qsizetype start = ++m_pos;
+        while (m_pos < m_size) {
+            const auto c = static_cast<unsigned char>(m_data[m_pos]);
+            if (c == '"') {
+                if (name)
+                    *name = {m_data + start, m_pos - start};
+                ++m_pos;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (name || m_pos + 1 >= m_size || !std::strchr("\"\\/bfnrt", m_data[m_pos + 1]) ||
+                    m_data[m_pos + 1] == 0)
+                    return false;
+                m_pos += 2;
+                continue;
+            }
+            ++m_pos;
+        }
+        return false;
+    }
+
+    bool number()
+    {
+        if (at('-'))
+            ++m_pos;
+        if (at('0')) {
+            ++m_pos;
+        } else {
+            if (!digit())
+                return false;
+            while (digit())
+                ++m_pos;
+        }
+        if (at('.')) {
+            ++m_pos;
+            if (!digit())
+                return false;
+            while (digit())
+                ++m_pos;
+        }
+        if (at('e') || at('E')) {
+            ++m_pos;
+            if (at('+') || at('-'))
+                ++m_pos;
+            if (!digit())
+                return false;
+            while (digit())
+                ++m_pos;
+        }
+        return true;
+    }
+
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+};
+
+// Large answers (a list of thousands of rows) are read by Qt's reader, several times faster than
+// building them value by value, when the text is plain enough that both readers agree; the rest,
+// and anything Qt's reader refuses, is read by ours.
+std::optional<QJsonValue> readJson(const QByteArray &utf8)
+{
+    if (PlainJson::check(utf8)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+        if (error.error == QJsonParseError::NoError) {
+            if (document.isArray())
+                return QJsonValue(document.array());
+            if (document.isObject())
+                return QJsonValue(document.object());
+        }
+    }
+    return OrderedJson::parseToQJsonValue(utf8);
+}
+
+} // namespace
 
 ApiCallResponse ApiCallResponse::fromHttpResponse(int statusCode, const QByteArray &body,
                                                   const QByteArray &contentType)
@@ -18,29 +238,39 @@ ApiCallResponse ApiCallResponse::fromHttpResponse(int statusCode, const QByteArr
                 charset = charset.mid(1, charset.size() - 2);
         }
     }
-    QString text;
-    if (charset.isEmpty()) {
-        // JSON is UTF-8 by definition, so an answer that names no character set is read as
-        // UTF-8; bytes that are not UTF-8 are read as Latin-1, the web's old default.
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8.decode(body);
-        if (utf8.hasError())
-            text = QString::fromLatin1(body);
+    // Text in UTF-8 (named or not) that is valid, without a byte order mark, is what decoding
+    // and writing it back as UTF-8 would give: it is read as it came, without a copy.
+    QByteArray utf8;
+    if ((charset.isEmpty() || charset.compare("utf-8", Qt::CaseInsensitive) == 0) &&
+        !body.startsWith("\xEF\xBB\xBF") && body.isValidUtf8()) {
+        utf8 = body;
     } else {
-        QStringDecoder decoder(charset.constData());
-        if (!decoder.isValid())
-            decoder = QStringDecoder(QStringDecoder::Latin1);
-        text = decoder.decode(body);
-        if (decoder.hasError())
-            return {QJsonValue(QJsonValue::Undefined), statusCode};
+        QString text;
+        if (charset.isEmpty()) {
+            // JSON is UTF-8 by definition, so an answer that names no character set is read as
+            // UTF-8; bytes that are not UTF-8 are read as Latin-1, the web's old default.
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            text = decoder.decode(body);
+            if (decoder.hasError())
+                text = QString::fromLatin1(body);
+        } else {
+            QStringDecoder decoder(charset.constData());
+            if (!decoder.isValid())
+                decoder = QStringDecoder(QStringDecoder::Latin1);
+            text = decoder.decode(body);
+            if (decoder.hasError())
+                return {QJsonValue(QJsonValue::Undefined), statusCode};
+        }
+        utf8 = text.toUtf8();
     }
 
-    const QByteArray utf8 = text.toUtf8();
-    const auto parsed = OrderedJson::parse(utf8);
+    // Read straight into the QJsonValue callers use; the ordered form is read from the kept
+    // text only when asked for (orderedBody()).
+    std::optional<QJsonValue> parsed = readJson(utf8);
     if (!parsed)
         return {QJsonValue(QJsonValue::Undefined), statusCode};
-    ApiCallResponse response(parsed->toQJsonValue(), statusCode);
-    response.bodyText = utf8;
+    ApiCallResponse response(std::move(*parsed), statusCode);
+    response.bodyText = std::move(utf8);
     return response;
 }
 

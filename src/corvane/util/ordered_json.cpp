@@ -23,6 +23,14 @@ OrderedJson::OrderedJson(const Members &members)
     : m_kind(Kind::Object), m_members(std::make_shared<Members>(members))
 {
 }
+OrderedJson::OrderedJson(Elements &&elements)
+    : m_kind(Kind::Array), m_elements(std::make_shared<Elements>(std::move(elements)))
+{
+}
+OrderedJson::OrderedJson(Members &&members)
+    : m_kind(Kind::Object), m_members(std::make_shared<Members>(std::move(members)))
+{
+}
 
 OrderedJson OrderedJson::array(const Elements &elements)
 {
@@ -330,18 +338,68 @@ QByteArray OrderedJson::toIndentedJson(int indent) const
 }
 
 namespace {
-class Parser
+// Builds the parsed values as OrderedJson: members keep their order, and a repeated member name
+// replaces the earlier value in its place, as insert() does.
+struct OrderedBuilder {
+    using Value = OrderedJson;
+    using Object = OrderedJson::Members;
+    using Array = OrderedJson::Elements;
+
+    static Value null() { return OrderedJson(nullptr); }
+    static Value boolean(bool value) { return OrderedJson(value); }
+    static Value integer(qint64 value) { return OrderedJson(value); }
+    static Value real(double value) { return OrderedJson(value); }
+    static Value string(QString &&value) { return OrderedJson(value); }
+    static void insert(Object &object, QString &&key, Value &&value)
+    {
+        for (auto &member : object) {
+            if (member.first == key) {
+                member.second = std::move(value);
+                return;
+            }
+        }
+        object.emplace_back(std::move(key), std::move(value));
+    }
+    static void append(Array &array, Value &&value) { array.append(std::move(value)); }
+    static Value object(Object &&object) { return OrderedJson(std::move(object)); }
+    static Value array(Array &&array) { return OrderedJson(std::move(array)); }
+};
+
+// Builds the parsed values straight as QJsonValue, the same values toQJsonValue() gives for the
+// OrderedJson the other builder makes (a repeated name keeps its last value there too).
+struct QJsonBuilder {
+    using Value = QJsonValue;
+    using Object = QJsonObject;
+    using Array = QJsonArray;
+
+    static Value null() { return QJsonValue(QJsonValue::Null); }
+    static Value boolean(bool value) { return QJsonValue(value); }
+    static Value integer(qint64 value) { return QJsonValue(value); }
+    static Value real(double value) { return QJsonValue(value); }
+    static Value string(QString &&value) { return QJsonValue(std::move(value)); }
+    static void insert(Object &object, QString &&key, Value &&value) { object.insert(key, value); }
+    static void append(Array &array, Value &&value) { array.append(value); }
+    static Value object(Object &&object) { return QJsonValue(std::move(object)); }
+    static Value array(Array &&array) { return QJsonValue(std::move(array)); }
+};
+
+// One grammar for both builders, so both read exactly the same texts. The text is read through
+// a raw pointer and strings without escapes are decoded in one piece: answers of many megabytes
+// go through here.
+template <class Builder> class Parser
 {
 public:
-    explicit Parser(const QByteArray &text) : m_text(text) {}
+    using Value = typename Builder::Value;
 
-    std::optional<OrderedJson> document(QString *error)
+    explicit Parser(const QByteArray &text) : m_text(text), m_data(text.constData()), m_size(text.size()) {}
+
+    std::optional<Value> document(QString *error)
     {
         skipBlanks();
         auto value = parseValue(0);
         skipBlanks();
-        if (value && m_pos != m_text.size())
-            fail("unexpected text after the value");
+        if (value && m_pos != m_size)
+            fail(QStringLiteral("unexpected text after the value"));
         if (!m_error.isEmpty()) {
             if (error)
                 *error = m_error;
@@ -358,64 +416,64 @@ private:
     }
     void skipBlanks()
     {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' ||
-                                         m_text[m_pos] == '\r' || m_text[m_pos] == '\t'))
+        while (m_pos < m_size && (m_data[m_pos] == ' ' || m_data[m_pos] == '\n' || m_data[m_pos] == '\r' ||
+                                  m_data[m_pos] == '\t'))
             ++m_pos;
     }
     bool consume(const char *word)
     {
         const qsizetype len = static_cast<qsizetype>(std::strlen(word));
-        if (m_text.mid(m_pos, len) == word) {
+        if (m_size - m_pos >= len && std::memcmp(m_data + m_pos, word, len) == 0) {
             m_pos += len;
             return true;
         }
         return false;
     }
 
-    std::optional<OrderedJson> parseValue(int depth)
+    std::optional<Value> parseValue(int depth)
     {
         if (depth > 512) {
             fail(QStringLiteral("nesting too deep"));
             return std::nullopt;
         }
         skipBlanks();
-        if (m_pos >= m_text.size()) {
+        if (m_pos >= m_size) {
             fail(QStringLiteral("unexpected end"));
             return std::nullopt;
         }
-        const char c = m_text[m_pos];
+        const char c = m_data[m_pos];
         if (c == '{')
             return parseObject(depth);
         if (c == '[')
             return parseArray(depth);
         if (c == '"') {
             auto s = parseString();
-            return s ? std::optional<OrderedJson>(OrderedJson(*s)) : std::nullopt;
+            return s ? std::optional<Value>(Builder::string(std::move(*s))) : std::nullopt;
         }
         if (consume("true"))
-            return OrderedJson(true);
+            return Builder::boolean(true);
         if (consume("false"))
-            return OrderedJson(false);
+            return Builder::boolean(false);
         if (consume("null"))
-            return OrderedJson(nullptr);
+            return Builder::null();
         if (c == '-' || (c >= '0' && c <= '9'))
             return parseNumber();
         fail(QStringLiteral("unexpected character"));
         return std::nullopt;
     }
 
-    std::optional<OrderedJson> parseObject(int depth)
+    std::optional<Value> parseObject(int depth)
     {
         ++m_pos;
-        OrderedJson result = OrderedJson::object();
+        typename Builder::Object result;
         skipBlanks();
-        if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+        if (m_pos < m_size && m_data[m_pos] == '}') {
             ++m_pos;
-            return result;
+            return Builder::object(std::move(result));
         }
         for (;;) {
             skipBlanks();
-            if (m_pos >= m_text.size() || m_text[m_pos] != '"') {
+            if (m_pos >= m_size || m_data[m_pos] != '"') {
                 fail(QStringLiteral("expected a member name"));
                 return std::nullopt;
             }
@@ -423,7 +481,7 @@ private:
             if (!key)
                 return std::nullopt;
             skipBlanks();
-            if (m_pos >= m_text.size() || m_text[m_pos] != ':') {
+            if (m_pos >= m_size || m_data[m_pos] != ':') {
                 fail(QStringLiteral("expected ':'"));
                 return std::nullopt;
             }
@@ -431,43 +489,43 @@ private:
             auto value = parseValue(depth + 1);
             if (!value)
                 return std::nullopt;
-            result.insert(*key, *value);
+            Builder::insert(result, std::move(*key), std::move(*value));
             skipBlanks();
-            if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+            if (m_pos < m_size && m_data[m_pos] == ',') {
                 ++m_pos;
                 continue;
             }
-            if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+            if (m_pos < m_size && m_data[m_pos] == '}') {
                 ++m_pos;
-                return result;
+                return Builder::object(std::move(result));
             }
             fail(QStringLiteral("expected ',' or '}'"));
             return std::nullopt;
         }
     }
 
-    std::optional<OrderedJson> parseArray(int depth)
+    std::optional<Value> parseArray(int depth)
     {
         ++m_pos;
-        OrderedJson result = OrderedJson::array();
+        typename Builder::Array result;
         skipBlanks();
-        if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+        if (m_pos < m_size && m_data[m_pos] == ']') {
             ++m_pos;
-            return result;
+            return Builder::array(std::move(result));
         }
         for (;;) {
             auto value = parseValue(depth + 1);
             if (!value)
                 return std::nullopt;
-            result.append(*value);
+            Builder::append(result, std::move(*value));
             skipBlanks();
-            if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+            if (m_pos < m_size && m_data[m_pos] == ',') {
                 ++m_pos;
                 continue;
             }
-            if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+            if (m_pos < m_size && m_data[m_pos] == ']') {
                 ++m_pos;
-                return result;
+                return Builder::array(std::move(result));
             }
             fail(QStringLiteral("expected ',' or ']'"));
             return std::nullopt;
@@ -477,14 +535,39 @@ private:
     std::optional<QString> parseString()
     {
         ++m_pos; // opening quote
+        // Most strings have no escape: they are decoded from the text in one piece.
+        const qsizetype start = m_pos;
+        for (qsizetype i = start; i < m_size; ++i) {
+            const char c = m_data[i];
+            if (c == '"') {
+                m_pos = i + 1;
+                return i == start ? QString() : QString::fromUtf8(m_data + start, i - start);
+            }
+            if (c == '\\')
+                return parseEscapedString();
+            if (static_cast<unsigned char>(c) < 0x20) {
+                m_pos = i + 1;
+                fail(QStringLiteral("control character in a string"));
+                return std::nullopt;
+            }
+        }
+        m_pos = m_size;
+        fail(QStringLiteral("unterminated string"));
+        return std::nullopt;
+    }
+
+    // A string with escapes, from just after its opening quote: the bytes between \u escapes are
+    // decoded together, each \u escape adds its UTF-16 unit as it is.
+    std::optional<QString> parseEscapedString()
+    {
         QByteArray utf8;
         QString result;
         const auto flush = [&] {
             result += QString::fromUtf8(utf8);
             utf8.clear();
         };
-        while (m_pos < m_text.size()) {
-            const char c = m_text[m_pos++];
+        while (m_pos < m_size) {
+            const char c = m_data[m_pos++];
             if (c == '"') {
                 flush();
                 return result;
@@ -497,9 +580,9 @@ private:
                 utf8 += c;
                 continue;
             }
-            if (m_pos >= m_text.size())
+            if (m_pos >= m_size)
                 break;
-            const char e = m_text[m_pos++];
+            const char e = m_data[m_pos++];
             switch (e) {
             case '"':
                 utf8 += '"';
@@ -527,8 +610,9 @@ private:
                 break;
             case 'u': {
                 bool ok = false;
-                const ushort unit = m_text.mid(m_pos, 4).toUShort(&ok, 16);
-                if (!ok || m_text.mid(m_pos, 4).size() != 4) {
+                const QByteArray hex = m_text.mid(m_pos, 4);
+                const ushort unit = hex.toUShort(&ok, 16);
+                if (!ok || hex.size() != 4) {
                     fail(QStringLiteral("bad \\u escape"));
                     return std::nullopt;
                 }
@@ -546,14 +630,14 @@ private:
         return std::nullopt;
     }
 
-    std::optional<OrderedJson> parseNumber()
+    std::optional<Value> parseNumber()
     {
         const qsizetype start = m_pos;
         bool real = false;
-        if (m_text[m_pos] == '-')
+        if (m_data[m_pos] == '-')
             ++m_pos;
-        while (m_pos < m_text.size()) {
-            const char c = m_text[m_pos];
+        while (m_pos < m_size) {
+            const char c = m_data[m_pos];
             if (c >= '0' && c <= '9') {
                 ++m_pos;
             } else if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') {
@@ -563,22 +647,24 @@ private:
                 break;
             }
         }
-        const QByteArray token = m_text.mid(start, m_pos - start);
+        const QByteArray token = QByteArray::fromRawData(m_data + start, m_pos - start);
         bool ok = false;
         if (!real) {
             const qint64 integer = token.toLongLong(&ok);
             if (ok)
-                return OrderedJson(integer);
+                return Builder::integer(integer);
         }
         const double value = token.toDouble(&ok);
         if (!ok) {
             fail(QStringLiteral("bad number"));
             return std::nullopt;
         }
-        return OrderedJson(value);
+        return Builder::real(value);
     }
 
     const QByteArray &m_text;
+    const char *m_data;
+    qsizetype m_size;
     qsizetype m_pos = 0;
     QString m_error;
 };
@@ -586,7 +672,12 @@ private:
 
 std::optional<OrderedJson> OrderedJson::parse(const QByteArray &text, QString *error)
 {
-    return Parser(text).document(error);
+    return Parser<OrderedBuilder>(text).document(error);
+}
+
+std::optional<QJsonValue> OrderedJson::parseToQJsonValue(const QByteArray &text, QString *error)
+{
+    return Parser<QJsonBuilder>(text).document(error);
 }
 
 OrderedJson OrderedJson::fromQJsonValue(const QJsonValue &value)

@@ -32,6 +32,8 @@ public:
     OrderedJson(const char *utf8);
     OrderedJson(const Elements &elements);
     OrderedJson(const Members &members);
+    OrderedJson(Elements &&elements);
+    OrderedJson(Members &&members);
 
     static OrderedJson array(const Elements &elements = {});
     static OrderedJson object(const Members &members = {});
@@ -72,6 +74,9 @@ public:
 
     // Reads JSON text keeping member order; integers that fit 64 bits stay exact.
     static std::optional<OrderedJson> parse(const QByteArray &text, QString *error = nullptr);
+    // Reads the same texts as parse() straight into the value parse()->toQJsonValue() gives,
+    // without the ordered tree in between: for answers read only through QJsonValue.
+    static std::optional<QJsonValue> parseToQJsonValue(const QByteArray &text, QString *error = nullptr);
 
     static OrderedJson fromQJsonValue(const QJsonValue &value);
     QJsonValue toQJsonValue() const;
