@@ -15,6 +15,11 @@ select c.client_id, c.client_name, c.client_surname, c.birth_date, c.national_id
                       where h.client_id = c.client_id and h.company_id = c.company_id
                       order by h.balance_history_number desc limit 1) bh on true;
 
+-- Listing every client of a large company is planned above the cost at which PostgreSQL compiles
+-- a query to machine code, and the compiling then takes a third as long as running it. The
+-- backend's reads are short statements that never gain from it, so the database does not compile.
+do $$ begin execute format('alter database %I set jit = off', current_database()); end $$;
+
 -- The page lists a company's clients by surname and name; a company may hold tens of thousands.
 create index if not exists clients_company_surname_name_idx
     on public."CLIENTS" (company_id, client_surname, client_name);
