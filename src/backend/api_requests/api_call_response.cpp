@@ -2,6 +2,7 @@
 
 #include "corvane/util/ordered_json.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QJsonArray>
@@ -9,7 +10,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringDecoder>
+#include <QThread>
 #include <QVarLengthArray>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -20,9 +23,12 @@ namespace {
 class PlainJson
 {
 public:
-    static bool check(const QByteArray &text)
+    // `elementEnds`, when given and the text is an array, receives the offsets of the commas
+    // between its elements and then that of its closing bracket.
+    static bool check(const QByteArray &text, QList<qsizetype> *elementEnds = nullptr)
     {
         PlainJson scan(text);
+        scan.m_elementEnds = elementEnds;
         scan.blanks();
         if (scan.m_pos >= scan.m_size || (scan.m_data[scan.m_pos] != '{' && scan.m_data[scan.m_pos] != '['))
             return false;
@@ -130,13 +136,12 @@ private:
             if (!value(depth + 1))
                 return false;
             blanks();
-            if (at(',')) {
-                ++m_pos;
+            if (at(',') || at(']')) {
+                if (depth == 0 && m_elementEnds)
+                    m_elementEnds->append(m_pos);
+                if (m_data[m_pos++] == ']')
+                    return true;
                 continue;
-            }
-            if (at(']')) {
-                ++m_pos;
-                return true;
             }
             return false;
         }
@@ -202,22 +207,67 @@ private:
     const char *m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
+    QList<qsizetype> *m_elementEnds = nullptr;
 };
+
+std::optional<QJsonValue> qtRead(const QByteArray &utf8)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (document.isArray())
+        return QJsonValue(document.array());
+    if (document.isObject())
+        return QJsonValue(document.object());
+    return std::nullopt;
+}
+
+// A list of a few megabytes is read in parts on the worker threads, each part a run of whole
+// elements read as an array of its own, and the parts joined in order.
+std::optional<QJsonValue> readListInParts(const QByteArray &utf8, const QList<qsizetype> &elementEnds)
+{
+    const qsizetype parts = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), 8);
+    QList<QByteArray> texts;
+    qsizetype start = utf8.indexOf('[') + 1;
+    for (qsizetype part = 1; part <= parts && start < utf8.size(); ++part) {
+        // The part ends at the first element end past its share of the text.
+        const qsizetype share = utf8.size() * part / parts;
+        const auto end = part == parts ? elementEnds.end() - 1
+                                       : std::lower_bound(elementEnds.begin(), elementEnds.end(), share);
+        if (end == elementEnds.end() || *end < start)
+            continue;
+        QByteArray text;
+        text.reserve(*end - start + 2);
+        text.append('[').append(utf8.constData() + start, *end - start).append(']');
+        texts.append(std::move(text));
+        start = *end + 1;
+    }
+    if (texts.size() < 2)
+        return qtRead(utf8);
+    const QList<std::optional<QJsonValue>> read = QtConcurrent::blockingMapped(texts, qtRead);
+    QJsonArray joined;
+    for (const std::optional<QJsonValue> &part : read) {
+        if (!part || !part->isArray())
+            return qtRead(utf8);
+        for (const QJsonValue &element : part->toArray())
+            joined.append(element);
+    }
+    return QJsonValue(joined);
+}
 
 // Large answers (a list of thousands of rows) are read by Qt's reader, several times faster than
 // building them value by value, when the text is plain enough that both readers agree; the rest,
 // and anything Qt's reader refuses, is read by ours.
 std::optional<QJsonValue> readJson(const QByteArray &utf8)
 {
-    if (PlainJson::check(utf8)) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
-        if (error.error == QJsonParseError::NoError) {
-            if (document.isArray())
-                return QJsonValue(document.array());
-            if (document.isObject())
-                return QJsonValue(document.object());
-        }
+    constexpr qsizetype largeList = 1024 * 1024;
+    QList<qsizetype> elementEnds;
+    if (PlainJson::check(utf8, utf8.size() >= largeList ? &elementEnds : nullptr)) {
+        std::optional<QJsonValue> read =
+            elementEnds.size() > 1 ? readListInParts(utf8, elementEnds) : qtRead(utf8);
+        if (read)
+            return read;
     }
     return OrderedJson::parseToQJsonValue(utf8);
 }
