@@ -77,6 +77,44 @@ private slots:
         QCOMPARE(titles, expected);
     }
 
+    // The raised cards' shadow is drawn by one layer under them, not by an effect on each card
+    // (which would render the whole card into an image and blur it again for any repaint in
+    // it): no card carries an effect, and the shadow shows just under each shown raised card,
+    // where the cards stand at each width.
+    void theShadowLiesUnderTheRaisedCards_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("one column") << 470;
+        QTest::newRow("two columns") << 1280;
+    }
+    void theShadowLiesUnderTheRaisedCards()
+    {
+        QFETCH(int, width);
+        TestSession session;
+        ShownPage shown(session, width);
+        QWidget *grid = shown.page.findChild<QWidget *>(QStringLiteral("settingsGrid"));
+        QVERIFY(grid);
+        QTRY_VERIFY(grid->width() > 0);
+        const QImage picture = grid->grab().toImage();
+        const QColor background = shown.page.findChild<QWidget *>(QStringLiteral("settingsBody"))
+                                      ->grab()
+                                      .toImage()
+                                      .pixelColor(2, 2);
+        int raised = 0;
+        for (int position = 0; position < SettingsWidget::positionCount; ++position) {
+            SettingsCard *card = shown.page.card(SettingsWidget::Position(position));
+            QVERIFY2(!card->graphicsEffect(), qPrintable(card->objectName()));
+            if (!card->isRaised() || card->isHidden())
+                continue;
+            ++raised;
+            // Two pixels under the middle of its lower edge.
+            const QPoint under(card->geometry().center().x(), card->geometry().bottom() + 3);
+            QVERIFY2(picture.pixelColor(under).lightness() < background.lightness(),
+                     qPrintable(card->objectName()));
+        }
+        QVERIFY(raised > 0);
+    }
+
     void theWindowWidthDecidesTheLayout_data()
     {
         QTest::addColumn<int>("width");

@@ -4,12 +4,11 @@
 #include "corvane/theme/fixed_colors.h"
 #include "ui/shared/tab_stop_label.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QVBoxLayout>
 
 SettingsCard::SettingsCard(const QString &objectName, Frame frame, QWidget *parent)
-    : QFrame(parent), m_column(new QVBoxLayout(this))
+    : QFrame(parent), m_column(new QVBoxLayout(this)), m_raised(frame == Frame::common)
 {
     setObjectName(objectName);
     m_column->setContentsMargins(16, 16, 16, 16);
@@ -20,15 +19,20 @@ SettingsCard::SettingsCard(const QString &objectName, Frame frame, QWidget *pare
     if (frame == Frame::common) {
         setMaximumWidth(600);
         appStyle::setSurface(this, appStyle::Surface::pageCard);
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(12);
-        shadow->setOffset(0, 3);
-        shadow->setColor(fixedColors::shadow(36));
-        setGraphicsEffect(shadow);
     }
 }
 
 SettingsCard::~SettingsCard() = default;
+
+CardShadows::Look SettingsCard::shadowLook()
+{
+    CardShadows::Look look;
+    look.blurRadius = 12;
+    look.offset = QPointF(0, 3);
+    look.color = fixedColors::shadow(36);
+    look.cornerRadius = 12;
+    return look;
+}
 
 QLabel *SettingsCard::addTitle(const QString &text, Qt::Alignment alignment)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shared/card_shadows.h"
+
 #include <QFrame>
 
 class CvSession;
@@ -16,7 +18,8 @@ struct SettingsCardContext {
 // One card of the settings grid. It is built once and shows the application state through
 // refresh(), which the page calls whenever the state notifies its views and whenever it shows. Its parts
 // stand 12 apart in column(). The common frame is a rounded card in the page's background colour with a thin
-// border and a shadow, at most 600 wide; a card that draws a frame of its own (the danger zone) says so.
+// border and a shadow, at most 600 wide; a card that draws a frame of its own (the danger zone) says so. The
+// shadow is drawn by the grid the card stands in (shadowLook()), under every raised card at once.
 class SettingsCard : public QFrame
 {
     Q_OBJECT
@@ -30,6 +33,10 @@ public:
 
     virtual void refresh() {}
 
+    // Whether the card stands raised in the common frame, with a shadow under it.
+    bool isRaised() const { return m_raised; }
+    static CardShadows::Look shadowLook();
+
 protected:
     QVBoxLayout *column() const { return m_column; }
     // A title in the cards' title style, centred unless told otherwise, added to the column.
@@ -40,4 +47,5 @@ protected:
 
 private:
     QVBoxLayout *m_column;
+    bool m_raised;
 };

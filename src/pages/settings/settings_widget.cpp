@@ -17,6 +17,7 @@
 #include "pages/settings/simple_orders_card.h"
 #include "pages/settings/users_card.h"
 #include "session/cv_session.h"
+#include "ui/shared/card_shadows.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -63,11 +64,14 @@ SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
     column->addStretch(1);
     m_scroll->setWidget(body);
 
+    auto *shadows = new CardShadows(SettingsCard::shadowLook(), gridHolder);
     for (int position = 0; position < positionCount; ++position) {
         SettingsCard *card = makeCard(Position(position));
         card->setParent(gridHolder);
         m_grid->addWidget(card);
         m_cards << card;
+        if (card->isRaised())
+            shadows->add(card);
     }
     // The shifts are not kept from this page: their card keeps its turn in the grid, hidden.
     m_cards[shiftsCard]->setVisible(false);
