@@ -92,6 +92,39 @@ class TestRoleEditor final : public QObject
     Q_OBJECT
 
 private slots:
+    // A closed section is only its header: its switches are made when it first opens (or when
+    // one is asked for), hidden while it is closed, and stand right after their header in the
+    // Tab order, in order, as if they had been made with the rest.
+    void switchesMadeWhenTheirSectionOpens()
+    {
+        MenuFixture fixture;
+        OpenEditor editor(fixture, cook(), cookPermissions());
+        QVERIFY(editor.view);
+        QVERIFY(editor.view->findChildren<CorvaneSwitchListTile *>().isEmpty());
+        QPushButton *header = editor.view->sectionHeader(7);
+        QWidget *after = header->nextInFocusChain();
+        OpenEditor::press(header);
+        QList<CorvaneSwitchListTile *> made = editor.view->findChildren<CorvaneSwitchListTile *>();
+        const QList<PermissionFlag> flags = permissionFlags::ofSection(7);
+        QCOMPARE(made.size(), flags.size());
+        QWidget *previous = header;
+        for (const PermissionFlag &flag : flags) {
+            CorvaneSwitchListTile *tile = editor.view->switchTile(flag.column);
+            QVERIFY(tile->isVisible());
+            QCOMPARE(tile->isOn(), flag.column == QStringLiteral("menu_u"));
+            QCOMPARE(previous->nextInFocusChain(), tile);
+            previous = tile;
+        }
+        // The section's last switch leads on to what followed its header.
+        QCOMPARE(previous->nextInFocusChain(), after);
+        // Asked for, a switch of a closed section is made, closed and as its record says.
+        CorvaneSwitchListTile *order = editor.view->switchTile(QStringLiteral("order_c"));
+        QVERIFY(order && !order->isVisible() && order->isOn());
+        QCOMPARE(editor.view->findChildren<CorvaneSwitchListTile *>().size(),
+                 flags.size() +
+                     permissionFlags::ofSection(permissionFlags::byColumn("order_c")->section).size());
+    }
+
     // Create mode: its texts, the BETA tag, no delete button, every section closed; a header
     // opens and closes its switches; the cross closes at once when nothing was touched.
     void createModeAndSections()

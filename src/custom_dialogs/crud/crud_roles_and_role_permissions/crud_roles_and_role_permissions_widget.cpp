@@ -131,35 +131,66 @@ QWidget *CrudRolesAndRolePermissionsWidget::buildSection(QWidget *parent, int se
     headerRow->addWidget(arrow);
     column->addWidget(header);
 
-    auto *switches = new QWidget(box);
-    auto *list = new QVBoxLayout(switches);
-    list->setContentsMargins(8, 0, 8, 8);
-    list->setSpacing(0);
-    for (const PermissionFlag &flag : permissionFlags::ofSection(section)) {
-        auto *tile =
-            new CorvaneSwitchListTile(m_model->switchOf(flag.column), flag.label, flag.subtitle, switches);
-        tile->setObjectName(flag.column);
-        list->addWidget(tile);
-        m_tiles.insert(flag.column, tile);
-    }
-    column->addWidget(switches);
-
     QPointer<CrudRolesAndRolePermissionsModel> model(m_model.get());
     connect(header, &QPushButton::clicked, this, [model, section] {
         if (model)
             model->setSectionOpen(section, !model->isSectionOpen(section));
     });
     m_headers.insert(section, header);
-    m_bodies.insert(section, switches);
+    m_boxes.insert(section, box);
     m_arrows.insert(section, arrow);
     return box;
 }
 
+QWidget *CrudRolesAndRolePermissionsWidget::bodyOf(int section)
+{
+    if (QWidget *made = m_bodies.value(section))
+        return made;
+    QFrame *box = m_boxes.value(section);
+    if (!box)
+        return nullptr;
+    auto *switches = new QWidget(box);
+    // Made hidden: showSections() shows it once the section is open.
+    switches->setVisible(false);
+    auto *list = new QVBoxLayout(switches);
+    list->setContentsMargins(8, 0, 8, 8);
+    list->setSpacing(0);
+    // Made later than the rest, the switches would come last in the Tab order: they go right
+    // after their header, in order.
+    QWidget *previous = m_headers.value(section);
+    for (const PermissionFlag &flag : permissionFlags::ofSection(section)) {
+        auto *tile =
+            new CorvaneSwitchListTile(m_model->switchOf(flag.column), flag.label, flag.subtitle, switches);
+        tile->setObjectName(flag.column);
+        list->addWidget(tile);
+        m_tiles.insert(flag.column, tile);
+        if (previous)
+            QWidget::setTabOrder(previous, tile);
+        previous = tile;
+    }
+    static_cast<QVBoxLayout *>(box->layout())->addWidget(switches);
+    m_bodies.insert(section, switches);
+    return switches;
+}
+
+CorvaneSwitchListTile *CrudRolesAndRolePermissionsWidget::switchTile(const QString &column) const
+{
+    if (CorvaneSwitchListTile *made = m_tiles.value(column))
+        return made;
+    const PermissionFlag *flag = permissionFlags::byColumn(column);
+    if (!flag)
+        return nullptr;
+    // Asking for a switch is what makes its section's switches; they are the same either way.
+    const_cast<CrudRolesAndRolePermissionsWidget *>(this)->bodyOf(flag->section);
+    return m_tiles.value(column);
+}
+
 void CrudRolesAndRolePermissionsWidget::showSections()
 {
-    for (auto it = m_bodies.cbegin(); it != m_bodies.cend(); ++it) {
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
         const bool open = m_model->isSectionOpen(it.key());
-        it.value()->setVisible(open);
+        if (QWidget *body = open ? bodyOf(it.key()) : m_bodies.value(it.key()))
+            body->setVisible(open);
         // The arrow is a glyph of the icon font, named by its text.
         m_arrows.value(it.key())->setText(arrowGlyph(open));
     }

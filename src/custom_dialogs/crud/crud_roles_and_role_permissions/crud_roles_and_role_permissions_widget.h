@@ -39,14 +39,18 @@ public:
     CrudRolesAndRolePermissionsModel *model() const { return m_model.get(); }
     CorvaneTextField *nameField() const { return m_name; }
     CorvaneTextField *descriptionField() const { return m_description; }
-    // The header that opens or closes a section (1 to 15), and the switch of a flag's column.
+    // The header that opens or closes a section (1 to 15), and the switch of a flag's column. A
+    // section's switches are made when it first opens, or when one of them is asked for here:
+    // a closed section costs the dialog's opening only its header.
     QPushButton *sectionHeader(int section) const { return m_headers.value(section); }
-    CorvaneSwitchListTile *switchTile(const QString &column) const { return m_tiles.value(column); }
+    CorvaneSwitchListTile *switchTile(const QString &column) const;
 
     QSize sizeHint() const override;
 
 private:
     QWidget *buildSection(QWidget *parent, int section, const QString &title);
+    // The switches of a section, made the first time they are needed.
+    QWidget *bodyOf(int section);
     void showSections();
 
     ModelHolder<CrudRolesAndRolePermissionsModel> m_model;
@@ -54,6 +58,7 @@ private:
     CorvaneTextField *m_description;
     QHash<int, QPushButton *> m_headers;
     QHash<int, QWidget *> m_bodies;
+    QHash<int, QFrame *> m_boxes;
     QHash<int, QLabel *> m_arrows;
     QHash<QString, CorvaneSwitchListTile *> m_tiles;
 };
