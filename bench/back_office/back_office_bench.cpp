@@ -25,7 +25,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/back_office/back_office_bench [runs, 7 unless given]
 //       [--names] [--only <step name part>]
 //
-// --names also prints, for the last run, the requests of each step in the order they ended.
+// --names also prints, for the last run, the requests of each step in the order they ended;
+// --only <part> walks only the part of the back office named: settings, cash, home or orders.
+// BO_PAINTS=1 in the environment writes every paint (time, widget, area) and every pass to stderr.
 
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
@@ -85,6 +87,7 @@
 #include <QFile>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -212,7 +215,9 @@ double median(std::vector<double> values)
 }
 
 // The end of the last painting pass anywhere in the application, as the frame probe counts a
-// pass's end: at the first event after it that only the event loop delivers.
+// pass's end: at the first event after it that only the event loop delivers. A pass that only
+// draws the spinner of a busy button (one whose action waits for the dialog it opened) does not
+// count: the spinner turns for as long as the dialog is open, while the step has long arrived.
 class LastFrame final : public QObject
 {
 public:
@@ -229,16 +234,45 @@ protected:
             (type == QEvent::Timer || type == QEvent::MetaCall || type == QEvent::UpdateRequest ||
              type == QEvent::SockAct || type >= QEvent::User)) {
             m_painting = false;
-            m_ended = m_clock.nsecsElapsed();
+            if (!onlySpinners())
+                m_ended = m_clock.nsecsElapsed();
+            if (qEnvironmentVariableIsSet("BO_PAINTS"))
+                std::fprintf(stderr, "pass %d,%d %dx%d spinner %d\n", m_painted.x(), m_painted.y(),
+                             m_painted.width(), m_painted.height(), int(onlySpinners()));
         }
-        if (type == QEvent::Paint && watched->isWidgetType())
+        if (type == QEvent::Paint && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (!m_painting)
+                m_painted = QRect();
             m_painting = true;
+            // What the pass brings to the screen is what the window repaints; a widget under a
+            // graphics effect (a card's shadow) repaints all of itself for any part of it.
+            const QRect box = static_cast<QPaintEvent *>(event)->rect();
+            if (widget->isWindow() || m_painted.isNull())
+                m_painted |= QRect(widget->mapTo(widget->window(), box.topLeft()), box.size());
+            if (qEnvironmentVariableIsSet("BO_PAINTS"))
+                std::fprintf(stderr, "paint %lld %s %s %d,%d %dx%d\n", m_clock.nsecsElapsed() / 1000000,
+                             watched->metaObject()->className(), qPrintable(watched->objectName()),
+                             widget->mapTo(widget->window(), box.topLeft()).x(),
+                             widget->mapTo(widget->window(), box.topLeft()).y(), box.width(), box.height());
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    bool onlySpinners() const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            for (CvButtonWidget *button : top->findChildren<CvButtonWidget *>())
+                if (button->isLoading() && button->isVisible() &&
+                    QRect(button->mapTo(button->window(), QPoint()), button->size()).contains(m_painted))
+                    return true;
+        return false;
+    }
+
     const QElapsedTimer &m_clock;
     bool m_painting = false;
+    QRect m_painted;
     qint64 m_ended = -1;
 };
 
@@ -308,7 +342,7 @@ void Run::waitQuiet(qint64 from)
             if (now - from >= kSettleCap)
                 return true;
             return m_meter.inFlight() == 0 && m_meter.countEnded(now - kQuiet, now) == 0 &&
-                   !m_lastFrame.painting() && now - std::max(m_lastFrame.endedAt(), from) >= kQuiet;
+                   now - std::max(m_lastFrame.endedAt(), from) >= kQuiet;
         },
         60000);
 }
@@ -318,6 +352,8 @@ bool Run::step(const QString &name, const std::function<void()> &input, FramePro
 {
     m_probe.arm(std::move(where), std::move(ready));
     const qint64 start = m_clock.nsecsElapsed();
+    if (qEnvironmentVariableIsSet("BO_PAINTS"))
+        std::fprintf(stderr, "step %lld %s\n", start / 1000000, qPrintable(name));
     input();
     if (m_probe.shownAt() < 0) {
         QEventLoop loop;
