@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database.h"
 #include "fire_at_once.h"
 #include "test_backend.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // A company registered for one test, with a branch made with the sample data (a hall with four
 // tables and its register, the simple-sales register, a small menu) and the default payment
@@ -67,3 +69,15 @@ private:
 QString errorCode(const velmora::test::BackendReply &reply);
 QString errorMessage(const velmora::test::BackendReply &reply);
 QString describe(const velmora::test::BackendReply &reply);
+
+// The first check of every test class here: the fixture's stand-in answers and its database is
+// open as its owner.
+#define VERIFY_STAND_IN()                                                                                    \
+    do {                                                                                                     \
+        QVERIFY2(velmora::test::TestBackend::instance().isValid(),                                           \
+                 "the local_backend fixture is not running");                                                \
+        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));                   \
+    } while (false)
+
+// The company was set up; otherwise the test stops with what failed.
+#define VERIFY_COMPANY(company) QVERIFY2((company).error().isEmpty(), qPrintable((company).error()))

@@ -48,12 +48,10 @@ class TestBadNumbers final : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
+        VERIFY_STAND_IN();
         m_company = std::make_unique<SalesCompany>(QStringLiteral("numeros"));
         const SalesCompany &c = *m_company;
-        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        VERIFY_COMPANY(c);
         m_order = c.counterOrder({c.smallSoda}, true, c.newClient(5000));
         QVERIFY(!m_order.isEmpty());
         m_count = c.openCount(c.hallRegister, 1000);

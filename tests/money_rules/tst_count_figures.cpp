@@ -45,19 +45,14 @@ class TestCountFigures final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
-    }
+    void initTestCase() { VERIFY_STAND_IN(); }
 
     // Opened with 1,000; a soda of 1,800 paid with 2,000 in cash (200 of change); an expense of
     // 500; closed. Income 2,000, expenses 700, as the lines say.
     void closingStoresWhatTheLinesSay()
     {
         const SalesCompany c(QStringLiteral("cifras"));
-        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        VERIFY_COMPANY(c);
         const QString count = c.openCount(c.hallRegister, 1000);
         QVERIFY(!count.isEmpty());
         const QString order = c.counterOrder({c.smallSoda}, true);
@@ -111,7 +106,7 @@ private slots:
     void salesOutsideCountsAreCounted()
     {
         const SalesCompany c(QStringLiteral("fuera"));
-        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        VERIFY_COMPANY(c);
         const auto metrics = [&c]() {
             const auto reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_metrics"),
                                       {{QStringLiteral("p_branch_id"), c.branchId},

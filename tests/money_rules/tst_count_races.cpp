@@ -14,17 +14,12 @@ class TestCountRaces final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
-    }
+    void initTestCase() { VERIFY_STAND_IN(); }
 
     void closingWhilePaymentsArrive()
     {
         const SalesCompany c(QStringLiteral("arqueos"));
-        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        VERIFY_COMPANY(c);
         constexpr int kRounds = 15;
         constexpr int kPayments = 3;
 

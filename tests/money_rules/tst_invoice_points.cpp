@@ -57,11 +57,9 @@ class TestInvoicePoints final : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
+        VERIFY_STAND_IN();
         m_company = std::make_unique<SalesCompany>(QStringLiteral("facturas"));
-        QVERIFY2(m_company->error().isEmpty(), qPrintable(m_company->error()));
+        VERIFY_COMPANY(*m_company);
         const QString cuit =
             QStringLiteral("30%1").arg(QRandomGenerator::global()->bounded(100000000, 999999999));
         const auto tax =

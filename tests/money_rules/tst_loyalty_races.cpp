@@ -15,12 +15,7 @@ class TestLoyaltyRaces final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
-    }
+    void initTestCase() { VERIFY_STAND_IN(); }
 
     void paymentsOfOneClientAtOnce_data()
     {
@@ -46,7 +41,7 @@ private slots:
         QFETCH(int, rounds);
 
         const SalesCompany c(QStringLiteral("fidelidad"));
-        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        VERIFY_COMPANY(c);
         QVERIFY(c.setLoyalty(bonus > 0, bonus, perDay));
         const double price = 9500; // a milanesa
         const int affordable = redeem > 0 ? std::min(perDay, int(std::floor(balance / redeem))) : orders;

@@ -340,17 +340,12 @@ class TestMetricTotals final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
-    }
+    void initTestCase() { VERIFY_STAND_IN(); }
 
     void totalsFollowEveryWrite()
     {
         const SalesCompany c(QStringLiteral("totales"));
-        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        VERIFY_COMPANY(c);
         const quint32 seed = quint32(QDateTime::currentMSecsSinceEpoch());
         History history(c, seed);
         QVERIFY2(history.setupError().isEmpty(), qPrintable(history.setupError()));
@@ -406,7 +401,7 @@ private slots:
     void simultaneousPaymentsAllCount()
     {
         const SalesCompany c(QStringLiteral("totales-juntos"));
-        QVERIFY2(c.error().isEmpty(), qPrintable(c.error()));
+        VERIFY_COMPANY(c);
         QList<RawRequest> payments;
         for (int i = 0; i < 12; ++i) {
             const QString order = c.counterOrder({i % 2 ? c.smallSoda : c.milanesa}, true);

@@ -48,11 +48,9 @@ class TestOrderRaces final : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
+        VERIFY_STAND_IN();
         m_company = std::make_unique<SalesCompany>(QStringLiteral("carreras"));
-        QVERIFY2(m_company->error().isEmpty(), qPrintable(m_company->error()));
+        VERIFY_COMPANY(*m_company);
     }
 
     void changeAndPaymentAtOnce_data()

@@ -68,12 +68,7 @@ class TestRowVisibility final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(velmora::test::TestBackend::instance().isValid(),
-                 "the local_backend fixture is not running");
-        QVERIFY2(Database::instance().isOpen(), qPrintable(Database::instance().error()));
-    }
+    void initTestCase() { VERIFY_STAND_IN(); }
 
     void readsMatchTheCompaniesOfTheCaller_data()
     {
