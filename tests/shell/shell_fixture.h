@@ -67,6 +67,42 @@ struct ShellFixture {
         return record;
     }
 
+    // One company with two branches, Centro (b1) and Puerto (b2), and the user's role in each
+    // (Mozo, Cajero): the role selection card has a choice to offer.
+    static CacheManagerStruct twoBranches()
+    {
+        CompaniesStruct company;
+        company.setCompanyId(QStringLiteral("c1"));
+        company.setCompanyName(QStringLiteral("Bar Sur"));
+        QList<BranchesStruct> branches;
+        QList<RolesStruct> roles;
+        QList<UserRolesStruct> mine;
+        for (const QString &id : {QStringLiteral("b1"), QStringLiteral("b2")}) {
+            BranchesStruct branch;
+            branch.setBranchId(id);
+            branch.setCompanyId(QStringLiteral("c1"));
+            branch.setBranchName(id == QStringLiteral("b1") ? QStringLiteral("Centro")
+                                                            : QStringLiteral("Puerto"));
+            branches.append(branch);
+            RolesStruct role;
+            role.setRoleId(QStringLiteral("r-") + id);
+            role.setCompanyId(QStringLiteral("c1"));
+            role.setRoleName(id == QStringLiteral("b1") ? QStringLiteral("Mozo") : QStringLiteral("Cajero"));
+            roles.append(role);
+            UserRolesStruct userRole;
+            userRole.setUserRoleId(QStringLiteral("ur-") + id);
+            userRole.setRoleId(role.roleId());
+            userRole.setBranchId(id);
+            mine.append(userRole);
+        }
+        CacheManagerStruct cache;
+        cache.setCompanies(QList<CompaniesStruct>{company});
+        cache.setBranches(branches);
+        cache.setRoles(roles);
+        cache.setMyUserRoles(mine);
+        return cache;
+    }
+
     velmora::test::TestSession session;
     CvAppState &state;
     CustomAuthManager &auth;

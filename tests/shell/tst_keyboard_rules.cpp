@@ -45,40 +45,6 @@ enum class Case {
     signInFirstField
 };
 
-// One company with two branches and the user's role in each: the card has a choice to offer.
-CacheManagerStruct twoBranches()
-{
-    CompaniesStruct company;
-    company.setCompanyId(QStringLiteral("c1"));
-    company.setCompanyName(QStringLiteral("Bar Sur"));
-    QList<BranchesStruct> branches;
-    QList<RolesStruct> roles;
-    QList<UserRolesStruct> mine;
-    for (const QString &id : {QStringLiteral("b1"), QStringLiteral("b2")}) {
-        BranchesStruct branch;
-        branch.setBranchId(id);
-        branch.setCompanyId(QStringLiteral("c1"));
-        branch.setBranchName(id);
-        branches.append(branch);
-        RolesStruct role;
-        role.setRoleId(QStringLiteral("r-") + id);
-        role.setCompanyId(QStringLiteral("c1"));
-        role.setRoleName(QStringLiteral("Mozo"));
-        roles.append(role);
-        UserRolesStruct userRole;
-        userRole.setUserRoleId(QStringLiteral("ur-") + id);
-        userRole.setRoleId(role.roleId());
-        userRole.setBranchId(id);
-        mine.append(userRole);
-    }
-    CacheManagerStruct cache;
-    cache.setCompanies(QList<CompaniesStruct>{company});
-    cache.setBranches(branches);
-    cache.setRoles(roles);
-    cache.setMyUserRoles(mine);
-    return cache;
-}
-
 void press(Qt::Key key)
 {
     QWidget *target =
@@ -207,7 +173,7 @@ private slots:
             break;
         }
         case Case::cardKeepsTheKeyboard: {
-            fixture.state.setCacheManager(twoBranches());
+            fixture.state.setCacheManager(ShellFixture::twoBranches());
             WidgetDialogHost host(&window.widget, *fixture.session);
             std::optional<std::optional<UserRolesStruct>> chosen;
             QCoro::Task<std::optional<UserRolesStruct>> choosing = host.chooseUserRole();

@@ -14,41 +14,6 @@
 
 namespace {
 
-// One company with two branches, and the user's role in each.
-CacheManagerStruct twoBranches()
-{
-    CompaniesStruct company;
-    company.setCompanyId(QStringLiteral("c1"));
-    company.setCompanyName(QStringLiteral("Bar Sur"));
-    QList<BranchesStruct> branches;
-    QList<RolesStruct> roles;
-    QList<UserRolesStruct> mine;
-    for (const QString &id : {QStringLiteral("b1"), QStringLiteral("b2")}) {
-        BranchesStruct branch;
-        branch.setBranchId(id);
-        branch.setCompanyId(QStringLiteral("c1"));
-        branch.setBranchName(id == QStringLiteral("b1") ? QStringLiteral("Centro")
-                                                        : QStringLiteral("Puerto"));
-        branches.append(branch);
-        RolesStruct role;
-        role.setRoleId(QStringLiteral("r-") + id);
-        role.setCompanyId(QStringLiteral("c1"));
-        role.setRoleName(id == QStringLiteral("b1") ? QStringLiteral("Mozo") : QStringLiteral("Cajero"));
-        roles.append(role);
-        UserRolesStruct userRole;
-        userRole.setUserRoleId(QStringLiteral("ur-") + id);
-        userRole.setRoleId(role.roleId());
-        userRole.setBranchId(id);
-        mine.append(userRole);
-    }
-    CacheManagerStruct cache;
-    cache.setCompanies(QList<CompaniesStruct>{company});
-    cache.setBranches(branches);
-    cache.setRoles(roles);
-    cache.setMyUserRoles(mine);
-    return cache;
-}
-
 void press(Qt::Key key)
 {
     QTest::keyClick(QApplication::focusWidget(), key);
@@ -68,7 +33,7 @@ private slots:
     void enterGoesOnOnlyWithACompleteChoice()
     {
         ShellFixture fixture;
-        const CacheManagerStruct cache = twoBranches();
+        const CacheManagerStruct cache = ShellFixture::twoBranches();
         fixture.state.setCacheManager(cache);
         CurrentCompanyStruct held;
         held.setUserRole(cache.myUserRoles().first());
