@@ -39,6 +39,24 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
         QTest::keyClick(target, key, modifiers);
 }
 
+// From the sign-in page's e-mail field: the cashier's e-mail, Tab, the password, Tab to the
+// sign-in button, Enter.
+void typeTheCashiersSignIn()
+{
+    QTest::keyClicks(keyboardTarget(), QStringLiteral("cajera@velmora.test"));
+    press(Qt::Key_Tab);
+    QTest::keyClicks(keyboardTarget(), QStringLiteral("Cajera-2024"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+}
+
+// The role selection card once it shows; null before.
+InitialConfigWidget *shownCard(const AppSession &session)
+{
+    auto *card = session.window->findChild<InitialConfigWidget *>();
+    return card && card->isVisible() ? card : nullptr;
+}
+
 // Whether the keyboard is in the choice box of `box`, and the drop-down draws the ring there: its
 // edge in the theme's focus colour, over the red of a choice still missing.
 bool focusedWithRing(CorvaneDropDown *box)
@@ -83,16 +101,10 @@ private slots:
         for (int i = 0; i < 5 && !email->hasFocus(); ++i)
             press(Qt::Key_Tab);
         QVERIFY(email->hasFocus());
-        QTest::keyClicks(keyboardTarget(), QStringLiteral("cajera@velmora.test"));
-        press(Qt::Key_Tab);
-        QTest::keyClicks(keyboardTarget(), QStringLiteral("Cajera-2024"));
-        press(Qt::Key_Tab);
-        press(Qt::Key_Return);
+        typeTheCashiersSignIn();
 
         InitialConfigWidget *card = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (card = session.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
-            kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return (card = shownCard(session)); }, kFlowWait));
         SelectBranchAndRoleWidget *selector = card->selector();
         QComboBox *branch = selector->branchDropDown();
         QComboBox *role = selector->roleDropDown();
@@ -169,16 +181,10 @@ private slots:
         QVERIFY(page);
         auto *email = page->findChild<QLineEdit *>(QStringLiteral("emailAddressField"));
         QTRY_VERIFY(email->hasFocus());
-        QTest::keyClicks(keyboardTarget(), QStringLiteral("cajera@velmora.test"));
-        press(Qt::Key_Tab);
-        QTest::keyClicks(keyboardTarget(), QStringLiteral("Cajera-2024"));
-        press(Qt::Key_Tab);
-        press(Qt::Key_Return);
+        typeTheCashiersSignIn();
 
         InitialConfigWidget *card = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (card = session.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
-            kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return (card = shownCard(session)); }, kFlowWait));
         SelectBranchAndRoleWidget *selector = card->selector();
         // The home page arrives under the card meanwhile and opens its welcome dialog; the card
         // stays over it with the keyboard.
