@@ -10,6 +10,7 @@
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
+#include "ui/shared/card_shadows.h"
 #include "ui/shared/tab_stop_label.h"
 
 #include <QLabel>
@@ -113,6 +114,26 @@ private slots:
                      qPrintable(card->objectName()));
         }
         QVERIFY(raised > 0);
+    }
+
+    // A page built again (every visit builds it anew) copies the shadows the earlier one made
+    // rather than blurring them again.
+    void aPageBuiltAgainFindsItsShadowsMade()
+    {
+        TestSession session;
+        QImage first;
+        QSize size;
+        {
+            ShownPage shown(session, 1280);
+            auto *layer = shown.page.findChild<CardShadows *>();
+            QVERIFY(layer);
+            size = shown.page.card(SettingsWidget::companyCard)->size();
+            first = layer->shadowOf(size, 1);
+        }
+        ShownPage again(session, 1280);
+        auto *layer = again.page.findChild<CardShadows *>();
+        QVERIFY(layer);
+        QCOMPARE(layer->shadowOf(size, 1).cacheKey(), first.cacheKey());
     }
 
     void theWindowWidthDecidesTheLayout_data()

@@ -11,8 +11,16 @@
 #include <cmath>
 
 namespace {
-// The card shapes a layer keeps shadows for at most; a window drag makes a new size per step.
-constexpr int kKeptShapes = 48;
+// The card shapes whose shadows are kept at most; a window drag makes a new size per step.
+constexpr int kKeptShapes = 64;
+
+// The shadows made so far, by look and size, for every layer: a page built again finds the
+// shadows of its cards made.
+QHash<QString, QImage> &madeShadows()
+{
+    static QHash<QString, QImage> made;
+    return made;
+}
 
 // The card's shape, whose alpha casts the shadow; the card covers it.
 class RoundedShape final : public QGraphicsItem
@@ -72,10 +80,19 @@ QRect CardShadows::shadowArea(const QRect &card) const
     return card.adjusted(-m, -m, m, m);
 }
 
-QPixmap CardShadows::shadowOf(QSize size, qreal pixelRatio) const
+QImage CardShadows::shadowOf(QSize size, qreal pixelRatio) const
 {
-    const QString key = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(pixelRatio);
-    if (const auto found = m_made.constFind(key); found != m_made.cend())
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5,%6 %7 %8")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(pixelRatio)
+                            .arg(m_look.blurRadius)
+                            .arg(m_look.offset.x())
+                            .arg(m_look.offset.y())
+                            .arg(m_look.color.name(QColor::HexArgb))
+                            .arg(m_look.cornerRadius);
+    QHash<QString, QImage> &made = madeShadows();
+    if (const auto found = made.constFind(key); found != made.cend())
         return *found;
     const int m = margin();
     const QSize whole = size + QSize(2 * m, 2 * m);
@@ -108,11 +125,10 @@ QPixmap CardShadows::shadowOf(QSize size, qreal pixelRatio) const
         painter.drawRoundedRect(QRectF(m, m, size.width(), size.height()), m_look.cornerRadius,
                                 m_look.cornerRadius);
     }
-    if (m_made.size() >= kKeptShapes)
-        m_made.clear();
-    const QPixmap made = QPixmap::fromImage(image);
-    m_made.insert(key, made);
-    return made;
+    if (made.size() >= kKeptShapes)
+        made.clear();
+    made.insert(key, image);
+    return image;
 }
 
 void CardShadows::paintEvent(QPaintEvent *event)
@@ -126,7 +142,7 @@ void CardShadows::paintEvent(QPaintEvent *event)
         const QRect place = card->geometry();
         if (!event->region().intersects(shadowArea(place)))
             continue;
-        painter.drawPixmap(place.topLeft() - QPoint(m, m), shadowOf(place.size(), ratio));
+        painter.drawImage(place.topLeft() - QPoint(m, m), shadowOf(place.size(), ratio));
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -11,9 +11,9 @@
 // The soft shadow under raised cards, drawn by one layer that lies over their parent's whole
 // area and under every card it is given, where a drop-shadow effect on each card would draw it.
 // The shadow looks the same (the same blur, offset and colour around the card's rounded shape),
-// but it is made once per card size and then only copied: a card's own repaints (a hover, a
-// busy button's spinner, a list that updates, the scrim of a dialog over the page) redraw just
-// what changed, where an effect renders the whole card into an image and blurs it again each
+// but it is made once per card size (for every layer of the application) and then only copied: a card's own
+// repaints (a hover, a busy button's spinner, a list that updates, the scrim of a dialog over the page)
+// redraw just what changed, where an effect renders the whole card into an image and blurs it again each
 // time. The layer follows the cards' places and sizes and never takes a press.
 class CardShadows final : public QWidget
 {
@@ -37,7 +37,7 @@ public:
 
     // The shadow of a card of `size` with its corner at (margin, margin), as a pixmap for the
     // given pixel ratio; margin() is how far it reaches past the card.
-    QPixmap shadowOf(QSize size, qreal pixelRatio) const;
+    QImage shadowOf(QSize size, qreal pixelRatio) const;
     int margin() const;
 
 protected:
@@ -50,5 +50,4 @@ private:
     Look m_look;
     QList<QPointer<QWidget>> m_cards;
     QHash<QWidget *, QRect> m_places;
-    mutable QHash<QString, QPixmap> m_made;
 };
