@@ -166,6 +166,20 @@ public:
         return role(name);
     }
 
+    // The owner's second branch, "Sucursal Sur", number 2: the answer to its creation, and its id.
+    BackendReply addSecondBranch() const
+    {
+        return owner.send("POST", QStringLiteral("/rest/v1/BRANCHES"),
+                          {{QStringLiteral("company_id"), companyId},
+                           {QStringLiteral("branch_name"), QStringLiteral("Sucursal Sur")},
+                           {QStringLiteral("branch_number"), 2}},
+                          actingAs(ownerUserRole));
+    }
+    QString secondBranch() const
+    {
+        return owner.first("/rest/v1/BRANCHES?branch_number=eq.2&company_id=eq." + companyId, "branch_id");
+    }
+
     // An invitation of the owner's.
     BackendReply invite(const QString &email, const QString &roleId, const QString &branch) const
     {
@@ -330,15 +344,9 @@ private slots:
     {
         Company c(QStringLiteral("sucursal"));
         QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
-        const BackendReply branch =
-            c.owner.send("POST", QStringLiteral("/rest/v1/BRANCHES"),
-                         {{QStringLiteral("company_id"), c.companyId},
-                          {QStringLiteral("branch_name"), QStringLiteral("Sucursal Sur")},
-                          {QStringLiteral("branch_number"), 2}},
-                         actingAs(c.ownerUserRole));
+        const BackendReply branch = c.addSecondBranch();
         QVERIFY2(succeeded(branch), qPrintable(describe(branch)));
-        const QString second =
-            c.owner.first("/rest/v1/BRANCHES?branch_number=eq.2&company_id=eq." + c.companyId, "branch_id");
+        const QString second = c.secondBranch();
         const QString secondRole = c.owner.userRole(second, c.ownerRole);
         QVERIFY(!secondRole.isEmpty());
         QCOMPARE(outcome(sendNow(Company::removal(c.owner, secondRole, c.ownerUserRole))),
@@ -546,6 +554,9 @@ private slots:
                                                                     : w.delegateUserRole;
         const QString unique = QString::number(++w.serial);
         const QString save = QStringLiteral("/rest/v1/rpc/fn_create_or_update_role_and_role_permissions");
+        const auto saveRole = [&](const QString &name, const QString &roleId, const QStringList &flags) {
+            return by.send("POST", save, roleSave(w.c.companyId, name, roleId, flags), actingAs(byRole));
+        };
         const auto give = [&](const QString &roleId, const Account &to, const QString &branch) {
             return by.send("POST", QStringLiteral("/rest/v1/USER_ROLES"),
                            {{QStringLiteral("role_id"), roleId},
@@ -562,35 +573,20 @@ private slots:
 
         BackendReply reply;
         if (request == QStringLiteral("create every flag"))
-            reply = by.send("POST", save, roleSave(w.c.companyId, "Todo " + unique, QString(), everyFlag()),
-                            actingAs(byRole));
+            reply = saveRole("Todo " + unique, QString(), everyFlag());
         else if (request == QStringLiteral("create within"))
-            reply = by.send(
-                "POST", save,
-                roleSave(w.c.companyId, "Invitador " + unique, QString(), {QStringLiteral("invite_user")}),
-                actingAs(byRole));
+            reply = saveRole("Invitador " + unique, QString(), {QStringLiteral("invite_user")});
         else if (request == QStringLiteral("edit held to every flag"))
-            reply = by.send("POST", save,
-                            roleSave(w.c.companyId, QStringLiteral("Solo invita"), w.heldRole, everyFlag()),
-                            actingAs(byRole));
+            reply = saveRole(QStringLiteral("Solo invita"), w.heldRole, everyFlag());
         else if (request == QStringLiteral("raise held within"))
-            reply = by.send("POST", save,
-                            roleSave(w.c.companyId, QStringLiteral("Solo invita"), w.heldRole,
-                                     {QStringLiteral("invite_user"), QStringLiteral("user_role_c")}),
-                            actingAs(byRole));
+            reply = saveRole(QStringLiteral("Solo invita"), w.heldRole,
+                             {QStringLiteral("invite_user"), QStringLiteral("user_role_c")});
         else if (request == QStringLiteral("lower held"))
-            reply =
-                by.send("POST", save, roleSave(w.c.companyId, QStringLiteral("Solo invita"), w.heldRole, {}),
-                        actingAs(byRole));
+            reply = saveRole(QStringLiteral("Solo invita"), w.heldRole, {});
         else if (request == QStringLiteral("edit free within"))
-            reply = by.send(
-                "POST", save,
-                roleSave(w.c.companyId, QStringLiteral("Libre"), w.freeRole, {QStringLiteral("invite_user")}),
-                actingAs(byRole));
+            reply = saveRole(QStringLiteral("Libre"), w.freeRole, {QStringLiteral("invite_user")});
         else if (request == QStringLiteral("lower manager"))
-            reply =
-                by.send("POST", save, roleSave(w.c.companyId, QStringLiteral("Encargado"), w.managerRole, {}),
-                        actingAs(byRole));
+            reply = saveRole(QStringLiteral("Encargado"), w.managerRole, {});
         else if (request == QStringLiteral("give manager to self"))
             reply = give(w.managerRole, by, w.c.branchId);
         else if (request == QStringLiteral("give empty to waiter"))
@@ -619,18 +615,12 @@ private:
         {
             if (!c.error.isEmpty())
                 return;
-            const BackendReply branch =
-                c.owner.send("POST", QStringLiteral("/rest/v1/BRANCHES"),
-                             {{QStringLiteral("company_id"), c.companyId},
-                              {QStringLiteral("branch_name"), QStringLiteral("Sucursal Sur")},
-                              {QStringLiteral("branch_number"), 2}},
-                             actingAs(c.ownerUserRole));
+            const BackendReply branch = c.addSecondBranch();
             if (!succeeded(branch)) {
                 c.error = QStringLiteral("branch: ") + describe(branch);
                 return;
             }
-            otherBranch = c.owner.first("/rest/v1/BRANCHES?branch_number=eq.2&company_id=eq." + c.companyId,
-                                        "branch_id");
+            otherBranch = c.secondBranch();
             const QString delegateRole = c.newRole(
                 QStringLiteral("Delegado"),
                 {QStringLiteral("role_and_role_permissions_c"), QStringLiteral("role_and_role_permissions_u"),
