@@ -363,6 +363,42 @@ private slots:
                  Q_INT64_C(20123456789012345));
     }
 
+    // A list of megabytes is read in parts on several threads and joined; every element must come
+    // out as the one reader of the whole text gives it, in order, whatever the parts cut through:
+    // texts with commas and brackets, nested lists, escapes, large integers, a part that escapes
+    // the plain reader.
+    void largeListsReadAsOneReaderReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<int>("count");
+        QTest::newRow("rows") << QByteArray("{\"client_id\":\"%1\",\"name\":\"Ana, [la] de {Mesa} %1\","
+                                            "\"points\":1500.0,\"cuit\":2012345678901%1,\"tags\":[1,[2,3]],"
+                                            "\"note\":null}")
+                              << 20000;
+        QTest::newRow("numbers") << QByteArray("-12.5e%1") << 300000;
+        QTest::newRow("escapes") << QByteArray("{\"t\":\"l\\u00ednea \\\"%1\\\"\\n\"}") << 40000;
+        QTest::newRow("nested") << QByteArray("[[%1,\"a,b\"],{\"x\":[]}]") << 60000;
+    }
+
+    void largeListsReadAsOneReaderReadsThem()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(int, count);
+        QByteArray text = "[";
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                text += ',';
+            text += QByteArray(element).replace("%1", QByteArray::number(i % 10));
+        }
+        text += ']';
+        QVERIFY(text.size() > 1024 * 1024);
+        const std::optional<OrderedJson> whole = OrderedJson::parse(text);
+        QVERIFY(whole);
+        const auto response = ApiCallResponse::fromHttpResponse(200, text, "application/json");
+        QCOMPARE(response.jsonBody.toArray().size(), count);
+        QVERIFY(response.jsonBody == whole->toQJsonValue());
+    }
+
     void failuresBeforeAnAnswer_data()
     {
         QTest::addColumn<QString>("kind");
