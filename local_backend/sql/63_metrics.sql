@@ -52,6 +52,24 @@ begin
     from_at := to_at - v_interval;
 end $$;
 
+-- The registers of a branch with what their counts closed between two moments brought in and
+-- paid out; the same in the figures from the rows and in those from the running totals.
+create or replace function app.cash_register_metrics(p_branch uuid, p_from timestamptz, p_to timestamptz)
+returns json
+language sql stable security definer set search_path = public, pg_temp as $$
+    select coalesce((
+        select json_agg(json_build_object('cash_register_id', r.cash_register_id,
+                                          'cash_register_name', r.cash_register_name,
+                                          'cash_register_egress', m.egress, 'cash_register_total', m.income - m.egress,
+                                          'cash_register_income', m.income)
+                        order by r.cash_register_name, r.cash_register_id)
+          from "CASH_REGISTERS" r
+          join (select cash_register_id, sum(income_system) as income, sum(egress_system) as egress
+                  from "CASH_COUNTS" where branch_id = p_branch and closed_at is not null
+                   and closed_at >= p_from and closed_at <= p_to
+                 group by cash_register_id) m on m.cash_register_id = r.cash_register_id), '[]');
+$$;
+
 -- Every metric of the home page for one branch and period, as one JSON object in an array.
 -- The period takes the orders created in it. Sales are its paid, not cancelled orders; pending
 -- are the others not cancelled. Registers count their counts closed in the period. A payment's
@@ -131,17 +149,7 @@ begin
                 'order_amount_pending', coalesce(sum(total) filter (where paid_at is null and not order_is_canceled), 0),
                 'order_amount_canceled', coalesce(sum(total) filter (where order_is_canceled), 0))
               from period_orders),
-        'vw_cash_registers_metrics', coalesce((
-            select json_agg(json_build_object('cash_register_id', r.cash_register_id,
-                                              'cash_register_name', r.cash_register_name,
-                                              'cash_register_egress', m.egress, 'cash_register_total', m.income - m.egress,
-                                              'cash_register_income', m.income)
-                            order by r.cash_register_name, r.cash_register_id)
-              from "CASH_REGISTERS" r
-              join (select cash_register_id, sum(income_system) as income, sum(egress_system) as egress
-                      from "CASH_COUNTS" where branch_id = p_branch and closed_at is not null
-                       and closed_at >= p_from and closed_at <= p_to
-                     group by cash_register_id) m on m.cash_register_id = r.cash_register_id), '[]'),
+        'vw_cash_registers_metrics', app.cash_register_metrics(p_branch, p_from, p_to),
         'vw_orders_by_payment_methods', coalesce((
             select json_agg(json_build_object('payment_method_id', x.payment_method_id,
                                               'payment_method_name', x.payment_method_name, 'orders', x.orders,
@@ -551,17 +559,7 @@ begin
             select json_build_object('branch_id', v_branch, 'order_amount_paid', one.paid,
                                      'order_amount_pending', one.pending, 'order_amount_canceled', one.canceled)
               from one),
-        'vw_cash_registers_metrics', coalesce((
-            select json_agg(json_build_object('cash_register_id', r.cash_register_id,
-                                              'cash_register_name', r.cash_register_name,
-                                              'cash_register_egress', m.egress, 'cash_register_total', m.income - m.egress,
-                                              'cash_register_income', m.income)
-                            order by r.cash_register_name, r.cash_register_id)
-              from "CASH_REGISTERS" r
-              join (select cash_register_id, sum(income_system) as income, sum(egress_system) as egress
-                      from "CASH_COUNTS" where branch_id = v_branch and closed_at is not null
-                       and closed_at >= p.from_at and closed_at <= p.to_at
-                     group by cash_register_id) m on m.cash_register_id = r.cash_register_id), '[]'),
+        'vw_cash_registers_metrics', app.cash_register_metrics(v_branch, p.from_at, p.to_at),
         'vw_orders_by_payment_methods', coalesce((
             select json_agg(json_build_object('payment_method_id', x.key,
                                               'payment_method_name', x.payment_method_name, 'orders', x.n,
