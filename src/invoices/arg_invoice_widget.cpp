@@ -11,6 +11,7 @@
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QAbstractAnimation>
 #include <QEvent>
@@ -197,8 +198,7 @@ QCoro::Task<> ArgInvoiceWidget::requestClose()
     }
     QPointer<ArgInvoiceWidget> self(this);
     m_asking = true;
-    const bool leave = co_await m_session.prompts().confirm(QStringLiteral("Hay información sin guardar"),
-                                                            QStringLiteral("¿Quieres salir de todos modos?"));
+    const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
     if (!self)
         co_return;
     self->m_asking = false;

@@ -10,6 +10,7 @@
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -205,8 +206,7 @@ QCoro::Task<> CreateSimpleOrderWidget::requestClose()
 {
     QPointer<CreateSimpleOrderWidget> self(this);
     if (m_model->hasInput()) {
-        const bool leave = co_await m_session.prompts().confirm(
-            QStringLiteral("Hay información sin guardar"), QStringLiteral("¿Quieres salir de todos modos?"));
+        const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
         if (!self || !leave)
             co_return;
     }

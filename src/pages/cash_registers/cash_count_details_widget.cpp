@@ -27,6 +27,7 @@
 #include "ui/shared/created_by_widget.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -509,8 +510,7 @@ QCoro::Task<> CashCountDetailsWidget::requestClose()
         const QPointer<CashCountDetailsWidget> self(this);
         CvSession &session = m_session;
         m_asking = true;
-        const bool leave = co_await session.prompts().confirm(
-            QStringLiteral("Hay información sin guardar"), QStringLiteral("¿Quieres salir de todos modos?"));
+        const bool leave = co_await confirmLeavingUnsaved(session.prompts());
         if (!self)
             co_return;
         m_asking = false;

@@ -12,6 +12,7 @@
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
+#include "ui/shared/unsaved_input.h"
 #include "ui/shared/warning_card_widget.h"
 
 #include <QHBoxLayout>
@@ -285,8 +286,7 @@ QCoro::Task<> CrudInvitedUserWidget::requestClose()
     if (m_model->isDirty()) {
         QPointer<CrudInvitedUserWidget> self(this);
         m_asking = true;
-        const bool leave = co_await m_session.prompts().confirm(
-            QStringLiteral("Hay información sin guardar"), QStringLiteral("¿Quieres salir de todos modos?"));
+        const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
         if (!self)
             co_return;
         m_asking = false;
