@@ -381,12 +381,12 @@ language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid[];
 begin
     case tg_table_name
-    when 'ORDERS' then
+    when 'ORDERS', 'SUB_ORDERS', 'ORDER_PAYMENT_METHODS' then
         if tg_op = 'INSERT' then
             select array_agg(order_id) into v from new_rows;
         elsif tg_op = 'DELETE' then
             select array_agg(order_id) into v from old_rows;
-        else
+        elsif tg_table_name = 'ORDERS' then
             -- Only what the figures read: most updates of an order (comments, counts, moments of
             -- closing) change none of them.
             select array_agg(n.order_id) into v
@@ -396,12 +396,6 @@ begin
                    is distinct from
                    (o.branch_id, o.created_at, o.created_by, o.client_id, o.order_invoice_id, o.cash_count_id,
                     o.total, o.paid_at is null, o.order_is_canceled);
-        end if;
-    when 'SUB_ORDERS', 'ORDER_PAYMENT_METHODS' then
-        if tg_op = 'INSERT' then
-            select array_agg(order_id) into v from new_rows;
-        elsif tg_op = 'DELETE' then
-            select array_agg(order_id) into v from old_rows;
         else
             select array_agg(order_id) into v from (select order_id from new_rows union select order_id from old_rows) c;
         end if;
@@ -459,7 +453,8 @@ end $$;
 create trigger t97_figures_update after update on public."PAYMENT_METHODS" referencing old table as old_rows
     new table as new_rows for each statement execute function app.figures_changed();
 
-revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
+revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
+                       app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
                        app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[])
     from public;
 
