@@ -7,6 +7,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <set>
+#include <string_view>
 
 namespace gateway {
 
@@ -240,7 +241,9 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
 
     // Answers the aggregate row (JSON array text, row count) the way the request asked.
     auto answerRows = [&](PGresult *result, int status, const std::string &range, PgError &error) -> bool {
-        const std::string rows = PQgetvalue(result, 0, 0);
+        // A list of every client of a large company is megabytes long: its text is copied once,
+        // out of the database's result into the answer.
+        std::string_view rows(PQgetvalue(result, 0, 0), static_cast<std::size_t>(PQgetlength(result, 0, 0)));
         const long long count = std::atoll(PQgetvalue(result, 0, 1));
         if (singular && count != 1) {
             error = {};
@@ -248,11 +251,10 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                             "The result contains " + std::to_string(count) + " rows", std::nullopt});
             return false;
         }
-        std::string body = rows;
         // The aggregate of a single row is "[<row>]": the row is the text inside the brackets.
-        if (singular && body.size() >= 2 && body.front() == '[' && body.back() == ']')
-            body = body.substr(1, body.size() - 2);
-        res.json(status, body);
+        if (singular && rows.size() >= 2 && rows.front() == '[' && rows.back() == ']')
+            rows = rows.substr(1, rows.size() - 2);
+        res.json(status, std::string(rows));
         if (singular)
             res.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
         if (!range.empty())
