@@ -86,12 +86,14 @@ BackendReply TestBackend::send(const QByteArray &method, const QString &path, co
 }
 
 BackendReply TestBackend::sendRaw(const QByteArray &method, const QByteArray &target, const QByteArray &body,
-                                  const HeaderPairs &headers) const
+                                  const HeaderPairs &headers, const QHostAddress &from) const
 {
     const QUrl base(apiUrl);
     QTcpSocket socket;
-    socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
     BackendReply result;
+    if (!from.isNull() && !socket.bind(from))
+        return result;
+    socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
     if (!socket.waitForConnected(5000))
         return result;
     QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QList>
 #include <QMap>
@@ -33,8 +34,9 @@ public:
                       const HeaderPairs &headers = {}, bool withApiKey = true) const;
 
     // The request exactly as given, target included: no normalisation of "." or ".." segments.
+    // from: the local address to send from (any 127.x.y.z reaches the gateway), when not null.
     BackendReply sendRaw(const QByteArray &method, const QByteArray &target, const QByteArray &body = {},
-                         const HeaderPairs &headers = {}) const;
+                         const HeaderPairs &headers = {}, const QHostAddress &from = QHostAddress()) const;
 
     // A fresh account (unique e-mail) and its session answer.
     QJsonDocument signUp(const QString &emailPrefix,

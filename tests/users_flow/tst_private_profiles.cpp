@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 
@@ -131,27 +130,7 @@ QString takenQuery(const QString &value)
 BackendReply sendFrom(const QHostAddress &from, const QByteArray &method, const QString &path,
                       const QByteArray &body = {})
 {
-    const QUrl base(backend().apiUrl);
-    QTcpSocket socket;
-    BackendReply result;
-    if (!socket.bind(from))
-        return result;
-    socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
-    if (!socket.waitForConnected(5000))
-        return result;
-    socket.write(method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +
-                 "\r\nConnection: close\r\napikey: " + backend().anonKey.toUtf8() +
-                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\n\r\n" + body);
-    QByteArray answer;
-    while (socket.waitForReadyRead(10000) || socket.bytesAvailable() > 0)
-        answer += socket.readAll();
-    const int headEnd = answer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return result;
-    result.status = answer.left(headEnd).split('\n').value(0).split(' ').value(1).toInt();
-    result.body = answer.mid(headEnd + 4);
-    return result;
+    return backend().sendRaw(method, path.toUtf8(), body, {{"Content-Type", "application/json"}}, from);
 }
 
 // A loopback address of this run's own, so that no other test's registration counts.
