@@ -8,9 +8,9 @@
 // - the history: the 300th page of the regular's history (rows 4,485 to 4,499) against the
 //   first, each read through the client's own call (goal: within twice the first).
 // The backend's own time for the searches is printed too, for information. Last, the empty search
-// (the field cleared) that lists all 20,000 end to end, from the clearing to the list painted
-// (goal: 300 ms), split into the gateway's answer alone (its bytes), the client's call (the answer
-// read into JSON) and the rest.
+// (the field cleared with its clear icon) that lists all 20,000 end to end, from the clearing to
+// the list painted (goal: 300 ms), split into the gateway's answer alone (its bytes), the client's
+// call (the answer read into JSON) and the rest.
 //
 //   VELMORA_BACKEND_STATUS_FILE=<folder>/local_backend/test-backend.env scripts/local-backend start
 //   VELMORA_BINARY_DIR=<folder holding local_backend/test-backend.env> QT_QPA_PLATFORM=offscreen
@@ -153,8 +153,8 @@ ListSample timeList(ClientsWidget &page, QWidget &window, const QString &text)
     return sample;
 }
 
-// From clearing the field (after a search that found one client) to the list painted with every
-// client.
+// From clearing the field with its clear icon (after a search that found one client) to the list
+// painted with every client.
 double timeCleared(ClientsWidget &page, QWidget &window)
 {
     ClientsModel *model = page.model();
@@ -170,8 +170,10 @@ double timeCleared(ClientsWidget &page, QWidget &window)
         window.repaint();
         drawn = true;
     });
+    // The clear icon is how the page's field is cleared; it searches at once, without the pause
+    // that typing takes.
     cleared.start();
-    edit->clear();
+    page.clearAction()->trigger();
     (void)QTest::qWaitFor([&] { return drawn; }, 60000);
     QObject::disconnect(painted);
     return cleared.nsecsElapsed() / 1e6;
