@@ -1,5 +1,7 @@
 #include "ui/shared/card_shadows.h"
 
+#include "corvane/theme/fixed_colors.h"
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsRectItem>
@@ -102,7 +104,7 @@ QImage CardShadows::shadowOf(QSize size, qreal pixelRatio) const
     {
         // The same effect the card would carry, applied once to its shape.
         QGraphicsScene scene;
-        auto *shape = new RoundedShape(size, m_look.cornerRadius, Qt::black);
+        auto *shape = new RoundedShape(size, m_look.cornerRadius, fixedColors::shadow(255));
         auto *effect = new QGraphicsDropShadowEffect;
         effect->setBlurRadius(m_look.blurRadius);
         effect->setOffset(m_look.offset);
@@ -121,7 +123,7 @@ QImage CardShadows::shadowOf(QSize size, qreal pixelRatio) const
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
+        painter.setBrush(fixedColors::shadow(255));
         painter.drawRoundedRect(QRectF(m, m, size.width(), size.height()), m_look.cornerRadius,
                                 m_look.cornerRadius);
     }
