@@ -63,6 +63,7 @@
 #include "ui/navigation/nav_entry.h"
 #include "ui/navigation/nav_entry_button.h"
 #include "ui/shared/record_dialog_frame.h"
+#include "window_driving.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -80,10 +81,10 @@
 #include <vector>
 
 using namespace velmora::test;
+using namespace benchDriving;
 
 namespace {
 
-constexpr int kStepWait = 20000;
 constexpr qint64 kQuiet = 150'000'000; // ns without a request that end a step
 
 struct Road {
@@ -143,68 +144,6 @@ public:
 private:
     int *m_printed;
 };
-
-template <class Widget> FrameProbe::WidgetTest inside()
-{
-    return [](QWidget *widget) {
-        for (QWidget *up = widget; up; up = up->parentWidget())
-            if (qobject_cast<Widget *>(up))
-                return true;
-        return false;
-    };
-}
-
-template <class Widget> Widget *visibleIn(QWidget *window)
-{
-    Widget *found = nullptr;
-    for (Widget *candidate : window->findChildren<Widget *>())
-        if (candidate->isVisible())
-            found = candidate;
-    return found;
-}
-
-// Runs the event loop as the application does (blocked until an event comes) until `done`.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = kStepWait)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return done();
-}
-
-void click(QWidget *widget, QPoint at = {})
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
-}
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    const QList<QByteArray> parts = file.readAll().split(' ');
-    return QString::fromLatin1(parts.mid(0, 3).join(' '));
-}
 
 double median(std::vector<double> values)
 {

@@ -23,6 +23,7 @@
 #include "bench_prompts.h"
 #include "private_stand_in.h"
 #include "support/flow_helpers.h"
+#include "window_driving.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,27 +32,9 @@
 #include <cstdio>
 
 using namespace velmora::test;
+using namespace benchDriving;
 
 namespace {
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '));
-}
 
 // The orders page opens on the map of the hall.
 void showTheHall(AppSession &app)

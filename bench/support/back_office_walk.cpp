@@ -1,5 +1,7 @@
 #include "back_office_walk.h"
 
+#include "window_driving.h"
+
 #include "app_state.h"
 #include "corvane/controls/corvane_button_tab_bar.h"
 #include "corvane/corvane_icon_button.h"
@@ -37,38 +39,15 @@
 
 using namespace velmora::test;
 
+using namespace benchDriving;
+
 namespace {
 
-constexpr int kStepWait = 20000;
 constexpr qint64 kQuiet = 150'000'000; // ns without a request that end a step
-
-template <class Widget> FrameProbe::WidgetTest inside()
-{
-    return [](QWidget *widget) {
-        for (QWidget *up = widget; up; up = up->parentWidget())
-            if (qobject_cast<Widget *>(up))
-                return true;
-        return false;
-    };
-}
-
-template <class Widget> Widget *visibleIn(QWidget *window)
-{
-    Widget *found = nullptr;
-    for (Widget *candidate : window->findChildren<Widget *>())
-        if (candidate->isVisible())
-            found = candidate;
-    return found;
-}
 
 template <class Page> Page *pageOf(AppSession &app)
 {
     return qobject_cast<Page *>(app.router()->currentPage());
-}
-
-void click(QWidget *widget, QPoint at = {})
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
 }
 
 } // namespace
@@ -88,19 +67,7 @@ QWidget *BackOfficeWalk::window() const
 
 bool BackOfficeWalk::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return done();
+    return benchDriving::waitUntil(done, timeoutMs);
 }
 
 void BackOfficeWalk::waitQuiet(qint64 from)
