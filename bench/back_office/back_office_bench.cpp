@@ -81,6 +81,7 @@
 #include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
 #include "ui/shared/record_dialog_frame.h"
+#include "window_driving.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -100,10 +101,10 @@
 #include <vector>
 
 using namespace velmora::test;
+using namespace benchDriving;
 
 namespace {
 
-constexpr int kStepWait = 20000;
 constexpr qint64 kQuiet = 150'000'000;       // ns without a request or a frame that end a step
 constexpr qint64 kSettleCap = 3'000'000'000; // ns after the frame at most
 
@@ -143,47 +144,6 @@ const QStringList kSteps{
     QStringLiteral("Información de un cliente"),
 };
 
-template <class Widget> FrameProbe::WidgetTest inside()
-{
-    return [](QWidget *widget) {
-        for (QWidget *up = widget; up; up = up->parentWidget())
-            if (qobject_cast<Widget *>(up))
-                return true;
-        return false;
-    };
-}
-
-template <class Widget> Widget *visibleIn(QWidget *window)
-{
-    Widget *found = nullptr;
-    for (Widget *candidate : window->findChildren<Widget *>())
-        if (candidate->isVisible())
-            found = candidate;
-    return found;
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = kStepWait)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return done();
-}
-
-void click(QWidget *widget, QPoint at = {})
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
-}
-
 RecordDialogFrame *frameOf(QWidget *fields)
 {
     for (QWidget *up = fields; up; up = up->parentWidget())
@@ -196,22 +156,6 @@ void typeInto(CorvaneTextField *field, const QString &text)
 {
     field->input()->setFocus();
     typeIntoField(field, text);
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '));
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The end of the last painting pass anywhere in the application, as the frame probe counts a

@@ -145,14 +145,6 @@ private:
     int *m_printed;
 };
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The company of the program: the sample branch, and a second dining sector to switch to.
 bool prepare(Road &road)
 {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 // The small moves the benchmarks drive the real window with, and what they read of the process.
 namespace benchDriving {
@@ -45,5 +46,8 @@ qint64 residentKb();
 
 // The machine's load averages over 1, 5 and 15 minutes, as the kernel writes them.
 QString loadAverage();
+
+// The middle of the figures (the upper middle of an even count); -1 for none.
+double median(std::vector<double> values);
 
 } // namespace benchDriving
