@@ -299,13 +299,7 @@ bool Run::step(const QString &name, const std::function<void()> &input, FramePro
     if (qEnvironmentVariableIsSet("BO_PAINTS"))
         std::fprintf(stderr, "step %lld %s\n", start / 1000000, qPrintable(name));
     input();
-    if (m_probe.shownAt() < 0) {
-        QEventLoop loop;
-        QObject::connect(&m_probe, &FrameProbe::shown, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kStepWait, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const qint64 shown = m_probe.shownAt();
+    const qint64 shown = m_probe.waitShown(kStepWait);
     if (shown < 0)
         return fail(QStringLiteral("no frame for \"%1\"").arg(name));
     waitQuiet(shown);

@@ -239,13 +239,7 @@ bool RoadRun::step(int index, const std::function<void()> &input, FrameProbe::Wi
     m_probe.arm(std::move(where), std::move(ready));
     const qint64 start = m_clock.nsecsElapsed();
     input();
-    if (m_probe.shownAt() < 0) {
-        QEventLoop loop;
-        QObject::connect(&m_probe, &FrameProbe::shown, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kStepWait, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const qint64 shown = m_probe.shownAt();
+    const qint64 shown = m_probe.waitShown(kStepWait);
     if (shown < 0) {
         std::fprintf(stderr, "no frame for \"%s\"\n", qPrintable(kSteps.at(index)));
         return false;

@@ -93,13 +93,7 @@ bool BackOfficeWalk::step(const QString &name, const std::function<void()> &inpu
     m_probe.arm(std::move(where), std::move(ready));
     const qint64 start = m_clock.nsecsElapsed();
     input();
-    if (m_probe.shownAt() < 0) {
-        QEventLoop loop;
-        QObject::connect(&m_probe, &FrameProbe::shown, &loop, &QEventLoop::quit);
-        QTimer::singleShot(kStepWait, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const qint64 shown = m_probe.shownAt();
+    const qint64 shown = m_probe.waitShown(kStepWait);
     if (shown < 0)
         return fail(QStringLiteral("no frame for \"%1\"").arg(name));
     waitQuiet(shown);

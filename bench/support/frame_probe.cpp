@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,4 +67,15 @@ bool FrameProbe::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+qint64 FrameProbe::waitShown(int timeoutMs)
+{
+    if (m_shownAt < 0) {
+        QEventLoop loop;
+        connect(this, &FrameProbe::shown, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return m_shownAt;
 }

@@ -30,6 +30,8 @@ public:
     void arm(WidgetTest inside, Condition ready);
     // Nanoseconds on the clock when the frame was shown; negative while it has not been.
     qint64 shownAt() const { return m_shownAt; }
+    // Runs the event loop until the frame is shown or `timeoutMs` pass; gives shownAt().
+    qint64 waitShown(int timeoutMs);
 
 signals:
     void shown();
