@@ -216,6 +216,43 @@ private slots:
 
     // Without figures every panel says so: the tables under their headers, the pies with their
     // own wording; zeros show only where the page shows money.
+    // A page built again over the metrics held in the state (back home from another page) knows
+    // its pies at once but makes their charts only after its first frame, in which the panels
+    // are still faded out; the same figures arriving again make no pie anew.
+    void piesAreMadeAfterTheFirstFrame()
+    {
+        HomeBackend backend;
+        holdMetrics(backend, sampleMetrics());
+        QVERIFY(openPage(backend));
+
+        auto page = std::make_unique<HomeWidget>(*backend.session);
+        DashboardPanelsWidget *panels = page->panels();
+        const QList<Panel> pies{Panel::paymentMethods, Panel::loyalCustomers, Panel::recurrence,
+                                Panel::billing};
+        for (Panel which : pies) {
+            QVERIFY(!panels->pie(which)->look().values.isEmpty());
+            QVERIFY(!panels->pie(which)->chart());
+        }
+        QCOMPARE(panels->pie(Panel::billing)->look().values, (QList<double>{118800, 0}));
+
+        page->resize(1280, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitFor([&] { return panels->pie(Panel::paymentMethods)->chart() != nullptr; }));
+        QList<CorvanePieChart *> made;
+        for (Panel which : pies) {
+            QVERIFY(panels->pie(which)->chart());
+            made << panels->pie(which)->chart();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return page->arrived(); }, 10000));
+        page->finishPageLoad();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < pies.size(); ++i)
+            QCOMPARE(panels->pie(pies.at(i))->chart(), made.at(i));
+        QCOMPARE(panels->pie(Panel::paymentMethods)->chart()->sectionTooltip(0),
+                 QStringLiteral("Efectivo: 9 órdenes"));
+    }
+
     void emptyFiguresShowTheEmptyTexts()
     {
         HomeBackend backend;

@@ -300,3 +300,20 @@ void DashboardPanelsWidget::finishLoading()
     for (LoadInHolder *holder : m_holders)
         holder->finish();
 }
+
+QList<DashboardPie *> DashboardPanelsWidget::pies() const
+{
+    return {m_methodsPie, m_loyal.pie, m_recurrence.pie, m_billing.pie};
+}
+
+void DashboardPanelsWidget::holdCharts()
+{
+    for (DashboardPie *shown : pies())
+        shown->hold();
+}
+
+void DashboardPanelsWidget::releaseCharts()
+{
+    for (DashboardPie *shown : pies())
+        shown->release();
+}

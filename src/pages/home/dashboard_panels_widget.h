@@ -63,6 +63,9 @@ public:
     QStringList recurrenceLines() const;
     // Puts every panel in its place at once.
     void finishLoading();
+    // The pies keep what they are to show and make their charts only on releaseCharts().
+    void holdCharts();
+    void releaseCharts();
 
 private:
     struct TwoPart {
@@ -74,6 +77,7 @@ private:
     TwoPart makeTwoPart(DashboardPanel *panel);
     TwoPart &twoPart(Panel which);
     const TwoPart &twoPart(Panel which) const;
+    QList<DashboardPie *> pies() const;
 
     MasonryLayout *m_grid;
     QList<DashboardPanel *> m_panels;

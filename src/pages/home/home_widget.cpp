@@ -214,6 +214,9 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     });
     connect(&session.appState(), &CvAppState::changed, this, &HomeWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &HomeWidget::refresh);
+    // The panels come in faded out, so their first frame shows no pie: the pies' chart views are
+    // made after it.
+    m_panels->holdCharts();
     refresh();
 
     // The arrival duties: the page's own state at once, the rest once the page has been drawn
@@ -290,6 +293,7 @@ void HomeWidget::finishPageLoad()
     for (LoadInHolder *holder : m_holders)
         holder->finish();
     m_panels->finishLoading();
+    m_panels->releaseCharts();
 }
 
 void HomeWidget::resizeEvent(QResizeEvent *event)
@@ -316,6 +320,7 @@ QCoro::Task<> HomeWidget::runArrivalDuties()
     co_await m_firstFrame;
     if (!self)
         co_return;
+    m_panels->releaseCharts();
 
     const CvRouter *router = CvRouter::of(this);
     QWidget *place = router ? router->placeOf(this) : nullptr;
