@@ -2,7 +2,9 @@
 #include "support/test_main.h"
 
 #include "corvane/controls/corvane_text_field.h"
+#include "corvane/theme/app_style.h"
 #include "pages/auth/login_model.h"
+#include "support/restyle_counter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -376,6 +378,32 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         typeText(edit, QStringLiteral("Sin hielo"));
         QCOMPARE(form.controller(0).value(), QStringLiteral("Sin sal\nSin hielo"));
+    }
+
+    // A multi-line field made before the form that holds it is styled once, under that form,
+    // and still takes its number of lines in the font the form's style gives it.
+    void multiLineMadeApart_data() { multiLine_data(); }
+    void multiLineMadeApart()
+    {
+        QFETCH(int, lines);
+        appStyle::install(*qApp);
+        velmora::test::RestyleCounter counter;
+        FormFieldController<QString> text{QString()};
+        CorvaneTextField::Options options = optionsOf(CorvaneTextField::Mode::MultiLine);
+        options.lines = lines;
+        auto *field = new CorvaneTextField(&text, options);
+        Form form;
+        form.layout->addWidget(field);
+        QVERIFY(form.show());
+        QPlainTextEdit *edit = field->textEdit();
+        const int lineHeight = edit->fontMetrics().lineSpacing();
+        const int textHeight = edit->viewport()->height() - 2 * int(edit->document()->documentMargin());
+        QVERIFY2(textHeight >= lines * lineHeight && textHeight < (lines + 1) * lineHeight,
+                 qPrintable(QStringLiteral("%1 px for lines of %2 px").arg(textHeight).arg(lineHeight)));
+        // The input's scroll bars are measured, so styled, as the input is made: the toolkit's own.
+        QStringList restyled = counter.restyledIn(field);
+        restyled.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("QScrollBar#")); });
+        QCOMPARE(restyled, QStringList());
     }
 };
 

@@ -218,8 +218,11 @@ void CorvaneTextField::fitLines()
     if (!m_textEdit)
         return;
     // As high as the given number of lines in the font the style gives the input, plus its
-    // frame and the document's margins.
-    m_textEdit->ensurePolished();
+    // frame and the document's margins. That font is known once the input is polished; the
+    // field fits it then (event()) rather than polish it early, before the field stands in the
+    // window that shows it, where it would be styled again.
+    if (!m_textEdit->testAttribute(Qt::WA_WState_Polished))
+        return;
     int lines = qMax(1, m_options.lines);
     // A plain text's layout measures the document in lines (wrapped ones included).
     if (m_options.maxLines > lines)
@@ -260,6 +263,13 @@ void CorvaneTextField::keepRoomForText()
                 setMinimumHeight(needed);
         },
         Qt::QueuedConnection);
+}
+
+bool CorvaneTextField::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildPolished && static_cast<QChildEvent *>(event)->child() == m_textEdit)
+        fitLines();
+    return QWidget::event(event);
 }
 
 bool CorvaneTextField::eventFilter(QObject *watched, QEvent *event)
