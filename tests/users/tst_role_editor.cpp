@@ -5,8 +5,10 @@
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "custom_dialogs/crud/crud_roles_and_role_permissions/crud_roles_and_role_permissions_widget.h"
 #include "menu/menu_fixture.h"
+#include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "ui/shared/record_dialog_frame.h"
 #include "ui/shared/tag_component_widget.h"
@@ -123,6 +125,35 @@ private slots:
         QCOMPARE(editor.view->findChildren<CorvaneSwitchListTile *>().size(),
                  flags.size() +
                      permissionFlags::ofSection(permissionFlags::byColumn("order_c")->section).size());
+    }
+
+    // The editor and its card are built so that each of their widgets is styled once, under
+    // the window that shows them: none is styled again when the card takes the fields or the
+    // window's overlay takes the card, nor when a section first opens.
+    void eachWidgetStyledOnce_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("create") << false;
+        QTest::newRow("edit") << true;
+    }
+    void eachWidgetStyledOnce()
+    {
+        QFETCH(bool, editing);
+        appStyle::install(*qApp);
+        MenuFixture fixture;
+        velmora::test::RestyleCounter counter;
+        OpenEditor editor(fixture, editing ? std::optional(cook()) : std::nullopt,
+                          editing ? std::optional(cookPermissions()) : std::nullopt);
+        QVERIFY(editor.view && editor.frame);
+        QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
+        QVERIFY(editor.view->nameField()->isVisible());
+        OpenEditor::press(editor.view->sectionHeader(7));
+        QVERIFY(editor.view->switchTile(QStringLiteral("menu_c"))->isVisible());
+        // A scrolling area measures its bars as it is made, wherever that is: those are the
+        // toolkit's own, styled again whatever the order.
+        QStringList restyled = counter.restyledIn(editor.frame);
+        restyled.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("QScrollBar#")); });
+        QCOMPARE(restyled, QStringList());
     }
 
     // Create mode: its texts, the BETA tag, no delete button, every section closed; a header

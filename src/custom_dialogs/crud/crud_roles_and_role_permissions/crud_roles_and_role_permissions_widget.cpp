@@ -55,7 +55,12 @@ CrudRolesAndRolePermissionsWidget::CrudRolesAndRolePermissionsWidget(
     // Tab goes to the fields, not to the scrolling area around them.
     setFocusPolicy(Qt::NoFocus);
 
-    auto *body = new QWidget;
+    // Made in the scrolling area's viewport but handed to the area only when the area is first
+    // polished (see event()): handed over now, the area would measure it, and so style every
+    // field and section under a parent the dialog card has not taken yet; once the card is in
+    // the window each would be styled a second time.
+    auto *body = new QWidget(viewport());
+    m_body = body;
     body->setObjectName(QStringLiteral("roleEditorBody"));
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 4, 0);
@@ -97,7 +102,6 @@ CrudRolesAndRolePermissionsWidget::CrudRolesAndRolePermissionsWidget(
                 column->addWidget(buildSection(body, section.number, section.title));
     }
     column->addStretch(1);
-    setWidget(body);
 
     connect(m_model.get(), &CrudRolesAndRolePermissionsModel::sectionsChanged, this,
             &CrudRolesAndRolePermissionsWidget::showSections);
@@ -185,6 +189,13 @@ CorvaneSwitchListTile *CrudRolesAndRolePermissionsWidget::switchTile(const QStri
     return m_tiles.value(column);
 }
 
+bool CrudRolesAndRolePermissionsWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && !widget())
+        setWidget(m_body);
+    return QScrollArea::event(event);
+}
+
 void CrudRolesAndRolePermissionsWidget::showSections()
 {
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
@@ -203,7 +214,7 @@ QSize CrudRolesAndRolePermissionsWidget::sizeHint() const
 {
     // As tall as the fields want; the dialog's overlay keeps it within the window, and the
     // rest scrolls.
-    const QSize inner = widget() ? widget()->sizeHint() : QSize();
+    const QSize inner = m_body->sizeHint();
     return {inner.width() + verticalScrollBar()->sizeHint().width(), inner.height() + 2};
 }
 

@@ -47,6 +47,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     QWidget *buildSection(QWidget *parent, int section, const QString &title);
     // The switches of a section, made the first time they are needed.
@@ -54,6 +57,7 @@ private:
     void showSections();
 
     ModelHolder<CrudRolesAndRolePermissionsModel> m_model;
+    QWidget *m_body = nullptr;
     CorvaneTextField *m_name;
     CorvaneTextField *m_description;
     QHash<int, QPushButton *> m_headers;
