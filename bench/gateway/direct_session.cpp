@@ -6,9 +6,10 @@ namespace {
 
 const char *kSettings = "SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
                         "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
-                        "set_config('request.path', $5, true), set_config('statement_timeout', $6, true)";
-const char *kRead = "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM "
-                    "(SELECT _t.* FROM public.bench_items AS _t WHERE _t.id = $1) AS _r";
+                        "set_config('request.path', $5, true), set_config('statement_timeout', $6, true), "
+                        "set_config('datestyle', 'ISO', true)";
+// The gateway reads the rows of a table of plain types and writes their JSON itself.
+const char *kRead = "SELECT _t.* FROM \"public\".\"bench_items\" AS _t WHERE _t.\"id\" = $1";
 
 bool succeeded(PGresult *r)
 {

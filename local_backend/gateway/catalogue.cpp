@@ -3,6 +3,7 @@
 #include "pg_pool.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,8 @@ namespace gateway {
 namespace {
 
 const char *kRelationsSql = R"(
-SELECT c.relname, a.attname, t.typcategory
+SELECT c.relname, a.attname, t.typcategory,
+       CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END
 FROM pg_class c
 JOIN pg_namespace n ON n.oid = c.relnamespace
 JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
@@ -99,6 +101,8 @@ std::shared_ptr<const CatalogueSnapshot> Catalogue::load()
         info.name = table;
         info.columns.emplace_back(PQgetvalue(rel.get(), row, 1));
         info.textColumns.push_back(PQgetvalue(rel.get(), row, 2)[0] == 'S');
+        info.columnTypes.push_back(
+            static_cast<unsigned>(std::strtoul(PQgetvalue(rel.get(), row, 3), nullptr, 10)));
     }
     for (int row = 0; row < PQntuples(fn.get()); ++row) {
         FunctionInfo info;

@@ -13,8 +13,9 @@ class PgPool;
 
 struct RelationInfo {
     std::string name;
-    std::vector<std::string> columns;   // in table order
-    std::vector<bool> textColumns = {}; // per column: of a string type (text, varchar, …)
+    std::vector<std::string> columns;       // in table order
+    std::vector<bool> textColumns = {};     // per column: of a string type (text, varchar, …)
+    std::vector<unsigned> columnTypes = {}; // per column: its type's OID (a domain's: its base type's)
     bool hasColumn(const std::string &column) const;
     bool isTextColumn(const std::string &column) const;
 };

@@ -56,9 +56,12 @@ std::pair<std::string, PgParams> GatewayContext::settingsStatement(const HttpReq
                                                 ? sent->get<std::string>() + ", " + req.peerAddress
                                                 : req.peerAddress;
     }
+    // Lists are written as JSON from their rows' text (row_json.h), which takes dates and times in
+    // the ISO output style; only the output style is set, the order in which dates are read stays.
     return {"SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
             "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
-            "set_config('request.path', $5, true), set_config('statement_timeout', $6, true)",
+            "set_config('request.path', $5, true), set_config('statement_timeout', $6, true), "
+            "set_config('datestyle', 'ISO', true)",
             {caller.role, caller.claimsText, dump(requestHeaders), req.method, req.path, timeout}};
 }
 
@@ -94,7 +97,11 @@ GatewayContext::runStatements(const HttpRequest &req, const Caller &caller,
     batch.insert(batch.end(), statements.begin(), statements.end());
     batch.push_back({"COMMIT", {}});
     std::vector<PgResult> all;
-    if (!lease->pipeline(batch, all, error))
+    // A statement the connection prepared before a table or view it reads changed its columns
+    // fails without having done anything; the connection then prepares it anew, and the batch is
+    // run again.
+    if (!lease->pipeline(batch, all, error) &&
+        !(error.resultShapeChanged() && lease->pipeline(batch, all, error)))
         return Outcome::Failed;
     results.clear();
     for (std::size_t i = 2; i + 1 < all.size(); ++i)

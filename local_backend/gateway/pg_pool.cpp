@@ -45,6 +45,11 @@ bool succeeded(const PGresult *result)
 
 } // namespace
 
+bool PgError::resultShapeChanged() const
+{
+    return sqlState == "0A000" && message == "cached plan must not change result type";
+}
+
 bool PgError::outage() const
 {
     // 08: connection exceptions; 57P01 to 57P03: the server shuts down, crashed or cannot take
@@ -127,6 +132,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     }
     sent = sent && PQpipelineSync(m_conn) == 1;
     bool ok = sent;
+    std::string stale; // a statement prepared here whose result's columns have changed since
     // Each result is followed by a null; the sync point ends the batch. After a failure the server
     // skips the rest, which then answer "pipeline aborted" (and prepare nothing).
     for (std::size_t k = 0; sent && k < expected.size(); ++k) {
@@ -139,6 +145,8 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
         } else if (ok) {
             ok = false;
             fillError(error, result.get(), m_conn);
+            if (!expected[k].newName && error.resultShapeChanged())
+                stale = statements[expected[k].statement].first;
         }
         while (PGresult *rest = PQgetResult(m_conn))
             PQclear(rest);
@@ -155,6 +163,14 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     }
     if (!ok && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         execSimple("ROLLBACK");
+    // A prepared statement keeps the columns its result had when it was prepared; once a table or
+    // view it reads changed them, the server refuses to run it, so it is prepared anew next time.
+    if (const auto named = stale.empty() ? m_prepared.end() : m_prepared.find(stale);
+        named != m_prepared.end()) {
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            execSimple("DEALLOCATE " + named->second);
+        m_prepared.erase(named);
+    }
     return ok;
 }
 

@@ -26,6 +26,8 @@ struct PgError {
     // The database cannot be reached or is going away (the connection failed, the server shuts
     // down or is starting, it has no connection slot left): an outage, not a fault of the request.
     bool outage() const;
+    // A statement prepared earlier read a table or view whose columns have changed since.
+    bool resultShapeChanged() const;
 };
 
 using PgParams = std::vector<std::optional<std::string>>; // text values; nullopt is SQL NULL

@@ -1,6 +1,7 @@
 #include "rest_query.h"
 
 #include "catalogue.h"
+#include "row_json.h"
 
 #include <algorithm>
 #include <cctype>
@@ -490,20 +491,56 @@ std::optional<RestError> checkColumns(const RestQuery &query, const RelationInfo
     return std::nullopt;
 }
 
+namespace {
+
+// The rows a read asks for: "SELECT <columns> FROM <relation> WHERE … ORDER BY … LIMIT … OFFSET …".
+std::string selectRows(const RelationInfo &relation, const RestQuery &query, SqlBuilder &b)
+{
+    std::string sql = "SELECT " + selectList(query, "_t") + " FROM " + qualified(relation) + " AS _t" +
+                      b.where(query.filters, "_t") + orderClause(query, "_t");
+    if (query.limit)
+        sql += " LIMIT " + b.param(std::to_string(*query.limit)) + "::bigint";
+    if (query.offset)
+        sql += " OFFSET " + b.param(std::to_string(*query.offset)) + "::bigint";
+    return sql;
+}
+
+} // namespace
+
 Statement buildSelect(const RelationInfo &relation, const RestQuery &query)
 {
     Statement st;
     SqlBuilder b(st.params);
-    std::string inner =
-        qualified(relation) + " AS _t" + b.where(query.filters, "_t") + orderClause(query, "_t");
-    if (query.limit)
-        inner += " LIMIT " + b.param(std::to_string(*query.limit)) + "::bigint";
-    if (query.offset)
-        inner += " OFFSET " + b.param(std::to_string(*query.offset)) + "::bigint";
     // The select list goes inside so that ordering and paging apply to the table's rows.
-    st.sql = "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM (SELECT " + selectList(query, "_t") +
-             " FROM " + inner + ") AS _r";
+    st.sql = "SELECT coalesce(json_agg(_r), '[]')::text, count(*) FROM (" + selectRows(relation, query, b) +
+             ") AS _r";
     return st;
+}
+
+Statement buildSelectRows(const RelationInfo &relation, const RestQuery &query)
+{
+    Statement st;
+    SqlBuilder b(st.params);
+    st.sql = selectRows(relation, query, b);
+    return st;
+}
+
+bool rowsWrittenByGateway(const RelationInfo &relation, const RestQuery &query)
+{
+    auto writable = [&](const std::string &column) {
+        const auto at = std::find(relation.columns.begin(), relation.columns.end(), column);
+        const auto index = static_cast<std::size_t>(at - relation.columns.begin());
+        return at != relation.columns.end() && index < relation.columnTypes.size() &&
+               rowJsonWritable(relation.columnTypes[index]);
+    };
+    if (query.select.empty())
+        return std::all_of(relation.columns.begin(), relation.columns.end(), writable);
+    for (const auto &item : query.select) {
+        if (item.column == "*" ? !std::all_of(relation.columns.begin(), relation.columns.end(), writable)
+                               : !writable(item.column))
+            return false;
+    }
+    return true;
 }
 
 Statement buildCount(const RelationInfo &relation, const RestQuery &query)

@@ -74,6 +74,10 @@ std::string quoteIdent(const std::string &name);
 // Statements, built only from names found in the catalogue; every value is a bound parameter.
 // Reads and representations answer one row: the rows as a JSON array text, and their number.
 Statement buildSelect(const RelationInfo &relation, const RestQuery &query);
+// The same read's rows themselves, in the same order, for the gateway to write as JSON
+// (rowsAsJson); only for a read whose columns are all of types it writes (rowsWrittenByGateway).
+Statement buildSelectRows(const RelationInfo &relation, const RestQuery &query);
+bool rowsWrittenByGateway(const RelationInfo &relation, const RestQuery &query);
 Statement buildCount(const RelationInfo &relation, const RestQuery &query);
 Statement buildInsert(const RelationInfo &relation, const std::vector<std::string> &columns, bool bodyIsArray,
                       const std::string &body, bool representation, const RestQuery &query);

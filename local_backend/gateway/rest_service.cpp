@@ -2,6 +2,7 @@
 
 #include "gateway_context.h"
 #include "json_body.h"
+#include "row_json.h"
 #include "value_errors.h"
 
 #include <functional>
@@ -239,41 +240,61 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     if (singular)
         res.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
 
-    // Answers the aggregate row (JSON array text, row count) the way the request asked.
-    auto answerRows = [&](PGresult *result, int status, const std::string &range, PgError &error) -> bool {
-        // A list of every client of a large company is megabytes long: its text is copied once,
-        // out of the database's result into the answer.
-        std::string_view rows(PQgetvalue(result, 0, 0), static_cast<std::size_t>(PQgetlength(result, 0, 0)));
-        const long long count = std::atoll(PQgetvalue(result, 0, 1));
+    // Answers a list of rows (JSON array text) the way the request asked.
+    auto answerList = [&](std::string rows, long long count, int status, const std::string &range,
+                          PgError &error) -> bool {
         if (singular && count != 1) {
             error = {};
             sendError(res, {406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                             "The result contains " + std::to_string(count) + " rows", std::nullopt});
             return false;
         }
-        // The aggregate of a single row is "[<row>]": the row is the text inside the brackets.
+        // A list of a single row is "[<row>]": the row is the text inside the brackets.
         if (singular && rows.size() >= 2 && rows.front() == '[' && rows.back() == ']')
             rows = rows.substr(1, rows.size() - 2);
-        res.json(status, std::string(rows));
+        res.json(status, std::move(rows));
         if (singular)
             res.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
         if (!range.empty())
             res.setHeader("Content-Range", range);
         return true;
     };
+    // Answers the aggregate row (JSON array text, row count) the way the request asked.
+    auto answerRows = [&](PGresult *result, int status, const std::string &range, PgError &error) -> bool {
+        return answerList(
+            std::string(PQgetvalue(result, 0, 0), static_cast<std::size_t>(PQgetlength(result, 0, 0))),
+            std::atoll(PQgetvalue(result, 0, 1)), status, range, error);
+    };
 
     if (req.method == "GET" || req.method == "HEAD") {
         applyRangeHeader(req.header("range"), query);
-        const Statement st = buildSelect(relation, query);
-        m_context.logStatement(st.sql);
-        std::vector<Statement> statements{st};
-        if (prefer.exactCount)
-            statements.push_back(buildCount(relation, query));
-        const auto results = runStatements(m_context, req, *caller, res, statements);
-        if (!results)
-            return;
-        PGresult *result = (*results)[0].get();
-        const long long count = std::atoll(PQgetvalue(result, 0, 1));
+        // The rows are written as JSON here when every column is of a type the gateway writes, and
+        // aggregated by the database otherwise. Rows that come back of other types than the
+        // catalogue said (the schema changed since it was read) are read again, aggregated.
+        std::optional<std::vector<PgResult>> results;
+        std::string rows;
+        long long count = 0;
+        for (const bool here : {rowsWrittenByGateway(relation, query), false}) {
+            const Statement st = here ? buildSelectRows(relation, query) : buildSelect(relation, query);
+            m_context.logStatement(st.sql);
+            std::vector<Statement> statements{st};
+            if (prefer.exactCount)
+                statements.push_back(buildCount(relation, query));
+            results = runStatements(m_context, req, *caller, res, statements);
+            if (!results)
+                return;
+            PGresult *result = (*results)[0].get();
+            if (!here) {
+                rows.assign(PQgetvalue(result, 0, 0), static_cast<std::size_t>(PQgetlength(result, 0, 0)));
+                count = std::atoll(PQgetvalue(result, 0, 1));
+                break;
+            }
+            if (auto written = rowsAsJson(result)) {
+                rows = std::move(*written);
+                count = PQntuples(result);
+                break;
+            }
+        }
         std::string total = "*";
         long long totalCount = -1;
         if (prefer.exactCount) {
@@ -288,7 +309,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         if (totalCount >= 0 && first + count < totalCount && !singular)
             status = 206;
         PgError ignored;
-        answerRows(result, status, range, ignored);
+        answerList(std::move(rows), count, status, range, ignored);
         return;
     }
 

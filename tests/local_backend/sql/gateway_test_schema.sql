@@ -87,3 +87,54 @@ INSERT INTO public.gw_notes (title) VALUES ('taken');
 CREATE FUNCTION public.gw_sleep(p_seconds double precision) RETURNS void
     LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$;
 GRANT EXECUTE ON FUNCTION public.gw_sleep(double precision) TO anon, authenticated;
+
+-- Values of every type the gateway writes as JSON itself: a read of them must answer exactly the
+-- text json_agg writes. Row 1 is all nulls; the others hold the values whose text differs most
+-- between a type's own output and its JSON (zones, eras, infinities, escapes, trailing zeros).
+CREATE DOMAIN public.gw_label AS text;
+CREATE TABLE public.gw_kinds (
+    id           integer PRIMARY KEY,
+    label        text,
+    "say ""hi""" varchar(40),
+    padded       char(5),
+    tagged       public.gw_label,
+    key          uuid,
+    amount       numeric,
+    price        numeric(12, 2),
+    big          bigint,
+    small        smallint,
+    ratio        double precision,
+    ratio4       real,
+    active       boolean,
+    day          date,
+    moment       timestamp,
+    at           timestamptz,
+    doc          json,
+    docb         jsonb
+);
+INSERT INTO public.gw_kinds (id) VALUES (1);
+INSERT INTO public.gw_kinds VALUES
+    (2, 'Ana', 'A1', 'ab', 'etiqueta', 'c0000000-0000-4000-8000-000000000001', 1500.0, 10.00,
+     9007199254740993, -32768, 0.1, 0.1, true, '2026-12-16', '2026-01-02 03:04:05.123456',
+     '2026-01-02 03:04:05.5-03', '{"a": [1, 2.50, null],  "b" : "x\"y"}', '{"a": [1, 2.50, null]}'),
+    (3, E'"quoted" back\\slash tab\there new\nline cr\r bell\x07 esc\x1b unit\x1f del\x7f', E'\b\f',
+     'ñandú', E'caf\u00e9 \u20ac \U0001F600 \u2028', '00000000-0000-0000-0000-000000000000', 'NaN', -0.10,
+     9223372036854775807, 0, 'Infinity', '-Infinity', false, '0044-03-15 BC', 'infinity', '-infinity',
+     'null', '"text"'),
+    (4, '', '</script>', '', '', 'ffffffff-ffff-ffff-ffff-ffffffffffff',
+     123456789012345678901234567890.000000001, 0, -9223372036854775808, 32767, 1e+100, 1.5e-7, true,
+     'infinity', '12345-06-07 08:09:10', '1850-01-01 00:00:00+00', '[]', '{}'),
+    (5, 'x', 'y', 'z', 'w', 'c0000000-0000-4000-8000-00000000000a', '-Infinity', 99999999.99, 0, -1,
+     'NaN', -0.0, false, '-infinity', '0044-03-15 10:00:00 BC', '0044-03-15 10:00:00+00 BC', '1.50',
+     '[1.50, "a"]'),
+    (6, 'y', 'z', 'w', 'v', 'c0000000-0000-4000-8000-00000000000b', 0.000001, 0.01, 1, 1, -1.5e-300,
+     3.4e38, true, '2000-02-29', '2000-02-29 23:59:59.999999', 'infinity', '{}', 'null');
+-- Arrays and intervals are left to the database.
+CREATE TABLE public.gw_tagged (
+    id     integer PRIMARY KEY,
+    tags   text[],
+    counts integer[],
+    span   interval
+);
+INSERT INTO public.gw_tagged VALUES (1, '{a,"b c",NULL}', '{{1,2},{3,4}}', '1 day 02:03:04'), (2, NULL, '{}', NULL);
+GRANT SELECT ON public.gw_kinds, public.gw_tagged TO anon, authenticated;
