@@ -14,9 +14,9 @@ namespace {
 constexpr qreal kDragCloseShare = 0.5;
 } // namespace
 
-CvModalOverlay::CvModalOverlay(QWidget *parent, QWidget *content, Placement placement, bool dismissible)
-    : QWidget(parent ? parent->window() : nullptr), m_content(content),
-      m_host(parent ? parent->window() : nullptr), m_placement(placement), m_dismissible(dismissible)
+CvModalOverlay::CvModalOverlay(QWidget *parent, Placement placement, bool dismissible)
+    : QWidget(parent ? parent->window() : nullptr), m_host(parent ? parent->window() : nullptr),
+      m_placement(placement), m_dismissible(dismissible)
 {
     setObjectName(QStringLiteral("CvModalOverlay"));
     setFocusPolicy(Qt::StrongFocus);
@@ -26,7 +26,27 @@ CvModalOverlay::CvModalOverlay(QWidget *parent, QWidget *content, Placement plac
         setAttribute(Qt::WA_TranslucentBackground);
     }
     hide();
-    content->setParent(this);
+}
+
+CvModalOverlay::CvModalOverlay(QWidget *parent, QWidget *content, Placement placement, bool dismissible)
+    : CvModalOverlay(parent, placement, dismissible)
+{
+    takeOver(content, parent);
+}
+
+CvModalOverlay::CvModalOverlay(QWidget *parent, const std::function<QWidget *(QWidget *overlay)> &build,
+                               Placement placement, bool dismissible)
+    : CvModalOverlay(parent, placement, dismissible)
+{
+    takeOver(build(this), parent);
+}
+
+void CvModalOverlay::takeOver(QWidget *content, QWidget *parent)
+{
+    m_content = content;
+    // Even to the parent it has, setParent() carries a widget that was never shown through it.
+    if (content->parentWidget() != this)
+        content->setParent(this);
     content->show();
     content->installEventFilter(this);
     if (m_host)

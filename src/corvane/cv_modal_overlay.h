@@ -32,6 +32,11 @@ public:
 
     // Takes `content` over. The overlay goes when `parent` goes, answering nothing.
     CvModalOverlay(QWidget *parent, QWidget *content, Placement placement, bool dismissible = true);
+    // The same, with the view made by `build` under the overlay itself. A large view is better
+    // made this way: a finished view handed over is carried through the overlay's style, font
+    // and palette, widget by widget, which costs about as much as building it.
+    CvModalOverlay(QWidget *parent, const std::function<QWidget *(QWidget *overlay)> &build,
+                   Placement placement, bool dismissible = true);
     ~CvModalOverlay() override;
 
     QWidget *content() const { return m_content; }
@@ -88,6 +93,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    CvModalOverlay(QWidget *parent, Placement placement, bool dismissible);
+    void takeOver(QWidget *content, QWidget *parent);
     void coverHost();
     void placeContent();
     QRect contentGeometry() const;

@@ -51,7 +51,9 @@ QToolButton *pagerButton(const QString &text, const QString &tip, QWidget *paren
 
 CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_controller(m_options.controller),
-      m_body(new QStackedWidget(this)), m_view(new QTableView(this)), m_model(new QStandardItemModel(this)),
+      // The table is made in the page it stands in: moved there afterwards, with its own style
+      // sheet, every part of it would be styled again.
+      m_body(new QStackedWidget(this)), m_view(new QTableView(m_body)), m_model(new QStandardItemModel(this)),
       m_pageSizes(new QComboBox(this)), m_range(new QLabel(this)),
       m_first(pagerButton(QStringLiteral("|<"), QStringLiteral("Primera página"), this)),
       m_previous(pagerButton(QStringLiteral("<"), QStringLiteral("Página anterior"), this)),

@@ -44,7 +44,8 @@ SideNavWidget::SideNavWidget(CvSession &session, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes to the entries, not to the list around them.
     scroll->setFocusPolicy(Qt::NoFocus);
-    auto *list = new QWidget;
+    // Made in place: a finished list handed to the scroll area is carried through its style again.
+    auto *list = new QWidget(scroll->viewport());
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(4);

@@ -122,6 +122,11 @@ PagedListView::PagedListView(CvSession &session, PagedListModel *model, AnyRowBu
 
 PagedListView::~PagedListView() = default;
 
+QWidget *PagedListView::rowsHolder() const
+{
+    return m_scroll->widget();
+}
+
 int PagedListView::bottomRoom() const
 {
     return m_bottomRoom->height();

@@ -57,6 +57,10 @@ public:
     bool showsPlaceholder() const;
     int shownRowCount() const { return int(m_rows.size()); }
     QWidget *rowAt(int index) const { return m_rows.value(index); }
+    // The widget the rows stand in. A row builder that makes its row under it (and the row's
+    // parts under the row) spares the list from carrying each finished row through a new
+    // parent's style, font and palette, which costs more than building the row.
+    QWidget *rowsHolder() const;
     CorvaneIconButton *refreshButton() const { return m_refreshButton; }
     QScrollArea *scrollArea() const { return m_scroll; }
     // The free room under the last row: 87 in a window narrower than 767, where the bottom
