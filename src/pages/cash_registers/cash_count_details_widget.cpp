@@ -106,14 +106,14 @@ void fillSide(QVBoxLayout *body, const QList<CashCountBreakdown::MethodLine> &li
         return;
     }
     for (const CashCountBreakdown::MethodLine &line : lines) {
-        auto *types = new QWidget;
+        auto *types = new QWidget(host);
         auto *typeColumn = new QVBoxLayout(types);
         typeColumn->setContentsMargins(0, 0, 0, 0);
         typeColumn->setSpacing(6);
         for (const CashCountBreakdown::TypeLine &type : line.types)
             typeColumn->addWidget(figureLine(types, type.movementType, type.amount.toDisplayText(),
                                              appStyle::Text::bodySmall, appStyle::Tone::secondaryText, 24));
-        auto *method = figureLine(nullptr, line.paymentMethodName, line.amount.toDisplayText(),
+        auto *method = figureLine(host, line.paymentMethodName, line.amount.toDisplayText(),
                                   appStyle::Text::bodyMedium, tone, 12);
         auto *panel = new CvExpandablePanel(method, types, false, host);
         panel->setObjectName(QStringLiteral("methodLine"));
@@ -162,11 +162,12 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(controlKit::label(this, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
+    // Everything in the card is made under it, where the layouts below put it (see openAndWait).
+    header->addWidget(controlKit::label(card, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
                                         QStringLiteral("Detalle del Arqueo de Caja")));
     header->addStretch(1);
     const QPointer<CashCountDetailsModel> model(m_model.get());
-    m_toggle = controlKit::iconButton(this, QStringLiteral("view_sidebar"), [model]() -> QCoro::Task<> {
+    m_toggle = controlKit::iconButton(card, QStringLiteral("view_sidebar"), [model]() -> QCoro::Task<> {
         if (model)
             model->toggleDetailsPanel();
         co_return;
@@ -174,7 +175,7 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     m_toggle->setObjectName(QStringLiteral("panelToggle"));
     header->addWidget(m_toggle);
     const QPointer<CashCountDetailsWidget> self(this);
-    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::iconButton(card, QStringLiteral("close"), [self]() -> QCoro::Task<> {
         if (self)
             co_await self->requestClose();
     });
@@ -186,13 +187,13 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     body->setSpacing(12);
     m_listsPanel = buildListsPanel();
     body->addWidget(m_listsPanel, 2);
-    m_detailsPanel = new QScrollArea(this);
+    m_detailsPanel = new QScrollArea(card);
     m_detailsPanel->setObjectName(QStringLiteral("detailsPanel"));
     m_detailsPanel->setFrameShape(QFrame::NoFrame);
     m_detailsPanel->setWidgetResizable(true);
     m_detailsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_detailsPanel->setMaximumWidth(450);
-    m_detailsPanel->setWidget(buildDetailsPanel());
+    m_detailsPanel->setWidget(buildDetailsPanel(m_detailsPanel->viewport()));
     body->addWidget(m_detailsPanel, 1);
     column->addLayout(body, 1);
 
@@ -207,7 +208,7 @@ CashCountDetailsWidget::~CashCountDetailsWidget() = default;
 
 QWidget *CashCountDetailsWidget::buildListsPanel()
 {
-    auto *panel = new QWidget(this);
+    auto *panel = new QWidget(m_card);
     panel->setObjectName(QStringLiteral("listsPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
@@ -252,7 +253,11 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
             {QStringLiteral("Cubiertos"), {}},    {QStringLiteral("Fecha de Creación"), {}},
             {QStringLiteral("Fecha de Pago"), {}}};
     };
-    m_ordersTable = new CorvaneDataTable(ordersLook);
+    // The tab pages stand in place before their contents are made in them (see the constructor).
+    m_tabs = new QStackedWidget(panel);
+    m_ordersPage = new QStackedWidget(m_tabs);
+    m_movementsPage = new QStackedWidget(m_tabs);
+    m_ordersTable = new CorvaneDataTable(ordersLook, m_ordersPage);
     m_ordersTable->setObjectName(QStringLiteral("ordersTable"));
     fitColumns(m_ordersTable);
     CvSession *session = &m_session;
@@ -264,8 +269,7 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
         if (row >= 0 && row < orders.size())
             auto opening = openOrder(*session, orders.at(row).orderId());
     });
-    m_ordersPage = new QStackedWidget(panel);
-    m_ordersPage->addWidget(new CvProgressIndicator(50, std::nullopt));
+    m_ordersPage->addWidget(new CvProgressIndicator(50, std::nullopt, m_ordersPage));
     m_ordersPage->addWidget(m_ordersTable);
 
     m_movements = new CorvaneDataTableController<CashRegisterMovementsStruct>(this);
@@ -291,17 +295,15 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
                                    {QStringLiteral("Monto"), {}},
                                    {QStringLiteral("Comentario"), {}}};
     };
-    m_movementsTable = new CorvaneDataTable(movementsLook);
+    m_movementsTable = new CorvaneDataTable(movementsLook, m_movementsPage);
     m_movementsTable->setObjectName(QStringLiteral("movementsTable"));
     fitColumns(m_movementsTable);
-    m_movementsPage = new QStackedWidget(panel);
-    m_movementsPage->addWidget(new CvProgressIndicator(50, std::nullopt));
+    m_movementsPage->addWidget(new CvProgressIndicator(50, std::nullopt, m_movementsPage));
     m_movementsPage->addWidget(
         new EmptyListWidget(QStringLiteral("No hay movimientos"),
-                            QStringLiteral("Este arqueo de caja no contiene movimientos.")));
+                            QStringLiteral("Este arqueo de caja no contiene movimientos."), m_movementsPage));
     m_movementsPage->addWidget(m_movementsTable);
 
-    m_tabs = new QStackedWidget(panel);
     m_tabs->addWidget(m_ordersPage);
     m_tabs->addWidget(m_movementsPage);
     column->addWidget(m_tabs, 1);
@@ -309,10 +311,10 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     return panel;
 }
 
-QWidget *CashCountDetailsWidget::openingCard()
+QWidget *CashCountDetailsWidget::openingCard(QWidget *parent)
 {
     const CashCountsStruct &count = m_model->count();
-    auto *card = new QFrame;
+    auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("openingCard"));
     appStyle::setSurface(card, appStyle::Surface::card);
     auto *column = new QVBoxLayout(card);
@@ -338,10 +340,10 @@ QWidget *CashCountDetailsWidget::openingCard()
     return card;
 }
 
-QWidget *CashCountDetailsWidget::systemSection()
+QWidget *CashCountDetailsWidget::systemSection(QWidget *parent)
 {
     const CashCountsStruct &count = m_model->count();
-    auto *section = new QWidget;
+    auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("systemSection"));
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
@@ -363,13 +365,13 @@ QWidget *CashCountDetailsWidget::systemSection()
         return holder;
     };
     m_incomePanel =
-        new CvExpandablePanel(figureLine(nullptr, QStringLiteral("Ingresos"), moneyText(count.incomeSystem()),
+        new CvExpandablePanel(figureLine(section, QStringLiteral("Ingresos"), moneyText(count.incomeSystem()),
                                          appStyle::Text::bodyLarge, appStyle::Tone::success),
                               side(&m_incomeBody), false, section);
     m_incomePanel->setObjectName(QStringLiteral("incomePanel"));
     column->addWidget(m_incomePanel);
     m_egressPanel =
-        new CvExpandablePanel(figureLine(nullptr, QStringLiteral("Egresos"), moneyText(count.egressSystem()),
+        new CvExpandablePanel(figureLine(section, QStringLiteral("Egresos"), moneyText(count.egressSystem()),
                                          appStyle::Text::bodyLarge, appStyle::Tone::error),
                               side(&m_egressBody), false, section);
     m_egressPanel->setObjectName(QStringLiteral("egressPanel"));
@@ -379,14 +381,14 @@ QWidget *CashCountDetailsWidget::systemSection()
     return section;
 }
 
-QWidget *CashCountDetailsWidget::buildDetailsPanel()
+QWidget *CashCountDetailsWidget::buildDetailsPanel(QWidget *parent)
 {
-    auto *panel = new QWidget;
+    auto *panel = new QWidget(parent);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(12);
-    column->addWidget(openingCard());
-    column->addWidget(systemSection());
+    column->addWidget(openingCard(panel));
+    column->addWidget(systemSection(panel));
     const QPointer<CashCountDetailsWidget> self(this);
     m_closing = new CashCountClosingWidget(
         m_session, m_model.get(),
@@ -522,8 +524,15 @@ QCoro::Task<> CashCountDetailsWidget::requestClose()
 
 QCoro::Task<> CashCountDetailsWidget::openAndWait(CvSession &session, QWidget *parent, CashCountsStruct count)
 {
-    auto *details = new CashCountDetailsWidget(session, std::move(count));
-    auto *overlay = new CvModalOverlay(parent->window(), details, CvModalOverlay::Placement::Centered, true);
+    // The details are made under the overlay, not handed to it finished.
+    CashCountDetailsWidget *details = nullptr;
+    auto *overlay = new CvModalOverlay(
+        parent->window(),
+        [&session, &count, &details](QWidget *host) {
+            details = new CashCountDetailsWidget(session, std::move(count), host);
+            return details;
+        },
+        CvModalOverlay::Placement::Centered, true);
     // A press outside and Escape close as the close button does, asking first while the closing
     // form holds typed amounts.
     const QPointer<CashCountDetailsWidget> view(details);

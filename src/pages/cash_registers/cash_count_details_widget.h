@@ -63,9 +63,9 @@ protected:
 
 private:
     QWidget *buildListsPanel();
-    QWidget *buildDetailsPanel();
-    QWidget *openingCard();
-    QWidget *systemSection();
+    QWidget *buildDetailsPanel(QWidget *parent);
+    QWidget *openingCard(QWidget *parent);
+    QWidget *systemSection(QWidget *parent);
     void fillBreakdown();
     void closeDialog();
 

@@ -41,21 +41,23 @@ CashCountItemWidget::CashCountItemWidget(CvSession &session, CashCountsStruct co
     m_row->setStateTone(closed ? appStyle::Tone::success : appStyle::Tone::primary);
     const QString registerName =
         cashRegisterName(session.appState().cacheManager(), m_count.cashRegisterId());
-    m_row->addCell({CashListRow::text(QString::number(m_count.cashCountNumber())), 35, false});
-    m_row->addCell({CashListRow::text(registerName), {}, false});
-    m_row->addCell({CashListRow::moment(m_count.createdAt()), {}, false});
-    m_row->addCell(
-        {closed ? CashListRow::moment(m_count.closedAt()) : CashListRow::text(QStringLiteral("En curso...")),
-         {},
-         false});
-    m_row->addCell({money(m_count.totalSystem(), nullptr), {}, true});
-    m_row->addCell({money(m_count.totalUser(), nullptr), {}, true});
+    // Each cell is made under the row, so that it is not carried through a new parent afterwards.
+    m_row->addCell({CashListRow::text(QString::number(m_count.cashCountNumber()), m_row), 35, false});
+    m_row->addCell({CashListRow::text(registerName, m_row), {}, false});
+    m_row->addCell({CashListRow::moment(m_count.createdAt(), m_row), {}, false});
+    m_row->addCell({closed ? CashListRow::moment(m_count.closedAt(), m_row)
+                           : CashListRow::text(QStringLiteral("En curso..."), m_row),
+                    {},
+                    false});
+    m_row->addCell({money(m_count.totalSystem(), m_row), {}, true});
+    m_row->addCell({money(m_count.totalUser(), m_row), {}, true});
     m_row->addCell({CashListRow::signedAmount(m_count.difference(), appStyle::Tone::success,
-                                              appStyle::Tone::secondaryText, appStyle::Tone::error),
+                                              appStyle::Tone::secondaryText, appStyle::Tone::error, m_row),
                     {},
                     true});
-    m_row->addCell(
-        {CashListRow::text(closed ? QStringLiteral("Cerrado") : QStringLiteral("Abierto")), {}, false});
+    m_row->addCell({CashListRow::text(closed ? QStringLiteral("Cerrado") : QStringLiteral("Abierto"), m_row),
+                    {},
+                    false});
 
     const QPointer<CashCountItemWidget> self(this);
     m_row->setAction([self] { auto opening = openDetailsOf(self); });

@@ -52,7 +52,10 @@ void CashListRow::addCell(Cell cell)
 {
     if (!cell.widget)
         return;
-    cell.widget->setParent(this);
+    // A cell made under the row stays as it is: even to the parent it has, setParent() carries
+    // a widget that was never shown through that parent's style again.
+    if (cell.widget->parentWidget() != this)
+        cell.widget->setParent(this);
     if (cell.fixedWidth) {
         cell.widget->setFixedWidth(*cell.fixedWidth);
         m_cells->addWidget(cell.widget, 0);

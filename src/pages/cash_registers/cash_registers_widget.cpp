@@ -69,7 +69,7 @@ QCoro::Task<> openOrder(CvSession &session, QString orderId)
 }
 
 // A row that scrolls sideways when the window is too narrow for it.
-QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
+QScrollArea *sidewaysRow(QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -78,7 +78,6 @@ QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFixedHeight(56);
     appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
-    scroll->setWidget(row);
     return scroll;
 }
 
@@ -89,9 +88,10 @@ QLabel *bodyText(const QString &content, QWidget *parent)
     return label;
 }
 
-QLabel *money(double amount)
+QLabel *money(double amount, QWidget *parent)
 {
-    return CashListRow::text(formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString()));
+    return CashListRow::text(formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString()),
+                             parent);
 }
 
 QWidget *tabColumn(QWidget *tab)
@@ -110,7 +110,11 @@ CashRegistersWidget::CashRegistersWidget(CvSession &session, QWidget *parent)
       m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("CashRegistersWidget"));
+    // The page is built from the top down, each widget under its final parent: a widget given a
+    // parent later carries its whole subtree through the style, font and palette of the new
+    // parent, which costs more than the widgets themselves.
     auto *content = new QWidget;
+    setContent(content);
     // A press on the page that hits no control takes the keyboard focus away from the fields.
     content->setFocusPolicy(Qt::ClickFocus);
     auto *column = new QVBoxLayout(content);
@@ -137,11 +141,10 @@ CashRegistersWidget::CashRegistersWidget(CvSession &session, QWidget *parent)
 
     // Only the tab bar changes the tab; every tab keeps its rows behind the others.
     m_tabs = new QStackedWidget(content);
+    column->addWidget(m_tabs, 1);
     m_tabs->addWidget(buildSalesTab());
     m_tabs->addWidget(buildMovementsTab());
     m_tabs->addWidget(buildCountsTab());
-    column->addWidget(m_tabs, 1);
-    setContent(content);
 
     connect(m_model.get(), &CashRegistersModel::changed, this, &CashRegistersWidget::refresh);
     connect(&session.appState(), &CvAppState::changed, this, &CashRegistersWidget::refresh);
@@ -214,9 +217,11 @@ void CashRegistersWidget::addFilter(QWidget *row, QWidget *holder, Filter filter
     line->addWidget(holder);
 }
 
-QWidget *CashRegistersWidget::filterPanel(Tab tab, const QList<QPair<Filter, QString>> &filters)
+QWidget *CashRegistersWidget::filterPanel(QWidget *parent, Tab tab,
+                                          const QList<QPair<Filter, QString>> &filters)
 {
-    auto *row = new QWidget;
+    QScrollArea *panel = sidewaysRow(parent);
+    auto *row = new QWidget(panel->viewport());
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     line->setSpacing(10);
@@ -263,17 +268,18 @@ QWidget *CashRegistersWidget::filterPanel(Tab tab, const QList<QPair<Filter, QSt
     m_clearAll.insert(tab, clearAll);
     line->addWidget(clearAll);
     line->addStretch(1);
-    return sidewaysRow(row, nullptr);
+    panel->setWidget(row);
+    return panel;
 }
 
 QWidget *CashRegistersWidget::buildSalesTab()
 {
-    QWidget *tab = tabColumn(new QWidget);
+    QWidget *tab = tabColumn(new QWidget(m_tabs));
     auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
-    column->addWidget(
-        filterPanel(CashRegistersModel::sales, {{Filter::sectors, QStringLiteral("Sectores:")},
-                                                {Filter::canceled, QStringLiteral("Canceladas:")},
-                                                {Filter::invoice, QStringLiteral("Factura Fiscal:")}}));
+    column->addWidget(filterPanel(tab, CashRegistersModel::sales,
+                                  {{Filter::sectors, QStringLiteral("Sectores:")},
+                                   {Filter::canceled, QStringLiteral("Canceladas:")},
+                                   {Filter::invoice, QStringLiteral("Factura Fiscal:")}}));
     auto *titles = new CashListRow(CashListRow::Kind::titles, tab);
     titles->setObjectName(QStringLiteral("salesTitles"));
     titles->addCell({CashListRow::title(QStringLiteral("#")), 50, false});
@@ -305,7 +311,7 @@ QWidget *CashRegistersWidget::buildSalesTab()
 
 QWidget *CashRegistersWidget::buildMovementsTab()
 {
-    QWidget *tab = tabColumn(new QWidget);
+    QWidget *tab = tabColumn(new QWidget(m_tabs));
     auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
     auto *titles = new CashListRow(CashListRow::Kind::titles, tab);
     titles->setObjectName(QStringLiteral("movementTitles"));
@@ -332,12 +338,12 @@ QWidget *CashRegistersWidget::buildMovementsTab()
 
 QWidget *CashRegistersWidget::buildCountsTab()
 {
-    QWidget *tab = tabColumn(new QWidget);
+    QWidget *tab = tabColumn(new QWidget(m_tabs));
     auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
-    column->addWidget(
-        filterPanel(CashRegistersModel::counts, {{Filter::registers, QStringLiteral("Caja:")},
-                                                 {Filter::status, QStringLiteral("Estado:")},
-                                                 {Filter::difference, QStringLiteral("Diferencia:")}}));
+    column->addWidget(filterPanel(tab, CashRegistersModel::counts,
+                                  {{Filter::registers, QStringLiteral("Caja:")},
+                                   {Filter::status, QStringLiteral("Estado:")},
+                                   {Filter::difference, QStringLiteral("Diferencia:")}}));
     CashListRow *titles = CashCountItemWidget::titles(tab);
     m_titles.insert(CashRegistersModel::counts, titles);
     column->addWidget(titles);
@@ -358,29 +364,28 @@ QWidget *CashRegistersWidget::buildCountsTab()
 QWidget *CashRegistersWidget::saleRow(const OrdersStruct &order, int index)
 {
     const CacheManagerStruct &cache = session().appState().cacheManager();
-    auto *row = new CashListRow(CashListRow::Kind::row);
+    auto *row = new CashListRow(CashListRow::Kind::row, rowsHolder(CashRegistersModel::sales));
     row->setObjectName(QStringLiteral("Keybmt_%1_of_%2").arg(index).arg(m_model->salesList()->recordCount()));
-    row->addCell({CashListRow::text(QString::number(order.orderNumber())), 50, false});
-    row->addCell({CashListRow::moment(order.createdAt()), {}, true});
-    row->addCell({order.orderIsCanceled() ? CashListRow::text(QStringLiteral("Cancelada"))
-                                          : CashListRow::moment(order.paidAt()),
+    row->addCell({CashListRow::text(QString::number(order.orderNumber()), row), 50, false});
+    row->addCell({CashListRow::moment(order.createdAt(), row), {}, true});
+    row->addCell({order.orderIsCanceled() ? CashListRow::text(QStringLiteral("Cancelada"), row)
+                                          : CashListRow::moment(order.paidAt(), row),
                   {},
                   false});
-    row->addCell({CashListRow::text(orderLookups::sectorName(cache, order.sectorId())), {}, false});
-    row->addCell({new CreatedByWidget(session(), order.createdBy(), QString(), true), {}, true});
-    row->addCell({CashListRow::text(QString::number(order.cutlery())), {}, true});
-    row->addCell({CashListRow::text(QString::number(order.subOrderCount())), {}, true});
-    row->addCell({money(order.total()), {}, false});
+    row->addCell({CashListRow::text(orderLookups::sectorName(cache, order.sectorId()), row), {}, false});
+    row->addCell({new CreatedByWidget(session(), order.createdBy(), QString(), true, row), {}, true});
+    row->addCell({CashListRow::text(QString::number(order.cutlery()), row), {}, true});
+    row->addCell({CashListRow::text(QString::number(order.subOrderCount()), row), {}, true});
+    row->addCell({money(order.total(), row), {}, false});
     CvSession *s = &session();
     const QString orderId = order.orderId();
-    auto *open = controlKit::iconButton(
-        nullptr, QStringLiteral("checklist"), [s, orderId] { return openOrder(*s, orderId); }, 36);
-    open->setObjectName(QStringLiteral("openOrderButton"));
-    auto *holder = new QWidget;
+    auto *holder = new QWidget(row);
     auto *end = new QHBoxLayout(holder);
     end->setContentsMargins(0, 0, 0, 0);
     end->addStretch(1);
-    open->setParent(holder);
+    auto *open = controlKit::iconButton(
+        holder, QStringLiteral("checklist"), [s, orderId] { return openOrder(*s, orderId); }, 36);
+    open->setObjectName(QStringLiteral("openOrderButton"));
     end->addWidget(open);
     row->addCell({holder, 60, false});
     row->setWide(m_wide);
@@ -390,21 +395,21 @@ QWidget *CashRegistersWidget::saleRow(const OrdersStruct &order, int index)
 QWidget *CashRegistersWidget::movementRow(const CashRegisterMovementsStruct &movement)
 {
     const CacheManagerStruct &cache = session().appState().cacheManager();
-    auto *row = new CashListRow(CashListRow::Kind::row);
+    auto *row = new CashListRow(CashListRow::Kind::row, rowsHolder(CashRegistersModel::movements));
     row->setObjectName(QStringLiteral("movementRow"));
-    row->addCell({CashListRow::text(QString::number(movement.cashRegisterMovementNumber())), 35, false});
-    row->addCell({CashListRow::moment(movement.createdAt()), {}, false});
-    row->addCell({CashListRow::text(cashRegisterName(cache, movement.cashRegisterId())), {}, false});
-    row->addCell({CashListRow::text(paymentMethodName(cache, movement.paymentMethodId())), {}, false});
+    row->addCell({CashListRow::text(QString::number(movement.cashRegisterMovementNumber()), row), 35, false});
+    row->addCell({CashListRow::moment(movement.createdAt(), row), {}, false});
+    row->addCell({CashListRow::text(cashRegisterName(cache, movement.cashRegisterId()), row), {}, false});
+    row->addCell({CashListRow::text(paymentMethodName(cache, movement.paymentMethodId()), row), {}, false});
     QLabel *amount = CashListRow::signedAmount(movement.cashRegisterMovementAmount(), appStyle::Tone::success,
-                                               appStyle::Tone::primaryText, appStyle::Tone::primaryText);
+                                               appStyle::Tone::primaryText, appStyle::Tone::primaryText, row);
     amount->setObjectName(QStringLiteral("movementAmount"));
     if (movement.cashRegisterMovementAmount() < 0) {
         // Style sheet: an expense is drawn in one fixed red, the same in both palettes.
         amount->setStyleSheet(QStringLiteral("color: %1;").arg(fixedColors::expenseRed().name()));
     }
     row->addCell({amount, {}, false});
-    row->addCell({CashListRow::text(movement.cashRegisterMovementComment()), {}, true});
+    row->addCell({CashListRow::text(movement.cashRegisterMovementComment(), row), {}, true});
     row->setWide(m_wide);
     return row;
 }
@@ -414,7 +419,7 @@ QWidget *CashRegistersWidget::countRow(const CashCountsStruct &count, int index)
     const QPointer<CashRegistersModel> model(m_model.get());
     // When the details close, the counts list starts again and its first page is awaited.
     const CvAsyncAction reload = [model] { return restartOf(model, CashRegistersModel::counts); };
-    auto *item = new CashCountItemWidget(session(), count, reload);
+    auto *item = new CashCountItemWidget(session(), count, reload, rowsHolder(CashRegistersModel::counts));
     item->setObjectName(
         QStringLiteral("Key290_%1_of_%2").arg(index).arg(m_model->countsList()->recordCount()));
     item->setWide(m_wide);
@@ -424,6 +429,12 @@ QWidget *CashRegistersWidget::countRow(const CashCountsStruct &count, int index)
 int CashRegistersWidget::shownTab() const
 {
     return m_tabs->currentIndex();
+}
+
+QWidget *CashRegistersWidget::rowsHolder(Tab tab) const
+{
+    PagedListView *list = m_lists.value(tab);
+    return list ? list->rowsHolder() : nullptr;
 }
 
 PagedListView *CashRegistersWidget::list(Tab tab) const

@@ -65,10 +65,12 @@ private:
                                     qreal width, QWidget *parent);
     CorvaneDropDown *multiValueFilter(FormFieldController<QStringList> &controller, const QString &hint,
                                       QWidget *parent);
-    QWidget *filterPanel(Tab tab, const QList<QPair<Filter, QString>> &filters);
+    QWidget *filterPanel(QWidget *parent, Tab tab, const QList<QPair<Filter, QString>> &filters);
     QWidget *saleRow(const OrdersStruct &order, int index);
     QWidget *movementRow(const CashRegisterMovementsStruct &movement);
     QWidget *countRow(const CashCountsStruct &count, int index);
+    // Where a tab's rows are made (see PagedListView::rowsHolder).
+    QWidget *rowsHolder(Tab tab) const;
     void applyWidth();
 
     ModelHolder<CashRegistersModel> m_model;
