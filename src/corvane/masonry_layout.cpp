@@ -66,6 +66,12 @@ bool MasonryLayout::hasHeightForWidth() const
 
 int MasonryLayout::heightForWidth(int width) const
 {
+    // A grid given no room at all places nothing. A layout asks so before the grid has its size
+    // (a scroll area measuring its content as it first shows), and asking every item for its
+    // height at no width would lay all their text out a word a line for nothing.
+    const QMargins margins = contentsMargins();
+    if (width - margins.left() - margins.right() <= 0)
+        return margins.top() + margins.bottom();
     Measures &m = m_measures;
     for (int i = 0; i < 2; ++i)
         if (m.heightWidths[i] == width)

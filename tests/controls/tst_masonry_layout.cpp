@@ -31,6 +31,26 @@ struct Grid {
     QList<QWidget *> items;
 };
 
+// An item whose height follows its width, noting each width it is asked about.
+class AskedItem final : public QWidget
+{
+public:
+    explicit AskedItem(QWidget *parent) : QWidget(parent)
+    {
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        asked << width;
+        return 40;
+    }
+
+    mutable QList<int> asked;
+};
+
 } // namespace
 
 class TestMasonryLayout final : public QObject
@@ -135,6 +155,26 @@ private slots:
         text->setText(QString(QStringLiteral("palabra ")).repeated(60));
         QVERIFY(grid.layout->heightForWidth(400) > start + 20);
         QVERIFY(grid.layout->sizeHint().height() > startHint.height());
+    }
+
+    // A grid given no room asks its items nothing: a layout asks it so before the grid has its
+    // size, and each item would lay its text out at no width for nothing.
+    void aGridWithNoRoomAsksItsItemsNothing()
+    {
+        QWidget window;
+        auto *layout = new MasonryLayout(&window, 2, 18);
+        layout->setContentsMargins(4, 6, 4, 8);
+        auto *item = new AskedItem(&window);
+        layout->addWidget(item);
+        window.show();
+        item->asked.clear();
+        for (const int width : {0, 8}) {
+            QCOMPARE(layout->heightForWidth(width), 14);
+            QCOMPARE(layout->minimumHeightForWidth(width), 14);
+        }
+        QVERIFY(item->asked.isEmpty());
+        QCOMPARE(layout->heightForWidth(426), 6 + 40 + 8);
+        QCOMPARE(item->asked, QList<int>{200});
     }
 
     // Changing the column count lays the same items out again.
