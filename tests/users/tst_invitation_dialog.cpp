@@ -5,8 +5,10 @@
 #include "corvane/controls/corvane_text_field.h"
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
+#include "corvane/theme/app_style.h"
 #include "custom_dialogs/crud/crud_invited_user/crud_invited_user_widget.h"
 #include "support/registration_backend.h"
+#include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "ui/shared/warning_card_widget.h"
 #include "users/users_fixture.h"
@@ -92,6 +94,22 @@ private slots:
     // as it was typed, under the acting role, and the answer decides the step: nobody leads to
     // the new person's form with the text as its e-mail, one user to the branch and role with
     // who was found, and several users or a refusal keep the look-up with a notice the user sees.
+    // The card is built so that each of its widgets, those of the steps not shown yet
+    // included, is styled once, under the window that shows it.
+    void eachWidgetStyledOnce()
+    {
+        appStyle::install(*qApp);
+        UsersFixture fixture;
+        velmora::test::RestyleCounter counter;
+        OpenInvitation open(fixture);
+        QVERIFY(open.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&open.window));
+        QVERIFY(open.view->lookupField()->isVisible());
+        QStringList restyled = counter.restyledIn(open.view);
+        restyled.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("QScrollBar#")); });
+        QCOMPARE(restyled, QStringList());
+    }
+
     void lookupOutcomes_data()
     {
         QTest::addColumn<QString>("search");

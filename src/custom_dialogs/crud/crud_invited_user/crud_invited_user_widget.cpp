@@ -76,6 +76,7 @@ CrudInvitedUserWidget::CrudInvitedUserWidget(CvSession &session, QWidget *parent
     titleRow->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
+    // Each step is made in the stack that holds it, rather than moved there once built.
     m_steps->addWidget(buildLookup());
     m_steps->addWidget(buildNewPerson());
     m_steps->addWidget(buildBranchAndRole());
@@ -95,7 +96,7 @@ CrudInvitedUserWidget::~CrudInvitedUserWidget() = default;
 
 QWidget *CrudInvitedUserWidget::buildLookup()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget(m_steps);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -113,7 +114,7 @@ QWidget *CrudInvitedUserWidget::buildLookup()
 
 QWidget *CrudInvitedUserWidget::buildNewPerson()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget(m_steps);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -154,7 +155,7 @@ QWidget *CrudInvitedUserWidget::buildNewPerson()
 
 QWidget *CrudInvitedUserWidget::buildBranchAndRole()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget(m_steps);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -309,9 +310,16 @@ void CrudInvitedUserWidget::keyPressEvent(QKeyEvent *event)
 
 QCoro::Task<> CrudInvitedUserWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    auto *card = new CrudInvitedUserWidget(session);
+    // The card is made under the overlay, in the window: its widgets are styled once, there.
+    CrudInvitedUserWidget *card = nullptr;
     // A press outside does not close it: only the close control and Escape, through the question.
-    auto *overlay = new CvModalOverlay(parent, card, CvModalOverlay::Placement::Centered, false);
+    auto *overlay = new CvModalOverlay(
+        parent,
+        [&](QWidget *host) {
+            card = new CrudInvitedUserWidget(session, host);
+            return card;
+        },
+        CvModalOverlay::Placement::Centered, false);
     connect(card, &CrudInvitedUserWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
     co_await CvModalOverlay::openAndWait(overlay);
 }
