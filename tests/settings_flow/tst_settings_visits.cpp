@@ -1,7 +1,8 @@
 // Pages that go take what they started with them: the demo owner opens the settings page from
 // the account menu and goes back home through the side navigation, again and again. A page the
 // user left reads nothing more, so a move to the home page sends the same requests after ten
-// visits of the settings page as after one, and the window holds one page.
+// visits of the settings page as after one, and the window holds one page. The page's arrival
+// reads each of its cards' lists once.
 #include "app_state.h"
 #include "backend/api_requests/api_manager.h"
 #include "pages/home/home_widget.h"
@@ -171,6 +172,21 @@ private slots:
         QCOMPARE(pagesAlive(), 1);
         QVERIFY(m_app->window->findChildren<SettingsWidget *>().isEmpty());
         QVERIFY(m_app->errors().isEmpty());
+    }
+
+    // The page's arrival draws it several times within moments (its building, its first frame,
+    // the synchronisation it starts and each notification of it): the lists the cards read from
+    // the backend are asked for once all the same, and the synchronisation still runs.
+    void theArrivalReadsEachListOnce()
+    {
+        m_requests->take();
+        QVERIFY(visitSettings());
+        const QStringList sent = m_requests->take();
+        for (const QString &list : {QStringLiteral("getBranchesByCompany"),
+                                    QStringLiteral("getUsersByCompany"), QStringLiteral("getInvitedUsers")})
+            QVERIFY2(sent.count(list) == 1, qPrintable(list + QStringLiteral(": ") + sent.join(u' ')));
+        QVERIFY2(sent.contains(QStringLiteral("getCacheManagerStatus")), qPrintable(sent.join(u' ')));
+        QVERIFY(!goHome().isEmpty());
     }
 };
 

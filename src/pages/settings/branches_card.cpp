@@ -3,6 +3,7 @@
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_progress_indicator.h"
 #include "custom_dialogs/crud/crud_branch/crud_branch_request.h"
+#include "pages/settings/settings_model.h"
 #include "pages/settings/setup_row_list.h"
 #include "pages/settings/setup_row_widget.h"
 #include "session/cv_session.h"
@@ -14,8 +15,12 @@
 
 namespace {
 
-QCoro::Task<> openBranch(CvSession &session, std::optional<BranchesStruct> branch)
+QCoro::Task<> openBranch(CvSession &session, QPointer<SettingsModel> settings,
+                         std::optional<BranchesStruct> branch)
 {
+    // What the dialog saves changes the list: the page's next drawing reads it again.
+    if (settings)
+        settings->endArrival();
     CrudBranchRequest request{.branch = std::move(branch)};
     co_await session.requests().open(request);
 }
@@ -32,7 +37,8 @@ void showBranch(SetupRowWidget *row, const BranchesStruct &branch)
 
 BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
     : SettingsCard(QStringLiteral("branchesCard"), Frame::common, parent), m_session(context.session),
-      m_model(this, nullptr, context.session), m_spinner(new CvProgressIndicator(50, std::nullopt, this))
+      m_settings(&context.model), m_model(this, nullptr, context.session),
+      m_spinner(new CvProgressIndicator(50, std::nullopt, this))
 {
     addTitle(QStringLiteral("Sucursales"));
     addText(QStringLiteral("Esta es la lista de sucursales de esta empresa."), Qt::AlignHCenter);
@@ -44,19 +50,24 @@ BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
     list->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column()->addLayout(list);
     CvSession *session = &m_session;
+    const QPointer<SettingsModel> settings = m_settings;
     const QPointer<BranchesCardModel> model(m_model.get());
     // A row's pencil opens the branch as last read.
     m_rows = setupRowList::make<BranchesStruct>(
         list, m_session, this,
         {.keyOf = [](const BranchesStruct &branch) { return branch.branchId(); },
          .cached = [model](CvSession &) { return model ? model->branches() : QList<BranchesStruct>(); },
-         .open = openBranch,
+         .open =
+             [settings](CvSession &on, std::optional<BranchesStruct> branch) {
+                 return openBranch(on, settings, std::move(branch));
+             },
          .show = showBranch,
          .lockedTooltip = QString()},
         1);
 
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"),
-                                          [session] { return openBranch(*session, std::nullopt); });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"), [session, settings] {
+        return openBranch(*session, settings, std::nullopt);
+    });
     m_create->setObjectName(QStringLiteral("createBranchButton"));
     column()->addWidget(m_create);
 
@@ -67,6 +78,14 @@ BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
 BranchesCard::~BranchesCard() = default;
 
 void BranchesCard::refresh()
+{
+    if (m_settings && m_settings->arriving())
+        m_model->reloadUnlessAsked();
+    else
+        m_model->reload();
+}
+
+void BranchesCard::readLists()
 {
     m_model->reload();
 }

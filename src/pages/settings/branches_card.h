@@ -5,6 +5,8 @@
 #include "pages/settings/branches_card_model.h"
 #include "pages/settings/settings_card.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class CvButtonWidget;
@@ -13,10 +15,10 @@ class SetupRowWidget;
 template <typename Record, typename Row> class KeyedRowList;
 
 // "Sucursales": the company's branches as the backend lists them (by number), read again every
-// time the card is drawn; until the first answer a spinner stands in the list's place, later the
-// rows shown stay until a new answer replaces them. Each row reads "<number> - <name>" and the
-// address and phone when it has them, and its pencil opens the branch dialog; "Crear sucursal"
-// opens it empty. A branch is deleted only from the danger zone.
+// time the card is drawn (while the page arrives, only when not yet asked for the company); until the first
+// answer a spinner stands in the list's place, later the rows shown stay until a new answer replaces them.
+// Each row reads "<number> - <name>" and the address and phone when it has them, and its pencil opens the
+// branch dialog; "Crear sucursal" opens it empty. A branch is deleted only from the danger zone.
 class BranchesCard final : public SettingsCard
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
     ~BranchesCard() override;
 
     void refresh() override;
+    void readLists() override;
 
     BranchesCardModel *model() const { return m_model.get(); }
     QList<SetupRowWidget *> rows() const;
@@ -39,6 +42,7 @@ private:
     void redraw();
 
     CvSession &m_session;
+    QPointer<SettingsModel> m_settings;
     ModelHolder<BranchesCardModel> m_model;
     QWidget *m_spinner;
     std::unique_ptr<Rows> m_rows;

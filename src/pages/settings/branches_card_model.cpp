@@ -20,8 +20,15 @@ void BranchesCardModel::reload()
     read();
 }
 
+void BranchesCardModel::reloadUnlessAsked()
+{
+    if (m_askedFor != m_session.appState().currentCompany().company().companyId())
+        read();
+}
+
 QCoro::Task<> BranchesCardModel::read()
 {
+    m_askedFor = m_session.appState().currentCompany().company().companyId();
     if (m_reading) {
         m_again = true;
         co_return;

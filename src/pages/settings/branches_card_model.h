@@ -5,6 +5,9 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 class CvSession;
 
@@ -23,6 +26,8 @@ public:
     ~BranchesCardModel() override;
 
     void reload();
+    // The same, unless the latest ask was for the current company (answered or on its way).
+    void reloadUnlessAsked();
 
     // Whether a read has ended since the card was built.
     bool loaded() const { return m_loaded; }
@@ -36,6 +41,8 @@ private:
 
     CvSession &m_session;
     QList<BranchesStruct> m_branches;
+    // The company of the latest ask, none before the first.
+    std::optional<QString> m_askedFor;
     bool m_loaded = false;
     bool m_reading = false;
     bool m_again = false;

@@ -15,11 +15,12 @@ struct SettingsCardContext {
     SettingsModel &model;
 };
 
-// One card of the settings grid. It is built once and shows the application state through
-// refresh(), which the page calls whenever the state notifies its views and whenever it shows. Its parts
-// stand 12 apart in column(). The common frame is a rounded card in the page's background colour with a thin
-// border and a shadow, at most 600 wide; a card that draws a frame of its own (the danger zone) says so. The
-// shadow is drawn by the grid the card stands in (shadowLook()), under every raised card at once.
+// One card of the settings grid. It is built once, drawn from the application state as it is
+// built, and drawn again through refresh(), which the page calls whenever the state notifies its
+// views and whenever it shows again. Its parts stand 12 apart in column(). The common frame is a
+// rounded card in the page's background colour with a thin border and a shadow, at most 600 wide;
+// a card that draws a frame of its own (the danger zone) says so. The shadow is drawn by the grid
+// the card stands in (shadowLook()), under every raised card at once.
 class SettingsCard : public QFrame
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     ~SettingsCard() override;
 
     virtual void refresh() {}
+    // Asks the backend for the lists the card shows, for the cards that show any; the page asks
+    // once, when it has built its cards (they draw the application state as they are built).
+    virtual void readLists() {}
 
     // Whether the card stands raised in the common frame, with a shadow under it.
     bool isRaised() const { return m_raised; }

@@ -86,8 +86,10 @@ QCoro::Task<> SettingsModel::open()
     session.appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(-1); });
     emit changed();
     co_await cacheManager(session);
-    if (self)
+    if (self) {
         emit self->changed();
+        self->endArrival();
+    }
 }
 
 std::optional<bool> &SettingsModel::confirmedOf(DangerZoneAction action)
@@ -128,6 +130,8 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
     CvSession &session = m_session;
     CvAppState &state = session.appState();
     const DangerZoneTexts texts = dangerZoneTexts(action);
+    // What it deletes changes the lists the cards read from the backend.
+    endArrival();
 
     const bool confirmed =
         co_await session.prompts().confirmSecureDelete(texts.title, texts.message, texts.phrase);

@@ -48,8 +48,18 @@ public:
     static DangerZoneTexts dangerZoneTexts(DangerZoneAction action);
 
     // After the page's first frame: no navigation entry is marked (stored at once), the page
-    // redraws, then the cached lists are brought up to date; the page shows meanwhile.
+    // redraws, then the cached lists are brought up to date; the page shows meanwhile. The
+    // arrival ends with it.
     QCoro::Task<> open();
+
+    // The page's arrival: from its first showing until the synchronisation that open() runs has
+    // ended, unless the user acts on the page before (opens a dialog of the lists the cards read
+    // from the backend, or a deletion of the danger zone). The page redraws several times in that
+    // while, within moments of building its cards, and the cards do not ask the backend again
+    // then for a list they have asked for the same company: only the newest answer would show.
+    bool arriving() const { return m_arriving; }
+    void beginArrival() { m_arriving = true; }
+    void endArrival() { m_arriving = false; }
 
     // A danger-zone button: the secure confirmation, then the deletion in the current branch
     // (the current company for a reset), then what must follow it here. A refusal shows the
@@ -77,4 +87,5 @@ private:
     std::optional<ApiCallResponse> &resultOf(DangerZoneAction action);
 
     CvSession &m_session;
+    bool m_arriving = false;
 };

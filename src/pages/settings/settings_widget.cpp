@@ -32,12 +32,28 @@ QCoro::Task<> openPage(QPointer<SettingsModel> model)
         co_await model->open();
 }
 
+// The page's scrolling column. The frame gives it all the room under the header whatever it asks
+// for, so it does not ask its content: that would lay every card's text out at a width the page
+// never shows.
+class SettingsScroll final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        // The most a scroll area asks for.
+        const int line = fontMetrics().height();
+        return {36 * line, 24 * line};
+    }
+};
+
 } // namespace
 
 SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
     : PageFrame(
           session, false, []() -> QCoro::Task<> { co_return; }, parent),
-      m_model(this, nullptr, session), m_scroll(new QScrollArea), m_grid(nullptr), m_bottomSpace(nullptr)
+      m_model(this, nullptr, session), m_scroll(new SettingsScroll), m_grid(nullptr), m_bottomSpace(nullptr)
 {
     setObjectName(QStringLiteral("SettingsWidget"));
     m_scroll->setObjectName(QStringLiteral("settingsScroll"));
@@ -45,6 +61,8 @@ SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    // Every widget is made where it will stay: one moved into another parent is styled again.
+    setContent(m_scroll);
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("settingsBody"));
@@ -66,8 +84,7 @@ SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
 
     auto *shadows = new CardShadows(SettingsCard::shadowLook(), gridHolder);
     for (int position = 0; position < positionCount; ++position) {
-        SettingsCard *card = makeCard(Position(position));
-        card->setParent(gridHolder);
+        SettingsCard *card = makeCard(Position(position), gridHolder);
         m_grid->addWidget(card);
         m_cards << card;
         if (card->isRaised())
@@ -75,48 +92,50 @@ SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
     }
     // The shifts are not kept from this page: their card keeps its turn in the grid, hidden.
     m_cards[shiftsCard]->setVisible(false);
-    setContent(m_scroll);
 
     connect(&session.appState(), &CvAppState::changed, this, &SettingsWidget::redraw);
     connect(m_model.get(), &SettingsModel::changed, this, &SettingsWidget::redraw);
-    redraw();
+    // The cards have drawn the state as they were built; the lists they read are asked for now.
+    layOut();
+    for (SettingsCard *card : std::as_const(m_cards))
+        card->readLists();
 }
 
 SettingsWidget::~SettingsWidget() = default;
 
-SettingsCard *SettingsWidget::makeCard(Position position)
+SettingsCard *SettingsWidget::makeCard(Position position, QWidget *parent)
 {
     const SettingsCardContext context{session(), *m_model};
     switch (position) {
     case companyCard:
-        return new CompanyCard(context);
+        return new CompanyCard(context, parent);
     case loyaltyCard:
-        return new LoyaltyCard(context);
+        return new LoyaltyCard(context, parent);
     case simpleOrdersCard:
-        return new SimpleOrdersCard(context);
+        return new SimpleOrdersCard(context, parent);
     case printingCard:
-        return new PrintingCard(context);
+        return new PrintingCard(context, parent);
     case menuCard:
-        return new MenuCard(context);
+        return new MenuCard(context, parent);
     case branchesCard:
-        return new BranchesCard(context);
+        return new BranchesCard(context, parent);
     case rolesCard:
-        return new RolesCard(context);
+        return new RolesCard(context, parent);
     case usersCard:
-        return new UsersCard(context);
+        return new UsersCard(context, parent);
     case paymentMethodsCard:
-        return new PaymentMethodsCard(context);
+        return new PaymentMethodsCard(context, parent);
     case shiftsCard:
-        return new ShiftsCard(context);
+        return new ShiftsCard(context, parent);
     case sectorsCard:
-        return new SectorsCard(context);
+        return new SectorsCard(context, parent);
     case cashRegistersCard:
-        return new CashRegistersCard(context);
+        return new CashRegistersCard(context, parent);
     case dangerZoneCard:
     case positionCount:
         break;
     }
-    return new DangerZoneCard(context);
+    return new DangerZoneCard(context, parent);
 }
 
 void SettingsWidget::redraw()
@@ -136,10 +155,15 @@ void SettingsWidget::layOut()
 void SettingsWidget::showEvent(QShowEvent *event)
 {
     PageFrame::showEvent(event);
-    redraw();
-    if (m_opened)
+    if (m_opened) {
+        redraw();
         return;
+    }
+    // The first showing follows the building at once: the cards show the state they were built
+    // from, and their lists are on their way.
     m_opened = true;
+    layOut();
+    m_model->beginArrival();
     QPointer<SettingsModel> model(m_model.get());
     QTimer::singleShot(0, this, [model] { openPage(model); });
 }

@@ -13,9 +13,10 @@ class SettingsCard;
 // The settings page: under the header, one scrolling grid of the thirteen cards that configure
 // the business, in one column below 479 pixels of window width and two from there on, with
 // room under the grid for the floating bottom navigation where it shows. Every card is built
-// once and drawn again whenever the application state notifies its views or the page shows; a
-// change of the window's size lays the grid out again. After its first frame the page marks no
-// navigation entry and brings the cached lists up to date.
+// once, in place, and drawn again whenever the application state notifies its views or the page
+// shows again; a change of the window's size lays the grid out again. After its first frame the
+// page marks no navigation entry and brings the cached lists up to date; the lists the cards read
+// from the backend are asked for once in that arrival (see SettingsModel::arriving()).
 class SettingsWidget final : public PageFrame
 {
     Q_OBJECT
@@ -58,7 +59,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    SettingsCard *makeCard(Position position);
+    SettingsCard *makeCard(Position position, QWidget *parent);
     // Lays the grid out for the window's width only.
     void layOut();
 

@@ -6,6 +6,7 @@
 #include "custom_dialogs/crud/crud_invited_user/crud_invited_user_request.h"
 #include "custom_dialogs/user_info/user_info_request.h"
 #include "pages/settings/invitation_row_widget.h"
+#include "pages/settings/settings_model.h"
 #include "pages/settings/user_row_widget.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -18,14 +19,23 @@
 
 namespace {
 
-QCoro::Task<> openUser(CvSession &session, QString userId)
+// What a dialog of the card changes shows in its lists: the page's next drawing reads them again.
+void endArrival(const QPointer<SettingsModel> &settings)
 {
+    if (settings)
+        settings->endArrival();
+}
+
+QCoro::Task<> openUser(CvSession &session, QPointer<SettingsModel> settings, QString userId)
+{
+    endArrival(settings);
     UserInfoRequest request{.userId = std::move(userId)};
     co_await session.requests().open(request);
 }
 
-QCoro::Task<> openInvitation(CvSession &session)
+QCoro::Task<> openInvitation(CvSession &session, QPointer<SettingsModel> settings)
 {
+    endArrival(settings);
     CrudInvitedUserRequest request;
     co_await session.requests().open(request);
 }
@@ -47,8 +57,8 @@ QWidget *spinner(QWidget *parent)
 
 UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
     : SettingsCard(QStringLiteral("usersCard"), Frame::common, parent), m_session(context.session),
-      m_model(this, nullptr, context.session, context.model), m_usersSpinner(spinner(this)),
-      m_invitationsSpinner(spinner(this)),
+      m_settings(&context.model), m_model(this, nullptr, context.session, context.model),
+      m_usersSpinner(spinner(this)), m_invitationsSpinner(spinner(this)),
       m_noInvitations(new EmptyListWidget(QStringLiteral("No hay usuarios invitados"), QString(), this))
 {
     addTitle(QStringLiteral("Usuarios"));
@@ -62,15 +72,16 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
     users->addWidget(m_usersSpinner, 0, Qt::AlignHCenter);
     column()->addLayout(users);
     CvSession *session = &m_session;
+    const QPointer<SettingsModel> settings = m_settings;
     m_users = std::make_unique<UserRows>(
         users,
         UserRows::Options{
             .keyOf = [](const UsersStruct &user, int) { return user.userId(); },
             .make =
-                [this, session](const UsersStruct &user, int) {
+                [this, session, settings](const UsersStruct &user, int) {
                     const QString userId = user.userId();
-                    auto *row =
-                        new UserRowWidget([session, userId] { return openUser(*session, userId); }, this);
+                    auto *row = new UserRowWidget(
+                        [session, settings, userId] { return openUser(*session, settings, userId); }, this);
                     row->setUser(user);
                     return row;
                 },
@@ -109,7 +120,7 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
         2);
 
     m_invite = controlKit::outlinedButton(this, QStringLiteral("Invitar usuario"),
-                                          [session] { return openInvitation(*session); });
+                                          [session, settings] { return openInvitation(*session, settings); });
     m_invite->setObjectName(QStringLiteral("inviteUserButton"));
     column()->addWidget(m_invite);
 
@@ -120,6 +131,14 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
 UsersCard::~UsersCard() = default;
 
 void UsersCard::refresh()
+{
+    if (m_settings && m_settings->arriving())
+        m_model->reloadUnlessAsked();
+    else
+        m_model->reload();
+}
+
+void UsersCard::readLists()
 {
     m_model->reload();
 }

@@ -6,6 +6,8 @@
 #include "pages/settings/settings_card.h"
 #include "pages/settings/users_card_model.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class CvButtonWidget;
@@ -18,7 +20,8 @@ template <typename Record, typename Row> class KeyedRowList;
 // "Usuarios": the people who work for the company, each opening onto their data and leading to
 // their information, and under "Usuarios invitados" the invitations still pending, each with the
 // button that withdraws it, and "Invitar usuario". Both lists are read again every time the page
-// draws the card; a spinner stands in for a list until its first answer.
+// draws the card (while the page arrives, only when not yet asked for the company); a spinner
+// stands in for a list until its first answer.
 class UsersCard final : public SettingsCard
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ public:
     ~UsersCard() override;
 
     void refresh() override;
+    void readLists() override;
 
     UsersCardModel *model() const { return m_model.get(); }
     QList<UserRowWidget *> userRows() const;
@@ -45,6 +49,7 @@ private:
     void redraw();
 
     CvSession &m_session;
+    QPointer<SettingsModel> m_settings;
     ModelHolder<UsersCardModel> m_model;
     QWidget *m_usersSpinner;
     QWidget *m_invitationsSpinner;

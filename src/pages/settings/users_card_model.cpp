@@ -17,9 +17,16 @@ UsersCardModel::~UsersCardModel() = default;
 
 void UsersCardModel::reload()
 {
+    m_askedFor = m_session.appState().currentCompany().company().companyId();
     // Each runs on by itself and checks that the model still exists.
     readUsers();
     readInvitations();
+}
+
+void UsersCardModel::reloadUnlessAsked()
+{
+    if (m_askedFor != m_session.appState().currentCompany().company().companyId())
+        reload();
 }
 
 QCoro::Task<> UsersCardModel::readUsers()

@@ -7,6 +7,9 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class CvSession;
 class SettingsModel;
@@ -28,6 +31,8 @@ public:
     ~UsersCardModel() override;
 
     void reload();
+    // The same, unless the latest ask was for the current company (answered or on its way).
+    void reloadUnlessAsked();
 
     bool usersLoaded() const { return m_usersLoaded; }
     const QList<UsersStruct> &users() const { return m_users; }
@@ -46,6 +51,8 @@ private:
 
     CvSession &m_session;
     QPointer<SettingsModel> m_settings;
+    // The company of the latest ask, none before the first.
+    std::optional<QString> m_askedFor;
     QList<UsersStruct> m_users;
     QList<InvitedUsersStruct> m_invitations;
     bool m_usersLoaded = false;
