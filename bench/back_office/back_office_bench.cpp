@@ -430,14 +430,16 @@ bool Run::cash()
         }))
         return false;
     auto *cash = page<CashRegistersWidget>();
-    PagedListView *counts = cash->list(CashRegistersModel::counts);
+    // The counts' page is made when its tab first shows: asked for only once it has.
     if (!step(
             kSteps[8], [&] { click(cash->tabBar()->tabButton(CashRegistersModel::counts)); },
             inside<CashRegistersWidget>(),
             [&] {
-                return cash->shownTab() == int(CashRegistersModel::counts) && counts->shownRowCount() > 0;
+                return cash->shownTab() == int(CashRegistersModel::counts) &&
+                       cash->list(CashRegistersModel::counts)->shownRowCount() > 0;
             }))
         return false;
+    PagedListView *counts = cash->list(CashRegistersModel::counts);
     const auto countRow = [&](bool closed) -> CashCountItemWidget * {
         for (int i = 0; i < counts->shownRowCount(); ++i)
             if (auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(i));

@@ -1,13 +1,14 @@
 // The cash registers page, its rows and a count's details are built in place: each part made
-// under the parent it stays in. A part built apart and handed over afterwards is carried, with
-// every widget inside it, through the new parent's style, font and palette, which costs about as
-// much again as building it, and made the page and the details slow to answer a click.
+// under the parent it stays in, and a tab's page only when the tab first shows. A part built apart and handed
+// over afterwards is carried, with every widget inside it, through the new parent's style, font and palette,
+// which costs about as much again as building it, and made the page and the details slow to answer a click.
 #include "shell_fixture.h"
 #include "support/loopback_server.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
 
 #include "corvane/controls/corvane_button_tab_bar.h"
+#include "corvane/controls/corvane_drop_down.h"
 #include "corvane/cv_modal_overlay.h"
 #include "pages/cash_registers/cash_count_details_widget.h"
 #include "pages/cash_registers/cash_count_item_widget.h"
@@ -137,6 +138,45 @@ private slots:
         QVERIFY(overlay);
         overlay->finishWith(QVariant());
         QTRY_VERIFY(!details);
+    }
+
+    // The page opens on its sales; the movements and the counts are made when their tabs first
+    // show, and stay made behind another.
+    void aTabIsMadeWhenItFirstShows()
+    {
+        ShellFixture fixture;
+        LoopbackServer server;
+        PathAnswers answers;
+        answers.handler = [](const RecordedRequest &, const QString &) -> std::optional<ScriptedReply> {
+            ScriptedReply reply;
+            reply.body = "[]";
+            return reply;
+        };
+        server.setHandler([&answers](const RecordedRequest &request) { return answers.answer(request); });
+        velmora::test::signInOn(fixture.session, server, QStringLiteral("token-1"));
+
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *page = new CashRegistersWidget(*fixture.session, &window);
+        column->addWidget(page);
+        window.resize(1280, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(page->findChild<PagedListView *>(QStringLiteral("salesList"))->showsPlaceholder());
+        QVERIFY(!page->findChild<PagedListView *>(QStringLiteral("movementsList")));
+        QVERIFY(!page->findChild<PagedListView *>(QStringLiteral("countsList")));
+
+        QTest::mouseClick(page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
+        auto *counts = page->findChild<PagedListView *>(QStringLiteral("countsList"));
+        QVERIFY(counts);
+        QTRY_VERIFY(counts->showsPlaceholder());
+        QVERIFY(page->filterDropDown(CashRegistersModel::Filter::status)->isVisible());
+        QVERIFY(!page->findChild<PagedListView *>(QStringLiteral("movementsList")));
+
+        QTest::mouseClick(page->tabBar()->tabButton(CashRegistersModel::sales), Qt::LeftButton);
+        QTRY_COMPARE(page->shownTab(), int(CashRegistersModel::sales));
+        QCOMPARE(page->findChild<PagedListView *>(QStringLiteral("countsList")), counts);
     }
 };
 

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -139,12 +140,12 @@ CashRegistersWidget::CashRegistersWidget(CvSession &session, QWidget *parent)
     m_tabBar->setMaximumWidth(560);
     column->addWidget(m_tabBar);
 
-    // Only the tab bar changes the tab; every tab keeps its rows behind the others.
+    // Only the tab bar changes the tab; every tab keeps its rows behind the others. A tab's page
+    // is made when the tab first shows (refresh() below), not while the page opens on another.
     m_tabs = new QStackedWidget(content);
     column->addWidget(m_tabs, 1);
-    m_tabs->addWidget(buildSalesTab());
-    m_tabs->addWidget(buildMovementsTab());
-    m_tabs->addWidget(buildCountsTab());
+    for (int index = 0; index < 3; ++index)
+        m_tabs->addWidget(tabColumn(new QWidget(m_tabs)));
 
     connect(m_model.get(), &CashRegistersModel::changed, this, &CashRegistersWidget::refresh);
     connect(&session.appState(), &CvAppState::changed, this, &CashRegistersWidget::refresh);
@@ -272,9 +273,31 @@ QWidget *CashRegistersWidget::filterPanel(QWidget *parent, Tab tab,
     return panel;
 }
 
-QWidget *CashRegistersWidget::buildSalesTab()
+void CashRegistersWidget::makeTab(Tab which)
 {
-    QWidget *tab = tabColumn(new QWidget(m_tabs));
+    QWidget *tab = m_tabs->widget(which);
+    if (!tab || m_lists.contains(which))
+        return;
+    switch (which) {
+    case CashRegistersModel::sales:
+        buildSalesTab(tab);
+        break;
+    case CashRegistersModel::movements:
+        buildMovementsTab(tab);
+        break;
+    case CashRegistersModel::counts:
+        buildCountsTab(tab);
+        break;
+    }
+    if (CashListRow *titles = m_titles.value(which))
+        titles->setWide(m_wide);
+    // Its filters offer what the others do and show their clear buttons as they stand.
+    if (!m_refreshing)
+        refresh();
+}
+
+void CashRegistersWidget::buildSalesTab(QWidget *tab)
+{
     auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
     column->addWidget(filterPanel(tab, CashRegistersModel::sales,
                                   {{Filter::sectors, QStringLiteral("Sectores:")},
@@ -306,12 +329,10 @@ QWidget *CashRegistersWidget::buildSalesTab()
     list->setObjectName(QStringLiteral("salesList"));
     m_lists.insert(CashRegistersModel::sales, list);
     column->addWidget(list, 1);
-    return tab;
 }
 
-QWidget *CashRegistersWidget::buildMovementsTab()
+void CashRegistersWidget::buildMovementsTab(QWidget *tab)
 {
-    QWidget *tab = tabColumn(new QWidget(m_tabs));
     auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
     auto *titles = new CashListRow(CashListRow::Kind::titles, tab);
     titles->setObjectName(QStringLiteral("movementTitles"));
@@ -333,12 +354,10 @@ QWidget *CashRegistersWidget::buildMovementsTab()
     list->setObjectName(QStringLiteral("movementsList"));
     m_lists.insert(CashRegistersModel::movements, list);
     column->addWidget(list, 1);
-    return tab;
 }
 
-QWidget *CashRegistersWidget::buildCountsTab()
+void CashRegistersWidget::buildCountsTab(QWidget *tab)
 {
-    QWidget *tab = tabColumn(new QWidget(m_tabs));
     auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
     column->addWidget(filterPanel(tab, CashRegistersModel::counts,
                                   {{Filter::registers, QStringLiteral("Caja:")},
@@ -358,7 +377,6 @@ QWidget *CashRegistersWidget::buildCountsTab()
     list->setObjectName(QStringLiteral("countsList"));
     m_lists.insert(CashRegistersModel::counts, list);
     column->addWidget(list, 1);
-    return tab;
 }
 
 QWidget *CashRegistersWidget::saleRow(const OrdersStruct &order, int index)
@@ -437,14 +455,49 @@ QWidget *CashRegistersWidget::rowsHolder(Tab tab) const
     return list ? list->rowsHolder() : nullptr;
 }
 
-PagedListView *CashRegistersWidget::list(Tab tab) const
+PagedListView *CashRegistersWidget::list(Tab tab)
 {
+    makeTab(tab);
     return m_lists.value(tab);
 }
 
-CashListRow *CashRegistersWidget::titles(Tab tab) const
+CashListRow *CashRegistersWidget::titles(Tab tab)
 {
+    makeTab(tab);
     return m_titles.value(tab);
+}
+
+CorvaneDropDown *CashRegistersWidget::filterDropDown(Filter filter)
+{
+    makeTab(tabOf(filter));
+    return m_filters.value(filter);
+}
+
+CorvaneIconButton *CashRegistersWidget::clearButton(Filter filter)
+{
+    makeTab(tabOf(filter));
+    return m_clearButtons.value(filter);
+}
+
+CvButtonWidget *CashRegistersWidget::clearAllButton(Tab tab)
+{
+    makeTab(tab);
+    return m_clearAll.value(tab);
+}
+
+CashRegistersWidget::Tab CashRegistersWidget::tabOf(Filter filter)
+{
+    switch (filter) {
+    case Filter::sectors:
+    case Filter::canceled:
+    case Filter::invoice:
+        return CashRegistersModel::sales;
+    case Filter::registers:
+    case Filter::status:
+    case Filter::difference:
+        break;
+    }
+    return CashRegistersModel::counts;
 }
 
 bool CashRegistersWidget::showsAddButton() const
@@ -463,8 +516,10 @@ void CashRegistersWidget::refresh()
     CashRegistersModel *model = m_model.get();
     if (!model)
         return;
+    const QScopedValueRollback refreshing(m_refreshing, true);
     if (m_tabController->index() != model->tabBarCurrentIndex())
         m_tabController->animateTo(model->tabBarCurrentIndex());
+    makeTab(Tab(model->tabBarCurrentIndex()));
     m_tabs->setCurrentIndex(model->tabBarCurrentIndex());
 
     // The sectors and registers are offered at every draw, as the cache has them then.

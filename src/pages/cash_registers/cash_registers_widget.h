@@ -23,7 +23,8 @@ class QWidget;
 // The cash registers page: the tabs "Ventas" (the paid sales, and on demand the cancelled ones),
 // "Movimientos" (the branch's manual movements) and "Arqueos" (the cash counts), each a paged list
 // under its column titles; the sales and counts tabs begin with their filters. The add button
-// records a movement or opens a cash count. Every tab stays alive while another shows.
+// records a movement or opens a cash count. A tab's page is made when the tab first shows and
+// then stays alive while another shows.
 class CashRegistersWidget final : public PageFrame
 {
     Q_OBJECT
@@ -39,11 +40,12 @@ public:
     CashRegistersModel *model() const { return m_model.get(); }
     CorvaneButtonTabBar *tabBar() const { return m_tabBar; }
     int shownTab() const;
-    PagedListView *list(Tab tab) const;
-    CashListRow *titles(Tab tab) const;
-    CorvaneDropDown *filterDropDown(Filter filter) const { return m_filters.value(filter); }
-    CorvaneIconButton *clearButton(Filter filter) const { return m_clearButtons.value(filter); }
-    CvButtonWidget *clearAllButton(Tab tab) const { return m_clearAll.value(tab); }
+    // A tab's parts; asking for one makes its tab's page when that tab has not shown yet.
+    PagedListView *list(Tab tab);
+    CashListRow *titles(Tab tab);
+    CorvaneDropDown *filterDropDown(Filter filter);
+    CorvaneIconButton *clearButton(Filter filter);
+    CvButtonWidget *clearAllButton(Tab tab);
     // Whether the add button shows.
     bool showsAddButton() const;
     bool isWide() const;
@@ -55,9 +57,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *buildSalesTab();
-    QWidget *buildMovementsTab();
-    QWidget *buildCountsTab();
+    static Tab tabOf(Filter filter);
+    // Makes the page of a tab in its place, once.
+    void makeTab(Tab which);
+    void buildSalesTab(QWidget *tab);
+    void buildMovementsTab(QWidget *tab);
+    void buildCountsTab(QWidget *tab);
     void addFilter(QWidget *row, QWidget *holder, Filter filter, const QString &label,
                    CorvaneDropDown *dropDown);
     CorvaneDropDown *oneValueFilter(Filter filter, FormFieldController<std::optional<QString>> &controller,
@@ -84,5 +89,6 @@ private:
     QMap<Filter, QWidget *> m_filterLabels;
     QHash<int, CvButtonWidget *> m_clearAll;
     bool m_indexWritten = false;
+    bool m_refreshing = false;
     bool m_wide = true;
 };
