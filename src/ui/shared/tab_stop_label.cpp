@@ -17,11 +17,11 @@ TabStopLabel::TabStopLabel(const QString &text, QWidget *parent, qreal tabStop)
     setSizePolicy(policy);
 }
 
-QTextDocument &TabStopLabel::laidOut(qreal width) const
+void TabStopLabel::followContent() const
 {
-    LayoutKey key{text(), textFormat(), font(), alignment() & Qt::AlignHorizontal_Mask, width};
-    if (m_laidOutFor == key)
-        return m_document;
+    ContentKey key{text(), textFormat(), font(), alignment() & Qt::AlignHorizontal_Mask};
+    if (m_content == key)
+        return;
     m_document.setDefaultFont(key.font);
     m_document.setDocumentMargin(0);
     QTextOption option;
@@ -33,23 +33,52 @@ QTextDocument &TabStopLabel::laidOut(qreal width) const
         m_document.setHtml(key.text);
     else
         m_document.setPlainText(key.text);
-    m_document.setTextWidth(width);
-    m_laidOutFor = std::move(key);
+    m_content = std::move(key);
+    m_laidOutWidth.reset();
+    m_unwrapped.reset();
+    m_heights.clear();
+}
+
+QTextDocument &TabStopLabel::laidOut(qreal width) const
+{
+    followContent();
+    if (m_laidOutWidth != width) {
+        m_document.setTextWidth(width);
+        m_laidOutWidth = width;
+    }
     return m_document;
 }
 
 int TabStopLabel::heightForWidth(int width) const
 {
+    followContent();
     const QMargins margins = contentsMargins();
-    const QTextDocument &document = laidOut(width - margins.left() - margins.right());
-    return int(std::ceil(document.size().height())) + margins.top() + margins.bottom();
+    const int inner = width - margins.left() - margins.right();
+    int height = -1;
+    for (const auto &[asked, answered] : std::as_const(m_heights))
+        if (asked == inner)
+            height = answered;
+    if (height < 0) {
+        height = int(std::ceil(laidOut(inner).size().height()));
+        constexpr qsizetype kKept = 4;
+        if (m_heights.size() >= kKept)
+            m_heights.removeFirst();
+        m_heights.append({inner, height});
+    }
+    return height + margins.top() + margins.bottom();
 }
 
 QSize TabStopLabel::sizeHint() const
 {
+    followContent();
+    if (!m_unwrapped) {
+        // Unwrapped, the text is as tall as it is at its ideal width: no line breaks there.
+        QTextDocument &document = laidOut(-1);
+        m_unwrapped = QSizeF(document.idealWidth(), document.size().height());
+    }
     const QMargins margins = contentsMargins();
-    const int width = int(std::ceil(laidOut(-1).idealWidth())) + margins.left() + margins.right();
-    return {width, heightForWidth(width)};
+    return {int(std::ceil(m_unwrapped->width())) + margins.left() + margins.right(),
+            int(std::ceil(m_unwrapped->height())) + margins.top() + margins.bottom()};
 }
 
 QSize TabStopLabel::minimumSizeHint() const
