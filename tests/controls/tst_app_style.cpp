@@ -15,7 +15,9 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTest>
 
 using appStyle::Text;
@@ -25,6 +27,25 @@ Q_DECLARE_METATYPE(appStyle::Text)
 Q_DECLARE_METATYPE(appStyle::Tone)
 Q_DECLARE_METATYPE(appStyle::FieldRole)
 Q_DECLARE_METATYPE(ThemeMode)
+
+namespace {
+
+// A style under the application's style sheet that counts the times a widget is unpolished.
+class UnpolishCounter final : public QProxyStyle
+{
+public:
+    UnpolishCounter() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void unpolish(QWidget *widget) override
+    {
+        ++unpolished;
+        QProxyStyle::unpolish(widget);
+    }
+    void unpolish(QApplication *application) override { QProxyStyle::unpolish(application); }
+
+    int unpolished = 0;
+};
+
+} // namespace
 
 class TestAppStyle final : public QObject
 {
@@ -84,6 +105,30 @@ private slots:
         QCOMPARE(shown.pixelSize(), pixelSize);
         QCOMPARE(int(shown.weight()), shownWeight);
         QCOMPARE(label->palette().color(QPalette::WindowText), color);
+    }
+
+    // A widget being built takes its roles without being styled for each of them (its first
+    // polish reads them all); once shown, a changed role restyles it at once.
+    void rolesWaitForTheFirstPolish()
+    {
+        UnpolishCounter counter;
+        QWidget window;
+        auto *label = new QLabel(QStringLiteral("Texto"), &window);
+        label->setStyle(&counter);
+        appStyle::setText(label, Text::headlineSmall, Tone::error);
+        appStyle::setWeight(label, 600);
+        QCOMPARE(counter.unpolished, 0);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->font().pixelSize(), 24);
+        QCOMPARE(int(QFontInfo(label->font()).weight()), 600);
+        QCOMPARE(label->palette().color(QPalette::WindowText), CorvaneTheme::light().error());
+
+        appStyle::setText(label, Text::bodySmall, Tone::error);
+        QVERIFY(counter.unpolished > 0);
+        QCOMPARE(label->font().pixelSize(), 12);
+        delete label;
     }
 
     // Colours and fonts a screen hands to a control as options are not overridden by the style.

@@ -174,16 +174,17 @@ QString boolText(bool value)
 }
 
 // A property changed after the widget was polished takes effect only when it is polished again;
-// a widget not polished yet (still being built) reads it when it first is. Either way the rules
-// the style may have looked up for it already are dropped, so that nothing asks stale ones.
+// a widget not polished yet (still being built) reads it when it first is, and its first polish
+// drops whatever rules the style looked up for it before. It is not unpolished here: that looks
+// its rules up once more at once, for each property a widget being built is given.
 void setProperty(QWidget *widget, const char *name, const QString &value)
 {
     if (!widget || widget->property(name).toString() == value)
         return;
     widget->setProperty(name, value);
-    widget->style()->unpolish(widget);
     if (!widget->testAttribute(Qt::WA_WState_Polished))
         return;
+    widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
 }
