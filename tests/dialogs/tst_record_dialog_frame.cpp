@@ -6,8 +6,10 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_modal_overlay.h"
+#include "corvane/theme/app_style.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
+#include "support/restyle_counter.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -168,6 +170,48 @@ private slots:
         QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
         QCOMPARE(harness.saves, 0);
         QTRY_VERIFY(!harness.window.findChild<CvModalOverlay *>());
+    }
+
+    // Opened through its makers, the frame is made under the overlay and the fields under the
+    // frame, where they stay: nothing is moved once made, the keyboard starts in the field, and
+    // the close question follows the change check the content maker set.
+    void madeWhereItStays()
+    {
+        appStyle::install(*qApp);
+        velmora::test::RestyleCounter counter;
+        TestSession session;
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        FormFieldController<QString> name{QString()};
+        CorvaneTextField *field = nullptr;
+        RecordDialogFrame *frame = nullptr;
+        RecordDialogFrame::Options options;
+        options.title = QStringLiteral("Crear Categoría");
+        options.mainButtonText = QStringLiteral("Crear Categoría");
+        const auto makeField = [&](QWidget *parent, RecordDialogFrame::Options &look) -> QWidget * {
+            CorvaneTextField::Options nameOptions;
+            nameOptions.label = QStringLiteral("Categoría");
+            field = new CorvaneTextField(&name, nameOptions, parent);
+            look.isDirty = [&name] { return name.value() != name.initialValue(); };
+            return field;
+        };
+        auto outcome = RecordDialogFrame::openAndWait(&window, [&](QWidget *overlay) {
+            frame = new RecordDialogFrame(*session, makeField, options, overlay);
+            return frame;
+        });
+        QVERIFY(frame && field);
+        QCOMPARE(frame->parentWidget(), window.findChild<CvModalOverlay *>());
+        QCOMPARE(field->parentWidget(), frame);
+        QTRY_VERIFY(frame->isVisible());
+        QCOMPARE(window.focusWidget(), field->lineEdit());
+        QCOMPARE(counter.movedIn(frame), QStringList());
+
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("Bebidas"));
+        session.prompts.confirmAnswer = true;
+        QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+        QCOMPARE(questionsOf(session.prompts), QList<QStringList>{kUnsavedQuestion});
+        QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
     }
 
     // A press outside the card never closes it.

@@ -58,6 +58,21 @@ RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Optio
     : QFrame(parent), m_session(session), m_options(std::move(options)),
       m_title(new QLabel(m_options.title, this)), m_content(content)
 {
+    build();
+}
+
+RecordDialogFrame::RecordDialogFrame(CvSession &session, const ContentMaker &makeContent, Options options,
+                                     QWidget *parent)
+    : QFrame(parent), m_session(session), m_options(std::move(options)),
+      m_title(new QLabel(m_options.title, this)), m_content(nullptr)
+{
+    // Made here, before the frame's own controls, the fields come first in the focus chain.
+    m_content = makeContent ? makeContent(this, m_options) : nullptr;
+    build();
+}
+
+void RecordDialogFrame::build()
+{
     setObjectName(QStringLiteral("recordDialog"));
     setMaximumWidth(m_options.maximumWidth);
     setMinimumWidth(qMin(m_options.maximumWidth, 360));
@@ -72,7 +87,7 @@ RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Optio
     // The fields come first for the keyboard: the content is taken in before the frame's own
     // controls are made, so that it opens on the first field and Tab runs through the fields,
     // then the main button (and the delete button), and last the close control.
-    if (m_content)
+    if (m_content && m_content->parentWidget() != this)
         m_content->setParent(this);
     m_mainButton = new CvButtonWidget(
         m_options.mainButtonText, std::nullopt, [this] { return save(); }, CvButtonOptions{}, this);
@@ -275,6 +290,25 @@ QCoro::Task<RecordDialogFrame::Outcome> RecordDialogFrame::openAndWait(QWidget *
     // A press outside the card does not close it: only the close control and Escape do, through
     // the unsaved-input question.
     auto *overlay = new CvModalOverlay(parent, frame, CvModalOverlay::Placement::Centered, false);
+    co_return co_await waitFor(overlay, frame);
+}
+
+QCoro::Task<RecordDialogFrame::Outcome> RecordDialogFrame::openAndWait(QWidget *parent, FrameMaker makeFrame)
+{
+    RecordDialogFrame *frame = nullptr;
+    auto *overlay = new CvModalOverlay(
+        parent,
+        [&](QWidget *host) {
+            frame = makeFrame(host);
+            return frame;
+        },
+        CvModalOverlay::Placement::Centered, false);
+    co_return co_await waitFor(overlay, frame);
+}
+
+QCoro::Task<RecordDialogFrame::Outcome> RecordDialogFrame::waitFor(CvModalOverlay *overlay,
+                                                                   RecordDialogFrame *frame)
+{
     connect(frame, &RecordDialogFrame::finished, overlay,
             [overlay](RecordDialogFrame::Outcome outcome) { overlay->finishWith(int(outcome)); });
     const QVariant answer = co_await CvModalOverlay::openAndWait(overlay);

@@ -10,6 +10,7 @@
 
 class CorvaneIconButton;
 class CvButtonWidget;
+class CvModalOverlay;
 class CvSession;
 class QLabel;
 class QVBoxLayout;
@@ -84,13 +85,26 @@ public:
         look.isDirty = [guarded] { return guarded && guarded->model()->isDirty(); };
     }
 
+    // Makes the dialog's fields under the frame given, and may point the options' actions at
+    // them (bindView).
+    using ContentMaker = std::function<QWidget *(QWidget *frame, Options &options)>;
+    // Makes the frame under the overlay given.
+    using FrameMaker = std::function<RecordDialogFrame *(QWidget *overlay)>;
+
     // `content` (the dialog's fields) is taken over. The session must outlive the frame.
     RecordDialogFrame(CvSession &session, QWidget *content, Options options, QWidget *parent = nullptr);
+    // The same with the fields made by `makeContent` under the frame itself. Made where they
+    // stay, the fields are not carried through the frame's style, font and palette again, widget
+    // by widget, once built.
+    RecordDialogFrame(CvSession &session, const ContentMaker &makeContent, Options options,
+                      QWidget *parent = nullptr);
     ~RecordDialogFrame() override;
 
     // Opens `frame` over the window of `parent` and waits until it closes. The frame is gone
     // when this completes.
     static QCoro::Task<Outcome> openAndWait(QWidget *parent, RecordDialogFrame *frame);
+    // The same with the frame made by `makeFrame` under the overlay that shows it, in the window.
+    static QCoro::Task<Outcome> openAndWait(QWidget *parent, FrameMaker makeFrame);
 
     // What the close control does: asks first when something changed, then closes.
     QCoro::Task<> requestClose();
@@ -118,6 +132,9 @@ private:
     // Where Tab stops, in order: the fields, the main button, the delete button, the help icon
     // and last the close control.
     QList<QWidget *> tabStops() const;
+    // Sets the frame up around m_content.
+    void build();
+    static QCoro::Task<Outcome> waitFor(CvModalOverlay *overlay, RecordDialogFrame *frame);
     QCoro::Task<> save();
     QCoro::Task<> remove();
     void finish(Outcome outcome);
