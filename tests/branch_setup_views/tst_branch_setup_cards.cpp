@@ -420,6 +420,36 @@ private slots:
         QCOMPARE(titles(sectors->rows()), QStringList{QStringLiteral("Patio")});
         QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() > reads; }, kWait));
     }
+
+    // The page's arrival (its first showing and the synchronisation it starts, with the
+    // notifications of it) reads the branches once, as the page is built; a drawing while the page
+    // arrives reads them again only once the user has opened the branch dialog, and every drawing
+    // after the arrival reads them again.
+    void theArrivalReadsTheBranchesOnce()
+    {
+        SetupBackend backend;
+        backend.screens.on<CrudBranchRequest>(
+            [](const CrudBranchRequest &) { return QStringLiteral("branch"); });
+        SettingsWidget page(*backend.session);
+        page.resize(1400, 900);
+        page.show();
+        QVERIFY(QTest::qWaitFor([&] { return !page.model()->arriving(); }, kWait));
+        settle(backend);
+        QCOMPARE(branchReads(backend).size(), 1);
+        backend.session->appState().update();
+        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 2; }, kWait));
+
+        page.model()->beginArrival();
+        backend.session->appState().update();
+        settle(backend);
+        QCOMPARE(branchReads(backend).size(), 2);
+        auto *branches = qobject_cast<BranchesCard *>(page.card(SettingsWidget::branchesCard));
+        QTest::mouseClick(branches->createButton(), Qt::LeftButton);
+        QTRY_COMPARE(backend.screens.opened, QStringList{QStringLiteral("branch")});
+        QVERIFY(!page.model()->arriving());
+        backend.session->appState().update();
+        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 3; }, kWait));
+    }
 };
 
 VELMORA_TEST(TestBranchSetupCards)
