@@ -276,8 +276,10 @@ QWidget *CashRegistersWidget::filterPanel(QWidget *parent, Tab tab,
 void CashRegistersWidget::makeTab(Tab which)
 {
     QWidget *tab = m_tabs->widget(which);
-    if (!tab || m_lists.contains(which))
+    // Marked first: a redraw while the page is being made must not make it again.
+    if (!tab || m_madeTabs.contains(which))
         return;
+    m_madeTabs.insert(which);
     switch (which) {
     case CashRegistersModel::sales:
         buildSalesTab(tab);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 class CashCountsStruct;
 class CashListRow;
@@ -82,6 +83,7 @@ private:
     CvTabController *m_tabController = nullptr;
     CorvaneButtonTabBar *m_tabBar = nullptr;
     QStackedWidget *m_tabs = nullptr;
+    QSet<int> m_madeTabs;
     QHash<int, PagedListView *> m_lists;
     QHash<int, CashListRow *> m_titles;
     QMap<Filter, CorvaneDropDown *> m_filters;
