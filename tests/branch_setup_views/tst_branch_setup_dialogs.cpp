@@ -8,6 +8,7 @@
 #include "corvane/corvane_icon_button.h"
 #include "corvane/cv_button_widget.h"
 #include "corvane/cv_time_picker.h"
+#include "corvane/theme/app_style.h"
 #include "corvane/util/busy_action.h"
 #include "custom_dialogs/crud/crud_branch/crud_branch_widget.h"
 #include "custom_dialogs/crud/crud_payment_method/crud_payment_method_widget.h"
@@ -17,6 +18,7 @@
 #include "custom_dialogs/crud/crud_shifts/shift_time_box.h"
 #include "custom_dialogs/crud/crud_table/crud_table_widget.h"
 #include "pages/orders/table_map_fullscren_request.h"
+#include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -105,6 +107,38 @@ private slots:
     {
         qputenv("TZ", "ART3");
         tzset();
+    }
+
+    // The branch dialog opened from its request is made where it stays, the card under the
+    // window's overlay and the fields under the card: no widget of it is moved, and so styled
+    // again, once made.
+    void branchDialogMadeWhereItStays_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("create") << false;
+        QTest::newRow("edit") << true;
+    }
+    void branchDialogMadeWhereItStays()
+    {
+        QFETCH(bool, editing);
+        appStyle::install(*qApp);
+        SetupBackend backend;
+        Host host;
+        velmora::test::RestyleCounter counter;
+        bool done = false;
+        const auto open = [&]() -> QCoro::Task<> {
+            co_await CrudBranchWidget::openAndWait(*backend.session, &host.window,
+                                                   editing ? std::optional(storedBranch()) : std::nullopt);
+            done = true;
+        };
+        QCoro::Task<> running = open();
+        RecordDialogFrame *frame = shown<RecordDialogFrame>(&host.window, kWait);
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QCOMPARE(counter.movedIn(frame), QStringList());
+        QCOMPARE(counter.restyledIn(frame), QStringList());
+        QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kWait);
     }
 
     // "Crear Sucursal": the name speaks first, the number and the address only once it passes;

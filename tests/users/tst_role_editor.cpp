@@ -154,6 +154,9 @@ private slots:
         QStringList restyled = counter.restyledIn(editor.frame);
         restyled.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("QScrollBar#")); });
         QCOMPARE(restyled, QStringList());
+        // Nor is any part of it moved under a new parent once made: the fields are made under
+        // the card and the card under the overlay, where they stay.
+        QCOMPARE(counter.movedIn(editor.frame), QStringList());
     }
 
     // Create mode: its texts, the BETA tag, no delete button, every section closed; a header

@@ -85,20 +85,26 @@ QCoro::Task<bool> CrudBranchWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<BranchesStruct> branch)
+RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<BranchesStruct> branch,
+                                            QWidget *parent)
 {
     const bool editing = branch.has_value();
-    auto *fields = new CrudBranchWidget(session, std::move(branch));
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Sucursal");
-    RecordDialogFrame::bindView(look, fields);
-    return new RecordDialogFrame(session, fields, look);
+    // The fields are made under the frame, where they stay.
+    const auto makeFields = [&](QWidget *frame, RecordDialogFrame::Options &options) -> QWidget * {
+        auto *fields = new CrudBranchWidget(session, std::move(branch), frame);
+        RecordDialogFrame::bindView(options, fields);
+        return fields;
+    };
+    return new RecordDialogFrame(session, makeFields, look, parent);
 }
 
 QCoro::Task<> CrudBranchWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<BranchesStruct> branch)
 {
-    RecordDialogFrame *frame = dialog(session, std::move(branch));
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(branch), overlay); });
 }

@@ -41,8 +41,9 @@ public:
     // passes, and nothing is sent while any of them fails.
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<BranchesStruct> branch);
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, std::optional<BranchesStruct> branch,
+                                     QWidget *parent = nullptr);
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<BranchesStruct> branch);
 

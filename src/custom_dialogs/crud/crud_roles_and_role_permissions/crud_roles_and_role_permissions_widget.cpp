@@ -220,27 +220,32 @@ QSize CrudRolesAndRolePermissionsWidget::sizeHint() const
 
 RecordDialogFrame *
 CrudRolesAndRolePermissionsWidget::dialog(CvSession &session, std::optional<RolesStruct> role,
-                                          std::optional<RolePermissionsStruct> rolePermissions)
+                                          std::optional<RolePermissionsStruct> rolePermissions,
+                                          QWidget *parent)
 {
     const bool editing = role.has_value();
-    auto *fields =
-        new CrudRolesAndRolePermissionsWidget(session, std::move(role), std::move(rolePermissions));
-    QPointer<CrudRolesAndRolePermissionsModel> model(fields->model());
-    QPointer<CrudRolesAndRolePermissionsWidget> guard(fields);
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Rol") : QStringLiteral("Crear Rol");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Rol");
-    look.save = [model, guard] { return saveIn(model, guard); };
-    if (editing) {
+    if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar Rol");
-        look.remove = [model] { return removeIn(model); };
-    }
-    look.isDirty = [model] { return model && model->isDirty(); };
     look.titleBadge = [](QWidget *parent) -> QWidget * {
         return new TagComponentWidget(QString(), QString(), true, parent);
     };
     look.maximumWidth = 1200;
-    return new RecordDialogFrame(session, fields, look);
+    // The fields are made under the frame, where they stay.
+    const auto makeFields = [&](QWidget *frame, RecordDialogFrame::Options &options) -> QWidget * {
+        auto *fields = new CrudRolesAndRolePermissionsWidget(session, std::move(role),
+                                                             std::move(rolePermissions), frame);
+        QPointer<CrudRolesAndRolePermissionsModel> model(fields->model());
+        QPointer<CrudRolesAndRolePermissionsWidget> guard(fields);
+        options.save = [model, guard] { return saveIn(model, guard); };
+        if (editing)
+            options.remove = [model] { return removeIn(model); };
+        options.isDirty = [model] { return model && model->isDirty(); };
+        return fields;
+    };
+    return new RecordDialogFrame(session, makeFields, look, parent);
 }
 
 QCoro::Task<>
@@ -248,6 +253,8 @@ CrudRolesAndRolePermissionsWidget::openAndWait(CvSession &session, QWidget *pare
                                                std::optional<RolesStruct> role,
                                                std::optional<RolePermissionsStruct> rolePermissions)
 {
-    RecordDialogFrame *frame = dialog(session, std::move(role), std::move(rolePermissions));
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent, [&](QWidget *overlay) {
+        return dialog(session, std::move(role), std::move(rolePermissions), overlay);
+    });
 }

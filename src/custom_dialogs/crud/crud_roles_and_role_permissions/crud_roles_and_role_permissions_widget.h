@@ -29,9 +29,10 @@ public:
                                       QWidget *parent = nullptr);
     ~CrudRolesAndRolePermissionsWidget() override;
 
-    // The fields in their dialog card, up to 1200 wide.
+    // The fields in their dialog card, up to 1200 wide, made under `parent`.
     static RecordDialogFrame *dialog(CvSession &session, std::optional<RolesStruct> role,
-                                     std::optional<RolePermissionsStruct> rolePermissions);
+                                     std::optional<RolePermissionsStruct> rolePermissions,
+                                     QWidget *parent = nullptr);
     // Opens the editor over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, std::optional<RolesStruct> role,
                                      std::optional<RolePermissionsStruct> rolePermissions);
