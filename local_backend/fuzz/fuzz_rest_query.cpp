@@ -14,7 +14,10 @@ namespace {
 
 gateway::RelationInfo relation()
 {
-    return gateway::RelationInfo{"items", {"id", "name", "code", "price", "active", "a\"b"}, {}};
+    // Column types: bigint, text, text, numeric, boolean and an array, which the gateway leaves to
+    // the database.
+    return gateway::RelationInfo{
+        "items", {"id", "name", "code", "price", "active", "a\"b"}, {}, {20, 25, 25, 1700, 16, 1009}};
 }
 
 // Placeholders in the statement text, outside quoted identifiers and literals: an alias the
@@ -61,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (gateway::checkColumns(*rest, items))
         return 0;
     check(gateway::buildSelect(items, *rest));
+    check(gateway::buildSelectRows(items, *rest));
+    (void)gateway::rowsWrittenByGateway(items, *rest);
     check(gateway::buildCount(items, *rest));
     check(gateway::buildDelete(items, true, *rest));
     check(gateway::buildUpdate(items, {"name", "price"}, "{}", false, *rest));
