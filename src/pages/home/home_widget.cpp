@@ -204,6 +204,9 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     m_endSpace->setFixedHeight(0);
     column->addWidget(m_endSpace);
     column->addStretch(1);
+    // Styled before the scroll area measures it: measured first, every part would be measured
+    // again once styled.
+    content->ensurePolished();
     m_scroll->setWidget(content);
 
     connect(m_model.get(), &HomeModel::changed, this, &HomeWidget::refresh);
