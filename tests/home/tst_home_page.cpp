@@ -253,6 +253,37 @@ private slots:
                  QStringLiteral("Efectivo: 9 órdenes"));
     }
 
+    // Rows filled in before the page is shown are styled once, with the page, not one by one as
+    // they are made (each of which also laid the table out again).
+    void tableRowsWaitForThePageToBeStyled()
+    {
+        HomeBackend backend;
+        holdMetrics(backend, sampleMetrics());
+        QVERIFY(openPage(backend));
+
+        auto page = std::make_unique<HomeWidget>(*backend.session);
+        DashboardTable *table = page->panels()->table(Panel::topProducts);
+        QStringList rowTexts;
+        for (const QStringList &row : table->shownRows())
+            rowTexts << row;
+        const auto *header = table->findChild<HeaderWidget *>();
+        QList<QLabel *> cells;
+        for (QLabel *label : table->findChildren<QLabel *>()) {
+            if (rowTexts.contains(label->text()) && label->parentWidget() != header)
+                cells << label;
+        }
+        QVERIFY(!cells.isEmpty());
+        for (QLabel *cell : cells)
+            QVERIFY2(!cell->testAttribute(Qt::WA_WState_Polished), qPrintable(cell->text()));
+
+        page->resize(1280, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        for (QLabel *cell : cells)
+            QVERIFY2(cell->isVisible(), qPrintable(cell->text()));
+        QVERIFY(!table->showsEmptyText());
+    }
+
     void emptyFiguresShowTheEmptyTexts()
     {
         HomeBackend backend;

@@ -6,12 +6,12 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
 class QCalendarWidget;
 class QTimeEdit;
-class QWidget;
 
 // Helpers for views: opening addresses, the window width classes, and theming the pickers.
 
@@ -22,6 +22,15 @@ std::optional<QString> launchURL(const QString &address);
 
 // The flag of the width class of the window `context` is shown in.
 bool responsiveVisibility(const QWidget *context, const ResponsiveFlags &flags);
+
+// Shows or hides `widget` only when that changes something. A child made under a parent that is
+// not shown yet is shown with it anyway; asking for it again polishes it at once and lays its
+// parent out for each call, which for a list of rows made together costs more than the rows.
+inline void showIf(QWidget *widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
 
 // The text of an input, or the empty text when there is none.
 inline QString textOf(const QLineEdit *controller)

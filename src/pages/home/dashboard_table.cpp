@@ -1,6 +1,7 @@
 #include "pages/home/dashboard_table.h"
 
 #include "corvane/theme/app_style.h"
+#include "corvane/ui_util/corvane_ui_util.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/fit_to_cell.h"
@@ -71,10 +72,10 @@ void DashboardTable::setRows(const QList<QStringList> &rows)
                     cells.at(c)->setText(text);
             }
         }
-        row->setVisible(shown);
+        showIf(row, shown);
     }
     m_shown = int(rows.size());
-    m_empty->setVisible(rows.isEmpty());
+    showIf(m_empty, rows.isEmpty());
 }
 
 QList<QStringList> DashboardTable::shownRows() const
