@@ -9,6 +9,7 @@
 #include "ui/help/help_center_widget.h"
 #include "ui/help/qr_code_label.h"
 #include "ui/help/shortcuts_widget.h"
+#include "ui/shared/brand_widget.h"
 #include "ui/shared/created_by_widget.h"
 #include "ui/shared/dragabble_widget.h"
 #include "ui/shared/empty_list_widget.h"
@@ -156,6 +157,17 @@ private slots:
         QVERIFY2(colours.size() > 8, "a picture, not a plain box");
         QVERIFY2(primary, "drawn in the theme's primary colour");
         QVERIFY(picture->text().isEmpty());
+    }
+
+    void logoScaledOnceForEveryPageBuild()
+    {
+        // Every page frame shows the logo; the second one shows the picture the first one scaled.
+        ShellFixture fixture;
+        BrandWidget first(*fixture.session);
+        BrandWidget second(*fixture.session);
+        QVERIFY(!first.pixmap().isNull());
+        QCOMPARE(first.pixmap().height(), qRound(50 * first.devicePixelRatioF()));
+        QCOMPARE(second.pixmap().cacheKey(), first.pixmap().cacheKey());
     }
 
     void cardsFallBackToNa()

@@ -10,17 +10,14 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmapCache>
 
 BrandWidget::BrandWidget(CvSession &session, QWidget *parent) : QLabel(parent), m_session(session)
 {
     setObjectName(QStringLiteral("BrandWidget"));
-    const QPixmap logo = readNamedPixmap(imagePath());
-    if (!logo.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        QPixmap scaled = logo.scaledToHeight(qRound(50 * ratio), Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(ratio);
-        setPixmap(scaled);
-    }
+    const QPixmap logo = scaledLogo(devicePixelRatioF());
+    if (!logo.isNull())
+        setPixmap(logo);
     setFixedHeight(54);
     // It opens the product's website only where that address is configured.
     if (opensWebsite()) {
@@ -29,6 +26,22 @@ BrandWidget::BrandWidget(CvSession &session, QWidget *parent) : QLabel(parent), 
     }
     setAccessibleName(QStringLiteral("Velmora"));
     appStyle::setRow(this, appStyle::Row::plain);
+}
+
+QPixmap BrandWidget::scaledLogo(qreal ratio)
+{
+    // Every page frame shows the logo: it is scaled once for its size, not on every build.
+    const QString key = QStringLiteral("brandLogo\n") + imagePath() + u'\n' + QString::number(ratio);
+    QPixmap scaled;
+    if (QPixmapCache::find(key, &scaled))
+        return scaled;
+    const QPixmap logo = readNamedPixmap(imagePath());
+    if (logo.isNull())
+        return scaled;
+    scaled = logo.scaledToHeight(qRound(50 * ratio), Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, scaled);
+    return scaled;
 }
 
 bool BrandWidget::opensWebsite() const

@@ -21,6 +21,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    static QPixmap scaledLogo(qreal ratio);
     bool opensWebsite() const;
 
     CvSession &m_session;
