@@ -3,9 +3,6 @@
 
 #include "corvane/controls/corvane_drop_down.h"
 
-#include "corvane/theme/app_style.h"
-
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,26 +96,6 @@ private slots:
         QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("Efectivo")));
         QCOMPARE(box.displayedText(), QStringLiteral("Efectivo"));
         QVERIFY(told.isEmpty());
-    }
-
-    // Home builds its period box on every way back: the box's list, a window of its own, is made
-    // only when it first opens, and then in the box's font.
-    void listMadeOnlyWhenOpened()
-    {
-        Single controller(QStringLiteral("Efectivo"));
-        CorvaneDropDown::Options options =
-            single(&controller, {"Efectivo", "Tarjeta de débito"}, QStringLiteral("Seleccione un método"));
-        options.role = appStyle::FieldRole::form;
-        CorvaneDropDown box(options);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        auto *combo = box.findChild<QComboBox *>();
-        QVERIFY(combo);
-        QVERIFY(combo->findChildren<QAbstractItemView *>().isEmpty());
-        box.openMenu();
-        QTRY_VERIFY(combo->view()->isVisible());
-        QCOMPARE(combo->view()->parentWidget()->font(), combo->font());
-        combo->hidePopup();
     }
 
     void singleModeReportsEveryChange()

@@ -26,48 +26,6 @@ QString colorRule(const QColor &color)
     return color.isValid() ? QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)) : QString();
 }
 
-// A choice box whose list, a window of its own, is made when it first opens rather than when the
-// box is given its font: pages that are built again and again make no list nobody opens.
-class ChoiceBox final : public QComboBox
-{
-public:
-    using QComboBox::QComboBox;
-
-    void showPopup() override
-    {
-        // The list is a window and so does not take the box's font by itself.
-        view()->parentWidget()->setFont(font());
-        QComboBox::showPopup();
-    }
-    QSize sizeHint() const override
-    {
-        m_measured = true;
-        return QComboBox::sizeHint();
-    }
-    QSize minimumSizeHint() const override
-    {
-        m_measured = true;
-        return QComboBox::minimumSizeHint();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        // The choice box answers a new font by making its list to give it the font, and by
-        // forgetting its measured size; before the list is made and the box is measured there is
-        // nothing to pass on and nothing to forget.
-        if (event->type() == QEvent::FontChange && !m_measured &&
-            findChildren<QAbstractItemView *>().isEmpty()) {
-            QWidget::changeEvent(event);
-            return;
-        }
-        QComboBox::changeEvent(event);
-    }
-
-private:
-    mutable bool m_measured = false;
-};
-
 } // namespace
 
 CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
@@ -83,9 +41,6 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
     else if (m_options.width)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    // The look comes before the parts: they are made in it, not carried into it once made (which
-    // would make the choice box's list too).
-    applyLook();
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(8);
     if (!m_options.isMultiSelect) {
@@ -102,7 +57,7 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
             m_fieldLabel->setFont(labelFont);
             column->addWidget(m_fieldLabel);
         }
-        m_combo = new ChoiceBox(this);
+        m_combo = new QComboBox(this);
         m_combo->setFrame(false);
         m_combo->setFont(m_options.textStyle.font());
         m_combo->setPlaceholderText(m_options.hintText);
@@ -142,6 +97,7 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
 
     if (m_bound)
         connect(m_bound, &FormFieldNotifier::valueChanged, this, &CorvaneDropDown::onControllerChanged);
+    applyLook();
     if (m_options.role)
         connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CorvaneDropDown::applyLook);
     refresh();
