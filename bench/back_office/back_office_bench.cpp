@@ -699,14 +699,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("VELMORA_SOURCE_DIR"))
         qputenv("VELMORA_SOURCE_DIR", VELMORA_SOURCE_TREE);
     PrivateStandIn backend;
-    if (!backend.start())
-        return 1;
     TempDir environment;
-    const std::optional<StandIn> standIn = useStandIn(environment);
-    if (!standIn) {
-        std::fprintf(stderr, "the stand-in's status could not be read\n");
+    const std::optional<StandIn> standIn = backend.startFor(environment);
+    if (!standIn)
         return 1;
-    }
 
     const QString loadBefore = loadAverage();
     QElapsedTimer clock;

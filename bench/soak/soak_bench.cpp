@@ -68,14 +68,10 @@ bool walkRound(BackOfficeWalk &walk)
 int soak(int rounds)
 {
     PrivateStandIn backend;
-    if (!backend.start())
-        return 1;
     TempDir environment;
-    const std::optional<StandIn> standIn = useStandIn(environment);
-    if (!standIn) {
-        std::fprintf(stderr, "the stand-in's status could not be read\n");
+    const std::optional<StandIn> standIn = backend.startFor(environment);
+    if (!standIn)
         return 1;
-    }
     const QString loadBefore = loadAverage();
     QElapsedTimer clock;
     clock.start();

@@ -52,6 +52,16 @@ bool PrivateStandIn::start()
     return run(QStringLiteral("start"), 120000);
 }
 
+std::optional<velmora::test::StandIn> PrivateStandIn::startFor(const velmora::test::TempDir &environment)
+{
+    if (!start())
+        return std::nullopt;
+    std::optional<velmora::test::StandIn> standIn = velmora::test::useStandIn(environment);
+    if (!standIn)
+        std::fprintf(stderr, "the stand-in's status could not be read\n");
+    return standIn;
+}
+
 void PrivateStandIn::stop()
 {
     if (!m_started)

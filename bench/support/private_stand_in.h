@@ -1,6 +1,10 @@
 #pragma once
 
+#include "support/app_session.h"
+
 #include <QString>
+
+#include <optional>
 
 // A seeded stand-in of the backend of a benchmark's own: a fresh folder, free ports, the demo
 // data, started through scripts/local-backend and stopped when this goes. Its status file is
@@ -17,6 +21,9 @@ public:
     // Starts it (a minute at most); false, with the script's output on stderr, when it did not
     // come up. Call before the first use of TestBackend::instance().
     bool start();
+    // Starts it and writes what a start-up of the application reads from it into `environment`;
+    // none, with the reason on stderr, when either fails.
+    std::optional<velmora::test::StandIn> startFor(const velmora::test::TempDir &environment);
     void stop();
 
 private:
