@@ -30,6 +30,7 @@
 // BO_PAINTS=1 in the environment writes every paint (time, widget, area) and every pass to stderr.
 
 #include "app_state.h"
+#include "back_office_walk.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "bench_prompts.h"
 #include "corvane/controls/corvane_button_tab_bar.h"
@@ -71,12 +72,8 @@
 #include "private_stand_in.h"
 #include "request_meter.h"
 #include "support/flow_helpers.h"
-#include "ui/account/dropdown_account_widget.h"
-#include "ui/navigation/nav_entry.h"
 #include "ui/navigation/nav_entry_button.h"
 #include "ui/navigation/new_floating_widget.h"
-#include "ui/navigation/side_nav_widget.h"
-#include "ui/navigation/top_header_widget.h"
 #include "ui/shared/menu_item_widget.h"
 #include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
@@ -319,12 +316,8 @@ bool Run::step(const QString &name, const std::function<void()> &input, FramePro
 bool Run::goTo(const QString &name, const QString &route, FrameProbe::WidgetTest where,
                FrameProbe::Condition ready)
 {
-    auto *frame = qobject_cast<PageFrame *>(m_app.router()->currentPage());
-    NavEntryButton *entry = nullptr;
-    for (NavEntryButton *candidate : frame ? frame->sideNav()->entries() : QList<NavEntryButton *>())
-        if (candidate->entry().route == route)
-            entry = candidate;
-    if (!entry || !entry->isVisible())
+    NavEntryButton *entry = sideNavEntry(m_app, route);
+    if (!entry)
         return fail(QStringLiteral("no entry for \"%1\" in the side navigation").arg(route));
     return step(
         name, [&] { click(entry); }, std::move(where), std::move(ready));
@@ -345,10 +338,7 @@ bool Run::closeDialog(QWidget *fields)
 
 bool Run::settings()
 {
-    auto *frame = qobject_cast<PageFrame *>(m_app.router()->currentPage());
-    auto *menu =
-        frame ? qobject_cast<DropdownAccountWidget *>(frame->topHeader()->openAccountMenu()) : nullptr;
-    MenuItemWidget *row = menu ? menu->row(QStringLiteral("Configuración del Negocio")) : nullptr;
+    MenuItemWidget *row = accountMenuRow(m_app, QStringLiteral("Configuración del Negocio"));
     if (!row)
         return fail(QStringLiteral("no \"Configuración del Negocio\" in the account menu"));
     // The page with every card drawn and the branches' and users' lists answered.

@@ -39,6 +39,23 @@
 
 using namespace velmora::test;
 
+NavEntryButton *sideNavEntry(AppSession &app, const QString &route)
+{
+    auto *frame = qobject_cast<PageFrame *>(app.router()->currentPage());
+    for (NavEntryButton *entry : frame ? frame->sideNav()->entries() : QList<NavEntryButton *>())
+        if (entry->entry().route == route && entry->isVisible())
+            return entry;
+    return nullptr;
+}
+
+MenuItemWidget *accountMenuRow(AppSession &app, const QString &text)
+{
+    auto *frame = qobject_cast<PageFrame *>(app.router()->currentPage());
+    auto *menu =
+        frame ? qobject_cast<DropdownAccountWidget *>(frame->topHeader()->openAccountMenu()) : nullptr;
+    return menu ? menu->row(text) : nullptr;
+}
+
 using namespace benchDriving;
 
 namespace {
@@ -126,14 +143,8 @@ bool BackOfficeWalk::signIn(const QString &email, const QString &password, const
 
 bool BackOfficeWalk::goTo(const QString &route)
 {
-    auto *frame = qobject_cast<PageFrame *>(m_app.router()->currentPage());
-    if (!frame)
-        return fail(QStringLiteral("no page with a navigation before \"%1\"").arg(route));
-    NavEntryButton *entry = nullptr;
-    for (NavEntryButton *candidate : frame->sideNav()->entries())
-        if (candidate->entry().route == route)
-            entry = candidate;
-    if (!entry || !entry->isVisible())
+    NavEntryButton *entry = sideNavEntry(m_app, route);
+    if (!entry)
         return fail(QStringLiteral("no entry for \"%1\" in the side navigation").arg(route));
     std::function<bool()> ready;
     FrameProbe::WidgetTest where;
@@ -168,10 +179,7 @@ bool BackOfficeWalk::goTo(const QString &route)
 
 bool BackOfficeWalk::openSettings()
 {
-    auto *frame = qobject_cast<PageFrame *>(m_app.router()->currentPage());
-    auto *menu =
-        frame ? qobject_cast<DropdownAccountWidget *>(frame->topHeader()->openAccountMenu()) : nullptr;
-    MenuItemWidget *row = menu ? menu->row(QStringLiteral("Configuración del Negocio")) : nullptr;
+    MenuItemWidget *row = accountMenuRow(m_app, QStringLiteral("Configuración del Negocio"));
     if (!row)
         return fail(QStringLiteral("no \"Configuración del Negocio\" in the account menu"));
     if (!step(

@@ -14,7 +14,17 @@ class AppSession;
 struct CardChoice;
 } // namespace velmora::test
 
+class MenuItemWidget;
+class NavEntryButton;
 class QWidget;
+
+// The shown entry of the side navigation of the page on top that opens `route`; none when there
+// is none.
+NavEntryButton *sideNavEntry(velmora::test::AppSession &app, const QString &route);
+
+// Opens the account menu of the page on top and returns its row named `text`; none when the
+// page has no header or the menu no such row.
+MenuItemWidget *accountMenuRow(velmora::test::AppSession &app, const QString &text);
 
 // One step of a walk: from the input (a click) to the first frame that shows its content, and
 // then until its requests have ended.
