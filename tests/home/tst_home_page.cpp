@@ -3,6 +3,7 @@
 // the page changes at, the period row and the custom range through the pickers, and the arrival
 // duties in their order.
 #include "home_fixture.h"
+#include "support/restyle_counter.h"
 #include "support/test_main.h"
 
 #include "backend/schema/structs/metrics_struct.h"
@@ -253,35 +254,45 @@ private slots:
                  QStringLiteral("Efectivo: 9 órdenes"));
     }
 
-    // Rows filled in before the page is shown are styled once, with the page, not one by one as
-    // they are made (each of which also laid the table out again).
-    void tableRowsWaitForThePageToBeStyled()
+    // A page built again over the metrics held in the state makes its tables' rows only after its
+    // first frame, in which the panels are still faded out; each cell is then made in its place
+    // and styled once.
+    void tableRowsAreMadeAfterTheFirstFrame()
     {
         HomeBackend backend;
         holdMetrics(backend, sampleMetrics());
-        QVERIFY(openPage(backend));
+        QList<QStringList> expected;
+        {
+            auto first = openPage(backend);
+            QVERIFY(first);
+            expected = first->panels()->table(Panel::topProducts)->shownRows();
+        }
+        QVERIFY(!expected.isEmpty());
 
+        velmora::test::RestyleCounter restyled;
         auto page = std::make_unique<HomeWidget>(*backend.session);
         DashboardTable *table = page->panels()->table(Panel::topProducts);
-        QStringList rowTexts;
-        for (const QStringList &row : table->shownRows())
-            rowTexts << row;
         const auto *header = table->findChild<HeaderWidget *>();
-        QList<QLabel *> cells;
-        for (QLabel *label : table->findChildren<QLabel *>()) {
-            if (rowTexts.contains(label->text()) && label->parentWidget() != header)
-                cells << label;
-        }
-        QVERIFY(!cells.isEmpty());
-        for (QLabel *cell : cells)
-            QVERIFY2(!cell->testAttribute(Qt::WA_WState_Polished), qPrintable(cell->text()));
+        const auto cells = [table, header] {
+            QList<QLabel *> made;
+            for (QLabel *label : table->findChildren<QLabel *>())
+                if (!header->isAncestorOf(label) && !table->emptyText()->isAncestorOf(label))
+                    made << label;
+            return made;
+        };
+        QVERIFY(cells().isEmpty());
+        QVERIFY(table->shownRows().isEmpty());
 
         page->resize(1280, 900);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        for (QLabel *cell : cells)
-            QVERIFY2(cell->isVisible(), qPrintable(cell->text()));
+        QTRY_COMPARE(table->shownRows(), expected);
         QVERIFY(!table->showsEmptyText());
+        QTRY_VERIFY(!cells().isEmpty());
+        for (QLabel *cell : cells())
+            QTRY_VERIFY2(cell->isVisible(), qPrintable(cell->text()));
+        const QStringList again = restyled.restyledIn(table);
+        QVERIFY2(again.isEmpty(), qPrintable(again.join(QStringLiteral(", "))));
     }
 
     void emptyFiguresShowTheEmptyTexts()

@@ -306,14 +306,20 @@ QList<DashboardPie *> DashboardPanelsWidget::pies() const
     return {m_methodsPie, m_loyal.pie, m_recurrence.pie, m_billing.pie};
 }
 
-void DashboardPanelsWidget::holdCharts()
+void DashboardPanelsWidget::hold()
 {
     for (DashboardPie *shown : pies())
         shown->hold();
+    for (DashboardTable *table : std::as_const(m_tables))
+        if (table)
+            table->hold();
 }
 
-void DashboardPanelsWidget::releaseCharts()
+void DashboardPanelsWidget::release()
 {
     for (DashboardPie *shown : pies())
         shown->release();
+    for (DashboardTable *table : std::as_const(m_tables))
+        if (table)
+            table->release();
 }

@@ -63,9 +63,10 @@ public:
     QStringList recurrenceLines() const;
     // Puts every panel in its place at once.
     void finishLoading();
-    // The pies keep what they are to show and make their charts only on releaseCharts().
-    void holdCharts();
-    void releaseCharts();
+    // The pies and the tables keep what they are to show and make their charts and rows only on
+    // release().
+    void hold();
+    void release();
 
 private:
     struct TwoPart {

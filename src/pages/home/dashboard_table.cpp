@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyTitle,
                                const QString &emptyText, QWidget *parent)
     : QWidget(parent), m_columns(int(columns.size())), m_header(new HeaderWidget(columns, this)),
@@ -54,8 +56,24 @@ QWidget *DashboardTable::makeRow()
     return row;
 }
 
+void DashboardTable::hold()
+{
+    m_held = true;
+}
+
+void DashboardTable::release()
+{
+    m_held = false;
+    if (m_waiting)
+        setRows(*std::exchange(m_waiting, std::nullopt));
+}
+
 void DashboardTable::setRows(const QList<QStringList> &rows)
 {
+    if (m_held) {
+        m_waiting = rows;
+        return;
+    }
     while (m_rows.size() < rows.size()) {
         QWidget *row = makeRow();
         m_rowsLayout->addWidget(row);

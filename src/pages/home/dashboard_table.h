@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class EmptyListWidget;
 class HeaderWidget;
 class QVBoxLayout;
@@ -13,6 +15,9 @@ class QVBoxLayout;
 // over a divider; without rows, the empty text in their place. A word too wide for its cell (a
 // figure in a narrow panel) is drawn smaller, never cut. Rows are kept and their texts
 // changed in place when new ones come.
+//
+// A held table keeps the rows it is given and makes them only when released: a page whose panels
+// come in faded out makes their rows after its first frame, which does not show them.
 class DashboardTable final : public QWidget
 {
     Q_OBJECT
@@ -23,6 +28,8 @@ public:
                    QWidget *parent = nullptr);
 
     void setRows(const QList<QStringList> &rows);
+    void hold();
+    void release();
 
     HeaderWidget *header() const { return m_header; }
     // The texts shown, row by row.
@@ -39,4 +46,7 @@ private:
     QVBoxLayout *m_rowsLayout;
     QList<QWidget *> m_rows;
     int m_shown = 0;
+    bool m_held = false;
+    // The rows given while held, shown on release.
+    std::optional<QList<QStringList>> m_waiting;
 };

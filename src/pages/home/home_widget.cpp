@@ -217,9 +217,9 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     });
     connect(&session.appState(), &CvAppState::changed, this, &HomeWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &HomeWidget::refresh);
-    // The panels come in faded out, so their first frame shows no pie: the pies' chart views are
-    // made after it.
-    m_panels->holdCharts();
+    // The panels come in faded out, so their first frame shows none of them: the pies' chart
+    // views and the tables' rows are made after it.
+    m_panels->hold();
     refresh();
 
     // The arrival duties: the page's own state at once, the rest once the page has been drawn
@@ -296,7 +296,7 @@ void HomeWidget::finishPageLoad()
     for (LoadInHolder *holder : m_holders)
         holder->finish();
     m_panels->finishLoading();
-    m_panels->releaseCharts();
+    m_panels->release();
 }
 
 void HomeWidget::resizeEvent(QResizeEvent *event)
@@ -323,7 +323,7 @@ QCoro::Task<> HomeWidget::runArrivalDuties()
     co_await m_firstFrame;
     if (!self)
         co_return;
-    m_panels->releaseCharts();
+    m_panels->release();
 
     const CvRouter *router = CvRouter::of(this);
     QWidget *place = router ? router->placeOf(this) : nullptr;
