@@ -1,6 +1,6 @@
 #include "app_state.h"
 
-#include "corvane/util/log_categories.h"
+#include "kit/util/log_categories.h"
 #include "state/secure_store.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "app_module.h"
-#include "corvane/controls/cv_module_loader.h"
-#include "corvane/router/splash_widget.h"
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_notifier.h"
-#include "corvane/ui_util/first_frame.h"
-#include "corvane/util/log_categories.h"
+#include "kit/controls/cv_module_loader.h"
+#include "kit/router/splash_widget.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
+#include "kit/ui_util/first_frame.h"
+#include "kit/util/log_categories.h"
 #include "startup_frame.h"
 
 #include <QApplication>

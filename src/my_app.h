@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/theme/corvane_theme.h"
+#include "kit/theme/corvane_theme.h"
 
 #include <QMainWindow>
 #include <QPointer>

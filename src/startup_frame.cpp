@@ -1,6 +1,6 @@
 #include "startup_frame.h"
 
-#include "corvane/router/splash_widget.h"
+#include "kit/router/splash_widget.h"
 
 #include <QStackedLayout>
 

@@ -3,9 +3,9 @@
 // over a few seconds in which nothing is touched. Prints milliseconds of CPU per second of wall
 // time, which is the share of one core in tenths of a per cent.
 
-#include "pages/auth/login_widget.h"
-#include "pages/auth/register_widget.h"
-#include "pages/onboarding/onboarding_widget.h"
+#include "screens/auth/login_widget.h"
+#include "screens/auth/onboarding_widget.h"
+#include "screens/auth/register_widget.h"
 #include "session/cv_session.h"
 #include "state/secure_store.h"
 

@@ -19,8 +19,8 @@
 #include "bench_branch.h"
 
 #include "app_state.h"
-#include "pages/home/home_model.h"
-#include "pages/home/home_widget.h"
+#include "screens/home/home_model.h"
+#include "screens/home/home_widget.h"
 #include "session/cv_session.h"
 #include "state/secure_store.h"
 #include "support/run_sync.h"

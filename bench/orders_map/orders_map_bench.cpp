@@ -9,8 +9,8 @@
 // Build it in a release folder for figures that mean something.
 
 #include "app_state.h"
-#include "pages/orders/table_map_model.h"
-#include "pages/orders/table_map_widget.h"
+#include "screens/orders/table_map_model.h"
+#include "screens/orders/table_map_widget.h"
 #include "session/cv_session.h"
 #include "state/secure_store.h"
 #include "support/loopback_server.h"

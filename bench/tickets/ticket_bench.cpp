@@ -11,9 +11,9 @@
 #include "backend/schema/structs/arg_invoices_struct.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
-#include "custom_code/actions/print_arg_ticket.h"
-#include "custom_code/actions/print_control_ticket.h"
-#include "custom_code/actions/print_loyalty_ticket.h"
+#include "screens/tickets/print_arg_ticket.h"
+#include "screens/tickets/print_control_ticket.h"
+#include "screens/tickets/print_loyalty_ticket.h"
 #include "state/secure_store.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/util/log_categories.h"
+#include "kit/util/log_categories.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

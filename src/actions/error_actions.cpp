@@ -2,7 +2,7 @@
 
 #include "backend/api_requests/api_call_response.h"
 #include "backend/api_requests/api_calls/click_up_group.h"
-#include "corvane/util/custom_functions.h"
+#include "kit/util/custom_functions.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 

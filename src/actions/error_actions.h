@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/api_requests/api_call_response.h"
-#include "corvane/util/busy_action.h"
+#include "kit/util/busy_action.h"
 #include "session/cv_session.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "app_settings.h"
 
-#include "corvane/util/asset_paths.h"
-#include "corvane/util/log_categories.h"
+#include "kit/util/asset_paths.h"
+#include "kit/util/log_categories.h"
 
 #include <QFile>
 #include <QJsonDocument>

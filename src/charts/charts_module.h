@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/controls/cv_chart_factory.h"
+#include "kit/controls/cv_chart_factory.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "printing/dialog_ticket_print_sink.h"
 
-#include "corvane/overlay_result.h"
-#include "corvane/print/ticket_block.h"
-#include "corvane/print/ticket_layout.h"
-#include "corvane/print/ticket_page_format.h"
+#include "kit/overlay_result.h"
+#include "kit/print/ticket_block.h"
+#include "kit/print/ticket_layout.h"
+#include "kit/print/ticket_page_format.h"
 
 #include <QBuffer>
 #include <QCoroSignal>

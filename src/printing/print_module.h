@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/print/cv_print_factory.h"
+#include "kit/print/cv_print_factory.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/schema/structs/user_roles_struct.h"
-#include "corvane/util/busy_action.h"
+#include "kit/util/busy_action.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "backend/api_requests/api_manager.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/login_struct.h"
-#include "corvane/nav/app_state_notifier.h"
-#include "corvane/util/log_categories.h"
+#include "kit/nav/app_state_notifier.h"
+#include "kit/util/log_categories.h"
 #include "session/cv_prompts.h"
 #include "session/screen_requests.h"
 

@@ -1,5 +1,5 @@
 #include "session/screen_requests.h"
-#include "corvane/util/log_categories.h"
+#include "kit/util/log_categories.h"
 
 #include <QDebug>
 

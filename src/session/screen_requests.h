@@ -14,7 +14,7 @@
 // declared in a header of its own beside the dialog that answers it (core, so that models may
 // open it), naming what the dialog gives back:
 //
-//     // src/orders/pay_order_request.h
+//     // src/screens/orders/pay_order_request.h
 //     struct PayOrderRequest {
 //         using Result = void;          // or std::optional<…>, bool, … (empty when unanswered)
 //         QString orderId;

@@ -1,5 +1,5 @@
 #include "state/secure_store.h"
-#include "corvane/util/log_categories.h"
+#include "kit/util/log_categories.h"
 
 #include <QCoreApplication>
 #include <QDebug>

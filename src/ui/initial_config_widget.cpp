@@ -2,9 +2,9 @@
 
 #include "session/cv_session.h"
 
-#include "components/select_branch_and_role_widget.h"
-#include "corvane/activation_keys.h"
-#include "corvane/theme/app_style.h"
+#include "kit/activation_keys.h"
+#include "kit/theme/app_style.h"
+#include "ui/account/select_branch_and_role_widget.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/controls/cv_web_view_factory.h"
+#include "kit/controls/cv_web_view_factory.h"
 
 #include <QObject>
 

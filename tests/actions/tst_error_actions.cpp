@@ -3,7 +3,7 @@
 #include "backend/api_requests/api_call_response.h"
 #include "backend/api_requests/api_calls/api_request.h"
 #include "backend/api_requests/api_manager.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -3,8 +3,8 @@
 #include "actions_fixture.h"
 
 #include "app_startup.h"
-#include "corvane/router/cv_router.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/router/cv_router.h"
+#include "kit/util/asset_paths.h"
 #include "state/secure_store.h"
 #include "support/settle.h"
 #include "support/temp_dir.h"

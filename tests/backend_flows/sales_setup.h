@@ -2,7 +2,7 @@
 
 #include "flow_backend.h"
 
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 
 class ApiManager;
 

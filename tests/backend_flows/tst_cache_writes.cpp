@@ -7,7 +7,7 @@
 #include "backend/api_requests/api_calls/menu_managment_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
-#include "corvane/util/custom_functions.h"
+#include "kit/util/custom_functions.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -2,13 +2,13 @@
 // and fonts that controls keep under it.
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_choice_chips.h"
-#include "corvane/controls/corvane_drop_down.h"
-#include "corvane/theme/app_fonts.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_notifier.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/controls/corvane_choice_chips.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/theme/app_fonts.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
+#include "kit/util/asset_paths.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // How the charts turn data into points, sections and labels.
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_charts.h"
-#include "corvane/theme/app_style.h"
+#include "kit/controls/corvane_charts.h"
+#include "kit/theme/app_style.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

@@ -1,7 +1,7 @@
 // The selection box in both modes, bound to real controllers.
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_drop_down.h"
 
 #include <QApplication>
 #include <QCheckBox>

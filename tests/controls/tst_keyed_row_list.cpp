@@ -2,7 +2,7 @@
 // place, and what the user does in a kept row left alone.
 #include "support/test_main.h"
 
-#include "corvane/controls/keyed_row_list.h"
+#include "kit/controls/keyed_row_list.h"
 
 #include <QLabel>
 #include <QLineEdit>

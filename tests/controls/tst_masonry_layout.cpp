@@ -2,7 +2,7 @@
 // equal columns, empty items taking their turn, and the height it asks of its page.
 #include "support/test_main.h"
 
-#include "corvane/masonry_layout.h"
+#include "kit/masonry_layout.h"
 
 #include <QLabel>
 #include <QTest>

@@ -3,9 +3,9 @@
 #include "support/loopback_server.h"
 #include "support/test_main.h"
 
-#include "corvane/blur_hash.h"
-#include "corvane/controls/cv_network_image.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/blur_hash.h"
+#include "kit/controls/cv_network_image.h"
+#include "kit/util/asset_paths.h"
 
 #include <QBuffer>
 #include <QSignalSpy>

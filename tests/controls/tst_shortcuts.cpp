@@ -3,13 +3,13 @@
 
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
-#include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/cv_router.h"
-#include "custom_code/actions/keyboard_shortcuts.h"
-#include "pages/home/home_widget.h"
+#include "kit/nav/app_state_notifier.h"
+#include "kit/router/cv_router.h"
+#include "screens/home/home_widget.h"
 #include "support/run_sync.h"
 #include "support/test_session.h"
 #include "ui/account/dropdown_account_widget.h"
+#include "ui/navigation/keyboard_shortcuts.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 #include "support/settle.h"
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_choice_chips.h"
-#include "corvane/controls/corvane_count_controller.h"
+#include "kit/controls/corvane_choice_chips.h"
+#include "kit/controls/corvane_count_controller.h"
 
 #include <QLabel>
 #include <QPushButton>

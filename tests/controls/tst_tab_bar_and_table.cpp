@@ -1,8 +1,8 @@
 // The button tab bar following its controller, and the paged data table with its pager.
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_button_tab_bar.h"
-#include "corvane/controls/corvane_data_table.h"
+#include "kit/controls/corvane_button_tab_bar.h"
+#include "kit/controls/corvane_data_table.h"
 
 #include <QComboBox>
 #include <QFont>

@@ -1,9 +1,9 @@
 // The labelled text field driven by keys and pastes in a shown window.
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_text_field.h"
-#include "corvane/theme/app_style.h"
-#include "pages/auth/login_model.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/theme/app_style.h"
+#include "screens/auth/login_model.h"
 #include "support/restyle_counter.h"
 
 #include <QAction>

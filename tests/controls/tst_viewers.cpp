@@ -2,8 +2,8 @@
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_expanded_image_view.h"
-#include "corvane/controls/corvane_web_view.h"
+#include "kit/controls/corvane_expanded_image_view.h"
+#include "kit/controls/corvane_web_view.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 #include "support/test_main.h"
 
 #include <QTest>

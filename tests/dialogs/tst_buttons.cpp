@@ -1,7 +1,7 @@
-#include "corvane/corvane_icon_button.h"
-#include "corvane/cv_button_widget.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
 #include "support/test_main.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Dialogs and sheets are drawn inside the window that opened them, over all of it, and the
 // cards in them take the sizes their screens give them.
-#include "components/welcome_widget.h"
-#include "corvane/cv_button_widget.h"
-#include "corvane/cv_modal_overlay.h"
-#include "corvane/cv_snack_bar.h"
-#include "corvane/theme/corvane_theme.h"
+#include "kit/cv_button_widget.h"
+#include "kit/cv_modal_overlay.h"
+#include "kit/cv_snack_bar.h"
+#include "kit/theme/corvane_theme.h"
+#include "screens/home/welcome_widget.h"
 #include "session/cv_session.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"

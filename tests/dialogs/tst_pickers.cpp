@@ -1,8 +1,8 @@
 // The date and time pickers opened over a window and awaited, driven by keys and presses.
-#include "corvane/cv_button_widget.h"
-#include "corvane/cv_date_picker.h"
-#include "corvane/cv_modal_overlay.h"
-#include "corvane/cv_time_picker.h"
+#include "kit/cv_button_widget.h"
+#include "kit/cv_date_picker.h"
+#include "kit/cv_modal_overlay.h"
+#include "kit/cv_time_picker.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
 

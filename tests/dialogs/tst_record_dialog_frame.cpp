@@ -2,11 +2,11 @@
 // buttons and what it gives back, with the save going through the call layer to a loopback
 // server.
 #include "backend/api_requests/api_calls/menu_managment_group.h"
-#include "corvane/controls/corvane_text_field.h"
-#include "corvane/corvane_icon_button.h"
-#include "corvane/cv_button_widget.h"
-#include "corvane/cv_modal_overlay.h"
-#include "corvane/theme/app_style.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "kit/cv_modal_overlay.h"
+#include "kit/theme/app_style.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/restyle_counter.h"

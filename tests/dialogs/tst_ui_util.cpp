@@ -1,4 +1,4 @@
-#include "corvane/ui_util/corvane_ui_util.h"
+#include "kit/ui_util/corvane_ui_util.h"
 #include "support/test_main.h"
 
 #include <QLabel>

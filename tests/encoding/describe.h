@@ -1,12 +1,12 @@
 #pragma once
 
-#include "corvane/nav/serialization_util.h"
-#include "corvane/util/base_struct.h"
-#include "corvane/util/cv_place.h"
-#include "corvane/util/cv_uploaded_file.h"
-#include "corvane/util/date_time_range.h"
-#include "corvane/util/lat_lng.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/nav/serialization_util.h"
+#include "kit/util/base_struct.h"
+#include "kit/util/cv_place.h"
+#include "kit/util/cv_uploaded_file.h"
+#include "kit/util/date_time_range.h"
+#include "kit/util/lat_lng.h"
+#include "kit/util/ordered_json.h"
 #include "support/local_clock.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/util/base_struct.h"
+#include "kit/util/base_struct.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,4 @@
-#include "corvane/nav/serialization_util.h"
+#include "kit/nav/serialization_util.h"
 
 #include "backend/schema/util/schema_util.h"
 #include "describe.h"

@@ -1,5 +1,5 @@
-#include "corvane/util/custom_functions.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/util/custom_functions.h"
+#include "kit/util/ordered_json.h"
 #include "support/local_clock.h"
 #include "support/test_main.h"
 

@@ -1,5 +1,5 @@
-#include "corvane/util/corvane_util.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/util/corvane_util.h"
+#include "kit/util/ordered_json.h"
 #include "support/local_clock.h"
 #include "support/test_main.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app_routes.h"
-#include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/cv_router.h"
+#include "kit/nav/app_state_notifier.h"
+#include "kit/router/cv_router.h"
 #include "support/test_session.h"
 
 #include <QTest>

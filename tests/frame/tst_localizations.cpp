@@ -1,4 +1,4 @@
-#include "corvane/internationalization.h"
+#include "kit/internationalization.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "corvane/animation_info.h"
-#include "corvane/model/corvane_model.h"
-#include "corvane/model/form_field_controller.h"
-#include "corvane/model/validators.h"
-#include "corvane/safe_set_state.h"
+#include "kit/animation_info.h"
+#include "kit/model/corvane_model.h"
+#include "kit/model/form_field_controller.h"
+#include "kit/model/validators.h"
+#include "kit/safe_set_state.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 

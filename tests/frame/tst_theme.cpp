@@ -1,7 +1,7 @@
-#include "corvane/theme/app_fonts.h"
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_notifier.h"
-#include "corvane/theme/theme_typography.h"
+#include "kit/theme/app_fonts.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
+#include "kit/theme/theme_typography.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 

@@ -2,12 +2,12 @@
 #include "support/test_main.h"
 
 #include "app_routes.h"
-#include "components/select_branch_and_role_widget.h"
-#include "corvane/nav/app_state_notifier.h"
-#include "corvane/router/cv_router.h"
-#include "corvane/theme/theme_notifier.h"
-#include "custom_code/actions/keyboard_shortcuts.h"
+#include "kit/nav/app_state_notifier.h"
+#include "kit/router/cv_router.h"
+#include "kit/theme/theme_notifier.h"
 #include "ui/account/dropdown_account_widget.h"
+#include "ui/account/select_branch_and_role_widget.h"
+#include "ui/navigation/keyboard_shortcuts.h"
 #include "ui/shared/menu_item_widget.h"
 
 #include <QComboBox>

@@ -7,12 +7,12 @@
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_button_tab_bar.h"
-#include "corvane/controls/corvane_drop_down.h"
-#include "corvane/cv_modal_overlay.h"
-#include "pages/cash_registers/cash_count_details_widget.h"
-#include "pages/cash_registers/cash_count_item_widget.h"
-#include "pages/cash_registers/cash_registers_widget.h"
+#include "kit/controls/corvane_button_tab_bar.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/cv_modal_overlay.h"
+#include "screens/cash/cash_count_details_widget.h"
+#include "screens/cash/cash_count_item_widget.h"
+#include "screens/cash/cash_registers_widget.h"
 #include "ui/shared/paged_list_view.h"
 
 #include <QComboBox>

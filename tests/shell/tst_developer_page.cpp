@@ -1,10 +1,10 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
-#include "corvane/corvane_icon_button.h"
-#include "pages/developer/debug_info_list_widget.h"
-#include "pages/developer/debug_info_widget.h"
-#include "pages/developer/developer_widget.h"
+#include "kit/corvane_icon_button.h"
+#include "screens/developer/debug_info_list_widget.h"
+#include "screens/developer/debug_info_widget.h"
+#include "screens/developer/developer_widget.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 #include "support/settle.h"
 #include "support/test_main.h"
 
-#include "corvane/theme/theme_notifier.h"
-#include "pages/home/home_widget.h"
-#include "pages/orders/orders_widget.h"
+#include "kit/theme/theme_notifier.h"
+#include "screens/home/home_widget.h"
+#include "screens/orders/orders_widget.h"
 #include "ui/navigation/top_header_widget.h"
 
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
 
-#include "corvane/controls/corvane_button_tab_bar.h"
-#include "pages/cash_registers/cash_list_row.h"
-#include "pages/cash_registers/cash_registers_widget.h"
+#include "kit/controls/corvane_button_tab_bar.h"
+#include "screens/cash/cash_list_row.h"
+#include "screens/cash/cash_registers_widget.h"
 #include "ui/shared/paged_list_view.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // The paged list's view on a test session, its pages served by a loopback server: the spinner,
 // the placeholder, paging on scroll, the refresh button and a failed page.
 #include "backend/api_requests/api_calls/api_request.h"
-#include "corvane/corvane_icon_button.h"
+#include "kit/corvane_icon_button.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/test_main.h"

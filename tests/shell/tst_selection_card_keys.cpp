@@ -3,8 +3,8 @@
 #include "shell_fixture.h"
 #include "support/test_main.h"
 
-#include "components/select_branch_and_role_widget.h"
-#include "corvane/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "ui/account/select_branch_and_role_widget.h"
 #include "ui/initial_config_widget.h"
 
 #include <QApplication>

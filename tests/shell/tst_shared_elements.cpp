@@ -2,9 +2,9 @@
 #include "support/test_main.h"
 
 #include "backend/app_settings.h"
-#include "components/welcome_widget.h"
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/util/asset_paths.h"
+#include "screens/home/welcome_widget.h"
 
 #include "ui/help/help_center_widget.h"
 #include "ui/help/qr_code_label.h"

@@ -2,8 +2,8 @@
 
 #include "app_startup.h"
 #include "backend/app_settings.h"
-#include "corvane/router/cv_router.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/router/cv_router.h"
+#include "kit/util/asset_paths.h"
 #include "my_app.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"

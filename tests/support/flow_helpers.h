@@ -6,13 +6,13 @@
 // loaded. Typing, choosing and clicking come from widget_input.h, shared with the views tests.
 
 #include "actions/role_actions.h"
-#include "components/select_branch_and_role_widget.h"
-#include "corvane/controls/corvane_text_field.h"
-#include "corvane/cv_button_widget.h"
-#include "corvane/router/cv_router.h"
-#include "pages/auth/login_widget.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/cv_button_widget.h"
+#include "kit/router/cv_router.h"
+#include "screens/auth/login_widget.h"
 #include "support/app_session.h"
 #include "support/widget_input.h"
+#include "ui/account/select_branch_and_role_widget.h"
 #include "ui/initial_config_widget.h"
 
 #include <QComboBox>

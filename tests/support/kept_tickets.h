@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/print/ticket_print_sink.h"
+#include "kit/print/ticket_print_sink.h"
 
 #include <QByteArray>
 #include <QList>

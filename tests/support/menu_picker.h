@@ -1,8 +1,8 @@
 #pragma once
 
-#include "custom_dialogs/menu_managment_widget.h"
-#include "items/menu_category_item_widget.h"
-#include "items/menu_product_item_widget.h"
+#include "screens/menu/menu_category_item_widget.h"
+#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_product_item_widget.h"
 #include "support/settle.h"
 #include "support/widget_input.h"
 

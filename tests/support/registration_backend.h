@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/app_settings.h"
-#include "pages/auth/register_model.h"
+#include "screens/auth/register_model.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"

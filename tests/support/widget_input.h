@@ -3,7 +3,7 @@
 // What a person does to the widgets of a test, one way for every area: typing into a field,
 // choosing in a drop-down and clicking a spot inside a painted widget.
 
-#include "corvane/controls/corvane_text_field.h"
+#include "kit/controls/corvane_text_field.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "support/run_sync.h"
 #include "support/test_main.h"
 
-#include "corvane/blur_hash.h"
+#include "kit/blur_hash.h"
 
 #include <QBuffer>
 #include <QImage>

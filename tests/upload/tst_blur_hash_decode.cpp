@@ -2,7 +2,7 @@
 // blur hash paint nothing.
 #include "support/test_main.h"
 
-#include "corvane/blur_hash.h"
+#include "kit/blur_hash.h"
 
 #include <QImage>
 #include <QTest>

@@ -3,11 +3,11 @@
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 
-#include "corvane/blur_hash.h"
-#include "corvane/cv_modal_overlay.h"
-#include "corvane/cv_snack_bar.h"
-#include "corvane/upload_data.h"
-#include "corvane/util/cv_uploaded_file.h"
+#include "kit/blur_hash.h"
+#include "kit/cv_modal_overlay.h"
+#include "kit/cv_snack_bar.h"
+#include "kit/upload_data.h"
+#include "kit/util/cv_uploaded_file.h"
 
 #include <QImage>
 #include <QPushButton>

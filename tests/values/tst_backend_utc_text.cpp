@@ -1,5 +1,5 @@
-#include "corvane/util/corvane_util.h"
-#include "corvane/util/custom_functions.h"
+#include "kit/util/corvane_util.h"
+#include "kit/util/custom_functions.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "corvane/util/cv_money.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/util/cv_money.h"
+#include "kit/util/ordered_json.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 
 #include "auth/custom_auth/velmora_auth_user_subject.h"
-#include "corvane/util/log_categories.h"
+#include "kit/util/log_categories.h"
 #include "state/secure_store.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "backend/api_requests/api_call_response.h"
 
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,10 +2,10 @@
 
 #include "backend/api_requests/api_calls/api_request.h"
 #include "backend/app_settings.h"
-#include "corvane/util/cv_uploaded_file.h"
-#include "corvane/util/log_categories.h"
-#include "corvane/util/ordered_json.h"
-#include "corvane/util/variant_json.h"
+#include "kit/util/cv_uploaded_file.h"
+#include "kit/util/log_categories.h"
+#include "kit/util/ordered_json.h"
+#include "kit/util/variant_json.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>

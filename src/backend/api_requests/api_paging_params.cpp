@@ -1,7 +1,7 @@
 #include "backend/api_requests/api_paging_params.h"
 
 #include "backend/api_requests/api_call_response.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 
 #include "backend/api_requests/api_calls/api_request.h"
 #include "backend/api_requests/api_manager.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 
 #include <QJsonObject>
 #include <QMimeDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/util/selected_file.h"
+#include "kit/util/selected_file.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/theme/app_style.h"
+#include "kit/theme/app_style.h"
 
 #include <QCoroTask>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/model/corvane_model.h"
+#include "kit/model/corvane_model.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

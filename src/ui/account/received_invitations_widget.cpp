@@ -1,8 +1,8 @@
 #include "ui/account/received_invitations_widget.h"
 
-#include "corvane/cv_button_widget.h"
-#include "corvane/cv_progress_indicator.h"
-#include "corvane/theme/app_style.h"
+#include "kit/cv_button_widget.h"
+#include "kit/cv_progress_indicator.h"
+#include "kit/theme/app_style.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
 

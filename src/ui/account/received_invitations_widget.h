@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/model/corvane_model.h"
+#include "kit/model/corvane_model.h"
 #include "ui/account/received_invitations_model.h"
 #include "ui/help/shell_dialog_card.h"
 

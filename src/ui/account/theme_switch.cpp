@@ -1,8 +1,8 @@
 #include "ui/account/theme_switch.h"
 
-#include "corvane/activation_keys.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/theme_notifier.h"
+#include "kit/activation_keys.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/theme_notifier.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "alert_dialog_card.h"
 
-#include "corvane/cv_button_widget.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
+#include "kit/cv_button_widget.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

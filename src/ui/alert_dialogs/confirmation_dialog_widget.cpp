@@ -1,6 +1,6 @@
 #include "confirmation_dialog_widget.h"
 
-#include "corvane/theme/corvane_theme.h"
+#include "kit/theme/corvane_theme.h"
 
 ConfirmationDialogWidget::ConfirmationDialogWidget(const QString &title, const QString &description,
                                                    QWidget *parent)

@@ -1,8 +1,8 @@
 #include "error_dialog_widget.h"
 
-#include "corvane/cv_button_widget.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
+#include "kit/cv_button_widget.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/util/busy_action.h"
+#include "kit/util/busy_action.h"
 #include "ui/alert_dialogs/alert_dialog_card.h"
 
 class CvButtonWidget;

@@ -4,12 +4,12 @@
 
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
-#include "corvane/activation_keys.h"
-#include "corvane/cv_button_widget.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/ui_util/corvane_ui_util.h"
-#include "corvane/ui_util/named_image.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/activation_keys.h"
+#include "kit/cv_button_widget.h"
+#include "kit/theme/app_style.h"
+#include "kit/ui_util/corvane_ui_util.h"
+#include "kit/ui_util/named_image.h"
+#include "kit/util/asset_paths.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
 

@@ -1,6 +1,6 @@
 #include "ui/help/embedded_web_page.h"
 
-#include "corvane/controls/cv_web_engine.h"
+#include "kit/controls/cv_web_engine.h"
 
 #include <QVBoxLayout>
 

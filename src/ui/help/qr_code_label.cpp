@@ -1,5 +1,5 @@
 #include "ui/help/qr_code_label.h"
-#include "corvane/theme/fixed_colors.h"
+#include "kit/theme/fixed_colors.h"
 
 #include <qrencode.h>
 

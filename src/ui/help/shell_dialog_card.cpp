@@ -1,7 +1,7 @@
 #include "ui/help/shell_dialog_card.h"
 
-#include "corvane/corvane_icon_button.h"
-#include "corvane/theme/app_style.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/theme/app_style.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/shared/icon_button_options.h"
 

@@ -1,8 +1,8 @@
 #include "ui/help/shell_dialogs.h"
 
-#include "corvane/cv_modal_overlay.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
+#include "kit/cv_modal_overlay.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
 #include "ui/alert_dialogs/permission_denied_widget.h"
 #include "ui/help/help_center_widget.h"
 

@@ -1,7 +1,7 @@
 #include "ui/help/shortcuts_widget.h"
 
-#include "corvane/theme/app_style.h"
-#include "custom_code/actions/keyboard_shortcuts.h"
+#include "kit/theme/app_style.h"
+#include "ui/navigation/keyboard_shortcuts.h"
 #include "ui/shared/tag_component_widget.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/help/web_view_widget.h"
 
 #include "backend/app_settings.h"
-#include "corvane/corvane_icon_button.h"
-#include "corvane/ui_util/corvane_ui_util.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/ui_util/corvane_ui_util.h"
 #include "ui/help/embedded_web_page.h"
 #include "ui/shared/address_notice.h"
 #include "ui/shared/icon_button_options.h"

@@ -1,8 +1,8 @@
 #include "ui/navigation/bottom_nav_widget.h"
 
 #include "app_state.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/ui_util/corvane_ui_util.h"
+#include "kit/theme/app_style.h"
+#include "kit/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/navigation/nav_entry_button.h"
 

@@ -1,9 +1,9 @@
 #include "ui/navigation/nav_entry_button.h"
 
-#include "corvane/router/cv_router.h"
-#include "corvane/theme/app_style.h"
+#include "kit/router/cv_router.h"
+#include "kit/theme/app_style.h"
 
-#include "corvane/activation_keys.h"
+#include "kit/activation_keys.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

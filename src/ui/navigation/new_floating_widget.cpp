@@ -2,8 +2,8 @@
 
 #include "session/cv_session.h"
 
-#include "corvane/corvane_icon_button.h"
-#include "corvane/theme/theme_notifier.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/theme/theme_notifier.h"
 #include "ui/navigation/bottom_nav_widget.h"
 #include "ui/shared/icon_button_options.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/util/busy_action.h"
+#include "kit/util/busy_action.h"
 
 #include <QWidget>
 

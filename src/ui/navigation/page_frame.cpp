@@ -1,8 +1,8 @@
 #include "ui/navigation/page_frame.h"
 
 #include "app_state.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/ui_util/corvane_ui_util.h"
+#include "kit/theme/app_style.h"
+#include "kit/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/navigation/new_floating_widget.h"
 #include "ui/navigation/side_nav_widget.h"

@@ -1,7 +1,7 @@
 #include "ui/navigation/side_nav_widget.h"
 
 #include "app_state.h"
-#include "corvane/theme/app_style.h"
+#include "kit/theme/app_style.h"
 #include "session/cv_session.h"
 #include "ui/navigation/nav_entry_button.h"
 #include "ui/shared/brand_widget.h"

@@ -1,6 +1,6 @@
 #include "ui/shared/address_notice.h"
 
-#include "corvane/theme/app_style.h"
+#include "kit/theme/app_style.h"
 
 #include <QLabel>
 

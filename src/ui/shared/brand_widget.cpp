@@ -1,11 +1,11 @@
 #include "ui/shared/brand_widget.h"
 
 #include "backend/app_settings.h"
-#include "corvane/activation_keys.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/ui_util/corvane_ui_util.h"
-#include "corvane/ui_util/named_image.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/activation_keys.h"
+#include "kit/theme/app_style.h"
+#include "kit/ui_util/corvane_ui_util.h"
+#include "kit/ui_util/named_image.h"
+#include "kit/util/asset_paths.h"
 #include "session/cv_session.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/shared/card_shadows.h"
 
-#include "corvane/theme/fixed_colors.h"
+#include "kit/theme/fixed_colors.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

@@ -1,6 +1,6 @@
 #include "ui/shared/comment_widget.h"
 
-#include "corvane/theme/app_style.h"
+#include "kit/theme/app_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ui/shared/control_kit.h"
 
-#include "corvane/controls/corvane_count_controller.h"
-#include "corvane/corvane_icon_button.h"
-#include "corvane/cv_button_widget.h"
-#include "corvane/theme/corvane_theme.h"
+#include "kit/controls/corvane_count_controller.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "kit/theme/corvane_theme.h"
 #include "ui/help/help_requests.h"
 #include "ui/shared/icon_button_options.h"
 

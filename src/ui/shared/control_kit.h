@@ -1,8 +1,8 @@
 #pragma once
 
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/control_roles.h"
-#include "corvane/util/busy_action.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/control_roles.h"
+#include "kit/util/busy_action.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "ui/shared/created_by_widget.h"
 
 #include "app_state.h"
-#include "corvane/corvane_icon_button.h"
-#include "corvane/theme/app_style.h"
-#include "custom_dialogs/user_info/user_info_request.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/theme/app_style.h"
+#include "screens/users/user_info_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/shared/icon_button_options.h"

@@ -1,7 +1,7 @@
 #include "ui/shared/dragabble_widget.h"
 
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/ui_util/corvane_ui_util.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/ui_util/corvane_ui_util.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/shared/empty_list_widget.h"
 
-#include "corvane/theme/app_style.h"
+#include "kit/theme/app_style.h"
 
 #include <QLabel>
 

@@ -1,9 +1,9 @@
 #include "ui/shared/form_kit.h"
 
-#include "corvane/controls/corvane_drop_down.h"
-#include "corvane/controls/corvane_text_field.h"
-#include "corvane/cv_button_options.h"
-#include "corvane/theme/app_style.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/cv_button_options.h"
+#include "kit/theme/app_style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

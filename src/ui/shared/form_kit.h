@@ -1,7 +1,7 @@
 #pragma once
 
-#include "corvane/model/form_field_controller.h"
-#include "corvane/theme/control_roles.h"
+#include "kit/model/form_field_controller.h"
+#include "kit/theme/control_roles.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "ui/shared/frame_image.h"
 
-#include "corvane/theme/fixed_colors.h"
-#include "corvane/ui_util/named_image.h"
-#include "corvane/util/asset_paths.h"
+#include "kit/theme/fixed_colors.h"
+#include "kit/ui_util/named_image.h"
+#include "kit/util/asset_paths.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "ui/shared/framed_photo.h"
 
-#include "corvane/activation_keys.h"
-#include "corvane/controls/corvane_expanded_image_view.h"
-#include "corvane/controls/cv_network_image.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_notifier.h"
+#include "kit/activation_keys.h"
+#include "kit/controls/corvane_expanded_image_view.h"
+#include "kit/controls/cv_network_image.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
 
 #include <QPainter>
 

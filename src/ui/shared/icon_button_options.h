@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/corvane_icon_button.h"
+#include "kit/corvane_icon_button.h"
 
 #include <optional>
 

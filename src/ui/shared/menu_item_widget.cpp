@@ -1,8 +1,8 @@
 #include "ui/shared/menu_item_widget.h"
 
-#include "corvane/activation_keys.h"
-#include "corvane/theme/app_style.h"
-#include "corvane/theme/corvane_theme.h"
+#include "kit/activation_keys.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

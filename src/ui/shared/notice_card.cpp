@@ -1,6 +1,6 @@
 #include "ui/shared/notice_card.h"
 
-#include "corvane/theme/app_style.h"
+#include "kit/theme/app_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "ui/shared/paged_list_model.h"
-#include "corvane/util/log_categories.h"
+#include "kit/util/log_categories.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ui/shared/pulsing_dot.h"
 
-#include "corvane/theme/corvane_theme.h"
-#include "corvane/theme/theme_notifier.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
 
 #include <QEasingCurve>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/shared/tag_component_widget.h"
 
-#include "corvane/activation_keys.h"
+#include "kit/activation_keys.h"
 
-#include "corvane/theme/app_style.h"
+#include "kit/theme/app_style.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

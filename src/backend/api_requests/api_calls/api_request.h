@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/api_requests/api_manager.h"
-#include "corvane/util/ordered_json.h"
+#include "kit/util/ordered_json.h"
 
 #include <QByteArray>
 #include <QCoroTask>

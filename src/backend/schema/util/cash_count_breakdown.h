@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/util/cv_money.h"
+#include "kit/util/cv_money.h"
 
 #include <QList>
 #include <QString>

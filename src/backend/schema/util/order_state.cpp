@@ -1,7 +1,7 @@
 #include "order_state.h"
 
 #include "backend/schema/structs/orders_struct.h"
-#include "corvane/util/cv_money.h"
+#include "kit/util/cv_money.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "backend/schema/util/record_impl.h"
-#include "corvane/util/log_categories.h"
+#include "kit/util/log_categories.h"
 
 #include <QDebug>
 #include <QStringList>

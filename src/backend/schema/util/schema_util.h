@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corvane/nav/serialization_util.h"
+#include "kit/nav/serialization_util.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

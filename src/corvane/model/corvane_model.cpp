@@ -1,5 +1,0 @@
-#include "corvane/model/corvane_model.h"
-
-CorvaneModel::CorvaneModel(QObject *parent) : QObject(parent) {}
-
-CorvaneModel::~CorvaneModel() = default;

@@ -1,0 +1,191 @@
+#include "kit/controls/corvane_choice_chips.h"
+
+#include "kit/icon_painter.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+QString chipRule(const ChipStyle &style)
+{
+    QString rule = QStringLiteral("background: %1; border: 2px solid transparent; border-radius: %2px; "
+                                  "padding: 2px 10px;")
+                       .arg(style.backgroundColor.name(QColor::HexArgb))
+                       .arg(style.borderRadius);
+    if (style.textStyle.color.isValid())
+        rule += QStringLiteral(" color: %1;").arg(style.textStyle.color.name(QColor::HexArgb));
+    return rule;
+}
+
+} // namespace
+
+CorvaneChoiceChips::CorvaneChoiceChips(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    if (m_options.controller)
+        m_chosen = m_options.controller->value();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    for (int i = 0; i < m_options.options.size(); ++i) {
+        const ChipData &data = m_options.options.at(i);
+        auto *chip = new QPushButton(data.label, this);
+        chip->setCursor(Qt::PointingHandCursor);
+        connect(chip, &QPushButton::clicked, this, [this, i] { tap(i); });
+        row->addWidget(chip);
+        m_chips.append(chip);
+    }
+    row->addStretch(1);
+    m_initialReportPending = !m_options.initialValueReported && !m_chosen.isEmpty();
+    appStyle::follow(this, [this](const CorvaneTheme &theme) { applyLooks(theme); });
+    restyle();
+}
+
+void CorvaneChoiceChips::applyLooks(const CorvaneTheme &theme)
+{
+    // Style sheet: the chips' colours and corners are the screen's options; the focus ring is the theme's.
+    setStyleSheet(QStringLiteral("QPushButton { %1 } QPushButton[chosen=\"true\"] { %2 } "
+                                 "QPushButton[cvFocusVisible=\"true\"]:focus { border-color: %3; }")
+                      .arg(chipRule(m_options.unselectedStyle), chipRule(m_options.selectedStyle),
+                           theme.primary().name(QColor::HexArgb)));
+}
+
+void CorvaneChoiceChips::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_initialReportPending)
+        return;
+    m_initialReportPending = false;
+    // After the first frame, so that the screen is fully built when it hears of the value.
+    QTimer::singleShot(0, this, [this] {
+        if (m_options.onChanged)
+            m_options.onChanged(m_chosen);
+    });
+}
+
+void CorvaneChoiceChips::tap(int index)
+{
+    if (index < 0 || index >= m_options.options.size())
+        return;
+    const QString label = m_options.options.at(index).label;
+    if (!m_chosen.contains(label)) {
+        m_chosen = QStringList{label};
+        if (m_options.controller)
+            m_options.controller->setValue(QStringList{label});
+        restyle();
+    }
+    if (m_options.onChanged)
+        m_options.onChanged(m_chosen);
+}
+
+void CorvaneChoiceChips::restyle()
+{
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const ChipData &data = m_options.options.at(i);
+        const bool chosen = m_chosen.contains(data.label);
+        const ChipStyle &style = chosen ? m_options.selectedStyle : m_options.unselectedStyle;
+        QPushButton *chip = m_chips.at(i);
+        if (chip->property("chosen").toBool() != chosen || !chip->property("chosen").isValid()) {
+            chip->setProperty("chosen", chosen);
+            chip->style()->unpolish(chip);
+            chip->style()->polish(chip);
+        }
+        chip->setFont(style.textStyle.font());
+        if (data.iconData) {
+            QPixmap glyph(36, 36);
+            glyph.setDevicePixelRatio(2);
+            glyph.fill(Qt::transparent);
+            QPainter painter(&glyph);
+            paintIcon(painter, CvIcon::fromGlyph(*data.iconData, 18, style.iconColor), QRectF(0, 0, 18, 18),
+                      style.iconColor, 18);
+            painter.end();
+            chip->setIcon(QIcon(glyph));
+            chip->setIconSize(QSize(18, 18));
+        }
+        if (style.elevation > 0) {
+            auto *shadow = new QGraphicsDropShadowEffect(chip);
+            shadow->setBlurRadius(style.elevation * 2);
+            shadow->setOffset(0, style.elevation / 2);
+            chip->setGraphicsEffect(shadow);
+        } else {
+            chip->setGraphicsEffect(nullptr);
+        }
+    }
+}
+
+CorvaneRadioButton::CorvaneRadioButton(Options options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const QStringList choices = effectiveOptions();
+    for (int i = 0; i < choices.size(); ++i) {
+        auto *radio = new QRadioButton(choices.at(i), this);
+        radio->setAutoExclusive(false);
+        radio->setFixedHeight(32);
+        connect(radio, &QRadioButton::clicked, this, [this, i] { tap(i); });
+        row->addWidget(radio);
+        m_rows.append(radio);
+    }
+    row->addStretch(1);
+    if (m_options.controller) {
+        connect(m_options.controller, &FormFieldNotifier::valueChanged, this, [this] {
+            refresh();
+            if (m_options.onChanged)
+                m_options.onChanged(m_options.controller->value());
+        });
+    }
+    refresh();
+}
+
+QStringList CorvaneRadioButton::effectiveOptions() const
+{
+    return m_options.options.isEmpty() ? QStringList{QStringLiteral("[Option]")} : m_options.options;
+}
+
+QWidget *CorvaneRadioButton::optionRow(int index) const
+{
+    return m_rows.value(index);
+}
+
+bool CorvaneRadioButton::isChosen(int index) const
+{
+    return m_options.controller && index >= 0 && index < m_rows.size() &&
+           m_options.controller->value() == effectiveOptions().at(index);
+}
+
+void CorvaneRadioButton::tap(int index)
+{
+    if (m_options.controller && index >= 0 && index < m_rows.size())
+        m_options.controller->setValue(effectiveOptions().at(index));
+    refresh();
+}
+
+void CorvaneRadioButton::refresh()
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        auto *radio = static_cast<QRadioButton *>(m_rows.at(i));
+        const bool chosen = isChosen(i);
+        radio->setChecked(chosen);
+        const TextStyle &style = chosen ? m_options.selectedTextStyle : m_options.textStyle;
+        radio->setFont(style.font());
+        QPalette pal = radio->palette();
+        pal.setColor(QPalette::Highlight, m_options.radioColor);
+        pal.setColor(QPalette::Button, m_options.inactiveRadioColor);
+        if (style.color.isValid())
+            pal.setColor(QPalette::WindowText, style.color);
+        radio->setPalette(pal);
+    }
+}

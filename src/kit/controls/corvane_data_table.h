@@ -1,0 +1,91 @@
+#pragma once
+
+#include "kit/controls/corvane_data_table_controller.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+
+struct CvDataColumn {
+    QString label;
+    std::optional<int> fixedWidth;
+};
+
+// A paged table of records held in memory, with a coloured heading row and a pager below. It
+// reads its rows through the controller, page by page; it keeps only the pager's position.
+class CorvaneDataTable final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CorvaneDataTable)
+
+public:
+    using SortCallback = std::function<void(int columnIndex, bool ascending)>;
+
+    struct Options {
+        CorvaneDataTableSource *controller = nullptr;
+        std::function<QList<CvDataColumn>(const SortCallback &)> buildColumns;
+        std::function<QWidget *()> emptyView;
+        std::optional<int> width;
+        QColor headingRowColor = QColor(0xF1, 0xF4, 0xF8);
+        int borderRadius = 0;
+        QColor dividerColor = QColor(0xE0, 0xE3, 0xE7);
+        bool hideDefaultDivider = false;
+        // The headings' font, when not the table's own.
+        std::optional<QFont> headingFont;
+    };
+
+    explicit CorvaneDataTable(Options options, QWidget *parent = nullptr);
+
+    // The rows per page at start: 10 for more than 5 rows, else 5.
+    int initialRowsPerPage() const;
+    int rowsPerPage() const { return m_rowsPerPage; }
+    void setRowsPerPage(int rows);
+    // The page sizes offered: each of 5, 10, 25, 50 and 100 not larger than the row count, and
+    // the current size.
+    QList<int> offeredPageSizes() const;
+    int firstRowOfPage() const { return m_firstRow; }
+
+    void firstPage();
+    void previousPage();
+    void nextPage();
+    void lastPage();
+
+    QTableView *view() const { return m_view; }
+    QToolButton *firstButton() const { return m_first; }
+    QToolButton *previousButton() const { return m_previous; }
+    QToolButton *nextButton() const { return m_next; }
+    QToolButton *lastButton() const { return m_last; }
+    QString rangeText() const;
+    bool showsEmptyView() const;
+
+private:
+    void refresh();
+    void goTo(int firstRow);
+
+    Options m_options;
+    QList<CvDataColumn> m_columns;
+    QPointer<CorvaneDataTableSource> m_controller;
+    QStackedWidget *m_body;
+    QTableView *m_view;
+    QWidget *m_empty = nullptr;
+    QStandardItemModel *m_model;
+    QComboBox *m_pageSizes;
+    QLabel *m_range;
+    QToolButton *m_first;
+    QToolButton *m_previous;
+    QToolButton *m_next;
+    QToolButton *m_last;
+    int m_rowsPerPage = 5;
+    int m_firstRow = 0;
+};

@@ -1,0 +1,281 @@
+#include "kit/controls/corvane_text_field.h"
+
+#include "kit/controls/digits_validator.h"
+#include "kit/icon_painter.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+// The glyphs of the icon font for the two states of the eye.
+const QString kEyeOpen = QStringLiteral("visibility");
+const QString kEyeCrossed = QStringLiteral("visibility_off");
+
+} // namespace
+
+CorvaneTextField::CorvaneTextField(FormFieldController<QString> *controller, Options options, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_options(std::move(options)),
+      m_passwordVisible(m_options.passwordVisible)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    if (!m_options.label.isEmpty()) {
+        m_label = new QLabel(m_options.label, this);
+        m_label->setObjectName(QStringLiteral("fieldLabel"));
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setWordWrap(true);
+        appStyle::setText(m_label, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
+        column->addWidget(m_label);
+    }
+
+    if (m_options.mode == Mode::MultiLine) {
+        m_textEdit = new QPlainTextEdit(this);
+        m_textEdit->setObjectName(QStringLiteral("fieldInput"));
+        m_textEdit->setPlaceholderText(m_options.hint);
+        m_textEdit->setTabChangesFocus(true);
+        m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_textEdit->installEventFilter(this);
+        connect(m_textEdit, &QPlainTextEdit::textChanged, this,
+                [this] { writeToController(m_textEdit->toPlainText()); });
+        if (m_options.maxLines > m_options.lines)
+            connect(m_textEdit->document()->documentLayout(),
+                    &QAbstractTextDocumentLayout::documentSizeChanged, this, &CorvaneTextField::fitLines);
+        column->addWidget(m_textEdit);
+        if (m_label)
+            m_label->setBuddy(m_textEdit);
+    } else {
+        m_lineEdit = new QLineEdit(this);
+        m_lineEdit->setObjectName(QStringLiteral("fieldInput"));
+        m_lineEdit->setPlaceholderText(m_options.hint);
+        switch (m_options.mode) {
+        case Mode::Password:
+            m_lineEdit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                            Qt::ImhNoPredictiveText);
+            m_visibilityAction = m_lineEdit->addAction(QIcon(), QLineEdit::TrailingPosition);
+            m_visibilityAction->setObjectName(QStringLiteral("passwordVisibility"));
+            // The eye is for the pointer only: Tab goes from the text straight to the next field.
+            for (auto *button : m_lineEdit->findChildren<QToolButton *>())
+                button->setFocusPolicy(Qt::NoFocus);
+            connect(m_visibilityAction, &QAction::triggered, this,
+                    [this] { setPasswordVisible(!m_passwordVisible); });
+            connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this,
+                    &CorvaneTextField::refreshEye);
+            break;
+        case Mode::Digits:
+            m_lineEdit->setInputMethodHints(Qt::ImhDigitsOnly);
+            m_lineEdit->setValidator(new DigitsValidator(m_lineEdit));
+            break;
+        case Mode::Amount:
+            m_lineEdit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            break;
+        case Mode::Email:
+            m_lineEdit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase |
+                                            Qt::ImhNoPredictiveText);
+            break;
+        case Mode::Text:
+        case Mode::MultiLine:
+            break;
+        }
+        connect(m_lineEdit, &QLineEdit::textChanged, this, &CorvaneTextField::writeToController);
+        connect(m_lineEdit, &QLineEdit::returnPressed, this, [this] {
+            if (m_next)
+                m_next->setFocus(Qt::TabFocusReason);
+        });
+        column->addWidget(m_lineEdit);
+        if (m_label)
+            m_label->setBuddy(m_lineEdit);
+    }
+    setFocusProxy(input());
+
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setObjectName(QStringLiteral("fieldError"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    appStyle::setText(m_errorLabel, appStyle::Text::bodySmall, appStyle::Tone::error);
+    m_errorLabel->hide();
+    column->addWidget(m_errorLabel);
+
+    if (m_controller)
+        connect(m_controller, &FormFieldNotifier::valueChanged, this, &CorvaneTextField::showControllerValue);
+    showControllerValue();
+    refreshEye();
+    fitLines();
+}
+
+CorvaneTextField::~CorvaneTextField() = default;
+
+QWidget *CorvaneTextField::input() const
+{
+    if (m_lineEdit)
+        return m_lineEdit;
+    return m_textEdit;
+}
+
+QString CorvaneTextField::text() const
+{
+    return m_lineEdit ? m_lineEdit->text() : m_textEdit->toPlainText();
+}
+
+void CorvaneTextField::showControllerValue()
+{
+    if (!m_controller)
+        return;
+    const QString value = m_controller->value();
+    if (value == text())
+        return;
+    // With the cursor at its end. A digits field keeps only the digits of it, and the
+    // controller then holds what the field shows.
+    if (m_lineEdit) {
+        m_lineEdit->setText(value);
+    } else {
+        m_textEdit->setPlainText(value);
+        m_textEdit->moveCursor(QTextCursor::End);
+    }
+}
+
+void CorvaneTextField::writeToController(const QString &text)
+{
+    if (m_controller)
+        m_controller->setValue(text);
+}
+
+bool CorvaneTextField::validate()
+{
+    const QString current = text();
+    std::optional<QString> message;
+    if (m_options.validator)
+        message = m_options.validator(current);
+    if (!message && m_options.mode == Mode::Amount &&
+        !(m_options.emptyAmountAllowed && current.trimmed().isEmpty())) {
+        const CvMoney::ParseResult parsed = CvMoney::parse(current, m_options.amountSign);
+        if (!parsed)
+            message = parsed.error;
+    }
+    setErrorText(message);
+    return !message.has_value();
+}
+
+bool CorvaneTextField::validateAll(const QList<CorvaneTextField *> &fields)
+{
+    bool allPassed = true;
+    for (CorvaneTextField *field : fields) {
+        if (field && !field->validate())
+            allPassed = false;
+    }
+    return allPassed;
+}
+
+void CorvaneTextField::setErrorText(const std::optional<QString> &message)
+{
+    m_error = message;
+    m_errorLabel->setText(message.value_or(QString()));
+    m_errorLabel->setVisible(message.has_value());
+    appStyle::setFieldError(input(), message.has_value());
+    keepRoomForText();
+}
+
+std::optional<CvMoney> CorvaneTextField::amount() const
+{
+    return CvMoney::parse(text(), m_options.amountSign).value;
+}
+
+void CorvaneTextField::setPasswordVisible(bool visible)
+{
+    if (m_options.mode != Mode::Password)
+        return;
+    m_passwordVisible = visible;
+    refreshEye();
+}
+
+void CorvaneTextField::refreshEye()
+{
+    if (!m_visibilityAction)
+        return;
+    m_lineEdit->setEchoMode(m_passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
+    const QString glyph = m_passwordVisible ? kEyeOpen : kEyeCrossed;
+    m_visibilityAction->setIconText(glyph);
+    m_visibilityAction->setIcon(iconImage(CvIcon::fromGlyph(glyph), CorvaneTheme::of(this).secondaryText()));
+}
+
+void CorvaneTextField::fitLines()
+{
+    if (!m_textEdit)
+        return;
+    // As high as the given number of lines in the font the style gives the input, plus its
+    // frame and the document's margins. That font is known once the input is polished; the
+    // field fits it then (event()) rather than polish it early, before the field stands in the
+    // window that shows it, where it would be styled again.
+    if (!m_textEdit->testAttribute(Qt::WA_WState_Polished))
+        return;
+    int lines = qMax(1, m_options.lines);
+    // A plain text's layout measures the document in lines (wrapped ones included).
+    if (m_options.maxLines > lines)
+        lines = qBound(lines, qCeil(m_textEdit->document()->size().height()), m_options.maxLines);
+    const int margins = 2 * int(m_textEdit->document()->documentMargin());
+    m_textEdit->setFixedHeight(m_textEdit->fontMetrics().lineSpacing() * lines + margins +
+                               2 * m_textEdit->frameWidth());
+    keepRoomForText();
+}
+
+void CorvaneTextField::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The wrapped lines, and so the height they need, follow the width.
+    if (event->oldSize().width() != width())
+        keepRoomForText();
+}
+
+void CorvaneTextField::keepRoomForText()
+{
+    // A label or message that wraps takes more lines at the field's width than the layouts
+    // around it count on (they measure wrapped text at other widths). Held as the field's
+    // minimum, that height makes a crowded form grow or scroll instead of squeezing the input
+    // and cutting its text when a message shows. Set after the layout pass under way, which
+    // would otherwise lay the field out again at its old height.
+    if (m_roomPending)
+        return;
+    m_roomPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_roomPending = false;
+            if (width() <= 0)
+                return;
+            const int needed =
+                qMax(layout()->totalHeightForWidth(width()), layout()->totalMinimumSize().height());
+            if (needed != minimumHeight())
+                setMinimumHeight(needed);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CorvaneTextField::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildPolished && static_cast<QChildEvent *>(event)->child() == m_textEdit)
+        fitLines();
+    return QWidget::event(event);
+}
+
+bool CorvaneTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textEdit &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        fitLines();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,301 @@
+#include "cv_modal_overlay.h"
+
+#include "kit/overlay_result.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+// A sheet let go after being pulled down further than this share of its height closes.
+constexpr qreal kDragCloseShare = 0.5;
+} // namespace
+
+CvModalOverlay::CvModalOverlay(QWidget *parent, Placement placement, bool dismissible)
+    : QWidget(parent ? parent->window() : nullptr), m_host(parent ? parent->window() : nullptr),
+      m_placement(placement), m_dismissible(dismissible)
+{
+    setObjectName(QStringLiteral("CvModalOverlay"));
+    setFocusPolicy(Qt::StrongFocus);
+    if (!m_host) {
+        // Nothing to draw into: a frameless window of its own over the screen.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    hide();
+}
+
+CvModalOverlay::CvModalOverlay(QWidget *parent, QWidget *content, Placement placement, bool dismissible)
+    : CvModalOverlay(parent, placement, dismissible)
+{
+    takeOver(content, parent);
+}
+
+CvModalOverlay::CvModalOverlay(QWidget *parent, const std::function<QWidget *(QWidget *overlay)> &build,
+                               Placement placement, bool dismissible)
+    : CvModalOverlay(parent, placement, dismissible)
+{
+    takeOver(build(this), parent);
+}
+
+void CvModalOverlay::takeOver(QWidget *content, QWidget *parent)
+{
+    m_content = content;
+    // Even to the parent it has, setParent() carries a widget that was never shown through it.
+    if (content->parentWidget() != this)
+        content->setParent(this);
+    content->show();
+    content->installEventFilter(this);
+    if (m_host)
+        m_host->installEventFilter(this);
+    if (parent && parent != m_host) {
+        // The view that opened it is gone: nothing is left to answer.
+        connect(parent, &QObject::destroyed, this, [this] {
+            closeWith(QVariant());
+            deleteLater();
+        });
+    }
+}
+
+CvModalOverlay::~CvModalOverlay()
+{
+    if (m_host)
+        m_host->removeEventFilter(this);
+}
+
+void CvModalOverlay::open()
+{
+    if (m_closed)
+        return;
+    m_focusBefore = QApplication::focusWidget();
+    coverHost();
+    show();
+    raise();
+    if (CvModalOverlay *first = openAnsweredFirst()) {
+        // It waits beneath the view that must be answered first, and has the keyboard after it.
+        stackUnder(first);
+        const QPointer<CvModalOverlay> self(this);
+        connect(first, &CvModalOverlay::closedWith, this, [self] {
+            if (self && !self->m_closed && self->isVisible() && !self->openAnsweredFirst())
+                self->takeKeyboard();
+        });
+        return;
+    }
+    takeKeyboard();
+}
+
+CvModalOverlay *CvModalOverlay::openAnsweredFirst() const
+{
+    if (!parentWidget())
+        return nullptr;
+    for (QObject *child : parentWidget()->children()) {
+        auto *other = qobject_cast<CvModalOverlay *>(child);
+        if (other && other != this && other->m_answeredFirst && !other->m_closed && other->isVisible())
+            return other;
+    }
+    return nullptr;
+}
+
+void CvModalOverlay::takeKeyboard()
+{
+    // The keyboard belongs to the view: the control it names as its focus proxy (a question's
+    // safe answer), else its first control that takes focus, else the overlay.
+    setFocus(Qt::PopupFocusReason);
+    QWidget *named = m_content ? m_content->focusProxy() : nullptr;
+    if (named && isAncestorOf(named) && named->isEnabled() && (named->focusPolicy() & Qt::TabFocus))
+        named->setFocus(Qt::TabFocusReason);
+    else
+        focusNextPrevChild(true);
+}
+
+void CvModalOverlay::coverHost()
+{
+    if (m_host)
+        setGeometry(m_host->rect());
+    else if (const QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    placeContent();
+}
+
+QRect CvModalOverlay::contentGeometry() const
+{
+    const QWidget *view = m_content;
+    const QSize area = size();
+    const QSizePolicy policy = view->sizePolicy();
+    const QSize hint = view->sizeHint().isValid() ? view->sizeHint() : QSize(0, 0);
+
+    int width = hint.width();
+    if (m_placement == Placement::BottomSheet || (policy.horizontalPolicy() & QSizePolicy::ExpandFlag) ||
+        view->maximumWidth() < QWIDGETSIZE_MAX)
+        width = view->maximumWidth();
+    width = qBound(qMin(view->minimumWidth(), area.width()), width, area.width());
+
+    int height = 0;
+    if (policy.verticalPolicy() & QSizePolicy::ExpandFlag)
+        height = view->maximumHeight();
+    else if (view->hasHeightForWidth())
+        height = view->heightForWidth(width);
+    else
+        height = hint.height();
+    height = qBound(qMin(view->minimumHeight(), area.height()), height,
+                    qMin(view->maximumHeight(), area.height()));
+
+    const int x = (area.width() - width) / 2;
+    const int y = m_placement == Placement::Centered ? (area.height() - height) / 2 : area.height() - height;
+    return {x, y + m_dragOffset, width, height};
+}
+
+void CvModalOverlay::placeContent()
+{
+    if (m_content)
+        m_content->setGeometry(contentGeometry());
+}
+
+void CvModalOverlay::showEvent(QShowEvent *event)
+{
+    coverHost();
+    QWidget::showEvent(event);
+}
+
+bool CvModalOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        coverHost();
+    else if (watched == m_content && event->type() == QEvent::LayoutRequest && isVisible())
+        placeContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CvModalOverlay::focusNextPrevChild(bool next)
+{
+    // Tab and Backtab go round the view's controls and never reach the page beneath.
+    QWidget *start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    QWidget *candidate = start;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate != this && isAncestorOf(candidate) && candidate->isVisibleTo(this) &&
+            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != start && candidate != this);
+    return false;
+}
+
+void CvModalOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_barrier);
+}
+
+void CvModalOverlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        // Escape is the close button's key: with a close rule it runs that rule even where a
+        // press outside may not close the view.
+        if (m_closeRequest)
+            requestClose();
+        else
+            reject();
+        return;
+    }
+    // Keys the view left alone stop here rather than reach the page beneath.
+    event->accept();
+}
+
+void CvModalOverlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_content && m_content->geometry().contains(event->position().toPoint())) {
+        if (m_draggable && m_placement == Placement::BottomSheet && event->button() == Qt::LeftButton) {
+            m_dragging = true;
+            m_dragStartY = event->position().toPoint().y();
+        }
+        return;
+    }
+    reject();
+}
+
+void CvModalOverlay::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_dragging)
+        return;
+    // The sheet follows the pointer down, never up past its resting place.
+    m_dragOffset = qMax(0, event->position().toPoint().y() - m_dragStartY);
+    placeContent();
+}
+
+void CvModalOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    const int height = m_content ? m_content->height() : 0;
+    const bool pulledOff = m_dragOffset > 0 && m_dragOffset > height * kDragCloseShare;
+    m_dragOffset = 0;
+    if (pulledOff && !m_closeRequest) {
+        closeWith(QVariant());
+        return;
+    }
+    placeContent();
+    if (pulledOff)
+        requestClose();
+}
+
+void CvModalOverlay::reject()
+{
+    if (!m_dismissible)
+        return;
+    if (m_closeRequest)
+        requestClose();
+    else
+        closeWith(QVariant());
+}
+
+void CvModalOverlay::requestClose()
+{
+    if (m_closed || !m_closeRequest)
+        return;
+    // A copy: the rule may close and delete the overlay while it runs.
+    const std::function<void()> request = m_closeRequest;
+    request();
+}
+
+void CvModalOverlay::finishWith(const QVariant &answer)
+{
+    closeWith(answer);
+}
+
+void CvModalOverlay::closeWith(const QVariant &answer)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
+    hide();
+    if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::PopupFocusReason);
+    emit closedWith(answer);
+}
+
+QCoro::Task<QVariant> CvModalOverlay::openAndWait(CvModalOverlay *overlay)
+{
+    QPointer<CvModalOverlay> guard(overlay);
+    OverlayResult result;
+    connect(overlay, &CvModalOverlay::closedWith, &result, &OverlayResult::deliver);
+    connect(overlay, &QObject::destroyed, &result, [&result] { result.deliver(QVariant()); });
+    auto answer = qCoro(&result, &OverlayResult::ready);
+    overlay->open();
+    const QVariant value = co_await std::move(answer);
+    if (guard)
+        guard->deleteLater();
+    co_return value;
+}

@@ -1,0 +1,15 @@
+#include "kit/util/log_categories.h"
+
+Q_LOGGING_CATEGORY(lcApi, "velmora.api")
+Q_LOGGING_CATEGORY(lcSettings, "velmora.settings")
+Q_LOGGING_CATEGORY(lcRecords, "velmora.records")
+Q_LOGGING_CATEGORY(lcState, "velmora.state")
+Q_LOGGING_CATEGORY(lcSession, "velmora.session")
+Q_LOGGING_CATEGORY(lcRouter, "velmora.router")
+Q_LOGGING_CATEGORY(lcWebEngine, "velmora.webengine")
+Q_LOGGING_CATEGORY(lcUi, "velmora.ui")
+Q_LOGGING_CATEGORY(lcMenu, "velmora.menu")
+Q_LOGGING_CATEGORY(lcOrders, "velmora.orders")
+Q_LOGGING_CATEGORY(lcPages, "velmora.pages")
+Q_LOGGING_CATEGORY(lcInvoices, "velmora.invoices")
+Q_LOGGING_CATEGORY(lcTickets, "velmora.tickets")

@@ -1,0 +1,110 @@
+#include "screens/branch_setup/crud_branch_widget.h"
+
+#include "kit/controls/corvane_switch_list_tile.h"
+#include "kit/controls/corvane_text_field.h"
+#include "ui/shared/info_card_widget.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+CorvaneTextField *field(FormFieldController<QString> *controller, const QString &label, const QString &hint,
+                        CorvaneTextField::Mode mode, FieldValidator validator, const char *name,
+                        QWidget *parent)
+{
+    CorvaneTextField::Options options;
+    options.label = label;
+    options.hint = hint;
+    options.mode = mode;
+    options.validator = std::move(validator);
+    auto *text = new CorvaneTextField(controller, options, parent);
+    text->setObjectName(QString::fromLatin1(name));
+    return text;
+}
+
+} // namespace
+
+CrudBranchWidget::CrudBranchWidget(CvSession &session, std::optional<BranchesStruct> branch, QWidget *parent)
+    : QWidget(parent), m_model(this, nullptr, session, std::move(branch))
+{
+    setObjectName(QStringLiteral("CrudBranchWidget"));
+    // A press that hits no control takes the keyboard focus away from the fields.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    using Mode = CorvaneTextField::Mode;
+    m_name =
+        field(&m_model->nameController, QStringLiteral("Sucursal"), QStringLiteral("Ingrese un nombre..."),
+              Mode::Text, CrudBranchModel::textController1Validator, "nameField", this);
+    m_number = field(&m_model->numberController, QStringLiteral("Número de sucursal"),
+                     QStringLiteral("Ingrese un número "), Mode::Digits,
+                     CrudBranchModel::textController2Validator, "numberField", this);
+    m_address = field(&m_model->addressController, QStringLiteral("Dirección"),
+                      QStringLiteral("Ingrese una dirección..."), Mode::Text,
+                      CrudBranchModel::textController3Validator, "addressField", this);
+    m_phone = field(&m_model->phoneController, QStringLiteral("Número de teléfono (opcional)"),
+                    QStringLiteral("Ingrese un número..."), Mode::Text, {}, "phoneField", this);
+    for (CorvaneTextField *text : {m_name, m_number, m_address, m_phone})
+        column->addWidget(text);
+    m_name->setNext(m_number->input());
+    m_number->setNext(m_address->input());
+    m_address->setNext(m_phone->input());
+
+    if (!m_model->isEditing()) {
+        m_populate = new CorvaneSwitchListTile(
+            &m_model->populateController, QStringLiteral("Crear datos de prueba"),
+            QStringLiteral(
+                "En caso de que se quiera probar una sucursal nueva con datos de prueba como menú, "
+                "sectores, mesas, cajas, etc."),
+            this);
+        m_populate->setObjectName(QStringLiteral("populateSwitch"));
+        column->addWidget(m_populate);
+    }
+
+    m_note = new InfoCardWidget(
+        QStringLiteral(
+            "Asegúrate de que el número de sucursal coincida con el del punto de venta registrado en la "
+            "página de AFIP. Además, ten en cuenta que la dirección configurada será la que aparecerá en "
+            "las facturas emitidas."),
+        this);
+    m_note->setObjectName(QStringLiteral("branchNote"));
+    column->addWidget(m_note);
+}
+
+CrudBranchWidget::~CrudBranchWidget() = default;
+
+QCoro::Task<bool> CrudBranchWidget::save()
+{
+    if (!m_name->validate())
+        co_return false;
+    if (!CorvaneTextField::validateAll({m_number, m_address}))
+        co_return false;
+    co_return co_await m_model->save();
+}
+
+RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<BranchesStruct> branch,
+                                            QWidget *parent)
+{
+    const bool editing = branch.has_value();
+    RecordDialogFrame::Options look;
+    look.title = editing ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal");
+    look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Sucursal");
+    // The fields are made under the frame, where they stay.
+    const auto makeFields = [&](QWidget *frame, RecordDialogFrame::Options &options) -> QWidget * {
+        auto *fields = new CrudBranchWidget(session, std::move(branch), frame);
+        RecordDialogFrame::bindView(options, fields);
+        return fields;
+    };
+    return new RecordDialogFrame(session, makeFields, look, parent);
+}
+
+QCoro::Task<> CrudBranchWidget::openAndWait(CvSession &session, QWidget *parent,
+                                            std::optional<BranchesStruct> branch)
+{
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(branch), overlay); });
+}

@@ -1,0 +1,103 @@
+#include "screens/branch_setup/crud_cash_register_widget.h"
+
+#include "app_state.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/theme/app_style.h"
+#include "session/cv_session.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CrudCashRegisterWidget::CrudCashRegisterWidget(CvSession &session,
+                                               std::optional<CashRegistersStruct> cashRegister,
+                                               QWidget *parent)
+    : QWidget(parent), m_model(this, nullptr, session, std::move(cashRegister))
+{
+    setObjectName(QStringLiteral("CrudCashRegisterWidget"));
+    // A press that hits no control takes the keyboard focus away from the fields.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    if (m_model->isEditing()) {
+        auto *row = new QHBoxLayout;
+        m_sectorLine = controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText);
+        m_sectorLine->setObjectName(QStringLiteral("sectorLine"));
+        row->addWidget(m_sectorLine, 1);
+        QLabel *info = appStyle::iconLabel(QStringLiteral("info"), 20, appStyle::Tone::secondaryText, this);
+        info->setObjectName(QStringLiteral("sectorInfo"));
+        info->setToolTip(
+            QStringLiteral("No es posible modificar el sector asociado a esta caja. Sin embargo, puedes "
+                           "generar una nueva caja y eliminar la caja actual si no está en uso."));
+        row->addWidget(info);
+        column->addLayout(row);
+    } else {
+        m_sectors = formKit::dropDown(this, &m_model->sectorController, {}, {},
+                                      QStringLiteral("Seleccione un sector"), {});
+        m_sectors->setObjectName(QStringLiteral("sectorDropDown"));
+        column->addWidget(m_sectors);
+    }
+
+    CorvaneTextField::Options name;
+    name.label = QStringLiteral("Nombre de la Caja");
+    name.hint = QStringLiteral("Ingrese un nombre...");
+    name.validator = CrudCashRegisterModel::nameRule;
+    m_name = new CorvaneTextField(&m_model->nameController, name, this);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    column->addWidget(m_name);
+
+    m_description = formKit::descriptionField(this, &m_model->descriptionController);
+    column->addWidget(m_description);
+    m_name->setNext(m_description->input());
+
+    connect(&session.appState(), &CvAppState::changed, this, &CrudCashRegisterWidget::refresh);
+    refresh();
+}
+
+CrudCashRegisterWidget::~CrudCashRegisterWidget() = default;
+
+void CrudCashRegisterWidget::refresh()
+{
+    if (m_sectorLine)
+        m_sectorLine->setText(QStringLiteral("Sector: ") + m_model->sectorName());
+    if (m_sectors) {
+        QStringList values;
+        QStringList labels;
+        for (const SectorsStruct &sector : m_model->sectorOptions()) {
+            values << sector.sectorId();
+            labels << sector.sectorName();
+        }
+        m_sectors->setChoices(values, labels);
+    }
+}
+
+QCoro::Task<bool> CrudCashRegisterWidget::save()
+{
+    // The sector comes first: without it only its dialog shows.
+    if (!m_model->isEditing() && m_model->sectorController.value().value_or(QString()).isEmpty())
+        co_return co_await m_model->save();
+    if (!m_name->validate())
+        co_return false;
+    co_return co_await m_model->save();
+}
+
+QCoro::Task<> CrudCashRegisterWidget::openAndWait(CvSession &session, QWidget *parent,
+                                                  std::optional<CashRegistersStruct> cashRegister)
+{
+    const bool editing = cashRegister.has_value();
+    auto *fields = new CrudCashRegisterWidget(session, std::move(cashRegister));
+    RecordDialogFrame::Options look;
+    look.title = editing ? QStringLiteral("Editar Caja") : QStringLiteral("Crear Caja");
+    look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Caja");
+    if (editing)
+        look.deleteButtonText = QStringLiteral("Eliminar");
+    RecordDialogFrame::bindView(look, fields);
+    auto *frame = new RecordDialogFrame(session, fields, look);
+    co_await RecordDialogFrame::openAndWait(parent, frame);
+}

@@ -1,0 +1,63 @@
+#include "screens/branch_setup/crud_payment_method_widget.h"
+
+#include "kit/controls/corvane_text_field.h"
+#include "ui/shared/form_kit.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QVBoxLayout>
+
+CrudPaymentMethodWidget::CrudPaymentMethodWidget(CvSession &session,
+                                                 std::optional<PaymentMethodsStruct> paymentMethod,
+                                                 QWidget *parent)
+    : QWidget(parent), m_model(this, nullptr, session, std::move(paymentMethod))
+{
+    setObjectName(QStringLiteral("CrudPaymentMethodWidget"));
+    // A press that hits no control takes the keyboard focus away from the fields.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    CorvaneTextField::Options name;
+    name.label = QStringLiteral("Método de pago");
+    name.hint = QStringLiteral("Ingrese un nombre...");
+    name.validator = CrudPaymentMethodModel::textController1Validator;
+    m_name = new CorvaneTextField(&m_model->nameController, name, this);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    column->addWidget(m_name);
+
+    m_description = formKit::descriptionField(this, &m_model->descriptionController);
+    column->addWidget(m_description);
+    m_name->setNext(m_description->input());
+}
+
+CrudPaymentMethodWidget::~CrudPaymentMethodWidget() = default;
+
+QCoro::Task<bool> CrudPaymentMethodWidget::save()
+{
+    if (!m_name->validate())
+        co_return false;
+    co_return co_await m_model->save();
+}
+
+RecordDialogFrame *CrudPaymentMethodWidget::dialog(CvSession &session,
+                                                   std::optional<PaymentMethodsStruct> paymentMethod)
+{
+    const bool editing = paymentMethod.has_value();
+    auto *fields = new CrudPaymentMethodWidget(session, std::move(paymentMethod));
+    RecordDialogFrame::Options look;
+    look.title = editing ? QStringLiteral("Editar Método de pago") : QStringLiteral("Crear Método de pago");
+    look.mainButtonText =
+        editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Método de pago");
+    if (editing)
+        look.deleteButtonText = QStringLiteral("Eliminar Método de pago");
+    RecordDialogFrame::bindView(look, fields);
+    return new RecordDialogFrame(session, fields, look);
+}
+
+QCoro::Task<> CrudPaymentMethodWidget::openAndWait(CvSession &session, QWidget *parent,
+                                                   std::optional<PaymentMethodsStruct> paymentMethod)
+{
+    RecordDialogFrame *frame = dialog(session, std::move(paymentMethod));
+    co_await RecordDialogFrame::openAndWait(parent, frame);
+}

@@ -1,0 +1,306 @@
+#include "screens/cash/cash_count_details_model.h"
+
+#include "actions/write_actions.h"
+#include "app_state.h"
+#include "backend/api_requests/api_calls/cash_registers_group.h"
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "kit/util/ordered_json.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+// The rows of a read, each read as `Record`; none when the answer is not a list.
+template <typename Record> std::optional<QList<Record>> rowsOf(const ApiCallResponse &response)
+{
+    if (!response.succeeded() || !response.jsonBody.isArray())
+        return std::nullopt;
+    QList<Record> records;
+    for (const QJsonValue &element : response.jsonBody.toArray())
+        if (std::optional<Record> record = Record::maybeFromMap(element))
+            records.append(std::move(*record));
+    return records;
+}
+
+} // namespace
+
+CashCountDetailsModel::CashCountDetailsModel(CvSession &session, CashCountsStruct count, QObject *parent)
+    : CorvaneModel(parent), commentController(QString(), this), m_session(session), m_count(std::move(count))
+{
+}
+
+CashCountDetailsModel::~CashCountDetailsModel() = default;
+
+bool CashCountDetailsModel::isOpen() const
+{
+    return m_count.closedAt().isEmpty();
+}
+
+void CashCountDetailsModel::toggleDetailsPanel()
+{
+    m_showDetailsPanel = !m_showDetailsPanel;
+    emit changed();
+}
+
+QCoro::Task<> CashCountDetailsModel::reload()
+{
+    const quint64 generation = ++m_generation;
+    // Started together, awaited in turn.
+    QCoro::Task<> orders = readOrders(generation);
+    QCoro::Task<> movements = readMovements(generation);
+    QCoro::Task<> details = readDetails(generation);
+    QCoro::Task<> stored = readStored(generation);
+    co_await orders;
+    co_await movements;
+    co_await details;
+    co_await stored;
+}
+
+QCoro::Task<> CashCountDetailsModel::readOrders(quint64 generation)
+{
+    QPointer<CashCountDetailsModel> self(this);
+    GetOrdersByCashCountCall::Args args;
+    args.cashCountId = m_count.cashCountId();
+    const ApiCallResponse response =
+        co_await OrdersGroup::getOrdersByCashCountCall.call(m_session.api(), args);
+    if (!self || generation != m_generation)
+        co_return;
+    if (auto rows = rowsOf<OrdersStruct>(response)) {
+        m_orders = std::move(rows);
+        ++m_answerVersion;
+        emit changed();
+    }
+}
+
+QCoro::Task<> CashCountDetailsModel::readMovements(quint64 generation)
+{
+    QPointer<CashCountDetailsModel> self(this);
+    GetCashRegisterMovementsByCashCountCall::Args args;
+    args.cashCountId = m_count.cashCountId();
+    const ApiCallResponse response =
+        co_await CashRegistersGroup::getCashRegisterMovementsByCashCountCall.call(m_session.api(), args);
+    if (!self || generation != m_generation)
+        co_return;
+    if (auto rows = rowsOf<CashRegisterMovementsStruct>(response)) {
+        m_movements = std::move(rows);
+        ++m_answerVersion;
+        emit changed();
+    }
+}
+
+QCoro::Task<> CashCountDetailsModel::readDetails(quint64 generation)
+{
+    QPointer<CashCountDetailsModel> self(this);
+    GetCashCountDetailsCall::Args args;
+    args.cashCountId = m_count.cashCountId();
+    const ApiCallResponse response =
+        co_await CashRegistersGroup::getCashCountDetailsCall.call(m_session.api(), args);
+    if (!self || generation != m_generation)
+        co_return;
+    if (auto rows = rowsOf<VwCashCountDetailsStruct>(response)) {
+        m_detailRows = std::move(rows);
+        ++m_answerVersion;
+        ++m_detailRowsVersion;
+        emit changed();
+    }
+}
+
+QCoro::Task<> CashCountDetailsModel::readStored(quint64 generation)
+{
+    if (isOpen())
+        co_return;
+    QPointer<CashCountDetailsModel> self(this);
+    GetCashCountPaymentMethodsCall::Args args;
+    args.cashCountId = m_count.cashCountId();
+    const ApiCallResponse response =
+        co_await CashRegistersGroup::getCashCountPaymentMethodsCall.call(m_session.api(), args);
+    if (!self || generation != m_generation)
+        co_return;
+    if (auto rows = rowsOf<CashCountPaymentMethodsStruct>(response)) {
+        m_stored = std::move(rows);
+        ++m_answerVersion;
+        emit changed();
+    }
+}
+
+CvMoney CashCountDetailsModel::storedTotal() const
+{
+    CvMoney total;
+    for (const CashCountPaymentMethodsStruct &row : m_stored.value_or(QList<CashCountPaymentMethodsStruct>()))
+        total += CvMoney::fromBackendNumber(row.paymentMethodAmount()).value_or(CvMoney());
+    return total;
+}
+
+std::optional<CashCountBreakdown> CashCountDetailsModel::breakdown() const
+{
+    if (!m_detailRows)
+        return std::nullopt;
+    return cashCountBreakdown(*m_detailRows);
+}
+
+QList<PaymentMethodsStruct> CashCountDetailsModel::closingMethods() const
+{
+    const QString companyId = m_session.appState().currentCompany().company().companyId();
+    QList<PaymentMethodsStruct> methods;
+    for (const PaymentMethodsStruct &method : m_session.appState().cacheManager().paymentMethods())
+        if (method.companyId() == companyId && !method.isChange())
+            methods.append(method);
+    return methods;
+}
+
+QList<PaymentMethodsStruct> CashCountDetailsModel::methodsForRow(int index) const
+{
+    const QString own = m_rows.value(index).paymentMethodId.value_or(QString());
+    QSet<QString> taken;
+    for (const ClosingRow &row : m_rows) {
+        const QString id = row.paymentMethodId.value_or(QString());
+        if (id != own)
+            taken.insert(id);
+    }
+    QList<PaymentMethodsStruct> offered;
+    for (const PaymentMethodsStruct &method : closingMethods())
+        if (!taken.contains(method.paymentMethodId()))
+            offered.append(method);
+    return offered;
+}
+
+bool CashCountDetailsModel::canAddRow() const
+{
+    return m_rows.size() < closingMethods().size();
+}
+
+void CashCountDetailsModel::addToCashCountPaymentMethods()
+{
+    if (!canAddRow())
+        return;
+    m_rows.append(ClosingRow{});
+    emit changed();
+}
+
+void CashCountDetailsModel::removeAtIndexFromCashCountPaymentMethods(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    m_rows.removeAt(index);
+    emit changed();
+}
+
+void CashCountDetailsModel::setRowMethod(int index, const QString &paymentMethodId)
+{
+    if (index < 0 || index >= m_rows.size() || m_rows[index].paymentMethodId == paymentMethodId)
+        return;
+    m_rows[index].paymentMethodId = paymentMethodId;
+    emit changed();
+}
+
+void CashCountDetailsModel::setRowAmount(int index, CvMoney amount)
+{
+    if (index < 0 || index >= m_rows.size() || m_rows[index].amount == amount)
+        return;
+    m_rows[index].amount = amount;
+    emit changed();
+}
+
+CvMoney CashCountDetailsModel::rowsTotal() const
+{
+    CvMoney total;
+    for (const ClosingRow &row : m_rows)
+        total += row.amount;
+    return total;
+}
+
+std::optional<CvMoney> CashCountDetailsModel::difference() const
+{
+    if (m_rows.isEmpty())
+        return std::nullopt;
+    return rowsTotal() - CvMoney::fromBackendNumber(m_count.totalSystem()).value_or(CvMoney());
+}
+
+QList<OrderedJson> CashCountDetailsModel::rowMaps() const
+{
+    QList<OrderedJson> maps;
+    for (const ClosingRow &row : m_rows) {
+        OrderedJson map = OrderedJson::object({{"cash_count_id", m_count.cashCountId()}});
+        if (row.paymentMethodId)
+            map.insert(QStringLiteral("payment_method_id"), *row.paymentMethodId);
+        map.insert(QStringLiteral("payment_method_amount"), row.amount.toBodyNumber());
+        maps.append(map);
+    }
+    return maps;
+}
+
+QString CashCountDetailsModel::closingQuestion() const
+{
+    const CvMoney difference = this->difference().value_or(CvMoney());
+    const QString shown = QStringLiteral("Diferencia: %1. ").arg(difference.toDisplayText());
+    QString said;
+    if (difference > CvMoney())
+        said = QStringLiteral("Sobran %1 respecto del sistema. ").arg(difference.toDisplayText());
+    else if (difference < CvMoney())
+        said = QStringLiteral("Faltan %1 respecto del sistema. ").arg((-difference).toDisplayText());
+    else
+        said = QStringLiteral("Lo contado coincide con el sistema. ");
+    return shown + said +
+           QStringLiteral("Una vez finalizado, el arqueo queda cerrado y no se puede modificar. "
+                          "¿Finalizar el arqueo?");
+}
+
+bool CashCountDetailsModel::hasClosingInput() const
+{
+    return isOpen() && (!m_rows.isEmpty() || !commentController.value().isEmpty());
+}
+
+QCoro::Task<bool> CashCountDetailsModel::close()
+{
+    QPointer<CashCountDetailsModel> self(this);
+    CvSession &session = m_session;
+    // A count closed with nothing counted can never be corrected: say what is missing instead.
+    if (m_rows.isEmpty()) {
+        ErrorDialogRequest empty;
+        empty.title = QStringLiteral("Nada contado");
+        empty.description = QStringLiteral("Agrega con \"Agregar\" al menos un método de pago con el monto "
+                                           "contado antes de finalizar el arqueo.");
+        co_await session.prompts().showError(empty);
+        co_return false;
+    }
+    for (const ClosingRow &row : m_rows) {
+        if (row.paymentMethodId.value_or(QString()).isEmpty()) {
+            ErrorDialogRequest missing;
+            missing.title = QStringLiteral("Campo requerido");
+            missing.description = QStringLiteral("Selecciona el método de pago de cada fila del cierre.");
+            co_await session.prompts().showError(missing);
+            co_return false;
+        }
+    }
+    // Closing is for good: asked once, with the difference, starting on "Cancelar".
+    const bool confirmed =
+        co_await session.prompts().confirm(QStringLiteral("Finalizar arqueo"), closingQuestion());
+    if (!confirmed || !self)
+        co_return false;
+    PostCloseCashCountCall::Args args;
+    args.pCashCountPaymentMethodsJson = rowMaps();
+    args.pFinalCommnet = commentController.value();
+    args.pCashCountId = m_count.cashCountId();
+    const WriteAnswer closed =
+        co_await runWrite(session, CashRegistersGroup::postCloseCashCountCall, args, AfterWrite::Nothing);
+    co_return closed.has_value();
+}
+
+QCoro::Task<bool> CashCountDetailsModel::remove()
+{
+    QPointer<CashCountDetailsModel> self(this);
+    const QString cashCountId = m_count.cashCountId();
+    const bool confirmed = co_await m_session.prompts().confirmDelete(QStringLiteral("Eliminar"),
+                                                                      QStringLiteral("¿Estás seguro?"));
+    if (!confirmed || !self)
+        co_return false;
+    DeleteCashCountCall::Args args;
+    args.cashCountId = cashCountId;
+    const WriteAnswer removed =
+        co_await runWrite(m_session, CashRegistersGroup::deleteCashCountCall, args, AfterWrite::Nothing);
+    co_return removed.has_value();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "backend/schema/structs/cash_count_payment_methods_struct.h"
+#include "backend/schema/structs/cash_counts_struct.h"
+#include "backend/schema/structs/cash_register_movements_struct.h"
+#include "backend/schema/structs/orders_struct.h"
+#include "backend/schema/structs/payment_methods_struct.h"
+#include "backend/schema/structs/vw_cash_count_details_struct.h"
+#include "backend/schema/util/cash_count_breakdown.h"
+#include "kit/model/corvane_model.h"
+#include "kit/model/form_field_controller.h"
+#include "kit/util/cv_money.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class CvSession;
+class OrderedJson;
+
+// One cash count in full: its orders and manual movements, the system's totals of the count row
+// with their breakdown per payment method and movement type, and the closing section: for an
+// open count the form that closes it against the amounts counted per payment method, for a closed
+// one the amounts stored when it was closed. The count row is the one the dialog opened with.
+//
+// Reads are made when the dialog opens and again whenever the cached lists change; the newest
+// answer of each read is the one shown. A failed read leaves the last answer (none at first).
+class CashCountDetailsModel final : public CorvaneModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CashCountDetailsModel)
+
+public:
+    // One closing row: the method counted and the amount counted for it (0 until typed).
+    struct ClosingRow {
+        std::optional<QString> paymentMethodId;
+        CvMoney amount;
+        bool operator==(const ClosingRow &) const = default;
+    };
+
+    CashCountDetailsModel(CvSession &session, CashCountsStruct count, QObject *parent = nullptr);
+    ~CashCountDetailsModel() override;
+
+    const CashCountsStruct &count() const { return m_count; }
+    // Open while closed_at is absent or empty.
+    bool isOpen() const;
+
+    bool showDetailsPanel() const { return m_showDetailsPanel; }
+    void toggleDetailsPanel();
+
+    // The reads of the dialog, at the same time; completes when all have answered.
+    QCoro::Task<> reload();
+    const std::optional<QList<OrdersStruct>> &orders() const { return m_orders; }
+    const std::optional<QList<CashRegisterMovementsStruct>> &movements() const { return m_movements; }
+    const std::optional<QList<VwCashCountDetailsStruct>> &detailRows() const { return m_detailRows; }
+    // Closed count: the amounts counted when it was closed.
+    const std::optional<QList<CashCountPaymentMethodsStruct>> &storedMethods() const { return m_stored; }
+    CvMoney storedTotal() const;
+    // Grows with every answer taken, so that a view draws a list again only when it changed.
+    quint64 answerVersion() const { return m_answerVersion; }
+    quint64 detailRowsVersion() const { return m_detailRowsVersion; }
+
+    // The money lines summed per method and type (none until the lines are in).
+    std::optional<CashCountBreakdown> breakdown() const;
+
+    // Open count: the closing rows, in the order added.
+    const QList<ClosingRow> &cashCountPaymentMethods() const { return m_rows; }
+    // The company's cached methods a count is closed with (never the change method).
+    QList<PaymentMethodsStruct> closingMethods() const;
+    // The methods a row offers: its own and those no other row holds.
+    QList<PaymentMethodsStruct> methodsForRow(int index) const;
+    // "Agregar" shows while there are fewer rows than methods to count.
+    bool canAddRow() const;
+    void addToCashCountPaymentMethods();
+    void removeAtIndexFromCashCountPaymentMethods(int index);
+    void setRowMethod(int index, const QString &paymentMethodId);
+    void setRowAmount(int index, CvMoney amount);
+    CvMoney rowsTotal() const;
+    // What was counted minus what the system expects; none while there is no row.
+    std::optional<CvMoney> difference() const;
+    // The rows as the closing sends them.
+    QList<OrderedJson> rowMaps() const;
+    FormFieldController<QString> commentController;
+
+    // Whether the closing form holds anything typed (a row or a comment) that leaving would lose.
+    bool hasClosingInput() const;
+    // The closing question: the difference in words and as money, and that closing is for good.
+    QString closingQuestion() const;
+    // "Finalizar arqueo": true when the count was closed. With no row, or a row without a
+    // method, nothing is sent (a dialog says what is missing); then the closing is asked once
+    // ("Finalizar arqueo", with the difference), and a no sends nothing. A refusal by the
+    // backend keeps the rows and the comment.
+    QCoro::Task<bool> close();
+    // "Eliminar": asks first; true when the count was deleted.
+    QCoro::Task<bool> remove();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> readOrders(quint64 generation);
+    QCoro::Task<> readMovements(quint64 generation);
+    QCoro::Task<> readDetails(quint64 generation);
+    QCoro::Task<> readStored(quint64 generation);
+
+    CvSession &m_session;
+    CashCountsStruct m_count;
+    bool m_showDetailsPanel = true;
+    quint64 m_generation = 0;
+    quint64 m_answerVersion = 0;
+    quint64 m_detailRowsVersion = 0;
+    std::optional<QList<OrdersStruct>> m_orders;
+    std::optional<QList<CashRegisterMovementsStruct>> m_movements;
+    std::optional<QList<VwCashCountDetailsStruct>> m_detailRows;
+    std::optional<QList<CashCountPaymentMethodsStruct>> m_stored;
+    QList<ClosingRow> m_rows;
+};

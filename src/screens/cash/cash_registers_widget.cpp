@@ -1,0 +1,601 @@
+#include "screens/cash/cash_registers_widget.h"
+
+#include "actions/cache_actions.h"
+#include "app_state.h"
+#include "backend/schema/structs/cash_counts_struct.h"
+#include "backend/schema/structs/cash_register_movements_struct.h"
+#include "backend/schema/structs/orders_struct.h"
+#include "backend/schema/util/cash_lookups.h"
+#include "backend/schema/util/order_lookups.h"
+#include "kit/controls/corvane_button_tab_bar.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/cv_tab_controller.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/fixed_colors.h"
+#include "kit/theme/theme_notifier.h"
+#include "kit/ui_util/corvane_ui_util.h"
+#include "kit/util/corvane_util.h"
+#include "screens/cash/cash_count_item_widget.h"
+#include "screens/cash/cash_list_row.h"
+#include "screens/orders/order_detail_request.h"
+#include "session/cv_session.h"
+#include "session/screen_requests.h"
+#include "ui/navigation/new_floating_widget.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/created_by_widget.h"
+#include "ui/shared/icon_button_options.h"
+#include "ui/shared/paged_list_model.h"
+#include "ui/shared/paged_list_view.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using Filter = CashRegistersModel::Filter;
+using Tab = CashRegistersModel::Tab;
+
+QCoro::Task<> addOf(QPointer<CashRegistersModel> model)
+{
+    if (model)
+        co_await model->add();
+}
+
+QCoro::Task<> clearAllOf(QPointer<CashRegistersModel> model, Tab tab)
+{
+    if (model)
+        co_await model->clearFilters(tab);
+}
+
+QCoro::Task<> restartOf(QPointer<CashRegistersModel> model, Tab tab)
+{
+    if (model)
+        co_await model->restart(tab);
+}
+
+QCoro::Task<> openOrder(CvSession &session, QString orderId)
+{
+    const CvAsyncAction nothing = []() -> QCoro::Task<> { co_return; };
+    OrderDetailRequest request{.orderId = orderId, .onChanged = nothing};
+    co_await session.requests().open(request);
+}
+
+// A row that scrolls sideways when the window is too narrow for it.
+QScrollArea *sidewaysRow(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFixedHeight(56);
+    appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
+    return scroll;
+}
+
+QLabel *bodyText(const QString &content, QWidget *parent)
+{
+    auto *label = new QLabel(content, parent);
+    appStyle::setText(label, appStyle::Text::bodyMedium);
+    return label;
+}
+
+QLabel *money(double amount, QWidget *parent)
+{
+    return CashListRow::text(formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString()),
+                             parent);
+}
+
+QWidget *tabColumn(QWidget *tab)
+{
+    auto *column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return tab;
+}
+
+} // namespace
+
+CashRegistersWidget::CashRegistersWidget(CvSession &session, QWidget *parent)
+    : PageFrame(
+          session, true, [this] { return addOf(QPointer<CashRegistersModel>(m_model.get())); }, parent),
+      m_model(this, nullptr, session)
+{
+    setObjectName(QStringLiteral("CashRegistersWidget"));
+    // The page is built from the top down, each widget under its final parent: a widget given a
+    // parent later carries its whole subtree through the style, font and palette of the new
+    // parent, which costs more than the widgets themselves.
+    auto *content = new QWidget;
+    setContent(content);
+    // A press on the page that hits no control takes the keyboard focus away from the fields.
+    content->setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    CorvaneButtonTabBar::Options tabs;
+    tabs.tabs = {
+        CvTab::withIcon(CvIcon::fromGlyph(QStringLiteral("point_of_sale")), QStringLiteral("Ventas")),
+        CvTab::withIcon(CvIcon::fromGlyph(QStringLiteral("swap_vert")), QStringLiteral("Movimientos")),
+        CvTab::withIcon(CvIcon::fromGlyph(QStringLiteral("calculate")), QStringLiteral("Arqueos"))};
+    m_tabController = new CvTabController(3, m_model->tabBarCurrentIndex(), this);
+    tabs.controller = m_tabController;
+    const QPointer<CashRegistersModel> model(m_model.get());
+    tabs.onTap = [model](int index) {
+        if (model)
+            model->tapTab(index);
+    };
+    tabs.role = appStyle::TabsRole::segmented;
+    tabs.tabMargin = QMargins(4, 0, 4, 0);
+    m_tabBar = new CorvaneButtonTabBar(tabs, content);
+    m_tabBar->setMaximumWidth(560);
+    column->addWidget(m_tabBar);
+
+    // Only the tab bar changes the tab; every tab keeps its rows behind the others. A tab's page
+    // is made when the tab first shows (refresh() below), not while the page opens on another.
+    m_tabs = new QStackedWidget(content);
+    column->addWidget(m_tabs, 1);
+    for (int index = 0; index < 3; ++index)
+        m_tabs->addWidget(tabColumn(new QWidget(m_tabs)));
+
+    connect(m_model.get(), &CashRegistersModel::changed, this, &CashRegistersWidget::refresh);
+    connect(&session.appState(), &CvAppState::changed, this, &CashRegistersWidget::refresh);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CashRegistersWidget::refresh);
+    refresh();
+}
+
+CashRegistersWidget::~CashRegistersWidget() = default;
+
+CorvaneDropDown *CashRegistersWidget::oneValueFilter(Filter filter,
+                                                     FormFieldController<std::optional<QString>> &controller,
+                                                     const CashRegistersModel::Options &options,
+                                                     const QString &hint, qreal width, QWidget *parent)
+{
+    CorvaneDropDown::Options look;
+    look.width = width;
+    look.role = appStyle::FieldRole::filter;
+    look.controller = &controller;
+    look.hintText = hint;
+    QStringList labels;
+    for (const auto &[label, fragment] : options) {
+        labels << label;
+        look.options << fragment;
+    }
+    look.optionLabels = labels;
+    auto *dropDown = new CorvaneDropDown(look, parent);
+    m_filters.insert(filter, dropDown);
+    return dropDown;
+}
+
+CorvaneDropDown *CashRegistersWidget::multiValueFilter(FormFieldController<QStringList> &controller,
+                                                       const QString &hint, QWidget *parent)
+{
+    CorvaneDropDown::Options look;
+    look.width = 180;
+    look.role = appStyle::FieldRole::filter;
+    look.isMultiSelect = true;
+    look.multiSelectController = &controller;
+    look.hintText = hint;
+    return new CorvaneDropDown(look, parent);
+}
+
+void CashRegistersWidget::addFilter(QWidget *row, QWidget *holder, Filter filter, const QString &label,
+                                    CorvaneDropDown *dropDown)
+{
+    auto *line = qobject_cast<QHBoxLayout *>(row->layout());
+    auto *parts = new QHBoxLayout(holder);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->setSpacing(6);
+    parts->addWidget(bodyText(label, holder));
+    dropDown->setObjectName(QStringLiteral("filterDropDown"));
+    m_filters.insert(filter, dropDown);
+    parts->addWidget(dropDown);
+    CorvaneIconButton::Options look = roundIconButton(28);
+    look.role = appStyle::IconRole::plain;
+    const QPointer<CashRegistersModel> model(m_model.get());
+    auto *clear = new CorvaneIconButton(
+        CvIcon::fromGlyph(QStringLiteral("close"), 16),
+        [model, filter]() -> QCoro::Task<> {
+            // Back to the start: the same change as a user's choice, so the list restarts.
+            if (model)
+                model->clearFilter(filter);
+            co_return;
+        },
+        look, holder);
+    clear->setObjectName(QStringLiteral("clearFilterButton"));
+    parts->addWidget(clear);
+    m_clearButtons.insert(filter, clear);
+    m_filterLabels.insert(filter, holder);
+    line->addWidget(holder);
+}
+
+QWidget *CashRegistersWidget::filterPanel(QWidget *parent, Tab tab,
+                                          const QList<QPair<Filter, QString>> &filters)
+{
+    QScrollArea *panel = sidewaysRow(parent);
+    auto *row = new QWidget(panel->viewport());
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(10);
+    line->addWidget(
+        appStyle::iconLabel(QStringLiteral("filter_list"), 20, appStyle::Tone::secondaryText, row));
+    CashRegistersModel *model = m_model.get();
+    for (const auto &[filter, label] : filters) {
+        auto *holder = new QWidget(row);
+        CorvaneDropDown *dropDown = nullptr;
+        switch (filter) {
+        case Filter::sectors:
+            dropDown = multiValueFilter(model->sectorsController(), QStringLiteral("Todos"), holder);
+            break;
+        case Filter::canceled:
+            dropDown =
+                oneValueFilter(filter, model->canceledController(), CashRegistersModel::canceledOptions(),
+                               QStringLiteral("No mostrar"), 160, holder);
+            break;
+        case Filter::invoice:
+            dropDown =
+                oneValueFilter(filter, model->invoiceController(), CashRegistersModel::invoiceOptions(),
+                               QStringLiteral("Todos"), 170, holder);
+            break;
+        case Filter::registers:
+            dropDown = multiValueFilter(model->registersController(), QStringLiteral("Todas"), holder);
+            break;
+        case Filter::status:
+            dropDown = oneValueFilter(filter, model->statusController(), CashRegistersModel::statusOptions(),
+                                      QStringLiteral("Todos"), 130, holder);
+            break;
+        case Filter::difference:
+            dropDown =
+                oneValueFilter(filter, model->differenceController(), CashRegistersModel::differenceOptions(),
+                               QStringLiteral("Todos los casos"), 170, holder);
+            break;
+        }
+        addFilter(row, holder, filter, label, dropDown);
+    }
+    const QPointer<CashRegistersModel> guard(model);
+    auto *clearAll = controlKit::outlinedButton(row, QStringLiteral("Limpiar filtros"),
+                                                [guard, tab] { return clearAllOf(guard, tab); });
+    clearAll->setObjectName(QStringLiteral("clearFiltersButton"));
+    clearAll->setFixedWidth(150);
+    m_clearAll.insert(tab, clearAll);
+    line->addWidget(clearAll);
+    line->addStretch(1);
+    panel->setWidget(row);
+    return panel;
+}
+
+void CashRegistersWidget::makeTab(Tab which)
+{
+    QWidget *tab = m_tabs->widget(which);
+    // Marked first: a redraw while the page is being made must not make it again.
+    if (!tab || m_madeTabs.contains(which))
+        return;
+    m_madeTabs.insert(which);
+    switch (which) {
+    case CashRegistersModel::sales:
+        buildSalesTab(tab);
+        break;
+    case CashRegistersModel::movements:
+        buildMovementsTab(tab);
+        break;
+    case CashRegistersModel::counts:
+        buildCountsTab(tab);
+        break;
+    }
+    if (CashListRow *titles = m_titles.value(which))
+        titles->setWide(m_wide);
+    // Its filters offer what the others do and show their clear buttons as they stand.
+    if (!m_refreshing)
+        refresh();
+}
+
+void CashRegistersWidget::buildSalesTab(QWidget *tab)
+{
+    auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
+    column->addWidget(filterPanel(tab, CashRegistersModel::sales,
+                                  {{Filter::sectors, QStringLiteral("Sectores:")},
+                                   {Filter::canceled, QStringLiteral("Canceladas:")},
+                                   {Filter::invoice, QStringLiteral("Factura Fiscal:")}}));
+    auto *titles = new CashListRow(CashListRow::Kind::titles, tab);
+    titles->setObjectName(QStringLiteral("salesTitles"));
+    titles->addCell({CashListRow::title(QStringLiteral("#")), 50, false});
+    titles->addCell({CashListRow::title(QStringLiteral("Creado")), {}, true});
+    titles->addCell({CashListRow::title(QStringLiteral("Pagado")), {}, false});
+    titles->addCell({CashListRow::title(QStringLiteral("Sector")), {}, false});
+    titles->addCell({CashListRow::title(QStringLiteral("Mozo")), {}, true});
+    titles->addCell({CashListRow::title(QStringLiteral("Cubiertos")), {}, true});
+    titles->addCell({CashListRow::title(QStringLiteral("Sub-Ordenes")), {}, true});
+    titles->addCell({CashListRow::title(QStringLiteral("Total")), {}, false});
+    auto *orderTitle = CashListRow::title(QStringLiteral("Orden"));
+    orderTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    titles->addCell({orderTitle, 60, false});
+    m_titles.insert(CashRegistersModel::sales, titles);
+    column->addWidget(titles);
+
+    PagedListView::Options look;
+    look.emptyTitle = QStringLiteral("No se encontraron ventas");
+    look.emptyText = QStringLiteral("No hubo resultados con los filtros aplicados.");
+    look.spacing = 6;
+    auto *list = PagedListView::of<OrdersStruct>(
+        session(), m_model->salesList(),
+        [this](const OrdersStruct &order, int index) { return saleRow(order, index); }, look, tab);
+    list->setObjectName(QStringLiteral("salesList"));
+    m_lists.insert(CashRegistersModel::sales, list);
+    column->addWidget(list, 1);
+}
+
+void CashRegistersWidget::buildMovementsTab(QWidget *tab)
+{
+    auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
+    auto *titles = new CashListRow(CashListRow::Kind::titles, tab);
+    titles->setObjectName(QStringLiteral("movementTitles"));
+    titles->addCell({CashListRow::title(QStringLiteral("#")), 35, false});
+    for (const char *title : {"Fecha", "Caja", "Método de Pago", "Monto"})
+        titles->addCell({CashListRow::title(QString::fromUtf8(title)), {}, false});
+    titles->addCell({CashListRow::title(QStringLiteral("Comentario")), {}, true});
+    m_titles.insert(CashRegistersModel::movements, titles);
+    column->addWidget(titles);
+
+    PagedListView::Options look;
+    look.emptyTitle = QStringLiteral("No se encontraron movimientos de caja");
+    look.emptyText = QStringLiteral("No hubo resultados con los filtros aplicados.");
+    look.spacing = 6;
+    auto *list = PagedListView::of<CashRegisterMovementsStruct>(
+        session(), m_model->movementsList(),
+        [this](const CashRegisterMovementsStruct &movement, int) { return movementRow(movement); }, look,
+        tab);
+    list->setObjectName(QStringLiteral("movementsList"));
+    m_lists.insert(CashRegistersModel::movements, list);
+    column->addWidget(list, 1);
+}
+
+void CashRegistersWidget::buildCountsTab(QWidget *tab)
+{
+    auto *column = qobject_cast<QVBoxLayout *>(tab->layout());
+    column->addWidget(filterPanel(tab, CashRegistersModel::counts,
+                                  {{Filter::registers, QStringLiteral("Caja:")},
+                                   {Filter::status, QStringLiteral("Estado:")},
+                                   {Filter::difference, QStringLiteral("Diferencia:")}}));
+    CashListRow *titles = CashCountItemWidget::titles(tab);
+    m_titles.insert(CashRegistersModel::counts, titles);
+    column->addWidget(titles);
+
+    PagedListView::Options look;
+    look.emptyTitle = QStringLiteral("No se encontraron arqueos de caja");
+    look.emptyText = QStringLiteral("No hubo resultados con los filtros aplicados.");
+    look.spacing = 6;
+    auto *list = PagedListView::of<CashCountsStruct>(
+        session(), m_model->countsList(),
+        [this](const CashCountsStruct &count, int index) { return countRow(count, index); }, look, tab);
+    list->setObjectName(QStringLiteral("countsList"));
+    m_lists.insert(CashRegistersModel::counts, list);
+    column->addWidget(list, 1);
+}
+
+QWidget *CashRegistersWidget::saleRow(const OrdersStruct &order, int index)
+{
+    const CacheManagerStruct &cache = session().appState().cacheManager();
+    auto *row = new CashListRow(CashListRow::Kind::row, rowsHolder(CashRegistersModel::sales));
+    row->setObjectName(QStringLiteral("Keybmt_%1_of_%2").arg(index).arg(m_model->salesList()->recordCount()));
+    row->addCell({CashListRow::text(QString::number(order.orderNumber()), row), 50, false});
+    row->addCell({CashListRow::moment(order.createdAt(), row), {}, true});
+    row->addCell({order.orderIsCanceled() ? CashListRow::text(QStringLiteral("Cancelada"), row)
+                                          : CashListRow::moment(order.paidAt(), row),
+                  {},
+                  false});
+    row->addCell({CashListRow::text(orderLookups::sectorName(cache, order.sectorId()), row), {}, false});
+    row->addCell({new CreatedByWidget(session(), order.createdBy(), QString(), true, row), {}, true});
+    row->addCell({CashListRow::text(QString::number(order.cutlery()), row), {}, true});
+    row->addCell({CashListRow::text(QString::number(order.subOrderCount()), row), {}, true});
+    row->addCell({money(order.total(), row), {}, false});
+    CvSession *s = &session();
+    const QString orderId = order.orderId();
+    auto *holder = new QWidget(row);
+    auto *end = new QHBoxLayout(holder);
+    end->setContentsMargins(0, 0, 0, 0);
+    end->addStretch(1);
+    auto *open = controlKit::iconButton(
+        holder, QStringLiteral("checklist"), [s, orderId] { return openOrder(*s, orderId); }, 36);
+    open->setObjectName(QStringLiteral("openOrderButton"));
+    end->addWidget(open);
+    row->addCell({holder, 60, false});
+    row->setWide(m_wide);
+    return row;
+}
+
+QWidget *CashRegistersWidget::movementRow(const CashRegisterMovementsStruct &movement)
+{
+    const CacheManagerStruct &cache = session().appState().cacheManager();
+    auto *row = new CashListRow(CashListRow::Kind::row, rowsHolder(CashRegistersModel::movements));
+    row->setObjectName(QStringLiteral("movementRow"));
+    row->addCell({CashListRow::text(QString::number(movement.cashRegisterMovementNumber()), row), 35, false});
+    row->addCell({CashListRow::moment(movement.createdAt(), row), {}, false});
+    row->addCell({CashListRow::text(cashRegisterName(cache, movement.cashRegisterId()), row), {}, false});
+    row->addCell({CashListRow::text(paymentMethodName(cache, movement.paymentMethodId()), row), {}, false});
+    QLabel *amount = CashListRow::signedAmount(movement.cashRegisterMovementAmount(), appStyle::Tone::success,
+                                               appStyle::Tone::primaryText, appStyle::Tone::primaryText, row);
+    amount->setObjectName(QStringLiteral("movementAmount"));
+    if (movement.cashRegisterMovementAmount() < 0) {
+        // Style sheet: an expense is drawn in one fixed red, the same in both palettes.
+        amount->setStyleSheet(QStringLiteral("color: %1;").arg(fixedColors::expenseRed().name()));
+    }
+    row->addCell({amount, {}, false});
+    row->addCell({CashListRow::text(movement.cashRegisterMovementComment(), row), {}, true});
+    row->setWide(m_wide);
+    return row;
+}
+
+QWidget *CashRegistersWidget::countRow(const CashCountsStruct &count, int index)
+{
+    const QPointer<CashRegistersModel> model(m_model.get());
+    // When the details close, the counts list starts again and its first page is awaited.
+    const CvAsyncAction reload = [model] { return restartOf(model, CashRegistersModel::counts); };
+    auto *item = new CashCountItemWidget(session(), count, reload, rowsHolder(CashRegistersModel::counts));
+    item->setObjectName(
+        QStringLiteral("Key290_%1_of_%2").arg(index).arg(m_model->countsList()->recordCount()));
+    item->setWide(m_wide);
+    return item;
+}
+
+int CashRegistersWidget::shownTab() const
+{
+    return m_tabs->currentIndex();
+}
+
+QWidget *CashRegistersWidget::rowsHolder(Tab tab) const
+{
+    PagedListView *list = m_lists.value(tab);
+    return list ? list->rowsHolder() : nullptr;
+}
+
+PagedListView *CashRegistersWidget::list(Tab tab)
+{
+    makeTab(tab);
+    return m_lists.value(tab);
+}
+
+CashListRow *CashRegistersWidget::titles(Tab tab)
+{
+    makeTab(tab);
+    return m_titles.value(tab);
+}
+
+CorvaneDropDown *CashRegistersWidget::filterDropDown(Filter filter)
+{
+    makeTab(tabOf(filter));
+    return m_filters.value(filter);
+}
+
+CorvaneIconButton *CashRegistersWidget::clearButton(Filter filter)
+{
+    makeTab(tabOf(filter));
+    return m_clearButtons.value(filter);
+}
+
+CvButtonWidget *CashRegistersWidget::clearAllButton(Tab tab)
+{
+    makeTab(tab);
+    return m_clearAll.value(tab);
+}
+
+CashRegistersWidget::Tab CashRegistersWidget::tabOf(Filter filter)
+{
+    switch (filter) {
+    case Filter::sectors:
+    case Filter::canceled:
+    case Filter::invoice:
+        return CashRegistersModel::sales;
+    case Filter::registers:
+    case Filter::status:
+    case Filter::difference:
+        break;
+    }
+    return CashRegistersModel::counts;
+}
+
+bool CashRegistersWidget::showsAddButton() const
+{
+    QAbstractButton *add = floating()->addButton();
+    return add && !add->isHidden();
+}
+
+bool CashRegistersWidget::isWide() const
+{
+    return m_wide;
+}
+
+void CashRegistersWidget::refresh()
+{
+    CashRegistersModel *model = m_model.get();
+    if (!model)
+        return;
+    const QScopedValueRollback refreshing(m_refreshing, true);
+    if (m_tabController->index() != model->tabBarCurrentIndex())
+        m_tabController->animateTo(model->tabBarCurrentIndex());
+    makeTab(Tab(model->tabBarCurrentIndex()));
+    m_tabs->setCurrentIndex(model->tabBarCurrentIndex());
+
+    // The sectors and registers are offered at every draw, as the cache has them then.
+    QStringList values;
+    QStringList labels;
+    for (const SectorsStruct &sector : model->sectorOptions()) {
+        values << sector.sectorId();
+        labels << sector.sectorName();
+    }
+    if (CorvaneDropDown *sectors = m_filters.value(Filter::sectors))
+        sectors->setChoices(values, labels);
+    values.clear();
+    labels.clear();
+    for (const CashRegistersStruct &cashRegister : model->registerOptions()) {
+        values << cashRegister.cashRegisterId();
+        labels << cashRegister.cashRegisterName();
+    }
+    if (CorvaneDropDown *registers = m_filters.value(Filter::registers))
+        registers->setChoices(values, labels);
+
+    for (auto it = m_clearButtons.cbegin(); it != m_clearButtons.cend(); ++it)
+        it.value()->setVisible(model->isFilterSet(it.key()));
+    if (QWidget *difference = m_filterLabels.value(Filter::difference))
+        difference->setVisible(model->showsDifferenceFilter());
+
+    if (QAbstractButton *add = floating()->addButton(); add && add->isHidden() == model->showsAddButton()) {
+        add->setVisible(model->showsAddButton());
+        refreshFrame();
+    }
+    applyWidth();
+}
+
+void CashRegistersWidget::applyWidth()
+{
+    const bool wide = responsiveVisibility(this, {.phone = false, .tablet = false});
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    for (CashListRow *titles : std::as_const(m_titles))
+        titles->setWide(wide);
+    for (PagedListView *list : std::as_const(m_lists)) {
+        for (int index = 0; index < list->shownRowCount(); ++index) {
+            QWidget *row = list->rowAt(index);
+            if (auto *listRow = qobject_cast<CashListRow *>(row))
+                listRow->setWide(wide);
+            else if (auto *item = qobject_cast<CashCountItemWidget *>(row))
+                item->setWide(wide);
+        }
+    }
+}
+
+void CashRegistersWidget::showEvent(QShowEvent *event)
+{
+    PageFrame::showEvent(event);
+    if (m_indexWritten)
+        return;
+    m_indexWritten = true;
+    // After the first frame: the side navigation marks this page.
+    QPointer<CashRegistersWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->session().appState().updateAppValuesStruct(
+            [](AppValuesStruct &values) { values.setUiIndex(3); });
+        self->refreshFrame();
+        self->refresh();
+        // A start that lands on this page still checks the cache and the required version.
+        startCacheManager(self->session());
+    });
+}
+
+void CashRegistersWidget::resizeEvent(QResizeEvent *event)
+{
+    PageFrame::resizeEvent(event);
+    if (m_tabs)
+        applyWidth();
+}

@@ -1,0 +1,96 @@
+#include "screens/cash/crud_cash_count_widget.h"
+
+#include "app_state.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/theme/app_style.h"
+#include "session/cv_session.h"
+#include "ui/shared/form_kit.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+CrudCashCountWidget::CrudCashCountWidget(CvSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_model(this, nullptr, session)
+{
+    setObjectName(QStringLiteral("CrudCashCountWidget"));
+    // A press that hits no control takes the keyboard focus away from the fields.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    m_registers = formKit::dropDown(this, &m_model->registerController, {}, {},
+                                    QStringLiteral("Seleeccione una caja"), {});
+    m_registers->setObjectName(QStringLiteral("registerDropDown"));
+    column->addWidget(m_registers);
+
+    auto *amountRow = new QHBoxLayout;
+    amountRow->setSpacing(8);
+    amountRow->addWidget(
+        appStyle::iconLabel(QStringLiteral("payments"), 24, appStyle::Tone::secondaryText, this), 0,
+        Qt::AlignVCenter);
+    CorvaneTextField::Options amount;
+    amount.label = QStringLiteral("Monto inicial");
+    amount.hint = QStringLiteral("Monto inicial");
+    amount.mode = CorvaneTextField::Mode::Amount;
+    amount.emptyAmountAllowed = true;
+    amount.validator = CrudCashCountModel::amountRule;
+    m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
+    m_amount->setObjectName(QStringLiteral("amountField"));
+    amountRow->addWidget(m_amount, 1);
+    column->addLayout(amountRow);
+
+    CorvaneTextField::Options comment;
+    comment.label = QStringLiteral("Comentarios (Opcional)");
+    comment.hint = QStringLiteral("Ingrese un comentario...");
+    comment.mode = CorvaneTextField::Mode::MultiLine;
+    comment.lines = 2;
+    m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
+    m_comment->setObjectName(QStringLiteral("commentField"));
+    column->addWidget(m_comment);
+    m_amount->setNext(m_comment->input());
+
+    connect(&session.appState(), &CvAppState::changed, this, &CrudCashCountWidget::refresh);
+    refresh();
+}
+
+CrudCashCountWidget::~CrudCashCountWidget() = default;
+
+void CrudCashCountWidget::refresh()
+{
+    QStringList values;
+    QStringList labels;
+    for (const CashRegistersStruct &cashRegister : m_model->registerOptions()) {
+        values << cashRegister.cashRegisterId();
+        labels << cashRegister.cashRegisterName();
+    }
+    m_registers->setChoices(values, labels);
+}
+
+QCoro::Task<bool> CrudCashCountWidget::create()
+{
+    if (!m_amount->validate())
+        co_return false;
+    co_return co_await m_model->create();
+}
+
+QCoro::Task<> CrudCashCountWidget::openAndWait(CvSession &session, QWidget *parent)
+{
+    auto *fields = new CrudCashCountWidget(session);
+    QPointer<CrudCashCountWidget> view(fields);
+    RecordDialogFrame::Options look;
+    look.title = QStringLiteral("Nuevo Arqueo de Caja");
+    look.mainButtonText = QStringLiteral("Crear arqueo de caja");
+    look.save = [view]() -> QCoro::Task<bool> {
+        if (!view)
+            co_return false;
+        co_return co_await view->create();
+    };
+    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    auto *frame = new RecordDialogFrame(session, fields, look);
+    co_await RecordDialogFrame::openAndWait(parent, frame);
+}

@@ -1,0 +1,149 @@
+#include "screens/cash/crud_cash_register_movement_widget.h"
+
+#include "app_state.h"
+#include "kit/controls/corvane_choice_chips.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/ui_util/corvane_ui_util.h"
+#include "session/cv_session.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+ChipStyle chipStyle(const CorvaneTheme &theme, bool selected)
+{
+    ChipStyle style;
+    style.backgroundColor = selected ? theme.primary() : theme.alternate();
+    style.textStyle = theme.bodyMedium();
+    style.textStyle.color = selected ? theme.white() : theme.secondaryText();
+    style.iconColor = style.textStyle.color;
+    style.elevation = selected ? 2 : 0;
+    style.borderRadius = 16;
+    return style;
+}
+
+} // namespace
+
+CrudCashRegisterMovementWidget::CrudCashRegisterMovementWidget(CvSession &session,
+                                                               std::function<QCoro::Task<>(bool)> onChanged,
+                                                               QWidget *parent)
+    : QWidget(parent), m_model(this, nullptr, session), m_onChanged(std::move(onChanged))
+{
+    setObjectName(QStringLiteral("CrudCashRegisterMovementWidget"));
+    // A press that hits no control takes the keyboard focus away from the fields.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *typeRow = new QHBoxLayout;
+    typeRow->setSpacing(12);
+    m_typeLabel = controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
+                                    QStringLiteral("Tipo de Movimiento:"));
+    typeRow->addWidget(m_typeLabel);
+    const CorvaneTheme &theme = CorvaneTheme::of(this);
+    CorvaneChoiceChips::Options chips;
+    chips.options = {ChipData{CrudCashRegisterMovementModel::income, QStringLiteral("north_east")},
+                     ChipData{CrudCashRegisterMovementModel::egress, QStringLiteral("south_west")}};
+    chips.controller = &m_model->typeController;
+    chips.selectedStyle = chipStyle(theme, true);
+    chips.unselectedStyle = chipStyle(theme, false);
+    chips.initialValueReported = false;
+    m_types = new CorvaneChoiceChips(chips, this);
+    m_types->setObjectName(QStringLiteral("typeChips"));
+    typeRow->addWidget(m_types);
+    typeRow->addStretch(1);
+    column->addLayout(typeRow);
+
+    CorvaneTextField::Options amount;
+    amount.label = QStringLiteral("Monto");
+    amount.hint = QStringLiteral("Ingrese un monto...");
+    amount.mode = CorvaneTextField::Mode::Amount;
+    amount.validator = CrudCashRegisterMovementModel::amountRule;
+    m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
+    m_amount->setObjectName(QStringLiteral("amountField"));
+    column->addWidget(m_amount);
+
+    m_methods = formKit::dropDown(this, &m_model->methodController, {}, {},
+                                  QStringLiteral("Seleccione un método de pago"), {});
+    m_methods->setObjectName(QStringLiteral("methodDropDown"));
+    column->addWidget(m_methods);
+    m_registers = formKit::dropDown(this, &m_model->registerController, {}, {},
+                                    QStringLiteral("Seleccione una caja"), {});
+    m_registers->setObjectName(QStringLiteral("registerDropDown"));
+    column->addWidget(m_registers);
+
+    CorvaneTextField::Options comment;
+    comment.label = QStringLiteral("Comentario (Opcional)");
+    comment.hint = QStringLiteral("Ingrese una comentario...");
+    comment.mode = CorvaneTextField::Mode::MultiLine;
+    comment.lines = 2;
+    m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
+    m_comment->setObjectName(QStringLiteral("commentField"));
+    column->addWidget(m_comment);
+    m_amount->setNext(m_methods);
+
+    connect(&session.appState(), &CvAppState::changed, this, &CrudCashRegisterMovementWidget::refresh);
+    refresh();
+}
+
+CrudCashRegisterMovementWidget::~CrudCashRegisterMovementWidget() = default;
+
+void CrudCashRegisterMovementWidget::refresh()
+{
+    QStringList values;
+    QStringList labels;
+    for (const PaymentMethodsStruct &method : m_model->paymentMethodOptions()) {
+        values << method.paymentMethodId();
+        labels << method.paymentMethodName();
+    }
+    m_methods->setChoices(values, labels);
+    values.clear();
+    labels.clear();
+    for (const CashRegistersStruct &cashRegister : m_model->registerOptions()) {
+        values << cashRegister.cashRegisterId();
+        labels << cashRegister.cashRegisterName();
+    }
+    m_registers->setChoices(values, labels);
+    m_typeLabel->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
+}
+
+void CrudCashRegisterMovementWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_typeLabel->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
+}
+
+QCoro::Task<bool> CrudCashRegisterMovementWidget::create()
+{
+    if (!m_amount->validate())
+        co_return false;
+    co_return co_await m_model->create(m_onChanged);
+}
+
+QCoro::Task<> CrudCashRegisterMovementWidget::openAndWait(CvSession &session, QWidget *parent,
+                                                          std::function<QCoro::Task<>(bool)> onChanged)
+{
+    auto *fields = new CrudCashRegisterMovementWidget(session, std::move(onChanged));
+    QPointer<CrudCashRegisterMovementWidget> view(fields);
+    RecordDialogFrame::Options look;
+    look.title = QStringLiteral("Nuevo movimiento");
+    look.mainButtonText = QStringLiteral("Crear movimiento");
+    look.save = [view]() -> QCoro::Task<bool> {
+        if (!view)
+            co_return false;
+        co_return co_await view->create();
+    };
+    look.isDirty = [view] { return view && view->model()->isDirty(); };
+    auto *frame = new RecordDialogFrame(session, fields, look);
+    co_await RecordDialogFrame::openAndWait(parent, frame);
+}

@@ -1,0 +1,101 @@
+#include "screens/clients/clients_model.h"
+
+#include "app_state.h"
+#include "backend/api_requests/api_calls/metrics_group.h"
+#include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "kit/util/corvane_util.h"
+#include "session/cv_session.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+ClientsModel::ClientsModel(CvSession &session, QObject *parent)
+    : CorvaneModel(parent), textController(QString()), m_session(session)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(debounceMs);
+    connect(&textController, &FormFieldNotifier::valueChanged, this, [this] { m_debounce.start(); });
+    connect(&m_debounce, &QTimer::timeout, this, [this] { auto searching = search(); });
+}
+
+ClientsModel::~ClientsModel() = default;
+
+void ClientsModel::clearText()
+{
+    textController.setValue(QString());
+    m_debounce.stop();
+    auto searching = search();
+}
+
+QCoro::Task<> ClientsModel::refresh()
+{
+    // Both reads at once; each answer is taken when it comes.
+    auto counting = readCount();
+    auto searching = search();
+    co_await std::move(counting);
+    co_await std::move(searching);
+}
+
+QCoro::Task<> ClientsModel::readCount()
+{
+    QPointer<ClientsModel> self(this);
+    const quint64 generation = ++m_countGeneration;
+    GetClientsQuantityByCompanyCall::Args args;
+    args.companyId = m_session.appState().currentCompany().company().companyId();
+    const ApiCallResponse response =
+        co_await MetricsGroup::getClientsQuantityByCompanyCall.call(m_session.api(), args);
+    if (!self || generation != m_countGeneration)
+        co_return;
+    const std::optional<QJsonValue> count = getJsonField(response.jsonBody, QStringLiteral("$[0].count"));
+    QString shown = QStringLiteral("0");
+    if (response.succeeded() && count && !count->isNull()) {
+        shown =
+            count->isDouble() ? QString::number(qint64(count->toDouble())) : count->toVariant().toString();
+    }
+    m_count = shown;
+    emit changed();
+}
+
+QCoro::Task<> ClientsModel::search()
+{
+    QPointer<ClientsModel> self(this);
+    const quint64 generation = ++m_searchGeneration;
+    ++m_sent;
+    m_awaiting = true;
+    SearchClientsByCompanyCall::Args args;
+    args.companyId = m_session.appState().currentCompany().company().companyId();
+    args.search = text();
+    const QString searched = args.search;
+    const ApiCallResponse response =
+        co_await UserAndClientsGroup::searchClientsByCompanyCall.call(m_session.api(), args);
+    if (!self || generation != m_searchGeneration)
+        co_return;
+    emit searchAnswerArrived();
+    m_awaiting = false;
+    m_answered = true;
+    m_answeredText = searched;
+    m_answerIsList = response.succeeded() && response.jsonBody.isArray();
+    m_answer = m_answerIsList ? response.jsonBody.toArray() : QJsonArray();
+    m_objects.clear();
+    m_objects.reserve(m_answer.size());
+    for (qsizetype i = 0; i < m_answer.size(); ++i)
+        if (m_answer.at(i).isObject())
+            m_objects.append(int(i));
+    emit searchAnswered();
+    emit changed();
+}
+
+ClientsStruct ClientsModel::clientAt(int row) const
+{
+    if (row < 0 || row >= m_objects.size())
+        return ClientsStruct();
+    return ClientsStruct::maybeFromMap(m_answer.at(m_objects.at(row))).value_or(ClientsStruct());
+}
+
+BalanceHistoryStruct ClientsModel::balanceAt(int row) const
+{
+    if (row < 0 || row >= m_objects.size())
+        return BalanceHistoryStruct();
+    return BalanceHistoryStruct::maybeFromMap(m_answer.at(m_objects.at(row)))
+        .value_or(BalanceHistoryStruct());
+}

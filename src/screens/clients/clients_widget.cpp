@@ -1,0 +1,291 @@
+#include "screens/clients/clients_widget.h"
+
+#include "actions/cache_actions.h"
+#include "app_state.h"
+#include "kit/activation_keys.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_progress_indicator.h"
+#include "kit/theme/app_fonts.h"
+#include "kit/theme/app_style.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
+#include "kit/ui_util/corvane_ui_util.h"
+#include "screens/clients/client_item_delegate.h"
+#include "screens/clients/client_rows_model.h"
+#include "screens/clients/search_clients_request.h"
+#include "session/cv_session.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/empty_list_widget.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The column titles and the widths from which each shows.
+struct Title {
+    const char *text;
+    ResponsiveFlags shownAt;
+    Qt::Alignment alignment;
+};
+const Title kTitles[] = {
+    {"Nombre y Apellido", {}, Qt::AlignLeft},
+    {"DNI", {.phone = false}, Qt::AlignHCenter},
+    {"Email", {.phone = false, .tablet = false}, Qt::AlignHCenter},
+    {"Télefono", {.phone = false, .tablet = false}, Qt::AlignHCenter},
+    {"Último movimiento", {.phone = false}, Qt::AlignHCenter},
+    {"Saldo", {}, Qt::AlignRight},
+};
+
+// A glyph of the icon font as an icon for the line edit's actions.
+QIcon glyphIcon(const QString &glyph, const QColor &color)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font(QString::fromLatin1(kMaterialIconsRoundFamily));
+    font.setPixelSize(32);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+QCoro::Task<> refreshOf(QPointer<ClientsModel> model)
+{
+    if (model)
+        co_await model->refresh();
+}
+
+QCoro::Task<> openHelp(CvSession *session)
+{
+    HelpPageRequest request{.path = QStringLiteral("/menu/clientes")};
+    co_await session->requests().open(request);
+}
+
+QCoro::Task<> openClientOf(QPointer<ClientsWidget> page, int row)
+{
+    if (page)
+        co_await page->openClient(row);
+}
+
+} // namespace
+
+ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
+    : PageFrame(
+          session, false, []() -> QCoro::Task<> { co_return; }, parent),
+      m_model(this, nullptr, session)
+{
+    setObjectName(QStringLiteral("ClientsWidget"));
+    auto *content = new QWidget;
+    // A press on the page that hits no control takes the keyboard focus away from the search.
+    content->setFocusPolicy(Qt::ClickFocus);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 8, 8, 0);
+    column->setSpacing(12);
+    CvSession *s = &session;
+    QPointer<ClientsModel> model(m_model.get());
+
+    // "Clientes" with its help, and how many there are.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    QLabel *title = controlKit::label(content, appStyle::Text::headlineMedium, appStyle::Tone::primaryText,
+                                      QStringLiteral("Clientes"));
+    title->setObjectName(QStringLiteral("pageTitle"));
+    header->addWidget(title);
+    m_help = controlKit::helpButton(
+        content, s->settings(), [s] { return openHelp(s); }, 32, appStyle::IconRole::quiet);
+    header->addWidget(m_help);
+    header->addStretch(1);
+    m_countSpinner = new CvProgressIndicator(18, std::nullopt, content);
+    header->addWidget(m_countSpinner);
+    m_count = controlKit::label(content, appStyle::Text::titleMedium, appStyle::Tone::primaryText);
+    m_count->setObjectName(QStringLiteral("clientCount"));
+    header->addWidget(m_count);
+    header->addWidget(appStyle::iconLabel(QStringLiteral("people"), 24, appStyle::Tone::primary, content));
+    column->addLayout(header);
+
+    CorvaneTextField::Options field;
+    field.label = QStringLiteral("Búsqueda");
+    field.hint =
+        QStringLiteral("Buscar cliente por nombre, apellido, email o número de identificación nacional...");
+    m_search = new CorvaneTextField(&m_model->textController, field, content);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    QLineEdit *edit = m_search->lineEdit();
+    // Sentence capitalisation: what is typed first shows as a capital.
+    edit->setInputMethodHints(Qt::ImhPreferUppercase);
+    m_clear = edit->addAction(glyphIcon(QStringLiteral("clear"), CorvaneTheme::of(this).secondaryText()),
+                              QLineEdit::TrailingPosition);
+    m_clear->setVisible(false);
+    connect(m_clear, &QAction::triggered, this, [model] {
+        if (model)
+            model->clearText();
+    });
+    connect(&m_model->textController, &FormFieldNotifier::valueChanged, this,
+            [this] { m_clear->setVisible(!m_model->text().isEmpty()); });
+    column->addWidget(m_search);
+
+    auto *titleBar = new QFrame(content);
+    appStyle::setSurface(titleBar, appStyle::Surface::tableHeader);
+    titleBar->setFixedHeight(40);
+    auto *titleRow = new QHBoxLayout(titleBar);
+    titleRow->setContentsMargins(16, 0, 16, 0);
+    titleRow->setSpacing(8);
+    for (const Title &each : kTitles) {
+        QLabel *label = controlKit::label(titleBar, appStyle::Text::labelMedium,
+                                          appStyle::Tone::secondaryText, QString::fromUtf8(each.text));
+        label->setAlignment(each.alignment | Qt::AlignVCenter);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        titleRow->addWidget(label, 1);
+        m_titles.append(label);
+    }
+    column->addWidget(titleBar);
+
+    m_listArea = new QStackedWidget(content);
+    auto *spinnerBox = new QWidget(m_listArea);
+    auto *spinnerRow = new QHBoxLayout(spinnerBox);
+    m_spinner = new CvProgressIndicator(50, std::nullopt, spinnerBox);
+    spinnerRow->addWidget(m_spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
+    m_listArea->addWidget(spinnerBox);
+    m_empty = new EmptyListWidget(QStringLiteral("No se encontraron clientes"), QString(), m_listArea);
+    m_listArea->addWidget(m_empty);
+    m_list = new QListView(m_listArea);
+    m_list->setObjectName(QStringLiteral("clientList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setSpacing(3);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setCursor(Qt::PointingHandCursor);
+    appStyle::setSurface(m_list->viewport(), appStyle::Surface::secondaryBackground);
+    m_rows = new ClientRowsModel(m_model.get(), this);
+    m_list->setModel(m_rows);
+    m_rowPainter = new ClientItemDelegate(m_model.get(), m_list);
+    m_list->setItemDelegate(m_rowPainter);
+    m_list->installEventFilter(this);
+    QPointer<ClientsWidget> self(this);
+    connect(m_list, &QListView::clicked, this,
+            [self](const QModelIndex &index) { auto opening = openClientOf(self, index.row()); });
+    m_listArea->addWidget(m_list);
+    column->addWidget(m_listArea, 1);
+    // On narrow windows the floating bottom navigation lies over the page's foot.
+    m_bottomSpace = new QWidget(content);
+    m_bottomSpace->setFixedHeight(87);
+    column->addWidget(m_bottomSpace);
+    setContent(content);
+
+    connect(m_model.get(), &ClientsModel::changed, this, &ClientsWidget::redraw);
+    connect(&session.appState(), &CvAppState::changed, this, &ClientsWidget::refresh);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this,
+            [this] { m_list->viewport()->update(); });
+    redraw();
+    refresh();
+}
+
+ClientsWidget::~ClientsWidget() = default;
+
+void ClientsWidget::refresh()
+{
+    auto reading = refreshOf(QPointer<ClientsModel>(m_model.get()));
+}
+
+void ClientsWidget::redraw()
+{
+    ClientsModel *model = m_model.get();
+    const std::optional<QString> &count = model->countText();
+    m_countSpinner->setVisible(!count);
+    m_count->setText(count.value_or(QString()));
+    if (!model->hasAnswer())
+        m_listArea->setCurrentIndex(0);
+    else if (model->answerIsList() && model->rowCount() == 0)
+        m_listArea->setCurrentIndex(1);
+    else
+        m_listArea->setCurrentIndex(2); // a failed read shows no rows
+    placeColumns();
+}
+
+void ClientsWidget::placeColumns()
+{
+    for (int i = 0; i < m_titles.size(); ++i)
+        m_titles.at(i)->setVisible(responsiveVisibility(this, kTitles[i].shownAt));
+    m_bottomSpace->setVisible(
+        responsiveVisibility(this, ResponsiveFlags{.tabletLandscape = false, .desktop = false}));
+    m_list->viewport()->update();
+}
+
+bool ClientsWidget::showsSpinner() const
+{
+    return m_listArea->currentIndex() == 0;
+}
+
+QString ClientsWidget::shownCount() const
+{
+    return m_countSpinner->isHidden() ? m_count->text() : QString();
+}
+
+QStringList ClientsWidget::shownTitles() const
+{
+    QStringList shown;
+    for (QLabel *title : m_titles)
+        if (!title->isHidden())
+            shown << title->text();
+    return shown;
+}
+
+QCoro::Task<> ClientsWidget::openClient(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        co_return;
+    ClientInfoRequest request{.client = m_model->clientAt(row)};
+    co_await session().requests().open(request);
+}
+
+void ClientsWidget::showEvent(QShowEvent *event)
+{
+    PageFrame::showEvent(event);
+    placeColumns();
+    if (m_indexWritten)
+        return;
+    m_indexWritten = true;
+    QPointer<ClientsWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->session().appState().updateAppValuesStruct(
+            [](AppValuesStruct &values) { values.setUiIndex(1); });
+        self->refreshFrame();
+        // Every arrival brings the cached lists up to date and checks the required version.
+        startCacheManager(self->session());
+    });
+}
+
+void ClientsWidget::resizeEvent(QResizeEvent *event)
+{
+    PageFrame::resizeEvent(event);
+    placeColumns();
+}
+
+bool ClientsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (isActivationKey(*key) && m_list->currentIndex().isValid()) {
+            auto opening = openClientOf(QPointer<ClientsWidget>(this), m_list->currentIndex().row());
+            return true;
+        }
+    }
+    return PageFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,114 @@
+#include "screens/home/dashboard_table.h"
+
+#include "kit/theme/app_style.h"
+#include "kit/ui_util/corvane_ui_util.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/empty_list_widget.h"
+#include "ui/shared/fit_to_cell.h"
+#include "ui/shared/header_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <utility>
+
+DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyTitle,
+                               const QString &emptyText, QWidget *parent)
+    : QWidget(parent), m_columns(int(columns.size())), m_header(new HeaderWidget(columns, this)),
+      m_empty(new EmptyListWidget(emptyTitle, emptyText, this)), m_rowsLayout(new QVBoxLayout)
+{
+    // Long column titles break into lines, and neither they nor the cells hold the panel wider
+    // than the narrowest column of the grid: the page never runs off its side. A word wider than
+    // its cell is drawn smaller instead of cut.
+    for (QLabel *caption : m_header->captions())
+        fitToCell(caption);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    // Room under the header row.
+    column->addSpacing(6);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(6);
+    column->addLayout(m_rowsLayout);
+    column->addWidget(m_empty);
+}
+
+QWidget *DashboardTable::makeRow()
+{
+    auto *row = new QWidget(this);
+    auto *lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    auto *cells = new QHBoxLayout;
+    cells->setContentsMargins(12, 0, 12, 0);
+    cells->setSpacing(8);
+    for (int i = 0; i < m_columns; ++i) {
+        auto *cell = new QLabel(row);
+        cell->setAlignment(HeaderWidget::captionAlignment(i, m_columns) | Qt::AlignVCenter);
+        fitToCell(cell);
+        appStyle::setText(cell, appStyle::Text::labelMedium);
+        cells->addWidget(cell, 1);
+    }
+    lines->addLayout(cells);
+    lines->addWidget(controlKit::divider(row));
+    return row;
+}
+
+void DashboardTable::hold()
+{
+    m_held = true;
+}
+
+void DashboardTable::release()
+{
+    m_held = false;
+    if (m_waiting)
+        setRows(*std::exchange(m_waiting, std::nullopt));
+}
+
+void DashboardTable::setRows(const QList<QStringList> &rows)
+{
+    if (m_held) {
+        m_waiting = rows;
+        return;
+    }
+    while (m_rows.size() < rows.size()) {
+        QWidget *row = makeRow();
+        m_rowsLayout->addWidget(row);
+        m_rows.append(row);
+    }
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        QWidget *row = m_rows.at(i);
+        const bool shown = i < rows.size();
+        if (shown) {
+            const QList<QLabel *> cells = row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                const QString text = rows.at(i).value(c);
+                if (cells.at(c)->text() != text)
+                    cells.at(c)->setText(text);
+            }
+        }
+        showIf(row, shown);
+    }
+    m_shown = int(rows.size());
+    showIf(m_empty, rows.isEmpty());
+}
+
+QList<QStringList> DashboardTable::shownRows() const
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < m_shown; ++i) {
+        QStringList texts;
+        for (const QLabel *cell : m_rows.at(i)->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            texts.append(cell->text());
+        rows.append(texts);
+    }
+    return rows;
+}
+
+bool DashboardTable::showsEmptyText() const
+{
+    return !m_empty->isHidden();
+}

@@ -1,0 +1,200 @@
+#include "screens/orders/create_order_widget.h"
+
+#include "kit/controls/corvane_count_controller.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "kit/cv_modal_overlay.h"
+#include "screens/orders/order_detail_request.h"
+#include "session/cv_session.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
+#include "ui/shared/control_kit.h"
+#include "ui/shared/form_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<> createOf(QPointer<CreateOrderWidget> view)
+{
+    if (!view)
+        co_return;
+    const std::optional<QString> created = co_await view->model()->create();
+    if (!created || !view)
+        co_return;
+    emit view->finished();
+}
+
+QCoro::Task<> searchOf(QPointer<CreateOrderModel> model)
+{
+    if (model)
+        co_await model->searchClient();
+}
+
+QCoro::Task<> helpOf(CvSession *session)
+{
+    HelpPageRequest helpRequest{.path = QStringLiteral("/menu/ordenes")};
+    co_await session->requests().open(helpRequest);
+}
+
+} // namespace
+
+CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QString tableId, QWidget *parent)
+    : QFrame(parent), m_model(this, nullptr, session, std::move(sectorId), std::move(tableId))
+{
+    setObjectName(QStringLiteral("CreateOrderWidget"));
+    appStyle::setSurface(this, appStyle::Surface::card);
+    setMaximumWidth(600);
+    setMinimumWidth(460);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 20);
+    column->setSpacing(10);
+    QPointer<CreateOrderWidget> self(this);
+    QPointer<CreateOrderModel> model(m_model.get());
+    CvSession *sessionPointer = &session;
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
+                                          QStringLiteral("Crear una orden")));
+    titleRow->addWidget(controlKit::helpButton(this, sessionPointer->settings(),
+                                               [sessionPointer] { return helpOf(sessionPointer); }));
+    titleRow->addStretch(1);
+    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+        if (self)
+            emit self->finished();
+        co_return;
+    });
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    titleRow->addWidget(m_close);
+    column->addLayout(titleRow);
+
+    m_creator = controlKit::label(this, appStyle::Text::bodyMedium);
+    m_sector = controlKit::label(this, appStyle::Text::bodyMedium);
+    m_table = controlKit::label(this, appStyle::Text::bodyMedium);
+    column->addWidget(m_creator);
+    column->addWidget(m_sector);
+    column->addWidget(m_table);
+    if (m_model->showsTableChooser()) {
+        QStringList values;
+        QStringList labels;
+        for (const auto &[label, id] : m_model->tableOptions()) {
+            labels << label;
+            values << id;
+        }
+        m_tableChooser = formKit::dropDown(this, &m_model->tableChooserController, values, labels,
+                                           QStringLiteral("Seleccionar mesa"),
+                                           [model](const std::optional<QString> &chosen) {
+                                               if (model && chosen && !chosen->isEmpty())
+                                                   model->chooseTable(*chosen);
+                                           });
+        column->addWidget(m_tableChooser);
+    }
+
+    m_clientRow = new QWidget(this);
+    auto *clientRow = new QHBoxLayout(m_clientRow);
+    clientRow->setContentsMargins(0, 0, 0, 0);
+    m_client = controlKit::label(m_clientRow, appStyle::Text::bodyMedium);
+    clientRow->addWidget(m_client, 1);
+    column->addWidget(m_clientRow);
+
+    auto *cutleryRow = new QHBoxLayout;
+    cutleryRow->addWidget(controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
+                                            QStringLiteral("Cubiertos: ")));
+    m_counter = controlKit::counter(this, m_model->cutlery, [self](int count) {
+        if (!self)
+            return;
+        self->m_model->cutlery = count;
+        self->m_counter->setCount(count);
+    });
+    cutleryRow->addWidget(m_counter);
+    cutleryRow->addStretch(1);
+    column->addLayout(cutleryRow);
+
+    CorvaneTextField::Options comment;
+    comment.label = QStringLiteral("Comentarios (Opcional)");
+    comment.hint = QStringLiteral(
+        "Ejemplos: cliente en apuro, cliente celebrando cumpleaños, cliente vegetariano, etc.");
+    comment.mode = CorvaneTextField::Mode::MultiLine;
+    comment.lines = 2;
+    m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
+    column->addWidget(m_comment);
+    column->addWidget(controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
+                                        QStringLiteral("En el próximo paso, podrás elegir los productos.")));
+    m_create =
+        controlKit::filledButton(this, QStringLiteral("Crear Orden"), [self] { return createOf(self); });
+    m_create->setObjectName(QStringLiteral("createButton"));
+    column->addWidget(m_create);
+
+    connect(m_model.get(), &CreateOrderModel::changed, this, &CreateOrderWidget::redraw);
+    redraw();
+}
+
+CreateOrderWidget::~CreateOrderWidget() = default;
+
+QStringList CreateOrderWidget::shownLines() const
+{
+    QStringList lines;
+    for (QLabel *label : {m_creator, m_sector, m_table, m_client})
+        if (!label->isHidden() && !label->text().isEmpty())
+            lines << label->text();
+    return lines;
+}
+
+void CreateOrderWidget::redraw()
+{
+    CreateOrderModel *model = m_model.get();
+    m_creator->setText(model->creatorLine());
+    m_sector->setText(model->sectorLine());
+    m_table->setText(model->tableLine());
+    m_table->setVisible(!model->tableLine().isEmpty());
+    m_client->setText(model->clientLine());
+    // The client button: search without a client, clear with one.
+    if (m_clientButton) {
+        m_clientButton->hide();
+        m_clientButton->deleteLater();
+    }
+    QPointer<CreateOrderModel> pointer(model);
+    if (model->selectedClient) {
+        m_clientButton = controlKit::iconButton(
+            m_clientRow, QStringLiteral("clear"),
+            [pointer]() -> QCoro::Task<> {
+                if (pointer)
+                    pointer->clearClient();
+                co_return;
+            },
+            32);
+        m_clientButton->setObjectName(QStringLiteral("clearClientButton"));
+    } else {
+        m_clientButton = controlKit::iconButton(
+            m_clientRow, QStringLiteral("person_search"), [pointer] { return searchOf(pointer); }, 32);
+        m_clientButton->setObjectName(QStringLiteral("searchClientButton"));
+    }
+    m_clientRow->layout()->addWidget(m_clientButton);
+}
+
+QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString sectorId,
+                                             QString tableId, CvAsyncAction onDone)
+{
+    auto *dialog = new CreateOrderWidget(session, std::move(sectorId), std::move(tableId));
+    QPointer<CreateOrderWidget> guard(dialog);
+    auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
+    connect(dialog, &CreateOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape closes it as the close button does; a press outside does not.
+    overlay->setCloseRequest([guard] {
+        if (guard)
+            emit guard->finished();
+    });
+    co_await CvModalOverlay::openAndWait(overlay);
+    std::optional<QString> created;
+    if (guard)
+        created = guard->m_model->lastCreatedOrderId();
+    if (!created)
+        co_return;
+    OrderDetailRequest detailRequest{.orderId = *created, .onChanged = std::move(onDone)};
+    co_await session.requests().open(detailRequest);
+}

@@ -1,0 +1,37 @@
+#include "screens/orders/invoice_issuing.h"
+
+#include "actions/error_actions.h"
+#include "kit/print/cv_printing.h"
+#include "screens/orders/arg_invoice_model.h"
+#include "screens/orders/arg_invoice_widget.h"
+#include "screens/tickets/print_arg_ticket.h"
+#include "session/cv_session.h"
+
+#include <QPointer>
+#include <QWidget>
+
+QCoro::Task<std::optional<ArgInvoicesStruct>> issueInvoiceAndPrint(CvSession &session, QWidget *window,
+                                                                   OrdersStruct order, TicketPrintSink &sink)
+{
+    QPointer<QWidget> guard(window);
+    const std::optional<ArgInvoicesStruct> invoice =
+        co_await ArgInvoiceWidget::openAndWait(session, window, order.orderId());
+    if (!invoice || !guard)
+        co_return invoice;
+    const std::optional<QList<SubOrderItemsStruct>> items =
+        co_await ArgInvoiceModel::orderItems(session, order.orderId());
+    if (!items || !guard)
+        co_return invoice;
+    // A failure is reported for the support team and the user is told; the printer does not wait.
+    TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
+        auto reporting = criticalError(session, errorText, true, userMessage);
+    };
+    co_await printArgTicket(session.appState(), session.settings(), order, *items, *invoice, sink, report);
+    co_return invoice;
+}
+
+QCoro::Task<> issueInvoiceWithPrintDialog(CvSession &session, QWidget *window, OrdersStruct order)
+{
+    const std::shared_ptr<TicketPrintSink> sink = CvPrinting::dialogSink(window);
+    co_await issueInvoiceAndPrint(session, window, std::move(order), *sink);
+}

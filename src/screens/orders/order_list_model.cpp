@@ -1,0 +1,231 @@
+#include "screens/orders/order_list_model.h"
+
+#include "actions/role_actions.h"
+#include "actions/write_actions.h"
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "kit/util/corvane_util.h"
+#include "kit/util/cv_money.h"
+#include "screens/orders/discounts_request.h"
+#include "screens/orders/order_summary_model.h"
+#include "screens/orders/pay_order_request.h"
+#include "screens/tickets/ticket_requests.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
+#include "session/screen_requests.h"
+#include "ui/help/help_requests.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QPointer>
+#include <QSet>
+
+#include <cmath>
+
+const QString OrderListModel::orderTab = QStringLiteral("Detalle de la Orden");
+const QString OrderListModel::subOrderTab = QStringLiteral("Subórdenes");
+const QString OrderListModel::helpPath = QStringLiteral("/menu/ordenes/ordenes-completas#id-2.-agrupar");
+
+namespace {
+
+QString money(double value)
+{
+    return formatNumber(value, FormatType::decimal, DecimalType::automatic, QString());
+}
+
+bool nonZero(double value)
+{
+    const auto amount = CvMoney::fromBackendNumber(value);
+    return amount ? !amount->isZero() : value != 0;
+}
+
+QCoro::Task<> runCallback(CvAsyncAction callback)
+{
+    if (callback)
+        co_await callback();
+}
+
+} // namespace
+
+OrderListModel::OrderListModel(CvSession &session, QObject *parent)
+    : CorvaneModel(parent), choiceChipsValueController(QStringList{orderTab}), m_session(session),
+      m_orderSummaryModel1(new OrderSummaryModel(session, this))
+{
+}
+
+OrderListModel::~OrderListModel() = default;
+
+std::optional<QString> OrderListModel::choiceChipsValue() const
+{
+    const QStringList &value = choiceChipsValueController.value();
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value.first());
+}
+
+void OrderListModel::setChoiceChipsValue(const std::optional<QString> &label)
+{
+    choiceChipsValueController.setValue(label ? QStringList{*label} : QStringList());
+    emit changed();
+}
+
+QCoro::Task<> OrderListModel::readItems(QString orderId)
+{
+    QPointer<OrderListModel> self(this);
+    const quint64 generation = ++m_itemsGeneration;
+    GetSubOrderItemsByOrderCall::Args args;
+    args.orderId = orderId;
+    const ApiCallResponse response =
+        co_await OrdersGroup::getSubOrderItemsByOrderCall.call(m_session.api(), args);
+    if (!self || generation != m_itemsGeneration)
+        co_return;
+    QList<QJsonObject> rows;
+    for (const QJsonValue &row : response.jsonBody.toArray())
+        if (row.isObject())
+            rows.append(row.toObject());
+    m_rows = rows;
+    m_itemsAnswered = true;
+    emit changed();
+}
+
+QList<SubOrderItemsStruct> OrderListModel::items() const
+{
+    QList<SubOrderItemsStruct> list;
+    for (const QJsonObject &row : m_rows)
+        if (auto item = SubOrderItemsStruct::fromMap(row))
+            list.append(*item);
+    return list;
+}
+
+QList<SubOrdersStruct> OrderListModel::subOrders() const
+{
+    QList<SubOrdersStruct> list;
+    QSet<QString> seen;
+    for (const QJsonObject &row : m_rows) {
+        const auto subOrder = SubOrdersStruct::fromMap(row);
+        if (!subOrder || seen.contains(subOrder->subOrderId()))
+            continue;
+        seen.insert(subOrder->subOrderId());
+        list.append(*subOrder);
+    }
+    return list;
+}
+
+QList<SubOrderItemsStruct> OrderListModel::itemsOf(const QString &subOrderId) const
+{
+    QList<SubOrderItemsStruct> list;
+    for (const SubOrderItemsStruct &item : items())
+        if (item.subOrderId() == subOrderId)
+            list.append(item);
+    return list;
+}
+
+bool OrderListModel::hasSubOrderComments() const
+{
+    for (const QJsonObject &row : m_rows)
+        if (!row.value(QStringLiteral("sub_order_comment")).toString().isEmpty())
+            return true;
+    return false;
+}
+
+bool OrderListModel::hasDiscounts(const OrdersStruct &order)
+{
+    return nonZero(order.discountAmount()) || nonZero(order.discountPercentage()) ||
+           nonZero(order.discountPercentageAmount()) || nonZero(order.discountBalance());
+}
+
+QList<OrderListModel::DiscountLine> OrderListModel::discountLines(const OrdersStruct &order)
+{
+    QList<DiscountLine> lines;
+    if (!hasDiscounts(order))
+        return lines;
+    if (nonZero(order.discountAmount()))
+        lines.append({QStringLiteral("Descuento por Monto Fijo"),
+                      QStringLiteral("-") + money(order.discountAmount())});
+    if (nonZero(order.discountPercentage()) || nonZero(order.discountPercentageAmount())) {
+        const QString percent = QString::number(std::llround(order.discountPercentage())) + QLatin1Char('%');
+        lines.append({QStringLiteral("Descuento por Porcentaje"),
+                      QStringLiteral("-") + percent + QStringLiteral(" ( -") +
+                          money(order.discountPercentageAmount()) + QStringLiteral(" )")});
+    }
+    if (nonZero(order.discountBalance()))
+        lines.append({QStringLiteral("Descuento por Fidelización"),
+                      QStringLiteral("-") + money(order.discountBalance())});
+    return lines;
+}
+
+QString OrderListModel::totalText(const OrdersStruct &order)
+{
+    return money(order.total());
+}
+
+OrderActions OrderListModel::actions(const OrdersStruct &order) const
+{
+    return orderActions(orderState(order), !m_rows.isEmpty());
+}
+
+QCoro::Task<> OrderListModel::closeOrReopen(OrdersStruct order, CvAsyncAction refreshCallback)
+{
+    QPointer<OrderListModel> self(this);
+    CvSession &session = m_session;
+    // Taken or refused, the sheet is redrawn from the backend.
+    if (!order.closingAt().isEmpty()) {
+        PatchReopenOrderCall::Args args;
+        args.orderId = order.orderId();
+        co_await runWrite(session, OrdersGroup::patchReopenOrderCall, args, AfterWrite::Nothing);
+    } else {
+        PatchCloseOrderCall::Args args;
+        args.orderId = order.orderId();
+        args.closingAt = toBackendUtcText(QDateTime::currentDateTime());
+        co_await runWrite(session, OrdersGroup::patchCloseOrderCall, args, AfterWrite::Nothing);
+    }
+    co_await runCallback(refreshCallback);
+    co_await rebuild(session);
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<> OrderListModel::cancel(OrdersStruct order, CvAsyncAction refreshCallback)
+{
+    QPointer<OrderListModel> self(this);
+    CvSession &session = m_session;
+    const bool answer = co_await session.prompts().confirmDelete(
+        QStringLiteral("Cancelar orden"), QStringLiteral("¿Estás seguro que quieres cancelar la orden?"));
+    if (self)
+        m_cancelAnswer = answer;
+    if (!answer)
+        co_return;
+    PatchCancelOrderCall::Args args;
+    args.orderId = order.orderId();
+    if (co_await runWrite(session, OrdersGroup::patchCancelOrderCall, args, AfterWrite::Nothing)) {
+        co_await rebuild(session);
+        co_await runCallback(refreshCallback);
+    }
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<> OrderListModel::editDiscounts(OrdersStruct order, CvAsyncAction refreshCallback)
+{
+    DiscountsRequest discountsRequest{.order = order};
+    co_await m_session.requests().open(discountsRequest);
+    co_await runCallback(refreshCallback);
+}
+
+QCoro::Task<> OrderListModel::printControlTicket(OrdersStruct order)
+{
+    const QList<SubOrderItemsStruct> rows = items();
+    PrintControlTicketRequest ticketRequest{.order = order, .items = rows};
+    co_await m_session.requests().open(ticketRequest);
+}
+
+QCoro::Task<> OrderListModel::pay(OrdersStruct order, CvAsyncAction refreshCallback)
+{
+    const CvMoney total = CvMoney::fromBackendNumber(order.total()).value_or(CvMoney());
+    PayOrderRequest paymentRequest{.orderId = order.orderId(), .total = total, .sectorId = order.sectorId()};
+    co_await m_session.requests().open(paymentRequest);
+    co_await runCallback(refreshCallback);
+}
+
+QCoro::Task<> OrderListModel::openHelp()
+{
+    HelpPageRequest helpRequest{.path = helpPath};
+    co_await m_session.requests().open(helpRequest);
+}

@@ -1,0 +1,62 @@
+#include "screens/orders/order_summary_model.h"
+
+#include "actions/role_actions.h"
+#include "actions/write_actions.h"
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
+
+#include <QPointer>
+
+OrderSummaryModel::OrderSummaryModel(CvSession &session, QObject *parent)
+    : CorvaneModel(parent), m_session(session)
+{
+}
+
+OrderSummaryModel::~OrderSummaryModel() = default;
+
+QCoro::Task<> OrderSummaryModel::cancelItem(SubOrderItemsStruct item)
+{
+    QPointer<OrderSummaryModel> self(this);
+    CvSession &session = m_session;
+    const bool answer = co_await session.prompts().confirm(
+        QStringLiteral("Cancelar Sub-Orden item"),
+        QStringLiteral("¿Estás seguro que quieres cancelar el Sub-Orden item?"));
+    if (self)
+        m_cancelItemAnswer = answer;
+    if (!answer)
+        co_return;
+    PatchCancelSubOrderItemCall::Args args;
+    args.subOrderItemId = item.subOrderItemId();
+    if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderItemCall, args, AfterWrite::Nothing)) {
+        if (self)
+            emit cancelled();
+        co_await rebuild(session);
+    }
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
+{
+    QPointer<OrderSummaryModel> self(this);
+    CvSession &session = m_session;
+    const bool answer = co_await session.prompts().confirmDelete(
+        QStringLiteral("Cancelar Sub-Orden"),
+        QStringLiteral(
+            "¿Estás seguro que quieres cancelar la Sub-Orden? Esto cancelará también todos los items de la "
+            "Sub-Orden."));
+    if (self)
+        m_cancelSubOrderAnswer = answer;
+    if (!answer)
+        co_return;
+    PatchCancelSubOrderCall::Args args;
+    args.subOrderId = subOrder.subOrderId();
+    if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderCall, args, AfterWrite::Nothing)) {
+        if (self)
+            emit cancelled();
+        co_await rebuild(session);
+    }
+    if (self)
+        emit changed();
+}

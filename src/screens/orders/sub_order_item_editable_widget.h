@@ -1,0 +1,60 @@
+#pragma once
+
+#include "backend/schema/structs/sub_order_items_struct.h"
+#include "kit/model/form_field_controller.h"
+
+#include <QFrame>
+#include <QTimer>
+
+#include <functional>
+
+class CorvaneCountController;
+class CorvaneIconButton;
+class CorvaneTextField;
+class CvSession;
+class QLabel;
+
+// One unsent item of the new sub-order panel: the variant's name, the quantity counter (from 1
+// up), the cached unit price and the line total, a comment button and a remove button; below,
+// the item's comment field once asked for or once the item holds a comment.
+class SubOrderItemEditableWidget final : public QFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SubOrderItemEditableWidget)
+
+public:
+    struct Callbacks {
+        std::function<void(int)> onQuantityChanged;
+        std::function<void()> onRemoved;
+        std::function<void(const QString &)> onCommentChanged;
+    };
+    SubOrderItemEditableWidget(CvSession &session, SubOrderItemsStruct item, Callbacks callbacks,
+                               QWidget *parent = nullptr);
+    ~SubOrderItemEditableWidget() override;
+
+    QString title() const;
+    QString unitPriceText() const;
+    QString lineTotalText() const;
+    CorvaneCountController *counter() const { return m_counter; }
+    CorvaneIconButton *commentButton() const { return m_commentButton; }
+    CorvaneIconButton *removeButton() const { return m_remove; }
+    CorvaneTextField *commentField() const { return m_commentField; }
+    bool showsCommentField() const;
+
+private:
+    void redraw();
+
+    CvSession &m_session;
+    SubOrderItemsStruct m_item;
+    Callbacks m_callbacks;
+    bool m_commentFlag = false;
+    FormFieldController<QString> m_commentController;
+    QTimer m_commentDebounce;
+    QLabel *m_title;
+    CorvaneCountController *m_counter;
+    QLabel *m_unitPrice;
+    QLabel *m_lineTotal;
+    CorvaneIconButton *m_commentButton;
+    CorvaneIconButton *m_remove;
+    CorvaneTextField *m_commentField;
+};

@@ -1,0 +1,10 @@
+#include "screens/orders/table_map_fullscren_model.h"
+
+#include "screens/orders/table_map_model.h"
+
+TableMapFullscrenModel::TableMapFullscrenModel(CvSession &session, QObject *parent)
+    : CorvaneModel(parent), m_tableMapModel(new TableMapModel(session, this))
+{
+}
+
+TableMapFullscrenModel::~TableMapFullscrenModel() = default;

@@ -1,0 +1,186 @@
+#include "screens/settings/settings_model.h"
+
+#include "actions/cache_actions.h"
+#include "actions/error_actions.h"
+#include "actions/role_actions.h"
+#include "app_state.h"
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_calls/company_settings_group.h"
+#include "session/cv_prompts.h"
+#include "session/cv_session.h"
+
+#include <QPointer>
+
+namespace {
+// Names, while it lives, the selected branch this device is deleting.
+class BranchDeleting
+{
+public:
+    BranchDeleting(CvSession &session, const QString &branchId)
+        : m_book(session.syncBook()), m_names(!branchId.isEmpty())
+    {
+        if (m_names)
+            m_book.deletingBranch = branchId;
+    }
+    ~BranchDeleting()
+    {
+        if (m_names)
+            m_book.deletingBranch.clear();
+    }
+    Q_DISABLE_COPY_MOVE(BranchDeleting)
+
+private:
+    CvSession::SyncBook &m_book;
+    bool m_names;
+};
+} // namespace
+
+SettingsModel::SettingsModel(CvSession &session, QObject *parent) : CorvaneModel(parent), m_session(session)
+{
+}
+
+SettingsModel::~SettingsModel() = default;
+
+int SettingsModel::columnCount(int windowWidth)
+{
+    return windowWidth < 479 ? 1 : 2;
+}
+
+bool SettingsModel::needsBottomSpace(int windowWidth)
+{
+    return windowWidth < 767;
+}
+
+DangerZoneTexts SettingsModel::dangerZoneTexts(DangerZoneAction action)
+{
+    switch (action) {
+    case DangerZoneAction::deleteSales:
+        return {
+            QStringLiteral("Eliminar ventas"),
+            QStringLiteral("Se eliminará todos los datos asociados a las ventas de la sucursal actual y no "
+                           "se podrán recuperar."),
+            QStringLiteral("Eliminar ventas")};
+    case DangerZoneAction::deleteMenu:
+        return {QStringLiteral("Eliminar menú"),
+                QStringLiteral("Se eliminará todos los datos asociados al menú de la sucursal actual y no se "
+                               "podrán recuperar."),
+                QStringLiteral("Eliminar menú")};
+    case DangerZoneAction::deleteBranch:
+        return {QStringLiteral("Eliminar sucursal"),
+                QStringLiteral("Se eliminará todos los datos asociados de la sucursal actual y no se podrán "
+                               "recuperar."),
+                QStringLiteral("Eliminar sucursal")};
+    case DangerZoneAction::resetCompany:
+        return {QStringLiteral("Restablecer valores"),
+                QStringLiteral("Se restablecerán los valores de todos los datos asociados de la empresa y no "
+                               "se podrán recuperar."),
+                QStringLiteral("Restablecer valores")};
+    }
+    return {};
+}
+
+QCoro::Task<> SettingsModel::open()
+{
+    QPointer<SettingsModel> self(this);
+    CvSession &session = m_session;
+    session.appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(-1); });
+    emit changed();
+    co_await cacheManager(session);
+    if (self) {
+        emit self->changed();
+        self->endArrival();
+    }
+}
+
+std::optional<bool> &SettingsModel::confirmedOf(DangerZoneAction action)
+{
+    switch (action) {
+    case DangerZoneAction::deleteSales:
+        return salesDeleteConfirmed;
+    case DangerZoneAction::deleteMenu:
+        return menuDeleteConfirmed;
+    case DangerZoneAction::deleteBranch:
+        return branchDeleteConfirmed;
+    case DangerZoneAction::resetCompany:
+        break;
+    }
+    return companyResetConfirmed;
+}
+
+std::optional<ApiCallResponse> &SettingsModel::resultOf(DangerZoneAction action)
+{
+    switch (action) {
+    case DangerZoneAction::deleteSales:
+        return salesDeleteResult;
+    case DangerZoneAction::deleteMenu:
+        return menuDeleteResult;
+    case DangerZoneAction::deleteBranch:
+        return branchDeleteResult;
+    case DangerZoneAction::resetCompany:
+        break;
+    }
+    return companyResetResult;
+}
+
+QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
+{
+    // The sequence goes on when the page closes meanwhile: it works on the session, and writes
+    // to the model only while the model lives.
+    QPointer<SettingsModel> self(this);
+    CvSession &session = m_session;
+    CvAppState &state = session.appState();
+    const DangerZoneTexts texts = dangerZoneTexts(action);
+    // What it deletes changes the lists the cards read from the backend.
+    endArrival();
+
+    const bool confirmed =
+        co_await session.prompts().confirmSecureDelete(texts.title, texts.message, texts.phrase);
+    if (self) {
+        self->confirmedOf(action) = confirmed;
+        emit self->changed();
+    }
+    if (!confirmed) {
+        if (self)
+            emit self->changed();
+        co_return;
+    }
+
+    const CurrentCompanyStruct current = state.currentCompany();
+    // Deleting the selected branch (or every branch): from the request until the new selection
+    // is made, the selection names a branch that may be gone already.
+    const bool deletesSelection =
+        action == DangerZoneAction::deleteBranch || action == DangerZoneAction::resetCompany;
+    const BranchDeleting deleting(session, deletesSelection ? current.branch().branchId() : QString());
+    PostDeleteDataCall::Args args;
+    args.pTypeDelete = qint64(action);
+    if (action == DangerZoneAction::resetCompany)
+        args.pCompanyId = current.company().companyId();
+    else
+        args.pBranchId = current.branch().branchId();
+    const ApiCallResponse response =
+        co_await CompanySettingsGroup::postDeleteDataCall.call(session.api(), args);
+    if (self)
+        self->resultOf(action) = response;
+
+    if (!response.succeeded()) {
+        co_await checkApiError(session, response);
+    } else if (action == DangerZoneAction::deleteSales) {
+        co_await toastNotification(session);
+    } else if (action == DangerZoneAction::deleteMenu) {
+        co_await cacheManager(session);
+        co_await toastNotification(session);
+    } else {
+        // The branch (or every branch) the selection named is gone: choose again, then start the
+        // device's preferences afresh, since the defaults they name went with the branch.
+        const QString token = co_await session.auth().validAccessToken();
+        co_await getUserRoles(session, token, session.currentUserUid());
+        state.deleteUserPreferences();
+        state.setUserPreferences(CvAppState::initialUserPreferences());
+        if (self)
+            emit self->changed();
+        co_await cacheManager(session);
+        co_await toastNotification(session);
+    }
+    if (self)
+        emit self->changed();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "backend/api_requests/api_call_response.h"
+#include "kit/model/corvane_model.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class CvSession;
+
+// The danger zone's four bulk deletions, numbered as the backend's deletion function takes them.
+enum class DangerZoneAction {
+    deleteSales = 1,  // the current branch's sales
+    deleteMenu = 2,   // its menu, with its sales
+    deleteBranch = 3, // the branch itself, with its menu and sales
+    resetCompany = 4, // the whole company back to a fresh start
+};
+
+// What the confirmation of one deletion says, and the phrase the user must type.
+struct DangerZoneTexts {
+    QString title;
+    QString message;
+    QString phrase;
+};
+
+// The settings page's model: when the page opens, the grid's column count for a window, and
+// the actions that the page's cards share. The danger zone's deletions ask for their phrase,
+// send the deletion, and bring the local state back in line; each keeps its last confirmation
+// and answer here, overwritten by its next use. The Users card keeps its invitation removal's
+// confirmation and answer here too.
+class SettingsModel final : public CorvaneModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsModel)
+
+public:
+    explicit SettingsModel(CvSession &session, QObject *parent = nullptr);
+    ~SettingsModel() override;
+
+    // One column below 479 pixels of window width, two from there on.
+    static int columnCount(int windowWidth);
+    // Below 767 pixels the floating bottom navigation shows, and the grid needs 100 pixels of
+    // space after it so that the last cards can scroll clear of it.
+    static bool needsBottomSpace(int windowWidth);
+
+    static DangerZoneTexts dangerZoneTexts(DangerZoneAction action);
+
+    // After the page's first frame: no navigation entry is marked (stored at once), the page
+    // redraws, then the cached lists are brought up to date; the page shows meanwhile. The
+    // arrival ends with it.
+    QCoro::Task<> open();
+
+    // The page's arrival: from its first showing until the synchronisation that open() runs has
+    // ended, unless the user acts on the page before (opens a dialog of the lists the cards read
+    // from the backend, or a deletion of the danger zone). The page redraws several times in that
+    // while, within moments of building its cards, and the cards do not ask the backend again
+    // then for a list they have asked for the same company: only the newest answer would show.
+    bool arriving() const { return m_arriving; }
+    void beginArrival() { m_arriving = true; }
+    void endArrival() { m_arriving = false; }
+
+    // A danger-zone button: the secure confirmation, then the deletion in the current branch
+    // (the current company for a reset), then what must follow it here. A refusal shows the
+    // backend's reason and changes nothing; a confirmation not given sends nothing.
+    QCoro::Task<> runDangerZoneAction(DangerZoneAction action);
+
+    // The last confirmation (none until answered) and answer (none until sent) of each action.
+    std::optional<bool> invitationDeleteConfirmed;
+    std::optional<ApiCallResponse> invitationDeleteResult;
+    std::optional<bool> salesDeleteConfirmed;
+    std::optional<ApiCallResponse> salesDeleteResult;
+    std::optional<bool> menuDeleteConfirmed;
+    std::optional<ApiCallResponse> menuDeleteResult;
+    std::optional<bool> branchDeleteConfirmed;
+    std::optional<ApiCallResponse> branchDeleteResult;
+    std::optional<bool> companyResetConfirmed;
+    std::optional<ApiCallResponse> companyResetResult;
+
+signals:
+    // The page draws itself again.
+    void changed();
+
+private:
+    std::optional<bool> &confirmedOf(DangerZoneAction action);
+    std::optional<ApiCallResponse> &resultOf(DangerZoneAction action);
+
+    CvSession &m_session;
+    bool m_arriving = false;
+};

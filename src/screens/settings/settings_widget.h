@@ -1,0 +1,72 @@
+#pragma once
+
+#include "kit/model/corvane_model.h"
+#include "screens/settings/settings_model.h"
+#include "ui/navigation/page_frame.h"
+
+#include <QList>
+
+class MasonryLayout;
+class QScrollArea;
+class SettingsCard;
+
+// The settings page: under the header, one scrolling grid of the thirteen cards that configure
+// the business, in one column below 479 pixels of window width and two from there on, with
+// room under the grid for the floating bottom navigation where it shows. Every card is built
+// once, in place, and drawn again whenever the application state notifies its views or the page
+// shows again; a change of the window's size lays the grid out again. After its first frame the
+// page marks no navigation entry and brings the cached lists up to date; the lists the cards read
+// from the backend are asked for once in that arrival (see SettingsModel::arriving()).
+class SettingsWidget final : public PageFrame
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SettingsWidget)
+
+public:
+    // The grid's positions, in order.
+    enum Position {
+        companyCard,
+        loyaltyCard,
+        simpleOrdersCard,
+        printingCard,
+        menuCard,
+        branchesCard,
+        rolesCard,
+        usersCard,
+        paymentMethodsCard,
+        shiftsCard,
+        sectorsCard,
+        cashRegistersCard,
+        dangerZoneCard,
+        positionCount
+    };
+
+    explicit SettingsWidget(CvSession &session, QWidget *parent = nullptr);
+    ~SettingsWidget() override;
+
+    SettingsModel *model() const { return m_model.get(); }
+    SettingsCard *card(Position position) const { return m_cards.value(position); }
+    MasonryLayout *grid() const { return m_grid; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // The space under the grid that keeps the last cards clear of the bottom navigation.
+    QWidget *bottomSpace() const { return m_bottomSpace; }
+
+    // Draws every card again and lays the grid out for the window's width.
+    void redraw();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    SettingsCard *makeCard(Position position, QWidget *parent);
+    // Lays the grid out for the window's width only.
+    void layOut();
+
+    ModelHolder<SettingsModel> m_model;
+    QScrollArea *m_scroll;
+    MasonryLayout *m_grid;
+    QWidget *m_bottomSpace;
+    QList<SettingsCard *> m_cards;
+    bool m_opened = false;
+};

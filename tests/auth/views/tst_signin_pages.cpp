@@ -1,0 +1,249 @@
+// The signed-out pages and the dialogs around the sign-in, each on its own.
+#include "app_routes.h"
+#include "app_state.h"
+#include "kit/cv_button_widget.h"
+#include "kit/cv_modal_overlay.h"
+#include "kit/nav/app_state_notifier.h"
+#include "kit/router/cv_router.h"
+#include "kit/router/page_transition.h"
+#include "screens/auth/login_widget.h"
+#include "screens/auth/onboarding_widget.h"
+#include "screens/home/welcome_widget.h"
+#include "session/cv_session.h"
+#include "state/secure_store.h"
+#include "support/recording_prompts.h"
+#include "support/run_sync.h"
+#include "support/temp_dir.h"
+#include "support/test_main.h"
+#include "support/test_session.h"
+#include "ui/access_blocked_widget.h"
+#include "ui/help/help_center_widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora::test;
+
+class TestSignInPages final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The form is checked only on "Ingresar"; a one-character password is enough.
+    void formMessagesShowOnlyWhenPressed_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("emailMessage");
+        QTest::addColumn<QString>("passwordMessage");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Campo requerido"
+                                    << "Campo requerido";
+        QTest::newRow("bad e-mail") << "dueno@"
+                                    << "x"
+                                    << "Tiene que ser un email válido"
+                                    << "";
+        QTest::newRow("one-character password") << "dueno@velmora.test"
+                                                << "x"
+                                                << ""
+                                                << "";
+    }
+    void formMessagesShowOnlyWhenPressed()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, emailMessage);
+        QFETCH(QString, passwordMessage);
+        TestSession session;
+        LoginWidget page(*session, email);
+        page.resize(900, 700);
+        page.show();
+        QTest::keyClicks(page.findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
+        auto *emailError = page.findChild<QLabel *>(QStringLiteral("emailAddressError"));
+        auto *passwordError = page.findChild<QLabel *>(QStringLiteral("passwordError"));
+        QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
+
+        QCOMPARE(page.validateForm(), emailMessage.isEmpty() && passwordMessage.isEmpty());
+        QCOMPARE(emailError->isVisible() ? emailError->text() : QString(), emailMessage);
+        QCOMPARE(passwordError->isVisible() ? passwordError->text() : QString(), passwordMessage);
+    }
+
+    void passwordEyeFlipsVisibility()
+    {
+        TestSession session;
+        LoginWidget page(*session);
+        page.show();
+        auto *field = page.findChild<QLineEdit *>(QStringLiteral("passwordField"));
+        auto *eye = page.findChild<QAction *>(QStringLiteral("passwordVisibilityAction"));
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        eye->trigger();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        eye->trigger();
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+    }
+
+    void photographFromTabletLandscapeUp_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("766") << 766 << false;
+        QTest::newRow("767") << 767 << true;
+    }
+    void photographFromTabletLandscapeUp()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        TestSession session;
+        LoginWidget page(*session);
+        page.resize(width, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.findChild<QWidget *>(QStringLiteral("signedOutPhoto"))->isVisible(), shown);
+    }
+
+    // "¿Necesitas ayuda?" opens the help centre in a bottom sheet that cannot be dragged away.
+    void helpOpensInASheet()
+    {
+        TestSession session;
+        LoginWidget page(*session);
+        page.resize(900, 700);
+        page.show();
+        QTest::mouseClick(page.findChild<CvButtonWidget *>(QStringLiteral("helpButton")), Qt::LeftButton);
+        CvModalOverlay *sheet = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            sheet = page.findChild<CvModalOverlay *>();
+            return sheet && sheet->isVisible();
+        }));
+        QVERIFY(qobject_cast<HelpCenterWidget *>(sheet->content()));
+        QCOMPARE(sheet->placement(), CvModalOverlay::Placement::BottomSheet);
+        QVERIFY(!sheet->isDraggable());
+        QCOMPARE(sheet->content()->geometry().bottom(), page.rect().bottom());
+
+        QTest::mouseClick(sheet->content()->findChild<QWidget *>(QStringLiteral("closeButton")),
+                          Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !page.findChild<CvModalOverlay *>(); }));
+        QVERIFY(page.isVisible());
+    }
+
+    // The registration page slides in from the left over 300 ms.
+    void registrationSlidesInFromTheLeft()
+    {
+        TestSession session;
+        AppStateNotifier &notifier = session->routeState();
+        notifier.update(NotifiedAuthUser{});
+        notifier.stopShowingSplashImage();
+        std::unique_ptr<CvRouter> router(createRouter(*session));
+        router->resize(1000, 700);
+        router->show();
+        router->go(QStringLiteral("/login"));
+        LoginWidget *page = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            page = qobject_cast<LoginWidget *>(router->currentPage());
+            return page && page->isVisible();
+        }));
+        QTest::mouseClick(page->findChild<QLabel *>(QStringLiteral("registerLink")), Qt::LeftButton);
+        QCOMPARE(router->currentRouteName(), QStringLiteral("Register"));
+        auto *slide = router->findChild<PageTransition *>();
+        QVERIFY(slide);
+        QCOMPARE(slide->type(), TransitionType::LeftToRight);
+        QCOMPARE(slide->direction(), PageTransition::Direction::Enter);
+        QCOMPARE(slide->duration(), std::chrono::milliseconds(300));
+    }
+
+    // Whichever way the slide changes, the main button and "Omitir" follow it.
+    void onboardingButtonsFollowTheSlide()
+    {
+        TestSession session;
+        OnboardingWidget page(*session);
+        page.resize(900, 900);
+        page.show();
+        auto *next = page.findChild<CvButtonWidget *>(QStringLiteral("nextButton"));
+        auto *start = page.findChild<CvButtonWidget *>(QStringLiteral("startButton"));
+        auto *skip = page.findChild<QPushButton *>(QStringLiteral("skipButton"));
+        QCOMPARE(page.pageViewCurrentIndex(), 0);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return page.pageViewCurrentIndex() == 1; }));
+        QVERIFY(next->isVisible() && skip->isVisible() && !start->isVisible());
+
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("dot3")), Qt::LeftButton);
+        QCOMPARE(page.pageViewCurrentIndex(), 3);
+        QVERIFY(!next->isVisible() && !skip->isVisible() && start->isVisible());
+
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("dot0")), Qt::LeftButton);
+        QCOMPARE(page.pageViewCurrentIndex(), 0);
+        QVERIFY(next->isVisible() && skip->isVisible() && !start->isVisible());
+    }
+
+    void updateRequiredShowsBothVersions_data()
+    {
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("logMessage");
+        QTest::newRow("newer") << "1.4.0"
+                               << "Nueva versión: 1.4.0"
+                               << "newUpdate: true- newVersion: 1.4.0";
+        QTest::newRow("none") << ""
+                              << "Nueva versión: N/A"
+                              << "newUpdate: true- newVersion: ";
+    }
+    void updateRequiredShowsBothVersions()
+    {
+        QFETCH(QString, reported);
+        QFETCH(QString, shown);
+        QFETCH(QString, logMessage);
+        TestSession session;
+        AccessBlockedWidget page(*session, true, reported);
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("currentVersionLabel"))->text(),
+                 QStringLiteral("Versión actual: 1.3.0"));
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("newVersionLabel"))->text(), shown);
+        QCOMPARE(page.message(), logMessage);
+    }
+
+    // Only "No volver a mostrar" turns the greeting off, and it is kept.
+    void welcomeTurnsOffOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("showsAgain");
+        QTest::newRow("understood") << "understoodButton" << true;
+        QTest::newRow("close") << "closeButton" << true;
+        QTest::newRow("never again") << "neverAgainButton" << false;
+    }
+    void welcomeTurnsOffOnlyWhenAsked()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, showsAgain);
+        TempDir folder;
+        {
+            SecureStore store(folder.path(), SecureStore::KeySource::KeyFile);
+            CvSession session(store);
+            RecordingPrompts prompts;
+            session.setPrompts(&prompts);
+            QWidget host;
+            host.resize(1000, 700);
+            host.show();
+            WelcomeWidget::openIfWanted(session, &host);
+            WelcomeWidget *card = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                card = host.findChild<WelcomeWidget *>();
+                return card && card->isVisible();
+            }));
+            QTest::mouseClick(card->findChild<CvButtonWidget *>(button), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return !host.findChild<WelcomeWidget *>(); }));
+            QCOMPARE(session.appState().appValues().isFirstTimeOpeningApp(), showsAgain);
+            runSync(store.whenIdle()); // the queued write reaches the store
+            session.setPrompts(nullptr);
+        }
+        SecureStore store(folder.path(), SecureStore::KeySource::KeyFile);
+        CvAppState restarted(store);
+        runSync(restarted.initializePersistedState());
+        QCOMPARE(restarted.appValues().isFirstTimeOpeningApp(), showsAgain);
+    }
+};
+
+VELMORA_TEST(TestSignInPages)
+#include "tst_signin_pages.moc"

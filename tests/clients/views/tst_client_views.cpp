@@ -1,0 +1,292 @@
+// The clients' screens through their real widgets on a scripted loopback backend: the page's
+// columns by width, its placeholder and the rows that open a client; the client dialog's data,
+// balance, history and contact buttons; a movement's dialog; the loyalty dialog's controls; and
+// the order's client picker.
+#include "backend/app_settings.h"
+#include "clients_fixture.h"
+#include "kit/controls/corvane_count_controller.h"
+#include "kit/controls/corvane_switch_list_tile.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "screens/clients/balance_history_info_widget.h"
+#include "screens/clients/balance_history_item_widget.h"
+#include "screens/clients/client_info_widget.h"
+#include "screens/clients/client_item_delegate.h"
+#include "screens/clients/clients_widget.h"
+#include "screens/orders/select_client_widget.h"
+#include "screens/settings/crud_loyalty_widget.h"
+#include "support/test_main.h"
+#include "support/widget_waits.h"
+#include "ui/shared/empty_list_widget.h"
+#include "ui/shared/paged_list_view.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+using namespace clients_test;
+using velmora::test::runSync;
+using velmora::test::shown;
+
+class TestClientViews final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Between 479 and 767 the title bar has four titles over rows of five cells; from 991 six of
+    // each. An absent balance shows $0 and an absent movement two empty lines.
+    void pageColumnsFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("600") << 600 << QStringList{"Nombre y Apellido", "DNI", "Último movimiento", "Saldo"}
+                             << QStringList{"Ana\nLópez", "30a", "a@correo.test", "11a", "$1,250.5"};
+        QTest::newRow("1000")
+            << 1000
+            << QStringList{"Nombre y Apellido", "DNI", "Email", "Télefono", "Último movimiento", "Saldo"}
+            << QStringList{"Ana\nLópez", "30a", "a@correo.test", "11a", "03/05/24 - 14:22:11\n", "$1,250.5"};
+        QTest::newRow("phone") << 420 << QStringList{"Nombre y Apellido", "Saldo"}
+                               << QStringList{"Ana\nLópez", "$1,250.5"};
+    }
+
+    void pageColumnsFollowTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, cells);
+        ClientsBackend backend;
+        QJsonObject ana = clientRow("a", "Ana", "López", 1250.5, "2024-05-03T14:22:11+00:00");
+        QJsonObject nobody = clientRow("b", "", "", 0);
+        nobody.remove("balance");
+        backend.bodies.insert("/vw_clients_info_for_company", json(QJsonArray{ana, nobody}));
+        backend.bodies.insert("/vw_clients_quantity_by_company", R"([{"company_id":"company-1","count":2}])");
+        ClientsWidget page(*backend.session);
+        page.resize(width, 700);
+        page.show();
+        QTRY_COMPARE(page.list()->model()->rowCount(), 2);
+        QTRY_COMPARE(page.shownCount(), QStringLiteral("2"));
+        QCOMPARE(page.shownTitles(), titles);
+        QStringList first = page.rowPainter()->cellTexts(0);
+        if (width >= 767) // the relative time depends on today
+            first[4] = first[4].section('\n', 0, 0) + '\n';
+        QCOMPARE(first, cells);
+        const QStringList second = page.rowPainter()->cellTexts(1);
+        QCOMPARE(second.first(), QStringLiteral("N/A\nN/A"));
+        QCOMPARE(second.last(), QStringLiteral("$0"));
+        if (width >= 767)
+            QCOMPARE(second.at(4), QStringLiteral("\n"));
+    }
+
+    // A press on a row, or Enter on the row the keyboard is on, opens that client; a search that
+    // finds nobody shows the placeholder; the help opens the manual's clients page.
+    void rowsOpenTheirClientAndNothingFoundSaysSo()
+    {
+        ClientsBackend backend;
+        backend.bodies.insert(
+            "/vw_clients_info_for_company",
+            json(QJsonArray{clientRow("a", "Ana", "López", 1), clientRow("b", "Bruno", "Martínez", 2)}));
+        // The help is offered only with the manual's address set.
+        AppSettings settings = backend.session->settings();
+        settings.setValue(QStringLiteral("manualUrl"), QStringLiteral("https://docs.example/manual"));
+        backend.session->setSettings(settings);
+        ClientsWidget page(*backend.session);
+        page.resize(1000, 700);
+        page.show();
+        QTRY_COMPARE(page.list()->model()->rowCount(), 2);
+        QTRY_VERIFY(page.list()->isVisible());
+        const QRect second = page.list()->visualRect(page.list()->model()->index(1, 0));
+        QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, second.center());
+        QTRY_COMPARE(backend.screens.opened, QStringList{"clientInfo:b"});
+        page.list()->setFocus();
+        page.list()->setCurrentIndex(page.list()->model()->index(0, 0));
+        QTest::keyClick(page.list(), Qt::Key_Return);
+        QTRY_COMPARE(backend.screens.opened, (QStringList{"clientInfo:b", "clientInfo:a"}));
+        QTest::mouseClick(page.helpButton(), Qt::LeftButton);
+        QTRY_COMPARE(backend.screens.opened.last(), QStringLiteral("help:/menu/clientes"));
+
+        backend.bodies.insert("/vw_clients_info_for_company", "[]");
+        QTest::keyClicks(page.searchField()->lineEdit(), "zzz");
+        QTRY_VERIFY(page.emptyList()->isVisible());
+        QCOMPARE(page.emptyList()->findChild<QLabel *>() != nullptr, true);
+        QVERIFY(page.clearAction()->isVisible());
+        page.clearAction()->trigger();
+        QCOMPARE(page.searchField()->lineEdit()->text(), QString());
+        QVERIFY(!page.clearAction()->isVisible());
+    }
+
+    // The client's data ("N/A" where absent, no birth date as nothing), the balance after its
+    // read, the history read as it is scrolled, the copy button's notice and the contact actions.
+    void clientDialogShowsTheClientAndItsHistory()
+    {
+        ClientsBackend backend;
+        backend.handler = [](const RecordedRequest &request,
+                             const QString &path) -> std::optional<ScriptedReply> {
+            if (path != "/BALANCE_HISTORY")
+                return std::nullopt;
+            ScriptedReply reply;
+            QJsonArray rows;
+            const bool newestOnly = request.query().contains("limit=1");
+            const QList<QByteArray> range = request.header("range").split('-');
+            const int first = newestOnly ? 0 : range.value(0).toInt();
+            const int last = newestOnly ? 0 : range.value(1).toInt();
+            for (int i = first; i <= last && i < 20; ++i)
+                rows.append(movementRow(20 - i, i % 2 ? -50 : 100, 1000 - i));
+            reply.body = json(rows);
+            return reply;
+        };
+        QWidget window;
+        window.resize(1000, 900);
+        window.show();
+        ClientsStruct client;
+        client.setClientId("c-1");
+        client.setClientName("Ana");
+        client.setNationalIdentityNumber("33444555");
+        client.setEmail("ana@correo.test");
+        auto opening = ClientInfoWidget::openAndWait(*backend.session, &window, client);
+        ClientInfoWidget *dialog = shown<ClientInfoWidget>(&window);
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->showsBalanceSpinner());
+        QCOMPARE(dialog->shownTexts(),
+                 (QStringList{"Ana N/A", "33444555", "", "N/A", "ana@correo.test", "$1,000"}));
+        PagedListView *history = dialog->historyList();
+        QTRY_VERIFY(history->shownRowCount() >= 15);
+        for (int i = 0; i < 6 && history->shownRowCount() < 20; ++i) {
+            QScrollBar *bar = history->scrollArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(history->shownRowCount(), 20);
+        auto *row = qobject_cast<BalanceHistoryItemWidget *>(history->rowAt(1));
+        QVERIFY(row);
+        QCOMPARE(row->shownTexts().mid(2),
+                 (QStringList{"Cashback", "Cashback de la orden #19", "$-50", "$999"}));
+        QVERIFY(row->showsDetail());
+
+        QTest::mouseClick(dialog->button("copyEmailButton"), Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ana@correo.test"));
+        QTRY_COMPARE(backend.session.prompts.snackBars.last().message, QStringLiteral("¡Copiado!"));
+        QTest::mouseClick(dialog->button("mailButton"), Qt::LeftButton);
+        QTest::mouseClick(dialog->button("callButton"), Qt::LeftButton);
+        QTRY_COMPARE(backend.screens.opened, QStringList{"open:mailto:ana@correo.test"});
+        QTRY_COMPARE(backend.session.prompts.snackBars.last().message,
+                     QStringLiteral("El cliente no tiene un teléfono cargado."));
+        QTest::mouseClick(dialog->button("closeButton"), Qt::LeftButton);
+        QVERIFY(velmora::test::gone<ClientInfoWidget>(&window));
+    }
+
+    // Before and after a movement, its colours and the way to its order.
+    void movementDialog()
+    {
+        ClientsBackend backend;
+        QWidget window;
+        window.resize(800, 700);
+        window.show();
+        const BalanceHistoryStruct credit =
+            BalanceHistoryStruct::fromMap(movementRow(7, 100, 350)).value_or(BalanceHistoryStruct());
+        auto opening = BalanceHistoryInfoWidget::openAndWait(*backend.session, &window, credit);
+        BalanceHistoryInfoWidget *dialog = shown<BalanceHistoryInfoWidget>(&window);
+        QVERIFY(dialog);
+        const QStringList texts = dialog->shownTexts();
+        QCOMPARE(texts.at(0), QStringLiteral("ID: m7"));
+        QCOMPARE(texts.at(3), QStringLiteral("$100"));
+        QCOMPARE(texts.mid(4), (QStringList{"Cashback", "Cashback de la orden #7", "$250", "$350"}));
+        QTest::mouseClick(dialog->orderButton(), Qt::LeftButton);
+        QTRY_COMPARE(backend.screens.opened, QStringList{"detail:order-7"});
+        QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("m7"));
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        QVERIFY(velmora::test::gone<BalanceHistoryInfoWidget>(&window));
+
+        // Without an order, an amount or an identifier.
+        const BalanceHistoryStruct bare =
+            BalanceHistoryStruct::fromMap(QJsonObject{{"balance", 40}}).value_or(BalanceHistoryStruct());
+        auto second = BalanceHistoryInfoWidget::openAndWait(*backend.session, &window, bare);
+        dialog = shown<BalanceHistoryInfoWidget>(&window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->shownTexts(), (QStringList{"ID: N/A", " - ", "", "$0", "N/A", "N/A", "$40", "$40"}));
+        QTest::mouseClick(dialog->orderButton(), Qt::LeftButton);
+        QTRY_COMPARE(backend.session.prompts.snackBars.last().message,
+                     QStringLiteral("Este movimiento no corresponde a ninguna orden."));
+        QCOMPARE(backend.screens.opened.size(), 1);
+    }
+
+    // An unconfigured company: both switches off and "Configuración general" hidden until one is
+    // on; the minutes go to 120 in fifteens and stop; closing unchanged asks nothing, closing
+    // changed asks "Hay información sin guardar".
+    void loyaltyDialog()
+    {
+        ClientsBackend backend;
+        QWidget window;
+        window.resize(900, 900);
+        window.show();
+        auto opening = CrudLoyaltyWidget::openAndWait(*backend.session, &window);
+        CrudLoyaltyWidget *fields = shown<CrudLoyaltyWidget>(&window);
+        QVERIFY(fields);
+        QVERIFY(!fields->showsAmount() && !fields->showsCashback() && !fields->showsGeneral());
+        QTest::mouseClick(fields->cashbackSwitch(), Qt::LeftButton, {},
+                          fields->cashbackSwitch()->switchRect().center());
+        QTRY_VERIFY(fields->showsCashback() && fields->showsGeneral());
+        QCOMPARE(fields->percentageLabel()->text(), QStringLiteral("2.5 %"));
+        fields->slider()->setValue(fields->slider()->maximum());
+        QCOMPARE(fields->percentageLabel()->text(), QStringLiteral("10.0 %"));
+        CorvaneCountController *minutes = fields->minutesCounter();
+        for (int i = 0; i < 5; ++i)
+            minutes->tapPlus();
+        QCOMPARE(fields->model()->minutesToRedeem(), 120);
+        QVERIFY(!minutes->canIncrement());
+
+        RecordDialogFrame *frame = shown<RecordDialogFrame>(&window);
+        QCOMPARE(frame->title(), QStringLiteral("Fidelización"));
+        backend.session.prompts.confirmAnswer = false;
+        QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+        QTRY_COMPARE(backend.session.prompts.questions.size(), 1);
+        QCOMPARE(backend.session.prompts.questions.first().title,
+                 QStringLiteral("Hay información sin guardar"));
+        QVERIFY(frame->isVisible());
+        QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
+        QVERIFY(velmora::test::gone<RecordDialogFrame>(&window));
+        const auto patches = backend.requestsTo("/COMPANIES");
+        QCOMPARE(patches.size(), 1);
+        QVERIFY(patches.first().body.contains("\"cashback_percentage\": 0.1") ||
+                patches.first().body.contains("\"cashback_percentage\":0.1"));
+    }
+
+    // A picker given a client shows "Obteniendo ..." until its reads answer, then the client and
+    // the balance; removing asks first and calls the owner once.
+    void orderClientPicker()
+    {
+        ClientsBackend backend;
+        backend.delays.insert("/CLIENTS", 300);
+        backend.bodies.insert("/CLIENTS", json(QJsonArray{clientRow("c-9", "Ana", "López", 0)}));
+        backend.bodies.insert("/BALANCE_HISTORY", json(QJsonArray{movementRow(3, 10, 1700.25)}));
+        int removed = 0;
+        SelectClientWidget picker(*backend.session, "c-9", [&removed]() -> QCoro::Task<> {
+            ++removed;
+            co_return;
+        });
+        picker.show();
+        QCOMPARE(picker.shownName(), QStringLiteral("Cliente: Obteniendo ..."));
+        QCOMPARE(picker.shownBalance(), QStringLiteral("Saldo disponible: Obteniendo..."));
+        QTRY_COMPARE(picker.shownBalance(), QStringLiteral("Saldo disponible: $1,700.25"));
+        QCOMPARE(picker.shownName(), QStringLiteral("Cliente: Ana López"));
+        QTest::mouseClick(picker.infoButton(), Qt::LeftButton);
+        QTRY_COMPARE(backend.screens.opened, QStringList{"clientInfo:c-9"});
+        backend.session.prompts.confirmAnswer = true;
+        QTest::mouseClick(picker.removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(removed, 1);
+        QCOMPARE(backend.session.prompts.questions.first().title, QStringLiteral("Desvincular cliente"));
+        QCOMPARE(picker.shownName(), QStringLiteral("Seleccione un cliente (Opcional)"));
+    }
+};
+
+VELMORA_TEST(TestClientViews)
+#include "tst_client_views.moc"

@@ -1,0 +1,564 @@
+// The menu screens' views driven offscreen over a window: the menu dialog in both modes, and the
+// product and variant forms with tables of cases.
+#include "kit/controls/corvane_switch_list_tile.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "menu/model/menu_fixture.h"
+#include "menu/model/menu_samples.h"
+#include "screens/menu/crud_category_widget.h"
+#include "screens/menu/crud_product_model.h"
+#include "screens/menu/crud_product_variant_model.h"
+#include "screens/menu/crud_product_variant_widget.h"
+#include "screens/menu/crud_product_widget.h"
+#include "screens/menu/crud_subcategory_model.h"
+#include "screens/menu/crud_subcategory_widget.h"
+#include "screens/menu/menu_category_item_widget.h"
+#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_product_item_widget.h"
+#include "support/settle.h"
+#include "support/test_main.h"
+#include "support/widget_input.h"
+#include "ui/shared/empty_list_widget.h"
+#include "ui/shared/record_dialog_frame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace menu_test;
+using velmora::test::clickAt;
+using velmora::test::settle;
+using velmora::test::typeIntoField;
+
+namespace {
+
+constexpr int kWait = 10000;
+
+// A window of the application's size with the widget inside it.
+struct Host {
+    Host()
+    {
+        window.resize(1280, 800);
+        window.show();
+    }
+    QWidget window;
+};
+
+MenuCategoryItemWidget *categoryNamed(const MenuManagmentWidget &menu, const QString &name)
+{
+    for (MenuCategoryItemWidget *item : menu.categoryItems())
+        if (item->headerLine().text == name)
+            return item;
+    return nullptr;
+}
+
+QStringList shownProducts(const MenuManagmentWidget &menu)
+{
+    QStringList shown;
+    for (const MenuProductItemWidget *item : menu.productItems()) {
+        if (item->hasHeader()) {
+            QStringList lines;
+            for (const MenuLine &line : item->lines())
+                lines << line.shownText() + QLatin1Char(' ') + line.trailing;
+            shown << item->headerLine().text + QStringLiteral("{") + lines.join(QStringLiteral(", ")) +
+                         QStringLiteral("}");
+        } else {
+            shown << item->lines().first().shownText() + QLatin1Char(' ') + item->lines().first().trailing;
+        }
+    }
+    return shown;
+}
+
+// The product form of a new product in a category, or the variant form of a new variant: the
+// two forms that take an internal number and a price.
+struct PriceForm {
+    static PriceForm open(MenuFixture &fixture, Host &host, bool variant)
+    {
+        PriceForm form;
+        if (variant) {
+            form.frame.reset(
+                CrudProductVariantWidget::dialog(fixture.session, std::nullopt, QStringLiteral("p1")));
+            auto *fields = qobject_cast<CrudProductVariantWidget *>(form.frame->content());
+            form.name = fields->nameField();
+            form.number = fields->numberField();
+            form.price = fields->priceField();
+            form.numberValue = fields->model()->numberController;
+        } else {
+            form.frame.reset(
+                CrudProductWidget::dialog(fixture.session, {.categoryId = QStringLiteral("c1")}));
+            auto *fields = qobject_cast<CrudProductWidget *>(form.frame->content());
+            form.name = fields->nameField();
+            form.number = fields->numberField();
+            form.price = fields->priceField();
+            form.numberValue = fields->model()->numberController;
+        }
+        form.frame->setParent(&host.window);
+        form.frame->show();
+        return form;
+    }
+    std::unique_ptr<RecordDialogFrame> frame;
+    CorvaneTextField *name = nullptr;
+    CorvaneTextField *number = nullptr;
+    CorvaneTextField *price = nullptr;
+    FormFieldController<QString> *numberValue = nullptr;
+};
+
+} // namespace
+
+class TestMenuViews final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- Menu dialog ---------------------------------------------------------------------------
+
+    void editingDialog()
+    {
+        MenuFixture fixture;
+        fixture.setMenu(sampleMenu());
+        Host host;
+        MenuManagmentWidget menu(fixture.session, true, &host.window);
+        menu.show();
+
+        QStringList categories;
+        for (const MenuCategoryItemWidget *item : menu.categoryItems())
+            categories << item->headerLine().text +
+                              (item->headerLine().dimmed ? QStringLiteral("*") : QString());
+        QCOMPARE(categories, QStringList({"Bebidas", "Comidas*", ""}));
+        QCOMPARE(menu.productTitle(), MenuManagmentModel::kNoSelectionTitle);
+        QVERIFY(!menu.createProductButton());
+        QVERIFY(menu.createCategoryButton());
+
+        // A press on a category's line selects it.
+        MenuCategoryItemWidget *drinks = categoryNamed(menu, QStringLiteral("Bebidas"));
+        clickAt(drinks, drinks->lineRect(-1));
+        QCOMPARE(menu.productTitle(), QStringLiteral("Bebidas"));
+        QCOMPARE(shownProducts(menu), QStringList({"5 - Agua $1,500", "Vino{7 - Vino tinto $3,000}",
+                                                   "8 - Soda $500", "9 - Jugo $800", "0 -  $0", "Pack{}"}));
+        QVERIFY(menu.createProductButton());
+        QVERIFY(!menu.emptyProducts()->isVisibleTo(&menu));
+
+        // A subcategory's line replaces the choice.
+        clickAt(drinks, drinks->lineRect(0));
+        QCOMPARE(menu.productTitle(), QStringLiteral("Gaseosas"));
+        QCOMPARE(shownProducts(menu).size(), 2);
+
+        // The fold control folds the body; a press on the line does not.
+        clickAt(drinks, drinks->foldRect());
+        QVERIFY(!drinks->isUnfolded());
+        QVERIFY(drinks->lineRect(0).isEmpty());
+        clickAt(drinks, drinks->foldRect());
+        QVERIFY(drinks->isUnfolded());
+
+        // A category without products: the placeholder, and still "Crear Producto".
+        MenuCategoryItemWidget *unnamed = categoryNamed(menu, QString());
+        clickAt(unnamed, unnamed->lineRect(-1));
+        QCOMPARE(menu.productTitle(), QStringLiteral("N/A"));
+        QVERIFY(menu.emptyProducts()->isVisibleTo(&menu));
+        QCOMPARE(menu.emptyProducts()->shownTitle(), QStringLiteral("No hay productos"));
+        QVERIFY(menu.createProductButton());
+
+        // A change of the cache shows at once, without reopening; the choice stays as tapped.
+        clickAt(drinks, drinks->lineRect(-1));
+        CacheManagerStruct changed = sampleMenu();
+        QList<CategoriesStruct> renamed = changed.categories();
+        renamed[0].setCategoryName(QStringLiteral("Bebidas frías"));
+        renamed.append(
+            CategoriesStruct({.categoryId = "c9", .branchId = kBranch, .categoryName = "Postres"}));
+        changed.setCategories(renamed);
+        QList<ProductVariantsStruct> variants = changed.productVariants();
+        variants[2].setPrice(1750);
+        changed.setProductVariants(variants);
+        fixture.setMenu(changed);
+        QVERIFY(categoryNamed(menu, QStringLiteral("Bebidas frías")) == drinks);
+        QVERIFY(categoryNamed(menu, QStringLiteral("Postres")));
+        QCOMPARE(menu.productTitle(), QStringLiteral("Bebidas"));
+        QCOMPARE(shownProducts(menu).first(), QStringLiteral("5 - Agua $1,750"));
+    }
+
+    // The record dialogs open over the menu dialog with what the row holds.
+    void recordDialogsOpen()
+    {
+        MenuFixture fixture;
+        fixture.setMenu(sampleMenu());
+        Host host;
+        MenuManagmentWidget menu(fixture.session, true, &host.window);
+        menu.show();
+        MenuCategoryItemWidget *drinks = categoryNamed(menu, QStringLiteral("Bebidas"));
+
+        QTest::mouseClick(menu.createCategoryButton(), Qt::LeftButton);
+        QTRY_VERIFY(menu.openDialog() && menu.openDialog()->isVisible());
+        QCOMPARE(menu.openDialog()->title(), QStringLiteral("Crear Categoría"));
+        QVERIFY(!menu.openDialog()->deleteButton());
+        // Nothing typed: the close control closes at once.
+        QTest::mouseClick(menu.openDialog()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!menu.openDialog());
+
+        clickAt(drinks, drinks->pencilRect(-1));
+        QTRY_VERIFY(menu.openDialog());
+        auto *category = qobject_cast<CrudCategoryWidget *>(menu.openDialog()->content());
+        QVERIFY(category);
+        QCOMPARE(menu.openDialog()->title(), QStringLiteral("Editar Categoría"));
+        QCOMPARE(category->nameField()->text(), QStringLiteral("Bebidas"));
+        QVERIFY(category->activeSwitch()->isOn());
+        QCOMPARE(menu.openDialog()->mainButton()->text(), QStringLiteral("Guardar cambios"));
+        QVERIFY(menu.openDialog()->deleteButton());
+        // A press outside a category dialog does not close it.
+        QTest::mouseClick(menu.openDialog()->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QVERIFY(menu.openDialog());
+        QTest::mouseClick(menu.openDialog()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!menu.openDialog());
+
+        clickAt(drinks, drinks->createButtonRect());
+        QTRY_VERIFY(menu.openDialog());
+        auto *subcategory = qobject_cast<CrudSubcategoryWidget *>(menu.openDialog()->content());
+        QVERIFY(subcategory);
+        QCOMPARE(subcategory->model()->categoryId(), QStringLiteral("c1"));
+        QTest::mouseClick(menu.openDialog()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!menu.openDialog());
+
+        // The pencil of a product without variants hands its first variant over; a press outside
+        // closes a product dialog.
+        clickAt(drinks, drinks->lineRect(-1));
+        settle();
+        MenuProductItemWidget *water = menu.productItems().first();
+        clickAt(water, water->pencilRect(0));
+        QTRY_VERIFY(menu.openDialog());
+        auto *product = qobject_cast<CrudProductWidget *>(menu.openDialog()->content());
+        QVERIFY(product);
+        QCOMPARE(product->model()->params().categoryId, std::optional<QString>(QStringLiteral("c1")));
+        QCOMPARE(product->model()->params().subcategoryId, std::nullopt);
+        QCOMPARE(product->model()->params().productVariant->productVariantId(), QStringLiteral("v3"));
+        QCOMPARE(product->priceField()->text(), QStringLiteral("1500.0"));
+        QVERIFY(product->historyButton());
+        QTest::mouseClick(menu.openDialog()->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QTRY_VERIFY(!menu.openDialog());
+    }
+
+    void pickerDialog()
+    {
+        MenuFixture fixture;
+        const CacheManagerStruct cache = sampleMenu();
+        fixture.setMenu(cache);
+        Host host;
+        MenuManagmentWidget menu(fixture.session, false, &host.window);
+        menu.show();
+        QVERIFY(!menu.createCategoryButton());
+        QCOMPARE(menu.categoryItems().size(), 2);
+        MenuCategoryItemWidget *drinks = categoryNamed(menu, QStringLiteral("Bebidas"));
+        QVERIFY(drinks->pencilRect(-1).isEmpty());
+
+        // Selecting never closes the picker.
+        bool finished = false;
+        connect(&menu, &MenuManagmentWidget::finished, this, [&] { finished = true; });
+        clickAt(drinks, drinks->lineRect(0));
+        QCOMPARE(shownProducts(menu), QStringList({"Gaseosa cola{1 - Cola 500 $1,250.5}", "9 - Jugo $800"}));
+        settle();
+        MenuProductItemWidget *cola = menu.productItems().first();
+        clickAt(cola, cola->lineRect(-1));
+        QVERIFY(!finished);
+        QVERIFY(!cola->isUnfolded());
+        clickAt(cola, cola->lineRect(-1));
+
+        // A variant's line hands back the cached record itself.
+        clickAt(cola, cola->lineRect(0));
+        QVERIFY(finished);
+        QCOMPARE(menu.result(), std::optional(cache.productVariants().at(0)));
+    }
+
+    void pickerWithoutVariants()
+    {
+        MenuFixture fixture;
+        const CacheManagerStruct cache = sampleMenu();
+        fixture.setMenu(cache);
+        Host host;
+        MenuManagmentWidget menu(fixture.session, false, &host.window);
+        menu.show();
+        menu.model()->selectCategory(cache.categories().first());
+        settle();
+        MenuProductItemWidget *water = menu.productItems().first();
+        clickAt(water, water->lineRect(0));
+        QCOMPARE(menu.result(), std::optional(cache.productVariants().at(2)));
+    }
+
+    void closeGivesNothing()
+    {
+        MenuFixture fixture;
+        fixture.setMenu(sampleMenu());
+        Host host;
+        MenuManagmentWidget menu(fixture.session, false, &host.window);
+        menu.show();
+        bool finished = false;
+        connect(&menu, &MenuManagmentWidget::finished, this, [&] { finished = true; });
+        QTest::mouseClick(menu.closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(finished);
+        QCOMPARE(menu.result(), std::nullopt);
+    }
+
+    // ---- Product form --------------------------------------------------------------------------
+
+    void productFields_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("hasVariants");
+        QTest::addColumn<bool>("withVariant");
+        QTest::addColumn<bool>("pricing");
+        QTest::addColumn<bool>("history");
+        QTest::newRow("create") << false << false << false << true << false;
+        QTest::newRow("edit without variants") << true << false << true << true << true;
+        QTest::newRow("edit with variants") << true << true << false << false << false;
+    }
+    void productFields()
+    {
+        QFETCH(bool, editing);
+        QFETCH(bool, hasVariants);
+        QFETCH(bool, withVariant);
+        QFETCH(bool, pricing);
+        QFETCH(bool, history);
+        MenuFixture fixture;
+        CrudProductModel::Params params;
+        params.categoryId = QStringLiteral("c1");
+        if (editing)
+            params.product =
+                ProductsStruct({.productId = "p1", .productName = "Agua", .hasVariants = hasVariants});
+        if (withVariant)
+            params.productVariant = ProductVariantsStruct({.productVariantId = "v1"});
+        Host host;
+        std::unique_ptr<RecordDialogFrame> frame(CrudProductWidget::dialog(fixture.session, params));
+        frame->setParent(&host.window);
+        frame->show();
+        auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
+        QCOMPARE(frame->title(),
+                 editing ? QStringLiteral("Editar Producto") : QStringLiteral("Crear Producto"));
+        QCOMPARE(fields->priceField()->isVisibleTo(frame.get()), pricing);
+        QCOMPARE(fields->numberField()->isVisibleTo(frame.get()), pricing);
+        QCOMPARE(fields->noVariantsText()->isVisibleTo(frame.get()), pricing);
+        QCOMPARE(fields->historyButton() != nullptr, history);
+        QCOMPARE(fields->hasVariantsSwitch()->isOn(), hasVariants);
+        // The switch redraws the form at once.
+        QTest::mouseClick(fields->hasVariantsSwitch(), Qt::LeftButton);
+        QCOMPARE(fields->priceField()->isVisibleTo(frame.get()), !pricing);
+        QCOMPARE(fields->hasVariantsSwitch()->isOn(), !hasVariants);
+        // An absent number and price of the given variant show as 0 and 0.0.
+        if (withVariant) {
+            QCOMPARE(fields->numberField()->lineEdit()->text(), QStringLiteral("0"));
+            QCOMPARE(fields->priceField()->lineEdit()->text(), QStringLiteral("0.0"));
+        }
+    }
+
+    // Letters typed or pasted into the internal number do not appear, in either form.
+    void digitsOnlyNumber_data()
+    {
+        QTest::addColumn<bool>("variant");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        const QList<std::pair<QString, QString>> cases = {
+            {"0123", "0123"}, {"1a2b3", "123"}, {"1.5,0-", "150"}, {"abc", ""}, {" 7 ", "7"}};
+        for (const bool variant : {false, true})
+            for (const auto &[typed, shown] : cases)
+                QTest::addRow("%s: %s", variant ? "variant" : "product", qPrintable(typed))
+                    << variant << typed << shown;
+    }
+    void digitsOnlyNumber()
+    {
+        QFETCH(bool, variant);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        MenuFixture fixture;
+        Host host;
+        const PriceForm form = PriceForm::open(fixture, host, variant);
+        QTest::keyClicks(form.number->lineEdit(), typed);
+        QCOMPARE(form.number->lineEdit()->text(), shown);
+        QCOMPARE(form.numberValue->value(), shown);
+        // Pasted text too.
+        form.number->lineEdit()->clear();
+        form.number->lineEdit()->insert(typed);
+        QCOMPARE(form.number->lineEdit()->text(), shown);
+    }
+
+    // A typed price through the real forms: what is sent, or the message under the field and
+    // nothing sent.
+    void typedPrice_data()
+    {
+        QTest::addColumn<bool>("variant");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QByteArray>("sent");
+        const QString notAnAmount = QStringLiteral(
+            "Ingrese un monto válido: solo números, con una coma o un punto antes de los centavos.");
+        const QString unclear =
+            QStringLiteral("No se puede saber si el punto o la coma separa miles o centavos. Escriba el "
+                           "monto sin separador de miles, por ejemplo 1500 o 1500,50.");
+        const QList<std::tuple<QString, QString, QByteArray>> cases = {
+            {"1500,50", "", "1500.5"},
+            {"1500.50", "", "1500.5"},
+            {"1.500,50", "", "1500.5"},
+            {" 1500 ", "", "1500.0"},
+            {"0,1", "", "0.1"},
+            {"", "Campo requerido", ""},
+            {"abc", notAnAmount, ""},
+            {"12,5x", notAnAmount, ""},
+            {"1.500", unclear, ""},
+            {"0,125", QStringLiteral("El monto puede tener como máximo dos decimales."), ""},
+            {"-5", QStringLiteral("El monto no puede ser negativo."), ""},
+        };
+        for (const bool variant : {false, true})
+            for (const auto &[typed, error, sent] : cases)
+                QTest::addRow("%s: '%s'", variant ? "variant" : "product", qPrintable(typed))
+                    << variant << typed << error << sent;
+    }
+    void typedPrice()
+    {
+        QFETCH(bool, variant);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(QByteArray, sent);
+        MenuFixture fixture;
+        Host host;
+        const PriceForm form = PriceForm::open(fixture, host, variant);
+        typeIntoField(form.name, QStringLiteral("Agua"));
+        typeIntoField(form.price, typed);
+        QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
+        if (sent.isEmpty()) {
+            QTRY_VERIFY(!form.frame->mainButton()->isLoading());
+            QCOMPARE(form.price->errorText().value_or(QString()), error);
+            QVERIFY(fixture.backend.writes().isEmpty());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
+        QVERIFY2(fixture.backend.writeBody().contains("\"p_price\":" + sent + ","),
+                 fixture.backend.writeBody().constData());
+        QCOMPARE(form.price->errorText(), std::nullopt);
+    }
+
+    // The name first: with both empty only the name shows its message, and once the name is
+    // typed the price's; nothing is sent while one shows.
+    void validationOrderShown_data()
+    {
+        QTest::addColumn<bool>("variant");
+        QTest::newRow("product") << false;
+        QTest::newRow("variant") << true;
+    }
+    void validationOrderShown()
+    {
+        QFETCH(bool, variant);
+        MenuFixture fixture;
+        Host host;
+        const PriceForm form = PriceForm::open(fixture, host, variant);
+        if (variant)
+            QVERIFY(!qobject_cast<CrudProductVariantWidget *>(form.frame->content())->historyButton());
+        QVERIFY(form.price->isVisibleTo(form.frame.get()));
+        QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.frame->mainButton()->isLoading());
+        QCOMPARE(form.name->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QCOMPARE(form.price->errorText(), std::nullopt);
+        typeIntoField(form.name, QStringLiteral("Cola"));
+        QTest::mouseClick(form.frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.frame->mainButton()->isLoading());
+        QCOMPARE(form.name->errorText(), std::nullopt);
+        QCOMPARE(form.price->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QVERIFY(fixture.backend.writes().isEmpty());
+    }
+
+    // The category and subcategory forms: an empty name shows "Campo requerido" under it and
+    // sends nothing; once typed the message goes and the row is written.
+    void nameRuleShown_data()
+    {
+        QTest::addColumn<bool>("subcategory");
+        QTest::newRow("category") << false;
+        QTest::newRow("subcategory") << true;
+    }
+    void nameRuleShown()
+    {
+        QFETCH(bool, subcategory);
+        MenuFixture fixture;
+        Host host;
+        std::unique_ptr<RecordDialogFrame> frame(
+            subcategory ? CrudSubcategoryWidget::dialog(fixture.session, std::nullopt, QStringLiteral("c1"))
+                        : CrudCategoryWidget::dialog(fixture.session, std::nullopt));
+        frame->setParent(&host.window);
+        frame->show();
+        auto *fields = qobject_cast<MenuRecordForm *>(frame->content());
+        QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY(!frame->mainButton()->isLoading());
+        QCOMPARE(fields->nameField()->errorText(), std::optional<QString>(QStringLiteral("Campo requerido")));
+        QVERIFY(fixture.backend.writes().isEmpty());
+        typeIntoField(fields->nameField(), QStringLiteral("Bebidas"));
+        QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
+        QCOMPARE(fields->nameField()->errorText(), std::nullopt);
+    }
+
+    // The internal number and price of an edited variant, or of the variant of an edited product
+    // without variants: absent ones show as 0 and 0.0; whole prices keep ".0".
+    void editedPrefill_data()
+    {
+        QTest::addColumn<bool>("variant");
+        QTest::addColumn<bool>("numberSet");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("priceText");
+        for (const bool variant : {false, true}) {
+            const char *form = variant ? "variant" : "product";
+            QTest::addRow("%s: absent", form) << variant << false << -1.0 << "0"
+                                              << "0.0";
+            QTest::addRow("%s: set", form) << variant << true << 12.5 << "42"
+                                           << "12.5";
+            QTest::addRow("%s: whole", form) << variant << true << 1500.0 << "42"
+                                             << "1500.0";
+        }
+    }
+    void editedPrefill()
+    {
+        QFETCH(bool, variant);
+        QFETCH(bool, numberSet);
+        QFETCH(double, price);
+        QFETCH(QString, number);
+        QFETCH(QString, priceText);
+        MenuFixture fixture;
+        ProductVariantsStruct record({.productVariantId = "v1", .productVariantName = "Cola"});
+        if (numberSet)
+            record.setProductVariantNumber(42);
+        if (price >= 0)
+            record.setPrice(price);
+        Host host;
+        std::unique_ptr<RecordDialogFrame> frame;
+        CorvaneTextField *numberField = nullptr;
+        CorvaneTextField *priceField = nullptr;
+        CvButtonWidget *history = nullptr;
+        if (variant) {
+            frame.reset(CrudProductVariantWidget::dialog(fixture.session, record, QStringLiteral("p1")));
+            auto *fields = qobject_cast<CrudProductVariantWidget *>(frame->content());
+            numberField = fields->numberField();
+            priceField = fields->priceField();
+            history = fields->historyButton();
+        } else {
+            CrudProductModel::Params params;
+            params.categoryId = QStringLiteral("c1");
+            params.product = ProductsStruct({.productId = "p1", .productName = "Cola", .hasVariants = false});
+            params.productVariant = record;
+            frame.reset(CrudProductWidget::dialog(fixture.session, params));
+            auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
+            numberField = fields->numberField();
+            priceField = fields->priceField();
+            history = fields->historyButton();
+        }
+        frame->setParent(&host.window);
+        frame->show();
+        QCOMPARE(frame->title(),
+                 variant ? QStringLiteral("Editar Variante") : QStringLiteral("Editar Producto"));
+        QVERIFY(numberField->isVisibleTo(frame.get()));
+        QCOMPARE(numberField->lineEdit()->text(), number);
+        QCOMPARE(priceField->lineEdit()->text(), priceText);
+        QVERIFY(history);
+        QCOMPARE(frame->deleteButton()->text(),
+                 variant ? QStringLiteral("Eliminar variante") : QStringLiteral("Eliminar producto"));
+    }
+};
+
+VELMORA_TEST(TestMenuViews)
+#include "tst_menu_views.moc"

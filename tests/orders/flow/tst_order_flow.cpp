@@ -1,0 +1,417 @@
+// An order's road through the real order screens against the seeded stand-in: the waiter creates
+// an order at table 3 of "Salón" with a client and two cutlery sets, adds two sub-orders from the
+// menu picker (one item with a comment) and cancels one item; a second order at the same running
+// table is refused; the owner closes the order; the owner of another company can neither open,
+// close nor cancel it by its id. Every step's rows are read back from the stand-in.
+//
+// The order goes to table 3 of Casa central, which the seed leaves free and no other test program
+// touches.
+#include "actions/role_actions.h"
+#include "app_state.h"
+#include "backend/schema/util/order_state.h"
+#include "kit/controls/corvane_count_controller.h"
+#include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "kit/util/cv_money.h"
+#include "screens/auth/login_widget.h"
+#include "screens/clients/search_client_item_widget.h"
+#include "screens/clients/search_clients_widget.h"
+#include "screens/menu/menu_category_item_widget.h"
+#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_product_item_widget.h"
+#include "screens/orders/create_order_widget.h"
+#include "screens/orders/edit_product_variant_widget.h"
+#include "screens/orders/order_detail_request.h"
+#include "screens/orders/order_detail_widget.h"
+#include "screens/orders/order_list_model.h"
+#include "screens/orders/order_list_widget.h"
+#include "screens/orders/order_summary_widget.h"
+#include "screens/orders/sub_order_item_editable_widget.h"
+#include "session/screen_requests.h"
+#include "support/flow_helpers.h"
+#include "support/menu_picker.h"
+#include "support/test_main.h"
+#include "support/widget_waits.h"
+#include "ui/account/select_branch_and_role_widget.h"
+#include "ui/initial_config_widget.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace velmora::test;
+
+namespace {
+
+constexpr int kWait = 30000;
+const QString kCentralBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
+const QString kWaiterRole = QStringLiteral("e0000000-0000-4000-8000-000000000003");
+const QString kAnaLopez = QStringLiteral("d0000000-0000-4000-8000-000000000001");
+
+// The branch's tables are in the cache: the table map can draw.
+bool tablesCached(AppSession &app)
+{
+    return QTest::qWaitFor([&] { return !app.state().cacheManager().tables().isEmpty(); }, kWait);
+}
+
+// Presses "Confirmar" on the question drawn over the window.
+bool confirmQuestion(QWidget *window)
+{
+    CvButtonWidget *confirm = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                for (CvButtonWidget *button :
+                     window->findChildren<CvButtonWidget *>(QStringLiteral("confirmButton")))
+                    if (button->isVisible())
+                        confirm = button;
+                return confirm != nullptr;
+            },
+            kWait))
+        return false;
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    return true;
+}
+
+// Presses "Agregar producto" and picks `variant` in the menu picker.
+bool pickFromMenu(QWidget *window, EditProductVariantWidget *panel, const QString &category,
+                  const QString &subcategory, const QString &variant)
+{
+    QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+    return velmora::test::pickFromMenuDialog(window, category, subcategory, variant, kWait);
+}
+
+QString money(const QJsonValue &amount)
+{
+    return CvMoney::fromBackendNumber(amount.toDouble()).value_or(CvMoney()).toDisplayText();
+}
+
+QCoro::Task<> countCall(int *calls)
+{
+    ++*calls;
+    co_return;
+}
+
+QString hallTable(CvAppState &state, int number, QString *sectorId)
+{
+    for (const SectorsStruct &sector : state.cacheManager().sectors())
+        if (sector.branchId() == kCentralBranch && sector.sectorName() == QStringLiteral("Salón"))
+            *sectorId = sector.sectorId();
+    for (const TablesStruct &table : state.cacheManager().tables())
+        if (table.sectorId() == *sectorId && table.tableNumber() == number)
+            return table.tableId();
+    return QString();
+}
+
+// The whole-order table's item whose detail is `detail`; -1 when none.
+int itemIndex(OrderSummaryWidget *table, const QString &detail)
+{
+    for (int i = 0;; ++i) {
+        const QStringList texts = table->itemTexts(i);
+        if (texts.isEmpty())
+            return -1;
+        if (texts.contains(detail))
+            return i;
+    }
+}
+
+} // namespace
+
+class TestOrderFlow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_standIn = useStandIn(m_environment);
+        QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
+        m_ownerToken = TestBackend::instance().signIn(QStringLiteral("dueno@velmora.test"),
+                                                      QStringLiteral("Dueno-2024"));
+        QVERIFY(!m_ownerToken.isEmpty());
+    }
+
+    void waiterTakesAnOrderAtTableThree()
+    {
+        TempDir folder;
+        AppSession app(folder.path(), *m_standIn);
+        app.window->resize(1280, 860);
+        QVERIFY(signInThroughThePages(app, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
+        QVERIFY(tablesCached(app));
+        QString hallId;
+        const QString tableId = hallTable(app.state(), 3, &hallId);
+        QVERIFY(!tableId.isEmpty());
+
+        // The creation dialog, as a free table's cell opens it.
+        int done = 0;
+        const CvAsyncAction onDone = [&done] { return countCall(&done); };
+        auto creating = CreateOrderWidget::openAndWait(*app.session, app.window, hallId, tableId, onDone);
+        CreateOrderWidget *dialog = shown<CreateOrderWidget>(app.window);
+        QVERIFY(dialog);
+        QVERIFY(dialog->shownLines().contains(QStringLiteral("Mesa: 3")));
+        QVERIFY(!dialog->tableChooser() || !dialog->tableChooser()->isVisible());
+
+        // A client from the search sheet, typed as a person would.
+        QTest::mouseClick(dialog->clientButton(), Qt::LeftButton);
+        SearchClientsWidget *search = shown<SearchClientsWidget>(app.window);
+        QVERIFY(search);
+        QTest::keyClicks(search->searchField()->lineEdit(), QStringLiteral("ana.lopez@"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return search->rows().size() == 1 && search->rows().first()->client().clientId() == kAnaLopez;
+            },
+            kWait));
+        QTest::mouseClick(search->rows().first(), Qt::LeftButton);
+        QVERIFY(gone<SearchClientsWidget>(app.window));
+        QTRY_VERIFY(dialog->shownLines().contains(QStringLiteral("Cliente: Ana López")));
+        QTest::mouseClick(dialog->counter()->plusView(), Qt::LeftButton);
+        QTRY_COMPARE(dialog->counter()->count(), 2);
+        QTest::keyClicks(dialog->commentField()->textEdit(), QStringLiteral("Cerca de la ventana"));
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+
+        // The order exists as sent, and its detail sheet is open in its place.
+        OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
+        QVERIFY(sheet);
+        QVERIFY(gone<CreateOrderWidget>(app.window));
+        const QString orderId = sheet->model()->orderId();
+        QVERIFY(!orderId.isEmpty());
+        QJsonArray rows = rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId);
+        QCOMPARE(rows.size(), 1);
+        QJsonObject order = rows.first().toObject();
+        QCOMPARE(order.value("table_id").toString(), tableId);
+        QCOMPARE(order.value("client_id").toString(), kAnaLopez);
+        QCOMPARE(order.value("cutlery").toInt(), 2);
+        QCOMPARE(order.value("created_by").toString(), kWaiterRole);
+        QCOMPARE(order.value("order_comment").toString(), QStringLiteral("Cerca de la ventana"));
+        QVERIFY(order.value("closing_at").isNull());
+        QTRY_VERIFY(sheet->model()->hasAnswer());
+        QCOMPARE(sheet->model()->state(), OrderState::open);
+        QTRY_VERIFY(sheet->headerTexts().contains(QStringLiteral("Cliente: Ana López")));
+        QTRY_VERIFY(sheet->headerTexts().contains(QStringLiteral("Mesa: 3")));
+        QTRY_VERIFY(sheet->headerTexts().contains(QStringLiteral("Cubiertos: 2")));
+        QVERIFY(sheet->shownElements().sidePanel);
+        QTRY_COMPARE(sheet->orderList()->buttonTexts(), QStringList{QStringLiteral("Cancelar Orden")});
+        QCOMPARE(sheet->orderList()->emptyTitle(), QStringLiteral("No hay productos"));
+
+        // The first sub-order: a milanesa with a comment and two pints.
+        EditProductVariantWidget *panel = sheet->sidePanel();
+        QVERIFY(pickFromMenu(app.window, panel, QStringLiteral("Comidas"), QStringLiteral("Minutas"),
+                             QStringLiteral("Milanesa con papas")));
+        QTRY_COMPARE(panel->rows().size(), 1);
+        QCOMPARE(panel->rows().first()->title(), QStringLiteral("Milanesa - Milanesa con papas"));
+        QTest::mouseClick(panel->rows().first()->commentButton(), Qt::LeftButton);
+        QTRY_VERIFY(panel->rows().first()->showsCommentField());
+        QTest::keyClicks(panel->rows().first()->commentField()->lineEdit(), QStringLiteral("Bien cocida"));
+        QTRY_COMPARE(panel->model()->subOrderItems().first().subOrderItemComment(),
+                     QStringLiteral("Bien cocida"));
+        QVERIFY(pickFromMenu(app.window, panel, QStringLiteral("Bebidas"), QStringLiteral("Cervezas"),
+                             QStringLiteral("Pinta")));
+        QTRY_COMPARE(panel->rows().size(), 2);
+        QTest::mouseClick(panel->rows().at(1)->counter()->plusView(), Qt::LeftButton);
+        QTRY_COMPARE(panel->model()->subOrderItems().at(1).quantity(), 2);
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kWait);
+        const QString itemsQuery = QStringLiteral("/vw_sub_order_items_by_order?order_id=eq.") + orderId;
+        QCOMPARE(rowsAs(m_ownerToken, itemsQuery).size(), 2);
+        QJsonArray subOrders = rowsAs(m_ownerToken, QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId);
+        QCOMPARE(subOrders.size(), 1);
+
+        // The second sub-order: a flan, a product without variants.
+        QVERIFY(pickFromMenu(app.window, panel, QStringLiteral("Postres"), QString(),
+                             QStringLiteral("Flan casero")));
+        QTRY_COMPARE(panel->rows().size(), 1);
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kWait);
+        subOrders = rowsAs(m_ownerToken,
+                           QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId + "&order=sub_order_number");
+        QCOMPARE(subOrders.size(), 2);
+        QCOMPARE(subOrders.at(1).toObject().value("sub_order_number").toInt(), 2);
+        rows = rowsAs(m_ownerToken, itemsQuery);
+        QCOMPARE(rows.size(), 3);
+        QString pintId;
+        for (const QJsonValue &row : std::as_const(rows)) {
+            const QJsonObject item = row.toObject();
+            if (item.value("sub_order_item_comment").toString() == QStringLiteral("Bien cocida"))
+                QCOMPARE(item.value("quantity").toInt(), 1);
+            if (item.value("quantity").toInt() == 2)
+                pintId = item.value("sub_order_item_id").toString();
+        }
+        QVERIFY(!pintId.isEmpty());
+        order = rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId).first().toObject();
+        QCOMPARE(money(order.value("order_subtotal")), QStringLiteral("$20,100"));
+
+        // The sheet shows both sub-orders and the subtotal the stand-in worked out.
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->tables().size() == 1 &&
+                                     sheet->orderList()->model()->subOrders().size() == 2,
+                                 kWait);
+        QTRY_COMPARE(sheet->orderList()->tables().first()->subtotalText(),
+                     money(order.value("order_subtotal")));
+        QCOMPARE(sheet->orderList()->buttonTexts(),
+                 (QStringList{QStringLiteral("Cerrar orden"), QStringLiteral("Cancelar Orden")}));
+
+        // The pints are cancelled from the whole-order table, after the question.
+        OrderSummaryWidget *table = sheet->orderList()->tables().first();
+        const int pint = itemIndex(table, QStringLiteral("Cerveza rubia - Pinta"));
+        QVERIFY(pint >= 0);
+        QTest::mouseClick(table->itemCancelButton(pint), Qt::LeftButton);
+        QVERIFY(confirmQuestion(app.window));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsAs(m_ownerToken, itemsQuery + "&sub_order_item_id=eq." + pintId)
+                                     .first()
+                                     .toObject()
+                                     .value("sub_order_item_is_canceled")
+                                     .toBool(),
+                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sheet->orderList()->tables().size() == 1 &&
+                sheet->orderList()->tables().first()->itemShownCancelled(
+                    itemIndex(sheet->orderList()->tables().first(), QStringLiteral("Cerveza rubia - Pinta"))),
+            kWait);
+        order = rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId).first().toObject();
+        QCOMPARE(money(order.value("order_subtotal")), QStringLiteral("$13,700"));
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->orderList()->tables().first()->subtotalText(),
+                                  money(order.value("order_subtotal")), kWait);
+
+        // A second order at the running table is refused with the stand-in's reason; the dialog
+        // keeps what was entered.
+        auto second = CreateOrderWidget::openAndWait(*app.session, app.window, hallId, tableId, onDone);
+        CreateOrderWidget *again = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (CreateOrderWidget *candidate : app.window->findChildren<CreateOrderWidget *>())
+                    if (candidate->isVisible())
+                        again = candidate;
+                return again != nullptr;
+            },
+            kWait));
+        const int errorsBefore = int(app.errors().size());
+        QTest::mouseClick(again->createButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(app.errors().size() > errorsBefore, kWait);
+        QCOMPARE(app.errors().last(),
+                 QStringLiteral("Ha ocurrido un error / La mesa ya tiene una orden en curso."));
+        QVERIFY(again->isVisible());
+        QCOMPARE(rowsAs(m_ownerToken, QStringLiteral("/ORDERS?table_id=eq.") + tableId +
+                                          "&paid_at=is.null&order_is_canceled=is.false")
+                     .size(),
+                 1);
+        QTest::mouseClick(again->closeButton(), Qt::LeftButton);
+        runSync(std::move(second), kWait);
+
+        // Closing the sheet tells the opener first.
+        QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
+        runSync(std::move(creating), kWait);
+        QCOMPARE(done, 1);
+        m_orderId = orderId;
+    }
+
+    void ownerClosesTheOrder()
+    {
+        QVERIFY(!m_orderId.isEmpty());
+        TempDir folder;
+        AppSession app(folder.path(), *m_standIn);
+        app.window->resize(1280, 860);
+        QVERIFY(
+            signInThroughThePages(app, QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"),
+                                  {QStringLiteral("La Esquina Bodegón"), QStringLiteral("Casa central")}));
+        QVERIFY(tablesCached(app));
+
+        int changed = 0;
+        const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
+        OrderDetailRequest detail{.orderId = m_orderId, .onChanged = onChanged};
+        auto opening = app.session->requests().open(detail);
+        OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")), kWait);
+        QTest::mouseClick(sheet->orderList()->button(QStringLiteral("Cerrar orden")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::closed, kWait);
+
+        const QJsonObject order =
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
+        QVERIFY(!order.value("closing_at").toString().isEmpty());
+        QVERIFY(order.value("paid_at").isNull());
+        QTRY_COMPARE(sheet->orderList()->totalsLines(),
+                     QStringList{QStringLiteral("Total|") + money(order.value("total"))});
+        QCOMPARE(money(order.value("total")), QStringLiteral("$13,700"));
+        QTRY_COMPARE(sheet->orderList()->buttonTexts(),
+                     (QStringList{QStringLiteral("Reabrir orden"), QStringLiteral("Agregar descuentos"),
+                                  QStringLiteral("Imprimir Ticket de Control"), QStringLiteral("Cobrar")}));
+        const OrderDetailModel::Visibility shownNow = sheet->shownElements();
+        QVERIFY(shownNow.titleRowClose && !shownNow.cornerClose && !shownNow.editButton &&
+                !shownNow.sidePanel);
+        QVERIFY(shownNow.unlinkButton);
+
+        // The backend's own selection of closed orders agrees with the state read from the row.
+        const QJsonArray closed =
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?branch_id=eq.") + kCentralBranch +
+                                     orderStatusFragment(OrderSelection::closed));
+        bool listed = false;
+        for (const QJsonValue &row : closed) {
+            QCOMPARE(orderState(OrdersStruct::maybeFromMap(row).value_or(OrdersStruct())),
+                     OrderState::closed);
+            listed = listed || row.toObject().value("order_id").toString() == m_orderId;
+        }
+        QVERIFY(listed);
+
+        QTest::mouseClick(sheet->button(QStringLiteral("titleCloseButton")), Qt::LeftButton);
+        runSync(std::move(opening), kWait);
+        QCOMPARE(changed, 1);
+    }
+
+    // The owner of another company reaches the order by its id only: the sheet finds nothing, and
+    // closing and cancelling are refused without changing the row.
+    void anotherCompanyCannotTouchIt()
+    {
+        QVERIFY(!m_orderId.isEmpty());
+        TempDir folder;
+        AppSession app(folder.path(), *m_standIn);
+        app.window->resize(1280, 860);
+        QVERIFY(signInThroughThePages(app, QStringLiteral("otra.duena@velmora.test"),
+                                      QStringLiteral("Otra-2024")));
+
+        OrderDetailRequest detail{.orderId = m_orderId, .onChanged = CvAsyncAction()};
+        auto opening = app.session->requests().open(detail);
+        OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->model()->hasAnswer(), kWait);
+        QVERIFY(!sheet->model()->order());
+        QVERIFY(!sheet->orderList());
+        QTest::mouseClick(sheet->button(QStringLiteral("titleCloseButton")), Qt::LeftButton);
+        runSync(std::move(opening), kWait);
+
+        const QJsonObject before =
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
+        OrdersStruct byId;
+        byId.setOrderId(m_orderId);
+        OrderListModel model(*app.session);
+        int refreshed = 0;
+        const CvAsyncAction refresh = [&refreshed] { return countCall(&refreshed); };
+        const qsizetype errorsBefore = app.errors().size();
+        // Reopening (the order is closed), closing and cancelling by id.
+        OrdersStruct closedById = byId;
+        closedById.setClosingAt(before.value("closing_at").toString());
+        runSync(model.closeOrReopen(closedById, refresh), kWait);
+        runSync(model.closeOrReopen(byId, refresh), kWait);
+        auto cancelling = model.cancel(byId, refresh);
+        QVERIFY(confirmQuestion(app.window));
+        runSync(std::move(cancelling), kWait);
+        QCOMPARE(app.errors().size(), errorsBefore + 3);
+        const QJsonObject after =
+            rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
+        QCOMPARE(after.value("closing_at"), before.value("closing_at"));
+        QCOMPARE(after.value("order_is_canceled"), before.value("order_is_canceled"));
+        QCOMPARE(after.value("updated_at"), before.value("updated_at"));
+    }
+
+private:
+    TempDir m_environment;
+    std::optional<StandIn> m_standIn;
+    QString m_ownerToken;
+    QString m_orderId;
+};
+
+VELMORA_TEST(TestOrderFlow)
+#include "tst_order_flow.moc"

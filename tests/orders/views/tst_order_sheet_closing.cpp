@@ -1,0 +1,191 @@
+// How the order screens close: the detail sheet by its close button, Escape or a press outside,
+// always telling its opener and never dropping unsent products without asking; the question
+// starting on its safe answer; the order dialogs closed by Escape as by their close buttons.
+#include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
+#include "kit/cv_modal_overlay.h"
+#include "order_views_fixture.h"
+#include "screens/orders/create_order_widget.h"
+#include "screens/orders/edit_order_widget.h"
+#include "screens/orders/edit_product_variant_model.h"
+#include "screens/orders/order_detail_widget.h"
+#include "support/settle.h"
+#include "support/test_main.h"
+#include "ui/alert_dialogs/widget_dialog_host.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+using namespace orders_test;
+using namespace order_views_test;
+using velmora::test::runSync;
+
+namespace {
+
+QCoro::Task<> countCall(int *calls)
+{
+    ++*calls;
+    co_return;
+}
+
+QCoro::Task<> openSheet(CvSession &session, QWidget *host, CvAsyncAction onChanged, bool *done)
+{
+    co_await OrderDetailWidget::openAndWait(session, host, QStringLiteral("o-1"), std::move(onChanged));
+    *done = true;
+}
+
+QCoro::Task<> openCreateOrder(CvSession &session, QWidget *host, bool *done)
+{
+    co_await CreateOrderWidget::openAndWait(session, host, QStringLiteral("s-1"), QString(), CvAsyncAction());
+    *done = true;
+}
+
+QCoro::Task<> openEditOrder(CvSession &session, QWidget *host, bool *done)
+{
+    co_await EditOrderWidget::openAndWait(session, host, OrdersStruct::fromMap(orderRow()).value());
+    *done = true;
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key);
+}
+
+} // namespace
+
+class TestOrderSheetClosing final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each way of leaving the sheet runs the close buttons' rule: the opener hears of it first
+    // (its list shows a new order however the sheet went), and unsent products are asked about;
+    // "Cancelar" keeps the sheet and the products, "Confirmar" lets them go.
+    void everyWayOutAsksAboutUnsentProducts_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("unsent");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("closes");
+        for (const QString way : {"close button", "Escape", "press outside"}) {
+            QTest::addRow("%s, nothing unsent", qPrintable(way)) << way << false << false << true;
+            QTest::addRow("%s, unsent, Cancelar", qPrintable(way)) << way << true << false << false;
+            QTest::addRow("%s, unsent, Confirmar", qPrintable(way)) << way << true << true << true;
+        }
+    }
+    void everyWayOutAsksAboutUnsentProducts()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, unsent);
+        QFETCH(bool, answer);
+        QFETCH(bool, closes);
+        OrdersBackend backend;
+        backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow()});
+        ProductVariantsStruct variant;
+        variant.setProductVariantId(QStringLiteral("v-1"));
+        backend.screens.picks = {variant};
+        backend.session.prompts.confirmAnswer = answer;
+        QWidget host;
+        host.resize(1280, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        int changed = 0;
+        bool done = false;
+        auto opening = openSheet(
+            *backend.session, &host, [&changed] { return countCall(&changed); }, &done);
+        QPointer<OrderDetailWidget> sheet = host.findChild<OrderDetailWidget *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->button(QStringLiteral("cornerCloseButton")));
+        if (unsent) {
+            runSync(sheet->model()->editProductVariantModel()->addProduct());
+            QCOMPARE(sheet->model()->editProductVariantModel()->subOrderItems().size(), 1);
+        }
+
+        auto *overlay = host.findChild<CvModalOverlay *>();
+        if (way == QStringLiteral("close button"))
+            QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
+        else if (way == QStringLiteral("Escape"))
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : overlay,
+                            Qt::Key_Escape);
+        else
+            QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+
+        QTRY_COMPARE(changed, 1);
+        QCOMPARE(backend.session.prompts.questions.size(), unsent ? 1 : 0);
+        if (unsent)
+            QCOMPARE(backend.session.prompts.questions.first().title,
+                     QStringLiteral("¡Hay datos sin guardar!"));
+        if (closes) {
+            QTRY_VERIFY(done);
+        } else {
+            // The refused close has run to its end.
+            velmora::test::settle();
+            QVERIFY(!done);
+            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(sheet->model()->editProductVariantModel()->subOrderItems().size(), 1);
+            // Closed for good by its button once the user agrees.
+            backend.session.prompts.confirmAnswer = true;
+            QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
+            QTRY_VERIFY(done);
+        }
+    }
+
+    // The question about losing input starts on "Cancelar": Enter right after it keeps the data,
+    // and only a deliberate choice of "Confirmar" gives it up.
+    void theQuestionStartsOnTheSafeAnswer_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter at once") << 0 << false;
+        QTest::newRow("Backtab to Confirmar, Enter") << 1 << true;
+    }
+    void theQuestionStartsOnTheSafeAnswer()
+    {
+        QFETCH(int, tabs);
+        QFETCH(bool, answer);
+        OrdersBackend backend;
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WidgetDialogHost host(&window, *backend.session);
+        auto asking = host.confirm(QStringLiteral("¡Hay datos sin guardar!"), QStringLiteral("Se perderán."));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cancelButton"));
+        for (int i = 0; i < tabs; ++i)
+            pressKey(Qt::Key_Backtab);
+        pressKey(Qt::Key_Return);
+        QCOMPARE(runSync(std::move(asking)), answer);
+    }
+
+    // Escape closes the order dialogs as their close buttons do.
+    void escapeClosesTheOrderDialogs_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Crear una orden") << QStringLiteral("Crear una orden");
+        QTest::newRow("Editar una orden") << QStringLiteral("Editar una orden");
+    }
+    void escapeClosesTheOrderDialogs()
+    {
+        QFETCH(QString, dialog);
+        OrdersBackend backend;
+        QWidget host;
+        host.resize(1280, 800);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        bool done = false;
+        QCoro::Task<> opening = dialog == QStringLiteral("Crear una orden")
+                                    ? openCreateOrder(*backend.session, &host, &done)
+                                    : openEditOrder(*backend.session, &host, &done);
+        QTRY_VERIFY(host.findChild<CvModalOverlay *>() && host.findChild<CvModalOverlay *>()->isVisible());
+        QTRY_VERIFY(QApplication::focusWidget());
+        pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(done);
+    }
+};
+
+VELMORA_TEST(TestOrderSheetClosing)
+#include "tst_order_sheet_closing.moc"
