@@ -26,8 +26,8 @@
 #include "screens/clients/client_info_widget.h"
 #include "screens/clients/search_clients_request.h"
 #include "screens/clients/search_clients_widget.h"
-#include "screens/menu/menu_managment_request.h"
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_request.h"
+#include "screens/menu/menu_management_widget.h"
 #include "screens/orders/arg_invoice_request.h"
 #include "screens/orders/create_order_request.h"
 #include "screens/orders/create_order_widget.h"
@@ -44,8 +44,8 @@
 #include "screens/orders/order_detail_widget.h"
 #include "screens/orders/pay_order_request.h"
 #include "screens/orders/pay_order_widget.h"
-#include "screens/orders/table_map_fullscren_request.h"
-#include "screens/orders/table_map_fullscren_widget.h"
+#include "screens/orders/table_map_fullscreen_request.h"
+#include "screens/orders/table_map_fullscreen_widget.h"
 #include "screens/settings/config_printing_request.h"
 #include "screens/settings/config_printing_widget.h"
 #include "screens/settings/config_simple_order_request.h"
@@ -132,7 +132,7 @@ void registerScreens(CvSession &session, QWidget *window)
     });
     requests.handle<CrudLoyaltyRequest>(
         window, [s, window](CrudLoyaltyRequest) { return CrudLoyaltyWidget::openAndWait(*s, window); });
-    requests.handle<MenuManagmentRequest>(window, [s, window](MenuManagmentRequest request) {
+    requests.handle<MenuManagementRequest>(window, [s, window](MenuManagementRequest request) {
         return MenuManagmentWidget::openAndWait(*s, window, request.isEditing);
     });
     requests.handle<EditOrderRequest>(window, [s, window](EditOrderRequest request) {
@@ -189,7 +189,7 @@ void registerScreens(CvSession &session, QWidget *window)
     requests.handle<CrudSectorRequest>(window, [s, window](CrudSectorRequest request) {
         return CrudSectorWidget::openAndWait(*s, window, std::move(request.sector));
     });
-    requests.handle<TableMapFullscrenRequest>(window, [s, window](TableMapFullscrenRequest request) {
+    requests.handle<TableMapFullscreenRequest>(window, [s, window](TableMapFullscreenRequest request) {
         return TableMapFullscrenWidget::openAndWait(*s, window, std::move(request.sectorId),
                                                     request.isEditing);
     });

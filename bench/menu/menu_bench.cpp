@@ -15,7 +15,7 @@
 #include "kit/theme/app_style.h"
 #include "kit/util/asset_paths.h"
 #include "screens/menu/menu_category_item_widget.h"
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_widget.h"
 #include "session/cv_session.h"
 #include "state/secure_store.h"
 

@@ -43,7 +43,7 @@
 #include "sales_setup.h"
 #include "screens/home/home_widget.h"
 #include "screens/menu/menu_category_item_widget.h"
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_widget.h"
 #include "screens/menu/menu_product_item_widget.h"
 #include "screens/orders/create_order_widget.h"
 #include "screens/orders/edit_product_variant_model.h"

@@ -4,7 +4,7 @@
 #include "backend/api_requests/api_calls/cache_manager_group.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
-#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "backend/api_requests/api_calls/menu_management_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "kit/util/custom_functions.h"

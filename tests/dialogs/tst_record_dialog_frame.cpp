@@ -1,7 +1,7 @@
 // The record-dialog frame opened over a window on a test session: its questions, its busy
 // buttons and what it gives back, with the save going through the call layer to a loopback
 // server.
-#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "backend/api_requests/api_calls/menu_management_group.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"

@@ -15,7 +15,7 @@
 #include "kit/theme/theme_notifier.h"
 #include "screens/auth/login_widget.h"
 #include "screens/branch_setup/crud_branch_widget.h"
-#include "screens/orders/table_map_fullscren_widget.h"
+#include "screens/orders/table_map_fullscreen_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 #include "ui/initial_config_widget.h"

@@ -11,7 +11,7 @@
 #include "ui/help/shortcuts_widget.h"
 #include "ui/shared/brand_widget.h"
 #include "ui/shared/created_by_widget.h"
-#include "ui/shared/dragabble_widget.h"
+#include "ui/shared/draggable_widget.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/header_widget.h"
 #include "ui/shared/info_card_widget.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/menu/menu_category_item_widget.h"
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_widget.h"
 #include "screens/menu/menu_product_item_widget.h"
 #include "support/settle.h"
 #include "support/widget_input.h"

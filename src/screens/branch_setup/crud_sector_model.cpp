@@ -6,7 +6,7 @@
 #include "backend/api_requests/api_calls/branch_settings_group.h"
 #include "kit/model/validators.h"
 #include "screens/branch_setup/crud_sector_request.h"
-#include "screens/orders/table_map_fullscren_request.h"
+#include "screens/orders/table_map_fullscreen_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 
@@ -76,6 +76,6 @@ QCoro::Task<bool> CrudSectorModel::remove()
 
 QCoro::Task<> CrudSectorModel::openTableMap()
 {
-    TableMapFullscrenRequest map{.sectorId = m_sector ? m_sector->sectorId() : QString(), .isEditing = true};
+    TableMapFullscreenRequest map{.sectorId = m_sector ? m_sector->sectorId() : QString(), .isEditing = true};
     co_await m_session.requests().open(map);
 }

@@ -3,7 +3,7 @@
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "app_state.h"
-#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "backend/api_requests/api_calls/menu_management_group.h"
 #include "backend/supabase/storage.h"
 #include "session/cv_session.h"
 

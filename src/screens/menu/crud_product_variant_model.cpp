@@ -1,7 +1,7 @@
 #include "screens/menu/crud_product_variant_model.h"
 
 #include "app_state.h"
-#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "backend/api_requests/api_calls/menu_management_group.h"
 #include "session/cv_session.h"
 
 namespace {

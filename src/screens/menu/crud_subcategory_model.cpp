@@ -1,6 +1,6 @@
 #include "screens/menu/crud_subcategory_model.h"
 
-#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "backend/api_requests/api_calls/menu_management_group.h"
 #include "screens/menu/crud_category_model.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/menu/menu_line_painter.h"
-#include "screens/menu/menu_managment_model.h"
+#include "screens/menu/menu_management_model.h"
 
 #include <QList>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
-#include "backend/api_requests/api_calls/menu_managment_group.h"
+#include "backend/api_requests/api_calls/menu_management_group.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "session/cv_session.h"

@@ -8,7 +8,7 @@
 #include "kit/util/corvane_util.h"
 #include "kit/util/cv_money.h"
 #include "kit/util/ordered_json.h"
-#include "screens/menu/menu_managment_request.h"
+#include "screens/menu/menu_management_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -65,7 +65,7 @@ QCoro::Task<> EditProductVariantModel::addProduct()
 {
     QPointer<EditProductVariantModel> self(this);
     CvSession &session = m_session;
-    MenuManagmentRequest pickerRequest;
+    MenuManagementRequest pickerRequest;
     const std::optional<ProductVariantsStruct> picked = co_await session.requests().open(pickerRequest);
     if (!self)
         co_return;

@@ -7,7 +7,7 @@
 #include "screens/orders/sub_order_item_editable_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
-#include "ui/shared/dragabble_widget.h"
+#include "ui/shared/draggable_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -11,7 +11,7 @@
 #include "kit/ui_util/corvane_ui_util.h"
 #include "screens/orders/map_list_switch.h"
 #include "screens/orders/slide_in_holder.h"
-#include "screens/orders/table_map_fullscren_widget.h"
+#include "screens/orders/table_map_fullscreen_widget.h"
 #include "screens/orders/table_map_model.h"
 #include "screens/orders/table_map_widget.h"
 #include "session/cv_session.h"

@@ -1,7 +1,7 @@
 #include "screens/settings/menu_card.h"
 
 #include "kit/cv_button_widget.h"
-#include "screens/menu/menu_managment_request.h"
+#include "screens/menu/menu_management_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/shared/control_kit.h"
@@ -12,7 +12,7 @@ namespace {
 
 QCoro::Task<> openMenuCatalogue(CvSession &session)
 {
-    MenuManagmentRequest request{.isEditing = true};
+    MenuManagementRequest request{.isEditing = true};
     co_await session.requests().open(request);
 }
 

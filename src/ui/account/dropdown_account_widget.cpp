@@ -5,7 +5,7 @@
 #include "backend/app_settings.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/app_style.h"
-#include "screens/menu/menu_managment_request.h"
+#include "screens/menu/menu_management_request.h"
 #include "screens/users/user_info_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -37,7 +37,7 @@ QString setting(const CvSession &session, const char *key)
 // The menu catalogue to keep; nothing is picked there.
 QCoro::Task<> openMenuCatalogue(CvSession &session)
 {
-    MenuManagmentRequest keepMenu{.isEditing = true};
+    MenuManagementRequest keepMenu{.isEditing = true};
     co_await session.requests().open(keepMenu);
 }
 

@@ -35,7 +35,7 @@
 #include "screens/branch_setup/sectors_card.h"
 #include "screens/branch_setup/setup_row_widget.h"
 #include "screens/branch_setup/shift_time_box.h"
-#include "screens/orders/table_map_fullscren_widget.h"
+#include "screens/orders/table_map_fullscreen_widget.h"
 #include "screens/orders/table_map_widget.h"
 #include "screens/orders/table_widget.h"
 #include "screens/settings/settings_widget.h"

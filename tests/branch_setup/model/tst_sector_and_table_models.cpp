@@ -5,7 +5,7 @@
 #include "screens/branch_setup/crud_sector_model.h"
 #include "screens/branch_setup/crud_sector_request.h"
 #include "screens/branch_setup/crud_table_model.h"
-#include "screens/orders/table_map_fullscren_request.h"
+#include "screens/orders/table_map_fullscreen_request.h"
 #include "support/test_main.h"
 
 #include <QTest>
@@ -46,7 +46,7 @@ void answerSectorRequests(SetupBackend &backend)
                (r.sector ? r.sector->sectorId() + QLatin1Char('/') + r.sector->sectorName()
                          : QStringLiteral("new"));
     });
-    backend.screens.on<TableMapFullscrenRequest>([](const TableMapFullscrenRequest &r) {
+    backend.screens.on<TableMapFullscreenRequest>([](const TableMapFullscreenRequest &r) {
         return QStringLiteral("map:") + r.sectorId + (r.isEditing ? QStringLiteral(" editing") : QString());
     });
 }

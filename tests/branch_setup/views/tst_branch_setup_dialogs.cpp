@@ -17,7 +17,7 @@
 #include "screens/branch_setup/crud_shifts_widget.h"
 #include "screens/branch_setup/crud_table_widget.h"
 #include "screens/branch_setup/shift_time_box.h"
-#include "screens/orders/table_map_fullscren_request.h"
+#include "screens/orders/table_map_fullscreen_request.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -315,7 +315,7 @@ private slots:
         SetupBackend backend;
         Host host;
         registerScreens(*backend.session, &host.window);
-        backend.screens.on<TableMapFullscrenRequest>([](const TableMapFullscrenRequest &r) {
+        backend.screens.on<TableMapFullscreenRequest>([](const TableMapFullscreenRequest &r) {
             return QStringLiteral("map:") + r.sectorId +
                    (r.isEditing ? QStringLiteral(" editing") : QString());
         });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/schema/structs/cache_manager_struct.h"
-#include "screens/menu/menu_managment_model.h"
+#include "screens/menu/menu_management_model.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // The menu dialog's content, read from the cached lists, in both modes.
 #include "menu_fixture.h"
 #include "menu_samples.h"
-#include "screens/menu/menu_managment_model.h"
+#include "screens/menu/menu_management_model.h"
 #include "support/test_main.h"
 
 #include <QSignalSpy>

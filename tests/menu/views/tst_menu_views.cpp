@@ -14,7 +14,7 @@
 #include "screens/menu/crud_subcategory_model.h"
 #include "screens/menu/crud_subcategory_widget.h"
 #include "screens/menu/menu_category_item_widget.h"
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_widget.h"
 #include "screens/menu/menu_product_item_widget.h"
 #include "support/settle.h"
 #include "support/test_main.h"

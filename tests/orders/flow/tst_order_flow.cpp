@@ -19,7 +19,7 @@
 #include "screens/clients/search_client_item_widget.h"
 #include "screens/clients/search_clients_widget.h"
 #include "screens/menu/menu_category_item_widget.h"
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_widget.h"
 #include "screens/menu/menu_product_item_widget.h"
 #include "screens/orders/create_order_widget.h"
 #include "screens/orders/edit_product_variant_widget.h"

@@ -2,7 +2,7 @@
 
 #include "app_state.h"
 #include "screens/clients/search_clients_request.h"
-#include "screens/menu/menu_managment_request.h"
+#include "screens/menu/menu_management_request.h"
 #include "screens/orders/arg_invoice_request.h"
 #include "screens/orders/discounts_request.h"
 #include "screens/orders/edit_order_request.h"
@@ -52,12 +52,12 @@ struct RecordingOrderScreens final : velmora::test::ScreenAnswers {
                                 [this](const auto &) { return searchAnswer; });
         on<ClientInfoRequest>(
             [](const auto &r) { return QStringLiteral("clientInfo:") + r.client.clientId(); });
-        on<MenuManagmentRequest>([](const auto &) { return QStringLiteral("picker"); },
-                                 [this](const auto &) -> std::optional<ProductVariantsStruct> {
-                                     if (picks.isEmpty())
-                                         return std::nullopt;
-                                     return picks.takeFirst();
-                                 });
+        on<MenuManagementRequest>([](const auto &) { return QStringLiteral("picker"); },
+                                  [this](const auto &) -> std::optional<ProductVariantsStruct> {
+                                      if (picks.isEmpty())
+                                          return std::nullopt;
+                                      return picks.takeFirst();
+                                  });
         on<EditOrderRequest>([](const auto &r) { return QStringLiteral("edit:") + r.order.orderId(); });
         on<DiscountsRequest>([](const auto &r) { return QStringLiteral("discounts:") + r.order.orderId(); });
         on<PayOrderRequest>([](const auto &r) {

@@ -27,7 +27,7 @@
 #include "screens/orders/orders_widget.h"
 #include "screens/orders/paid_order_panel_widget.h"
 #include "screens/orders/pay_order_widget.h"
-#include "screens/orders/table_map_fullscren_widget.h"
+#include "screens/orders/table_map_fullscreen_widget.h"
 #include "screens/orders/table_map_widget.h"
 #include "screens/orders/table_widget.h"
 #include "screens/settings/config_simple_order_widget.h"

@@ -7,7 +7,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/asset_paths.h"
-#include "screens/menu/menu_managment_request.h"
+#include "screens/menu/menu_management_request.h"
 #include "screens/settings/company_card.h"
 #include "screens/settings/config_printing_request.h"
 #include "screens/settings/config_simple_order_request.h"
@@ -197,7 +197,7 @@ private slots:
                 [](const ConfigSimpleOrderRequest &) { return QStringLiteral("simple"); })
             .on<ConfigPrintingRequest>(
                 [](const ConfigPrintingRequest &) { return QStringLiteral("printing"); })
-            .on<MenuManagmentRequest>([](const MenuManagmentRequest &r) {
+            .on<MenuManagementRequest>([](const MenuManagementRequest &r) {
                 return r.isEditing ? QStringLiteral("menu, editing") : QStringLiteral("menu, picking");
             })
             .on<HelpPageRequest>([](const HelpPageRequest &r) { return QStringLiteral("help ") + r.path; });

@@ -20,7 +20,7 @@
 #include "screens/auth/register_widget.h"
 #include "screens/menu/crud_category_widget.h"
 #include "screens/menu/menu_category_item_widget.h"
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_widget.h"
 #include "screens/settings/settings_widget.h"
 #include "screens/users/crud_invited_user_widget.h"
 #include "screens/users/crud_roles_and_role_permissions_request.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/schema/structs/product_variants_struct.h"
-#include "screens/menu/menu_managment_model.h"
+#include "screens/menu/menu_management_model.h"
 
 #include <QCoroTask>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "screens/menu/menu_managment_model.h"
+#include "screens/menu/menu_management_model.h"
 
 #include "actions/cache_actions.h"
 #include "app_state.h"

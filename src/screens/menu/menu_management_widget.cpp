@@ -1,4 +1,4 @@
-#include "screens/menu/menu_managment_widget.h"
+#include "screens/menu/menu_management_widget.h"
 
 #include "actions/cache_actions.h"
 #include "app_state.h"

@@ -1,4 +1,4 @@
-#include "menu_managment_group.h"
+#include "menu_management_group.h"
 
 using ApiValue::query;
 using ApiValue::textOrNullWord;

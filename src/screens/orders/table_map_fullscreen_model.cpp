@@ -1,4 +1,4 @@
-#include "screens/orders/table_map_fullscren_model.h"
+#include "screens/orders/table_map_fullscreen_model.h"
 
 #include "screens/orders/table_map_model.h"
 

@@ -4,7 +4,7 @@
 
 // Opens one sector's table map over the whole window; with `isEditing` it is the editor of the
 // sector's table layout, which saves each change as it is made.
-struct TableMapFullscrenRequest {
+struct TableMapFullscreenRequest {
     using Result = void;
     QString sectorId;
     bool isEditing = false;

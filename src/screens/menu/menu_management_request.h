@@ -6,7 +6,7 @@
 
 // The menu catalogue: kept (`isEditing`) or, in picker mode, giving the variant whose sellable
 // line was pressed; none when it closed without a pick.
-struct MenuManagmentRequest {
+struct MenuManagementRequest {
     using Result = std::optional<ProductVariantsStruct>;
     bool isEditing = false;
 };

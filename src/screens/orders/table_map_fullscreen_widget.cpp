@@ -1,4 +1,4 @@
-#include "screens/orders/table_map_fullscren_widget.h"
+#include "screens/orders/table_map_fullscreen_widget.h"
 
 #include "app_state.h"
 #include "backend/schema/util/order_lookups.h"

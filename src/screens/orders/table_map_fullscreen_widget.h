@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/model/corvane_model.h"
-#include "screens/orders/table_map_fullscren_model.h"
+#include "screens/orders/table_map_fullscreen_model.h"
 
 #include <QCoroTask>
 #include <QFrame>
