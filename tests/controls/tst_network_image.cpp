@@ -1,6 +1,7 @@
 // Pictures from web addresses: the blur hash while one loads, the picture once it came, the
 // error image when it cannot come, and one load per address however many views show it.
 #include "support/loopback_server.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 
 #include "kit/blur_hash.h"
@@ -10,6 +11,8 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using velmora::test::LoopbackServer;
 using velmora::test::ScriptedReply;
@@ -109,13 +112,19 @@ private slots:
     // afterwards changes nothing.
     void aGivenPictureWinsOverALateAnswer()
     {
+        const QString address = m_server.baseUrl() + QStringLiteral("/red/late.png");
+        QSignalSpy loads(&NetworkImageCache::instance(), &NetworkImageCache::finished);
         CvNetworkImage view;
-        view.setSource(m_server.baseUrl() + QStringLiteral("/red/late.png"), QString());
+        view.setSource(address, QString());
         QImage blue(4, 4, QImage::Format_RGB32);
         blue.fill(Qt::blue);
         view.setImage(blue);
         QSignalSpy changes(&view, &CvNetworkImage::stateChanged);
-        QTest::qWait(400);
+        // The address's answer has come and been taken in.
+        QTRY_VERIFY(std::any_of(loads.cbegin(), loads.cend(), [&](const QList<QVariant> &load) {
+            return load.value(0).toString() == address;
+        }));
+        velmora::test::settle();
         QCOMPARE(view.shownImage().pixelColor(1, 1), QColor(Qt::blue));
         QCOMPARE(changes.count(), 0);
     }

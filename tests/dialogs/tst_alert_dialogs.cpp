@@ -252,7 +252,8 @@ private slots:
             QTest::keyClick(dialog->textController(), Qt::Key_Backspace);
             QTRY_VERIFY_WITH_TIMEOUT(!confirm->isEnabled(), 1000);
         } else {
-            QTest::qWait(150);
+            QTRY_VERIFY_WITH_TIMEOUT(enabledAfterAPauseAndAHalf.has_value(), 1000);
+            QVERIFY(!*enabledAfterAPauseAndAHalf);
             QVERIFY(!confirm->isEnabled());
         }
     }

@@ -1,9 +1,11 @@
 // The cash registers page's logic on a scripted backend: what each list asks for under its
 // filters, that a filter change starts its list again and never shows rows of the filter before,
 // the clearing of filters, the tab a page opens with, and the lists the add button restarts.
+#include "backend/api_requests/api_manager.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "cash_fixture.h"
 #include "screens/cash/cash_registers_model.h"
+#include "support/answer_waits.h"
 #include "support/test_main.h"
 #include "ui/shared/paged_list_model.h"
 
@@ -134,7 +136,8 @@ private slots:
         auto slow = model.restart(CashRegistersModel::sales);
         model.canceledController().setValue(QStringLiteral("&order_is_canceled=is.true"));
         QTRY_COMPARE(model.salesList()->recordCount(), 1);
-        QTest::qWait(600);
+        // Every answer in, the slow one last.
+        QVERIFY(velmora::test::quiet(*backend.session->api().network(), kOrders.toUtf8()));
         const QList<OrdersStruct> rows = model.salesList()->records<OrdersStruct>();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().orderId(), QStringLiteral("new"));

@@ -18,6 +18,7 @@
 #include "backend/api_requests/api_calls/metrics_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/api_requests/api_manager.h"
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -35,6 +36,7 @@
 #include "screens/settings/crud_loyalty_request.h"
 #include "screens/settings/crud_loyalty_widget.h"
 #include "session/screen_requests.h"
+#include "support/answer_waits.h"
 #include "support/branch_entry.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -149,8 +151,15 @@ QList<BalanceHistoryStruct> wholeHistory(ClientInfoWidget *dialog)
     (void)QTest::qWaitFor([&] { return pages->hasAnswer(); }, kWait);
     for (int i = 0; i < 40 && !pages->isComplete(); ++i) {
         QScrollBar *bar = history->scrollArea()->verticalScrollBar();
+        const int had = pages->recordCount();
         bar->setValue(bar->maximum());
-        QTest::qWait(150);
+        // The next page in, or room to scroll further.
+        (void)QTest::qWaitFor(
+            [&] {
+                return pages->isComplete() || pages->recordCount() > had ||
+                       (!pages->isLoading() && bar->value() < bar->maximum());
+            },
+            kWait);
     }
     (void)QTest::qWaitFor([&] { return pages->isComplete() && !pages->isLoading(); }, kWait);
     return pages->records<BalanceHistoryStruct>();
@@ -266,7 +275,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sheet->model()->hasAnswer() && sheet->model()->text() == "López" &&
                                      sheet->model()->results().size() == 1,
                                  kWait);
-        QTest::qWait(300);
+        // The searches typed before it have answered too, and none of them shows.
+        QVERIFY(velmora::test::quiet(*m_demo->api().network(), "/vw_clients_info_for_company", kWait));
+        QCOMPARE(sheet->model()->results().size(), 1);
         QCOMPARE(sheet->model()->results().first().clientId(), kLorena);
         QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
         QVERIFY(gone<SearchClientsWidget>(&m_demoWindow));
@@ -385,7 +396,10 @@ private:
         if (!QTest::qWaitFor([&] { return search->model()->text() == surname && search->rows().size() == 1; },
                              kWait))
             return -4;
-        QTest::qWait(300);
+        // The searches typed before it have answered too: the row clicked stays.
+        if (!velmora::test::quiet(*m_own->api().network(), "/vw_clients_info_for_company", kWait) ||
+            search->rows().size() != 1)
+            return -4;
         QTest::mouseClick(search->rows().first(), Qt::LeftButton);
         if (!QTest::qWaitFor(
                 [&] { return order(m_company.owner.token, orderId).value("client_id") == clientId; }, kWait))

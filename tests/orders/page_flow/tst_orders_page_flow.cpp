@@ -34,6 +34,7 @@
 #include "support/flow_helpers.h"
 #include "support/kept_tickets.h"
 #include "support/menu_picker.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "tickets/views/pdf_tools.h"
@@ -507,7 +508,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!noticeGone || !noticeGone->isVisible(), kWait);
         CreateSimpleOrderWidget *simple = shown<CreateSimpleOrderWidget>(app.window);
         QVERIFY(simple);
-        QTest::qWait(0);
+        velmora::test::settle();
         QVERIFY(simple->isVisible());
         QLineEdit *amount = simple->amountField()->lineEdit();
         amount->setFocus();

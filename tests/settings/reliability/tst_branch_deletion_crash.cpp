@@ -202,13 +202,14 @@ private slots:
 
         // Once the database is back, the deletion runs to its end and takes exactly the branch.
         if (crashed == QStringLiteral("whole")) {
-            // The gateway may still be reconnecting to the database: a few tries.
+            // The gateway may still be reconnecting to the database: asked until it takes it.
             int status = -1;
-            for (int attempt = 0; attempt < 20 && status / 100 != 2; ++attempt) {
-                if (attempt > 0)
-                    QTest::qWait(500);
-                status = postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers());
-            }
+            (void)QTest::qWaitFor(
+                [&] {
+                    status = postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers());
+                    return status / 100 == 2;
+                },
+                20000);
             QCOMPARE(status / 100, 2);
             const std::optional<Counts> afterDeletion = countRows(m_backend, kNorth);
             QVERIFY(afterDeletion);

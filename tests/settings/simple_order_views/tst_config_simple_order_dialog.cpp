@@ -13,6 +13,7 @@
 #include "state/secure_store.h"
 #include "support/dialog_over_window.h"
 #include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/help/web_view_widget.h"
 #include "ui/shared/info_card_widget.h"
@@ -130,7 +131,7 @@ private slots:
         QTRY_COMPARE(session.prompts.questions.size(), 1);
         QCOMPARE(session.prompts.questions.first().title, QStringLiteral("Hay información sin guardar"));
         QCOMPARE(session.prompts.questions.first().text, QStringLiteral("¿Quieres salir de todos modos?"));
-        QTest::qWait(0);
+        velmora::test::settle();
         QVERIFY(!dialog.done);
         QCOMPARE(dialog.view->registerDropDown()->displayedText(), QStringLiteral("Caja back"));
 

@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 using velmora::test::TestSession;
 
@@ -47,7 +50,12 @@ struct OpenDialog {
         line->selectAll();
         line->del();
         QTest::keyClicks(line, text);
-        QTest::qWait(150); // the buttons are checked a tenth of a second after the last key
+        // The buttons are checked a tenth of a second after the last key, by the view's timer.
+        QVERIFY(QTest::qWaitFor([this] {
+            const QList<QTimer *> timers = view->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+            return std::none_of(timers.cbegin(), timers.cend(),
+                                [](const QTimer *t) { return t->isActive(); });
+        }));
     }
 
     bool done = false;
