@@ -78,12 +78,9 @@ QCoro::Task<> HomeModel::refreshTokenIfExpired()
     CustomAuthManager &auth = session.auth();
     if (!auth.tokenExpiration() || !auth.tokenExpired())
         co_return;
-    const QPointer<HomeModel> self(this);
     RefreshTokenCall::Args args;
     args.refreshToken = auth.refreshToken().value_or(QString());
     const ApiCallResponse response = co_await AuthenticationGroup::refreshTokenCall.call(session.api(), args);
-    if (self)
-        m_refreshTokenResponse = response;
     const std::optional<LoginStruct> login =
         response.succeeded() ? LoginStruct::maybeFromMap(response.jsonBody) : std::nullopt;
     // An answer without new tokens or without the user would sign the user out with empty
@@ -204,8 +201,6 @@ QCoro::Task<> HomeModel::requestMetrics(QString period, QString startDate, QStri
     const ApiCallResponse response = co_await MetricsGroup::postReadMetricsCall.call(session.api(), args);
     if (!self || request != m_latestRequest)
         co_return;
-    if (kind == Answer::search)
-        m_customMetricsResponse = response;
     // Not this branch's figures, nor its failure: a refusal may only say that the branch asked
     // for has been deleted since; the selection that replaced it is asked for on its own.
     if (session.appState().currentCompany().branch().branchId() != branchId)

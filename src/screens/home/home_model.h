@@ -73,9 +73,6 @@ public:
     // then shows the side's pick, so a cancelled pick shows the previous one again.
     void applyPick(RangeSide side, std::optional<QDate> day, std::optional<QTime> time);
 
-    const std::optional<ApiCallResponse> &refreshTokenResponse() const { return m_refreshTokenResponse; }
-    const std::optional<ApiCallResponse> &customMetricsResponse() const { return m_customMetricsResponse; }
-
     // The arrival's token refresh: only when an expiration is stored and it has come. A renewal
     // is stored and announced ("JWT Actualizado"), and the sequence goes on once that alert is
     // closed; a refusal, no answer, or an answer that lacks a token or the user, goes to the
@@ -118,8 +115,6 @@ private:
     std::optional<QDateTime> m_rangeEnd;
     std::optional<QDateTime> m_pickedStart;
     std::optional<QDateTime> m_pickedEnd;
-    std::optional<ApiCallResponse> m_refreshTokenResponse;
-    std::optional<ApiCallResponse> m_customMetricsResponse;
     quint64 m_latestRequest = 0;
     // Whether figures were asked for yet (the arrival's or a period's): before that the
     // selection is followed by nobody, the arrival asks in its turn.

@@ -1,7 +1,7 @@
 // How the home page's panels read in a window 1280 wide, in both palettes: no figure of a table
 // is cut at the edge of its cell, and every section of a pie and its legend's swatch stands apart
 // from the card it is drawn on.
-#include "home_fixture.h"
+#include "home/model/home_fixture.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_charts.h"

@@ -2,10 +2,12 @@
 // panels as the metrics say (and their empty texts without any), the grid at the window widths
 // the page changes at, the period row and the custom range through the pickers, and the arrival
 // duties in their order.
-#include "home_fixture.h"
+#include "home/model/home_fixture.h"
+#include "support/answer_waits.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 
+#include "backend/api_requests/api_manager.h"
 #include "backend/schema/structs/metrics_struct.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/corvane_icon_button.h"
@@ -537,9 +539,9 @@ private slots:
         QCOMPARE(prompts.shown.first(), notices.first());
         QCOMPARE(backend.session->appState().appValues().uiIndex(), 0);
         if (refreshStatus == 200) {
-            // Held open: nothing else is asked meanwhile. An absence has no condition to wait
-            // for, so the test gives a request time to reach the server.
-            QTest::qWait(300);
+            // Held open: nothing else is asked meanwhile. Whatever the page has sent by the time
+            // the client waits for no answer has reached the server.
+            QVERIFY(velmora::test::quiet(*backend.session->api().network()));
             QCOMPARE(backend.server.requests().size(), 1);
             QCOMPARE(backend.session->auth().authenticationToken(), std::optional<QString>("access-new"));
             prompts.released = true;

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(heldPaid(*backend.session), 55.0);
         QCOMPARE(stateChanges.count(), 0);
         QVERIFY(redraws.count() >= 1);
-        QVERIFY(model.customMetricsResponse() && model.customMetricsResponse()->statusCode == 200);
+        QCOMPARE(velmora::test::requestsTo(backend.server, "/rpc/fn_metrics").last().answeredStatus, 200);
     }
 
     // What the pickers give decides the pick: a day and a time make it; a dismissed picker keeps
@@ -413,9 +413,9 @@ private slots:
 
         CustomAuthManager &auth = backend.session->auth();
         QCOMPARE(backend.server.requests().size(), sent ? 1 : 0);
-        QCOMPARE(model.refreshTokenResponse().has_value(), sent);
         if (sent) {
             const RecordedRequest request = backend.server.requests().first();
+            QCOMPARE(request.answeredStatus, status);
             QCOMPARE(request.target, QByteArray("/auth/v1/token?grant_type=refresh_token"));
             QCOMPARE(QJsonDocument::fromJson(request.body).object(),
                      (QJsonObject{{"refresh_token", "refresh-old"}}));
