@@ -3,7 +3,7 @@
 // balance, history and contact buttons; a movement's dialog; the loyalty dialog's controls; and
 // the order's client picker.
 #include "backend/app_settings.h"
-#include "clients_fixture.h"
+#include "clients/model/clients_fixture.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/controls/corvane_text_field.h"
@@ -11,6 +11,7 @@
 #include "kit/cv_button_widget.h"
 #include "screens/clients/balance_history_info_widget.h"
 #include "screens/clients/balance_history_item_widget.h"
+#include "screens/clients/client_info_model.h"
 #include "screens/clients/client_info_widget.h"
 #include "screens/clients/client_item_delegate.h"
 #include "screens/clients/clients_widget.h"
@@ -19,6 +20,7 @@
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "ui/shared/empty_list_widget.h"
+#include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -161,8 +163,13 @@ private slots:
         QTRY_VERIFY(history->shownRowCount() >= 15);
         for (int i = 0; i < 6 && history->shownRowCount() < 20; ++i) {
             QScrollBar *bar = history->scrollArea()->verticalScrollBar();
+            const int had = history->shownRowCount();
             bar->setValue(bar->maximum());
-            QTest::qWait(100);
+            // The next page shown, or room to scroll further.
+            (void)QTest::qWaitFor([&] {
+                return history->shownRowCount() > had ||
+                       (!dialog->model()->history()->isLoading() && bar->value() < bar->maximum());
+            });
         }
         QTRY_COMPARE(history->shownRowCount(), 20);
         auto *row = qobject_cast<BalanceHistoryItemWidget *>(history->rowAt(1));

@@ -1,11 +1,13 @@
 // The clients' sequences without widgets: the contact addresses built from a client's data, the
 // page's count and search (one search per pause, the newest answer wins), the history's pages and
 // the loyalty programme's start values, limits, unsaved-change check and saved body.
+#include "backend/api_requests/api_manager.h"
 #include "backend/app_settings.h"
 #include "clients_fixture.h"
 #include "screens/clients/client_info_model.h"
 #include "screens/clients/clients_model.h"
 #include "screens/settings/crud_loyalty_model.h"
+#include "support/answer_waits.h"
 #include "support/test_main.h"
 #include "ui/shared/paged_list_model.h"
 
@@ -198,7 +200,9 @@ private slots:
         model.textController.setValue("López G");
         QTRY_COMPARE(model.searchesSent(), 3);
         QTRY_VERIFY(model.hasAnswer());
-        QTest::qWait(600);
+        // All three answered, the slow one for "Ló" last.
+        QVERIFY(velmora::test::answered(backend.server, *backend.session->api().network(),
+                                        "/vw_clients_info_for_company", 3));
         // The element that is no object is left out; the slow answer for "Ló" never shows.
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.clientAt(0).clientId(), QStringLiteral("b"));
