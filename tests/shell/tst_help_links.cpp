@@ -1,6 +1,6 @@
 // The help, manual and contact links open their configured addresses; with an address left empty
 // (as the shipped settings leave them) a link is not offered, or says that its address is not set.
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "support/test_main.h"
 
 #include "kit/corvane_icon_button.h"

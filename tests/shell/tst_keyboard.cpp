@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "support/test_main.h"
 
 #include "app_routes.h"

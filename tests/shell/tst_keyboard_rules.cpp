@@ -1,7 +1,7 @@
 // Where the keyboard is when a view opens and what its keys do there, view by view: a record
 // dialog, the time picker, the table layout editor, the role selection card under a view that
 // opens after it, and the sign-in page; and the focus ring told apart from a field's red edge.
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 

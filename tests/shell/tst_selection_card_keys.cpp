@@ -1,6 +1,6 @@
 // The selection card's Enter: it goes on with the role shown once every drop-down shows a choice,
 // and does nothing before.
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_drop_down.h"

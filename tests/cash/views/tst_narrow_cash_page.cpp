@@ -1,8 +1,8 @@
 // The cash registers page in a window 420 wide, as on a phone: its tabs, its column titles and
 // the cells of its rows (a sector's long name, a six-figure total) show whole, shortened or
 // broken into lines, and nothing is cut at an edge.
-#include "shell_fixture.h"
 #include "support/loopback_server.h"
+#include "support/shell_fixture.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
 

@@ -2,8 +2,8 @@
 // under the parent it stays in, and a tab's page only when the tab first shows. A part built apart and handed
 // over afterwards is carried, with every widget inside it, through the new parent's style, font and palette,
 // which costs about as much again as building it, and made the page and the details slow to answer a click.
-#include "shell_fixture.h"
 #include "support/loopback_server.h"
+#include "support/shell_fixture.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
 
