@@ -57,8 +57,8 @@ QWidget *spinner(QWidget *parent)
 
 UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
     : SettingsCard(QStringLiteral("usersCard"), Frame::common, parent), m_session(context.session),
-      m_settings(&context.model), m_model(this, nullptr, context.session, context.model),
-      m_usersSpinner(spinner(this)), m_invitationsSpinner(spinner(this)),
+      m_settings(&context.model), m_model(this, nullptr, context.session), m_usersSpinner(spinner(this)),
+      m_invitationsSpinner(spinner(this)),
       m_noInvitations(new EmptyListWidget(QStringLiteral("No hay usuarios invitados"), QString(), this))
 {
     addTitle(QStringLiteral("Usuarios"));

@@ -4,12 +4,10 @@
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
-#include "screens/settings/settings_model.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 
-UsersCardModel::UsersCardModel(CvSession &session, SettingsModel &settings, QObject *parent)
-    : CorvaneModel(parent), m_session(session), m_settings(&settings)
+UsersCardModel::UsersCardModel(CvSession &session, QObject *parent) : CorvaneModel(parent), m_session(session)
 {
 }
 
@@ -85,19 +83,14 @@ QCoro::Task<> UsersCardModel::readInvitations()
 QCoro::Task<> UsersCardModel::withdraw(QString invitedUserId)
 {
     QPointer<UsersCardModel> self(this);
-    QPointer<SettingsModel> settings = m_settings;
     CvSession &session = m_session;
     const bool confirmed = co_await session.prompts().confirmDelete(QStringLiteral("Eliminar"),
                                                                     QStringLiteral("¿Estás seguro?"));
-    if (settings)
-        settings->invitationDeleteConfirmed = confirmed;
     if (confirmed) {
         DeleteUserInvitationCall::Args args;
         args.invitedUserId = invitedUserId;
-        const WriteAnswer removed = co_await runWrite(session, UserAndClientsGroup::deleteUserInvitationCall,
-                                                      args, AfterWrite::Nothing);
-        if (settings)
-            settings->invitationDeleteResult = removed;
+        (void)co_await runWrite(session, UserAndClientsGroup::deleteUserInvitationCall, args,
+                                AfterWrite::Nothing);
     }
     if (self)
         reload();

@@ -12,22 +12,20 @@
 #include <optional>
 
 class CvSession;
-class SettingsModel;
 
 // The users card's two lists, read live from the backend rather than from the cache: the
 // company's users (by surname, then name) and its pending invitations (in the backend's order).
 // The card asks for both every time it is drawn; while a read of a list is on its way, further
 // asks make one more read after it, and only the answer of the latest read is shown. A read that
 // fails keeps the list as it was (an empty one before any answer). Withdrawing an invitation asks
-// first, keeps the question's answer and the removal's answer in the settings page's model, and
-// reads both lists again whatever came of it.
+// first, and reads both lists again whatever came of it.
 class UsersCardModel final : public CorvaneModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UsersCardModel)
 
 public:
-    UsersCardModel(CvSession &session, SettingsModel &settings, QObject *parent = nullptr);
+    explicit UsersCardModel(CvSession &session, QObject *parent = nullptr);
     ~UsersCardModel() override;
 
     void reload();
@@ -50,7 +48,6 @@ private:
     QCoro::Task<> readInvitations();
 
     CvSession &m_session;
-    QPointer<SettingsModel> m_settings;
     // The company of the latest ask, none before the first.
     std::optional<QString> m_askedFor;
     QList<UsersStruct> m_users;

@@ -9,6 +9,7 @@
 #include "screens/users/crud_invited_user_widget.h"
 #include "support/registration_backend.h"
 #include "support/restyle_counter.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/shared/warning_card_widget.h"
 #include "users/views/users_fixture.h"
@@ -118,9 +119,9 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("reports");
-        const QByteArray one = menu_test::json({person("u7", "Lucas", "", "mozo@velmora.test")});
-        const QByteArray two = menu_test::json({person("u7", "Lucas", "Fernández", "mozo@velmora.test"),
-                                                person("u8", "Sofía", "Ramírez", "cajera@velmora.test")});
+        const QByteArray one = users_test::json({person("u7", "Lucas", "", "mozo@velmora.test")});
+        const QByteArray two = users_test::json({person("u7", "Lucas", "Fernández", "mozo@velmora.test"),
+                                                 person("u8", "Sofía", "Ramírez", "cajera@velmora.test")});
         QTest::newRow("nothing typed") << QString() << 0 << QByteArray() << 1 << "Campo requerido" << 0;
         QTest::newRow("nobody") << "nueva@velmora.test" << 200 << QByteArray("[]") << 2 << "" << 0;
         QTest::newRow("one user by phone")
@@ -162,7 +163,7 @@ private slots:
         if (step == 1) {
             QTRY_VERIFY(!fixture.prompts.errors.isEmpty());
             QCOMPARE(fixture.prompts.errors.last().title + " / " + fixture.prompts.errors.last().text, shown);
-            QTRY_COMPARE(fixture.menu.backend.trackerReports(), reports);
+            QTRY_COMPARE(fixture.backend.trackerReports(), reports);
             QCOMPARE(dialog.view->model()->step(), 1);
             QVERIFY(dialog.view->lookupField()->isVisible());
             QCOMPARE(dialog.view->lookupField()->text(), search);
@@ -248,7 +249,7 @@ private slots:
         QCOMPARE(body.value("created_by").toString(), QStringLiteral("ur1"));
         QCOMPARE(body.value("company_id").toString(), QStringLiteral("c1"));
         // The cache was read again before the dialog closed.
-        QVERIFY(fixture.menu.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS")) >= 1);
+        QVERIFY(fixture.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS")) >= 1);
     }
 
     // An existing user of the company: no choice is checked on the client, so the role goes out
@@ -261,7 +262,7 @@ private slots:
         fixture.routes.insert(kLookup, [](const RecordedRequest &) {
             return rows({person("u7", "Lucas", "Fernández", "mozo@velmora.test")});
         });
-        fixture.menu.backend.refusals.insert(
+        fixture.backend.refusals.insert(
             QStringLiteral("USER_ROLES"),
             {400,
              R"({"code":"P0001","message":"Los datos indicados no existen o no tienes acceso a ellos."})"});
@@ -280,7 +281,7 @@ private slots:
         QVERIFY(!dialog.done);
         QCOMPARE(dialog.view->model()->step(), 3);
 
-        fixture.menu.backend.refusals.clear();
+        fixture.backend.refusals.clear();
         dialog.view->branchDropDown()->pick(QStringLiteral("b1"));
         dialog.view->roleDropDown()->pick(kCashierRole);
         press(dialog.view->inviteButton());
@@ -382,7 +383,7 @@ private slots:
         QTRY_COMPARE(fixture.prompts.questions.size(), 1);
         QCOMPARE(fixture.prompts.questions.first().title, QStringLiteral("Hay información sin guardar"));
         QCOMPARE(fixture.prompts.questions.first().text, QStringLiteral("¿Quieres salir de todos modos?"));
-        QTest::qWait(50);
+        velmora::test::settle();
         QVERIFY(!dialog.done);
         QCOMPARE(dialog.view->emailField()->text(), QStringLiteral("alguien@velmora.test"));
         fixture.prompts.confirmAnswer = true;

@@ -56,7 +56,7 @@ private slots:
                  QJsonObject({{"p_invited_user_email", fixture.session.currentUserEmail()}}));
 
         pending = {};
-        const int cacheReads = fixture.menu.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS"));
+        const int cacheReads = fixture.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS"));
         press(dialog->acceptButtons().first());
         QTRY_VERIFY(dialog->placeholder()->isVisible());
         QCOMPARE(dialog->placeholder()->shownTitle(), QStringLiteral("No tienes invitaciones pendientes"));
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(accepted.first().method, QByteArray("POST"));
         QCOMPARE(QJsonDocument::fromJson(accepted.first().body).object(),
                  QJsonObject({{"p_invited_user_id", "iv1"}}));
-        QVERIFY(fixture.menu.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS")) > cacheReads);
+        QVERIFY(fixture.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS")) > cacheReads);
     }
 
     // A refused acceptance shows the backend's reason; the invitation stays listed.
@@ -76,7 +76,7 @@ private slots:
         fixture.routes.insert(kInvitations, [](const RecordedRequest &) {
             return rows({invitation("iv1", "Café del Puerto")});
         });
-        fixture.menu.backend.refusals.insert(
+        fixture.backend.refusals.insert(
             kAccept, {400, R"({"code":"P0001","message":"La invitación no existe o ya fue usada."})"});
         TestWindow window;
         auto *dialog = new ReceivedInvitationsWidget(fixture.session, &window);

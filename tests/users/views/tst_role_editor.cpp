@@ -6,12 +6,12 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
-#include "menu/model/menu_fixture.h"
 #include "screens/users/crud_roles_and_role_permissions_widget.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "ui/shared/record_dialog_frame.h"
 #include "ui/shared/tag_component_widget.h"
+#include "users/views/users_fixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace menu_test;
+using namespace users_test;
 
 namespace {
 
@@ -44,7 +44,7 @@ RolePermissionsStruct cookPermissions()
 }
 
 struct OpenEditor {
-    OpenEditor(MenuFixture &fixture, std::optional<RolesStruct> role,
+    OpenEditor(UsersFixture &fixture, std::optional<RolesStruct> role,
                std::optional<RolePermissionsStruct> flags)
     {
         window.resize(1300, 900);
@@ -82,7 +82,7 @@ struct OpenEditor {
     RecordDialogFrame *frame = nullptr;
 };
 
-QJsonObject bodyOf(const MenuBackend &backend, int n = 0)
+QJsonObject bodyOf(const UsersBackend &backend, int n = 0)
 {
     return QJsonDocument::fromJson(backend.writes().value(n).body).object();
 }
@@ -99,7 +99,7 @@ private slots:
     // Tab order, in order, as if they had been made with the rest.
     void switchesMadeWhenTheirSectionOpens()
     {
-        MenuFixture fixture;
+        UsersFixture fixture;
         OpenEditor editor(fixture, cook(), cookPermissions());
         QVERIFY(editor.view);
         QVERIFY(editor.view->findChildren<CorvaneSwitchListTile *>().isEmpty());
@@ -140,7 +140,7 @@ private slots:
     {
         QFETCH(bool, editing);
         appStyle::install(*qApp);
-        MenuFixture fixture;
+        UsersFixture fixture;
         velmora::test::RestyleCounter counter;
         OpenEditor editor(fixture, editing ? std::optional(cook()) : std::nullopt,
                           editing ? std::optional(cookPermissions()) : std::nullopt);
@@ -163,7 +163,7 @@ private slots:
     // opens and closes its switches; the cross closes at once when nothing was touched.
     void createModeAndSections()
     {
-        MenuFixture fixture;
+        UsersFixture fixture;
         OpenEditor editor(fixture, std::nullopt, std::nullopt);
         QVERIFY(editor.view && editor.frame);
         QCOMPARE(editor.frame->title(), QStringLiteral("Crear Rol"));
@@ -215,7 +215,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, toggles);
         QFETCH(bool, asks);
-        MenuFixture fixture;
+        UsersFixture fixture;
         fixture.prompts.confirmAnswer = false;
         OpenEditor editor(fixture, editing ? std::optional(cook()) : std::nullopt,
                           editing ? std::optional(cookPermissions()) : std::nullopt);
@@ -243,7 +243,7 @@ private slots:
     // goes out as typed, with the current company, the word null for the role and all 42 flags.
     void createSendsEveryFlag()
     {
-        MenuFixture fixture;
+        UsersFixture fixture;
         OpenEditor editor(fixture, std::nullopt, std::nullopt);
         OpenEditor::press(editor.frame->mainButton());
         QTRY_COMPARE(editor.view->nameField()->errorText(),
@@ -270,7 +270,7 @@ private slots:
     // editor open with its input.
     void editSendsTheRecordAndARefusalKeepsInput()
     {
-        MenuFixture fixture;
+        UsersFixture fixture;
         fixture.backend.refusals.insert(
             kSave,
             {400, R"({"code":"P0001","message":"No puedes modificar el rol con el que estás actuando."})"});
@@ -300,7 +300,7 @@ private slots:
     // acting role and closes.
     void deleteAsksFirst()
     {
-        MenuFixture fixture;
+        UsersFixture fixture;
         OpenEditor editor(fixture, cook(), cookPermissions());
         fixture.prompts.confirmAnswer = false;
         OpenEditor::press(editor.frame->deleteButton());

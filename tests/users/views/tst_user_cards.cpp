@@ -2,6 +2,7 @@
 // company's roles from the cache and the way into the role editor, the users and the pending
 // invitations read live, their rows, the way into a user's information and the invitation
 // dialog, and withdrawing an invitation.
+#include "backend/api_requests/api_manager.h"
 #include "kit/controls/cv_expandable_panel.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
@@ -14,6 +15,7 @@
 #include "screens/users/user_info_request.h"
 #include "screens/users/user_row_widget.h"
 #include "screens/users/users_card.h"
+#include "support/answer_waits.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "ui/shared/empty_list_widget.h"
@@ -265,7 +267,8 @@ private slots:
         QTRY_COMPARE(shown.card->userRows().value(0) ? shown.card->userRows().first()->texts().first()
                                                      : QString(),
                      QStringLiteral("2 "));
-        QTest::qWait(300);
+        // A third read would be on its way by now; the client waits for none.
+        QVERIFY(velmora::test::quiet(*fixture.session.api().network(), "/vw_users_by_company"));
         QCOMPARE(served, 2);
     }
 
@@ -297,8 +300,7 @@ private slots:
     }
 
     // Withdrawing asks first: "no" sends nothing; "yes" removes the invitation under the acting
-    // role, and a refusal shows the backend's message. Each ends by reading both lists again;
-    // the question's and the removal's answers stay with the page's model.
+    // role, and a refusal shows the backend's message. Each ends by reading both lists again.
     void withdrawingAnInvitation()
     {
         UsersFixture fixture;
@@ -306,7 +308,7 @@ private slots:
         fixture.routes.insert(QStringLiteral("INVITED_USERS"), [&](const RecordedRequest &request) {
             if (request.method == "GET")
                 return rows(invitations);
-            return fixture.menu.backend.answer(request);
+            return fixture.backend.answer(request);
         });
         ShownCard<UsersCard> shown(fixture);
         shown.card->refresh();
@@ -320,6 +322,13 @@ private slots:
         const auto deletes = [&] {
             return int(fixture.requestsTo(QStringLiteral("INVITED_USERS")).size()) - reads();
         };
+        const auto removals = [&] {
+            QList<RecordedRequest> found;
+            for (const RecordedRequest &request : fixture.requestsTo(QStringLiteral("INVITED_USERS")))
+                if (request.method == "DELETE")
+                    found << request;
+            return found;
+        };
 
         int before = reads();
         fixture.prompts.confirmAnswer = false;
@@ -329,10 +338,9 @@ private slots:
         QCOMPARE(fixture.prompts.questions.first().title, QStringLiteral("Eliminar"));
         QCOMPARE(fixture.prompts.questions.first().text, QStringLiteral("¿Estás seguro?"));
         QCOMPARE(deletes(), 0);
-        QCOMPARE(shown.model.invitationDeleteConfirmed, std::optional(false));
 
         fixture.prompts.confirmAnswer = true;
-        fixture.menu.backend.refusals.insert(
+        fixture.backend.refusals.insert(
             QStringLiteral("INVITED_USERS"),
             {400, R"({"code":"P0001","message":"No tienes permiso para invitar usuarios."})"});
         before = reads();
@@ -342,9 +350,11 @@ private slots:
                  QStringLiteral("No tienes permiso para invitar usuarios."));
         QTRY_VERIFY(reads() > before);
         QCOMPARE(shown.card->invitationRows().size(), 1);
-        QVERIFY(!shown.model.invitationDeleteResult);
+        QCOMPARE(fixture.prompts.questions.size(), 2);
+        QCOMPARE(removals().size(), 1);
+        QCOMPARE(removals().first().answeredStatus, 400);
 
-        fixture.menu.backend.refusals.clear();
+        fixture.backend.refusals.clear();
         invitations = {};
         press(shown.card->invitationRows().first()->deleteButton());
         QTRY_VERIFY(shown.card->noInvitations()->isVisible());
@@ -356,8 +366,8 @@ private slots:
         QCOMPARE(removal.method, QByteArray("DELETE"));
         QCOMPARE(removal.target, QByteArray("/rest/v1/INVITED_USERS?invited_user_id=eq.i1"));
         QCOMPARE(removal.header("user_role_id"), QByteArray("ur1"));
-        QCOMPARE(shown.model.invitationDeleteConfirmed, std::optional(true));
-        QVERIFY(shown.model.invitationDeleteResult);
+        QCOMPARE(fixture.prompts.questions.size(), 3);
+        QCOMPARE(removal.answeredStatus / 100, 2);
     }
 };
 

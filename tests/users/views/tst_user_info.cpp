@@ -284,7 +284,7 @@ private slots:
         QVERIFY(fixture.requestsTo(QStringLiteral("USER_ROLES")).isEmpty());
 
         // The backend refuses the owner's role to a non-owner: the choices stay.
-        fixture.menu.backend.refusals.insert(
+        fixture.backend.refusals.insert(
             QStringLiteral("USER_ROLES"),
             {400, R"({"code":"P0001","message":"Solo un dueño puede asignar el rol de dueño."})"});
         dialog.view->roleDropDown()->pick(kOwnerRole);
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(dialog.view->branchDropDown()->currentValue(), std::optional(QStringLiteral("b2")));
         QCOMPARE(dialog.view->roleDropDown()->currentValue(), std::optional(kOwnerRole));
 
-        fixture.menu.backend.refusals.clear();
+        fixture.backend.refusals.clear();
         dialog.view->roleDropDown()->pick(kWaiterRole);
         const int readsBefore = int(fixture.requestsTo(kRoles).size());
         dialog.branchesAndRoles = lucasRoles();
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(fixture.requestsTo(QStringLiteral("USER_ROLES")).isEmpty());
 
         fixture.prompts.confirmAnswer = true;
-        fixture.menu.backend.refusals.insert(
+        fixture.backend.refusals.insert(
             QStringLiteral("USER_ROLES"),
             {400, R"({"code":"P0001","message":"No tienes permiso para desasignar roles."})"});
         reads = int(fixture.requestsTo(kRoles).size());
@@ -354,7 +354,7 @@ private slots:
         QTRY_VERIFY(fixture.requestsTo(kRoles).size() > reads);
         QVERIFY(dialog.view->removeButton(QStringLiteral("ur-b")));
 
-        fixture.menu.backend.refusals.clear();
+        fixture.backend.refusals.clear();
         QJsonObject central = dialog.branchesAndRoles.at(0).toObject();
         central.insert("user_roles", QJsonArray{userRole("ur-a", kWaiterRole)});
         dialog.branchesAndRoles.replace(0, central);
