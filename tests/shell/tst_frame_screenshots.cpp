@@ -1,5 +1,5 @@
-#include "support/shell_fixture.h"
 #include "support/settle.h"
+#include "support/shell_fixture.h"
 #include "support/test_main.h"
 
 #include "kit/theme/theme_notifier.h"
