@@ -9,6 +9,19 @@
 
 using namespace calls_test;
 
+namespace {
+// The arguments of a call that acts under a role, and of one whose `userRoleId` is a row's
+// identifier and so names no acting role.
+struct ActingArgs {
+    QString supabaseAccessToken;
+    ActingRole userRoleId{};
+};
+struct RowIdArgs {
+    QString supabaseAccessToken;
+    QString userRoleId;
+};
+} // namespace
+
 // The request framework below the calls: base addresses, header forms that do not survive the
 // wire unchanged, the first-row accessors, and a backend that is not configured.
 class TestCallFramework final : public QObject
@@ -88,6 +101,71 @@ private slots:
         QCOMPARE(
             optional.resolvedHeaders(api, kToken),
             (QList<QPair<QString, QString>>{{"apikey", kApiKey}, {"Authorization", "Bearer " + kToken}}));
+    }
+
+    // A request built from a call's arguments carries the acting role on its own: the role the
+    // arguments name, else the session's current one; arguments without an acting role send no
+    // role header at all.
+    void actingRoleComesWithTheArguments_data()
+    {
+        QTest::addColumn<bool>("actsUnderRole");
+        QTest::addColumn<QVariant>("named"); // a QString, or invalid for none
+        QTest::addColumn<QString>("sessionRole");
+        QTest::addColumn<QVariant>("sent"); // the header's value, or invalid for no header
+        QTest::newRow("none named: the session's")
+            << true << QVariant() << "ur-session" << QVariant("ur-session");
+        QTest::newRow("named wins") << true << QVariant("ur-7") << "ur-session" << QVariant("ur-7");
+        QTest::newRow("named empty: present and empty")
+            << true << QVariant("") << "ur-session" << QVariant("");
+        QTest::newRow("no session role: present and empty")
+            << true << QVariant() << QString() << QVariant("");
+        QTest::newRow("a row's identifier is no role")
+            << false << QVariant("ur-row") << "ur-session" << QVariant();
+    }
+    void actingRoleComesWithTheArguments()
+    {
+        QFETCH(bool, actsUnderRole);
+        QFETCH(QVariant, named);
+        QFETCH(QString, sessionRole);
+        QFETCH(QVariant, sent);
+        ApiManager api;
+        api.setBackend(QString(), kApiKey);
+        if (!sessionRole.isNull())
+            api.setRoleSource([sessionRole] { return sessionRole; });
+        const QString path = QStringLiteral("/ORDERS?order_id=eq.o-1");
+        ApiRequest request =
+            actsUnderRole
+                ? restRequest(
+                      QStringLiteral("probe"), ApiCallType::GET, path,
+                      ActingArgs{.supabaseAccessToken = kToken,
+                                 .userRoleId = named.isValid() ? ActingRole(named.toString()) : std::nullopt})
+                : restRequest(QStringLiteral("probe"), ApiCallType::GET, path,
+                              RowIdArgs{.supabaseAccessToken = kToken, .userRoleId = named.toString()});
+        QList<QPair<QString, QString>> expected{{"apikey", kApiKey}, {"Authorization", "Bearer " + kToken}};
+        if (sent.isValid())
+            expected.append({"user_role_id", sent.toString()});
+        QCOMPARE(request.resolvedHeaders(api, kToken), expected);
+        // Fixed for sending, the headers stay the same.
+        request.settleActingRole(api);
+        QCOMPARE(request.resolvedHeaders(api, kToken), expected);
+    }
+
+    // The role is the one in effect when the call is made: a role change while the access token
+    // is renewed does not reach a request already on its way.
+    void actingRoleIsTakenBeforeTheTokenWait()
+    {
+        RecordingServer server;
+        ApiManager &api = server.api();
+        QString current = QStringLiteral("ur-before");
+        api.setRoleSource([&current] { return current; });
+        api.setTokenSource([&current](QString requested) -> QCoro::Task<QString> {
+            current = QStringLiteral("ur-after");
+            co_return requested;
+        });
+        const GetOrderCall::Args args{.supabaseAccessToken = kToken, .orderId = QStringLiteral("o-1")};
+        const auto sent = server.send(GetOrderCall().call(api, args));
+        QCOMPARE(sent.header("user_role_id"), QByteArray("ur-before"));
+        QCOMPARE(current, QStringLiteral("ur-after"));
     }
 
     void firstRow_data()

@@ -269,6 +269,9 @@ QString ApiManager::actingRole(const std::optional<QString> &named) const
 
 QCoro::Task<ApiCallResponse> ApiManager::send(ApiRequest request)
 {
+    // The role is the one in effect when the call was made, whatever happens while the token
+    // is renewed.
+    request.settleActingRole(*this);
     QString token = request.requestedToken();
     if (request.needsToken() && m_tokenSource) {
         // A copy: the source may be replaced while this request waits for its token.

@@ -37,6 +37,22 @@ ApiRequest &ApiRequest::standardHeaders(const QString &accessToken)
     return bearer(accessToken);
 }
 
+ApiRequest &ApiRequest::actingRole(const ActingRole &named)
+{
+    m_headers.append({QStringLiteral("user_role_id"), QString(), Header::Kind::Role, named});
+    return *this;
+}
+
+void ApiRequest::settleActingRole(const ApiManager &api)
+{
+    for (Header &h : m_headers) {
+        if (h.kind != Header::Kind::Role)
+            continue;
+        const QString role = api.actingRole(h.role);
+        h = {h.name, role.isNull() ? QStringLiteral("") : role, Header::Kind::Text};
+    }
+}
+
 ApiRequest &ApiRequest::roleHeader(const QString &userRoleId)
 {
     return header(QStringLiteral("user_role_id"), userRoleId);
@@ -123,6 +139,11 @@ QList<QPair<QString, QString>> ApiRequest::resolvedHeaders(const ApiManager &api
             if (!token.isEmpty())
                 out.append({h.name, QStringLiteral("Bearer ") + token});
             break;
+        case Header::Kind::Role: {
+            const QString role = api.actingRole(h.role);
+            out.append({h.name, role.isNull() ? QStringLiteral("") : role});
+            break;
+        }
         }
     }
     return out;

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 
+#include <concepts>
 #include <optional>
 
 class QJsonValue;
@@ -19,6 +20,11 @@ class QJsonObject;
 // filled in by the call path as the access token is; a call that must act under another role,
 // or under none, names it (the empty text sends the header empty).
 using ActingRole = std::optional<QString>;
+
+// A call's arguments that say it acts under a user role: they carry `userRoleId` as an
+// ActingRole. (Some arguments hold a `userRoleId` text that is a row's identifier instead.)
+template <class Args>
+concept ActsUnderRole = std::same_as<decltype(Args::userRoleId), ActingRole>;
 
 // One backend or outside-service request as a call class describes it: where it goes, the
 // label the call layer logs, the method, the headers in the order they are set, and for POST
@@ -39,10 +45,12 @@ public:
             ApiKey,      // the backend's key
             Bearer,      // "Bearer " + the access token
             BearerIfAny, // as Bearer, left out when there is no token
+            Role,        // the acting role: `role` when it names one, else the session's
         };
         QString name;
         QString value;
         Kind kind = Kind::Text;
+        ActingRole role = std::nullopt;
     };
 
     ApiRequest(QString callName, ApiCallType method, QString address, Root root = Root::Absolute);
@@ -57,7 +65,11 @@ public:
     ApiRequest &bearerIfSignedIn();
     // `apikey` and `Authorization`, as the two above.
     ApiRequest &standardHeaders(const QString &accessToken = QString());
-    // `user_role_id`, sent even when the value is empty (the header is then present and empty).
+    // `user_role_id` with the role the request acts under: `named` when the call names one,
+    // else the session's current role as the request leaves (ApiManager::actingRole).
+    ApiRequest &actingRole(const ActingRole &named = std::nullopt);
+    // `user_role_id` with exactly this value, for a call that sends a role other than the acting
+    // one (or none: the empty text sends the header present and empty).
     ApiRequest &roleHeader(const QString &userRoleId);
     // `Range` with the first and the last row wanted, joined by "-".
     ApiRequest &range(const QString &first, const QString &last);
@@ -83,8 +95,11 @@ public:
 
     // The full address under the given manager's backend.
     QString resolvedAddress(const ApiManager &api) const;
-    // The headers as they go out: keys and tokens filled in.
+    // The headers as they go out: keys, tokens and the acting role filled in.
     QList<QPair<QString, QString>> resolvedHeaders(const ApiManager &api, const QString &token) const;
+    // Fixes the acting role now, from the given manager's session, so that waiting for a token
+    // does not change whom the request acts for. ApiManager::send does it before it waits.
+    void settleActingRole(const ApiManager &api);
 
     // Sends it through the given call layer.
     QCoro::Task<ApiCallResponse> send(ApiManager &api) const;
@@ -104,6 +119,23 @@ private:
 // headers; an empty token stands for the signed-in user's.
 ApiRequest restRequest(const QString &callName, ApiCallType method, const QString &pathAndQuery,
                        const QString &accessToken = QString());
+
+// The same for one call's arguments: the token they carry and, when the call acts under a role
+// (ActsUnderRole), `user_role_id` with the acting role: the one the arguments name, else the
+// session's. A call that must send another role, or none, builds with the token alone and says
+// so with roleHeader.
+template <class Args>
+ApiRequest restRequest(const QString &callName, ApiCallType method, const QString &pathAndQuery,
+                       const Args &args) requires requires
+{
+    args.supabaseAccessToken;
+}
+{
+    ApiRequest request = restRequest(callName, method, pathAndQuery, args.supabaseAccessToken);
+    if constexpr (ActsUnderRole<Args>)
+        request.actingRole(args.userRoleId);
+    return request;
+}
 
 // Values written into addresses and bodies.
 namespace ApiValue {
