@@ -4,12 +4,10 @@ using ApiValue::number;
 using ApiValue::query;
 
 namespace {
-ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token,
-                const QString &userRoleId)
+template <class Args>
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const Args &a)
 {
-    ApiRequest request = restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
-    request.roleHeader(userRoleId);
-    return request;
+    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, a);
 }
 
 QString sectorById(const QString &id)
@@ -30,8 +28,7 @@ QString shiftById(const QString &id)
 
 QCoro::Task<ApiCallResponse> PostSectorCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postSector", ApiCallType::POST, QStringLiteral("/SECTORS"), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
+    return rest("postSector", ApiCallType::POST, QStringLiteral("/SECTORS"), a)
         .preferRepresentation()
         .body(OrderedJson::object({
             {"branch_id", a.branchId},
@@ -43,23 +40,19 @@ QCoro::Task<ApiCallResponse> PostSectorCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> PatchSectorCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchSector", ApiCallType::PATCH, sectorById(a.sectorId), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
+    return rest("patchSector", ApiCallType::PATCH, sectorById(a.sectorId), a)
         .body(OrderedJson::object({{"sector_name", a.sectorName}, {"description", a.description}}))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> DeleteSectorCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteSector", ApiCallType::DELETE, sectorById(a.sectorId), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("deleteSector", ApiCallType::DELETE, sectorById(a.sectorId), a).send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostTableCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postTable", ApiCallType::POST, QStringLiteral("/TABLES"), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
+    return rest("postTable", ApiCallType::POST, QStringLiteral("/TABLES"), a)
         .body(OrderedJson::object({
             {"sector_id", a.sectorId},
             {"x_axis", number(a.xAxis)},
@@ -74,8 +67,7 @@ QCoro::Task<ApiCallResponse> PatchTableCall::call(ApiManager &api, const Args &a
     // JSON null, since the text "null" is no number and the backend refuses it.
     const OrderedJson tableNumber =
         a.tableNumber ? OrderedJson(QString::number(*a.tableNumber)) : OrderedJson();
-    return rest("patchTable", ApiCallType::PATCH, tableById(a.tableId), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
+    return rest("patchTable", ApiCallType::PATCH, tableById(a.tableId), a)
         .body(OrderedJson::object({
             {"table_number", tableNumber},
             {"x_axis", number(a.xAxis)},
@@ -86,15 +78,12 @@ QCoro::Task<ApiCallResponse> PatchTableCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> DeleteTableCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteTable", ApiCallType::DELETE, tableById(a.tableId), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("deleteTable", ApiCallType::DELETE, tableById(a.tableId), a).send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostShiftsCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postShifts", ApiCallType::POST, QStringLiteral("/SHIFTS"), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
+    return rest("postShifts", ApiCallType::POST, QStringLiteral("/SHIFTS"), a)
         .body(OrderedJson::object({
             {"branch_id", a.branchId},
             {"shift_name", a.shiftName},
@@ -107,8 +96,7 @@ QCoro::Task<ApiCallResponse> PostShiftsCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> PatchShiftCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchShift", ApiCallType::PATCH, shiftById(a.shiftId), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
+    return rest("patchShift", ApiCallType::PATCH, shiftById(a.shiftId), a)
         .body(OrderedJson::object({
             {"shift_name", a.shiftName},
             {"description", a.description},
@@ -120,7 +108,5 @@ QCoro::Task<ApiCallResponse> PatchShiftCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> DeleteShiftCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteShift", ApiCallType::DELETE, shiftById(a.shiftId), a.supabaseAccessToken,
-                api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("deleteShift", ApiCallType::DELETE, shiftById(a.shiftId), a).send(api);
 }

@@ -4,9 +4,10 @@ using ApiValue::integerText;
 using ApiValue::query;
 
 namespace {
-ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token)
+template <class Args>
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const Args &a)
 {
-    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
+    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, a);
 }
 
 QString cashCountById(const QString &cashCountId)
@@ -25,8 +26,7 @@ QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(ApiManager &api, const
     return rest("getCashCountFilter", ApiCallType::GET,
                 "/CASH_COUNTS?cash_register_id=in.(" + a.cashRegisterId + ")&order=cash_count_number.desc" +
                     a.cashCountStatus + a.differenceFilter,
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                a)
         .range(integerText(a.startRange), integerText(a.endRange))
         .send(api);
 }
@@ -34,15 +34,15 @@ QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(ApiManager &api, const
 QCoro::Task<ApiCallResponse> GetCashCountPaymentMethodsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getCashCountPaymentMethods", ApiCallType::GET,
-                "/CASH_COUNT_PAYMENT_METHODS?cash_count_id=eq." + query(a.cashCountId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                "/CASH_COUNT_PAYMENT_METHODS?cash_count_id=eq." + query(a.cashCountId), a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetCashCountDetailsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getCashCountDetails", ApiCallType::GET,
-                "/vw_cash_count_details?cash_count_id=eq." + query(a.cashCountId), a.supabaseAccessToken)
+                "/vw_cash_count_details?cash_count_id=eq." + query(a.cashCountId), a)
+        // A read under no role: the header goes present and empty.
         .roleHeader(QString())
         .send(api);
 }
@@ -53,8 +53,7 @@ QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByCashCountCall::call(ApiMa
     return rest("getCashRegisterMovementsByCashCount", ApiCallType::GET,
                 "/CASH_REGISTER_MOVEMENTS?cash_count_id=eq." + query(a.cashCountId) +
                     "&order=cash_register_movement_number.desc",
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                a)
         .send(api);
 }
 
@@ -63,16 +62,14 @@ QCoro::Task<ApiCallResponse> GetCashRegisterMovementsByBranchCall::call(ApiManag
     return rest("getCashRegisterMovementsByBranch", ApiCallType::GET,
                 "/CASH_REGISTER_MOVEMENTS?branch_id=eq." + query(a.branchId) +
                     "&order=cash_register_movement_number.desc",
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                a)
         .range(integerText(a.startRange), integerText(a.endRange))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostCashCountCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postCashCount", ApiCallType::POST, QStringLiteral("/CASH_COUNTS"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postCashCount", ApiCallType::POST, QStringLiteral("/CASH_COUNTS"), a)
         .body(OrderedJson::object({
             {"cash_register_id", a.cashRegisterId},
             {"initial_amount", a.initialAmount},
@@ -84,9 +81,7 @@ QCoro::Task<ApiCallResponse> PostCashCountCall::call(ApiManager &api, const Args
 
 QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postCloseCashCount", ApiCallType::POST, QStringLiteral("/rpc/fn_close_cash_count"),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postCloseCashCount", ApiCallType::POST, QStringLiteral("/rpc/fn_close_cash_count"), a)
         .body(OrderedJson::object({
             {"p_cash_count_payment_methods", ApiValue::list(a.pCashCountPaymentMethodsJson)},
             {"p_closed_by", api.actingRole(a.userRoleId)},
@@ -98,16 +93,12 @@ QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(ApiManager &api, const
 
 QCoro::Task<ApiCallResponse> DeleteCashCountCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteCashCount", ApiCallType::DELETE, cashCountById(a.cashCountId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("deleteCashCount", ApiCallType::DELETE, cashCountById(a.cashCountId), a).send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postCashRegister", ApiCallType::POST, QStringLiteral("/CASH_REGISTERS"),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postCashRegister", ApiCallType::POST, QStringLiteral("/CASH_REGISTERS"), a)
         .body(OrderedJson::object({
             {"sector_id", a.sectorId},
             {"cash_register_name", a.cashRegisterName},
@@ -119,9 +110,7 @@ QCoro::Task<ApiCallResponse> PostCashRegisterCall::call(ApiManager &api, const A
 
 QCoro::Task<ApiCallResponse> PatchCashRegistersCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchCashRegisters", ApiCallType::PATCH, cashRegisterById(a.cashRegisterId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("patchCashRegisters", ApiCallType::PATCH, cashRegisterById(a.cashRegisterId), a)
         .body(
             OrderedJson::object({{"cash_register_name", a.cashRegisterName}, {"description", a.description}}))
         .send(api);
@@ -129,17 +118,12 @@ QCoro::Task<ApiCallResponse> PatchCashRegistersCall::call(ApiManager &api, const
 
 QCoro::Task<ApiCallResponse> DeleteCashRegisterCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteCashRegister", ApiCallType::DELETE, cashRegisterById(a.cashRegisterId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("deleteCashRegister", ApiCallType::DELETE, cashRegisterById(a.cashRegisterId), a).send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostCashRegisterMovementCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postCashRegisterMovement", ApiCallType::POST, QStringLiteral("/CASH_REGISTER_MOVEMENTS"),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postCashRegisterMovement", ApiCallType::POST, QStringLiteral("/CASH_REGISTER_MOVEMENTS"), a)
         .body(OrderedJson::object({
             {"cash_register_id", a.cashRegisterId},
             {"payment_method_id", a.paymentMethodId},

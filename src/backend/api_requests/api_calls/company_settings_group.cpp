@@ -5,9 +5,10 @@ using ApiValue::query;
 using ApiValue::yesNo;
 
 namespace {
-ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token)
+template <class Args>
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const Args &a)
 {
-    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
+    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, a);
 }
 
 QString companyById(const QString &companyId)
@@ -20,22 +21,18 @@ QString paymentMethodById(const QString &paymentMethodId)
     return "/PAYMENT_METHODS?payment_method_id=eq." + query(paymentMethodId);
 }
 
+template <class Args>
 QCoro::Task<ApiCallResponse> patchCompany(ApiManager &api, const char *callName, const QString &companyId,
-                                          const QString &token, const QString &userRoleId,
-                                          const OrderedJson &body)
+                                          const Args &a, const OrderedJson &body)
 {
-    return rest(callName, ApiCallType::PATCH, companyById(companyId), token)
-        .roleHeader(userRoleId)
-        .body(body)
-        .send(api);
+    return rest(callName, ApiCallType::PATCH, companyById(companyId), a).body(body).send(api);
 }
 } // namespace
 
 QCoro::Task<ApiCallResponse> GetBranchesByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getBranchesByCompany", ApiCallType::GET,
-                "/BRANCHES?company_id=eq." + query(a.companyId) + "&order=branch_number.asc",
-                a.supabaseAccessToken)
+                "/BRANCHES?company_id=eq." + query(a.companyId) + "&order=branch_number.asc", a)
         .header(QStringLiteral("company_id"), a.companyId)
         .send(api);
 }
@@ -44,8 +41,7 @@ QCoro::Task<ApiCallResponse> PostBranchCall::call(ApiManager &api, const Args &a
 {
     const QString populate = a.populate ? (*a.populate ? QStringLiteral("true") : QStringLiteral("false"))
                                         : QStringLiteral("null");
-    return rest("postBranch", ApiCallType::POST, QStringLiteral("/BRANCHES"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postBranch", ApiCallType::POST, QStringLiteral("/BRANCHES"), a)
         .header(QStringLiteral("populate"), populate)
         .body(OrderedJson::object({
             {"company_id", a.companyId},
@@ -59,9 +55,7 @@ QCoro::Task<ApiCallResponse> PostBranchCall::call(ApiManager &api, const Args &a
 
 QCoro::Task<ApiCallResponse> PatchBranchCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchBranch", ApiCallType::PATCH, "/BRANCHES?branch_id=eq." + query(a.branchId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("patchBranch", ApiCallType::PATCH, "/BRANCHES?branch_id=eq." + query(a.branchId), a)
         .body(OrderedJson::object({
             {"branch_name", a.branchName},
             {"address", a.address},
@@ -73,8 +67,7 @@ QCoro::Task<ApiCallResponse> PatchBranchCall::call(ApiManager &api, const Args &
 
 QCoro::Task<ApiCallResponse> PatchCompanyCompleteCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany(api, "patchCompanyComplete", a.companyId, a.supabaseAccessToken,
-                        api.actingRole(a.userRoleId),
+    return patchCompany(api, "patchCompanyComplete", a.companyId, a,
                         OrderedJson::object({
                             {"company_name", a.companyName},
                             {"legal_name", a.legalName},
@@ -89,8 +82,7 @@ QCoro::Task<ApiCallResponse> PatchCompanyCompleteCall::call(ApiManager &api, con
 
 QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany(api, "patchCompanyEssential", a.companyId, a.supabaseAccessToken,
-                        api.actingRole(a.userRoleId),
+    return patchCompany(api, "patchCompanyEssential", a.companyId, a,
                         OrderedJson::object({
                             {"company_name", a.companyName},
                             {"address", a.address},
@@ -101,14 +93,13 @@ QCoro::Task<ApiCallResponse> PatchCompanyEssentialCall::call(ApiManager &api, co
 QCoro::Task<ApiCallResponse> PatchCompanyPhotoCall::call(ApiManager &api, const Args &a) const
 {
     return patchCompany(
-        api, "patchCompanyPhoto", a.companyId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
+        api, "patchCompanyPhoto", a.companyId, a,
         OrderedJson::object({{"photo_url", a.photoUrl}, {"photo_blur_hash", a.photoBlurHash}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(ApiManager &api, const Args &a) const
 {
-    return patchCompany(api, "patchCompanyLoyalty", a.companyId, a.supabaseAccessToken,
-                        api.actingRole(a.userRoleId),
+    return patchCompany(api, "patchCompanyLoyalty", a.companyId, a,
                         OrderedJson::object({
                             {"first_time_bonus", yesNo(a.firstTimeBonus)},
                             {"first_time_bonus_amount", number(a.firstTimeBonusAmount)},
@@ -121,9 +112,7 @@ QCoro::Task<ApiCallResponse> PatchCompanyLoyaltyCall::call(ApiManager &api, cons
 
 QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postPaymentMethod", ApiCallType::POST, QStringLiteral("/PAYMENT_METHODS"),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postPaymentMethod", ApiCallType::POST, QStringLiteral("/PAYMENT_METHODS"), a)
         .body(OrderedJson::object({
             {"company_id", a.companyId},
             {"payment_method_name", a.paymentMethodName},
@@ -134,9 +123,7 @@ QCoro::Task<ApiCallResponse> PostPaymentMethodCall::call(ApiManager &api, const 
 
 QCoro::Task<ApiCallResponse> PatchPaymentMethodCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchPaymentMethod", ApiCallType::PATCH, paymentMethodById(a.paymentMethodId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("patchPaymentMethod", ApiCallType::PATCH, paymentMethodById(a.paymentMethodId), a)
         .body(OrderedJson::object(
             {{"payment_method_name", a.paymentMethodName}, {"description", a.description}}))
         .send(api);
@@ -144,17 +131,13 @@ QCoro::Task<ApiCallResponse> PatchPaymentMethodCall::call(ApiManager &api, const
 
 QCoro::Task<ApiCallResponse> DeletePaymentMethodCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deletePaymentMethod", ApiCallType::DELETE, paymentMethodById(a.paymentMethodId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("deletePaymentMethod", ApiCallType::DELETE, paymentMethodById(a.paymentMethodId), a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostDeleteDataCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postDeleteData", ApiCallType::POST, QStringLiteral("/rpc/fn_delete_data"),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postDeleteData", ApiCallType::POST, QStringLiteral("/rpc/fn_delete_data"), a)
         .body(OrderedJson::object({
             {"p_type_delete", number(a.pTypeDelete)},
             {"p_branch_id", a.pBranchId},
@@ -165,8 +148,7 @@ QCoro::Task<ApiCallResponse> PostDeleteDataCall::call(ApiManager &api, const Arg
 
 QCoro::Task<ApiCallResponse> PostInitialSetupFunctionCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postInitialSetupFunction", ApiCallType::POST, QStringLiteral("/rpc/fn_initial_setup"),
-                a.supabaseAccessToken)
+    return rest("postInitialSetupFunction", ApiCallType::POST, QStringLiteral("/rpc/fn_initial_setup"), a)
         .body(OrderedJson::object({
             {"email", a.email},
             {"phone_number", a.phoneNumber},

@@ -4,8 +4,7 @@ QCoro::Task<ApiCallResponse> InvitationUserLookupCall::call(ApiManager &api, con
 {
     // The text travels in the body, so no character of it can change what is asked.
     return restRequest(QStringLiteral("invitationUserLookup"), ApiCallType::POST,
-                       QStringLiteral("/rpc/fn_invitation_user_lookup"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                       QStringLiteral("/rpc/fn_invitation_user_lookup"), a)
         .body(OrderedJson::object({{"p_search", a.search}}))
         .send(api);
 }

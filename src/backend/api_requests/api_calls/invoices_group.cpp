@@ -6,8 +6,7 @@ using ApiValue::query;
 QCoro::Task<ApiCallResponse> PostCreateArgInvoiceCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("postCreateArgInvoice"), ApiCallType::POST,
-                       QStringLiteral("/rpc/fn_create_arg_invoice"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                       QStringLiteral("/rpc/fn_create_arg_invoice"), a)
         .body(OrderedJson::object({
             {"p_tipo_comprobante", number(a.tipoComprobante)},
             {"p_punto_venta", number(a.puntoVenta)},
@@ -21,16 +20,13 @@ QCoro::Task<ApiCallResponse> PostCreateArgInvoiceCall::call(ApiManager &api, con
 QCoro::Task<ApiCallResponse> GetOrderInvoiceByIDCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("getOrderInvoiceByID"), ApiCallType::GET,
-                       "/ORDER_INVOICES?order_invoice_id=eq." + query(a.orderInvoiceId),
-                       a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                       "/ORDER_INVOICES?order_invoice_id=eq." + query(a.orderInvoiceId), a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetArgInvoiceByIDCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("getArgInvoiceByID"), ApiCallType::GET,
-                       "/ARG_INVOICES?arg_invoice_id=eq." + query(a.argInvoiceId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                       "/ARG_INVOICES?arg_invoice_id=eq." + query(a.argInvoiceId), a)
         .send(api);
 }

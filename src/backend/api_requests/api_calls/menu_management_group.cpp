@@ -5,9 +5,10 @@ using ApiValue::textOrNullWord;
 using ApiValue::yesNo;
 
 namespace {
-ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token)
+template <class Args>
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const Args &a)
 {
-    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
+    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, a);
 }
 
 QString categoryById(const QString &id)
@@ -23,8 +24,7 @@ QString subcategoryById(const QString &id)
 
 QCoro::Task<ApiCallResponse> PostCategoryCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postCategory", ApiCallType::POST, QStringLiteral("/CATEGORIES"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postCategory", ApiCallType::POST, QStringLiteral("/CATEGORIES"), a)
         .body(OrderedJson::object({
             {"category_name", a.categoryName},
             {"description", a.description},
@@ -38,8 +38,7 @@ QCoro::Task<ApiCallResponse> PostCategoryCall::call(ApiManager &api, const Args 
 
 QCoro::Task<ApiCallResponse> PatchCategoryCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchCategory", ApiCallType::PATCH, categoryById(a.categoryId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("patchCategory", ApiCallType::PATCH, categoryById(a.categoryId), a)
         .body(OrderedJson::object({
             {"category_name", a.categoryName},
             {"description", a.description},
@@ -52,9 +51,7 @@ QCoro::Task<ApiCallResponse> PatchCategoryCall::call(ApiManager &api, const Args
 
 QCoro::Task<ApiCallResponse> DeleteCategoryCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteCategory", ApiCallType::DELETE, categoryById(a.categoryId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("deleteCategory", ApiCallType::DELETE, categoryById(a.categoryId), a).send(api);
 }
 
 namespace {
@@ -75,8 +72,7 @@ OrderedJson subcategoryBody(const QString &categoryId, const QString &name, cons
 
 QCoro::Task<ApiCallResponse> PostSubcategoryCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("postSubcategory", ApiCallType::POST, QStringLiteral("/SUBCATEGORIES"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("postSubcategory", ApiCallType::POST, QStringLiteral("/SUBCATEGORIES"), a)
         .body(subcategoryBody(a.categoryId, a.subcategoryName, a.description, a.photoUrl, a.photoBlurHash,
                               a.isActive))
         .send(api);
@@ -84,9 +80,7 @@ QCoro::Task<ApiCallResponse> PostSubcategoryCall::call(ApiManager &api, const Ar
 
 QCoro::Task<ApiCallResponse> PatchSubcategoryCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("patchSubcategory", ApiCallType::PATCH, subcategoryById(a.subcategoryId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("patchSubcategory", ApiCallType::PATCH, subcategoryById(a.subcategoryId), a)
         .body(subcategoryBody(a.categoryId, a.subcategoryName, a.description, a.photoUrl, a.photoBlurHash,
                               a.isActive))
         .send(api);
@@ -94,19 +88,14 @@ QCoro::Task<ApiCallResponse> PatchSubcategoryCall::call(ApiManager &api, const A
 
 QCoro::Task<ApiCallResponse> DeleteSubcategoryCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteSubcategory", ApiCallType::DELETE, subcategoryById(a.subcategoryId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("deleteSubcategory", ApiCallType::DELETE, subcategoryById(a.subcategoryId), a).send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall::call(ApiManager &api,
                                                                                       const Args &a) const
 {
     return rest("postCreateOrUpdateProductAndVariantConditional", ApiCallType::POST,
-                QStringLiteral("/rpc/fn_create_or_update_product_and_product_variant_conditional"),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                QStringLiteral("/rpc/fn_create_or_update_product_and_product_variant_conditional"), a)
         .body(OrderedJson::object({
             {"p_name", a.pName},
             {"p_description", a.pDescription},
@@ -127,17 +116,14 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateProductAndVariantConditionalCall:
 
 QCoro::Task<ApiCallResponse> DeleteProductCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("deleteProduct", ApiCallType::DELETE, "/PRODUCTS?product_id=eq." + query(a.productId),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("deleteProduct", ApiCallType::DELETE, "/PRODUCTS?product_id=eq." + query(a.productId), a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> DeleteProductVariantCall::call(ApiManager &api, const Args &a) const
 {
     return rest("deleteProductVariant", ApiCallType::DELETE,
-                "/PRODUCT_VARIANTS?product_variant_id=eq." + query(a.productVariantId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                "/PRODUCT_VARIANTS?product_variant_id=eq." + query(a.productVariantId), a)
         .send(api);
 }
 
@@ -146,6 +132,6 @@ QCoro::Task<ApiCallResponse> GetProductVariantHistoryCall::call(ApiManager &api,
     return rest("getProductVariantHistory", ApiCallType::GET,
                 "/PRODUCT_VARIANT_HISTORY?product_variant_id=eq." + query(a.productVariantId) +
                     "&order=created_at.desc",
-                a.supabaseAccessToken)
+                a)
         .send(api);
 }

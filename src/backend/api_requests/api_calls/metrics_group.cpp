@@ -3,8 +3,7 @@
 QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("postReadMetrics"), ApiCallType::POST,
-                       QStringLiteral("/rpc/fn_metrics"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                       QStringLiteral("/rpc/fn_metrics"), a)
         .body(OrderedJson::object({
             {"p_branch_id", a.pBranchId},
             {"period_filter", a.periodFilter},
@@ -17,7 +16,6 @@ QCoro::Task<ApiCallResponse> PostReadMetricsCall::call(ApiManager &api, const Ar
 QCoro::Task<ApiCallResponse> GetClientsQuantityByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("getClientsQuantityByCompany"), ApiCallType::GET,
-                       "/vw_clients_quantity_by_company?company_id=eq." + ApiValue::query(a.companyId),
-                       a.supabaseAccessToken)
+                       "/vw_clients_quantity_by_company?company_id=eq." + ApiValue::query(a.companyId), a)
         .send(api);
 }

@@ -5,9 +5,10 @@ using ApiValue::number;
 using ApiValue::query;
 
 namespace {
-ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const QString &token)
+template <class Args>
+ApiRequest rest(const char *callName, ApiCallType method, const QString &pathAndQuery, const Args &a)
 {
-    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, token);
+    return restRequest(QString::fromLatin1(callName), method, pathAndQuery, a);
 }
 
 QString orderById(const QString &orderId)
@@ -15,21 +16,18 @@ QString orderById(const QString &orderId)
     return "/ORDERS?order_id=eq." + query(orderId);
 }
 
+template <class Args>
 QCoro::Task<ApiCallResponse> patchOrder(ApiManager &api, const char *callName, const QString &orderId,
-                                        const QString &token, const QString &userRoleId,
-                                        const OrderedJson &body)
+                                        const Args &a, const OrderedJson &body)
 {
-    return rest(callName, ApiCallType::PATCH, orderById(orderId), token)
-        .roleHeader(userRoleId)
-        .body(body)
-        .send(api);
+    return rest(callName, ApiCallType::PATCH, orderById(orderId), a).body(body).send(api);
 }
 
-QCoro::Task<ApiCallResponse> postOrder(ApiManager &api, const char *callName, const QString &token,
-                                       const QString &userRoleId, const OrderedJson &body)
+template <class Args>
+QCoro::Task<ApiCallResponse> postOrder(ApiManager &api, const char *callName, const Args &a,
+                                       const OrderedJson &body)
 {
-    return rest(callName, ApiCallType::POST, QStringLiteral("/ORDERS"), token)
-        .roleHeader(userRoleId)
+    return rest(callName, ApiCallType::POST, QStringLiteral("/ORDERS"), a)
         .preferRepresentation()
         .body(body)
         .send(api);
@@ -38,8 +36,7 @@ QCoro::Task<ApiCallResponse> postOrder(ApiManager &api, const char *callName, co
 
 QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrder Counter withoutClient", a.supabaseAccessToken,
-                     api.actingRole(a.userRoleId),
+    return postOrder(api, "postOrder Counter withoutClient", a,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", api.actingRole(a.userRoleId)},
@@ -51,7 +48,7 @@ QCoro::Task<ApiCallResponse> PostOrderCounterWithoutClientCall::call(ApiManager 
 
 QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrder Counter withClient", a.supabaseAccessToken, api.actingRole(a.userRoleId),
+    return postOrder(api, "postOrder Counter withClient", a,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", api.actingRole(a.userRoleId)},
@@ -64,7 +61,7 @@ QCoro::Task<ApiCallResponse> PostOrderCounterWithClientCall::call(ApiManager &ap
 
 QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrderTable withoutClient", a.supabaseAccessToken, api.actingRole(a.userRoleId),
+    return postOrder(api, "postOrderTable withoutClient", a,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", api.actingRole(a.userRoleId)},
@@ -77,7 +74,7 @@ QCoro::Task<ApiCallResponse> PostOrderTableWithoutClientCall::call(ApiManager &a
 
 QCoro::Task<ApiCallResponse> PostOrderTableWithClientCall::call(ApiManager &api, const Args &a) const
 {
-    return postOrder(api, "postOrderTable withClient", a.supabaseAccessToken, api.actingRole(a.userRoleId),
+    return postOrder(api, "postOrderTable withClient", a,
                      OrderedJson::object({
                          {"cutlery", number(a.cutlery)},
                          {"created_by", api.actingRole(a.userRoleId)},
@@ -91,9 +88,7 @@ QCoro::Task<ApiCallResponse> PostOrderTableWithClientCall::call(ApiManager &api,
 
 QCoro::Task<ApiCallResponse> CreateSimpleOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("createSimpleOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_create_order_simple"),
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("createSimpleOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_create_order_simple"), a)
         .body(OrderedJson::object({
             {"p_order_payment_methods", list(a.orderPaymentMethodsJson)},
             {"p_cash_register_id", a.cashRegisterId},
@@ -108,8 +103,7 @@ QCoro::Task<ApiCallResponse> CreateSimpleOrderCall::call(ApiManager &api, const 
 QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("createSubOrderAndSubOrderItems", ApiCallType::POST,
-                QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items"), a)
         .body(OrderedJson::object({
             {"p_order_id", a.pOrderId},
             {"p_comment", a.pComment},
@@ -120,9 +114,7 @@ QCoro::Task<ApiCallResponse> CreateSubOrderAndSubOrderItemsCall::call(ApiManager
 
 QCoro::Task<ApiCallResponse> GetOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("getOrder", ApiCallType::GET, orderById(a.orderId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
-        .send(api);
+    return rest("getOrder", ApiCallType::GET, orderById(a.orderId), a).send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(ApiManager &api, const Args &a) const
@@ -130,8 +122,7 @@ QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(ApiManager &api, const Ar
     ApiRequest request = rest("getOrdersFIlter", ApiCallType::GET,
                               "/ORDERS?sector_id=in.(" + a.sectorId + ")&order=created_at.desc" +
                                   a.orderStatus + a.invoicesConditional,
-                              a.supabaseAccessToken);
-    request.roleHeader(api.actingRole(a.userRoleId));
+                              a);
     if (a.startRange && a.endRange)
         request.range(QString::number(*a.startRange), QString::number(*a.endRange));
     return request.send(api);
@@ -140,8 +131,7 @@ QCoro::Task<ApiCallResponse> GetOrdersFIlterCall::call(ApiManager &api, const Ar
 QCoro::Task<ApiCallResponse> GetOrdersByUserRoleCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrdersByUserRole", ApiCallType::GET,
-                "/ORDERS?created_by=in.(" + a.userRolesId + ")&order=created_at.desc", a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                "/ORDERS?created_by=in.(" + a.userRolesId + ")&order=created_at.desc", a)
         .range(ApiValue::integerText(a.startRange), ApiValue::integerText(a.endRange))
         .send(api);
 }
@@ -149,17 +139,15 @@ QCoro::Task<ApiCallResponse> GetOrdersByUserRoleCall::call(ApiManager &api, cons
 QCoro::Task<ApiCallResponse> GetOrdersByCashCountCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrdersByCashCount", ApiCallType::GET,
-                "/ORDERS?cash_count_id=eq." + query(a.cashCountId) + "&order=order_number.desc",
-                a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                "/ORDERS?cash_count_id=eq." + query(a.cashCountId) + "&order=order_number.desc", a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetSubOrderItemsByOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getSubOrderItemsByOrder", ApiCallType::GET,
-                "/vw_sub_order_items_by_order?order_id=eq." + query(a.orderId) + "&order=created_at.desc",
-                a.supabaseAccessToken)
+                "/vw_sub_order_items_by_order?order_id=eq." + query(a.orderId) + "&order=created_at.desc", a)
+        // A read under no role: the header goes present and empty.
         .roleHeader(QString())
         .send(api);
 }
@@ -167,22 +155,20 @@ QCoro::Task<ApiCallResponse> GetSubOrderItemsByOrderCall::call(ApiManager &api, 
 QCoro::Task<ApiCallResponse> GetOrderPaymentMethodsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getOrderPaymentMethods", ApiCallType::GET,
-                "/ORDER_PAYMENT_METHODS?order_id=eq." + query(a.orderId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                "/ORDER_PAYMENT_METHODS?order_id=eq." + query(a.orderId), a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PatchCancelOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchCancelOrder", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
+    return patchOrder(api, "patchCancelOrder", a.orderId, a,
                       OrderedJson::object({{"order_is_canceled", true}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchCancelSubOrderCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchCancelSubOrder", ApiCallType::PATCH,
-                "/SUB_ORDERS?sub_order_id=eq." + query(a.subOrderId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                "/SUB_ORDERS?sub_order_id=eq." + query(a.subOrderId), a)
         .body(OrderedJson::object({{"sub_order_is_canceled", true}}))
         .send(api);
 }
@@ -190,47 +176,44 @@ QCoro::Task<ApiCallResponse> PatchCancelSubOrderCall::call(ApiManager &api, cons
 QCoro::Task<ApiCallResponse> PatchCancelSubOrderItemCall::call(ApiManager &api, const Args &a) const
 {
     return rest("patchCancelSubOrderItem", ApiCallType::PATCH,
-                "/SUB_ORDER_ITEMS?sub_order_item_id=eq." + query(a.subOrderItemId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                "/SUB_ORDER_ITEMS?sub_order_item_id=eq." + query(a.subOrderItemId), a)
         .body(OrderedJson::object({{"sub_order_item_is_canceled", true}}))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PatchCloseOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchCloseOrder", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
+    return patchOrder(api, "patchCloseOrder", a.orderId, a,
                       OrderedJson::object({{"closing_at", a.closingAt}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchReopenOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchReopenOrder", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
-                      OrderedJson::object({{"closing_at", nullptr}}));
+    return patchOrder(api, "patchReopenOrder", a.orderId, a, OrderedJson::object({{"closing_at", nullptr}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchCommentAndCutleryCall::call(ApiManager &api, const Args &a) const
 {
     return patchOrder(
-        api, "patchCommentAndCutlery", a.orderId, a.supabaseAccessToken, api.actingRole(a.userRoleId),
+        api, "patchCommentAndCutlery", a.orderId, a,
         OrderedJson::object({{"order_comment", a.orderComment}, {"cutlery", number(a.cutlery)}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchAddClientToOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchAddClientToOrder", a.orderId, a.supabaseAccessToken,
-                      api.actingRole(a.userRoleId), OrderedJson::object({{"client_id", a.clientId}}));
+    return patchOrder(api, "patchAddClientToOrder", a.orderId, a,
+                      OrderedJson::object({{"client_id", a.clientId}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchDeleteClientFromOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchDeleteClientFromOrder", a.orderId, a.supabaseAccessToken,
-                      api.actingRole(a.userRoleId), OrderedJson::object({{"client_id", nullptr}}));
+    return patchOrder(api, "patchDeleteClientFromOrder", a.orderId, a,
+                      OrderedJson::object({{"client_id", nullptr}}));
 }
 
 QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return patchOrder(api, "patchApplyDiscountsToOrder", a.orderId, a.supabaseAccessToken,
-                      api.actingRole(a.userRoleId),
+    return patchOrder(api, "patchApplyDiscountsToOrder", a.orderId, a,
                       OrderedJson::object({
                           {"discount_balance", number(a.discountBalance)},
                           {"discount_amount", number(a.discountAmount)},
@@ -240,8 +223,7 @@ QCoro::Task<ApiCallResponse> PatchApplyDiscountsToOrderCall::call(ApiManager &ap
 
 QCoro::Task<ApiCallResponse> PayOrderCall::call(ApiManager &api, const Args &a) const
 {
-    return rest("payOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_pay_order"), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return rest("payOrder", ApiCallType::POST, QStringLiteral("/rpc/fn_pay_order"), a)
         .body(OrderedJson::object({
             {"p_order_payment_methods", list(a.pOrderPaymentMethodsJson)},
             {"p_cash_register_id", a.pCashRegisterId},

@@ -59,9 +59,7 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(ApiM
                                                                             const Args &a) const
 {
     return restRequest(QStringLiteral("postCreateOrUpdateRoleAndPermissions"), ApiCallType::POST,
-                       QStringLiteral("/rpc/fn_create_or_update_role_and_role_permissions"),
-                       a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                       QStringLiteral("/rpc/fn_create_or_update_role_and_role_permissions"), a)
         .body(roleAndPermissionsBody(a))
         .send(api);
 }
@@ -69,7 +67,6 @@ QCoro::Task<ApiCallResponse> PostCreateOrUpdateRoleAndPermissionsCall::call(ApiM
 QCoro::Task<ApiCallResponse> DeleteRoleCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("deleteRole"), ApiCallType::DELETE,
-                       "/ROLES?role_id=eq." + ApiValue::query(a.roleId), a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+                       "/ROLES?role_id=eq." + ApiValue::query(a.roleId), a)
         .send(api);
 }

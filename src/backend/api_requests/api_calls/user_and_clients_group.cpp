@@ -32,9 +32,7 @@ QString containsPattern(const QString &text)
 
 QCoro::Task<ApiCallResponse> GetUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getUser"), ApiCallType::GET, "/USERS?user_id=eq." + query(a.userId),
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getUser"), ApiCallType::GET, "/USERS?user_id=eq." + query(a.userId), a)
         .send(api);
 }
 
@@ -46,67 +44,58 @@ std::optional<UsersStruct> GetUserCall::firstElement(const QJsonValue &body)
 
 QCoro::Task<ApiCallResponse> GetUsersByCompanyCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getUsersByCompany"), ApiCallType::GET,
-                      "/vw_users_by_company?company_id=eq." + query(a.companyId) +
-                          "&order=user_surname,user_name",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getUsersByCompany"), ApiCallType::GET,
+                       "/vw_users_by_company?company_id=eq." + query(a.companyId) +
+                           "&order=user_surname,user_name",
+                       a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetUserSearchCall::call(ApiManager &api, const Args &a) const
 {
     const QString value = orTerm(a.search);
-    return ApiRequest(QStringLiteral("getUserSearch"), ApiCallType::GET,
-                      "/vw_user_search?or=(email.eq." + value + ",phone_number.eq." + value +
-                          ",national_identity_number.eq." + value + ")",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getUserSearch"), ApiCallType::GET,
+                       "/vw_user_search?or=(email.eq." + value + ",phone_number.eq." + value +
+                           ",national_identity_number.eq." + value + ")",
+                       a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetBranchesandRolesUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getBranchesandRolesUser"), ApiCallType::GET,
-                      "/vw_user_roles_by_branch?user_id=eq." + query(a.userId) + "&company_id=eq." +
-                          query(a.companyId),
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getBranchesandRolesUser"), ApiCallType::GET,
+                       "/vw_user_roles_by_branch?user_id=eq." + query(a.userId) + "&company_id=eq." +
+                           query(a.companyId),
+                       a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostUserRoleCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("postUserRole"), ApiCallType::POST, "/USER_ROLES",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return restRequest(QStringLiteral("postUserRole"), ApiCallType::POST, "/USER_ROLES", a)
         .body(OrderedJson::object({{"role_id", a.roleId}, {"user_id", a.userId}, {"branch_id", a.branchId}}))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> DeleteUserRoleCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("deleteUserRole"), ApiCallType::DELETE,
-                      "/USER_ROLES?user_role_id=eq." + query(a.userRoleId), ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("deleteUserRole"), ApiCallType::DELETE,
+                       "/USER_ROLES?user_role_id=eq." + query(a.userRoleId), a)
         .header(QStringLiteral("deleted_by"), a.deletedBy)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetInvitedUsersCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getInvitedUsers"), ApiCallType::GET,
-                      "/INVITED_USERS?company_id=eq." + query(a.companyId), ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getInvitedUsers"), ApiCallType::GET,
+                       "/INVITED_USERS?company_id=eq." + query(a.companyId), a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostInvitedUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("postInvitedUser"), ApiCallType::POST, "/INVITED_USERS",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("postInvitedUser"), ApiCallType::POST, "/INVITED_USERS", a)
+        // The invitation acts under the role that creates it, which the caller names.
         .roleHeader(a.createdBy)
         .body(OrderedJson::object({
             {"branch_id", a.branchId},
@@ -124,36 +113,30 @@ QCoro::Task<ApiCallResponse> PostInvitedUserCall::call(ApiManager &api, const Ar
 
 QCoro::Task<ApiCallResponse> DeleteUserInvitationCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("deleteUserInvitation"), ApiCallType::DELETE,
-                      "/INVITED_USERS?invited_user_id=eq." + query(a.invitedUserId), ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
-        .roleHeader(api.actingRole(a.userRoleId))
+    return restRequest(QStringLiteral("deleteUserInvitation"), ApiCallType::DELETE,
+                       "/INVITED_USERS?invited_user_id=eq." + query(a.invitedUserId), a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetInvitedUserInformationCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getInvitedUserInformation"), ApiCallType::POST,
-                      "/rpc/fn_invited_user_information", ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getInvitedUserInformation"), ApiCallType::POST,
+                       "/rpc/fn_invited_user_information", a)
         .body(OrderedJson::object({{"p_invited_user_email", a.invitedUserEmail}}))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> AcceptInvitationCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("acceptInvitation"), ApiCallType::POST, "/rpc/fn_accept_invitation",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("acceptInvitation"), ApiCallType::POST, "/rpc/fn_accept_invitation", a)
         .body(OrderedJson::object({{"p_invited_user_id", a.invitedUserId}}))
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> PostAddUserFromInvitedUserCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("postAddUserFromInvitedUser"), ApiCallType::POST,
-                      "/rpc/fn_add_user_from_invited_user", ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("postAddUserFromInvitedUser"), ApiCallType::POST,
+                       "/rpc/fn_add_user_from_invited_user", a)
         .body(OrderedJson::object({
             {"p_invited_user_id", a.invitedUserId},
             {"p_user_id", a.userId},
@@ -168,9 +151,8 @@ QCoro::Task<ApiCallResponse> PostAddUserFromInvitedUserCall::call(ApiManager &ap
 
 QCoro::Task<ApiCallResponse> GetClientCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getClient"), ApiCallType::GET,
-                      "/CLIENTS?client_id=eq." + query(a.clientId), ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getClient"), ApiCallType::GET,
+                       "/CLIENTS?client_id=eq." + query(a.clientId), a)
         .send(api);
 }
 
@@ -183,34 +165,31 @@ std::optional<ClientsStruct> GetClientCall::firstElement(const QJsonValue &body)
 QCoro::Task<ApiCallResponse> SearchClientsByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     const QString value = orTerm(containsPattern(a.search));
-    return ApiRequest(QStringLiteral("searchClientsByCompany"), ApiCallType::GET,
-                      "/vw_clients_info_for_company?company_id=eq." + query(a.companyId) +
-                          "&or=(client_name.ilike." + value + ",client_surname.ilike." + value +
-                          ",national_identity_number.ilike." + value + ",email.ilike." + value +
-                          ")&order=client_surname,client_name",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("searchClientsByCompany"), ApiCallType::GET,
+                       "/vw_clients_info_for_company?company_id=eq." + query(a.companyId) +
+                           "&or=(client_name.ilike." + value + ",client_surname.ilike." + value +
+                           ",national_identity_number.ilike." + value + ",email.ilike." + value +
+                           ")&order=client_surname,client_name",
+                       a)
         .range(a.startRange, a.endRange)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetLastClientBalanceByCompanyCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getLastClientBalanceByCompany"), ApiCallType::GET,
-                      "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
-                          query(a.companyId) + "&order=balance_history_number.desc&limit=1",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getLastClientBalanceByCompany"), ApiCallType::GET,
+                       "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
+                           query(a.companyId) + "&order=balance_history_number.desc&limit=1",
+                       a)
         .send(api);
 }
 
 QCoro::Task<ApiCallResponse> GetClientBalanceHistoryByCompanyCall::call(ApiManager &api, const Args &a) const
 {
-    return ApiRequest(QStringLiteral("getClientBalanceHistoryByCompany"), ApiCallType::GET,
-                      "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
-                          query(a.companyId) + "&order=balance_history_number.desc",
-                      ApiRequest::Root::Rest)
-        .standardHeaders(a.supabaseAccessToken)
+    return restRequest(QStringLiteral("getClientBalanceHistoryByCompany"), ApiCallType::GET,
+                       "/BALANCE_HISTORY?client_id=eq." + query(a.clientId) + "&company_id=eq." +
+                           query(a.companyId) + "&order=balance_history_number.desc",
+                       a)
         .range(a.startRange, a.endRange)
         .send(api);
 }
