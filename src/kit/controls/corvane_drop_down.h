@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/controls/drop_down_choices.h"
 #include "kit/cv_icon.h"
 #include "kit/model/form_field_controller.h"
 #include "kit/theme/control_roles.h"
@@ -34,6 +35,12 @@ public:
         bool isMultiSelect = false;
         QStringList options;
         std::optional<QStringList> optionLabels;
+        // Offers `choices`: their values as the options, under their labels.
+        void setChoices(const DropDownChoices &choices)
+        {
+            options = choices.values;
+            optionLabels = choices.labels;
+        }
         QString hintText;
         std::function<void(const std::optional<QString> &)> onChanged;
         std::function<void(const QStringList &)> onSelectionChanged;
@@ -60,6 +67,7 @@ public:
     // choice stay; a chosen option no longer offered shows the hint until the next pick. The
     // screen is not told, as the choice itself did not change.
     void setChoices(const QStringList &options, const std::optional<QStringList> &labels = std::nullopt);
+    void setChoices(const DropDownChoices &choices) { setChoices(choices.values, choices.labels); }
     const QStringList &choices() const { return m_options.options; }
 
     // The label of an option: its entry in optionLabels when there is one, else its own text.

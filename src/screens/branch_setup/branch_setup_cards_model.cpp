@@ -1,6 +1,7 @@
 #include "screens/branch_setup/branch_setup_cards_model.h"
 
 #include "app_state.h"
+#include "backend/schema/util/cash_lookups.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 
@@ -28,12 +29,7 @@ QList<SectorsStruct> branchSectors(const CvAppState &state)
 
 QList<PaymentMethodsStruct> companyPaymentMethods(const CvAppState &state)
 {
-    const QString companyId = state.currentCompany().company().companyId();
-    QList<PaymentMethodsStruct> methods;
-    for (const PaymentMethodsStruct &method : state.cacheManager().paymentMethods())
-        if (method.companyId() == companyId && !method.isChange())
-            methods.append(method);
-    return methods;
+    return ::companyPaymentMethods(state.cacheManager(), state.currentCompany().company().companyId());
 }
 
 QList<ShiftsStruct> branchShifts(const CvAppState &state)

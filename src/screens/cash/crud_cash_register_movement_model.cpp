@@ -3,6 +3,7 @@
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
+#include "backend/schema/util/cash_lookups.h"
 #include "kit/util/amount_text.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -29,12 +30,8 @@ void CrudCashRegisterMovementModel::setChoiceChipsValue(const QString &type)
 
 QList<PaymentMethodsStruct> CrudCashRegisterMovementModel::paymentMethodOptions() const
 {
-    const QString companyId = m_session.appState().currentCompany().company().companyId();
-    QList<PaymentMethodsStruct> options;
-    for (const PaymentMethodsStruct &method : m_session.appState().cacheManager().paymentMethods())
-        if (method.companyId() == companyId && !method.isChange())
-            options.append(method);
-    return options;
+    const CvAppState &state = m_session.appState();
+    return companyPaymentMethods(state.cacheManager(), state.currentCompany().company().companyId());
 }
 
 QList<CashRegistersStruct> CrudCashRegisterMovementModel::registerOptions() const

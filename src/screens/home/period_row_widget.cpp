@@ -69,12 +69,7 @@ PeriodRowWidget::PeriodRowWidget(HomeModel *model, QWidget *parent)
     look.width = 210;
     look.height = 50;
     look.role = appStyle::FieldRole::form;
-    QStringList labels;
-    for (const HomeModel::Period &period : HomeModel::periods()) {
-        look.options << period.value;
-        labels << period.label;
-    }
-    look.optionLabels = labels;
+    look.setChoices(choicesOf(HomeModel::periods(), &HomeModel::Period::value, &HomeModel::Period::label));
     m_period = new CorvaneDropDown(look, row);
     m_period->setObjectName(QStringLiteral("periodDropDown"));
     choice->addWidget(m_period);

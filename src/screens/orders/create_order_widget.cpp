@@ -80,12 +80,9 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     column->addWidget(m_sector);
     column->addWidget(m_table);
     if (m_model->showsTableChooser()) {
-        QStringList values;
-        QStringList labels;
-        for (const auto &[label, id] : m_model->tableOptions()) {
-            labels << label;
-            values << id;
-        }
+        // Each option is the table's label and then its identifier.
+        const auto [values, labels] = choicesOf(m_model->tableOptions(), &QPair<QString, QString>::second,
+                                                &QPair<QString, QString>::first);
         m_tableChooser = formKit::dropDown(this, &m_model->tableChooserController, values, labels,
                                            QStringLiteral("Seleccionar mesa"),
                                            [model](const std::optional<QString> &chosen) {

@@ -1,6 +1,7 @@
 #include "screens/settings/config_simple_order_model.h"
 
 #include "app_state.h"
+#include "backend/schema/util/cash_lookups.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
@@ -53,12 +54,7 @@ QList<CashRegistersStruct> ConfigSimpleOrderModel::offeredRegistersIn(const CvAp
 
 QList<PaymentMethodsStruct> ConfigSimpleOrderModel::offeredMethodsIn(const CvAppState &state)
 {
-    const QString companyId = state.currentCompany().company().companyId();
-    QList<PaymentMethodsStruct> methods;
-    for (const PaymentMethodsStruct &method : state.cacheManager().paymentMethods())
-        if (method.companyId() == companyId && !method.isChange())
-            methods.append(method);
-    return methods;
+    return companyPaymentMethods(state.cacheManager(), state.currentCompany().company().companyId());
 }
 
 QList<CashRegistersStruct> ConfigSimpleOrderModel::offeredRegisters() const

@@ -128,13 +128,7 @@ SelectBranchAndRoleWidget::Options SelectBranchAndRoleWidget::roleOptions() cons
 
 void SelectBranchAndRoleWidget::fill(CorvaneDropDown *box, const Options &options, bool missing)
 {
-    QStringList values;
-    QStringList labels;
-    for (const auto &[value, label] : options) {
-        values.append(value);
-        labels.append(label);
-    }
-    box->setChoices(values, labels);
+    box->setChoices(choicesOf(options, &QPair<QString, QString>::first, &QPair<QString, QString>::second));
     // A choice still to make is marked in the theme's error colour; the choice box inside tells
     // whoever reads it.
     box->setRequiredMissing(missing);

@@ -17,3 +17,12 @@ QString paymentMethodName(const CacheManagerStruct &cache, const QString &paymen
             return method.paymentMethodName();
     return {};
 }
+
+QList<PaymentMethodsStruct> companyPaymentMethods(const CacheManagerStruct &cache, const QString &companyId)
+{
+    QList<PaymentMethodsStruct> methods;
+    for (const PaymentMethodsStruct &method : cache.paymentMethods())
+        if (method.companyId() == companyId && !method.isChange())
+            methods.append(method);
+    return methods;
+}
