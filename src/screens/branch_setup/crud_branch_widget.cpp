@@ -92,13 +92,7 @@ RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<Br
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Sucursal");
-    // The fields are made under the frame, where they stay.
-    const auto makeFields = [&](QWidget *frame, RecordDialogFrame::Options &options) -> QWidget * {
-        auto *fields = new CrudBranchWidget(session, std::move(branch), frame);
-        RecordDialogFrame::bindView(options, fields);
-        return fields;
-    };
-    return new RecordDialogFrame(session, makeFields, look, parent);
+    return RecordDialogFrame::ofView<CrudBranchWidget>(session, look, parent, std::move(branch));
 }
 
 QCoro::Task<> CrudBranchWidget::openAndWait(CvSession &session, QWidget *parent,

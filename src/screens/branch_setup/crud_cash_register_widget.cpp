@@ -66,15 +66,9 @@ void CrudCashRegisterWidget::refresh()
 {
     if (m_sectorLine)
         m_sectorLine->setText(QStringLiteral("Sector: ") + m_model->sectorName());
-    if (m_sectors) {
-        QStringList values;
-        QStringList labels;
-        for (const SectorsStruct &sector : m_model->sectorOptions()) {
-            values << sector.sectorId();
-            labels << sector.sectorName();
-        }
-        m_sectors->setChoices(values, labels);
-    }
+    if (m_sectors)
+        m_sectors->setChoices(
+            choicesOf(m_model->sectorOptions(), &SectorsStruct::sectorId, &SectorsStruct::sectorName));
 }
 
 QCoro::Task<bool> CrudCashRegisterWidget::save()
@@ -87,17 +81,23 @@ QCoro::Task<bool> CrudCashRegisterWidget::save()
     co_return co_await m_model->save();
 }
 
-QCoro::Task<> CrudCashRegisterWidget::openAndWait(CvSession &session, QWidget *parent,
-                                                  std::optional<CashRegistersStruct> cashRegister)
+RecordDialogFrame *CrudCashRegisterWidget::dialog(CvSession &session,
+                                                  std::optional<CashRegistersStruct> cashRegister,
+                                                  QWidget *parent)
 {
     const bool editing = cashRegister.has_value();
-    auto *fields = new CrudCashRegisterWidget(session, std::move(cashRegister));
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Caja") : QStringLiteral("Crear Caja");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Caja");
     if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar");
-    RecordDialogFrame::bindView(look, fields);
-    auto *frame = new RecordDialogFrame(session, fields, look);
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    return RecordDialogFrame::ofView<CrudCashRegisterWidget>(session, look, parent, std::move(cashRegister));
+}
+
+QCoro::Task<> CrudCashRegisterWidget::openAndWait(CvSession &session, QWidget *parent,
+                                                  std::optional<CashRegistersStruct> cashRegister)
+{
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(cashRegister), overlay); });
 }

@@ -12,6 +12,7 @@
 class CorvaneDropDown;
 class CorvaneTextField;
 class CvSession;
+class RecordDialogFrame;
 class QLabel;
 
 // The fields of the cash register dialog: in create mode the sector, in edit mode the sector's
@@ -39,6 +40,9 @@ public:
     void refresh();
     QCoro::Task<bool> save();
 
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, std::optional<CashRegistersStruct> cashRegister,
+                                     QWidget *parent = nullptr);
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<CashRegistersStruct> cashRegister);
 

@@ -41,23 +41,24 @@ QCoro::Task<bool> CrudPaymentMethodWidget::save()
 }
 
 RecordDialogFrame *CrudPaymentMethodWidget::dialog(CvSession &session,
-                                                   std::optional<PaymentMethodsStruct> paymentMethod)
+                                                   std::optional<PaymentMethodsStruct> paymentMethod,
+                                                   QWidget *parent)
 {
     const bool editing = paymentMethod.has_value();
-    auto *fields = new CrudPaymentMethodWidget(session, std::move(paymentMethod));
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Método de pago") : QStringLiteral("Crear Método de pago");
     look.mainButtonText =
         editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Método de pago");
     if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar Método de pago");
-    RecordDialogFrame::bindView(look, fields);
-    return new RecordDialogFrame(session, fields, look);
+    return RecordDialogFrame::ofView<CrudPaymentMethodWidget>(session, look, parent,
+                                                              std::move(paymentMethod));
 }
 
 QCoro::Task<> CrudPaymentMethodWidget::openAndWait(CvSession &session, QWidget *parent,
                                                    std::optional<PaymentMethodsStruct> paymentMethod)
 {
-    RecordDialogFrame *frame = dialog(session, std::move(paymentMethod));
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(paymentMethod), overlay); });
 }

@@ -32,7 +32,9 @@ public:
 
     QCoro::Task<bool> save();
 
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<PaymentMethodsStruct> paymentMethod);
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, std::optional<PaymentMethodsStruct> paymentMethod,
+                                     QWidget *parent = nullptr);
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<PaymentMethodsStruct> paymentMethod);
 

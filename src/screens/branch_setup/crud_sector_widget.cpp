@@ -66,22 +66,22 @@ QCoro::Task<bool> CrudSectorWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudSectorWidget::dialog(CvSession &session, std::optional<SectorsStruct> sector)
+RecordDialogFrame *CrudSectorWidget::dialog(CvSession &session, std::optional<SectorsStruct> sector,
+                                            QWidget *parent)
 {
     const bool editing = sector.has_value();
-    auto *fields = new CrudSectorWidget(session, std::move(sector));
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Sector") : QStringLiteral("Crear Sector");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear sector");
     if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar sector");
-    RecordDialogFrame::bindView(look, fields);
-    return new RecordDialogFrame(session, fields, look);
+    return RecordDialogFrame::ofView<CrudSectorWidget>(session, look, parent, std::move(sector));
 }
 
 QCoro::Task<> CrudSectorWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<SectorsStruct> sector)
 {
-    RecordDialogFrame *frame = dialog(session, std::move(sector));
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(sector), overlay); });
 }

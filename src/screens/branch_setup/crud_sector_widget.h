@@ -38,7 +38,9 @@ public:
 
     QCoro::Task<bool> save();
 
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<SectorsStruct> sector);
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, std::optional<SectorsStruct> sector,
+                                     QWidget *parent = nullptr);
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<SectorsStruct> sector);
 

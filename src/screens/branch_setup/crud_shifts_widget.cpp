@@ -89,22 +89,22 @@ QCoro::Task<bool> CrudShiftsWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudShiftsWidget::dialog(CvSession &session, std::optional<ShiftsStruct> shift)
+RecordDialogFrame *CrudShiftsWidget::dialog(CvSession &session, std::optional<ShiftsStruct> shift,
+                                            QWidget *parent)
 {
     const bool editing = shift.has_value();
-    auto *fields = new CrudShiftsWidget(session, std::move(shift));
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Turno") : QStringLiteral("Crear Turno");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Turno");
     if (editing)
         look.deleteButtonText = QStringLiteral("Eliminar Turno");
-    RecordDialogFrame::bindView(look, fields);
-    return new RecordDialogFrame(session, fields, look);
+    return RecordDialogFrame::ofView<CrudShiftsWidget>(session, look, parent, std::move(shift));
 }
 
 QCoro::Task<> CrudShiftsWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<ShiftsStruct> shift)
 {
-    RecordDialogFrame *frame = dialog(session, std::move(shift));
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(shift), overlay); });
 }

@@ -37,7 +37,9 @@ public:
     QCoro::Task<> pickTime(CrudShiftsModel::Box box);
     QCoro::Task<bool> save();
 
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<ShiftsStruct> shift);
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, std::optional<ShiftsStruct> shift,
+                                     QWidget *parent = nullptr);
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, std::optional<ShiftsStruct> shift);
 
 private:

@@ -33,19 +33,18 @@ QCoro::Task<bool> CrudTableWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudTableWidget::dialog(CvSession &session, TablesStruct table)
+RecordDialogFrame *CrudTableWidget::dialog(CvSession &session, TablesStruct table, QWidget *parent)
 {
-    auto *fields = new CrudTableWidget(session, std::move(table));
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Editar mesa");
     look.mainButtonText = QStringLiteral("Guardar cambios");
     look.deleteButtonText = QStringLiteral("Eliminar mesa");
-    RecordDialogFrame::bindView(look, fields);
-    return new RecordDialogFrame(session, fields, look);
+    return RecordDialogFrame::ofView<CrudTableWidget>(session, look, parent, std::move(table));
 }
 
 QCoro::Task<> CrudTableWidget::openAndWait(CvSession &session, QWidget *parent, TablesStruct table)
 {
-    RecordDialogFrame *frame = dialog(session, std::move(table));
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(table), overlay); });
 }

@@ -27,7 +27,8 @@ public:
 
     QCoro::Task<bool> save();
 
-    static RecordDialogFrame *dialog(CvSession &session, TablesStruct table);
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, TablesStruct table, QWidget *parent = nullptr);
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, TablesStruct table);
 
 private:

@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 CrudCashCountWidget::CrudCashCountWidget(CvSession &session, QWidget *parent)
@@ -62,35 +61,28 @@ CrudCashCountWidget::~CrudCashCountWidget() = default;
 
 void CrudCashCountWidget::refresh()
 {
-    QStringList values;
-    QStringList labels;
-    for (const CashRegistersStruct &cashRegister : m_model->registerOptions()) {
-        values << cashRegister.cashRegisterId();
-        labels << cashRegister.cashRegisterName();
-    }
-    m_registers->setChoices(values, labels);
+    m_registers->setChoices(choicesOf(m_model->registerOptions(), &CashRegistersStruct::cashRegisterId,
+                                      &CashRegistersStruct::cashRegisterName));
 }
 
-QCoro::Task<bool> CrudCashCountWidget::create()
+QCoro::Task<bool> CrudCashCountWidget::save()
 {
     if (!m_amount->validate())
         co_return false;
     co_return co_await m_model->create();
 }
 
-QCoro::Task<> CrudCashCountWidget::openAndWait(CvSession &session, QWidget *parent)
+RecordDialogFrame *CrudCashCountWidget::dialog(CvSession &session, QWidget *parent)
 {
-    auto *fields = new CrudCashCountWidget(session);
-    QPointer<CrudCashCountWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Nuevo Arqueo de Caja");
     look.mainButtonText = QStringLiteral("Crear arqueo de caja");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->create();
-    };
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
-    auto *frame = new RecordDialogFrame(session, fields, look);
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    return RecordDialogFrame::ofView<CrudCashCountWidget>(session, look, parent);
+}
+
+QCoro::Task<> CrudCashCountWidget::openAndWait(CvSession &session, QWidget *parent)
+{
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent,
+                                            [&](QWidget *overlay) { return dialog(session, overlay); });
 }

@@ -116,22 +116,32 @@ void DiscountsSimpleWidget::redraw()
         m_apply->setEnabled(m_model->hasClient());
 }
 
+QCoro::Task<bool> DiscountsSimpleWidget::save()
+{
+    co_return co_await m_model->apply();
+}
+
+RecordDialogFrame *DiscountsSimpleWidget::dialog(CvSession &session, CvMoney subtotal,
+                                                 std::optional<CvMoney> redemption, QString clientId,
+                                                 DiscountsSimpleModel::RedemptionChanged onRedemptionChanged,
+                                                 QWidget *parent)
+{
+    RecordDialogFrame::Options look;
+    look.title = QStringLiteral("Descuentos");
+    look.mainButtonText = QStringLiteral("Aplicar descuentos");
+    RecordDialogFrame *frame = RecordDialogFrame::ofView<DiscountsSimpleWidget>(
+        session, look, parent, subtotal, redemption, std::move(clientId), std::move(onRedemptionChanged));
+    frame->fields<DiscountsSimpleWidget>()->setApplyButton(frame->mainButton());
+    return frame;
+}
+
 QCoro::Task<> DiscountsSimpleWidget::openAndWait(CvSession &session, QWidget *parent, CvMoney subtotal,
                                                  std::optional<CvMoney> redemption, QString clientId,
                                                  DiscountsSimpleModel::RedemptionChanged onRedemptionChanged)
 {
-    auto *fields =
-        new DiscountsSimpleWidget(session, subtotal, redemption, clientId, std::move(onRedemptionChanged));
-    QPointer<DiscountsSimpleModel> model(fields->model());
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Descuentos");
-    look.mainButtonText = QStringLiteral("Aplicar descuentos");
-    look.save = [model]() -> QCoro::Task<bool> {
-        if (!model)
-            co_return false;
-        co_return co_await model->apply();
-    };
-    auto *frame = new RecordDialogFrame(session, fields, look);
-    fields->setApplyButton(frame->mainButton());
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent, [&](QWidget *overlay) {
+        return dialog(session, subtotal, redemption, std::move(clientId), std::move(onRedemptionChanged),
+                      overlay);
+    });
 }

@@ -11,6 +11,7 @@ class CorvaneTextField;
 class CvButtonWidget;
 class CvSession;
 class QLabel;
+class RecordDialogFrame;
 class SelectClientWidget;
 
 // The fields of the redemption dialog "Descuentos" of a simple order: the subtotal, the client
@@ -27,6 +28,11 @@ public:
                           QWidget *parent = nullptr);
     ~DiscountsSimpleWidget() override;
 
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, CvMoney subtotal, std::optional<CvMoney> redemption,
+                                     QString clientId,
+                                     DiscountsSimpleModel::RedemptionChanged onRedemptionChanged,
+                                     QWidget *parent = nullptr);
     // Opens the dialog over `parent`'s window; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, CvMoney subtotal,
                                      std::optional<CvMoney> redemption, QString clientId,
@@ -38,6 +44,8 @@ public:
     QString availableText() const;
     QString afterText() const;
     void setApplyButton(CvButtonWidget *button);
+    // "Aplicar descuentos": the model's redemption.
+    QCoro::Task<bool> save();
 
 private:
     void redraw();

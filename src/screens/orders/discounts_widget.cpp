@@ -140,17 +140,17 @@ QCoro::Task<bool> DiscountsWidget::save()
     co_return saved;
 }
 
-QCoro::Task<> DiscountsWidget::openAndWait(CvSession &session, QWidget *parent, OrdersStruct order)
+RecordDialogFrame *DiscountsWidget::dialog(CvSession &session, OrdersStruct order, QWidget *parent)
 {
-    auto *fields = new DiscountsWidget(session, std::move(order));
-    QPointer<DiscountsWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Descuentos");
     look.mainButtonText = QStringLiteral("Aplicar descuentos");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->save();
-    };
-    co_await RecordDialogFrame::openAndWait(parent, new RecordDialogFrame(session, fields, look));
+    return RecordDialogFrame::ofView<DiscountsWidget>(session, look, parent, std::move(order));
+}
+
+QCoro::Task<> DiscountsWidget::openAndWait(CvSession &session, QWidget *parent, OrdersStruct order)
+{
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(order), overlay); });
 }

@@ -14,13 +14,6 @@
 
 namespace {
 
-QCoro::Task<bool> saveIn(QPointer<ConfigPrintingModel> model)
-{
-    if (!model)
-        co_return false;
-    co_return co_await model->save();
-}
-
 QCoro::Task<> printIn(QPointer<ConfigPrintingModel> model)
 {
     if (model)
@@ -79,16 +72,13 @@ void ConfigPrintingWidget::refreshButtons()
         m_save->setEnabled(usable);
 }
 
-RecordDialogFrame *ConfigPrintingWidget::dialog(CvSession &session)
+RecordDialogFrame *ConfigPrintingWidget::dialog(CvSession &session, QWidget *parent)
 {
-    auto *fields = new ConfigPrintingWidget(session);
-    QPointer<ConfigPrintingModel> model(fields->model());
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Configurar impresión");
     look.mainButtonText = QStringLiteral("Guardar cambios");
-    look.save = [model] { return saveIn(model); };
-    look.isDirty = [model] { return model && model->isDirty(); };
-    auto *frame = new RecordDialogFrame(session, fields, look);
+    RecordDialogFrame *frame = RecordDialogFrame::ofView<ConfigPrintingWidget>(session, look, parent);
+    auto *fields = frame->fields<ConfigPrintingWidget>();
     fields->setSaveButton(frame->mainButton());
     fields->m_width->setNext(frame->mainButton());
     return frame;
@@ -96,5 +86,7 @@ RecordDialogFrame *ConfigPrintingWidget::dialog(CvSession &session)
 
 QCoro::Task<> ConfigPrintingWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    co_await RecordDialogFrame::openAndWait(parent, dialog(session));
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent,
+                                            [&](QWidget *overlay) { return dialog(session, overlay); });
 }

@@ -4,45 +4,12 @@
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/theme/app_style.h"
 #include "session/cv_session.h"
-#include "ui/help/help_requests.h"
 #include "ui/shared/form_kit.h"
 #include "ui/shared/info_card_widget.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The values and the labels a box offers.
-template <typename Row, typename Value, typename Label>
-std::pair<QStringList, QStringList> choicesOf(const QList<Row> &rows, Value value, Label label)
-{
-    QStringList values;
-    QStringList labels;
-    for (const Row &row : rows) {
-        values << (row.*value)();
-        labels << (row.*label)();
-    }
-    return {values, labels};
-}
-
-// The actions outlive the dialog's card while they run: each holds the model by a guard.
-QCoro::Task<bool> saveIn(QPointer<ConfigSimpleOrderModel> model)
-{
-    if (!model)
-        co_return false;
-    co_return co_await model->save();
-}
-
-QCoro::Task<> helpOf(QPointer<ConfigSimpleOrderModel> model)
-{
-    if (model)
-        co_await model->openHelp();
-}
-
-} // namespace
 
 ConfigSimpleOrderWidget::ConfigSimpleOrderWidget(CvSession &session, QWidget *parent)
     : QWidget(parent), m_model(this, nullptr, session), m_column(new QVBoxLayout(this)), m_info(nullptr)
@@ -87,31 +54,23 @@ ConfigSimpleOrderWidget::~ConfigSimpleOrderWidget() = default;
 void ConfigSimpleOrderWidget::redraw()
 {
     ConfigSimpleOrderModel *model = m_model.get();
-    const auto [registers, registerNames] =
-        choicesOf(model->offeredRegisters(), &CashRegistersStruct::cashRegisterId,
-                  &CashRegistersStruct::cashRegisterName);
-    m_registers->setChoices(registers, registerNames);
-    const auto [methods, methodNames] =
-        choicesOf(model->offeredMethods(), &PaymentMethodsStruct::paymentMethodId,
-                  &PaymentMethodsStruct::paymentMethodName);
-    m_methods->setChoices(methods, methodNames);
+    m_registers->setChoices(choicesOf(model->offeredRegisters(), &CashRegistersStruct::cashRegisterId,
+                                      &CashRegistersStruct::cashRegisterName));
+    m_methods->setChoices(choicesOf(model->offeredMethods(), &PaymentMethodsStruct::paymentMethodId,
+                                    &PaymentMethodsStruct::paymentMethodName));
 }
 
-RecordDialogFrame *ConfigSimpleOrderWidget::dialog(CvSession &session)
+RecordDialogFrame *ConfigSimpleOrderWidget::dialog(CvSession &session, QWidget *parent)
 {
-    auto *fields = new ConfigSimpleOrderWidget(session);
-    QPointer<ConfigSimpleOrderModel> model(fields->model());
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Configurar órdenes simples");
     look.mainButtonText = QStringLiteral("Guardar cambios");
-    look.save = [model] { return saveIn(model); };
-    look.isDirty = [model] { return model && model->isDirty(); };
-    if (manualIsSet(session.settings()))
-        look.help = [model] { return helpOf(model); };
-    return new RecordDialogFrame(session, fields, look);
+    return RecordDialogFrame::ofView<ConfigSimpleOrderWidget>(session, look, parent);
 }
 
 QCoro::Task<> ConfigSimpleOrderWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    co_await RecordDialogFrame::openAndWait(parent, dialog(session));
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent,
+                                            [&](QWidget *overlay) { return dialog(session, overlay); });
 }

@@ -7,7 +7,6 @@
 #include "kit/model/validators.h"
 #include "kit/theme/app_style.h"
 #include "session/cv_session.h"
-#include "ui/help/help_requests.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -41,21 +40,6 @@ QWidget *block(QWidget *parent, QVBoxLayout **column)
 int sliderPosition(double percentage)
 {
     return int(std::lround(percentage * 2.0));
-}
-
-QCoro::Task<bool> saveIn(QPointer<CrudLoyaltyModel> model, QPointer<CrudLoyaltyWidget> fields)
-{
-    if (!model || !fields)
-        co_return false;
-    if (model->showsAmount() && !fields->amountField()->validate())
-        co_return false;
-    co_return co_await model->save();
-}
-
-QCoro::Task<> helpOf(QPointer<CrudLoyaltyModel> model)
-{
-    if (model)
-        co_await model->openHelp();
 }
 
 } // namespace
@@ -202,22 +186,24 @@ bool CrudLoyaltyWidget::showsGeneral() const
     return !m_generalBlock->isHidden();
 }
 
-RecordDialogFrame *CrudLoyaltyWidget::dialog(CvSession &session)
+QCoro::Task<bool> CrudLoyaltyWidget::save()
 {
-    auto *fields = new CrudLoyaltyWidget(session);
-    QPointer<CrudLoyaltyModel> model(fields->model());
-    QPointer<CrudLoyaltyWidget> held(fields);
+    if (m_model->showsAmount() && !m_amount->validate())
+        co_return false;
+    co_return co_await m_model->save();
+}
+
+RecordDialogFrame *CrudLoyaltyWidget::dialog(CvSession &session, QWidget *parent)
+{
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Fidelización");
     look.mainButtonText = QStringLiteral("Guardar");
-    look.save = [model, held] { return saveIn(model, held); };
-    look.isDirty = [model] { return model && model->isDirty(); };
-    if (manualIsSet(session.settings()))
-        look.help = [model] { return helpOf(model); };
-    return new RecordDialogFrame(session, fields, look);
+    return RecordDialogFrame::ofView<CrudLoyaltyWidget>(session, look, parent);
 }
 
 QCoro::Task<> CrudLoyaltyWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    co_await RecordDialogFrame::openAndWait(parent, dialog(session));
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent,
+                                            [&](QWidget *overlay) { return dialog(session, overlay); });
 }

@@ -27,12 +27,14 @@ public:
     explicit CrudLoyaltyWidget(CvSession &session, QWidget *parent = nullptr);
     ~CrudLoyaltyWidget() override;
 
-    // The dialog: these fields in their frame.
-    static RecordDialogFrame *dialog(CvSession &session);
+    // The dialog: these fields in their frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, QWidget *parent = nullptr);
     // Opens the dialog over `parent`'s window and completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent);
 
     CrudLoyaltyModel *model() const { return m_model.get(); }
+    // "Guardar": the amount checked while it shows, then the model's save.
+    QCoro::Task<bool> save();
     CorvaneSwitchListTile *giftSwitch() const { return m_gift; }
     CorvaneSwitchListTile *cashbackSwitch() const { return m_cashback; }
     CorvaneTextField *amountField() const { return m_amount; }

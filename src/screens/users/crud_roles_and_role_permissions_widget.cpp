@@ -17,25 +17,6 @@
 
 namespace {
 
-// The actions outlive the card while they run: each holds the model by a guard.
-QCoro::Task<bool> saveIn(QPointer<CrudRolesAndRolePermissionsModel> model,
-                         QPointer<CrudRolesAndRolePermissionsWidget> fields)
-{
-    if (!model || !fields)
-        co_return false;
-    // The name is checked only here, never while typing.
-    if (!fields->nameField()->validate())
-        co_return false;
-    co_return co_await model->save();
-}
-
-QCoro::Task<bool> removeIn(QPointer<CrudRolesAndRolePermissionsModel> model)
-{
-    if (!model)
-        co_return false;
-    co_return co_await model->remove();
-}
-
 QString arrowGlyph(bool open)
 {
     return open ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down");
@@ -109,6 +90,14 @@ CrudRolesAndRolePermissionsWidget::CrudRolesAndRolePermissionsWidget(
 }
 
 CrudRolesAndRolePermissionsWidget::~CrudRolesAndRolePermissionsWidget() = default;
+
+QCoro::Task<bool> CrudRolesAndRolePermissionsWidget::save()
+{
+    // The name is checked only here, never while typing.
+    if (!m_name->validate())
+        co_return false;
+    co_return co_await m_model->save();
+}
 
 QWidget *CrudRolesAndRolePermissionsWidget::buildSection(QWidget *parent, int section, const QString &title)
 {
@@ -233,19 +222,8 @@ CrudRolesAndRolePermissionsWidget::dialog(CvSession &session, std::optional<Role
         return new TagComponentWidget(QString(), QString(), true, parent);
     };
     look.maximumWidth = 1200;
-    // The fields are made under the frame, where they stay.
-    const auto makeFields = [&](QWidget *frame, RecordDialogFrame::Options &options) -> QWidget * {
-        auto *fields = new CrudRolesAndRolePermissionsWidget(session, std::move(role),
-                                                             std::move(rolePermissions), frame);
-        QPointer<CrudRolesAndRolePermissionsModel> model(fields->model());
-        QPointer<CrudRolesAndRolePermissionsWidget> guard(fields);
-        options.save = [model, guard] { return saveIn(model, guard); };
-        if (editing)
-            options.remove = [model] { return removeIn(model); };
-        options.isDirty = [model] { return model && model->isDirty(); };
-        return fields;
-    };
-    return new RecordDialogFrame(session, makeFields, look, parent);
+    return RecordDialogFrame::ofView<CrudRolesAndRolePermissionsWidget>(
+        session, look, parent, std::move(role), std::move(rolePermissions));
 }
 
 QCoro::Task<>

@@ -39,6 +39,8 @@ public:
 
     CrudRolesAndRolePermissionsModel *model() const { return m_model.get(); }
     CorvaneTextField *nameField() const { return m_name; }
+    // The main button: the name checked, then the model's save.
+    QCoro::Task<bool> save();
     CorvaneTextField *descriptionField() const { return m_description; }
     // The header that opens or closes a section (1 to 15), and the switch of a flag's column. A
     // section's switches are made when it first opens, or when one of them is asked for here:

@@ -9,6 +9,7 @@
 #include "kit/util/log_categories.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "ui/help/help_requests.h"
 #include "ui/shared/icon_button_options.h"
 
 #include <QApplication>
@@ -142,6 +143,11 @@ void RecordDialogFrame::build()
 }
 
 RecordDialogFrame::~RecordDialogFrame() = default;
+
+bool RecordDialogFrame::offersHelp(CvSession &session)
+{
+    return manualIsSet(session.settings());
+}
 
 QString RecordDialogFrame::title() const
 {

@@ -63,17 +63,26 @@ public:
         int maximumWidth = 600;
     };
 
-    // Points `look`'s actions at a record view: the main button runs the view's save(), the
-    // delete button (when `look` names one and the model can remove) its model's remove(), and the close
-    // question asks while the model has changes. Once the view is gone each does nothing.
+    // Points `look`'s actions at a record view: the main button runs the view's save() (a view
+    // without one, its model's), the delete button (when `look` names one and the model can
+    // remove) its model's remove(), and the close question asks while the model has changes (a
+    // model without isDirty() never asks). Once the view is gone each does nothing.
     template <class View> static void bindView(Options &look, View *view)
     {
         const QPointer<View> guarded(view);
-        look.save = [guarded]() -> QCoro::Task<bool> {
-            if (!guarded)
-                co_return false;
-            co_return co_await guarded->save();
-        };
+        if constexpr (requires { view->save(); }) {
+            look.save = [guarded]() -> QCoro::Task<bool> {
+                if (!guarded)
+                    co_return false;
+                co_return co_await guarded->save();
+            };
+        } else {
+            look.save = [guarded]() -> QCoro::Task<bool> {
+                if (!guarded)
+                    co_return false;
+                co_return co_await guarded->model()->save();
+            };
+        }
         if constexpr (requires { view->model()->remove(); }) {
             if (!look.deleteButtonText.isEmpty())
                 look.remove = [guarded]() -> QCoro::Task<bool> {
@@ -82,8 +91,35 @@ public:
                     co_return co_await guarded->model()->remove();
                 };
         }
-        look.isDirty = [guarded] { return guarded && guarded->model()->isDirty(); };
+        if constexpr (requires { view->model()->isDirty(); })
+            look.isDirty = [guarded] { return guarded && guarded->model()->isDirty(); };
     }
+
+    // The whole frame of a record dialog: its fields are a `View` made under the frame, as
+    // `View(session, args..., frame)`, with the actions bound to it (bindView). A view whose
+    // model opens a page of the manual (openHelp()) gets the help icon while the manual is set.
+    // The frame is made under `parent` (the overlay that shows it; none for a frame shown
+    // elsewhere).
+    template <class View, class... Args>
+    static RecordDialogFrame *ofView(CvSession &session, Options look, QWidget *parent, Args &&...args)
+    {
+        const auto makeFields = [&](QWidget *frame, Options &options) -> QWidget * {
+            auto *fields = new View(session, std::forward<Args>(args)..., frame);
+            bindView(options, fields);
+            if constexpr (requires { fields->model()->openHelp(); }) {
+                if (offersHelp(session))
+                    options.help = [model = QPointer(fields->model())]() -> QCoro::Task<> {
+                        if (model)
+                            co_await model->openHelp();
+                    };
+            }
+            return fields;
+        };
+        return new RecordDialogFrame(session, makeFields, std::move(look), parent);
+    }
+
+    // The fields of a frame made by ofView.
+    template <class View> View *fields() const { return static_cast<View *>(m_content); }
 
     // Makes the dialog's fields under the frame given, and may point the options' actions at
     // them (bindView).
@@ -103,7 +139,9 @@ public:
     // Opens `frame` over the window of `parent` and waits until it closes. The frame is gone
     // when this completes.
     static QCoro::Task<Outcome> openAndWait(QWidget *parent, RecordDialogFrame *frame);
-    // The same with the frame made by `makeFrame` under the overlay that shows it, in the window.
+    // The same with the frame made by `makeFrame` under the overlay that shows it, in the window:
+    // a record dialog's entry, `co_await RecordDialogFrame::openAndWait(window, [&](QWidget
+    // *overlay) { return dialog(session, row, overlay); })`.
     static QCoro::Task<Outcome> openAndWait(QWidget *parent, FrameMaker makeFrame);
 
     // What the close control does: asks first when something changed, then closes.
@@ -129,6 +167,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Whether a help icon can open the manual: its address is set.
+    static bool offersHelp(CvSession &session);
     // Where Tab stops, in order: the fields, the main button, the delete button, the help icon
     // and last the close control.
     QList<QWidget *> tabStops() const;
