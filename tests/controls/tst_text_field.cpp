@@ -31,7 +31,7 @@ FieldValidator validatorFor(Rule rule)
     case Rule::none:
         return {};
     case Rule::required:
-        return requiredText;
+        return requiredTextRule;
     case Rule::email:
         return LoginModel::emailAddressTextControllerValidator;
     }
@@ -240,7 +240,7 @@ private slots:
         CorvaneTextField::Options options = optionsOf(CorvaneTextField::Mode::Text);
         options.validator = [&runs](const QString &text) {
             ++runs;
-            return requiredText(text);
+            return requiredTextRule(text);
         };
         CorvaneTextField *field = form.add(options);
         QVERIFY(form.show());

@@ -44,7 +44,7 @@ struct Harness {
         CorvaneTextField::Options nameOptions;
         nameOptions.label = QStringLiteral("Categoría");
         nameOptions.hint = QStringLiteral("Ingrese un nombre...");
-        nameOptions.validator = requiredText;
+        nameOptions.validator = requiredTextRule;
         field = new CorvaneTextField(&name, nameOptions);
 
         RecordDialogFrame::Options options;

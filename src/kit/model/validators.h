@@ -21,7 +21,7 @@ inline FieldValidator asValidator(const ModelValidator &validator, QObject *cont
 
 // The required-text rule of the forms: "Campo requerido" for an empty text; any other text
 // passes, blanks alone included.
-inline std::optional<QString> requiredText(const QString &text)
+inline std::optional<QString> requiredTextRule(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("Campo requerido");
@@ -45,9 +45,9 @@ inline std::optional<qint64> wholeNumberOf(const QString &digits)
 // A required number typed in a field of digits: "Campo requerido" when empty, and a message of
 // its own when it is too large to be stored, so that what the user typed is never sent as
 // something else.
-inline std::optional<QString> requiredWholeNumber(const QString &digits)
+inline std::optional<QString> requiredWholeNumberRule(const QString &digits)
 {
-    if (const std::optional<QString> missing = requiredText(digits))
+    if (const std::optional<QString> missing = requiredTextRule(digits))
         return missing;
     if (!wholeNumberOf(digits))
         return QStringLiteral("El número es demasiado grande.");

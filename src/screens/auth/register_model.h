@@ -43,19 +43,19 @@ public:
     }
     static std::optional<QString> dniTextControllerValidator(const QString &text)
     {
-        return requiredText(text);
+        return requiredTextRule(text);
     }
     static std::optional<QString> phoneNumberTextControllerValidator(const QString &text)
     {
-        return requiredText(text);
+        return requiredTextRule(text);
     }
     static std::optional<QString> nameTextControllerValidator(const QString &text)
     {
-        return requiredText(text);
+        return requiredTextRule(text);
     }
     static std::optional<QString> surnameTextControllerValidator(const QString &text)
     {
-        return requiredText(text);
+        return requiredTextRule(text);
     }
     static std::optional<QString> passwordTextController1Validator(const QString &text)
     {
@@ -67,7 +67,7 @@ public:
     }
     static std::optional<QString> companyNameTextControllerValidator(const QString &text)
     {
-        return requiredText(text);
+        return requiredTextRule(text);
     }
 
     // The three pages, in order.

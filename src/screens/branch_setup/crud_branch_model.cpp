@@ -28,17 +28,17 @@ CrudBranchModel::~CrudBranchModel() = default;
 
 std::optional<QString> CrudBranchModel::textController1Validator(const QString &text)
 {
-    return requiredText(text);
+    return requiredTextRule(text);
 }
 
 std::optional<QString> CrudBranchModel::textController2Validator(const QString &text)
 {
-    return requiredWholeNumber(text);
+    return requiredWholeNumberRule(text);
 }
 
 std::optional<QString> CrudBranchModel::textController3Validator(const QString &text)
 {
-    return requiredText(text);
+    return requiredTextRule(text);
 }
 
 bool CrudBranchModel::isDirty() const

@@ -41,7 +41,7 @@ public:
     // differs from the register's.
     bool isDirty() const;
     // The name field's rule: required.
-    static std::optional<QString> nameRule(const QString &text) { return requiredText(text); }
+    static std::optional<QString> nameRule(const QString &text) { return requiredTextRule(text); }
 
     // "Crear Caja" / "Guardar cambios": true once written and the cache synchronised. Without a
     // sector (create mode) it says "Datos requeridos"; without a name it sends nothing (the

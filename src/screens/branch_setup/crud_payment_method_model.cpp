@@ -20,7 +20,7 @@ CrudPaymentMethodModel::~CrudPaymentMethodModel() = default;
 
 std::optional<QString> CrudPaymentMethodModel::textController1Validator(const QString &text)
 {
-    return requiredText(text);
+    return requiredTextRule(text);
 }
 
 bool CrudPaymentMethodModel::isDirty() const

@@ -21,7 +21,7 @@ CrudSectorModel::~CrudSectorModel() = default;
 
 std::optional<QString> CrudSectorModel::textController1Validator(const QString &text)
 {
-    return requiredText(text);
+    return requiredTextRule(text);
 }
 
 bool CrudSectorModel::isDirty() const

@@ -20,7 +20,7 @@ CrudShiftsModel::~CrudShiftsModel() = default;
 
 std::optional<QString> CrudShiftsModel::textController1Validator(const QString &text)
 {
-    return requiredText(text);
+    return requiredTextRule(text);
 }
 
 QString CrudShiftsModel::storedText(Box box) const

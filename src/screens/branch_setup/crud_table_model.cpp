@@ -16,7 +16,7 @@ CrudTableModel::~CrudTableModel() = default;
 
 std::optional<QString> CrudTableModel::textController1Validator(const QString &text)
 {
-    return requiredWholeNumber(text);
+    return requiredWholeNumberRule(text);
 }
 
 bool CrudTableModel::isDirty() const

@@ -26,7 +26,7 @@ CrudCategoryModel::CrudCategoryModel(CvSession &session, std::optional<Categorie
 
 std::optional<QString> CrudCategoryModel::textController1Validator(const QString &text)
 {
-    return requiredText(text);
+    return requiredTextRule(text);
 }
 
 QCoro::Task<bool> CrudCategoryModel::save()

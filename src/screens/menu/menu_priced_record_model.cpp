@@ -19,12 +19,12 @@ MenuPricedRecordModel::~MenuPricedRecordModel() = default;
 
 std::optional<QString> MenuPricedRecordModel::textController1Validator(const QString &text)
 {
-    return requiredText(text);
+    return requiredTextRule(text);
 }
 
 std::optional<QString> MenuPricedRecordModel::textFieldPriceTextControllerValidator(const QString &text)
 {
-    if (const std::optional<QString> missing = requiredText(text))
+    if (const std::optional<QString> missing = requiredTextRule(text))
         return missing;
     const CvMoney::ParseResult amount = CvMoney::parse(text);
     if (!amount)

@@ -36,7 +36,7 @@ QString ArgInvoiceModel::documentLabel(qint64 documentType)
     return documentType == documentCuit ? QStringLiteral("CUIT") : QStringLiteral("CUIL");
 }
 
-std::optional<QString> ArgInvoiceModel::documentNumberError(const QString &text)
+std::optional<QString> ArgInvoiceModel::documentNumberRule(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("Campo requerido");
@@ -122,7 +122,7 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> ArgInvoiceModel::issue(std::functi
     if (documentType != documentNone) {
         // The view shows the rule's message under its field; the rule holds either way.
         const bool shown = validateDocument ? validateDocument() : true;
-        if (!shown || documentNumberError(digits))
+        if (!shown || documentNumberRule(digits))
             co_return std::nullopt;
     }
 

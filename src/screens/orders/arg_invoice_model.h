@@ -59,7 +59,7 @@ public:
     // The document-number field's rule, checked again before the invoice is asked for:
     // "Campo requerido" for no text, "El largo debe ser igual a 11." for fewer digits than
     // eleven; none for eleven.
-    static std::optional<QString> documentNumberError(const QString &text);
+    static std::optional<QString> documentNumberRule(const QString &text);
 
     ArgInvoiceModel(CvSession &session, QString orderId, QObject *parent = nullptr);
     ~ArgInvoiceModel() override;

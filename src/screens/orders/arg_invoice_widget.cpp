@@ -161,7 +161,7 @@ void ArgInvoiceWidget::redraw()
         number.label = model->documentFieldLabel();
         number.hint = QStringLiteral("Ingrese un número...");
         number.mode = CorvaneTextField::Mode::Digits;
-        number.validator = ArgInvoiceModel::documentNumberError;
+        number.validator = ArgInvoiceModel::documentNumberRule;
         m_documentField =
             new CorvaneTextField(&model->textFieldDocNroTextController, number, m_documentHolder);
         m_documentField->setObjectName(QStringLiteral("documentField"));

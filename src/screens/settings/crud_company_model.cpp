@@ -146,8 +146,8 @@ QCoro::Task<bool> CrudCompanyModel::save()
     QPointer<CrudCompanyModel> self(this);
     CvSession &session = m_session;
     // The view checked the fields; the same rules guard what is sent.
-    if (requiredText(textFieldCompanyNameTextController.value()) ||
-        requiredText(textFieldLegalNameTextController.value()) ||
+    if (requiredTextRule(textFieldCompanyNameTextController.value()) ||
+        requiredTextRule(textFieldLegalNameTextController.value()) ||
         taxIdentificationRule(textFieldCompanyIdentificationTextController.value()) ||
         grossIncomeRule(textFieldGrossIncomeTextController.value()))
         co_return false;

@@ -19,13 +19,6 @@
 
 namespace {
 
-QCoro::Task<bool> saveIn(QPointer<CrudCompanyWidget> fields)
-{
-    if (!fields)
-        co_return false;
-    co_return co_await fields->save();
-}
-
 } // namespace
 
 CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
@@ -53,7 +46,7 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
     m_name = new CorvaneTextField(&model->textFieldCompanyNameTextController,
                                   {.label = QStringLiteral("Nombre comercial"),
                                    .hint = QStringLiteral("Ingrese el nombre"),
-                                   .validator = requiredText},
+                                   .validator = requiredTextRule},
                                   body);
     m_name->setObjectName(QStringLiteral("companyNameField"));
     column->addWidget(m_name);
@@ -93,7 +86,7 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
     m_legalName = new CorvaneTextField(&model->textFieldLegalNameTextController,
                                        {.label = QStringLiteral("Razón Social"),
                                         .hint = QStringLiteral("Ingrese la razón social..."),
-                                        .validator = requiredText},
+                                        .validator = requiredTextRule},
                                        invoicing);
     m_legalName->setObjectName(QStringLiteral("legalNameField"));
     block->addWidget(m_legalName);
@@ -145,22 +138,19 @@ QCoro::Task<bool> CrudCompanyWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudCompanyWidget::dialog(CvSession &session)
+RecordDialogFrame *CrudCompanyWidget::dialog(CvSession &session, QWidget *parent)
 {
-    auto *fields = new CrudCompanyWidget(session);
-    QPointer<CrudCompanyWidget> guard(fields);
-    QPointer<CrudCompanyModel> model(fields->model());
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Editar datos de la empresa");
     look.mainButtonText = QStringLiteral("Guardar");
-    look.save = [guard] { return saveIn(guard); };
-    look.isDirty = [model] { return model && model->isDirty(); };
-    auto *frame = new RecordDialogFrame(session, fields, look);
-    fields->m_grossIncome->setNext(frame->mainButton());
+    RecordDialogFrame *frame = RecordDialogFrame::ofView<CrudCompanyWidget>(session, look, parent);
+    frame->fields<CrudCompanyWidget>()->m_grossIncome->setNext(frame->mainButton());
     return frame;
 }
 
 QCoro::Task<> CrudCompanyWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    co_await RecordDialogFrame::openAndWait(parent, dialog(session));
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent,
+                                            [&](QWidget *overlay) { return dialog(session, overlay); });
 }

@@ -28,7 +28,7 @@ public:
     ~CrudCompanyWidget() override;
 
     // The fields in their dialog card: the title, the close control and "Guardar".
-    static RecordDialogFrame *dialog(CvSession &session);
+    static RecordDialogFrame *dialog(CvSession &session, QWidget *parent = nullptr);
     // Opens the dialog over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent);
 

@@ -89,7 +89,7 @@ void CrudLoyaltyModel::setDailyLimit(int limit)
 
 std::optional<QString> CrudLoyaltyModel::amountRule(const QString &text)
 {
-    return requiredText(text.trimmed());
+    return requiredTextRule(text.trimmed());
 }
 
 std::optional<QString> CrudLoyaltyModel::amountError() const

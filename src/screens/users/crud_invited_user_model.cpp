@@ -22,13 +22,6 @@ CrudInvitedUserModel::CrudInvitedUserModel(CvSession &session, QObject *parent)
 
 CrudInvitedUserModel::~CrudInvitedUserModel() = default;
 
-std::optional<QString> CrudInvitedUserModel::requiredValidator(const QString &text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("Campo requerido");
-    return std::nullopt;
-}
-
 QCoro::Task<> CrudInvitedUserModel::loadBranches()
 {
     const int read = ++m_branchRead;
@@ -77,7 +70,7 @@ QCoro::Task<> CrudInvitedUserModel::consult()
 {
     QPointer<CrudInvitedUserModel> self(this);
     CvSession &session = m_session;
-    if (requiredValidator(lookupController.value()))
+    if (requiredRule(lookupController.value()))
         co_return;
     InvitationUserLookupCall::Args args;
     args.search = lookupController.value();
@@ -144,9 +137,8 @@ QCoro::Task<bool> CrudInvitedUserModel::invite()
     const QString role = roleController.value().value_or(QString());
     const bool invitesUser = !m_newPerson && !foundUserWorksHere();
     if (m_newPerson || invitesUser) {
-        if (m_newPerson &&
-            (requiredValidator(nameController.value()) || requiredValidator(surnameController.value()) ||
-             requiredValidator(emailController.value())))
+        if (m_newPerson && (requiredRule(nameController.value()) || requiredRule(surnameController.value()) ||
+                            requiredRule(emailController.value())))
             co_return false;
         if (branch.isEmpty()) {
             ErrorDialogRequest missing;

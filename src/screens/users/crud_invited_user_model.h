@@ -5,6 +5,7 @@
 #include "backend/schema/structs/users_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/validators.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -33,7 +34,7 @@ public:
 
     // The rule of every field of steps 1 and 2, given to the fields and checked again before the
     // look-up and the invitation are sent: "Campo requerido" for an empty text; blanks alone pass.
-    static std::optional<QString> requiredValidator(const QString &text);
+    static std::optional<QString> requiredRule(const QString &text) { return requiredTextRule(text); }
 
     int step() const { return m_step; }
     bool isNewPerson() const { return m_newPerson; }

@@ -38,7 +38,7 @@ CorvaneTextField *field(QWidget *parent, FormFieldController<QString> *controlle
     options.hint = hint;
     options.mode = mode;
     if (required)
-        options.validator = &CrudInvitedUserModel::requiredValidator;
+        options.validator = &CrudInvitedUserModel::requiredRule;
     auto *made = new CorvaneTextField(controller, options, parent);
     made->setObjectName(QString::fromLatin1(name));
     return made;
@@ -228,20 +228,9 @@ void CrudInvitedUserWidget::redraw()
     m_summary->setText(lines.join(QLatin1Char('\n')));
     m_branchSpinner->setVisible(!model->branchesLoaded());
     m_branches->setVisible(model->branchesLoaded());
-    QStringList ids;
-    QStringList names;
-    for (const BranchesStruct &branch : model->branches()) {
-        ids << branch.branchId();
-        names << branch.branchName();
-    }
-    m_branches->setChoices(ids, names);
-    ids.clear();
-    names.clear();
-    for (const RolesStruct &role : model->offeredRoles()) {
-        ids << role.roleId();
-        names << role.roleName();
-    }
-    m_roles->setChoices(ids, names);
+    m_branches->setChoices(
+        choicesOf(model->branches(), &BranchesStruct::branchId, &BranchesStruct::branchName));
+    m_roles->setChoices(choicesOf(model->offeredRoles(), &RolesStruct::roleId, &RolesStruct::roleName));
     m_ownerWarning->setVisible(model->choosesOwnerRole());
     m_emailNotice->setVisible(model->isNewPerson());
     m_joinNotice->setVisible(!model->isNewPerson() && !model->foundUserWorksHere());
