@@ -2,6 +2,7 @@
 // buttons and what it gives back, with the save going through the call layer to a loopback
 // server.
 #include "backend/api_requests/api_calls/menu_management_group.h"
+#include "backend/app_settings.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
@@ -102,6 +103,143 @@ const QStringList kUnsavedQuestion{QStringLiteral("Hay información sin guardar"
                                    QStringLiteral("¿Quieres salir de todos modos?")};
 const QStringList kDeleteQuestion{QStringLiteral("Eliminar"), QStringLiteral("¿Estás seguro?")};
 
+// The record views ofView is given: a model that counts what the frame runs, with the parts a
+// dialog's model may have or lack, and fields that count how often they are made.
+struct Counts {
+    int made = 0;
+    int viewSaves = 0;
+    int modelSaves = 0;
+    int removes = 0;
+    int helps = 0;
+    QWidget *madeUnder = nullptr;
+};
+
+class FullModel final : public QObject
+{
+public:
+    explicit FullModel(Counts &counts) : m_counts(counts) {}
+    // Refused, so that the dialog stays open for the next press.
+    QCoro::Task<bool> save()
+    {
+        ++m_counts.modelSaves;
+        co_return false;
+    }
+    QCoro::Task<bool> remove()
+    {
+        ++m_counts.removes;
+        co_return false;
+    }
+    bool isDirty() const { return true; }
+    QCoro::Task<> openHelp()
+    {
+        ++m_counts.helps;
+        co_return;
+    }
+
+private:
+    Counts &m_counts;
+};
+
+// Only a save: no delete, no change check, no manual page.
+class SaveOnlyModel final : public QObject
+{
+public:
+    explicit SaveOnlyModel(Counts &counts) : m_counts(counts) {}
+    QCoro::Task<bool> save()
+    {
+        ++m_counts.modelSaves;
+        co_return false;
+    }
+
+private:
+    Counts &m_counts;
+};
+
+template <class Model> class ModelView : public QWidget
+{
+public:
+    ModelView(CvSession &, Counts &counts, QWidget *parent) : QWidget(parent), m_model(counts)
+    {
+        ++counts.made;
+        counts.madeUnder = parent;
+    }
+    Model *model() { return &m_model; }
+
+private:
+    Model m_model;
+};
+
+// Fields with a save of their own, which the main button runs instead of the model's.
+class SavingView final : public ModelView<FullModel>
+{
+public:
+    SavingView(CvSession &session, Counts &counts, QWidget *parent)
+        : ModelView(session, counts, parent), m_counts(counts)
+    {
+    }
+    QCoro::Task<bool> save()
+    {
+        ++m_counts.viewSaves;
+        co_return false;
+    }
+
+private:
+    Counts &m_counts;
+};
+
+// Opens `View` through ofView over a window, presses the main button, the delete button (when
+// the dialog has one, confirming) and the help icon (when shown), then the close control,
+// confirming; gives what ran and what the frame showed.
+struct Pressed {
+    Counts counts;
+    bool parentIsFrame = false;
+    bool hasDelete = false;
+    bool hasHelp = false;
+    QList<QStringList> questions;
+};
+
+template <class View> Pressed pressAll(bool withDelete, bool manualSet)
+{
+    TestSession session;
+    AppSettings settings;
+    if (manualSet)
+        settings.setValue(QStringLiteral("manualUrl"),
+                          QStringLiteral("https://docs.velmora.example/velmora"));
+    session->setSettings(settings);
+    session.prompts.confirmAnswer = true;
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    Pressed pressed;
+    RecordDialogFrame::Options look;
+    look.title = QStringLiteral("Editar Categoría");
+    look.mainButtonText = QStringLiteral("Guardar cambios");
+    if (withDelete)
+        look.deleteButtonText = QStringLiteral("Eliminar Categoría");
+    RecordDialogFrame *frame = nullptr;
+    auto outcome = RecordDialogFrame::openAndWait(&window, [&](QWidget *overlay) {
+        frame = RecordDialogFrame::ofView<View>(*session, look, overlay, pressed.counts);
+        return frame;
+    });
+    if (!frame)
+        return pressed;
+    pressed.parentIsFrame =
+        pressed.counts.madeUnder == frame && frame->fields<View>()->parentWidget() == frame;
+    pressed.hasDelete = frame->deleteButton() != nullptr;
+    pressed.hasHelp = frame->helpButton() != nullptr;
+    QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
+    if (frame->deleteButton())
+        QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
+    if (frame->helpButton())
+        QTest::mouseClick(frame->helpButton(), Qt::LeftButton);
+    const QPointer<RecordDialogFrame> guard(frame);
+    if (!QTest::qWaitFor([&] { return guard && !guard->isBusy(); }))
+        return pressed;
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+    runSync(std::move(outcome));
+    pressed.questions = questionsOf(session.prompts);
+    return pressed;
+}
 } // namespace
 
 class TestRecordDialogFrame final : public QObject
@@ -212,6 +350,54 @@ private slots:
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
         QCOMPARE(questionsOf(session.prompts), QList<QStringList>{kUnsavedQuestion});
         QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
+    }
+
+    // ofView makes the fields once, under the frame, and binds what the view and its model
+    // have: the view's own save before the model's, the delete only where the dialog names it,
+    // the close question only with a change check, the help icon only for a model that opens
+    // the manual while its address is set.
+    void ofViewBindsWhatTheViewHas_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("withDelete");
+        QTest::addColumn<bool>("manualSet");
+        QTest::addColumn<int>("viewSaves");
+        QTest::addColumn<int>("modelSaves");
+        QTest::addColumn<int>("removes");
+        QTest::addColumn<int>("helps");
+        QTest::addColumn<QList<QStringList>>("questions");
+        const QList<QStringList> deleteThenClose{kDeleteQuestion, kUnsavedQuestion};
+        QTest::newRow("own save, delete, manual") << 0 << true << true << 1 << 0 << 1 << 1 << deleteThenClose;
+        QTest::newRow("own save, no delete text")
+            << 0 << false << true << 1 << 0 << 0 << 1 << QList<QStringList>{kUnsavedQuestion};
+        QTest::newRow("the model's save, manual unset")
+            << 1 << true << false << 0 << 1 << 1 << 0 << deleteThenClose;
+        QTest::newRow("a model with a save alone")
+            << 2 << true << true << 0 << 1 << 0 << 0 << QList<QStringList>();
+    }
+    void ofViewBindsWhatTheViewHas()
+    {
+        QFETCH(int, view);
+        QFETCH(bool, withDelete);
+        QFETCH(bool, manualSet);
+        QFETCH(int, viewSaves);
+        QFETCH(int, modelSaves);
+        QFETCH(int, removes);
+        QFETCH(int, helps);
+        QFETCH(QList<QStringList>, questions);
+
+        const Pressed pressed = view == 0   ? pressAll<SavingView>(withDelete, manualSet)
+                                : view == 1 ? pressAll<ModelView<FullModel>>(withDelete, manualSet)
+                                            : pressAll<ModelView<SaveOnlyModel>>(withDelete, manualSet);
+        QCOMPARE(pressed.counts.made, 1);
+        QVERIFY(pressed.parentIsFrame);
+        QCOMPARE(pressed.hasDelete, removes > 0);
+        QCOMPARE(pressed.hasHelp, helps > 0);
+        QCOMPARE(pressed.counts.viewSaves, viewSaves);
+        QCOMPARE(pressed.counts.modelSaves, modelSaves);
+        QCOMPARE(pressed.counts.removes, removes);
+        QCOMPARE(pressed.counts.helps, helps);
+        QCOMPARE(pressed.questions, questions);
     }
 
     // A press outside the card never closes it.

@@ -93,7 +93,8 @@ void RecordDialogFrame::build()
     m_mainButton = new CvButtonWidget(
         m_options.mainButtonText, std::nullopt, [this] { return save(); }, CvButtonOptions{}, this);
     m_mainButton->setObjectName(QStringLiteral("mainButton"));
-    if (!m_options.deleteButtonText.isEmpty()) {
+    // A delete button with nothing to run would ask and then do nothing.
+    if (!m_options.deleteButtonText.isEmpty() && m_options.remove) {
         m_deleteButton = new CvButtonWidget(
             m_options.deleteButtonText, CvIcon::fromGlyph(QStringLiteral("delete_forever"), 20),
             [this] { return remove(); }, CvButtonOptions{}, this);

@@ -50,7 +50,7 @@ public:
         QString mainButtonText; // "Crear Categoría", "Guardar cambios"
         RecordAction save;
         // Edit mode: the delete button's text ("Eliminar Categoría") and what it runs once
-        // confirmed. No text, no delete button.
+        // confirmed. No text or nothing to run, no delete button.
         QString deleteButtonText;
         RecordAction remove;
         // Whether anything differs from what the dialog opened with. None never asks.
