@@ -52,7 +52,7 @@ QCoro::Task<bool> CrudCategoryModel::save()
     co_return co_await writeMenu(MenuManagmentGroup::postCategoryCall, args);
 }
 
-QCoro::Task<bool> CrudCategoryModel::deleteRow()
+QCoro::Task<bool> CrudCategoryModel::remove()
 {
     CvSession &session = m_session;
     const CategoriesStruct category = m_category.value_or(CategoriesStruct());

@@ -33,7 +33,7 @@ public:
     QCoro::Task<bool> save() override;
     // After the delete confirmation: the row, then (only once the row is gone) its stored
     // picture; true when the dialog may close.
-    QCoro::Task<bool> deleteRow() override;
+    QCoro::Task<bool> remove() override;
 
 private:
     const std::optional<CategoriesStruct> m_category;

@@ -12,8 +12,9 @@ CrudCategoryWidget::~CrudCategoryWidget() = default;
 
 RecordDialogFrame *CrudCategoryWidget::dialog(CvSession &session, std::optional<CategoriesStruct> category)
 {
-    auto *form = new CrudCategoryWidget(session, std::move(category));
-    return frame(session, form, form->model(),
-                 {QStringLiteral("Categoría"), QStringLiteral("Eliminar Categoría"),
-                  QStringLiteral("CrudCategoryDialog")});
+    const bool editing = category.has_value();
+    return dialogOf<CrudCategoryWidget>(session, editing,
+                                        {QStringLiteral("Categoría"), QStringLiteral("Eliminar Categoría"),
+                                         QStringLiteral("CrudCategoryDialog")},
+                                        std::move(category));
 }

@@ -66,7 +66,7 @@ QCoro::Task<bool> CrudProductModel::save()
                                  args);
 }
 
-QCoro::Task<bool> CrudProductModel::deleteRow()
+QCoro::Task<bool> CrudProductModel::remove()
 {
     DeleteProductCall::Args args;
     args.productId = m_params.product ? m_params.product->productId() : QString();

@@ -46,7 +46,7 @@ public:
     // dialog may close.
     QCoro::Task<bool> save() override;
     // After the delete confirmation; true when the dialog may close.
-    QCoro::Task<bool> deleteRow() override;
+    QCoro::Task<bool> remove() override;
 
 private:
     const Params m_params;

@@ -59,7 +59,7 @@ QCoro::Task<bool> CrudProductVariantModel::save()
                                  args);
 }
 
-QCoro::Task<bool> CrudProductVariantModel::deleteRow()
+QCoro::Task<bool> CrudProductVariantModel::remove()
 {
     DeleteProductVariantCall::Args args;
     args.productVariantId = m_productVariant ? m_productVariant->productVariantId() : QString();

@@ -32,7 +32,7 @@ public:
     // The name, then the price; then the write and the cache; true when the dialog may close.
     QCoro::Task<bool> save() override;
     // After the delete confirmation; true when the dialog may close.
-    QCoro::Task<bool> deleteRow() override;
+    QCoro::Task<bool> remove() override;
 
 private:
     const std::optional<ProductVariantsStruct> m_productVariant;

@@ -22,8 +22,10 @@ RecordDialogFrame *CrudProductVariantWidget::dialog(CvSession &session,
                                                     std::optional<ProductVariantsStruct> productVariant,
                                                     QString productId)
 {
-    auto *form = new CrudProductVariantWidget(session, std::move(productVariant), std::move(productId));
-    return frame(session, form, form->model(),
-                 {QStringLiteral("Variante"), QStringLiteral("Eliminar variante"),
-                  QStringLiteral("CrudProductVariantDialog")});
+    const bool editing = productVariant.has_value();
+    return dialogOf<CrudProductVariantWidget>(session, editing,
+                                              {QStringLiteral("Variante"),
+                                               QStringLiteral("Eliminar variante"),
+                                               QStringLiteral("CrudProductVariantDialog")},
+                                              std::move(productVariant), std::move(productId));
 }

@@ -80,8 +80,9 @@ void CrudProductWidget::showEvent(QShowEvent *event)
 
 RecordDialogFrame *CrudProductWidget::dialog(CvSession &session, CrudProductModel::Params params)
 {
-    auto *form = new CrudProductWidget(session, std::move(params));
-    return frame(session, form, form->model(),
-                 {QStringLiteral("Producto"), QStringLiteral("Eliminar producto"),
-                  QStringLiteral("CrudProductDialog")});
+    const bool editing = params.product.has_value();
+    return dialogOf<CrudProductWidget>(session, editing,
+                                       {QStringLiteral("Producto"), QStringLiteral("Eliminar producto"),
+                                        QStringLiteral("CrudProductDialog")},
+                                       std::move(params));
 }

@@ -51,7 +51,7 @@ QCoro::Task<bool> CrudSubcategoryModel::save()
     co_return co_await writeMenu(MenuManagmentGroup::postSubcategoryCall, args);
 }
 
-QCoro::Task<bool> CrudSubcategoryModel::deleteRow()
+QCoro::Task<bool> CrudSubcategoryModel::remove()
 {
     DeleteSubcategoryCall::Args args;
     args.subcategoryId = m_subcategory ? m_subcategory->subcategoryId() : QString();

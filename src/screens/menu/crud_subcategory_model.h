@@ -32,7 +32,7 @@ public:
     // true when the dialog may close. A refusal is shown by the common error check and the input stays.
     QCoro::Task<bool> save() override;
     // After the delete confirmation: the row; true when the dialog may close.
-    QCoro::Task<bool> deleteRow() override;
+    QCoro::Task<bool> remove() override;
 
 private:
     const std::optional<SubcategoriesStruct> m_subcategory;

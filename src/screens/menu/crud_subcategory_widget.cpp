@@ -17,8 +17,10 @@ RecordDialogFrame *CrudSubcategoryWidget::dialog(CvSession &session,
                                                  std::optional<SubcategoriesStruct> subcategory,
                                                  QString categoryId)
 {
-    auto *form = new CrudSubcategoryWidget(session, std::move(subcategory), std::move(categoryId));
-    return frame(session, form, form->model(),
-                 {QStringLiteral("Subcategoría"), QStringLiteral("Eliminar Subcategoría"),
-                  QStringLiteral("CrudSubcategoryDialog")});
+    const bool editing = subcategory.has_value();
+    return dialogOf<CrudSubcategoryWidget>(session, editing,
+                                           {QStringLiteral("Subcategoría"),
+                                            QStringLiteral("Eliminar Subcategoría"),
+                                            QStringLiteral("CrudSubcategoryDialog")},
+                                           std::move(subcategory), std::move(categoryId));
 }

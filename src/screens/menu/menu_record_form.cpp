@@ -124,25 +124,13 @@ QCoro::Task<bool> MenuRecordForm::save()
     co_return co_await m_record->save();
 }
 
-RecordDialogFrame *MenuRecordForm::frame(CvSession &session, MenuRecordForm *form, MenuRecordModel *model,
-                                         const Texts &texts)
+RecordDialogFrame::Options MenuRecordForm::options(bool editing, const Texts &texts)
 {
     RecordDialogFrame::Options options;
-    options.title = (model->isEditing() ? QStringLiteral("Editar ") : QStringLiteral("Crear ")) + texts.noun;
+    options.title = (editing ? QStringLiteral("Editar ") : QStringLiteral("Crear ")) + texts.noun;
     options.mainButtonText =
-        model->isEditing() ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear ") + texts.noun;
-    const QPointer<MenuRecordForm> guarded(form);
-    options.save = [guarded]() -> QCoro::Task<bool> {
-        if (!guarded)
-            co_return false;
-        co_return co_await guarded->save();
-    };
-    if (model->isEditing()) {
+        editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear ") + texts.noun;
+    if (editing)
         options.deleteButtonText = texts.deleteText;
-        options.remove = [model] { return model->deleteRow(); };
-    }
-    options.isDirty = [model] { return model->hasUnsavedInput(); };
-    auto *dialog = new RecordDialogFrame(session, form, options);
-    dialog->setObjectName(texts.objectName);
-    return dialog;
+    return options;
 }

@@ -2,6 +2,7 @@
 
 #include "backend/schema/structs/product_variants_struct.h"
 #include "kit/model/validators.h"
+#include "ui/shared/record_dialog_frame.h"
 
 #include <QCoroTask>
 
@@ -16,7 +17,6 @@ class MenuPricedRecordModel;
 class MenuRecordModel;
 class QBoxLayout;
 class QVBoxLayout;
-class RecordDialogFrame;
 
 // The fields of the menu's record dialogs, built one way: the name and the description, the
 // internal number and the price, "Activo", "Historial de Precios", each bound to its model's
@@ -61,11 +61,19 @@ protected:
     void addActiveSwitch(MenuRecordModel *model);
     void addPriceHistory(CvSession &session, ProductVariantsStruct variant);
 
-    // The whole dialog around `form`, whose model runs its buttons.
-    static RecordDialogFrame *frame(CvSession &session, MenuRecordForm *form, MenuRecordModel *model,
-                                    const Texts &texts);
+    // The whole dialog: a `Form` made under its frame as `Form(session, args..., frame)`, the
+    // texts of its mode, and its buttons bound to the form and its model (the frame's ofView).
+    template <class Form, class... Args>
+    static RecordDialogFrame *dialogOf(CvSession &session, bool editing, const Texts &texts, Args &&...args)
+    {
+        RecordDialogFrame *frame = RecordDialogFrame::ofView<Form>(session, options(editing, texts), nullptr,
+                                                                   std::forward<Args>(args)...);
+        frame->setObjectName(texts.objectName);
+        return frame;
+    }
 
 private:
+    static RecordDialogFrame::Options options(bool editing, const Texts &texts);
     bool fieldsPass();
 
     QVBoxLayout *m_column;

@@ -11,7 +11,7 @@ MenuRecordModel::MenuRecordModel(CvSession &session, std::optional<Stored> store
 
 MenuRecordModel::~MenuRecordModel() = default;
 
-bool MenuRecordModel::hasUnsavedInput() const
+bool MenuRecordModel::isDirty() const
 {
     if (!m_stored)
         return !nameController->value().isEmpty() || !descriptionController->value().isEmpty();

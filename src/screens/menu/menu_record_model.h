@@ -39,7 +39,7 @@ public:
     // Create mode: something typed in the name or the description. Edit mode: the name, the
     // description or "Activo" differ from the row's (absent texts count as empty, an absent flag
     // as off). Nothing else is looked at.
-    bool hasUnsavedInput() const;
+    bool isDirty() const;
 
     // The dialog's main button, once the form's fields passed: checks the rules again (a broken
     // one sends nothing), writes, and once the backend took it and the
@@ -47,7 +47,7 @@ public:
     // error check and the input stays.
     virtual QCoro::Task<bool> save() = 0;
     // After the delete confirmation; true when the dialog may close.
-    virtual QCoro::Task<bool> deleteRow() = 0;
+    virtual QCoro::Task<bool> remove() = 0;
 
 protected:
     MenuRecordModel(CvSession &session, std::optional<Stored> stored, QObject *parent);

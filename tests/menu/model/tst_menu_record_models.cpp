@@ -203,7 +203,7 @@ private slots:
         model.nameController->setValue(name);
         model.descriptionController->setValue(description);
         model.activeController->setValue(active);
-        QCOMPARE(model.hasUnsavedInput(), unsaved);
+        QCOMPARE(model.isDirty(), unsaved);
     }
 
     // The picture leaves the file store only once its row is gone.
@@ -240,7 +240,7 @@ private slots:
         if (refused)
             fixture.backend.refusals.insert(QStringLiteral("CATEGORIES"), {409, kRelatedData});
         CrudCategoryModel model(fixture.session, storedCategory(photo));
-        QCOMPARE(runSync(model.deleteRow()), !refused);
+        QCOMPARE(runSync(model.remove()), !refused);
         QCOMPARE(fixture.backend.writeLines(), writes);
         if (!storeBody.isEmpty())
             QCOMPARE(fixture.backend.writes().last().compactBody(), storeBody);
@@ -259,7 +259,7 @@ private slots:
         CrudCategoryModel model(fixture.session,
                                 storedCategory(fixture.backend.server.baseUrl() +
                                                QStringLiteral("/storage/v1/object/public/AppData/x/y.png")));
-        QVERIFY(runSync(model.deleteRow()));
+        QVERIFY(runSync(model.remove()));
         QCOMPARE(fixture.backend.trackerReports(), 1);
         QVERIFY(fixture.prompts.errors.isEmpty());
     }
@@ -273,7 +273,7 @@ private slots:
              .photoUrl = fixture.backend.server.baseUrl() +
                          QStringLiteral("/storage/v1/object/public/AppData/x/y.png")});
         CrudSubcategoryModel model(fixture.session, stored, QStringLiteral("cat1"));
-        QVERIFY(runSync(model.deleteRow()));
+        QVERIFY(runSync(model.remove()));
         QCOMPARE(fixture.backend.writeLines(),
                  QStringList{"DELETE /rest/v1/SUBCATEGORIES?subcategory_id=eq.s1"});
     }
@@ -531,7 +531,7 @@ private slots:
         if (editing)
             params.product = storedProduct(false);
         CrudProductModel model(fixture.session, params);
-        QVERIFY(!model.hasUnsavedInput());
+        QVERIFY(!model.isDirty());
         if (field == QStringLiteral("price"))
             model.priceController->setValue(QStringLiteral("100"));
         else if (field == QStringLiteral("description"))
@@ -544,7 +544,7 @@ private slots:
             model.activeController->setValue(false);
         else
             model.nameController->setValue(QStringLiteral("Agua mineral"));
-        QCOMPARE(model.hasUnsavedInput(), unsaved);
+        QCOMPARE(model.isDirty(), unsaved);
     }
 
     // A new product needs its category or subcategory: without either the team is told and the
@@ -585,10 +585,10 @@ private slots:
     {
         MenuFixture fixture;
         CrudProductModel model(fixture.session, {.product = storedProduct(true)});
-        QVERIFY(runSync(model.deleteRow()));
+        QVERIFY(runSync(model.remove()));
         QCOMPARE(fixture.backend.writeLines(), QStringList{"DELETE /rest/v1/PRODUCTS?product_id=eq.p1"});
         fixture.backend.refusals.insert(QStringLiteral("PRODUCTS"), {400, kNoRights});
-        QVERIFY(!runSync(model.deleteRow()));
+        QVERIFY(!runSync(model.remove()));
         QCOMPARE(fixture.prompts.titles(), QStringList{QStringLiteral("Ha ocurrido un error")});
     }
 
@@ -647,9 +647,9 @@ private slots:
         // Only the name, description and "Activo" make the close ask.
         model.priceController->setValue(QStringLiteral("99"));
         model.numberController->setValue(QStringLiteral("7"));
-        QVERIFY(!model.hasUnsavedInput());
+        QVERIFY(!model.isDirty());
         model.activeController->setValue(false);
-        QVERIFY(model.hasUnsavedInput());
+        QVERIFY(model.isDirty());
 
         model.nameController->setValue(QString());
         model.priceController->setValue(QString());
@@ -662,7 +662,7 @@ private slots:
         QVERIFY(runSync(model.save()));
         QVERIFY(fixture.backend.writeBody().contains(R"("p_price":12.5,)"));
 
-        QVERIFY(runSync(model.deleteRow()));
+        QVERIFY(runSync(model.remove()));
         QCOMPARE(fixture.backend.writeLines().last(),
                  QStringLiteral("DELETE /rest/v1/PRODUCT_VARIANTS?product_variant_id=eq.v1"));
     }
