@@ -356,6 +356,28 @@ private slots:
         application->stop();
         QVERIFY(!frame.findChild<QMainWindow *>(QStringLiteral("MyApp")));
     }
+
+    // The first window and the module it loads run on one runtime: what the process has once
+    // (the theme in effect, the classes' meta-objects) is the same object on either side.
+    void firstWindowAndModuleShareOneRuntime()
+    {
+        StartupFrame frame;
+        frame.resize(1280, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QSignalSpy themeChanges(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged);
+        QPluginLoader loader(QStringLiteral(VELMORA_APP_MODULE_PATH));
+        auto *application = qobject_cast<AppModule *>(loader.instance());
+        QVERIFY2(application, qPrintable(loader.errorString()));
+        application->start(&frame);
+        const auto stopping = qScopeGuard([application] { application->stop(); });
+        auto *window = frame.findChild<QMainWindow *>(QStringLiteral("MyApp"));
+        QVERIFY(window);
+        // The window puts the kept mode into effect on the notifier the first window follows.
+        QVERIFY(themeChanges.count() >= 1);
+        // The window's own splash, made in the module, is the first window's class.
+        QVERIFY(window->findChild<SplashWidget *>(QStringLiteral("splash")));
+    }
 };
 
 VELMORA_TEST(TestStartup)

@@ -69,6 +69,3 @@ void SplashWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawPixmap((width() - wanted.width()) / 2, (height() - wanted.height()) / 2, m_scaled);
 }
-
-// Compiled here, so that the first window can link this class without the moc code of every other.
-#include "moc_splash_widget.cpp"

@@ -92,6 +92,3 @@ void ThemeNotifier::applyApplicationPalette() const
     palette.setColor(QPalette::ToolTipText, theme.primaryText());
     QApplication::setPalette(palette);
 }
-
-// Compiled here, so that the first window can link this class without the moc code of every other.
-#include "moc_theme_notifier.cpp"
