@@ -132,6 +132,12 @@ const char *surfaceName(Surface surface)
         return "tableHeader";
     case Surface::mediaSheet:
         return "mediaSheet";
+    case Surface::outlinedBox:
+        return "outlinedBox";
+    case Surface::successBox:
+        return "successBox";
+    case Surface::errorBox:
+        return "errorBox";
     }
     return "primaryBackground";
 }
@@ -448,6 +454,10 @@ QString styleSheet(const CorvaneTheme &theme)
          QStringLiteral("border: 2px solid %1;").arg(rgba(theme.focusRing())));
     surface(Surface::tableHeader, QStringLiteral("background: %1;").arg(line));
     surface(Surface::mediaSheet, QStringLiteral("background: %1;").arg(rgba(kSheetBackground)));
+    const QString box = QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;");
+    surface(Surface::outlinedBox, box.arg(QStringLiteral("transparent"), line));
+    surface(Surface::successBox, box.arg(rgba(theme.success()), line));
+    surface(Surface::errorBox, box.arg(rgba(theme.error()), line));
     // A divider on the media source sheet keeps the sheet's own grey.
     rule(QStringLiteral("*[cvSurface=\"mediaSheet\"] *[cvSurface=\"divider\"]"),
          QStringLiteral("background: %1;").arg(rgba(kSheetDivider)));

@@ -76,6 +76,12 @@ enum class Surface {
     infoTag,
     tableHeader, // the column-header bar of a table
     mediaSheet,  // the media source sheet, light grey in both palettes
+    // A figure's box, outlined in the line colour and rounded: on nothing (outlinedBox), or
+    // filled with the success or the error colour for a figure over or short (a cash count's
+    // difference).
+    outlinedBox,
+    successBox,
+    errorBox,
 };
 
 // Rows the keyboard reaches: their background under the pointer, when selected, and their
