@@ -6,7 +6,6 @@
 #include "kit/cv_button_widget.h"
 #include "kit/cv_progress_indicator.h"
 #include "kit/theme/app_style.h"
-#include "kit/theme/corvane_theme.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "screens/cash/cash_count_details_model.h"
@@ -20,6 +19,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,20 +50,33 @@ QLabel *sectionBar(const QString &text, QWidget *parent)
     return bar;
 }
 
+int signOf(double amount)
+{
+    return amount > 0 ? 1 : (amount < 0 ? -1 : 0);
+}
+
 } // namespace
 
-CashCountClosingWidget::CashCountClosingWidget(CvSession &session, CashCountDetailsModel *model,
-                                               std::function<void()> done, QWidget *parent)
-    : QWidget(parent), m_session(session), m_model(model), m_done(std::move(done))
+CashCountClosingWidget::CashCountClosingWidget(CvSession &session, CashCountsStruct count,
+                                               std::function<void()> done, CashCountDetailsModel *model,
+                                               QWidget *parent)
+    : QWidget(parent), m_session(session), m_model(this, model, session, std::move(count)),
+      m_done(std::move(done))
 {
     setObjectName(QStringLiteral("CashCountClosingWidget"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (model->isOpen())
+    if (m_model->isOpen())
         buildOpenForm(column);
     else
         buildClosedData(column);
+    // A model of its own (none lent) the closing reads and follows itself; a lent one is read and
+    // followed by the view that lends it.
+    if (!model) {
+        connect(m_model.get(), &CashCountDetailsModel::changed, this, &CashCountClosingWidget::refresh);
+        auto reading = m_model->reload();
+    }
     refresh();
 }
 
@@ -75,13 +88,22 @@ void CashCountClosingWidget::buildOpenForm(QVBoxLayout *column)
     m_rowColumn = new QVBoxLayout;
     m_rowColumn->setSpacing(6);
     column->addLayout(m_rowColumn);
+    // One row per closing row, kept by the row's key while the row lives.
+    using ClosingRows = KeyedRowList<ShownRow, SelectPaymentMethodItemWidget>;
+    ClosingRows::Options rows;
+    rows.keyOf = [](const ShownRow &shown, int) { return QString::number(shown.key); };
+    rows.make = [this](const ShownRow &shown, int) { return makeRow(shown); };
+    rows.update = [](SelectPaymentMethodItemWidget *row, const ShownRow &shown, int) {
+        row->setPaymentMethods(shown.methods);
+    };
+    m_rows = std::make_unique<ClosingRows>(m_rowColumn, rows);
 
-    const QPointer<CashCountClosingWidget> self(this);
+    const QPointer<CashCountDetailsModel> model(m_model.get());
     m_add = controlKit::outlinedButton(
         this, QStringLiteral("Agregar"),
-        [self]() -> QCoro::Task<> {
-            if (self && self->m_model)
-                self->m_model->addToCashCountPaymentMethods();
+        [model]() -> QCoro::Task<> {
+            if (model)
+                model->addToCashCountPaymentMethods();
             co_return;
         },
         QStringLiteral("add"));
@@ -90,19 +112,7 @@ void CashCountClosingWidget::buildOpenForm(QVBoxLayout *column)
 
     column->addWidget(figureLine(QStringLiteral("Total"), &m_total, this));
     m_total->setObjectName(QStringLiteral("closingTotal"));
-
-    m_differenceBox = new QFrame(this);
-    m_differenceBox->setObjectName(QStringLiteral("differenceBox"));
-    auto *box = new QHBoxLayout(m_differenceBox);
-    box->setContentsMargins(12, 8, 12, 8);
-    box->addWidget(controlKit::label(m_differenceBox, appStyle::Text::titleMedium,
-                                     appStyle::Tone::primaryText, QStringLiteral("Diferencia")));
-    box->addStretch(1);
-    m_difference =
-        controlKit::label(m_differenceBox, appStyle::Text::titleMedium, appStyle::Tone::primaryText);
-    m_difference->setObjectName(QStringLiteral("differenceText"));
-    box->addWidget(m_difference);
-    column->addWidget(m_differenceBox);
+    column->addWidget(differenceBox());
 
     CorvaneTextField::Options comment;
     comment.label = QStringLiteral("Comentario (opcional)");
@@ -113,6 +123,7 @@ void CashCountClosingWidget::buildOpenForm(QVBoxLayout *column)
     m_comment->setObjectName(QStringLiteral("closingComment"));
     column->addWidget(m_comment);
 
+    const QPointer<CashCountClosingWidget> self(this);
     m_finish = controlKit::filledButton(this, QStringLiteral("Finalizar arqueo"), [self]() -> QCoro::Task<> {
         if (self && co_await self->finish() && self && self->m_done)
             self->m_done();
@@ -128,7 +139,6 @@ void CashCountClosingWidget::buildOpenForm(QVBoxLayout *column)
     appStyle::setSurface(rule, appStyle::Surface::divider);
     column->addWidget(rule);
     column->addSpacing(12);
-    const QPointer<CashCountDetailsModel> model(m_model);
     m_delete = controlKit::dangerButton(this, QStringLiteral("Eliminar"), [self, model]() -> QCoro::Task<> {
         if (model && co_await model->remove() && self && self->m_done)
             self->m_done();
@@ -161,7 +171,16 @@ void CashCountClosingWidget::buildClosedData(QVBoxLayout *column)
     column->addLayout(m_storedColumn);
     column->addWidget(figureLine(QStringLiteral("Total"), &m_total, this));
     m_total->setObjectName(QStringLiteral("closingTotal"));
+    m_total->setText(m_model->storedTotal().toDisplayText());
+    column->addWidget(differenceBox());
+    // What was stored does not change while the details are open.
+    const double difference = count.difference();
+    m_difference->setText(moneyText(difference));
+    showDifferenceSign(signOf(difference));
+}
 
+QFrame *CashCountClosingWidget::differenceBox()
+{
     m_differenceBox = new QFrame(this);
     m_differenceBox->setObjectName(QStringLiteral("differenceBox"));
     auto *box = new QHBoxLayout(m_differenceBox);
@@ -173,16 +192,12 @@ void CashCountClosingWidget::buildClosedData(QVBoxLayout *column)
         controlKit::label(m_differenceBox, appStyle::Text::titleMedium, appStyle::Tone::primaryText);
     m_difference->setObjectName(QStringLiteral("differenceText"));
     box->addWidget(m_difference);
-    column->addWidget(m_differenceBox);
+    return m_differenceBox;
 }
 
 QList<SelectPaymentMethodItemWidget *> CashCountClosingWidget::rows() const
 {
-    QList<SelectPaymentMethodItemWidget *> shown;
-    for (SelectPaymentMethodItemWidget *row : findChildren<SelectPaymentMethodItemWidget *>())
-        if (!row->isHidden())
-            shown.append(row);
-    return shown;
+    return m_rows ? m_rows->rows() : QList<SelectPaymentMethodItemWidget *>();
 }
 
 QString CashCountClosingWidget::totalText() const
@@ -207,123 +222,114 @@ QStringList CashCountClosingWidget::storedLines() const
     return lines;
 }
 
-void CashCountClosingWidget::paintDifference(QFrame *box, QLabel *text, std::optional<double> difference,
-                                             const QString &shown)
+void CashCountClosingWidget::showDifferenceSign(int sign)
 {
-    text->setText(shown);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
-    QString fill = QStringLiteral("transparent");
-    if (difference && *difference > 0)
-        fill = theme.success().name();
-    else if (difference && *difference < 0)
-        fill = theme.error().name();
-    // Style sheet: the box takes the colour of the difference's sign from the theme in effect.
-    box->setStyleSheet(QStringLiteral("QFrame#differenceBox { background: %1; border: 1px solid %2; "
-                                      "border-radius: 8px; }")
-                           .arg(fill, theme.alternate().name()));
+    if (m_differenceSign == sign)
+        return;
+    m_differenceSign = sign;
+    appStyle::setSurface(m_differenceBox, sign > 0   ? appStyle::Surface::successBox
+                                          : sign < 0 ? appStyle::Surface::errorBox
+                                                     : appStyle::Surface::outlinedBox);
 }
 
 void CashCountClosingWidget::refresh()
 {
-    if (!m_model)
+    CashCountDetailsModel *model = m_model.get();
+    if (!model)
         return;
-    if (m_model->isOpen()) {
-        QList<QString> key;
-        for (const CashCountDetailsModel::ClosingRow &row : m_model->cashCountPaymentMethods())
-            key << row.paymentMethodId.value_or(QString());
-        if (!m_rowsMade || key != m_rowKey) {
-            m_rowKey = key;
-            m_rowsMade = true;
-            rebuildRows();
-        }
-        m_add->setVisible(m_model->canAddRow());
-        m_total->setText(m_model->rowsTotal().toDisplayText());
-        const std::optional<CvMoney> difference = m_model->difference();
-        paintDifference(m_differenceBox, m_difference,
-                        difference ? std::optional<double>(difference->toDouble()) : std::nullopt,
-                        difference ? difference->toDisplayText() : QStringLiteral("$0"));
+    if (!model->isOpen()) {
+        drawStoredLines();
         return;
     }
+    QList<ShownRow> shown;
+    const QList<CashCountDetailsModel::ClosingRow> &closing = model->cashCountPaymentMethods();
+    for (int index = 0; index < closing.size(); ++index)
+        shown.append({model->rowKey(index), closing.at(index), model->methodsForRow(index)});
+    const QList<QString> before = m_rows->keys();
+    m_rows->setRecords(shown);
+    // A row added or removed: every amount nobody is typing in shows in the field's own form.
+    if (m_rows->keys() != before)
+        for (SelectPaymentMethodItemWidget *row : m_rows->rows())
+            row->tidyAmount();
+    m_add->setVisible(model->canAddRow());
+    m_total->setText(model->rowsTotal().toDisplayText());
+    const std::optional<CvMoney> difference = model->difference();
+    m_difference->setText(difference ? difference->toDisplayText() : QStringLiteral("$0"));
+    showDifferenceSign(difference ? signOf(difference->toDouble()) : 0);
+}
 
-    const auto &stored = m_model->storedMethods();
+void CashCountClosingWidget::drawStoredLines()
+{
+    CashCountDetailsModel *model = m_model.get();
+    const auto &stored = model->storedMethods();
     m_storedSpinner->setVisible(!stored.has_value());
+    if (!stored || model->storedVersion() == m_drawnStored)
+        return;
+    m_drawnStored = model->storedVersion();
     while (QLayoutItem *item = m_storedColumn->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (stored) {
-        if (stored->isEmpty()) {
-            m_storedColumn->addWidget(new EmptyListWidget(
-                QStringLiteral("No hay método de pagos"),
-                QStringLiteral("Ningún método de pago fue utilizado para cerrar el arqueo."), this));
-        } else {
-            auto *intro = controlKit::label(
-                this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
-                QStringLiteral("El arqueo de caja fue cerrado con los siguientes métodos de pago:"));
-            intro->setWordWrap(true);
-            m_storedColumn->addWidget(intro);
-            const CacheManagerStruct &cache = m_session.appState().cacheManager();
-            for (const CashCountPaymentMethodsStruct &row : *stored) {
-                auto *line =
-                    controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
-                                      paymentMethodName(cache, row.paymentMethodId()) + QStringLiteral(": ") +
-                                          moneyText(row.paymentMethodAmount()));
-                line->setObjectName(QStringLiteral("storedLine"));
-                m_storedColumn->addWidget(line);
-            }
+    if (stored->isEmpty()) {
+        m_storedColumn->addWidget(new EmptyListWidget(
+            QStringLiteral("No hay método de pagos"),
+            QStringLiteral("Ningún método de pago fue utilizado para cerrar el arqueo."), this));
+    } else {
+        auto *intro = controlKit::label(
+            this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
+            QStringLiteral("El arqueo de caja fue cerrado con los siguientes métodos de pago:"));
+        intro->setWordWrap(true);
+        m_storedColumn->addWidget(intro);
+        const CacheManagerStruct &cache = m_session.appState().cacheManager();
+        for (const CashCountPaymentMethodsStruct &row : *stored) {
+            auto *line = controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
+                                           paymentMethodName(cache, row.paymentMethodId()) +
+                                               QStringLiteral(": ") + moneyText(row.paymentMethodAmount()));
+            line->setObjectName(QStringLiteral("storedLine"));
+            m_storedColumn->addWidget(line);
         }
     }
-    m_total->setText(m_model->storedTotal().toDisplayText());
-    const double difference = m_model->count().difference();
-    paintDifference(m_differenceBox, m_difference, difference, moneyText(difference));
+    m_total->setText(model->storedTotal().toDisplayText());
 }
 
-void CashCountClosingWidget::rebuildRows()
+SelectPaymentMethodItemWidget *CashCountClosingWidget::makeRow(const ShownRow &shown)
 {
-    while (QLayoutItem *item = m_rowColumn->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    const QPointer<CashCountDetailsModel> model(m_model);
-    const QList<CashCountDetailsModel::ClosingRow> &closing = m_model->cashCountPaymentMethods();
-    for (int index = 0; index < closing.size(); ++index) {
-        SelectPaymentMethodItemWidget::Options row;
-        row.paymentMethodId = closing.at(index).paymentMethodId.value_or(QString());
-        row.amount = closing.at(index).amount;
-        row.paymentMethods = m_model->methodsForRow(index);
-        row.onPaymentMethodChanged = [model, index](QString methodId) -> QCoro::Task<> {
-            if (model)
-                model->setRowMethod(index, methodId);
-            co_return;
-        };
-        row.onAmountChanged = [model, index](CvMoney amount) -> QCoro::Task<> {
-            if (model)
-                model->setRowAmount(index, amount);
-            co_return;
-        };
-        row.onRemoved = [model, index]() -> QCoro::Task<> {
-            if (model)
-                model->removeAtIndexFromCashCountPaymentMethods(index);
-            co_return;
-        };
-        auto *widget = new SelectPaymentMethodItemWidget(row, this);
-        widget->setObjectName(QStringLiteral("closingRow_%1_of_%2").arg(index).arg(closing.size()));
-        m_rowColumn->addWidget(widget);
-    }
+    // The row's actions find its line by the key, as rows before it may have gone meanwhile.
+    const QPointer<CashCountDetailsModel> model(m_model.get());
+    const quint64 key = shown.key;
+    SelectPaymentMethodItemWidget::Options row;
+    row.paymentMethodId = shown.row.paymentMethodId.value_or(QString());
+    row.amount = shown.row.amount;
+    row.paymentMethods = shown.methods;
+    row.amountRule = CashCountDetailsModel::closingAmountRule;
+    row.onPaymentMethodChanged = [model, key](QString methodId) -> QCoro::Task<> {
+        if (model)
+            model->setRowMethod(model->rowIndex(key), methodId);
+        co_return;
+    };
+    row.onAmountChanged = [model, key](CvMoney amount) -> QCoro::Task<> {
+        if (model)
+            model->setRowAmount(model->rowIndex(key), amount);
+        co_return;
+    };
+    row.onRemoved = [model, key]() -> QCoro::Task<> {
+        if (model)
+            model->removeAtIndexFromCashCountPaymentMethods(model->rowIndex(key));
+        co_return;
+    };
+    return new SelectPaymentMethodItemWidget(row, this);
 }
 
 QCoro::Task<bool> CashCountClosingWidget::finish()
 {
-    // What is sent is what the fields show: a field that does not read as money (or was emptied)
-    // stops the closing with its message, rather than sending the last amount it read.
+    // What is sent is what the fields show: a field the closing rule refuses (not money, emptied,
+    // negative) stops the closing with its message, rather than sending the last amount it read.
     bool readable = true;
     for (SelectPaymentMethodItemWidget *row : rows())
         if (!row->amountField()->validate())
             readable = false;
-    if (!readable || !m_model)
+    CashCountDetailsModel *model = m_model.get();
+    if (!readable || !model)
         co_return false;
-    co_return co_await m_model->close();
+    co_return co_await model->close();
 }

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "backend/schema/structs/cash_counts_struct.h"
+#include "kit/controls/keyed_row_list.h"
+#include "kit/model/corvane_model.h"
+#include "screens/cash/cash_count_details_model.h"
+
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class CashCountDetailsModel;
+#include <functional>
+#include <memory>
+#include <optional>
+
 class CorvaneTextField;
 class CvButtonWidget;
 class CvSession;
@@ -20,14 +27,20 @@ class SelectPaymentMethodItemWidget;
 // system's total, a comment, "Finalizar arqueo" and "Eliminar". For a closed count, what was
 // stored when it closed: comment, time, who closed it, the amount per method, their total and
 // the stored difference. `done` closes the details once the count was closed or deleted.
+//
+// The rows live as long as their lines: picking a method or typing in one row updates the others
+// in place. The difference box takes its surface from the difference's sign, and a closed
+// count's stored lines are drawn once per answer, so that a redraw without news (a resize, the
+// panel shown again) changes nothing here.
 class CashCountClosingWidget final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CashCountClosingWidget)
 
 public:
-    CashCountClosingWidget(CvSession &session, CashCountDetailsModel *model, std::function<void()> done,
-                           QWidget *parent = nullptr);
+    // The details lend their model; without one the closing makes its own for `count`.
+    CashCountClosingWidget(CvSession &session, CashCountsStruct count, std::function<void()> done,
+                           CashCountDetailsModel *model = nullptr, QWidget *parent = nullptr);
     ~CashCountClosingWidget() override;
 
     QList<SelectPaymentMethodItemWidget *> rows() const;
@@ -41,21 +54,31 @@ public:
     QStringList storedLines() const;
 
     void refresh();
-    // "Finalizar arqueo": every typed amount must read as money; then the model closes the count.
+    // "Finalizar arqueo": every typed amount must pass the closing rule; then the model closes the
+    // count.
     QCoro::Task<bool> finish();
 
 private:
+    // What one row shows: a closing row, by the key it keeps while it lives.
+    struct ShownRow {
+        quint64 key = 0;
+        CashCountDetailsModel::ClosingRow row;
+        QList<PaymentMethodsStruct> methods;
+    };
     void buildOpenForm(QVBoxLayout *column);
     void buildClosedData(QVBoxLayout *column);
-    void rebuildRows();
-    void paintDifference(QFrame *box, QLabel *text, std::optional<double> difference, const QString &shown);
+    QFrame *differenceBox();
+    SelectPaymentMethodItemWidget *makeRow(const ShownRow &shown);
+    void drawStoredLines();
+    // The box's surface for the sign of the difference (none: no difference yet), set only when
+    // the sign changes.
+    void showDifferenceSign(int sign);
 
     CvSession &m_session;
-    QPointer<CashCountDetailsModel> m_model;
+    ModelHolder<CashCountDetailsModel> m_model;
     std::function<void()> m_done;
     QVBoxLayout *m_rowColumn = nullptr;
-    QList<QString> m_rowKey;
-    bool m_rowsMade = false;
+    std::unique_ptr<KeyedRowList<ShownRow, SelectPaymentMethodItemWidget>> m_rows;
     CvButtonWidget *m_add = nullptr;
     CvButtonWidget *m_finish = nullptr;
     CvButtonWidget *m_delete = nullptr;
@@ -63,6 +86,8 @@ private:
     QLabel *m_total = nullptr;
     QFrame *m_differenceBox = nullptr;
     QLabel *m_difference = nullptr;
+    std::optional<int> m_differenceSign;
     QVBoxLayout *m_storedColumn = nullptr;
     QWidget *m_storedSpinner = nullptr;
+    quint64 m_drawnStored = 0;
 };

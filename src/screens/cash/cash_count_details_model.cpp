@@ -4,6 +4,8 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/schema/util/cash_lookups.h"
+#include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -123,6 +125,7 @@ QCoro::Task<> CashCountDetailsModel::readStored(quint64 generation)
     if (auto rows = rowsOf<CashCountPaymentMethodsStruct>(response)) {
         m_stored = std::move(rows);
         ++m_answerVersion;
+        ++m_storedVersion;
         emit changed();
     }
 }
@@ -144,12 +147,8 @@ std::optional<CashCountBreakdown> CashCountDetailsModel::breakdown() const
 
 QList<PaymentMethodsStruct> CashCountDetailsModel::closingMethods() const
 {
-    const QString companyId = m_session.appState().currentCompany().company().companyId();
-    QList<PaymentMethodsStruct> methods;
-    for (const PaymentMethodsStruct &method : m_session.appState().cacheManager().paymentMethods())
-        if (method.companyId() == companyId && !method.isChange())
-            methods.append(method);
-    return methods;
+    const CvAppState &state = m_session.appState();
+    return companyPaymentMethods(state.cacheManager(), state.currentCompany().company().companyId());
 }
 
 QList<PaymentMethodsStruct> CashCountDetailsModel::methodsForRow(int index) const
@@ -178,6 +177,7 @@ void CashCountDetailsModel::addToCashCountPaymentMethods()
     if (!canAddRow())
         return;
     m_rows.append(ClosingRow{});
+    m_rowKeys.append(m_nextRowKey++);
     emit changed();
 }
 
@@ -186,6 +186,7 @@ void CashCountDetailsModel::removeAtIndexFromCashCountPaymentMethods(int index)
     if (index < 0 || index >= m_rows.size())
         return;
     m_rows.removeAt(index);
+    m_rowKeys.removeAt(index);
     emit changed();
 }
 
@@ -203,6 +204,14 @@ void CashCountDetailsModel::setRowAmount(int index, CvMoney amount)
         return;
     m_rows[index].amount = amount;
     emit changed();
+}
+
+std::optional<QString> CashCountDetailsModel::closingAmountRule(const QString &text)
+{
+    const CvMoney::ParseResult amount = amountText::read(text, CvMoney::Sign::nonNegative);
+    if (!amount)
+        return amount.error;
+    return std::nullopt;
 }
 
 CvMoney CashCountDetailsModel::rowsTotal() const
@@ -267,6 +276,11 @@ QCoro::Task<bool> CashCountDetailsModel::close()
         co_await session.prompts().showError(empty);
         co_return false;
     }
+    // The rule the rows' fields show, checked again on what the rows hold: a caller that set an
+    // amount without a field sends nothing the closing would refuse.
+    for (const ClosingRow &row : m_rows)
+        if (closingAmountRule(amountText::fieldText(row.amount)))
+            co_return false;
     for (const ClosingRow &row : m_rows) {
         if (row.paymentMethodId.value_or(QString()).isEmpty()) {
             ErrorDialogRequest missing;

@@ -61,12 +61,20 @@ public:
     // Grows with every answer taken, so that a view draws a list again only when it changed.
     quint64 answerVersion() const { return m_answerVersion; }
     quint64 detailRowsVersion() const { return m_detailRowsVersion; }
+    quint64 storedVersion() const { return m_storedVersion; }
 
     // The money lines summed per method and type (none until the lines are in).
     std::optional<CashCountBreakdown> breakdown() const;
 
     // Open count: the closing rows, in the order added.
     const QList<ClosingRow> &cashCountPaymentMethods() const { return m_rows; }
+    // Each row's own key, kept while the row lives (its index moves when a row before it goes),
+    // so that a view keeps the row's widgets; and the index of a key, -1 once it is gone.
+    quint64 rowKey(int index) const { return m_rowKeys.value(index); }
+    int rowIndex(quint64 key) const { return int(m_rowKeys.indexOf(key)); }
+    // A row's amount field: an amount of money, 0 or more (what is counted is never negative);
+    // otherwise the money reader's message.
+    static std::optional<QString> closingAmountRule(const QString &text);
     // The company's cached methods a count is closed with (never the change method).
     QList<PaymentMethodsStruct> closingMethods() const;
     // The methods a row offers: its own and those no other row holds.
@@ -89,9 +97,10 @@ public:
     // The closing question: the difference in words and as money, and that closing is for good.
     QString closingQuestion() const;
     // "Finalizar arqueo": true when the count was closed. With no row, or a row without a
-    // method, nothing is sent (a dialog says what is missing); then the closing is asked once
-    // ("Finalizar arqueo", with the difference), and a no sends nothing. A refusal by the
-    // backend keeps the rows and the comment.
+    // method, nothing is sent (a dialog says what is missing); an amount the closing rule
+    // refuses sends nothing either. Then the closing is asked once ("Finalizar arqueo", with the
+    // difference), and a no sends nothing. A refusal by the backend keeps the rows and the
+    // comment.
     QCoro::Task<bool> close();
     // "Eliminar": asks first; true when the count was deleted.
     QCoro::Task<bool> remove();
@@ -111,9 +120,12 @@ private:
     quint64 m_generation = 0;
     quint64 m_answerVersion = 0;
     quint64 m_detailRowsVersion = 0;
+    quint64 m_storedVersion = 0;
     std::optional<QList<OrdersStruct>> m_orders;
     std::optional<QList<CashRegisterMovementsStruct>> m_movements;
     std::optional<QList<VwCashCountDetailsStruct>> m_detailRows;
     std::optional<QList<CashCountPaymentMethodsStruct>> m_stored;
     QList<ClosingRow> m_rows;
+    QList<quint64> m_rowKeys;
+    quint64 m_nextRowKey = 1;
 };

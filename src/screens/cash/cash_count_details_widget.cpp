@@ -390,13 +390,14 @@ QWidget *CashCountDetailsWidget::buildDetailsPanel(QWidget *parent)
     column->addWidget(openingCard(panel));
     column->addWidget(systemSection(panel));
     const QPointer<CashCountDetailsWidget> self(this);
+    // The closing works on the details' model, lent to it.
     m_closing = new CashCountClosingWidget(
-        m_session, m_model.get(),
+        m_session, m_model->count(),
         [self] {
             if (self)
                 self->closeDialog();
         },
-        panel);
+        m_model.get(), panel);
     column->addWidget(m_closing);
     column->addStretch(1);
     return panel;

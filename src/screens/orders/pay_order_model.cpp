@@ -5,6 +5,8 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/schema/util/cash_lookups.h"
+#include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -159,14 +161,18 @@ void PayOrderModel::setLineAmount(int index, CvMoney amount)
     emit changed();
 }
 
+std::optional<QString> PayOrderModel::lineAmountRule(const QString &text)
+{
+    const CvMoney::ParseResult amount = amountText::read(text, CvMoney::Sign::allowNegative);
+    if (!amount)
+        return amount.error;
+    return std::nullopt;
+}
+
 QList<PaymentMethodsStruct> PayOrderModel::offeredMethods() const
 {
-    const QString companyId = m_session.appState().currentCompany().company().companyId();
-    QList<PaymentMethodsStruct> offered;
-    for (const PaymentMethodsStruct &method : m_session.appState().cacheManager().paymentMethods())
-        if (method.companyId() == companyId && !method.isChange())
-            offered.append(method);
-    return offered;
+    const CvAppState &state = m_session.appState();
+    return companyPaymentMethods(state.cacheManager(), state.currentCompany().company().companyId());
 }
 
 std::optional<PaymentMethodsStruct> PayOrderModel::changeMethod() const

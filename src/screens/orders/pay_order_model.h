@@ -62,6 +62,8 @@ public:
     CvMoney remaining() const { return remainingOf(m_total, m_lines); }
     std::optional<CvMoney> change() const { return changeOf(m_total, m_lines); }
     bool finishEnabled() const { return finishEnabledFor(m_total, m_lines); }
+    // While there are lines, closing the dialog asks first.
+    bool isDirty() const { return !m_lines.isEmpty(); }
 
     // On opening: one line of the whole total without a method, when the total is above 0.
     void start();
@@ -71,6 +73,9 @@ public:
     void removeAtIndexFromOrderPaymentMethods(int index);
     void setLineMethod(int index, const QString &paymentMethodId);
     void setLineAmount(int index, CvMoney amount);
+    // A line's amount field: an amount of money, a sign allowed (the change line is negative);
+    // otherwise the money reader's message.
+    static std::optional<QString> lineAmountRule(const QString &text);
 
     // The company's methods a line may choose (the change method never), the change method,
     // and the methods one line's choice offers: its own and those no other line has chosen.

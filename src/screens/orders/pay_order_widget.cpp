@@ -151,6 +151,7 @@ SelectPaymentMethodItemWidget *PayOrderWidget::makeRow(const ShownLine &shown)
     row.paymentMethodId = shown.line.paymentMethodId.value_or(QString());
     row.amount = shown.line.amount.value_or(CvMoney());
     row.paymentMethods = shown.methods;
+    row.amountRule = PayOrderModel::lineAmountRule;
     row.onPaymentMethodChanged = [model, key](QString methodId) -> QCoro::Task<> {
         if (model)
             model->setLineMethod(model->lineIndex(key), methodId);

@@ -3,27 +3,21 @@
 #include "kit/util/amount_text.h"
 
 SelectPaymentMethodItemModel::SelectPaymentMethodItemModel(QString paymentMethodId, CvMoney amount,
-                                                           QObject *parent)
+                                                           FieldValidator amountRule, QObject *parent)
     : CorvaneModel(parent),
       dropDownValueController(paymentMethodId.isEmpty() ? std::nullopt
                                                         : std::optional<QString>(paymentMethodId)),
-      amountController(amountText::fieldText(amount))
+      amountController(amountText::fieldText(amount)), m_amountRule(std::move(amountRule))
 {
 }
 
 SelectPaymentMethodItemModel::~SelectPaymentMethodItemModel() = default;
 
-std::optional<QString> SelectPaymentMethodItemModel::amountRule(const QString &text)
-{
-    const CvMoney::ParseResult amount = amountText::read(text, CvMoney::Sign::allowNegative);
-    if (!amount)
-        return amount.error;
-    return std::nullopt;
-}
-
 std::optional<CvMoney> SelectPaymentMethodItemModel::typedAmount() const
 {
-    if (amountRule(amountController.value()))
+    const QString typed = amountController.value();
+    if (m_amountRule && m_amountRule(typed))
         return std::nullopt;
-    return amountText::read(amountController.value(), CvMoney::Sign::allowNegative).value;
+    // The rule has said which signs the screen takes; what passed it is read as it stands.
+    return amountText::read(typed, CvMoney::Sign::allowNegative).value;
 }

@@ -26,22 +26,18 @@ QCoro::Task<> tellAmount(std::function<QCoro::Task<>(CvMoney)> callback, CvMoney
         co_await callback(amount);
 }
 
-std::pair<QStringList, QStringList> choicesOf(const QList<PaymentMethodsStruct> &methods)
+// A method's identifier under its name.
+DropDownChoices methodChoices(const QList<PaymentMethodsStruct> &methods)
 {
-    QStringList values;
-    QStringList labels;
-    for (const PaymentMethodsStruct &method : methods) {
-        values << method.paymentMethodId();
-        labels << method.paymentMethodName();
-    }
-    return {values, labels};
+    return choicesOf(methods, &PaymentMethodsStruct::paymentMethodId,
+                     &PaymentMethodsStruct::paymentMethodName);
 }
 
 } // namespace
 
 SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)),
-      m_model(this, nullptr, m_options.paymentMethodId, m_options.amount)
+      m_model(this, nullptr, m_options.paymentMethodId, m_options.amount, m_options.amountRule)
 {
     setObjectName(QStringLiteral("paymentRow"));
     m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
@@ -49,7 +45,7 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    const auto [values, labels] = choicesOf(m_options.paymentMethods);
+    const auto [values, labels] = methodChoices(m_options.paymentMethods);
     QPointer<SelectPaymentMethodItemWidget> self(this);
     const auto onMethod = m_options.onPaymentMethodChanged;
     m_dropDown = formKit::dropDown(this, &m_model->dropDownValueController, values, labels,
@@ -65,8 +61,10 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     amount.label = QStringLiteral("Monto");
     amount.hint = QStringLiteral("Ingrese un monto");
     amount.mode = CorvaneTextField::Mode::Amount;
+    // The screen's rule says which amounts it takes, the sign included; the field reads what
+    // passed it.
     amount.amountSign = CvMoney::Sign::allowNegative;
-    amount.validator = SelectPaymentMethodItemModel::amountRule;
+    amount.validator = m_options.amountRule;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     auto *amountRow = new QHBoxLayout;
@@ -93,8 +91,7 @@ SelectPaymentMethodItemWidget::~SelectPaymentMethodItemWidget() = default;
 void SelectPaymentMethodItemWidget::setPaymentMethods(const QList<PaymentMethodsStruct> &paymentMethods)
 {
     m_options.paymentMethods = paymentMethods;
-    const auto [values, labels] = choicesOf(paymentMethods);
-    m_dropDown->setChoices(values, labels);
+    m_dropDown->setChoices(methodChoices(paymentMethods));
 }
 
 void SelectPaymentMethodItemWidget::amountEdited()

@@ -2,6 +2,7 @@
 
 #include "backend/schema/structs/payment_methods_struct.h"
 #include "kit/model/corvane_model.h"
+#include "kit/model/validators.h"
 #include "kit/util/busy_action.h"
 #include "kit/util/cv_money.h"
 #include "ui/shared/select_payment_method_item_model.h"
@@ -17,12 +18,14 @@ class QBoxLayout;
 class CorvaneIconButton;
 class CorvaneTextField;
 
-// One payment row: a payment method, its amount and a remove button. The row lives as long as
-// its line: when other lines change it is updated in place (the methods it offers), so what the
-// cashier is typing stays. Every edit of the amount reaches the owner at once when it reads as
-// money (otherwise the field says why and the owner keeps the previous amount). A field the
-// cashier is not typing in shows its readable amount in the field's own form ("1000,10" becomes
-// "1000.1"): once left, and when a line is added or removed.
+// One row of a payment method, its amount and a remove button: a line of an order's payment or
+// of a cash count's closing. The row lives as long as its line: when other lines change it is
+// updated in place (the methods it offers), so what the cashier is typing stays. The amount
+// follows the screen's rule (`amountRule`, a named function of the screen's model). Every edit
+// of the amount reaches the owner at once when it passes the rule (otherwise the field says why
+// and the owner keeps the previous amount). A field the cashier is not typing in shows its
+// readable amount in the field's own form ("1000,10" becomes "1000.1"): once left, and when a
+// line is added or removed.
 class SelectPaymentMethodItemWidget final : public QWidget
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ public:
         QString paymentMethodId;
         CvMoney amount;
         QList<PaymentMethodsStruct> paymentMethods;
+        // The screen's rule for the amount: the text and the message, or none when it passes.
+        FieldValidator amountRule;
     };
 
     explicit SelectPaymentMethodItemWidget(Options options, QWidget *parent = nullptr);

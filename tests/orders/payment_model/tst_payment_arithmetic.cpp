@@ -183,8 +183,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(qint64, cents);
-        QCOMPARE(SelectPaymentMethodItemModel::amountRule(typed).value_or(QString()), message);
-        SelectPaymentMethodItemModel row(QStringLiteral("cash"), CvMoney::fromCents(100));
+        QCOMPARE(PayOrderModel::lineAmountRule(typed).value_or(QString()), message);
+        SelectPaymentMethodItemModel row(QStringLiteral("cash"), CvMoney::fromCents(100),
+                                         PayOrderModel::lineAmountRule);
         row.amountController.setValue(typed);
         const std::optional<CvMoney> handed = row.typedAmount();
         QCOMPARE(handed.has_value(), message.isEmpty());
