@@ -5,15 +5,11 @@
 #include "screens/auth/login_widget.h"
 #include "screens/auth/onboarding_widget.h"
 #include "screens/auth/register_widget.h"
-#include "screens/cash/cash_registers_widget.h"
-#include "screens/clients/clients_widget.h"
-#include "screens/developer/developer_widget.h"
 #include "screens/home/home_widget.h"
-#include "screens/orders/orders_widget.h"
-#include "screens/settings/settings_widget.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
 #include "session/screen_requests.h"
+#include "ui/navigation/main_pages.h"
 
 #include <QPointer>
 
@@ -55,7 +51,13 @@ CvRouter *createRouter(CvSession &session, QWidget *parent)
                        }};
     initialize.dependsOnSignIn = true;
     routes.push_back(std::move(initialize));
-    routes.push_back(simpleRoute<HomeWidget>(session, "Home", "/home", true));
+    // The main pages come from their table, with their entries in the navigation.
+    for (const MainPage &page : mainPages()) {
+        routes.push_back({page.routeName, page.path, true,
+                          [&session, build = page.build](const CvParameters &, QWidget *parent) {
+                              return build(session, parent);
+                          }});
+    }
     routes.push_back({QStringLiteral("Login"), QStringLiteral("/login"), false,
                       [&session](const CvParameters &parameters, QWidget *parent) -> QWidget * {
                           return new LoginWidget(session, textParam(parameters, QStringLiteral("email")),
@@ -66,11 +68,6 @@ CvRouter *createRouter(CvSession &session, QWidget *parent)
                           return new RegisterWidget(session, textParam(parameters, QStringLiteral("email")),
                                                     parent);
                       }});
-    routes.push_back(simpleRoute<DeveloperWidget>(session, "Developer", "/developer", true));
-    routes.push_back(simpleRoute<OrdersWidget>(session, "orders", "/orders", true));
-    routes.push_back(simpleRoute<SettingsWidget>(session, "Settings", "/settings", true));
-    routes.push_back(simpleRoute<ClientsWidget>(session, "Clients", "/clients", true));
-    routes.push_back(simpleRoute<CashRegistersWidget>(session, "cashRegisters", "/cashRegisters", true));
     routes.push_back(simpleRoute<OnboardingWidget>(session, "Onboarding", "/onboarding", false));
 
     auto *router = new CvRouter(notifier, std::move(routes), QStringLiteral("_initialize"), parent);

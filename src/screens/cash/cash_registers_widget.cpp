@@ -13,7 +13,6 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
-#include "kit/theme/fixed_colors.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/ui_util/corvane_ui_util.h"
 #include "kit/util/corvane_util.h"
@@ -165,12 +164,7 @@ CorvaneDropDown *CashRegistersWidget::oneValueFilter(Filter filter,
     look.role = appStyle::FieldRole::filter;
     look.controller = &controller;
     look.hintText = hint;
-    QStringList labels;
-    for (const auto &[label, fragment] : options) {
-        labels << label;
-        look.options << fragment;
-    }
-    look.optionLabels = labels;
+    look.setChoices(choicesOf(options, &QPair<QString, QString>::second, &QPair<QString, QString>::first));
     auto *dropDown = new CorvaneDropDown(look, parent);
     m_filters.insert(filter, dropDown);
     return dropDown;
@@ -421,13 +415,10 @@ QWidget *CashRegistersWidget::movementRow(const CashRegisterMovementsStruct &mov
     row->addCell({CashListRow::moment(movement.createdAt(), row), {}, false});
     row->addCell({CashListRow::text(cashRegisterName(cache, movement.cashRegisterId()), row), {}, false});
     row->addCell({CashListRow::text(paymentMethodName(cache, movement.paymentMethodId()), row), {}, false});
+    // An income in the success tone, an expense in the error tone.
     QLabel *amount = CashListRow::signedAmount(movement.cashRegisterMovementAmount(), appStyle::Tone::success,
-                                               appStyle::Tone::primaryText, appStyle::Tone::primaryText, row);
+                                               appStyle::Tone::primaryText, appStyle::Tone::error, row);
     amount->setObjectName(QStringLiteral("movementAmount"));
-    if (movement.cashRegisterMovementAmount() < 0) {
-        // Style sheet: an expense is drawn in one fixed red, the same in both palettes.
-        amount->setStyleSheet(QStringLiteral("color: %1;").arg(fixedColors::expenseRed().name()));
-    }
     row->addCell({amount, {}, false});
     row->addCell({CashListRow::text(movement.cashRegisterMovementComment(), row), {}, true});
     row->setWide(m_wide);
@@ -525,22 +516,12 @@ void CashRegistersWidget::refresh()
     m_tabs->setCurrentIndex(model->tabBarCurrentIndex());
 
     // The sectors and registers are offered at every draw, as the cache has them then.
-    QStringList values;
-    QStringList labels;
-    for (const SectorsStruct &sector : model->sectorOptions()) {
-        values << sector.sectorId();
-        labels << sector.sectorName();
-    }
     if (CorvaneDropDown *sectors = m_filters.value(Filter::sectors))
-        sectors->setChoices(values, labels);
-    values.clear();
-    labels.clear();
-    for (const CashRegistersStruct &cashRegister : model->registerOptions()) {
-        values << cashRegister.cashRegisterId();
-        labels << cashRegister.cashRegisterName();
-    }
+        sectors->setChoices(
+            choicesOf(model->sectorOptions(), &SectorsStruct::sectorId, &SectorsStruct::sectorName));
     if (CorvaneDropDown *registers = m_filters.value(Filter::registers))
-        registers->setChoices(values, labels);
+        registers->setChoices(choicesOf(model->registerOptions(), &CashRegistersStruct::cashRegisterId,
+                                        &CashRegistersStruct::cashRegisterName));
 
     for (auto it = m_clearButtons.cbegin(); it != m_clearButtons.cend(); ++it)
         it.value()->setVisible(model->isFilterSet(it.key()));
@@ -576,16 +557,14 @@ void CashRegistersWidget::applyWidth()
 void CashRegistersWidget::showEvent(QShowEvent *event)
 {
     PageFrame::showEvent(event);
-    if (m_indexWritten)
+    if (m_arrived)
         return;
-    m_indexWritten = true;
-    // After the first frame: the side navigation marks this page.
+    m_arrived = true;
+    // After the first frame: redrawn, and the start's checks.
     QPointer<CashRegistersWidget> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->session().appState().updateAppValuesStruct(
-            [](AppValuesStruct &values) { values.setUiIndex(3); });
         self->refreshFrame();
         self->refresh();
         // A start that lands on this page still checks the cache and the required version.

@@ -90,7 +90,7 @@ private:
     QMap<Filter, CorvaneIconButton *> m_clearButtons;
     QMap<Filter, QWidget *> m_filterLabels;
     QHash<int, CvButtonWidget *> m_clearAll;
-    bool m_indexWritten = false;
+    bool m_arrived = false;
     bool m_refreshing = false;
     bool m_wide = true;
 };

@@ -257,15 +257,13 @@ void ClientsWidget::showEvent(QShowEvent *event)
 {
     PageFrame::showEvent(event);
     placeColumns();
-    if (m_indexWritten)
+    if (m_arrived)
         return;
-    m_indexWritten = true;
+    m_arrived = true;
     QPointer<ClientsWidget> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->session().appState().updateAppValuesStruct(
-            [](AppValuesStruct &values) { values.setUiIndex(1); });
         self->refreshFrame();
         // Every arrival brings the cached lists up to date and checks the required version.
         startCacheManager(self->session());

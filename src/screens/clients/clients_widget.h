@@ -69,5 +69,5 @@ private:
     QListView *m_list;
     ClientItemDelegate *m_rowPainter;
     QWidget *m_bottomSpace;
-    bool m_indexWritten = false;
+    bool m_arrived = false;
 };

@@ -317,7 +317,6 @@ QCoro::Task<> HomeWidget::runArrivalDuties()
 {
     const QPointer<HomeWidget> self(this);
     CvSession &session = this->session();
-    session.appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(0); });
     refreshFrame();
     refresh();
     co_await m_firstFrame;

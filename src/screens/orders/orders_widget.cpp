@@ -229,12 +229,8 @@ QWidget *OrdersWidget::buildListTab(OrderList which)
     CorvaneDropDown::Options filter = filterLook(150);
     filter.controller = &m_model->filterController(which);
     filter.hintText = QStringLiteral("Todos");
-    QStringList labels;
-    for (const auto &[label, fragment] : OrdersModel::filterOptions(which)) {
-        labels << label;
-        filter.options << fragment;
-    }
-    filter.optionLabels = labels;
+    filter.setChoices(choicesOf(OrdersModel::filterOptions(which), &QPair<QString, QString>::second,
+                                &QPair<QString, QString>::first));
     parts.filter = new CorvaneDropDown(filter, row);
     parts.filter->setObjectName(QStringLiteral("filterDropDown"));
     header->addWidget(parts.filter);
@@ -321,13 +317,8 @@ void OrdersWidget::refresh()
     m_tabs->setCurrentIndex(model->tabBarCurrentIndex());
 
     // "Mesas": the sector options come from the cache at every draw.
-    QStringList values;
-    QStringList labels;
-    for (const SectorsStruct &sector : model->sectorOptions()) {
-        values << sector.sectorId();
-        labels << sector.sectorName();
-    }
-    m_sectorDropDown->setChoices(values, labels);
+    m_sectorDropDown->setChoices(
+        choicesOf(model->sectorOptions(), &SectorsStruct::sectorId, &SectorsStruct::sectorName));
     m_sectorDropDown->setRequiredMissing(!model->sectorChosen());
 
     const bool wide = responsiveVisibility(this, {.phone = false, .tablet = false});
@@ -369,16 +360,14 @@ QCoro::Task<> OrdersWidget::openFullScreenMap()
 void OrdersWidget::showEvent(QShowEvent *event)
 {
     PageFrame::showEvent(event);
-    if (m_indexWritten)
+    if (m_arrived)
         return;
-    m_indexWritten = true;
-    // After the first frame: the side navigation marks this page.
+    m_arrived = true;
+    // After the first frame: redrawn once more.
     QPointer<OrdersWidget> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->session().appState().updateAppValuesStruct(
-            [](AppValuesStruct &values) { values.setUiIndex(2); });
         self->refreshFrame();
         self->refresh();
     });

@@ -85,5 +85,5 @@ private:
     EmptyListWidget *m_noSector = nullptr;
     ListTab m_counterTab;
     ListTab m_simpleTab;
-    bool m_indexWritten = false;
+    bool m_arrived = false;
 };

@@ -83,43 +83,12 @@ QCoro::Task<> SettingsModel::open()
 {
     QPointer<SettingsModel> self(this);
     CvSession &session = m_session;
-    session.appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(-1); });
     emit changed();
     co_await cacheManager(session);
     if (self) {
         emit self->changed();
         self->endArrival();
     }
-}
-
-std::optional<bool> &SettingsModel::confirmedOf(DangerZoneAction action)
-{
-    switch (action) {
-    case DangerZoneAction::deleteSales:
-        return salesDeleteConfirmed;
-    case DangerZoneAction::deleteMenu:
-        return menuDeleteConfirmed;
-    case DangerZoneAction::deleteBranch:
-        return branchDeleteConfirmed;
-    case DangerZoneAction::resetCompany:
-        break;
-    }
-    return companyResetConfirmed;
-}
-
-std::optional<ApiCallResponse> &SettingsModel::resultOf(DangerZoneAction action)
-{
-    switch (action) {
-    case DangerZoneAction::deleteSales:
-        return salesDeleteResult;
-    case DangerZoneAction::deleteMenu:
-        return menuDeleteResult;
-    case DangerZoneAction::deleteBranch:
-        return branchDeleteResult;
-    case DangerZoneAction::resetCompany:
-        break;
-    }
-    return companyResetResult;
 }
 
 QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
@@ -135,10 +104,8 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
 
     const bool confirmed =
         co_await session.prompts().confirmSecureDelete(texts.title, texts.message, texts.phrase);
-    if (self) {
-        self->confirmedOf(action) = confirmed;
+    if (self)
         emit self->changed();
-    }
     if (!confirmed) {
         if (self)
             emit self->changed();
@@ -159,8 +126,6 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
         args.pBranchId = current.branch().branchId();
     const ApiCallResponse response =
         co_await CompanySettingsGroup::postDeleteDataCall.call(session.api(), args);
-    if (self)
-        self->resultOf(action) = response;
 
     if (!response.succeeded()) {
         co_await checkApiError(session, response);

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "backend/api_requests/api_call_response.h"
 #include "kit/model/corvane_model.h"
 
 #include <QCoroTask>
 #include <QString>
-
-#include <optional>
 
 class CvSession;
 
@@ -27,9 +24,7 @@ struct DangerZoneTexts {
 
 // The settings page's model: when the page opens, the grid's column count for a window, and
 // the actions that the page's cards share. The danger zone's deletions ask for their phrase,
-// send the deletion, and bring the local state back in line; each keeps its last confirmation
-// and answer here, overwritten by its next use. The Users card keeps its invitation removal's
-// confirmation and answer here too.
+// send the deletion, and bring the local state back in line.
 class SettingsModel final : public CorvaneModel
 {
     Q_OBJECT
@@ -47,8 +42,8 @@ public:
 
     static DangerZoneTexts dangerZoneTexts(DangerZoneAction action);
 
-    // After the page's first frame: no navigation entry is marked (stored at once), the page
-    // redraws, then the cached lists are brought up to date; the page shows meanwhile. The
+    // After the page's first frame (whose frame marked no navigation entry as it showed): the
+    // page redraws, then the cached lists are brought up to date; the page shows meanwhile. The
     // arrival ends with it.
     QCoro::Task<> open();
 
@@ -66,26 +61,11 @@ public:
     // backend's reason and changes nothing; a confirmation not given sends nothing.
     QCoro::Task<> runDangerZoneAction(DangerZoneAction action);
 
-    // The last confirmation (none until answered) and answer (none until sent) of each action.
-    std::optional<bool> invitationDeleteConfirmed;
-    std::optional<ApiCallResponse> invitationDeleteResult;
-    std::optional<bool> salesDeleteConfirmed;
-    std::optional<ApiCallResponse> salesDeleteResult;
-    std::optional<bool> menuDeleteConfirmed;
-    std::optional<ApiCallResponse> menuDeleteResult;
-    std::optional<bool> branchDeleteConfirmed;
-    std::optional<ApiCallResponse> branchDeleteResult;
-    std::optional<bool> companyResetConfirmed;
-    std::optional<ApiCallResponse> companyResetResult;
-
 signals:
     // The page draws itself again.
     void changed();
 
 private:
-    std::optional<bool> &confirmedOf(DangerZoneAction action);
-    std::optional<ApiCallResponse> &resultOf(DangerZoneAction action);
-
     CvSession &m_session;
     bool m_arriving = false;
 };

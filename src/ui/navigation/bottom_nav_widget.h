@@ -6,7 +6,7 @@
 class CvSession;
 class NavEntryButton;
 
-// The navigation bar of narrow windows: the four entries spread over its width. It hides on
+// The navigation bar of narrow windows: the main pages' entries spread over its width. It hides on
 // wide windows and while the on-screen keyboard is up.
 class BottomNavWidget final : public QFrame
 {

@@ -2,6 +2,7 @@
 
 #include "kit/cv_modal_overlay.h"
 #include "kit/router/cv_router.h"
+#include "ui/navigation/main_pages.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -30,7 +31,7 @@ std::unique_ptr<KeyboardShortcuts> &slot()
     return handler;
 }
 
-// The digit (1 to 4) of a key of the main keyboard's digit row, or 0. With Shift held the
+// The digit (1 to 9) of a key of the main keyboard's digit row, or 0. With Shift held the
 // logical key is the shifted symbol ("!" on many layouts), so the physical key decides where
 // the platform tells it.
 int mainRowDigit(const QKeyEvent &event)
@@ -38,32 +39,36 @@ int mainRowDigit(const QKeyEvent &event)
     if (event.modifiers() & Qt::KeypadModifier)
         return 0;
     const int key = event.key();
-    if (key >= Qt::Key_1 && key <= Qt::Key_4)
+    if (key >= Qt::Key_1 && key <= Qt::Key_9)
         return key - Qt::Key_0;
 #if defined(Q_OS_WIN)
     const quint32 virtualKey = event.nativeVirtualKey();
-    if (virtualKey >= 0x31 && virtualKey <= 0x34)
+    if (virtualKey >= 0x31 && virtualKey <= 0x39)
         return int(virtualKey - 0x30);
 #elif defined(Q_OS_MACOS)
-    switch (event.nativeVirtualKey()) {
-    case 0x12:
-        return 1;
-    case 0x13:
-        return 2;
-    case 0x14:
-        return 3;
-    case 0x15:
-        return 4;
-    default:
-        break;
-    }
+    // The digit row's key codes are not in the digits' order.
+    static const quint32 codes[] = {0x12, 0x13, 0x14, 0x15, 0x17, 0x16, 0x1A, 0x1C, 0x19};
+    for (int digit = 1; digit <= 9; ++digit)
+        if (event.nativeVirtualKey() == codes[digit - 1])
+            return digit;
 #else
     // X11 and Wayland report evdev key codes offset by 8: the digit row starts at 10.
     const quint32 scanCode = event.nativeScanCode();
-    if (scanCode >= 10 && scanCode <= 13)
+    if (scanCode >= 10 && scanCode <= 18)
         return int(scanCode - 9);
 #endif
     return 0;
+}
+
+// The main page that Shift and the digit open, or none.
+const MainPage *pageOfDigit(int digit)
+{
+    if (digit == 0)
+        return nullptr;
+    for (const MainPage &page : mainPages())
+        if (page.shortcut && page.shortcut->digit == digit)
+            return &page;
+    return nullptr;
 }
 
 // Shift+digit is also how symbols such as "!" are typed; a field taking text keeps them.
@@ -124,15 +129,14 @@ KeyboardShortcuts *KeyboardShortcuts::registered()
 
 QList<QPair<QString, QString>> KeyboardShortcuts::descriptions()
 {
-    return {
-        {QStringLiteral("Shift + 1"), QStringLiteral("Ir al Inicio")},
-        {QStringLiteral("Shift + 2"), QStringLiteral("Ir a la página de clientes")},
-        {QStringLiteral("Shift + 3"), QStringLiteral("Ir a la página de órdenes")},
-        {QStringLiteral("Shift + 4"), QStringLiteral("Ir a la página de cajas")},
-        {QStringLiteral("Alt + M"), QStringLiteral("Crear una orden del mostrador")},
-        {QStringLiteral("Alt + T"), QStringLiteral("Crear una orden del sector de mesas")},
-        {QStringLiteral("Alt + S"), QStringLiteral("Crear una orden simple")},
-    };
+    QList<QPair<QString, QString>> list;
+    for (const MainPage &page : mainPages())
+        if (page.shortcut)
+            list.append({QStringLiteral("Shift + %1").arg(page.shortcut->digit), page.shortcut->description});
+    list.append({QStringLiteral("Alt + M"), QStringLiteral("Crear una orden del mostrador")});
+    list.append({QStringLiteral("Alt + T"), QStringLiteral("Crear una orden del sector de mesas")});
+    list.append({QStringLiteral("Alt + S"), QStringLiteral("Crear una orden simple")});
+    return list;
 }
 
 bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
@@ -147,11 +151,10 @@ bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
     const Qt::KeyboardModifiers modifiers = event.modifiers();
 
     if (modifiers & Qt::ShiftModifier) {
-        static const char *const routes[] = {"Home", "Clients", "orders", "cashRegisters"};
-        const int digit = mainRowDigit(event);
-        if (digit >= 1 && digit <= 4 && !textFieldHasFocus()) {
+        const MainPage *page = pageOfDigit(mainRowDigit(event));
+        if (page && !textFieldHasFocus()) {
             if (CvRouter *router = CvRouter::of(anchor))
-                router->pushNamed(QString::fromLatin1(routes[digit - 1]));
+                router->pushNamed(page->routeName);
             return true;
         }
     }

@@ -12,9 +12,9 @@
 
 class QKeyEvent;
 
-// The application-wide key handler of a signed-in user: Shift+1 to Shift+4 open the main pages,
-// Alt+M, Alt+T and Alt+S start the creation of an order. One handler exists per process at most;
-// it watches every key press of the application.
+// The application-wide key handler of a signed-in user: Shift and a digit open the main pages
+// that have one (Shift+1 to Shift+4), Alt+M, Alt+T and Alt+S start the creation of an order. One
+// handler exists per process at most; it watches every key press of the application.
 class KeyboardShortcuts final : public QObject
 {
     Q_OBJECT

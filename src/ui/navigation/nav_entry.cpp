@@ -2,19 +2,19 @@
 
 #include "app_state.h"
 #include "session/cv_session.h"
+#include "ui/navigation/main_pages.h"
 
-const std::array<NavEntry, 4> &navEntries()
+const std::vector<NavEntry> &navEntries()
 {
-    static const std::array<NavEntry, 4> entries{{
-        {0, QStringLiteral("Inicio"), QStringLiteral("Inicio"), QStringLiteral("dashboard"),
-         QStringLiteral("Home")},
-        {1, QStringLiteral("Clientes"), QStringLiteral("Clientes"), QStringLiteral("person"),
-         QStringLiteral("Clients")},
-        {2, QStringLiteral("Órdenes"), QStringLiteral("Ordenes"), QStringLiteral("checklist"),
-         QStringLiteral("orders")},
-        {3, QStringLiteral("Cajas"), QStringLiteral("Cajas"), QStringLiteral("point_of_sale"),
-         QStringLiteral("cashRegisters")},
-    }};
+    static const std::vector<NavEntry> entries = [] {
+        std::vector<NavEntry> list;
+        for (const MainPage &page : mainPages()) {
+            if (page.entry)
+                list.push_back({int(list.size()), page.entry->sideLabel, page.entry->bottomLabel,
+                                page.entry->icon, page.routeName});
+        }
+        return list;
+    }();
     return entries;
 }
 

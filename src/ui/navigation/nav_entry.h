@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <array>
+
+#include <vector>
 
 class CvSession;
 
@@ -14,8 +15,9 @@ struct NavEntry {
     QString route;
 };
 
-// The four entries in order: home, clients, orders, cash registers.
-const std::array<NavEntry, 4> &navEntries();
+// The entries of the main pages that have one, in the pages' order; an entry's index is its
+// place among them.
+const std::vector<NavEntry> &navEntries();
 
 // The highlighted entry: the persisted `ui_index` (0 when absent; -1 highlights none).
 int highlightedNavIndex(const CvSession &session);

@@ -4,6 +4,7 @@
 #include "kit/theme/app_style.h"
 #include "kit/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
+#include "ui/navigation/main_pages.h"
 #include "ui/navigation/new_floating_widget.h"
 #include "ui/navigation/side_nav_widget.h"
 #include "ui/navigation/top_header_widget.h"
@@ -73,9 +74,24 @@ void PageFrame::resizeEvent(QResizeEvent *event)
     refreshFrame();
 }
 
+void PageFrame::markArrival()
+{
+    // The navigation marks the page that shows, as its row in the main pages says; the first
+    // frame already draws it.
+    const MainPage *page = mainPageOf(*metaObject());
+    const std::optional<int> highlight = page ? highlightOf(*page) : std::nullopt;
+    if (highlight)
+        m_session.appState().updateAppValuesStruct(
+            [index = *highlight](AppValuesStruct &values) { values.setUiIndex(index); });
+}
+
 void PageFrame::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_marked) {
+        m_marked = true;
+        markArrival();
+    }
     if (window() != m_watchedWindow && window() != this) {
         if (m_watchedWindow)
             m_watchedWindow->removeEventFilter(this);

@@ -12,7 +12,8 @@ class TopHeaderWidget;
 
 // The frame of a main page: the side navigation at the left over the full height (wide
 // windows), and the page's area with the top header over the page's content and the floating
-// holder (add button, bottom navigation) at its bottom end.
+// holder (add button, bottom navigation) at its bottom end. When the page first shows, the
+// navigation marks it as its row in the main pages says (`mainPages()`).
 class PageFrame : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Records the page's navigation highlight when it first shows.
+    void markArrival();
     void placeFloating();
 
     CvSession &m_session;
@@ -50,4 +53,5 @@ private:
     QWidget *m_content = nullptr;
     NewFloatingWidget *m_floating;
     QWidget *m_watchedWindow = nullptr;
+    bool m_marked = false;
 };

@@ -7,7 +7,7 @@ class CvSession;
 class NavEntryButton;
 class QLabel;
 
-// The side navigation of wide windows: the product logo, the four entries under "Menu" (they
+// The side navigation of wide windows: the product logo, the main pages' entries under "Menu" (they
 // scroll when the window is short) and, at the foot, the current company and branch.
 class SideNavWidget final : public QFrame
 {

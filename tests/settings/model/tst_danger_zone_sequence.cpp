@@ -138,7 +138,7 @@ private slots:
         }
     }
 
-    // A refusal: the backend's message in the error dialog, the answer kept, and nothing else:
+    // A refusal: the backend's message in the error dialog, and nothing else:
     // no toast, no synchronisation, preferences as they were.
     void aRefusalChangesNothing()
     {
@@ -157,8 +157,11 @@ private slots:
         QVERIFY(f.session.prompts.snackBars.isEmpty());
         QVERIFY(recorded.seen.isEmpty());
         QCOMPARE(f.session->appState().userPreferences().ticketWidth(), qint64(58));
-        QCOMPARE(model.branchDeleteConfirmed, std::optional<bool>(true));
-        QVERIFY(model.branchDeleteResult && model.branchDeleteResult->statusCode == 400);
+        // Asked, confirmed and sent once; the backend's refusal is the answer it had.
+        QCOMPARE(f.session.prompts.questions.size(), 1);
+        const auto deletions = f.requestsTo("POST", "/rest/v1/rpc/fn_delete_data");
+        QCOMPARE(deletions.size(), 1);
+        QCOMPARE(deletions[0].answeredStatus, 400);
     }
 
     // "Cancelar", or the sheet closed without an answer: nothing is sent.
@@ -169,8 +172,9 @@ private slots:
         SettingsModel model(*f.session);
         runSync(model.runDangerZoneAction(DangerZoneAction::resetCompany));
         QVERIFY(f.server.requests().isEmpty());
-        QCOMPARE(model.companyResetConfirmed, std::optional<bool>(false));
-        QVERIFY(!model.companyResetResult);
+        // The question was asked, once, and answered "no".
+        QCOMPARE(f.session.prompts.questions.size(), 1);
+        QCOMPARE(f.session.prompts.questions[0].title, QStringLiteral("Restablecer valores"));
         QVERIFY(f.session.prompts.snackBars.isEmpty());
     }
 
@@ -182,32 +186,6 @@ private slots:
         QCOMPARE(SettingsModel::columnCount(1920), 2);
         QVERIFY(SettingsModel::needsBottomSpace(766));
         QVERIFY(!SettingsModel::needsBottomSpace(767));
-    }
-
-    // Opening the page marks no navigation entry (stored at once) before the synchronisation
-    // starts, even when it fails.
-    void openingMarksNoEntryBeforeTheSync()
-    {
-        Fixture f;
-        f.answers.insert("/rest/v1/CACHE_MANAGER_STATUS", reply(500, R"({"message":"caído"})"));
-        f.session->appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(2); });
-        SettingsModel model(*f.session);
-        int indexAtSync = 99;
-        f.server.setHandler([&](const velmora::test::RecordedRequest &request) {
-            if (request.path() == "/rest/v1/CACHE_MANAGER_STATUS" && indexAtSync == 99)
-                indexAtSync = int(f.session->appState().appValues().uiIndex());
-            return f.answer(request);
-        });
-        runSync(model.open());
-        QCOMPARE(indexAtSync, -1);
-        QCOMPARE(f.session->appState().appValues().uiIndex(), qint64(-1));
-        runSync(f.session.store->whenIdle());
-        const std::optional<QString> text = runSync(f.session.store->getString(CvAppState::appValuesKey));
-        QVERIFY(text);
-        const std::optional<AppValuesStruct> stored =
-            AppValuesStruct::fromSerializableMap(QJsonDocument::fromJson(text->toUtf8()).object());
-        QVERIFY(stored);
-        QCOMPARE(stored->uiIndex(), qint64(-1));
     }
 };
 

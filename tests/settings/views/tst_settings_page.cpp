@@ -6,6 +6,7 @@
 #include "screens/settings/config_printing_request.h"
 #include "screens/settings/settings_widget.h"
 #include "session/cv_session.h"
+#include "settings/model/settings_fixture.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -13,6 +14,7 @@
 #include "ui/shared/settings_card.h"
 #include "ui/shared/tab_stop_label.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -248,6 +250,34 @@ private slots:
                           Qt::LeftButton);
         QTRY_COMPARE(screens.opened, QStringList{QStringLiteral("printing")});
         QTRY_COMPARE(width->text(), QStringLiteral("•\tAncho del papel: 58 mm"));
+    }
+
+    // Opening the page marks no navigation entry (stored at once) before the synchronisation
+    // starts, even when it fails.
+    void openingMarksNoEntryBeforeTheSync()
+    {
+        settings_test::Fixture f;
+        f.answers.insert("/rest/v1/CACHE_MANAGER_STATUS",
+                         settings_test::reply(500, R"({"message":"caído"})"));
+        f.session->appState().updateAppValuesStruct([](AppValuesStruct &values) { values.setUiIndex(2); });
+        int indexAtSync = 99;
+        f.server.setHandler([&](const velmora::test::RecordedRequest &request) {
+            if (request.path() == "/rest/v1/CACHE_MANAGER_STATUS" && indexAtSync == 99)
+                indexAtSync = int(f.session->appState().appValues().uiIndex());
+            return f.answer(request);
+        });
+        ShownPage shown(f.session, 1280);
+        QTRY_VERIFY(indexAtSync != 99);
+        QCOMPARE(indexAtSync, -1);
+        QCOMPARE(f.session->appState().appValues().uiIndex(), qint64(-1));
+        velmora::test::runSync(f.session.store->whenIdle());
+        const std::optional<QString> text =
+            velmora::test::runSync(f.session.store->getString(CvAppState::appValuesKey));
+        QVERIFY(text);
+        const std::optional<AppValuesStruct> stored =
+            AppValuesStruct::fromSerializableMap(QJsonDocument::fromJson(text->toUtf8()).object());
+        QVERIFY(stored);
+        QCOMPARE(stored->uiIndex(), qint64(-1));
     }
 };
 
