@@ -92,7 +92,6 @@ private slots:
                            {QStringLiteral("Egreso"), {}}};
         options.controller = &controller;
         options.onChanged = [&](const QStringList &labels) { told.append(labels); };
-        options.selectedStyle.backgroundColor = Qt::black;
         CorvaneChoiceChips chips(options);
         chips.show();
 

@@ -1,14 +1,22 @@
-#include "shell_fixture.h"
+#include "support/loopback_server.h"
+#include "support/shell_fixture.h"
+#include "support/signed_in_session.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_button_tab_bar.h"
+#include "kit/controls/corvane_choice_chips.h"
+#include "kit/controls/corvane_data_table.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/cv_money.h"
+#include "screens/cash/cash_count_details_widget.h"
+#include "screens/cash/cash_registers_widget.h"
+#include "screens/cash/crud_cash_register_movement_widget.h"
 #include "screens/home/home_widget.h"
+#include "screens/menu/product_variant_history_widget.h"
 #include "screens/orders/orders_widget.h"
 #include "screens/orders/pay_order_widget.h"
 #include "ui/account/dropdown_account_widget.h"
@@ -19,12 +27,15 @@
 #include "ui/navigation/side_nav_widget.h"
 #include "ui/navigation/top_header_widget.h"
 #include "ui/shared/comment_widget.h"
+#include "ui/shared/paged_list_view.h"
 #include "ui/shared/select_payment_method_item_widget.h"
 #include "ui/shared/warning_card_widget.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -80,7 +91,7 @@ QColor colorAt(QWidget *widget, QPoint point)
     return widget->grab().toImage().pixelColor(point * widget->grab().devicePixelRatio());
 }
 
-enum class Screen { paymentDialog, ordersPage };
+enum class Screen { paymentDialog, ordersPage, countDetails, priceHistory, movementDialog, cashMovements };
 
 // One pixel of a painted control that its role's colour decides.
 struct PixelProbe {
@@ -97,6 +108,54 @@ QList<PixelProbe> boxProbes(const QByteArray &what, QWidget *box, ThemeColor fil
 {
     return {{what + " fill", box, QPoint(8, box->height() / 2), fill},
             {what + " border", box, QPoint(box->width() / 2, borderRow), border}};
+}
+
+// A data table's heading row, left of its first heading, and the line under its first row.
+QList<PixelProbe> tableProbes(const QByteArray &what, CorvaneDataTable *table, ThemeColor heading,
+                              ThemeColor divider)
+{
+    QHeaderView *headings = table->view()->horizontalHeader();
+    const QRect firstCell = table->view()->visualRect(table->view()->model()->index(0, 0));
+    return {{what + " heading row", headings, QPoint(4, headings->height() / 2), heading},
+            {what + " divider", table->view()->viewport(), QPoint(firstCell.center().x(), firstCell.bottom()),
+             divider}};
+}
+
+// The backend of the screens that read: one sale and one expense in the count, and a price
+// history of two rows; nothing else.
+velmora::test::PathAnswers kitScreenAnswers()
+{
+    velmora::test::PathAnswers answers;
+    answers.bodies.insert(
+        QStringLiteral("/ORDERS"),
+        R"([{"order_id":"o1","order_number":1,"sector_id":"s1","total":1200.5,"cutlery":2,)"
+        R"("sub_order_count":1,"created_at":"2024-05-01T13:45:10+00:00",)"
+        R"("paid_at":"2024-05-01T14:10:00+00:00","order_is_canceled":false,"created_by":"role-1"}])");
+    answers.bodies.insert(QStringLiteral("/CASH_REGISTER_MOVEMENTS"),
+                          R"([{"cash_register_movement_id":"m1","cash_register_movement_number":1,)"
+                          R"("cash_register_id":"r1","payment_method_id":"p1","created_by":"role-1",)"
+                          R"("created_at":"2024-05-01T15:00:00+00:00","cash_register_movement_amount":-500,)"
+                          R"("cash_register_movement_comment":"Hielo"}])");
+    answers.bodies.insert(QStringLiteral("/PRODUCT_VARIANT_HISTORY"),
+                          R"([{"product_variant_history_id":"h2","product_variant_id":"v1",)"
+                          R"("product_variant_name":"Grande","product_variant_number":1,"price":1900.0,)"
+                          R"("description":"","action":"UPDATE","is_active":true,)"
+                          R"("created_at":"2024-05-02T10:00:00+00:00"},)"
+                          R"({"product_variant_history_id":"h1","product_variant_id":"v1",)"
+                          R"("product_variant_name":"Grande","product_variant_number":1,"price":1800.0,)"
+                          R"("description":"","action":"INSERT","is_active":true,)"
+                          R"("created_at":"2024-05-01T10:00:00+00:00"}])");
+    // A paged list's later pages are empty.
+    answers.handler = [](const velmora::test::RecordedRequest &request,
+                         const QString &) -> std::optional<velmora::test::ScriptedReply> {
+        const QByteArray range = request.header("Range");
+        if (range.isEmpty() || range.startsWith("0-"))
+            return std::nullopt;
+        velmora::test::ScriptedReply reply;
+        reply.body = "[]";
+        return reply;
+    };
+    return answers;
 }
 } // namespace
 
@@ -241,13 +300,19 @@ private slots:
     }
 
     // The painted controls of real screens (the payment dialog's boxes and buttons, the orders
-    // page's tabs, sector box and header button) take their role's colours from the theme in
-    // effect, back and forth, without the screen being built again.
+    // page's tabs, sector box and header button), the data tables of a count's details and of the
+    // price history, the chips of the movement dialog and an expense of the cash page take their
+    // role's colours from the theme in effect, back and forth, without the screen being built
+    // again.
     void paintedControlsOfScreensFollowTheTheme_data()
     {
         QTest::addColumn<Screen>("screen");
         QTest::newRow("payment dialog") << Screen::paymentDialog;
         QTest::newRow("orders page") << Screen::ordersPage;
+        QTest::newRow("count details") << Screen::countDetails;
+        QTest::newRow("price history") << Screen::priceHistory;
+        QTest::newRow("movement dialog") << Screen::movementDialog;
+        QTest::newRow("cash movements") << Screen::cashMovements;
     }
     void paintedControlsOfScreensFollowTheTheme()
     {
@@ -257,11 +322,19 @@ private slots:
         fixture.signIn(
             ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("a@b.com")));
 
+        // The screens that read ask a backend of their own, as the signed-in user.
+        const velmora::test::PathAnswers answers = kitScreenAnswers();
+        velmora::test::LoopbackServer server;
+        server.setHandler(
+            [&answers](const velmora::test::RecordedRequest &request) { return answers.answer(request); });
+        fixture.session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
+
         std::unique_ptr<QWidget> view;
         QList<PixelProbe> probes;
         // A control whose icon or label is drawn in a colour of the theme: some pixel comes close.
         QList<std::pair<QPointer<QWidget>, ThemeColor>> inks;
-        if (screen == Screen::paymentDialog) {
+        switch (screen) {
+        case Screen::paymentDialog: {
             auto *dialog = new PayOrderWidget(*fixture.session, QStringLiteral("o-1"),
                                               CvMoney::fromCents(150000), QStringLiteral("hall"));
             dialog->resize(600, 500);
@@ -281,7 +354,9 @@ private slots:
                                  &CorvaneTheme::primaryBackground};
             inks << std::pair{QPointer<QWidget>(dialog->addButton()), &CorvaneTheme::primary}
                  << std::pair{QPointer<QWidget>(row->removeButton()), &CorvaneTheme::primaryText};
-        } else {
+            break;
+        }
+        case Screen::ordersPage: {
             auto *page = new OrdersWidget(*fixture.session);
             page->resize(1200, 800);
             view.reset(page);
@@ -299,6 +374,69 @@ private slots:
                                 &CorvaneTheme::error);
             inks << std::pair{QPointer<QWidget>(other), &CorvaneTheme::primaryText}
                  << std::pair{QPointer<QWidget>(page->fullScreenButton()), &CorvaneTheme::primaryText};
+            break;
+        }
+        case Screen::countDetails: {
+            CashCountsStruct count;
+            count.setCashCountId(QStringLiteral("c1"));
+            count.setCashRegisterId(QStringLiteral("r1"));
+            auto *details = new CashCountDetailsWidget(*fixture.session, count);
+            details->resize(1280, 860);
+            view.reset(details);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QTRY_VERIFY(details->ordersTable()->isVisible());
+            QTRY_COMPARE(details->ordersTable()->view()->model()->rowCount(), 1);
+            probes << tableProbes("orders table", details->ordersTable(), &CorvaneTheme::alternate,
+                                  &CorvaneTheme::alternate);
+            break;
+        }
+        case Screen::priceHistory: {
+            ProductVariantsStruct variant;
+            variant.setProductVariantId(QStringLiteral("v1"));
+            auto *history = new ProductVariantHistoryWidget(*fixture.session, variant);
+            history->resize(900, 800);
+            view.reset(history);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QTRY_VERIFY(history->table() && history->table()->isVisible());
+            QCOMPARE(history->table()->view()->model()->rowCount(), 2);
+            probes << tableProbes("history table", history->table(), &CorvaneTheme::primary,
+                                  &CorvaneTheme::secondaryBackground);
+            break;
+        }
+        case Screen::movementDialog: {
+            auto *dialog = new CrudCashRegisterMovementWidget(*fixture.session,
+                                                              [](bool) -> QCoro::Task<> { co_return; });
+            dialog->resize(600, 400);
+            view.reset(dialog);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            // "Egreso" is chosen until another is.
+            QPushButton *other = dialog->typeChips()->chip(0);
+            QPushButton *chosen = dialog->typeChips()->chip(1);
+            probes << PixelProbe{"chosen chip", chosen, QPoint(6, chosen->height() / 2),
+                                 &CorvaneTheme::primary}
+                   << PixelProbe{"other chip", other, QPoint(6, other->height() / 2),
+                                 &CorvaneTheme::alternate};
+            break;
+        }
+        case Screen::cashMovements: {
+            auto *page = new CashRegistersWidget(*fixture.session);
+            page->resize(1280, 860);
+            view.reset(page);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QTest::mouseClick(page->tabBar()->tabButton(CashRegistersModel::movements), Qt::LeftButton);
+            PagedListView *movements = nullptr;
+            QTRY_VERIFY((movements = page->list(CashRegistersModel::movements)) &&
+                        movements->shownRowCount() == 1);
+            auto *amount = movements->rowAt(0)->findChild<QLabel *>(QStringLiteral("movementAmount"));
+            QVERIFY(amount);
+            // An expense is in the error tone.
+            inks << std::pair{QPointer<QWidget>(amount), &CorvaneTheme::error};
+            break;
+        }
         }
         for (const PixelProbe &probe : probes)
             QVERIFY2(probe.control, probe.what.constData());

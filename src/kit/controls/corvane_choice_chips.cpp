@@ -15,21 +15,6 @@
 #include <QStyle>
 #include <QTimer>
 
-namespace {
-
-QString chipRule(const ChipStyle &style)
-{
-    QString rule = QStringLiteral("background: %1; border: 2px solid transparent; border-radius: %2px; "
-                                  "padding: 2px 10px;")
-                       .arg(style.backgroundColor.name(QColor::HexArgb))
-                       .arg(style.borderRadius);
-    if (style.textStyle.color.isValid())
-        rule += QStringLiteral(" color: %1;").arg(style.textStyle.color.name(QColor::HexArgb));
-    return rule;
-}
-
-} // namespace
-
 CorvaneChoiceChips::CorvaneChoiceChips(Options options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
 {
@@ -42,23 +27,16 @@ CorvaneChoiceChips::CorvaneChoiceChips(Options options, QWidget *parent)
         const ChipData &data = m_options.options.at(i);
         auto *chip = new QPushButton(data.label, this);
         chip->setCursor(Qt::PointingHandCursor);
+        appStyle::setChip(chip, m_options.role);
         connect(chip, &QPushButton::clicked, this, [this, i] { tap(i); });
         row->addWidget(chip);
         m_chips.append(chip);
     }
     row->addStretch(1);
     m_initialReportPending = !m_options.initialValueReported && !m_chosen.isEmpty();
-    appStyle::follow(this, [this](const CorvaneTheme &theme) { applyLooks(theme); });
     restyle();
-}
-
-void CorvaneChoiceChips::applyLooks(const CorvaneTheme &theme)
-{
-    // Style sheet: the chips' colours and corners are the screen's options; the focus ring is the theme's.
-    setStyleSheet(QStringLiteral("QPushButton { %1 } QPushButton[chosen=\"true\"] { %2 } "
-                                 "QPushButton[cvFocusVisible=\"true\"]:focus { border-color: %3; }")
-                      .arg(chipRule(m_options.unselectedStyle), chipRule(m_options.selectedStyle),
-                           theme.primary().name(QColor::HexArgb)));
+    // The icons are painted in the role's colours: again with every theme.
+    appStyle::follow(this, [this](const CorvaneTheme &theme) { applyLooks(theme); });
 }
 
 void CorvaneChoiceChips::showEvent(QShowEvent *event)
@@ -92,33 +70,44 @@ void CorvaneChoiceChips::tap(int index)
 void CorvaneChoiceChips::restyle()
 {
     for (int i = 0; i < m_chips.size(); ++i) {
-        const ChipData &data = m_options.options.at(i);
-        const bool chosen = m_chosen.contains(data.label);
-        const ChipStyle &style = chosen ? m_options.selectedStyle : m_options.unselectedStyle;
+        const bool chosen = m_chosen.contains(m_options.options.at(i).label);
         QPushButton *chip = m_chips.at(i);
         if (chip->property("chosen").toBool() != chosen || !chip->property("chosen").isValid()) {
             chip->setProperty("chosen", chosen);
             chip->style()->unpolish(chip);
             chip->style()->polish(chip);
         }
-        chip->setFont(style.textStyle.font());
+    }
+    applyLooks(CorvaneTheme::of());
+}
+
+void CorvaneChoiceChips::applyLooks(const CorvaneTheme &theme)
+{
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const ChipData &data = m_options.options.at(i);
+        const bool chosen = m_chosen.contains(data.label);
+        QPushButton *chip = m_chips.at(i);
         if (data.iconData) {
+            const QColor ink = appStyle::chipColors(theme, m_options.role, chosen).label;
             QPixmap glyph(36, 36);
             glyph.setDevicePixelRatio(2);
             glyph.fill(Qt::transparent);
             QPainter painter(&glyph);
-            paintIcon(painter, CvIcon::fromGlyph(*data.iconData, 18, style.iconColor), QRectF(0, 0, 18, 18),
-                      style.iconColor, 18);
+            paintIcon(painter, CvIcon::fromGlyph(*data.iconData, 18, ink), QRectF(0, 0, 18, 18), ink, 18);
             painter.end();
             chip->setIcon(QIcon(glyph));
             chip->setIconSize(QSize(18, 18));
         }
-        if (style.elevation > 0) {
-            auto *shadow = new QGraphicsDropShadowEffect(chip);
-            shadow->setBlurRadius(style.elevation * 2);
-            shadow->setOffset(0, style.elevation / 2);
-            chip->setGraphicsEffect(shadow);
-        } else {
+        const qreal elevation = appStyle::chipElevation(m_options.role, chosen);
+        if (elevation > 0) {
+            auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(chip->graphicsEffect());
+            if (!shadow) {
+                shadow = new QGraphicsDropShadowEffect(chip);
+                chip->setGraphicsEffect(shadow);
+            }
+            shadow->setBlurRadius(elevation * 2);
+            shadow->setOffset(0, elevation / 2);
+        } else if (chip->graphicsEffect()) {
             chip->setGraphicsEffect(nullptr);
         }
     }

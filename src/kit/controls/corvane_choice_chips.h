@@ -2,6 +2,7 @@
 
 #include "kit/cv_icon.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/theme/control_roles.h"
 #include "kit/theme/text_style.h"
 
 #include <QColor>
@@ -21,17 +22,9 @@ struct ChipData {
     std::optional<QString> iconData;
 };
 
-struct ChipStyle {
-    QColor backgroundColor = Qt::white;
-    TextStyle textStyle;
-    QColor iconColor = Qt::black;
-    qreal iconSize = 18;
-    qreal elevation = 0;
-    int borderRadius = 16;
-};
-
 // A row of chips of which exactly one is chosen; the chosen label is kept in the controller as
-// a one-element list. Taps report directly; a chosen chip cannot be unchosen.
+// a one-element list. Taps report directly; a chosen chip cannot be unchosen. The chips take the
+// colours of their role from the theme in effect, and follow a change of it.
 class CorvaneChoiceChips final : public QWidget
 {
     Q_OBJECT
@@ -42,8 +35,7 @@ public:
         QList<ChipData> options;
         FormFieldController<QStringList> *controller = nullptr;
         std::function<void(const QStringList &)> onChanged;
-        ChipStyle selectedStyle;
-        ChipStyle unselectedStyle;
+        appStyle::ChipsRole role = appStyle::ChipsRole::plain;
         bool initialValueReported = true;
     };
 

@@ -1,5 +1,7 @@
 #include "kit/controls/corvane_data_table.h"
 
+#include "kit/theme/app_style.h"
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -14,7 +16,7 @@
 namespace {
 
 const QList<int> kPageSizes = {5, 10, 25, 50, 100};
-// The room the heading row's style sheet leaves on each side of a heading.
+// The room the style of the heading row leaves on each side of a heading.
 constexpr int kHeadingPadding = 10;
 
 // A heading wider than its column breaks between two of its words, where the longer line comes
@@ -69,6 +71,8 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     if (m_options.buildColumns)
         m_columns = m_options.buildColumns(sort);
 
+    // The heading row and the lines between rows are the role's, from the application's style.
+    appStyle::setTable(m_view, m_options.role);
     m_view->setModel(m_model);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -82,11 +86,6 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     m_view->setShowGrid(false);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Style sheet: the heading row and divider colours are the table's options, given by the screen.
-    m_view->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; border: none; padding: 0 10px; }"
-                       "QTableView::item { border-bottom: 1px solid %2; padding: 0 10px; }")
-            .arg(m_options.headingRowColor.name(), m_options.dividerColor.name()));
     int minimumWidth = 49;
     for (const CvDataColumn &column : m_columns)
         minimumWidth += column.fixedWidth.value_or(0);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kit/controls/corvane_data_table_controller.h"
+#include "kit/theme/control_roles.h"
 
-#include <QColor>
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +22,9 @@ struct CvDataColumn {
     std::optional<int> fixedWidth;
 };
 
-// A paged table of records held in memory, with a coloured heading row and a pager below. It
-// reads its rows through the controller, page by page; it keeps only the pager's position.
+// A paged table of records held in memory, with a heading row and a pager below, in the colours
+// of its role (following the theme). It reads its rows through the controller, page by page; it
+// keeps only the pager's position.
 class CorvaneDataTable final : public QWidget
 {
     Q_OBJECT
@@ -37,9 +38,8 @@ public:
         std::function<QList<CvDataColumn>(const SortCallback &)> buildColumns;
         std::function<QWidget *()> emptyView;
         std::optional<int> width;
-        QColor headingRowColor = QColor(0xF1, 0xF4, 0xF8);
+        appStyle::TableRole role = appStyle::TableRole::plain;
         int borderRadius = 0;
-        QColor dividerColor = QColor(0xE0, 0xE3, 0xE7);
         bool hideDefaultDivider = false;
         // The headings' font, when not the table's own.
         std::optional<QFont> headingFont;

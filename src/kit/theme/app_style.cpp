@@ -28,6 +28,8 @@ const char *const kSelectedProperty = "cvSelected";
 const char *const kButtonProperty = "cvButton";
 const char *const kErrorProperty = "cvError";
 const char *const kBareProperty = "cvBare";
+const char *const kTableProperty = "cvTable";
+const char *const kChipsProperty = "cvChips";
 
 const char *textName(Text text)
 {
@@ -174,6 +176,30 @@ const char *buttonName(Button button)
     return "text";
 }
 
+const char *tableName(TableRole table)
+{
+    switch (table) {
+    case TableRole::plain:
+        return "plain";
+    case TableRole::shaded:
+        return "shaded";
+    case TableRole::accent:
+        return "accent";
+    }
+    return "plain";
+}
+
+const char *chipsName(ChipsRole chips)
+{
+    switch (chips) {
+    case ChipsRole::plain:
+        return "plain";
+    case ChipsRole::raised:
+        return "raised";
+    }
+    return "plain";
+}
+
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -287,6 +313,16 @@ void setFieldError(QWidget *field, bool error)
 void setBare(QWidget *field)
 {
     setProperty(field, kBareProperty, QStringLiteral("true"));
+}
+
+void setTable(QWidget *view, TableRole role)
+{
+    setProperty(view, kTableProperty, QString::fromLatin1(tableName(role)));
+}
+
+void setChip(QAbstractButton *chip, ChipsRole role)
+{
+    setProperty(chip, kChipsProperty, QString::fromLatin1(chipsName(role)));
 }
 
 QLabel *iconLabel(const QString &glyph, int pixelSize, Tone tone, QWidget *parent)
@@ -599,6 +635,33 @@ QString styleSheet(const CorvaneTheme &theme)
            QStringLiteral("color: white; font-size: 32px; background: transparent; "
                           "border: 2px solid transparent; border-radius: 24px;"));
     button(Button::onPhoto, keyboardFocus, QStringLiteral("border-color: white;"));
+
+    // Paged tables by role: the heading row and the line under each row.
+    for (const TableRole which : {TableRole::plain, TableRole::shaded, TableRole::accent}) {
+        const TableColors colors = tableColors(theme, which);
+        const QString view =
+            QStringLiteral("QTableView[cvTable=\"%1\"]").arg(QLatin1String(tableName(which)));
+        rule(view + QStringLiteral(" QHeaderView::section"),
+             QStringLiteral("background: %1; border: none; padding: 0 10px;").arg(rgba(colors.heading)));
+        rule(view + QStringLiteral("::item"),
+             QStringLiteral("border-bottom: 1px solid %1; padding: 0 10px;").arg(rgba(colors.divider)));
+    }
+
+    // Choice chips by role, labelled in the body style: the others, the chosen one, and the focus
+    // ring, which keeps the chip's round ends.
+    for (const ChipsRole which : {ChipsRole::plain, ChipsRole::raised}) {
+        const QString chip =
+            QStringLiteral("QPushButton[cvChips=\"%1\"]").arg(QLatin1String(chipsName(which)));
+        const ChipColors other = chipColors(theme, which, false);
+        const ChipColors chosen = chipColors(theme, which, true);
+        rule(chip, QStringLiteral("%1 background: %2; color: %3; border: 2px solid transparent; "
+                                  "border-radius: 16px; padding: 2px 10px;")
+                       .arg(fontRule(theme.bodyMedium()), rgba(other.fill), rgba(other.label)));
+        rule(chip + QStringLiteral("[chosen=\"true\"]"),
+             QStringLiteral("background: %1; color: %2;").arg(rgba(chosen.fill), rgba(chosen.label)));
+        rule(chip + keyboardFocus,
+             QStringLiteral("border-color: %1; border-radius: 16px;").arg(rgba(theme.focusRing())));
+    }
 
     // Scroll areas show the surface they sit on; their bars are thin handles in the line colour.
     rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"),

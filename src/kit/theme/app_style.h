@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/cv_button_options.h"
+#include "kit/theme/control_roles.h"
 
 #include <QString>
 
@@ -118,6 +119,10 @@ void setButton(QAbstractButton *button, Button look);
 void setFieldError(QWidget *field, bool error);
 // A box inside a control that draws the field itself: no border and no background of its own.
 void setBare(QWidget *field);
+// The view of a paged table in its role: the heading row and the line under each row.
+void setTable(QWidget *view, TableRole role);
+// A chip of a row of choice chips in its role; the chip's "chosen" property says which look.
+void setChip(QAbstractButton *chip, ChipsRole role);
 
 // A label showing one glyph of the icon font, `pixelSize` high, in a colour of the theme.
 QLabel *iconLabel(const QString &glyph, int pixelSize, Tone tone, QWidget *parent = nullptr);

@@ -73,6 +73,32 @@ TabsColors tabsColors(const CorvaneTheme &theme, TabsRole)
             .unselectedBorder = theme.alternate()};
 }
 
+TableColors tableColors(const CorvaneTheme &theme, TableRole role)
+{
+    switch (role) {
+    case TableRole::shaded:
+        return {.heading = theme.alternate(), .divider = theme.alternate()};
+    case TableRole::accent:
+        return {.heading = theme.primary(), .divider = theme.secondaryBackground()};
+    case TableRole::plain:
+        break;
+    }
+    return {.heading = theme.primaryBackground(), .divider = theme.alternate()};
+}
+
+ChipColors chipColors(const CorvaneTheme &theme, ChipsRole role, bool chosen)
+{
+    if (chosen)
+        return {.fill = theme.primary(), .label = theme.white()};
+    return {.fill = role == ChipsRole::raised ? theme.alternate() : theme.secondaryBackground(),
+            .label = theme.secondaryText()};
+}
+
+qreal chipElevation(ChipsRole role, bool chosen)
+{
+    return role == ChipsRole::raised && chosen ? 2 : 0;
+}
+
 QColor cancelledColor(const CorvaneTheme &theme)
 {
     return theme.error();

@@ -25,6 +25,15 @@ enum class IconRole { plain, soft, marked, quiet, danger };
 // A tab strip (CorvaneButtonTabBar): segmented tabs, the chosen one filled with the primary
 // colour.
 enum class TabsRole { segmented };
+// A paged table (CorvaneDataTable): its heading row on the page's background (plain), in the line
+// colour (shaded: the lists of a count's details) or in the primary colour (accent: the price
+// history). A line in the line colour parts the rows; under an accent heading it is the panel's
+// colour, so that on a card the rows stand apart without one.
+enum class TableRole { plain, shaded, accent };
+// A row of choice chips (CorvaneChoiceChips): the chosen chip filled with the primary colour and
+// labelled in white; the others labelled in the secondary text colour on the panel colour
+// (plain), or on the line colour with the chosen one raised by a shadow (raised: in a dialog).
+enum class ChipsRole { plain, raised };
 
 struct FieldColors {
     QColor fill;
@@ -55,11 +64,24 @@ struct TabsColors {
     QColor unselectedBorder;
 };
 
+struct TableColors {
+    QColor heading;
+    QColor divider;
+};
+struct ChipColors {
+    QColor fill;
+    QColor label; // and its icon
+};
+
 FieldColors fieldColors(const CorvaneTheme &theme, FieldRole role);
 qreal fieldHeight(FieldRole role);
 ButtonColors buttonColors(const CorvaneTheme &theme, ButtonRole role);
 IconColors iconColors(const CorvaneTheme &theme, IconRole role);
 TabsColors tabsColors(const CorvaneTheme &theme, TabsRole role);
+TableColors tableColors(const CorvaneTheme &theme, TableRole role);
+ChipColors chipColors(const CorvaneTheme &theme, ChipsRole role, bool chosen);
+// The height of the shadow under a chip; 0 for none.
+qreal chipElevation(ChipsRole role, bool chosen);
 // The colour that marks what is cancelled: a cancelled order's frame, the cancel of a row.
 QColor cancelledColor(const CorvaneTheme &theme);
 

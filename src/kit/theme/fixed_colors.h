@@ -33,12 +33,6 @@ inline QColor missingPhoto()
     return QColor(0x9E, 0x9E, 0x9E);
 }
 
-// An expense's amount in the cash movements list, one red in light and dark alike.
-inline QColor expenseRed()
-{
-    return QColor(0xEA, 0x38, 0x29);
-}
-
 // The dining room painted beside the sign-in form: the warm wall, its lamps, a plate and its dish.
 struct DiningRoomPicture {
     QColor wallTop{0x3A, 0x1F, 0x14};

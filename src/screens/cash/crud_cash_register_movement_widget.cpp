@@ -5,7 +5,6 @@
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/theme/app_style.h"
-#include "kit/theme/corvane_theme.h"
 #include "kit/ui_util/corvane_ui_util.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
@@ -14,24 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-
-ChipStyle chipStyle(const CorvaneTheme &theme, bool selected)
-{
-    ChipStyle style;
-    style.backgroundColor = selected ? theme.primary() : theme.alternate();
-    style.textStyle = theme.bodyMedium();
-    style.textStyle.color = selected ? theme.white() : theme.secondaryText();
-    style.iconColor = style.textStyle.color;
-    style.elevation = selected ? 2 : 0;
-    style.borderRadius = 16;
-    return style;
-}
-
-} // namespace
 
 CrudCashRegisterMovementWidget::CrudCashRegisterMovementWidget(CvSession &session,
                                                                std::function<QCoro::Task<>(bool)> onChanged,
@@ -50,13 +32,11 @@ CrudCashRegisterMovementWidget::CrudCashRegisterMovementWidget(CvSession &sessio
     m_typeLabel = controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
                                     QStringLiteral("Tipo de Movimiento:"));
     typeRow->addWidget(m_typeLabel);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     CorvaneChoiceChips::Options chips;
     chips.options = {ChipData{CrudCashRegisterMovementModel::income, QStringLiteral("north_east")},
                      ChipData{CrudCashRegisterMovementModel::egress, QStringLiteral("south_west")}};
     chips.controller = &m_model->typeController;
-    chips.selectedStyle = chipStyle(theme, true);
-    chips.unselectedStyle = chipStyle(theme, false);
+    chips.role = appStyle::ChipsRole::raised;
     chips.initialValueReported = false;
     m_types = new CorvaneChoiceChips(chips, this);
     m_types->setObjectName(QStringLiteral("typeChips"));
@@ -100,20 +80,10 @@ CrudCashRegisterMovementWidget::~CrudCashRegisterMovementWidget() = default;
 
 void CrudCashRegisterMovementWidget::refresh()
 {
-    QStringList values;
-    QStringList labels;
-    for (const PaymentMethodsStruct &method : m_model->paymentMethodOptions()) {
-        values << method.paymentMethodId();
-        labels << method.paymentMethodName();
-    }
-    m_methods->setChoices(values, labels);
-    values.clear();
-    labels.clear();
-    for (const CashRegistersStruct &cashRegister : m_model->registerOptions()) {
-        values << cashRegister.cashRegisterId();
-        labels << cashRegister.cashRegisterName();
-    }
-    m_registers->setChoices(values, labels);
+    m_methods->setChoices(choicesOf(m_model->paymentMethodOptions(), &PaymentMethodsStruct::paymentMethodId,
+                                    &PaymentMethodsStruct::paymentMethodName));
+    m_registers->setChoices(choicesOf(m_model->registerOptions(), &CashRegistersStruct::cashRegisterId,
+                                      &CashRegistersStruct::cashRegisterName));
     m_typeLabel->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
 }
 
@@ -123,27 +93,28 @@ void CrudCashRegisterMovementWidget::resizeEvent(QResizeEvent *event)
     m_typeLabel->setVisible(responsiveVisibility(this, {.phone = false, .tablet = false}));
 }
 
-QCoro::Task<bool> CrudCashRegisterMovementWidget::create()
+QCoro::Task<bool> CrudCashRegisterMovementWidget::save()
 {
     if (!m_amount->validate())
         co_return false;
     co_return co_await m_model->create(m_onChanged);
 }
 
-QCoro::Task<> CrudCashRegisterMovementWidget::openAndWait(CvSession &session, QWidget *parent,
-                                                          std::function<QCoro::Task<>(bool)> onChanged)
+RecordDialogFrame *CrudCashRegisterMovementWidget::dialog(CvSession &session,
+                                                          std::function<QCoro::Task<>(bool)> onChanged,
+                                                          QWidget *parent)
 {
-    auto *fields = new CrudCashRegisterMovementWidget(session, std::move(onChanged));
-    QPointer<CrudCashRegisterMovementWidget> view(fields);
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Nuevo movimiento");
     look.mainButtonText = QStringLiteral("Crear movimiento");
-    look.save = [view]() -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        co_return co_await view->create();
-    };
-    look.isDirty = [view] { return view && view->model()->isDirty(); };
-    auto *frame = new RecordDialogFrame(session, fields, look);
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    return RecordDialogFrame::ofView<CrudCashRegisterMovementWidget>(session, look, parent,
+                                                                     std::move(onChanged));
+}
+
+QCoro::Task<> CrudCashRegisterMovementWidget::openAndWait(CvSession &session, QWidget *parent,
+                                                          std::function<QCoro::Task<>(bool)> onChanged)
+{
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(
+        parent, [&](QWidget *overlay) { return dialog(session, std::move(onChanged), overlay); });
 }

@@ -194,11 +194,10 @@ void ProductVariantHistoryWidget::showHistory()
             columns.append({label, kColumnWidth});
         return columns;
     };
-    table.headingRowColor = theme.primary();
+    table.role = appStyle::TableRole::accent;
     // Smaller than the cells, so that each heading fits its narrow column ("Número interno" on
     // two lines).
     table.headingFont = theme.bodySmall().font();
-    table.dividerColor = theme.secondaryBackground();
     table.borderRadius = 12;
     m_table = new CorvaneDataTable(table, m_body->parentWidget());
     m_table->setObjectName(QStringLiteral("historyTable"));

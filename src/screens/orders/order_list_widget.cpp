@@ -5,7 +5,6 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_progress_indicator.h"
-#include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
 #include "screens/orders/order_summary_model.h"
 #include "screens/orders/order_summary_widget.h"
@@ -57,17 +56,6 @@ QCoro::Task<> openHelpOf(QPointer<OrderListModel> model)
         co_await model->openHelp();
 }
 
-ChipStyle chipStyle(const CorvaneTheme &theme, bool selected)
-{
-    ChipStyle style;
-    style.backgroundColor = selected ? theme.primary() : theme.secondaryBackground();
-    style.textStyle = theme.bodyMedium();
-    style.textStyle.color = selected ? theme.white() : theme.secondaryText();
-    style.iconColor = style.textStyle.color;
-    style.borderRadius = 16;
-    return style;
-}
-
 } // namespace
 
 OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsyncAction refreshCallback,
@@ -88,7 +76,6 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     m_actionsColumn->setSpacing(10);
     m_actions->installEventFilter(this);
 
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     QPointer<OrderListWidget> self(this);
     QPointer<OrderListModel> listModel(m_model.get());
     auto *tabRow = new QHBoxLayout;
@@ -96,8 +83,6 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     chips.options = {ChipData{OrderListModel::orderTab, std::nullopt},
                      ChipData{OrderListModel::subOrderTab, std::nullopt}};
     chips.controller = &m_model->choiceChipsValueController;
-    chips.selectedStyle = chipStyle(theme, true);
-    chips.unselectedStyle = chipStyle(theme, false);
     chips.initialValueReported = false;
     chips.onChanged = [self](const QStringList &chosen) {
         if (!self)

@@ -12,7 +12,6 @@
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_progress_indicator.h"
 #include "kit/theme/app_style.h"
-#include "kit/theme/corvane_theme.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "screens/users/user_branch_card_widget.h"
@@ -94,15 +93,9 @@ UserInfoWidget::UserInfoWidget(CvSession &session, QString userId, QWidget *pare
 
     // One chip, "Ordenes", chosen: what the list below shows.
     UserInfoModel *model = m_model.get();
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     CorvaneChoiceChips::Options chips;
     chips.options = {ChipData{QStringLiteral("Ordenes"), QStringLiteral("checklist")}};
     chips.controller = &model->choiceChipsValueController;
-    chips.selectedStyle.backgroundColor = theme.primary();
-    chips.selectedStyle.textStyle = theme.bodyMedium();
-    chips.selectedStyle.textStyle.color = theme.white();
-    chips.selectedStyle.iconColor = theme.white();
-    chips.unselectedStyle = chips.selectedStyle;
     chips.initialValueReported = false;
     auto *chip = new CorvaneChoiceChips(chips, content);
     chip->setObjectName(QStringLiteral("ordersChip"));
@@ -296,20 +289,9 @@ void UserInfoWidget::redraw()
     m_phone->setText(UserInfoModel::shown(user.phoneNumber()));
     m_email->setText(UserInfoModel::shown(user.email()));
 
-    QStringList ids;
-    QStringList names;
-    for (const BranchesStruct &branch : model->branches()) {
-        ids << branch.branchId();
-        names << branch.branchName();
-    }
-    m_branchChoice->setChoices(ids, names);
-    ids.clear();
-    names.clear();
-    for (const RolesStruct &role : model->offeredRoles()) {
-        ids << role.roleId();
-        names << role.roleName();
-    }
-    m_roleChoice->setChoices(ids, names);
+    m_branchChoice->setChoices(
+        choicesOf(model->branches(), &BranchesStruct::branchId, &BranchesStruct::branchName));
+    m_roleChoice->setChoices(choicesOf(model->offeredRoles(), &RolesStruct::roleId, &RolesStruct::roleName));
     m_cards->setRecords(model->branchesAndRoles());
 }
 
