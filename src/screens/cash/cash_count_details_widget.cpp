@@ -83,12 +83,11 @@ QCoro::Task<> reloadOf(QPointer<CashCountDetailsModel> model)
         co_await model->reload();
 }
 
-CorvaneDataTable::Options tableLook(const CorvaneTheme &theme)
+CorvaneDataTable::Options tableLook()
 {
     CorvaneDataTable::Options look;
-    look.headingRowColor = theme.alternate();
+    look.role = appStyle::TableRole::shaded;
     look.borderRadius = 12;
-    look.dividerColor = theme.alternate();
     return look;
 }
 
@@ -230,7 +229,6 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     m_tabBar->setMaximumWidth(420);
     column->addWidget(m_tabBar);
 
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     const CacheManagerStruct *cache = &m_session.appState().cacheManager();
     CvAppState *state = &m_session.appState();
 
@@ -244,7 +242,7 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
                               twoLines(order.paidAt())}};
         },
         {});
-    CorvaneDataTable::Options ordersLook = tableLook(theme);
+    CorvaneDataTable::Options ordersLook = tableLook();
     ordersLook.controller = m_orders;
     ordersLook.buildColumns = [](const CorvaneDataTable::SortCallback &) {
         return QList<CvDataColumn>{
@@ -284,7 +282,7 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
                  moneyText(movement.cashRegisterMovementAmount()), movement.cashRegisterMovementComment()}};
         },
         {});
-    CorvaneDataTable::Options movementsLook = tableLook(theme);
+    CorvaneDataTable::Options movementsLook = tableLook();
     movementsLook.controller = m_movements;
     movementsLook.buildColumns = [](const CorvaneDataTable::SortCallback &) {
         return QList<CvDataColumn>{{QStringLiteral("#"), 50},
