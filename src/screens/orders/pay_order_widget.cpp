@@ -27,12 +27,8 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
     totalLine->setObjectName(QStringLiteral("totalLine"));
     column->addWidget(totalLine);
 
-    QStringList values;
-    QStringList labels;
-    for (const CashRegistersStruct &cashRegister : m_model->offeredRegisters()) {
-        values << cashRegister.cashRegisterId();
-        labels << cashRegister.cashRegisterName();
-    }
+    const auto [values, labels] = choicesOf(m_model->offeredRegisters(), &CashRegistersStruct::cashRegisterId,
+                                            &CashRegistersStruct::cashRegisterName);
     m_registers = formKit::dropDown(this, &m_model->cashRegisterController, values, labels,
                                     QStringLiteral("Seleccione una caja"), {});
     m_registers->setObjectName(QStringLiteral("registerDropDown"));
@@ -170,21 +166,30 @@ SelectPaymentMethodItemWidget *PayOrderWidget::makeRow(const ShownLine &shown)
     return new SelectPaymentMethodItemWidget(row, m_methods);
 }
 
-QCoro::Task<> PayOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId, CvMoney total,
-                                          QString sectorId)
+QCoro::Task<bool> PayOrderWidget::save()
 {
-    auto *fields = new PayOrderWidget(session, std::move(orderId), total, std::move(sectorId));
-    QPointer<PayOrderModel> model(fields->model());
+    if (!m_model->finishEnabled())
+        co_return false;
+    co_return co_await m_model->pay();
+}
+
+RecordDialogFrame *PayOrderWidget::dialog(CvSession &session, QString orderId, CvMoney total,
+                                          QString sectorId, QWidget *parent)
+{
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Cobrar orden");
     look.mainButtonText = QStringLiteral("Finalizar orden");
-    look.save = [model]() -> QCoro::Task<bool> {
-        if (!model || !model->finishEnabled())
-            co_return false;
-        co_return co_await model->pay();
-    };
-    look.isDirty = [model] { return model && !model->lines().isEmpty(); };
-    auto *frame = new RecordDialogFrame(session, fields, look);
-    fields->setFinishButton(frame->mainButton());
-    co_await RecordDialogFrame::openAndWait(parent, frame);
+    RecordDialogFrame *frame = RecordDialogFrame::ofView<PayOrderWidget>(
+        session, look, parent, std::move(orderId), total, std::move(sectorId));
+    frame->fields<PayOrderWidget>()->setFinishButton(frame->mainButton());
+    return frame;
+}
+
+QCoro::Task<> PayOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId, CvMoney total,
+                                          QString sectorId)
+{
+    // The card is made under the overlay that shows it, in the window.
+    co_await RecordDialogFrame::openAndWait(parent, [&](QWidget *overlay) {
+        return dialog(session, std::move(orderId), total, std::move(sectorId), overlay);
+    });
 }

@@ -18,6 +18,7 @@ class CvButtonWidget;
 class CvSession;
 class QLabel;
 class QVBoxLayout;
+class RecordDialogFrame;
 class SelectPaymentMethodItemWidget;
 
 // The fields of the dialog "Cobrar orden": the order's total, the cash register that receives
@@ -34,6 +35,9 @@ public:
                    QWidget *parent = nullptr);
     ~PayOrderWidget() override;
 
+    // These fields in their dialog frame, made under `parent`.
+    static RecordDialogFrame *dialog(CvSession &session, QString orderId, CvMoney total, QString sectorId,
+                                     QWidget *parent = nullptr);
     // Opens the dialog over `parent`'s window and completes when it has closed, paid or not.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, QString orderId, CvMoney total,
                                      QString sectorId);
@@ -48,6 +52,8 @@ public:
     QLabel *noOpenCountNote() const { return m_noCount; }
     // The frame's "Finalizar orden", which this view enables.
     void setFinishButton(CvButtonWidget *button);
+    // "Finalizar orden": only while the lines can pay the order, then the model's payment.
+    QCoro::Task<bool> save();
 
 private:
     // What one row shows: a visible line, by the key it keeps while it lives.
