@@ -5,16 +5,14 @@
 #include "backend/api_requests/api_calls/company_settings_group.h"
 #include "backend/supabase/storage.h"
 #include "kit/model/validators.h"
+#include "kit/util/log_categories.h"
 #include "kit/util/stored_file_names.h"
 #include "screens/settings/date_component_model.h"
 #include "screens/settings/upload_local_image_model.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_LOGGING_CATEGORY(lcCompanyDialog, "velmora.settings.company")
 
 namespace {
 
@@ -103,7 +101,7 @@ QCoro::Task<bool> CrudCompanyModel::saveLogo(CompaniesStruct company)
     QList<SelectedFile> files = selectedFilesFromUploadedFiles({picked}, company.companyId());
     const StorageResult stored = co_await uploadSupabaseStorageFiles(session.api(), files);
     if (!stored.ok() || stored.publicUrls.isEmpty()) {
-        qCWarning(lcCompanyDialog) << "Logo upload failed with status" << stored.status;
+        qCWarning(lcPages) << "Logo upload failed with status" << stored.status;
         ErrorDialogRequest request;
         request.title = QStringLiteral("Error");
         request.description = QStringLiteral("No se pudo subir la imagen. Inténtalo de nuevo.");
@@ -135,7 +133,7 @@ QCoro::Task<bool> CrudCompanyModel::saveLogo(CompaniesStruct company)
     if (!previous.isEmpty() && previous != address) {
         const StorageResult removed = co_await deleteSupabaseFileFromPublicUrl(session.api(), previous);
         if (!removed.ok())
-            qCWarning(lcCompanyDialog)
+            qCWarning(lcPages)
                 << "The previous logo stays in the file store: status" << removed.status;
     }
     co_return true;
