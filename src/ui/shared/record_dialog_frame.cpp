@@ -291,6 +291,16 @@ void RecordDialogFrame::keyPressEvent(QKeyEvent *event)
     QFrame::keyPressEvent(event);
 }
 
+RecordDialogFrame::Options RecordDialogFrame::Texts::options(bool editing) const
+{
+    Options options;
+    options.title = editing ? editTitle : createTitle;
+    options.mainButtonText = editing ? editButton : createButton;
+    if (editing)
+        options.deleteButtonText = deleteButton;
+    return options;
+}
+
 QCoro::Task<RecordDialogFrame::Outcome> RecordDialogFrame::openAndWait(QWidget *parent,
                                                                        RecordDialogFrame *frame)
 {

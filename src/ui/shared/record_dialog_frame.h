@@ -45,22 +45,38 @@ public:
     // True when the row was written; false when it was refused and the dialog stays open.
     using RecordAction = std::function<QCoro::Task<bool>()>;
 
+    // Every member has a default, so a dialog names only what it sets:
+    // `{.title = ..., .mainButtonText = ...}`.
     struct Options {
-        QString title;          // "Crear Categoría", "Editar Categoría"
-        QString mainButtonText; // "Crear Categoría", "Guardar cambios"
-        RecordAction save;
+        QString title{};          // "Crear Categoría", "Editar Categoría"
+        QString mainButtonText{}; // "Crear Categoría", "Guardar cambios"
+        RecordAction save{};
         // Edit mode: the delete button's text ("Eliminar Categoría") and what it runs once
         // confirmed. No text or nothing to run, no delete button.
-        QString deleteButtonText;
-        RecordAction remove;
+        QString deleteButtonText{};
+        RecordAction remove{};
         // Whether anything differs from what the dialog opened with. None never asks.
-        std::function<bool()> isDirty;
+        std::function<bool()> isDirty{};
         // A help icon right after the title opens the dialog's manual page. None, no icon.
-        std::function<QCoro::Task<>()> help;
+        std::function<QCoro::Task<>()> help{};
         // A chip right after the title (a BETA tag), made with the frame as its parent. None,
         // no chip.
-        std::function<QWidget *(QWidget *parent)> titleBadge;
+        std::function<QWidget *(QWidget *parent)> titleBadge{};
         int maximumWidth = 600;
+    };
+
+    // The texts of a dialog that creates a row or edits one: the title and the main button's
+    // text in each mode, and the delete button's text, shown only when editing (none, no
+    // delete button).
+    struct Texts {
+        QString createTitle{};
+        QString editTitle{};
+        QString createButton{};
+        QString editButton = QStringLiteral("Guardar cambios");
+        QString deleteButton{};
+
+        // The options of the mode, with nothing bound yet.
+        Options options(bool editing) const;
     };
 
     // Points `look`'s actions at a record view: the main button runs the view's save() (a view
@@ -118,6 +134,17 @@ public:
         return new RecordDialogFrame(session, makeFields, std::move(look), parent);
     }
 
+    // A record dialog's entry: the frame of ofView made under the overlay that shows it, in the
+    // window of `parent`, opened and waited for (openAndWait). The arguments are kept until the
+    // fields are made.
+    template <class View, class... Args>
+    static QCoro::Task<Outcome> openView(CvSession &session, QWidget *parent, Options look, Args... args)
+    {
+        co_return co_await openAndWait(parent, [&](QWidget *overlay) {
+            return ofView<View>(session, std::move(look), overlay, std::move(args)...);
+        });
+    }
+
     // The fields of a frame made by ofView.
     template <class View> View *fields() const { return static_cast<View *>(m_content); }
 
@@ -140,8 +167,9 @@ public:
     // when this completes.
     static QCoro::Task<Outcome> openAndWait(QWidget *parent, RecordDialogFrame *frame);
     // The same with the frame made by `makeFrame` under the overlay that shows it, in the window:
-    // a record dialog's entry, `co_await RecordDialogFrame::openAndWait(window, [&](QWidget
-    // *overlay) { return dialog(session, row, overlay); })`.
+    // the entry of a dialog whose frame its `dialog()` makes, `co_await
+    // RecordDialogFrame::openAndWait(window, [&](QWidget *overlay) { return dialog(session, row,
+    // overlay); })`.
     static QCoro::Task<Outcome> openAndWait(QWidget *parent, FrameMaker makeFrame);
 
     // What the close control does: asks first when something changed, then closes.
