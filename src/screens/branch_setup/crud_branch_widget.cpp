@@ -88,17 +88,18 @@ QCoro::Task<bool> CrudBranchWidget::save()
 RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<BranchesStruct> branch,
                                             QWidget *parent)
 {
-    const bool editing = branch.has_value();
-    RecordDialogFrame::Options look;
-    look.title = editing ? QStringLiteral("Editar Sucursal") : QStringLiteral("Crear Sucursal");
-    look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Sucursal");
+    // A branch is not deleted from here: no delete button.
+    const RecordDialogFrame::Options look =
+        RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Sucursal"),
+                                 .editTitle = QStringLiteral("Editar Sucursal"),
+                                 .createButton = QStringLiteral("Crear Sucursal")}
+            .options(branch.has_value());
     return RecordDialogFrame::ofView<CrudBranchWidget>(session, look, parent, std::move(branch));
 }
 
 QCoro::Task<> CrudBranchWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<BranchesStruct> branch)
 {
-    // The card is made under the overlay that shows it, in the window.
     co_await RecordDialogFrame::openAndWait(
         parent, [&](QWidget *overlay) { return dialog(session, std::move(branch), overlay); });
 }

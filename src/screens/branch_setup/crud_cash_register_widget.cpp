@@ -81,23 +81,15 @@ QCoro::Task<bool> CrudCashRegisterWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudCashRegisterWidget::dialog(CvSession &session,
-                                                  std::optional<CashRegistersStruct> cashRegister,
-                                                  QWidget *parent)
-{
-    const bool editing = cashRegister.has_value();
-    RecordDialogFrame::Options look;
-    look.title = editing ? QStringLiteral("Editar Caja") : QStringLiteral("Crear Caja");
-    look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Caja");
-    if (editing)
-        look.deleteButtonText = QStringLiteral("Eliminar");
-    return RecordDialogFrame::ofView<CrudCashRegisterWidget>(session, look, parent, std::move(cashRegister));
-}
-
 QCoro::Task<> CrudCashRegisterWidget::openAndWait(CvSession &session, QWidget *parent,
                                                   std::optional<CashRegistersStruct> cashRegister)
 {
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(cashRegister), overlay); });
+    const RecordDialogFrame::Options look =
+        RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Caja"),
+                                 .editTitle = QStringLiteral("Editar Caja"),
+                                 .createButton = QStringLiteral("Crear Caja"),
+                                 .deleteButton = QStringLiteral("Eliminar")}
+            .options(cashRegister.has_value());
+    co_await RecordDialogFrame::openView<CrudCashRegisterWidget>(session, parent, look,
+                                                                 std::move(cashRegister));
 }

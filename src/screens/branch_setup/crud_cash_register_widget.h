@@ -12,7 +12,6 @@
 class CorvaneDropDown;
 class CorvaneTextField;
 class CvSession;
-class RecordDialogFrame;
 class QLabel;
 
 // The fields of the cash register dialog: in create mode the sector, in edit mode the sector's
@@ -40,9 +39,7 @@ public:
     void refresh();
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<CashRegistersStruct> cashRegister,
-                                     QWidget *parent = nullptr);
+    // These fields in their dialog frame over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<CashRegistersStruct> cashRegister);
 

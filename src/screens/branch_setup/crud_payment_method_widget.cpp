@@ -44,13 +44,12 @@ RecordDialogFrame *CrudPaymentMethodWidget::dialog(CvSession &session,
                                                    std::optional<PaymentMethodsStruct> paymentMethod,
                                                    QWidget *parent)
 {
-    const bool editing = paymentMethod.has_value();
-    RecordDialogFrame::Options look;
-    look.title = editing ? QStringLiteral("Editar Método de pago") : QStringLiteral("Crear Método de pago");
-    look.mainButtonText =
-        editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Método de pago");
-    if (editing)
-        look.deleteButtonText = QStringLiteral("Eliminar Método de pago");
+    const RecordDialogFrame::Options look =
+        RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Método de pago"),
+                                 .editTitle = QStringLiteral("Editar Método de pago"),
+                                 .createButton = QStringLiteral("Crear Método de pago"),
+                                 .deleteButton = QStringLiteral("Eliminar Método de pago")}
+            .options(paymentMethod.has_value());
     return RecordDialogFrame::ofView<CrudPaymentMethodWidget>(session, look, parent,
                                                               std::move(paymentMethod));
 }
@@ -58,7 +57,6 @@ RecordDialogFrame *CrudPaymentMethodWidget::dialog(CvSession &session,
 QCoro::Task<> CrudPaymentMethodWidget::openAndWait(CvSession &session, QWidget *parent,
                                                    std::optional<PaymentMethodsStruct> paymentMethod)
 {
-    // The card is made under the overlay that shows it, in the window.
     co_await RecordDialogFrame::openAndWait(
         parent, [&](QWidget *overlay) { return dialog(session, std::move(paymentMethod), overlay); });
 }

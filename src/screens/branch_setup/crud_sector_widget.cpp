@@ -66,22 +66,14 @@ QCoro::Task<bool> CrudSectorWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudSectorWidget::dialog(CvSession &session, std::optional<SectorsStruct> sector,
-                                            QWidget *parent)
-{
-    const bool editing = sector.has_value();
-    RecordDialogFrame::Options look;
-    look.title = editing ? QStringLiteral("Editar Sector") : QStringLiteral("Crear Sector");
-    look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear sector");
-    if (editing)
-        look.deleteButtonText = QStringLiteral("Eliminar sector");
-    return RecordDialogFrame::ofView<CrudSectorWidget>(session, look, parent, std::move(sector));
-}
-
 QCoro::Task<> CrudSectorWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<SectorsStruct> sector)
 {
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(sector), overlay); });
+    const RecordDialogFrame::Options look =
+        RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Sector"),
+                                 .editTitle = QStringLiteral("Editar Sector"),
+                                 .createButton = QStringLiteral("Crear sector"),
+                                 .deleteButton = QStringLiteral("Eliminar sector")}
+            .options(sector.has_value());
+    co_await RecordDialogFrame::openView<CrudSectorWidget>(session, parent, look, std::move(sector));
 }

@@ -13,7 +13,6 @@ class CorvaneTextField;
 class CvButtonWidget;
 class CvSession;
 class QLabel;
-class RecordDialogFrame;
 
 // The fields of the sector dialog: "Nombre" and "Descripción (Opcional)"; in edit mode the note
 // that the table map saves as it goes and "Editar mapa de mesas", in create mode the note that
@@ -38,9 +37,7 @@ public:
 
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<SectorsStruct> sector,
-                                     QWidget *parent = nullptr);
+    // These fields in their dialog frame over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<SectorsStruct> sector);
 

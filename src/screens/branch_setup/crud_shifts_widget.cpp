@@ -92,19 +92,18 @@ QCoro::Task<bool> CrudShiftsWidget::save()
 RecordDialogFrame *CrudShiftsWidget::dialog(CvSession &session, std::optional<ShiftsStruct> shift,
                                             QWidget *parent)
 {
-    const bool editing = shift.has_value();
-    RecordDialogFrame::Options look;
-    look.title = editing ? QStringLiteral("Editar Turno") : QStringLiteral("Crear Turno");
-    look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Turno");
-    if (editing)
-        look.deleteButtonText = QStringLiteral("Eliminar Turno");
+    const RecordDialogFrame::Options look =
+        RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Turno"),
+                                 .editTitle = QStringLiteral("Editar Turno"),
+                                 .createButton = QStringLiteral("Crear Turno"),
+                                 .deleteButton = QStringLiteral("Eliminar Turno")}
+            .options(shift.has_value());
     return RecordDialogFrame::ofView<CrudShiftsWidget>(session, look, parent, std::move(shift));
 }
 
 QCoro::Task<> CrudShiftsWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<ShiftsStruct> shift)
 {
-    // The card is made under the overlay that shows it, in the window.
     co_await RecordDialogFrame::openAndWait(
         parent, [&](QWidget *overlay) { return dialog(session, std::move(shift), overlay); });
 }

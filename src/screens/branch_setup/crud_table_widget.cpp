@@ -35,16 +35,15 @@ QCoro::Task<bool> CrudTableWidget::save()
 
 RecordDialogFrame *CrudTableWidget::dialog(CvSession &session, TablesStruct table, QWidget *parent)
 {
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Editar mesa");
-    look.mainButtonText = QStringLiteral("Guardar cambios");
-    look.deleteButtonText = QStringLiteral("Eliminar mesa");
-    return RecordDialogFrame::ofView<CrudTableWidget>(session, look, parent, std::move(table));
+    return RecordDialogFrame::ofView<CrudTableWidget>(session,
+                                                      {.title = QStringLiteral("Editar mesa"),
+                                                       .mainButtonText = QStringLiteral("Guardar cambios"),
+                                                       .deleteButtonText = QStringLiteral("Eliminar mesa")},
+                                                      parent, std::move(table));
 }
 
 QCoro::Task<> CrudTableWidget::openAndWait(CvSession &session, QWidget *parent, TablesStruct table)
 {
-    // The card is made under the overlay that shows it, in the window.
     co_await RecordDialogFrame::openAndWait(
         parent, [&](QWidget *overlay) { return dialog(session, std::move(table), overlay); });
 }
