@@ -72,17 +72,10 @@ QCoro::Task<bool> CrudCashCountWidget::save()
     co_return co_await m_model->create();
 }
 
-RecordDialogFrame *CrudCashCountWidget::dialog(CvSession &session, QWidget *parent)
-{
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Nuevo Arqueo de Caja");
-    look.mainButtonText = QStringLiteral("Crear arqueo de caja");
-    return RecordDialogFrame::ofView<CrudCashCountWidget>(session, look, parent);
-}
-
 QCoro::Task<> CrudCashCountWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(parent,
-                                            [&](QWidget *overlay) { return dialog(session, overlay); });
+    co_await RecordDialogFrame::openView<CrudCashCountWidget>(
+        session, parent,
+        {.title = QStringLiteral("Nuevo Arqueo de Caja"),
+         .mainButtonText = QStringLiteral("Crear arqueo de caja")});
 }

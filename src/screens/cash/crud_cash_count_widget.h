@@ -9,7 +9,6 @@
 class CorvaneDropDown;
 class CorvaneTextField;
 class CvSession;
-class RecordDialogFrame;
 
 // The fields of "Nuevo Arqueo de Caja": the register, the opening amount and a comment. The
 // record-dialog frame around them gives the title, the main button and the closing question.
@@ -31,9 +30,7 @@ public:
     // "Crear arqueo de caja": the amount checked, then the model's sequence.
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, QWidget *parent = nullptr);
-    // Opens the dialog over the window of `parent` and waits until it closes.
+    // These fields in their dialog frame over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent);
 
 private:

@@ -100,21 +100,11 @@ QCoro::Task<bool> CrudCashRegisterMovementWidget::save()
     co_return co_await m_model->create(m_onChanged);
 }
 
-RecordDialogFrame *CrudCashRegisterMovementWidget::dialog(CvSession &session,
-                                                          std::function<QCoro::Task<>(bool)> onChanged,
-                                                          QWidget *parent)
-{
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Nuevo movimiento");
-    look.mainButtonText = QStringLiteral("Crear movimiento");
-    return RecordDialogFrame::ofView<CrudCashRegisterMovementWidget>(session, look, parent,
-                                                                     std::move(onChanged));
-}
-
 QCoro::Task<> CrudCashRegisterMovementWidget::openAndWait(CvSession &session, QWidget *parent,
                                                           std::function<QCoro::Task<>(bool)> onChanged)
 {
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(onChanged), overlay); });
+    co_await RecordDialogFrame::openView<CrudCashRegisterMovementWidget>(
+        session, parent,
+        {.title = QStringLiteral("Nuevo movimiento"), .mainButtonText = QStringLiteral("Crear movimiento")},
+        std::move(onChanged));
 }

@@ -13,7 +13,6 @@ class CorvaneDropDown;
 class CorvaneTextField;
 class CvSession;
 class QLabel;
-class RecordDialogFrame;
 
 // The fields of "Nuevo movimiento": the type ("Ingreso" or "Egreso"), the amount, the payment
 // method, the register and a comment. The record-dialog frame around them gives the title, the
@@ -39,9 +38,7 @@ public:
     // "Crear movimiento": the amount checked, then the model's sequence.
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, std::function<QCoro::Task<>(bool)> onChanged,
-                                     QWidget *parent = nullptr);
+    // These fields in their dialog frame over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::function<QCoro::Task<>(bool)> onChanged);
 

@@ -126,11 +126,9 @@ QCoro::Task<bool> MenuRecordForm::save()
 
 RecordDialogFrame::Options MenuRecordForm::options(bool editing, const Texts &texts)
 {
-    RecordDialogFrame::Options options;
-    options.title = (editing ? QStringLiteral("Editar ") : QStringLiteral("Crear ")) + texts.noun;
-    options.mainButtonText =
-        editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear ") + texts.noun;
-    if (editing)
-        options.deleteButtonText = texts.deleteText;
-    return options;
+    return RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear ") + texts.noun,
+                                    .editTitle = QStringLiteral("Editar ") + texts.noun,
+                                    .createButton = QStringLiteral("Crear ") + texts.noun,
+                                    .deleteButton = texts.deleteText}
+        .options(editing);
 }

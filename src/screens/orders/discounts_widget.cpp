@@ -140,17 +140,10 @@ QCoro::Task<bool> DiscountsWidget::save()
     co_return saved;
 }
 
-RecordDialogFrame *DiscountsWidget::dialog(CvSession &session, OrdersStruct order, QWidget *parent)
-{
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Descuentos");
-    look.mainButtonText = QStringLiteral("Aplicar descuentos");
-    return RecordDialogFrame::ofView<DiscountsWidget>(session, look, parent, std::move(order));
-}
-
 QCoro::Task<> DiscountsWidget::openAndWait(CvSession &session, QWidget *parent, OrdersStruct order)
 {
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(order), overlay); });
+    co_await RecordDialogFrame::openView<DiscountsWidget>(
+        session, parent,
+        {.title = QStringLiteral("Descuentos"), .mainButtonText = QStringLiteral("Aplicar descuentos")},
+        std::move(order));
 }

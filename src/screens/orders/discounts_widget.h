@@ -10,7 +10,6 @@
 class CorvaneRadioButton;
 class CorvaneTextField;
 class CvSession;
-class RecordDialogFrame;
 class QLabel;
 
 // The fields of the dialog "Descuentos" of a closed order: the subtotal, the client's balance
@@ -26,9 +25,7 @@ public:
     DiscountsWidget(CvSession &session, OrdersStruct order, QWidget *parent = nullptr);
     ~DiscountsWidget() override;
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, OrdersStruct order, QWidget *parent = nullptr);
-    // Opens the dialog over `parent`'s window and completes when it has closed.
+    // These fields in their dialog frame over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, OrdersStruct order);
 
     DiscountsModel *model() const { return m_model.get(); }

@@ -62,15 +62,15 @@ void ConfigSimpleOrderWidget::redraw()
 
 RecordDialogFrame *ConfigSimpleOrderWidget::dialog(CvSession &session, QWidget *parent)
 {
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Configurar órdenes simples");
-    look.mainButtonText = QStringLiteral("Guardar cambios");
-    return RecordDialogFrame::ofView<ConfigSimpleOrderWidget>(session, look, parent);
+    return RecordDialogFrame::ofView<ConfigSimpleOrderWidget>(
+        session,
+        {.title = QStringLiteral("Configurar órdenes simples"),
+         .mainButtonText = QStringLiteral("Guardar cambios")},
+        parent);
 }
 
 QCoro::Task<> ConfigSimpleOrderWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    // The card is made under the overlay that shows it, in the window.
     co_await RecordDialogFrame::openAndWait(parent,
                                             [&](QWidget *overlay) { return dialog(session, overlay); });
 }

@@ -195,15 +195,13 @@ QCoro::Task<bool> CrudLoyaltyWidget::save()
 
 RecordDialogFrame *CrudLoyaltyWidget::dialog(CvSession &session, QWidget *parent)
 {
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Fidelización");
-    look.mainButtonText = QStringLiteral("Guardar");
-    return RecordDialogFrame::ofView<CrudLoyaltyWidget>(session, look, parent);
+    return RecordDialogFrame::ofView<CrudLoyaltyWidget>(
+        session, {.title = QStringLiteral("Fidelización"), .mainButtonText = QStringLiteral("Guardar")},
+        parent);
 }
 
 QCoro::Task<> CrudLoyaltyWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    // The card is made under the overlay that shows it, in the window.
     co_await RecordDialogFrame::openAndWait(parent,
                                             [&](QWidget *overlay) { return dialog(session, overlay); });
 }
