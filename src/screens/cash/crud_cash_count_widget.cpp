@@ -74,8 +74,7 @@ QCoro::Task<bool> CrudCashCountWidget::save()
 
 QCoro::Task<> CrudCashCountWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    co_await RecordDialogFrame::openView<CrudCashCountWidget>(
-        session, parent,
-        {.title = QStringLiteral("Nuevo Arqueo de Caja"),
-         .mainButtonText = QStringLiteral("Crear arqueo de caja")});
+    const RecordDialogFrame::Options look{.title = QStringLiteral("Nuevo Arqueo de Caja"),
+                                          .mainButtonText = QStringLiteral("Crear arqueo de caja")};
+    co_await RecordDialogFrame::openView<CrudCashCountWidget>(session, parent, look);
 }

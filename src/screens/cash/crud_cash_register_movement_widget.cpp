@@ -103,8 +103,8 @@ QCoro::Task<bool> CrudCashRegisterMovementWidget::save()
 QCoro::Task<> CrudCashRegisterMovementWidget::openAndWait(CvSession &session, QWidget *parent,
                                                           std::function<QCoro::Task<>(bool)> onChanged)
 {
-    co_await RecordDialogFrame::openView<CrudCashRegisterMovementWidget>(
-        session, parent,
-        {.title = QStringLiteral("Nuevo movimiento"), .mainButtonText = QStringLiteral("Crear movimiento")},
-        std::move(onChanged));
+    const RecordDialogFrame::Options look{.title = QStringLiteral("Nuevo movimiento"),
+                                          .mainButtonText = QStringLiteral("Crear movimiento")};
+    co_await RecordDialogFrame::openView<CrudCashRegisterMovementWidget>(session, parent, look,
+                                                                         std::move(onChanged));
 }

@@ -142,8 +142,7 @@ QCoro::Task<bool> DiscountsWidget::save()
 
 QCoro::Task<> DiscountsWidget::openAndWait(CvSession &session, QWidget *parent, OrdersStruct order)
 {
-    co_await RecordDialogFrame::openView<DiscountsWidget>(
-        session, parent,
-        {.title = QStringLiteral("Descuentos"), .mainButtonText = QStringLiteral("Aplicar descuentos")},
-        std::move(order));
+    const RecordDialogFrame::Options look{.title = QStringLiteral("Descuentos"),
+                                          .mainButtonText = QStringLiteral("Aplicar descuentos")};
+    co_await RecordDialogFrame::openView<DiscountsWidget>(session, parent, look, std::move(order));
 }
