@@ -133,8 +133,7 @@ QCoro::Task<bool> CrudCompanyModel::saveLogo(CompaniesStruct company)
     if (!previous.isEmpty() && previous != address) {
         const StorageResult removed = co_await deleteSupabaseFileFromPublicUrl(session.api(), previous);
         if (!removed.ok())
-            qCWarning(lcPages)
-                << "The previous logo stays in the file store: status" << removed.status;
+            qCWarning(lcPages) << "The previous logo stays in the file store: status" << removed.status;
     }
     co_return true;
 }
