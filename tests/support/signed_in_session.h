@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -92,6 +93,65 @@ inline QList<RecordedRequest> requestsTo(const LoopbackServer &server, const QBy
         if (request.path().endsWith(pathEnd) && (method.isEmpty() || request.method == method))
             found.append(request);
     return found;
+}
+
+// A request by what it reached: "CATEGORIES", "rpc/fn_…", "storage:AppData/…", "tracker" (the
+// task tracker), or the path for anything else.
+inline QString targetOf(const RecordedRequest &request)
+{
+    const QString path = QString::fromUtf8(request.path());
+    if (path.startsWith(QStringLiteral("/rest/v1/")))
+        return path.mid(9);
+    if (path.startsWith(QStringLiteral("/storage/v1/object/")))
+        return QStringLiteral("storage:") + path.mid(19);
+    if (path.startsWith(QStringLiteral("/api/v2/list/")))
+        return QStringLiteral("tracker");
+    return path;
+}
+
+// A write: neither a read, nor the database's status, nor a report to the task tracker.
+inline bool isWrite(const RecordedRequest &request)
+{
+    const QString target = targetOf(request);
+    return request.method != "GET" && !target.startsWith(QStringLiteral("rpc/fn_database_status")) &&
+           target != QStringLiteral("tracker");
+}
+
+// The writes the server received, in order.
+inline QList<RecordedRequest> writesTo(const LoopbackServer &server)
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : server.requests())
+        if (isWrite(request))
+            found.append(request);
+    return found;
+}
+
+// "METHOD target" of each write, for comparing sequences.
+inline QStringList writeLinesTo(const LoopbackServer &server)
+{
+    QStringList lines;
+    for (const RecordedRequest &request : writesTo(server))
+        lines << QString::fromLatin1(request.method) + QLatin1Char(' ') + QString::fromUtf8(request.target);
+    return lines;
+}
+
+// How many times the server was asked to read `target`.
+inline int readsOf(const LoopbackServer &server, const QString &target)
+{
+    int n = 0;
+    for (const RecordedRequest &request : server.requests())
+        n += request.method == "GET" && targetOf(request) == target;
+    return n;
+}
+
+// How many reports reached the task tracker.
+inline int trackerReportsTo(const LoopbackServer &server)
+{
+    int n = 0;
+    for (const RecordedRequest &request : server.requests())
+        n += targetOf(request) == QStringLiteral("tracker");
+    return n;
 }
 
 // A scripted backend's answers by REST path (the path after "/rest/v1"): a body, a status and a

@@ -47,57 +47,19 @@ public:
     // "CATEGORIES", "rpc/fn_…", "storage:AppData", "tracker", … for a request.
     static QString targetOf(const velmora::test::RecordedRequest &request)
     {
-        const QString path = QString::fromUtf8(request.path());
-        if (path.startsWith(QStringLiteral("/rest/v1/")))
-            return path.mid(9);
-        if (path.startsWith(QStringLiteral("/storage/v1/object/")))
-            return QStringLiteral("storage:") + path.mid(19);
-        if (path.startsWith(QStringLiteral("/api/v2/list/")))
-            return QStringLiteral("tracker");
-        return path;
+        return velmora::test::targetOf(request);
     }
-
     static bool isWrite(const velmora::test::RecordedRequest &request)
     {
-        return request.method != "GET" &&
-               !targetOf(request).startsWith(QStringLiteral("rpc/fn_database_status")) &&
-               targetOf(request) != QStringLiteral("tracker");
+        return velmora::test::isWrite(request);
     }
-
     // The writes (menu rows, the product function, the file store), in the order received.
-    QList<velmora::test::RecordedRequest> writes() const
-    {
-        QList<velmora::test::RecordedRequest> found;
-        for (const auto &request : server.requests())
-            if (isWrite(request))
-                found.append(request);
-        return found;
-    }
+    QList<velmora::test::RecordedRequest> writes() const { return velmora::test::writesTo(server); }
     // The body of the n-th write, without blanks.
     QByteArray writeBody(int n = 0) const { return writes().value(n).compactBody(); }
-    // "METHOD target" of each write, for comparing sequences.
-    QStringList writeLines() const
-    {
-        QStringList lines;
-        for (const auto &request : writes())
-            lines << QString::fromLatin1(request.method) + QLatin1Char(' ') +
-                         QString::fromUtf8(request.target);
-        return lines;
-    }
-    int reads(const QString &table) const
-    {
-        int n = 0;
-        for (const auto &request : server.requests())
-            n += request.method == "GET" && targetOf(request) == table;
-        return n;
-    }
-    int trackerReports() const
-    {
-        int n = 0;
-        for (const auto &request : server.requests())
-            n += targetOf(request) == QStringLiteral("tracker");
-        return n;
-    }
+    QStringList writeLines() const { return velmora::test::writeLinesTo(server); }
+    int reads(const QString &table) const { return velmora::test::readsOf(server, table); }
+    int trackerReports() const { return velmora::test::trackerReportsTo(server); }
 
     velmora::test::ScriptedReply answer(const velmora::test::RecordedRequest &request)
     {

@@ -73,55 +73,13 @@ public:
     }
 
     // "ROLES", "rpc/fn_…", "tracker", … for a request.
-    static QString targetOf(const RecordedRequest &request)
-    {
-        const QString path = QString::fromUtf8(request.path());
-        if (path.startsWith(QStringLiteral("/rest/v1/")))
-            return path.mid(9);
-        if (path.startsWith(QStringLiteral("/api/v2/list/")))
-            return QStringLiteral("tracker");
-        return path;
-    }
-
-    static bool isWrite(const RecordedRequest &request)
-    {
-        return request.method != "GET" &&
-               !targetOf(request).startsWith(QStringLiteral("rpc/fn_database_status")) &&
-               targetOf(request) != QStringLiteral("tracker");
-    }
-
+    static QString targetOf(const RecordedRequest &request) { return velmora::test::targetOf(request); }
+    static bool isWrite(const RecordedRequest &request) { return velmora::test::isWrite(request); }
     // The writes, in the order received.
-    QList<RecordedRequest> writes() const
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest &request : server.requests())
-            if (isWrite(request))
-                found.append(request);
-        return found;
-    }
-    // "METHOD target" of each write, for comparing sequences.
-    QStringList writeLines() const
-    {
-        QStringList lines;
-        for (const RecordedRequest &request : writes())
-            lines << QString::fromLatin1(request.method) + QLatin1Char(' ') +
-                         QString::fromUtf8(request.target);
-        return lines;
-    }
-    int reads(const QString &table) const
-    {
-        int n = 0;
-        for (const RecordedRequest &request : server.requests())
-            n += request.method == "GET" && targetOf(request) == table;
-        return n;
-    }
-    int trackerReports() const
-    {
-        int n = 0;
-        for (const RecordedRequest &request : server.requests())
-            n += targetOf(request) == QStringLiteral("tracker");
-        return n;
-    }
+    QList<RecordedRequest> writes() const { return velmora::test::writesTo(server); }
+    QStringList writeLines() const { return velmora::test::writeLinesTo(server); }
+    int reads(const QString &table) const { return velmora::test::readsOf(server, table); }
+    int trackerReports() const { return velmora::test::trackerReportsTo(server); }
 
     ScriptedReply answer(const RecordedRequest &request) const
     {
