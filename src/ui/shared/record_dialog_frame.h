@@ -86,19 +86,14 @@ public:
     template <class View> static void bindView(Options &look, View *view)
     {
         const QPointer<View> guarded(view);
-        if constexpr (requires { view->save(); }) {
-            look.save = [guarded]() -> QCoro::Task<bool> {
-                if (!guarded)
-                    co_return false;
+        look.save = [guarded]() -> QCoro::Task<bool> {
+            if (!guarded)
+                co_return false;
+            if constexpr (requires { guarded->save(); })
                 co_return co_await guarded->save();
-            };
-        } else {
-            look.save = [guarded]() -> QCoro::Task<bool> {
-                if (!guarded)
-                    co_return false;
+            else
                 co_return co_await guarded->model()->save();
-            };
-        }
+        };
         if constexpr (requires { view->model()->remove(); }) {
             if (!look.deleteButtonText.isEmpty())
                 look.remove = [guarded]() -> QCoro::Task<bool> {
