@@ -54,10 +54,6 @@
 #include "screens/settings/crud_company_widget.h"
 #include "screens/settings/crud_loyalty_request.h"
 #include "screens/settings/crud_loyalty_widget.h"
-#include "screens/tickets/print_arg_ticket.h"
-#include "screens/tickets/print_control_ticket.h"
-#include "screens/tickets/print_loyalty_ticket.h"
-#include "screens/tickets/ticket_requests.h"
 #include "screens/users/crud_invited_user_request.h"
 #include "screens/users/crud_invited_user_widget.h"
 #include "screens/users/crud_roles_and_role_permissions_request.h"
@@ -69,6 +65,10 @@
 #include "ui/help/help_requests.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/help/web_view_widget.h"
+#include "ui/tickets/print_arg_ticket.h"
+#include "ui/tickets/print_control_ticket.h"
+#include "ui/tickets/print_loyalty_ticket.h"
+#include "ui/tickets/ticket_requests.h"
 
 #include <QPointer>
 

@@ -11,10 +11,10 @@
 #include "backend/schema/structs/arg_invoices_struct.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
-#include "screens/tickets/print_arg_ticket.h"
-#include "screens/tickets/print_control_ticket.h"
-#include "screens/tickets/print_loyalty_ticket.h"
 #include "state/secure_store.h"
+#include "ui/tickets/print_arg_ticket.h"
+#include "ui/tickets/print_control_ticket.h"
+#include "ui/tickets/print_loyalty_ticket.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 
 #include "kit/theme/app_style.h"
 #include "kit/ui_util/corvane_ui_util.h"
+#include "screens/home/header_widget.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/fit_to_cell.h"
-#include "ui/shared/header_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

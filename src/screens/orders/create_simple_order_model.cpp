@@ -9,10 +9,10 @@
 #include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "screens/settings/config_simple_order_request.h"
-#include "screens/tickets/ticket_requests.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
+#include "ui/tickets/ticket_requests.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,10 +4,10 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
+#include "screens/orders/draggable_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
-#include "ui/shared/draggable_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "kit/print/cv_printing.h"
 #include "screens/orders/arg_invoice_model.h"
 #include "screens/orders/arg_invoice_widget.h"
-#include "screens/tickets/print_arg_ticket.h"
 #include "session/cv_session.h"
+#include "ui/tickets/print_arg_ticket.h"
 
 #include <QPointer>
 #include <QWidget>

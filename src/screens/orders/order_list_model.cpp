@@ -8,11 +8,11 @@
 #include "screens/orders/discounts_request.h"
 #include "screens/orders/order_summary_model.h"
 #include "screens/orders/pay_order_request.h"
-#include "screens/tickets/ticket_requests.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
+#include "ui/tickets/ticket_requests.h"
 
 #include <QDateTime>
 #include <QJsonArray>

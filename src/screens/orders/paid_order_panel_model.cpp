@@ -9,11 +9,11 @@
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "screens/orders/arg_invoice_request.h"
-#include "screens/tickets/ticket_requests.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
+#include "ui/tickets/ticket_requests.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -6,10 +6,10 @@
 #include "kit/theme/app_style.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "screens/settings/circle_image_frame.h"
 #include "screens/settings/crud_company_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
-#include "ui/shared/circle_image_frame.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/tab_stop_label.h"
 

@@ -2,9 +2,9 @@
 
 #include "app_state.h"
 #include "kit/util/custom_functions.h"
-#include "screens/tickets/ticket_requests.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
+#include "ui/tickets/ticket_requests.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_snack_bar.h"
 #include "kit/upload_data.h"
-#include "ui/shared/circle_image_frame.h"
+#include "screens/settings/circle_image_frame.h"
 #include "ui/shared/control_kit.h"
 
 #include <QBuffer>

@@ -14,15 +14,15 @@
 #include "kit/theme/app_style.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "screens/users/framed_photo.h"
+#include "screens/users/pulsing_dot.h"
 #include "screens/users/user_branch_card_widget.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
-#include "ui/shared/framed_photo.h"
 #include "ui/shared/order_widget.h"
 #include "ui/shared/paged_list_view.h"
-#include "ui/shared/pulsing_dot.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -24,6 +24,7 @@
 #include "screens/home/dashboard_pie.h"
 #include "screens/home/dashboard_table.h"
 #include "screens/home/finance_widget.h"
+#include "screens/home/header_widget.h"
 #include "screens/home/home_widget.h"
 #include "screens/home/load_in_holder.h"
 #include "screens/home/period_row_widget.h"
@@ -31,7 +32,6 @@
 #include "ui/alert_dialogs/error_dialog_widget.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 #include "ui/shared/empty_list_widget.h"
-#include "ui/shared/header_widget.h"
 #include "ui/shared/warning_card_widget.h"
 
 #include <QCalendarWidget>

@@ -9,7 +9,6 @@
 #include "screens/orders/edit_product_variant_request.h"
 #include "screens/orders/order_detail_request.h"
 #include "screens/orders/pay_order_request.h"
-#include "screens/tickets/ticket_requests.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
@@ -17,6 +16,7 @@
 #include "support/signed_in_session.h"
 #include "support/test_session.h"
 #include "ui/help/help_requests.h"
+#include "ui/tickets/ticket_requests.h"
 
 #include <QHash>
 #include <QJsonArray>

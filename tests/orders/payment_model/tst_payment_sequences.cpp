@@ -7,10 +7,10 @@
 #include "screens/orders/discounts_model.h"
 #include "screens/orders/discounts_simple_model.h"
 #include "screens/orders/pay_order_model.h"
-#include "screens/tickets/ticket_requests.h"
 #include "support/screen_answers.h"
 #include "support/settle.h"
 #include "support/test_main.h"
+#include "ui/tickets/ticket_requests.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -11,12 +11,12 @@
 #include "backend/schema/structs/sub_order_items_struct.h"
 #include "kit/print/ticket_print_sink.h"
 #include "sales_setup.h"
-#include "screens/tickets/print_control_ticket.h"
 #include "support/kept_tickets.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "test_backend.h"
 #include "tickets/views/pdf_tools.h"
+#include "ui/tickets/print_control_ticket.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

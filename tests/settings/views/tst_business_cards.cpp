@@ -8,6 +8,7 @@
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/asset_paths.h"
 #include "screens/menu/menu_management_request.h"
+#include "screens/settings/circle_image_frame.h"
 #include "screens/settings/company_card.h"
 #include "screens/settings/config_printing_request.h"
 #include "screens/settings/config_simple_order_request.h"
@@ -20,7 +21,6 @@
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/help/help_requests.h"
-#include "ui/shared/circle_image_frame.h"
 
 #include <QLabel>
 #include <QTest>

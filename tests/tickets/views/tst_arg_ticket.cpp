@@ -1,8 +1,8 @@
 #include "kit/util/ordered_json.h"
 #include "pdf_tools.h"
-#include "screens/tickets/print_arg_ticket.h"
 #include "support/test_main.h"
 #include "ticket_fixture.h"
+#include "ui/tickets/print_arg_ticket.h"
 
 #include <QTest>
 

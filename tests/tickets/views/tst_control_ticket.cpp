@@ -1,7 +1,7 @@
 #include "pdf_tools.h"
-#include "screens/tickets/print_control_ticket.h"
 #include "support/test_main.h"
 #include "ticket_fixture.h"
+#include "ui/tickets/print_control_ticket.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 #include "kit/print/ticket_pdf.h"
 #include "pdf_tools.h"
 #include "printing/dialog_ticket_print_sink.h"
-#include "screens/tickets/print_control_ticket.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
 #include "ticket_fixture.h"
+#include "ui/tickets/print_control_ticket.h"
 
 #include <QApplication>
 #include <QPrintDialog>

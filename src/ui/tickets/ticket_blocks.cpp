@@ -1,4 +1,4 @@
-#include "screens/tickets/ticket_blocks.h"
+#include "ui/tickets/ticket_blocks.h"
 
 #include "backend/app_settings.h"
 #include "backend/schema/structs/cache_manager_struct.h"

@@ -1,4 +1,4 @@
-#include "screens/tickets/print_arg_ticket.h"
+#include "ui/tickets/print_arg_ticket.h"
 
 #include "app_state.h"
 #include "backend/app_settings.h"
@@ -8,7 +8,7 @@
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "kit/util/ordered_json.h"
-#include "screens/tickets/ticket_blocks.h"
+#include "ui/tickets/ticket_blocks.h"
 
 namespace {
 

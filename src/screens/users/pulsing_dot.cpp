@@ -1,4 +1,4 @@
-#include "ui/shared/pulsing_dot.h"
+#include "screens/users/pulsing_dot.h"
 
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"

@@ -1,4 +1,4 @@
-#include "ui/shared/header_widget.h"
+#include "screens/home/header_widget.h"
 
 #include "kit/theme/app_style.h"
 

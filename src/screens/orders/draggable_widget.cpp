@@ -1,4 +1,4 @@
-#include "ui/shared/draggable_widget.h"
+#include "screens/orders/draggable_widget.h"
 
 #include "kit/theme/corvane_theme.h"
 #include "kit/ui_util/corvane_ui_util.h"

@@ -1,4 +1,4 @@
-#include "ui/shared/framed_photo.h"
+#include "screens/users/framed_photo.h"
 
 #include "kit/activation_keys.h"
 #include "kit/controls/corvane_expanded_image_view.h"

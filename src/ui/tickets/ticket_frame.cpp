@@ -1,4 +1,4 @@
-#include "screens/tickets/ticket_frame.h"
+#include "ui/tickets/ticket_frame.h"
 
 #include "backend/schema/structs/orders_struct.h"
 #include "kit/print/ticket_print_sink.h"

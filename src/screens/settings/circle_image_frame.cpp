@@ -1,4 +1,4 @@
-#include "ui/shared/circle_image_frame.h"
+#include "screens/settings/circle_image_frame.h"
 
 #include "kit/activation_keys.h"
 #include "kit/controls/corvane_expanded_image_view.h"

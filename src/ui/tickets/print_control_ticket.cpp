@@ -1,10 +1,10 @@
-#include "screens/tickets/print_control_ticket.h"
+#include "ui/tickets/print_control_ticket.h"
 
 #include "app_state.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/sub_order_items_struct.h"
-#include "screens/tickets/ticket_blocks.h"
+#include "ui/tickets/ticket_blocks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/print/ticket_pdf.h"
-#include "screens/tickets/ticket_frame.h"
+#include "ui/tickets/ticket_frame.h"
 
 #include <QByteArray>
 #include <QCoroTask>
