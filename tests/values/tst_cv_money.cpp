@@ -307,6 +307,31 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(money(cents).toDisplayText(), text);
     }
+
+    // A backend figure shows as it came, in the same form as an amount; its sign, as a box or a
+    // row's tone follows it, is read as money: what rounds to no cent has none.
+    void backendFigure_data()
+    {
+        QTest::addColumn<double>("figure");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("price") << 1500.5 << "$1,500.5" << 1;
+        QTest::newRow("shortfall") << -250.75 << "$-250.75" << -1;
+        QTest::newRow("zero") << 0.0 << "$0" << 0;
+        QTest::newRow("negative zero") << -0.0 << "$0" << 0;
+        QTest::newRow("three decimals as they came") << 12.345 << "$12.345" << 1;
+        QTest::newRow("a sum doubles get wrong, less the sum") << (0.1 + 0.2) - 0.3 << "$0" << 0;
+        QTest::newRow("below a cent, negative") << -0.004 << "$-0.004" << 0;
+        QTest::newRow("no number") << std::nan("") << "$NaN" << 0;
+    }
+    void backendFigure()
+    {
+        QFETCH(double, figure);
+        QFETCH(QString, text);
+        QFETCH(int, sign);
+        QCOMPARE(CvMoney::displayTextOf(figure), text);
+        QCOMPARE(CvMoney::signOf(figure), sign);
+    }
 };
 
 VELMORA_TEST(TestCvMoney)

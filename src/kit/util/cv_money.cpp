@@ -166,7 +166,18 @@ OrderedJson CvMoney::toBodyNumber() const
 
 QString CvMoney::toDisplayText() const
 {
-    return formatNumber(toDouble(), FormatType::decimal, DecimalType::automatic, QString());
+    return displayTextOf(toDouble());
+}
+
+int CvMoney::signOf(double backendFigure)
+{
+    const std::optional<CvMoney> amount = fromBackendNumber(backendFigure);
+    return amount ? amount->sign() : 0;
+}
+
+QString CvMoney::displayTextOf(double backendFigure)
+{
+    return formatNumber(backendFigure, FormatType::decimal, DecimalType::automatic, QString());
 }
 
 std::optional<CvMoney> CvMoney::percentage(double percent) const

@@ -46,6 +46,11 @@ public:
     constexpr qint64 cents() const { return m_cents; }
     constexpr bool isZero() const { return m_cents == 0; }
     constexpr bool isNegative() const { return m_cents < 0; }
+    // 1 above zero, -1 below it, 0 for no cent.
+    constexpr int sign() const { return m_cents > 0 ? 1 : (m_cents < 0 ? -1 : 0); }
+    // The sign of a figure as the backend gave it, read as money: a figure that rounds to no
+    // cent (or is no number) has none.
+    static int signOf(double backendFigure);
 
     // The amount as the nearest double, for records and for formatting.
     double toDouble() const;
@@ -57,6 +62,10 @@ public:
 
     // The amount as the system shows money everywhere: formatNumber's money form ("$1,500.5").
     QString toDisplayText() const;
+    // A figure as the backend gave it (a price, a total, a balance, a stored difference) as the
+    // system shows money: the same form, of the number as it came ("$1,500.5", "$-20"), never
+    // rounded to the cent first. Every screen shows a record's amount through this.
+    static QString displayTextOf(double backendFigure);
 
     // `percent` per cent of this amount (15 for 15 %), read to four decimals as the backend
     // keeps percentages, rounded to the cent with halves away from zero. None when the

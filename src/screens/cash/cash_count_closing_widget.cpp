@@ -8,6 +8,7 @@
 #include "kit/theme/app_style.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "screens/cash/cash_count_details_model.h"
 #include "session/cv_session.h"
 #include "ui/shared/comment_widget.h"
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString moneyText(double amount)
-{
-    return formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString());
-}
 
 // A line of a label and a figure at its end.
 QWidget *figureLine(const QString &label, QLabel **figure, QWidget *parent)
@@ -48,11 +44,6 @@ QLabel *sectionBar(const QString &text, QWidget *parent)
     appStyle::setSurface(bar, appStyle::Surface::tableHeader);
     bar->setContentsMargins(12, 8, 12, 8);
     return bar;
-}
-
-int signOf(double amount)
-{
-    return amount > 0 ? 1 : (amount < 0 ? -1 : 0);
 }
 
 } // namespace
@@ -175,8 +166,8 @@ void CashCountClosingWidget::buildClosedData(QVBoxLayout *column)
     column->addWidget(differenceBox());
     // What was stored does not change while the details are open.
     const double difference = count.difference();
-    m_difference->setText(moneyText(difference));
-    showDifferenceSign(signOf(difference));
+    m_difference->setText(CvMoney::displayTextOf(difference));
+    showDifferenceSign(CvMoney::signOf(difference));
 }
 
 QFrame *CashCountClosingWidget::differenceBox()
@@ -255,7 +246,7 @@ void CashCountClosingWidget::refresh()
     m_total->setText(model->rowsTotal().toDisplayText());
     const std::optional<CvMoney> difference = model->difference();
     m_difference->setText(difference ? difference->toDisplayText() : QStringLiteral("$0"));
-    showDifferenceSign(difference ? signOf(difference->toDouble()) : 0);
+    showDifferenceSign(difference ? difference->sign() : 0);
 }
 
 void CashCountClosingWidget::drawStoredLines()
@@ -282,9 +273,10 @@ void CashCountClosingWidget::drawStoredLines()
         m_storedColumn->addWidget(intro);
         const CacheManagerStruct &cache = m_session.appState().cacheManager();
         for (const CashCountPaymentMethodsStruct &row : *stored) {
-            auto *line = controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
-                                           paymentMethodName(cache, row.paymentMethodId()) +
-                                               QStringLiteral(": ") + moneyText(row.paymentMethodAmount()));
+            auto *line =
+                controlKit::label(this, appStyle::Text::bodyLarge, appStyle::Tone::primaryText,
+                                  paymentMethodName(cache, row.paymentMethodId()) + QStringLiteral(": ") +
+                                      CvMoney::displayTextOf(row.paymentMethodAmount()));
             line->setObjectName(QStringLiteral("storedLine"));
             m_storedColumn->addWidget(line);
         }

@@ -17,6 +17,7 @@
 #include "kit/ui_util/corvane_ui_util.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "screens/cash/cash_count_closing_widget.h"
 #include "screens/orders/order_detail_request.h"
 #include "session/cv_prompts.h"
@@ -42,11 +43,6 @@
 namespace {
 
 const QString kEs = QStringLiteral("es");
-
-QString moneyText(double amount)
-{
-    return formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString());
-}
 
 QString twoLines(const QString &isoText)
 {
@@ -236,7 +232,7 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     m_orders->init(
         [state](const OrdersStruct &order, int, bool) -> std::optional<CvDataRow> {
             return CvDataRow{{QStringLiteral("☰  ") + QString::number(order.orderNumber()),
-                              QString::number(order.subOrderCount()), moneyText(order.total()),
+                              QString::number(order.subOrderCount()), CvMoney::displayTextOf(order.total()),
                               orderLookups::creatorName(state->cacheManager(), order.createdBy()),
                               QString::number(order.cutlery()), twoLines(order.createdAt()),
                               twoLines(order.paidAt())}};
@@ -274,12 +270,13 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     m_movements->init(
         [state](const CashRegisterMovementsStruct &movement, int, bool) -> std::optional<CvDataRow> {
             const CacheManagerStruct &lists = state->cacheManager();
-            return CvDataRow{
-                {QString::number(movement.cashRegisterMovementNumber()),
-                 orderLookups::creatorName(lists, movement.createdBy()), twoLines(movement.createdAt()),
-                 cashRegisterName(lists, movement.cashRegisterId()),
-                 paymentMethodName(lists, movement.paymentMethodId()),
-                 moneyText(movement.cashRegisterMovementAmount()), movement.cashRegisterMovementComment()}};
+            return CvDataRow{{QString::number(movement.cashRegisterMovementNumber()),
+                              orderLookups::creatorName(lists, movement.createdBy()),
+                              twoLines(movement.createdAt()),
+                              cashRegisterName(lists, movement.cashRegisterId()),
+                              paymentMethodName(lists, movement.paymentMethodId()),
+                              CvMoney::displayTextOf(movement.cashRegisterMovementAmount()),
+                              movement.cashRegisterMovementComment()}};
         },
         {});
     CorvaneDataTable::Options movementsLook = tableLook();
@@ -351,8 +348,9 @@ QWidget *CashCountDetailsWidget::systemSection(QWidget *parent)
     appStyle::setSurface(bar, appStyle::Surface::tableHeader);
     bar->setContentsMargins(12, 8, 12, 8);
     column->addWidget(bar);
-    column->addWidget(figureLine(section, QStringLiteral("Monto inicial"), moneyText(count.initialAmount()),
-                                 appStyle::Text::bodyLarge, appStyle::Tone::primaryText));
+    column->addWidget(figureLine(section, QStringLiteral("Monto inicial"),
+                                 CvMoney::displayTextOf(count.initialAmount()), appStyle::Text::bodyLarge,
+                                 appStyle::Tone::primaryText));
 
     const auto side = [section](QVBoxLayout **body) {
         auto *holder = new QWidget(section);
@@ -362,20 +360,21 @@ QWidget *CashCountDetailsWidget::systemSection(QWidget *parent)
         (*body)->addWidget(new CvProgressIndicator(50, std::nullopt, holder), 0, Qt::AlignHCenter);
         return holder;
     };
-    m_incomePanel =
-        new CvExpandablePanel(figureLine(section, QStringLiteral("Ingresos"), moneyText(count.incomeSystem()),
-                                         appStyle::Text::bodyLarge, appStyle::Tone::success),
-                              side(&m_incomeBody), false, section);
+    m_incomePanel = new CvExpandablePanel(figureLine(section, QStringLiteral("Ingresos"),
+                                                     CvMoney::displayTextOf(count.incomeSystem()),
+                                                     appStyle::Text::bodyLarge, appStyle::Tone::success),
+                                          side(&m_incomeBody), false, section);
     m_incomePanel->setObjectName(QStringLiteral("incomePanel"));
     column->addWidget(m_incomePanel);
-    m_egressPanel =
-        new CvExpandablePanel(figureLine(section, QStringLiteral("Egresos"), moneyText(count.egressSystem()),
-                                         appStyle::Text::bodyLarge, appStyle::Tone::error),
-                              side(&m_egressBody), false, section);
+    m_egressPanel = new CvExpandablePanel(figureLine(section, QStringLiteral("Egresos"),
+                                                     CvMoney::displayTextOf(count.egressSystem()),
+                                                     appStyle::Text::bodyLarge, appStyle::Tone::error),
+                                          side(&m_egressBody), false, section);
     m_egressPanel->setObjectName(QStringLiteral("egressPanel"));
     column->addWidget(m_egressPanel);
-    column->addWidget(figureLine(section, QStringLiteral("Total"), moneyText(count.totalSystem()),
-                                 appStyle::Text::titleLarge, appStyle::Tone::primaryText));
+    column->addWidget(figureLine(section, QStringLiteral("Total"),
+                                 CvMoney::displayTextOf(count.totalSystem()), appStyle::Text::titleLarge,
+                                 appStyle::Tone::primaryText));
     return section;
 }
 

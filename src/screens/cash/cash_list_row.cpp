@@ -5,6 +5,7 @@
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "ui/shared/fit_to_cell.h"
 
 #include <QEnterEvent>
@@ -121,8 +122,9 @@ QLabel *CashListRow::moment(const QString &isoText, QWidget *parent)
 QLabel *CashListRow::signedAmount(double amount, appStyle::Tone positive, appStyle::Tone zero,
                                   appStyle::Tone negative, QWidget *parent)
 {
-    const appStyle::Tone tone = amount > 0 ? positive : (amount < 0 ? negative : zero);
-    return text(formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString()), parent, tone);
+    const int sign = CvMoney::signOf(amount);
+    const appStyle::Tone tone = sign > 0 ? positive : (sign < 0 ? negative : zero);
+    return text(CvMoney::displayTextOf(amount), parent, tone);
 }
 
 void CashListRow::paintEvent(QPaintEvent *event)

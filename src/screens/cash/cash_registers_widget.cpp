@@ -16,6 +16,7 @@
 #include "kit/theme/theme_notifier.h"
 #include "kit/ui_util/corvane_ui_util.h"
 #include "kit/util/corvane_util.h"
+#include "kit/util/cv_money.h"
 #include "screens/cash/cash_count_item_widget.h"
 #include "screens/cash/cash_list_row.h"
 #include "screens/orders/order_detail_request.h"
@@ -86,12 +87,6 @@ QLabel *bodyText(const QString &content, QWidget *parent)
     auto *label = new QLabel(content, parent);
     appStyle::setText(label, appStyle::Text::bodyMedium);
     return label;
-}
-
-QLabel *money(double amount, QWidget *parent)
-{
-    return CashListRow::text(formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString()),
-                             parent);
 }
 
 QWidget *tabColumn(QWidget *tab)
@@ -390,7 +385,7 @@ QWidget *CashRegistersWidget::saleRow(const OrdersStruct &order, int index)
     row->addCell({new CreatedByWidget(session(), order.createdBy(), QString(), true, row), {}, true});
     row->addCell({CashListRow::text(QString::number(order.cutlery()), row), {}, true});
     row->addCell({CashListRow::text(QString::number(order.subOrderCount()), row), {}, true});
-    row->addCell({money(order.total(), row), {}, false});
+    row->addCell({CashListRow::text(CvMoney::displayTextOf(order.total()), row), {}, false});
     CvSession *s = &session();
     const QString orderId = order.orderId();
     auto *holder = new QWidget(row);

@@ -6,6 +6,7 @@
 #include "kit/ui_util/corvane_ui_util.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,16 +22,12 @@ QString localTime(const QString &text, const QString &pattern)
     return dateTimeFormat(pattern, stringToDateTimeLocal(text), QStringLiteral("es"));
 }
 
-QString money(double value)
-{
-    return formatNumber(value, FormatType::decimal, DecimalType::automatic, QString());
-}
-
 appStyle::Tone signTone(double amount)
 {
-    if (amount > 0)
+    const int sign = CvMoney::signOf(amount);
+    if (sign > 0)
         return appStyle::Tone::success;
-    if (amount < 0)
+    if (sign < 0)
         return appStyle::Tone::error;
     return appStyle::Tone::primaryText;
 }
@@ -66,10 +63,10 @@ BalanceHistoryItemWidget::BalanceHistoryItemWidget(BalanceHistoryStruct movement
     m_concept = text(this, orNotAvailable(m_movement.concept_()), appStyle::Text::titleSmall);
     m_detail = text(this, orNotAvailable(m_movement.detail()), appStyle::Text::bodySmall,
                     appStyle::Tone::secondaryText);
-    m_amount = text(this, money(amount), appStyle::Text::titleSmall, signTone(amount));
+    m_amount = text(this, CvMoney::displayTextOf(amount), appStyle::Text::titleSmall, signTone(amount));
     m_amount->setObjectName(QStringLiteral("amount"));
-    m_balance =
-        text(this, money(m_movement.balance()), appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
+    m_balance = text(this, CvMoney::displayTextOf(m_movement.balance()), appStyle::Text::bodySmall,
+                     appStyle::Tone::secondaryText);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_balance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

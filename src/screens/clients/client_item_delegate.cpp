@@ -5,6 +5,7 @@
 #include "kit/ui_util/corvane_ui_util.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "screens/clients/clients_model.h"
 
 #include <QAbstractItemView>
@@ -55,10 +56,7 @@ QList<Cell> cellsOf(const ClientsModel &source, int row, const QWidget *view)
                       dateTimeFormat(QStringLiteral("relative"), when, QStringLiteral("es")),
                       Qt::AlignHCenter, false, true});
     }
-    cells.append({formatNumber(movement.balance(), FormatType::decimal, DecimalType::automatic, QString()),
-                  {},
-                  Qt::AlignRight,
-                  true});
+    cells.append({CvMoney::displayTextOf(movement.balance()), {}, Qt::AlignRight, true});
     return cells;
 }
 

@@ -4,6 +4,7 @@
 #include "backend/schema/structs/metrics_struct.h"
 #include "backend/schema/util/order_lookups.h"
 #include "kit/util/corvane_util.h"
+#include "kit/util/cv_money.h"
 
 namespace dashboardPanels {
 
@@ -19,11 +20,6 @@ int gridColumns(int windowWidth)
         return 3;
     }
     return 3;
-}
-
-QString moneyText(double amount)
-{
-    return formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString());
 }
 
 QString countText(qint64 count)
@@ -65,8 +61,9 @@ Table cashRegistersTable(const MetricsStruct &metrics)
                  QStringLiteral("Total")},
                 {}};
     for (const VwCashRegistersMetricsStruct &row : metrics.vwCashRegistersMetrics())
-        table.rows.append({row.cashRegisterName(), moneyText(row.cashRegisterIncome()),
-                           moneyText(row.cashRegisterEgress()), moneyText(row.cashRegisterTotal())});
+        table.rows.append({row.cashRegisterName(), CvMoney::displayTextOf(row.cashRegisterIncome()),
+                           CvMoney::displayTextOf(row.cashRegisterEgress()),
+                           CvMoney::displayTextOf(row.cashRegisterTotal())});
     return table;
 }
 
@@ -78,7 +75,7 @@ QString salesOutsideCountsNote(const MetricsStruct &metrics)
     return QStringLiteral(
                "Ventas fuera de todo arqueo: %1 por %2. Se cobraron en una caja sin arqueo abierto, "
                "así que no suman en estas cifras.")
-        .arg(countText(orders), moneyText(metrics.salesWithoutCashCount()));
+        .arg(countText(orders), CvMoney::displayTextOf(metrics.salesWithoutCashCount()));
 }
 
 Table topProductsTable(const MetricsStruct &metrics, const CacheManagerStruct &cache)
@@ -86,7 +83,7 @@ Table topProductsTable(const MetricsStruct &metrics, const CacheManagerStruct &c
     Table table{{QStringLiteral("Producto"), QStringLiteral("Cantidad"), QStringLiteral("Monto Total")}, {}};
     for (const VwTopProductsSelledStruct &row : metrics.vwTopProductsSelled())
         table.rows.append(
-            {productLabel(row, cache), countText(row.quantitySelled()), moneyText(row.total())});
+            {productLabel(row, cache), countText(row.quantitySelled()), CvMoney::displayTextOf(row.total())});
     return table;
 }
 
@@ -97,7 +94,7 @@ Table paymentMethodsTable(const MetricsStruct &metrics)
                 {}};
     for (const VwOrdersByPaymentMethodsStruct &row : metrics.vwOrdersByPaymentMethods())
         table.rows.append({row.paymentMethodName(), countText(row.orders()), percentText(row.percentage()),
-                           moneyText(row.total())});
+                           CvMoney::displayTextOf(row.total())});
     return table;
 }
 
@@ -107,7 +104,7 @@ Table salesByUserTable(const MetricsStruct &metrics)
         {QStringLiteral("Nombre y Apellido"), QStringLiteral("Ordenes"), QStringLiteral("Monto Total")}, {}};
     for (const VwSalesByUserStruct &row : metrics.vwSalesByUser())
         table.rows.append({row.userName() + QLatin1Char(' ') + row.userSurname(), countText(row.orders()),
-                           moneyText(row.total())});
+                           CvMoney::displayTextOf(row.total())});
     return table;
 }
 
@@ -118,7 +115,7 @@ Table frequentCustomersTable(const MetricsStruct &metrics)
                 {}};
     for (const VwTopFrequentCustomersStruct &row : metrics.vwTopFrequentCustomers())
         table.rows.append({row.clientName() + QLatin1Char(' ') + row.clientSurname(),
-                           countText(row.numberVisits()), moneyText(row.totalPaid())});
+                           countText(row.numberVisits()), CvMoney::displayTextOf(row.totalPaid())});
     return table;
 }
 
@@ -129,10 +126,10 @@ Table billingTable(const MetricsStruct &metrics)
         {QStringLiteral("Tipo"), QStringLiteral("Ordenes"), QStringLiteral("%"), QStringLiteral(" Total")},
         {{QStringLiteral("Con validez fiscal"), countText(billing.ordersWithFiscalValidity()),
           percentText(billing.percentageWithFiscalValidity()),
-          moneyText(billing.totalAmountWithFiscalValidity())},
+          CvMoney::displayTextOf(billing.totalAmountWithFiscalValidity())},
          {QStringLiteral("Sin validez fiscal"), countText(billing.ordersWithoutFiscalValidity()),
           percentText(billing.percentageWithoutFiscalValidity()),
-          moneyText(billing.totalAmountWithoutFiscalValidity())}}};
+          CvMoney::displayTextOf(billing.totalAmountWithoutFiscalValidity())}}};
 }
 
 TwoParts loyalCustomers(const MetricsStruct &metrics)

@@ -21,9 +21,8 @@ namespace dashboardPanels {
 // (below 479), 2 on a tablet's (below 991), else 3.
 int gridColumns(int windowWidth);
 
-// Money as the system shows it ("$1,234.5"), a count as a plain whole number ("1234"), a
-// fraction of one as a whole percentage ("25%").
-QString moneyText(double amount);
+// A count as a plain whole number ("1234"), a fraction of one as a whole percentage ("25%"); money
+// is CvMoney::displayTextOf ("$1,234.5").
 QString countText(qint64 count);
 QString percentText(double fraction);
 

@@ -6,6 +6,7 @@
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/fixed_colors.h"
+#include "kit/util/cv_money.h"
 #include "screens/home/dashboard_panel.h"
 #include "screens/home/dashboard_panels_model.h"
 #include "screens/home/dashboard_pie.h"
@@ -244,7 +245,7 @@ void DashboardPanelsWidget::refresh(const MetricsStruct &metrics, const CacheMan
     // own dark grey).
     invoiced.colors = {theme.info(), theme.secondaryText()};
     invoiced.names = {QStringLiteral("Con validez fiscal"), QStringLiteral("Sin validez fiscal")};
-    showTwoParts(m_billing, dashboardPanels::billing(metrics), invoiced, moneyText);
+    showTwoParts(m_billing, dashboardPanels::billing(metrics), invoiced, CvMoney::displayTextOf);
     m_tables[billing]->setRows(billingTable(metrics).rows);
 }
 

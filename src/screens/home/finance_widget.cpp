@@ -1,7 +1,7 @@
 #include "screens/home/finance_widget.h"
 
 #include "kit/theme/app_style.h"
-#include "kit/util/corvane_util.h"
+#include "kit/util/cv_money.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ FinanceWidget::FinanceWidget(const QString &title, double amount, QWidget *paren
 
 void FinanceWidget::setAmount(double amount)
 {
-    const QString text = formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString());
+    const QString text = CvMoney::displayTextOf(amount);
     if (text == m_amount->text())
         return;
     m_amount->setText(text);

@@ -3,7 +3,7 @@
 #include "actions/cache_actions.h"
 #include "app_state.h"
 #include "backend/schema/structs/cache_manager_struct.h"
-#include "kit/util/corvane_util.h"
+#include "kit/util/cv_money.h"
 #include "session/cv_session.h"
 
 #include <QHash>
@@ -45,7 +45,7 @@ void MenuManagmentModel::selectSubcategory(const SubcategoriesStruct &subcategor
 
 QString MenuManagmentModel::priceText(const ProductVariantsStruct &variant)
 {
-    return formatNumber(variant.price(), FormatType::decimal, DecimalType::automatic, QString());
+    return CvMoney::displayTextOf(variant.price());
 }
 
 QList<MenuManagmentModel::CategoryEntry>

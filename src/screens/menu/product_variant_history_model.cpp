@@ -5,6 +5,7 @@
 #include "backend/api_requests/api_calls/menu_management_group.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "session/cv_session.h"
 
 #include <QLocale>
@@ -46,7 +47,7 @@ QStringList ProductVariantHistoryModel::cells(const ProductVariantHistoryStruct 
         QString::number(row.productVariantNumber()),
         row.productVariantName(),
         row.description(),
-        formatNumber(row.price(), FormatType::decimal, DecimalType::automatic, QString()),
+        CvMoney::displayTextOf(row.price()),
         row.isActive() ? QStringLiteral("Activo") : QStringLiteral("Inactivo"),
     };
 }

@@ -10,6 +10,7 @@
 #include "kit/theme/corvane_theme.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "kit/util/log_categories.h"
 #include "screens/menu/product_variant_history_model.h"
 #include "ui/shared/tag_component_widget.h"
@@ -45,8 +46,7 @@ QString pointText(const QPointF &point)
 {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(point.x())).toLocalTime();
     return dateTimeFormat(QStringLiteral("dd/MM/yy - HH:mm:ss"), at, QStringLiteral("es")) +
-           QLatin1Char('\n') +
-           formatNumber(point.y(), FormatType::decimal, DecimalType::automatic, QString());
+           QLatin1Char('\n') + CvMoney::displayTextOf(point.y());
 }
 
 } // namespace

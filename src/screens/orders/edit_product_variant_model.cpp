@@ -128,7 +128,7 @@ std::optional<double> EditProductVariantModel::unitPrice(const SubOrderItemsStru
 
 QString EditProductVariantModel::unitPriceText(const SubOrderItemsStruct &item) const
 {
-    return formatNumber(unitPrice(item).value_or(0), FormatType::decimal, DecimalType::automatic, QString());
+    return CvMoney::displayTextOf(unitPrice(item).value_or(0));
 }
 
 QString EditProductVariantModel::lineTotalText(const SubOrderItemsStruct &item) const

@@ -27,11 +27,6 @@ const QString OrderListModel::helpPath = QStringLiteral("/menu/ordenes/ordenes-c
 
 namespace {
 
-QString money(double value)
-{
-    return formatNumber(value, FormatType::decimal, DecimalType::automatic, QString());
-}
-
 bool nonZero(double value)
 {
     const auto amount = CvMoney::fromBackendNumber(value);
@@ -138,22 +133,22 @@ QList<OrderListModel::DiscountLine> OrderListModel::discountLines(const OrdersSt
         return lines;
     if (nonZero(order.discountAmount()))
         lines.append({QStringLiteral("Descuento por Monto Fijo"),
-                      QStringLiteral("-") + money(order.discountAmount())});
+                      QStringLiteral("-") + CvMoney::displayTextOf(order.discountAmount())});
     if (nonZero(order.discountPercentage()) || nonZero(order.discountPercentageAmount())) {
         const QString percent = QString::number(std::llround(order.discountPercentage())) + QLatin1Char('%');
         lines.append({QStringLiteral("Descuento por Porcentaje"),
                       QStringLiteral("-") + percent + QStringLiteral(" ( -") +
-                          money(order.discountPercentageAmount()) + QStringLiteral(" )")});
+                          CvMoney::displayTextOf(order.discountPercentageAmount()) + QStringLiteral(" )")});
     }
     if (nonZero(order.discountBalance()))
         lines.append({QStringLiteral("Descuento por Fidelización"),
-                      QStringLiteral("-") + money(order.discountBalance())});
+                      QStringLiteral("-") + CvMoney::displayTextOf(order.discountBalance())});
     return lines;
 }
 
 QString OrderListModel::totalText(const OrdersStruct &order)
 {
-    return money(order.total());
+    return CvMoney::displayTextOf(order.total());
 }
 
 OrderActions OrderListModel::actions(const OrdersStruct &order) const

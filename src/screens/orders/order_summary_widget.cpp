@@ -7,6 +7,7 @@
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "session/cv_session.h"
 #include "ui/shared/comment_widget.h"
 #include "ui/shared/control_kit.h"
@@ -19,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString money(double value)
-{
-    return formatNumber(value, FormatType::decimal, DecimalType::automatic, QString());
-}
 
 QString localTime(const QString &text, const QString &pattern)
 {
@@ -124,10 +120,10 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
     for (const SubOrderItemsStruct &item : std::as_const(m_items)) {
         const bool cancelled = item.subOrderItemIsCanceled();
         const appStyle::Tone tone = cancelled ? appStyle::Tone::error : appStyle::Tone::primaryText;
-        const QStringList texts{QString::number(item.quantity()),
-                                orderLookups::itemDetail(cache, item.productVariantId()),
-                                money(orderLookups::variantPrice(cache, item.productVariantId()).value_or(0)),
-                                money(item.subOrderItemSubtotal())};
+        const QStringList texts{
+            QString::number(item.quantity()), orderLookups::itemDetail(cache, item.productVariantId()),
+            CvMoney::displayTextOf(orderLookups::variantPrice(cache, item.productVariantId()).value_or(0)),
+            CvMoney::displayTextOf(item.subOrderItemSubtotal())};
         QList<QLabel *> labels;
         for (int c = 0; c < texts.size(); ++c) {
             QLabel *cell =
@@ -172,9 +168,9 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
     footer->addWidget(controlKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
                                         QStringLiteral("Subtotal")));
     footer->addStretch(1);
-    m_subtotal =
-        controlKit::label(this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
-                          money(m_subOrder ? m_subOrder->subOrderSubtotal() : m_order.orderSubtotal()));
+    m_subtotal = controlKit::label(
+        this, appStyle::Text::titleSmall, appStyle::Tone::primaryText,
+        CvMoney::displayTextOf(m_subOrder ? m_subOrder->subOrderSubtotal() : m_order.orderSubtotal()));
     m_subtotal->setObjectName(QStringLiteral("subtotal"));
     footer->addWidget(m_subtotal);
     column->addLayout(footer);

@@ -122,8 +122,7 @@ void SubOrderItemEditableWidget::redraw()
     const CacheManagerStruct &cache = m_session.appState().cacheManager();
     m_title->setText(orderLookups::itemDetail(cache, m_item.productVariantId()));
     const double price = orderLookups::variantPrice(cache, m_item.productVariantId()).value_or(0);
-    m_unitPrice->setText(QStringLiteral("P. Unit. ") +
-                         formatNumber(price, FormatType::decimal, DecimalType::automatic, QString()));
+    m_unitPrice->setText(QStringLiteral("P. Unit. ") + CvMoney::displayTextOf(price));
     const CvMoney unit = CvMoney::fromBackendNumber(price).value_or(CvMoney());
     m_lineTotal->setText((unit * m_item.quantity()).toDisplayText());
     // A written comment marks its button, in the theme in effect whenever it paints.

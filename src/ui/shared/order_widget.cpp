@@ -8,6 +8,7 @@
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "screens/orders/order_detail_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -160,7 +161,7 @@ void OrderWidget::refresh()
                        orderLookups::creatorName(cache, m_order.createdBy()));
 
     const double amount = m_order.hasTotal() ? m_order.total() : m_order.orderSubtotal();
-    m_amount->setText(formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString()));
+    m_amount->setText(CvMoney::displayTextOf(amount));
     const bool paid = !m_order.paidAt().isEmpty();
     appStyle::setText(m_amount, appStyle::Text::headlineSmall,
                       paid ? appStyle::Tone::primaryText : appStyle::Tone::secondaryText);

@@ -7,6 +7,7 @@
 #include "backend/schema/structs/sub_order_items_struct.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "kit/util/ordered_json.h"
 #include "ui/tickets/ticket_blocks.h"
 
@@ -122,8 +123,9 @@ TicketPdf argTicketPdf(const CvAppState &state, const AppSettings &settings, con
         closing.push_back(std::move(*discounts));
     // An invoice B shows the price with the VAT in it, so only A and C break it out.
     if (invoice.alicuotaId() == kVat21 && invoice.tipoComprobante() != kInvoiceB) {
-        closing.push_back(smallRow(QStringLiteral("Neto sin IVA"), ticket::money(invoice.importeNeto())));
-        closing.push_back(smallRow(QStringLiteral("IVA 21%"), ticket::money(invoice.importeIva())));
+        closing.push_back(
+            smallRow(QStringLiteral("Neto sin IVA"), CvMoney::displayTextOf(invoice.importeNeto())));
+        closing.push_back(smallRow(QStringLiteral("IVA 21%"), CvMoney::displayTextOf(invoice.importeIva())));
     }
     closing.push_back(ticket::totalLine(invoice.importeTotal()));
 

@@ -7,6 +7,7 @@
 #include "backend/schema/structs/user_preferences_struct.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 
 #include <QUrl>
 
@@ -40,11 +41,6 @@ TicketPageFormat pageFormat(const UserPreferencesStruct &preferences)
 {
     const qint64 width = preferences.ticketWidth();
     return TicketPageFormat::forPaperWidth(static_cast<double>(width > 0 ? width : defaultPaperWidth));
-}
-
-QString money(double amount)
-{
-    return formatNumber(amount, FormatType::decimal, DecimalType::automatic, QString());
 }
 
 QString percent(double percentage)
@@ -120,12 +116,12 @@ std::optional<TicketBlock> itemLines(const QList<SubOrderItemsStruct> &items, co
                                                           variant->productVariantName()
                                                     : variant->productVariantName();
         // The unit price is the one the menu holds now; the amount is what the item was charged.
-        const QString quantity =
-            QString::number(item.quantity()) + QStringLiteral(" x ") + money(variant->price());
+        const QString quantity = QString::number(item.quantity()) + QStringLiteral(" x ") +
+                                 CvMoney::displayTextOf(variant->price());
         lines.push_back(TicketBlock::row({
             TicketBlock::column({TicketBlock::text(name), TicketBlock::text(quantity)}, TicketAlign::Start)
                 .expanded(),
-            TicketBlock::text(money(item.subOrderItemSubtotal())),
+            TicketBlock::text(CvMoney::displayTextOf(item.subOrderItemSubtotal())),
         }));
         lines.push_back(TicketBlock::space(6));
     }
@@ -136,7 +132,7 @@ TicketBlock subtotalLine(double amount)
 {
     TicketTextStyle italic;
     italic.italic = true;
-    return labelAndAmount(QStringLiteral("Subtotal"), money(amount), italic);
+    return labelAndAmount(QStringLiteral("Subtotal"), CvMoney::displayTextOf(amount), italic);
 }
 
 std::optional<TicketBlock> discounts(const OrdersStruct &order)
@@ -152,15 +148,15 @@ std::optional<TicketBlock> discounts(const OrdersStruct &order)
     underlined.underline = true;
     std::vector<TicketBlock> lines{TicketBlock::text(QStringLiteral("Descuentos:"), underlined)};
     if (fixed != 0)
-        lines.push_back(
-            labelAndAmount(QStringLiteral("Descuento por Monto Fijo"), QStringLiteral("-") + money(fixed)));
+        lines.push_back(labelAndAmount(QStringLiteral("Descuento por Monto Fijo"),
+                                       QStringLiteral("-") + CvMoney::displayTextOf(fixed)));
     if (percentage != 0 && byPercentage != 0)
         lines.push_back(labelAndAmount(QStringLiteral("Descuento por Porcentaje"),
                                        QStringLiteral("-") + percent(percentage) + QStringLiteral(" ( -") +
-                                           money(byPercentage) + QStringLiteral(" )")));
+                                           CvMoney::displayTextOf(byPercentage) + QStringLiteral(" )")));
     if (loyalty != 0)
         lines.push_back(labelAndAmount(QStringLiteral("Descuento por Fidelización"),
-                                       QStringLiteral("-") + money(loyalty)));
+                                       QStringLiteral("-") + CvMoney::displayTextOf(loyalty)));
     lines.push_back(TicketBlock::space(12));
     return TicketBlock::column(std::move(lines), TicketAlign::Start);
 }
@@ -169,7 +165,7 @@ TicketBlock totalLine(double amount)
 {
     TicketTextStyle bold;
     bold.bold = true;
-    return labelAndAmount(QStringLiteral("Total"), money(amount), bold);
+    return labelAndAmount(QStringLiteral("Total"), CvMoney::displayTextOf(amount), bold);
 }
 
 TicketBlock footer(const AppSettings &settings)

@@ -25,8 +25,6 @@ namespace ticket {
 inline constexpr qint64 defaultPaperWidth = 80;
 TicketPageFormat pageFormat(const UserPreferencesStruct &preferences);
 
-// "$" and the amount with "," between thousands and at most three decimals: $1,200.5.
-QString money(double amount);
 // A percentage from 0 to 100, as the discount dialog and the backend keep it, rounded to a
 // whole number: 10 gives 10%, 12.5 gives 13%.
 QString percent(double percentage);

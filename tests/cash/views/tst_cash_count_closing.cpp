@@ -182,6 +182,42 @@ private slots:
         QCOMPARE(box->property("cvSurface").toString(), surface);
     }
 
+    // A closed count shows the difference the backend stored, its box by the figure's sign read
+    // as money: a stored figure that rounds to no cent shows "$0" in the outlined box, not in the
+    // success one.
+    void theStoredDifferenceBoxFollowsItsSignAsMoney_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("surface");
+        QTest::newRow("short") << -19.5 << shownMoney(-1950) << QStringLiteral("errorBox");
+        QTest::newRow("over") << 20.0 << shownMoney(2000) << QStringLiteral("successBox");
+        QTest::newRow("even") << 0.0 << shownMoney(0) << QStringLiteral("outlinedBox");
+        QTest::newRow("even, as a sum of doubles")
+            << (0.1 + 0.2) - 0.3 << shownMoney(0) << QStringLiteral("outlinedBox");
+    }
+    void theStoredDifferenceBoxFollowsItsSignAsMoney()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, surface);
+        CashBackend backend;
+        cacheMethods(backend);
+        CashCountsStruct count = openCount(1000);
+        count.setClosedAt(QStringLiteral("2024-05-01T20:00:00+00:00"));
+        count.setDifference(stored);
+        velmora::test::DialogOverWindow dialog([&backend, &count](QWidget *window) {
+            return CashCountDetailsWidget::openAndWait(*backend.session, window, count);
+        });
+        auto *details = dialog.window.findChild<CashCountDetailsWidget *>();
+        QVERIFY(details);
+        CashCountClosingWidget *closing = details->closing();
+        QCOMPARE(closing->differenceText(), shown);
+        auto *box = closing->findChild<QFrame *>(QStringLiteral("differenceBox"));
+        QVERIFY(box);
+        QCOMPARE(box->property("cvSurface").toString(), surface);
+    }
+
     // A redraw that brings no new answer (a resize, the panel toggled away and back) keeps what
     // the closing shows as it is: the rows and the stored lines are the same widgets, and nothing
     // in the closing is styled again.
