@@ -8,6 +8,7 @@
 #include "backend/schema/structs/cache_manager_struct.h"
 #include "backend/schema/structs/current_company_struct.h"
 #include "backend/schema/structs/fn_database_status_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/log_categories.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"

@@ -42,20 +42,3 @@ void startCacheManager(CvSession &session);
 // A user without roles is reported; a selection lacking its company, branch or user role
 // makes the user choose one.
 QCoro::Task<> checkAppIntegrity(CvSession &session);
-
-// The rows of a list answer that read as records of type R; other elements are dropped with a
-// warning.
-template <class R> QList<R> recordsFromRows(const QJsonValue &body)
-{
-    QList<R> records;
-    int dropped = 0;
-    for (const QJsonValue &row : body.toArray()) {
-        if (auto record = R::maybeFromMap(row))
-            records.append(std::move(*record));
-        else
-            ++dropped;
-    }
-    if (dropped > 0)
-        qCWarning(lcRecords) << dropped << "rows of an answer did not read as records and were left out";
-    return records;
-}

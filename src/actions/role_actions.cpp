@@ -7,6 +7,7 @@
 #include "backend/schema/structs/cache_manager_struct.h"
 #include "backend/schema/structs/current_company_struct.h"
 #include "backend/schema/structs/user_preferences_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 

@@ -6,6 +6,7 @@
 #include "backend/api_requests/api_manager.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/login_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/util/log_categories.h"
 #include "session/cv_prompts.h"
@@ -72,7 +73,7 @@ renew(QPointer<ApiManager> api, QPointer<CustomAuthManager> auth, QString refres
     const RefreshTokenCall::Args args{.refreshToken = refreshToken};
     const ApiCallResponse response = co_await AuthenticationGroup::refreshTokenCall.call(*api, args);
     if (response.succeeded()) {
-        const auto login = LoginStruct::maybeFromMap(response.jsonBody);
+        const auto login = recordOf<LoginStruct>(response.jsonBody);
         if (login && !login->accessToken().isEmpty()) {
             CustomAuthManager::RefreshedSession session;
             session.uid = login->user().id();

@@ -8,6 +8,7 @@
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/login_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/nav/app_state_notifier.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -64,8 +65,7 @@ QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &sess
         co_await checkApiError(session, result.signInResponse);
         co_return result;
     }
-    const LoginStruct login =
-        LoginStruct::maybeFromMap(result.signInResponse.jsonBody).value_or(LoginStruct());
+    const LoginStruct login = recordOf<LoginStruct>(result.signInResponse.jsonBody).value_or(LoginStruct());
     const UserLoginStruct loginUser = login.user();
     result.accessToken = login.accessToken();
     result.userId = loginUser.id();

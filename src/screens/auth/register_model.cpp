@@ -11,6 +11,7 @@
 #include "backend/schema/structs/roles_struct.h"
 #include "backend/schema/structs/users_struct.h"
 #include "backend/schema/util/invitation_text.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/log_categories.h"
 #include "screens/auth/login_model.h"
@@ -53,12 +54,7 @@ QCoro::Task<> showNotice(CvSession &session, QString title, QString text)
 // The rows of an answer read as user records; rows that are no record are left out.
 qsizetype userRowCount(const QJsonValue &body)
 {
-    qsizetype count = 0;
-    for (const QJsonValue &row : body.toArray()) {
-        if (UsersStruct::maybeFromMap(row))
-            ++count;
-    }
-    return count;
+    return recordsFromRows<UsersStruct>(body).size();
 }
 
 } // namespace
@@ -253,10 +249,7 @@ QCoro::Task<bool> RegisterModel::confirmNavigateLogin()
 
 std::optional<InvitedUsersStruct> RegisterModel::invitation() const
 {
-    const std::optional<QJsonObject> row = ApiAnswer::firstRow(invitedUserInformation.jsonBody);
-    if (!row)
-        return std::nullopt;
-    return InvitedUsersStruct::fromMap(*row);
+    return firstRecordOf<InvitedUsersStruct>(invitedUserInformation.jsonBody);
 }
 
 QString RegisterModel::invitationCardText() const
@@ -320,7 +313,7 @@ QCoro::Task<bool> RegisterModel::createAccount()
             co_await checkApiError(session, signUp);
             co_return false;
         }
-        const LoginStruct answer = LoginStruct::maybeFromMap(signUp.jsonBody).value_or(LoginStruct());
+        const LoginStruct answer = recordOf<LoginStruct>(signUp.jsonBody).value_or(LoginStruct());
         account.email = email;
         account.password = password;
         account.userId = answer.user().id();

@@ -3,6 +3,7 @@
 #include "actions/cache_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "session/cv_session.h"
 
 #include <QPointer>

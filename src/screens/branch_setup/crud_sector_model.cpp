@@ -4,6 +4,7 @@
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/branch_settings_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/model/validators.h"
 #include "screens/branch_setup/crud_sector_request.h"
 #include "screens/orders/table_map_fullscreen_request.h"

@@ -5,6 +5,7 @@
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/cash_lookups.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "session/cv_prompts.h"
@@ -16,16 +17,10 @@
 
 namespace {
 
-// The rows of a read, each read as `Record`; none when the answer is not a list.
-template <typename Record> std::optional<QList<Record>> rowsOf(const ApiCallResponse &response)
+// Whether a read answered a list of rows; a failure keeps what the details show.
+bool answeredRows(const ApiCallResponse &response)
 {
-    if (!response.succeeded() || !response.jsonBody.isArray())
-        return std::nullopt;
-    QList<Record> records;
-    for (const QJsonValue &element : response.jsonBody.toArray())
-        if (std::optional<Record> record = Record::maybeFromMap(element))
-            records.append(std::move(*record));
-    return records;
+    return response.succeeded() && response.jsonBody.isArray();
 }
 
 } // namespace
@@ -71,8 +66,8 @@ QCoro::Task<> CashCountDetailsModel::readOrders(quint64 generation)
         co_await OrdersGroup::getOrdersByCashCountCall.call(m_session.api(), args);
     if (!self || generation != m_generation)
         co_return;
-    if (auto rows = rowsOf<OrdersStruct>(response)) {
-        m_orders = std::move(rows);
+    if (answeredRows(response)) {
+        m_orders = recordsFromRows<OrdersStruct>(response.jsonBody);
         ++m_answerVersion;
         emit changed();
     }
@@ -87,8 +82,8 @@ QCoro::Task<> CashCountDetailsModel::readMovements(quint64 generation)
         co_await CashRegistersGroup::getCashRegisterMovementsByCashCountCall.call(m_session.api(), args);
     if (!self || generation != m_generation)
         co_return;
-    if (auto rows = rowsOf<CashRegisterMovementsStruct>(response)) {
-        m_movements = std::move(rows);
+    if (answeredRows(response)) {
+        m_movements = recordsFromRows<CashRegisterMovementsStruct>(response.jsonBody);
         ++m_answerVersion;
         emit changed();
     }
@@ -103,8 +98,8 @@ QCoro::Task<> CashCountDetailsModel::readDetails(quint64 generation)
         co_await CashRegistersGroup::getCashCountDetailsCall.call(m_session.api(), args);
     if (!self || generation != m_generation)
         co_return;
-    if (auto rows = rowsOf<VwCashCountDetailsStruct>(response)) {
-        m_detailRows = std::move(rows);
+    if (answeredRows(response)) {
+        m_detailRows = recordsFromRows<VwCashCountDetailsStruct>(response.jsonBody);
         ++m_answerVersion;
         ++m_detailRowsVersion;
         emit changed();
@@ -122,8 +117,8 @@ QCoro::Task<> CashCountDetailsModel::readStored(quint64 generation)
         co_await CashRegistersGroup::getCashCountPaymentMethodsCall.call(m_session.api(), args);
     if (!self || generation != m_generation)
         co_return;
-    if (auto rows = rowsOf<CashCountPaymentMethodsStruct>(response)) {
-        m_stored = std::move(rows);
+    if (answeredRows(response)) {
+        m_stored = recordsFromRows<CashCountPaymentMethodsStruct>(response.jsonBody);
         ++m_answerVersion;
         ++m_storedVersion;
         emit changed();

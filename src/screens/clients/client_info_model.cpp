@@ -4,6 +4,7 @@
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/balance_history_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -70,12 +71,10 @@ QCoro::Task<> ClientInfoModel::readBalance()
     if (!self || generation != m_balanceGeneration)
         co_return;
     CvMoney balance;
-    for (const QJsonValue &row : response.jsonBody.toArray()) {
-        if (const auto movement = BalanceHistoryStruct::maybeFromMap(row)) {
-            balance = CvMoney::fromBackendNumber(movement->balance()).value_or(CvMoney());
-            break;
-        }
-    }
+    if (const QList<BalanceHistoryStruct> movements =
+            recordsFromRows<BalanceHistoryStruct>(response.jsonBody);
+        !movements.isEmpty())
+        balance = CvMoney::fromBackendNumber(movements.first().balance()).value_or(CvMoney());
     m_balance = balance;
     emit changed();
 }

@@ -3,11 +3,27 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/metrics_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/corvane_util.h"
+#include "kit/util/log_categories.h"
 #include "session/cv_session.h"
 
 #include <QJsonObject>
 #include <QPointer>
+
+namespace {
+
+// A row of the answer read as it is drawn; one that does not read shows empty, with a warning.
+template <class Record> Record readShown(const QJsonValue &row)
+{
+    QString why;
+    std::optional<Record> record = readRecord<Record>(row, &why);
+    if (!record)
+        qCWarning(lcRecords).noquote() << "A row of the clients' answer did not read:" << why;
+    return record.value_or(Record());
+}
+
+} // namespace
 
 ClientsModel::ClientsModel(CvSession &session, QObject *parent)
     : CorvaneModel(parent), textController(QString()), m_session(session)
@@ -81,6 +97,9 @@ QCoro::Task<> ClientsModel::search()
     for (qsizetype i = 0; i < m_answer.size(); ++i)
         if (m_answer.at(i).isObject())
             m_objects.append(int(i));
+    if (m_objects.size() < m_answer.size())
+        qCWarning(lcRecords) << m_answer.size() - m_objects.size()
+                             << "rows of the clients' answer are no objects and were left out";
     emit searchAnswered();
     emit changed();
 }
@@ -89,13 +108,12 @@ ClientsStruct ClientsModel::clientAt(int row) const
 {
     if (row < 0 || row >= m_objects.size())
         return ClientsStruct();
-    return ClientsStruct::maybeFromMap(m_answer.at(m_objects.at(row))).value_or(ClientsStruct());
+    return readShown<ClientsStruct>(m_answer.at(m_objects.at(row)));
 }
 
 BalanceHistoryStruct ClientsModel::balanceAt(int row) const
 {
     if (row < 0 || row >= m_objects.size())
         return BalanceHistoryStruct();
-    return BalanceHistoryStruct::maybeFromMap(m_answer.at(m_objects.at(row)))
-        .value_or(BalanceHistoryStruct());
+    return readShown<BalanceHistoryStruct>(m_answer.at(m_objects.at(row)));
 }

@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "session/cv_session.h"
 
 #include <QJsonArray>
@@ -43,11 +44,7 @@ QCoro::Task<> SearchClientsModel::search()
         co_await UserAndClientsGroup::searchClientsByCompanyCall.call(m_session.api(), args);
     if (!self || generation != m_generation)
         co_return;
-    QList<ClientsStruct> results;
-    for (const QJsonValue &row : response.jsonBody.toArray())
-        if (auto client = ClientsStruct::maybeFromMap(row))
-            results.append(*client);
-    m_results = results;
+    m_results = recordsFromRows<ClientsStruct>(response.jsonBody);
     m_answered = true;
     emit changed();
 }

@@ -7,6 +7,7 @@
 #include "backend/api_requests/api_calls/metrics_group.h"
 #include "backend/schema/structs/login_struct.h"
 #include "backend/schema/structs/metrics_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/corvane_util.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -82,7 +83,7 @@ QCoro::Task<> HomeModel::refreshTokenIfExpired()
     args.refreshToken = auth.refreshToken().value_or(QString());
     const ApiCallResponse response = co_await AuthenticationGroup::refreshTokenCall.call(session.api(), args);
     const std::optional<LoginStruct> login =
-        response.succeeded() ? LoginStruct::maybeFromMap(response.jsonBody) : std::nullopt;
+        response.succeeded() ? recordOf<LoginStruct>(response.jsonBody) : std::nullopt;
     // An answer without new tokens or without the user would sign the user out with empty
     // tokens; it is taken as a failed refresh instead, and the tokens held stay.
     const bool renewed = login && !login->accessToken().isEmpty() && !login->refreshToken().isEmpty() &&
@@ -224,8 +225,5 @@ QCoro::Task<> HomeModel::requestMetrics(QString period, QString startDate, QStri
 
 std::optional<MetricsStruct> metricsOfAnswer(const QJsonValue &body)
 {
-    const QJsonArray rows = body.toArray();
-    if (rows.isEmpty())
-        return std::nullopt;
-    return MetricsStruct::maybeFromMap(rows.first());
+    return firstRecordOf<MetricsStruct>(body);
 }

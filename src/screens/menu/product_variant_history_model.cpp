@@ -3,6 +3,7 @@
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 #include "backend/api_requests/api_calls/menu_management_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "kit/util/cv_money.h"

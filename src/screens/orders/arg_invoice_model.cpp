@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/invoices_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 

@@ -8,6 +8,7 @@
 #include "backend/schema/structs/sectors_struct.h"
 #include "backend/schema/structs/tables_struct.h"
 #include "backend/schema/util/order_lookups.h"
+#include "backend/schema/util/record_rows.h"
 #include "screens/clients/search_clients_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -161,7 +162,7 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         emit changed();
     if (!created)
         co_return std::nullopt;
-    const auto order = OrdersStruct::maybeFromMap(created->jsonBody.toArray().at(0));
+    const auto order = firstRecordOf<OrdersStruct>(created->jsonBody);
     const QString orderId = order.value_or(OrdersStruct()).orderId();
     if (self)
         m_createdOrderId = orderId;

@@ -6,6 +6,7 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/structs/orders_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "screens/settings/config_simple_order_request.h"
@@ -26,19 +27,11 @@ QCoro::Task<> configure(CvSession *session)
     co_await session->requests().open(settingsRequest);
 }
 
-// The first created row of the answer; an empty record when there is none.
-OrdersStruct firstOrder(const ApiCallResponse &response)
-{
-    const QJsonArray rows = response.jsonBody.toArray();
-    if (rows.isEmpty())
-        return OrdersStruct();
-    return OrdersStruct::fromMap(rows.first().toObject()).value_or(OrdersStruct());
-}
-
 // The loyalty ticket of the order the answer created.
 QCoro::Task<> loyaltyTicket(ScreenRequests &requests, ApiCallResponse response)
 {
-    PrintLoyaltyTicketRequest ticketRequest{.order = firstOrder(response)};
+    PrintLoyaltyTicketRequest ticketRequest{
+        .order = firstRecordOf<OrdersStruct>(response.jsonBody).value_or(OrdersStruct())};
     co_await requests.open(ticketRequest);
 }
 

@@ -6,6 +6,7 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "backend/schema/structs/balance_history_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "screens/clients/search_clients_request.h"
 #include "screens/orders/edit_order_request.h"
 #include "screens/orders/edit_product_variant_model.h"
@@ -71,12 +72,10 @@ QCoro::Task<bool> OrderDetailModel::reload()
     m_loading = false;
     m_answered = true;
     std::optional<OrdersStruct> found;
-    if (response.succeeded()) {
-        for (const QJsonValue &row : response.jsonBody.toArray()) {
-            if ((found = OrdersStruct::maybeFromMap(row)))
-                break;
-        }
-    }
+    if (response.succeeded())
+        if (const QList<OrdersStruct> rows = recordsFromRows<OrdersStruct>(response.jsonBody);
+            !rows.isEmpty())
+            found = rows.first();
     m_order = found;
     emit changed();
     // The client area reads the client's name and balance anew with every new order row.
@@ -107,7 +106,7 @@ QCoro::Task<> OrderDetailModel::readClient()
         clientResponse.succeeded() ? GetClientCall::firstElement(clientResponse.jsonBody) : std::nullopt;
     m_clientBalance = 0;
     if (balanceResponse.succeeded()) {
-        const auto row = BalanceHistoryStruct::maybeFromMap(balanceResponse.jsonBody.toArray().at(0));
+        const auto row = firstRecordOf<BalanceHistoryStruct>(balanceResponse.jsonBody);
         if (row)
             m_clientBalance = row->balance();
     }

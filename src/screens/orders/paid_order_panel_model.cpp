@@ -6,6 +6,7 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/order_invoices_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "screens/orders/arg_invoice_request.h"
@@ -20,20 +21,6 @@
 #include <QPointer>
 
 namespace {
-
-QJsonObject firstRowOf(const ApiCallResponse &response)
-{
-    const QJsonArray rows = response.jsonBody.toArray();
-    return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
-}
-
-std::optional<ArgInvoicesStruct> firstInvoice(const ApiCallResponse &response)
-{
-    const QJsonArray rows = response.jsonBody.toArray();
-    if (rows.isEmpty())
-        return std::nullopt;
-    return ArgInvoicesStruct::fromMap(rows.first().toObject());
-}
 
 QCoro::Task<> runCallback(CvAsyncAction callback)
 {
@@ -71,13 +58,8 @@ QCoro::Task<> PaidOrderPanelModel::readPayments(QString orderId)
     if (!self || generation != m_paymentsGeneration)
         co_return;
     // A failed read shows as no payments rather than as rows of an error body.
-    QList<OrderPaymentMethodsStruct> rows;
-    if (response.succeeded())
-        for (const QJsonValue &row : response.jsonBody.toArray())
-            if (const std::optional<OrderPaymentMethodsStruct> payment =
-                    OrderPaymentMethodsStruct::maybeFromMap(row))
-                rows.append(*payment);
-    m_payments = rows;
+    m_payments = response.succeeded() ? recordsFromRows<OrderPaymentMethodsStruct>(response.jsonBody)
+                                      : QList<OrderPaymentMethodsStruct>();
     m_paymentsAnswered = true;
     emit changed();
 }
@@ -127,7 +109,7 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
         co_return false;
     }
     const QString argInvoiceId =
-        OrderInvoicesStruct::fromMap(firstRowOf(link)).value_or(OrderInvoicesStruct()).argInvoiceId();
+        firstRecordOf<OrderInvoicesStruct>(link.jsonBody).value_or(OrderInvoicesStruct()).argInvoiceId();
     const auto missing = [&session]() {
         return criticalError(session, QStringLiteral("No se encontró la factura de ningún pais."), true,
                              QStringLiteral("No se encontró la factura."));
@@ -144,7 +126,7 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
         co_await checkApiError(session, invoice);
         co_return false;
     }
-    const std::optional<ArgInvoicesStruct> read = firstInvoice(invoice);
+    const std::optional<ArgInvoicesStruct> read = firstRecordOf<ArgInvoicesStruct>(invoice.jsonBody);
     if (!read) {
         co_await missing();
         co_return false;

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/order_state.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/log_categories.h"
 #include "session/cv_session.h"
 
@@ -64,13 +65,7 @@ QCoro::Task<> TableMapModel::request(quint64 generation, QString sectorId)
         // An error would otherwise read as "no orders" and show every table as free.
         answer.failed = true;
     } else {
-        const QJsonArray rows = response.jsonBody.toArray();
-        for (const QJsonValue &row : rows) {
-            if (!row.isObject())
-                continue;
-            if (std::optional<OrdersStruct> order = OrdersStruct::fromMap(row.toObject()))
-                answer.orders.append(*order);
-        }
+        answer.orders = recordsFromRows<OrdersStruct>(response.jsonBody);
     }
     m_shown = std::move(answer);
     m_answered = true;

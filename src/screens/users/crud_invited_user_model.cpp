@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 
@@ -34,13 +35,8 @@ QCoro::Task<> CrudInvitedUserModel::loadBranches()
         co_return;
     // A failed read keeps the branches shown (none before the first answer) and ends the wait:
     // the box stays usable, and "Invitar" says that a branch is missing.
-    if (answer.jsonBody.isArray()) {
-        QList<BranchesStruct> branches;
-        for (const QJsonValue &row : answer.jsonBody.toArray())
-            if (const auto branch = BranchesStruct::maybeFromMap(row))
-                branches << *branch;
-        m_branches = branches;
-    }
+    if (answer.jsonBody.isArray())
+        m_branches = recordsFromRows<BranchesStruct>(answer.jsonBody);
     m_branchesLoaded = true;
     emit changed();
 }
@@ -82,10 +78,7 @@ QCoro::Task<> CrudInvitedUserModel::consult()
     }
     if (!self)
         co_return;
-    QList<UsersStruct> users;
-    for (const QJsonValue &row : answer.jsonBody.toArray())
-        if (const auto user = UsersStruct::maybeFromMap(row))
-            users << *user;
+    const QList<UsersStruct> users = recordsFromRows<UsersStruct>(answer.jsonBody);
     if (users.size() > 1) {
         // The backend answers one user at most; should it answer more, nobody is picked. The
         // team is told, and so is the user, who would otherwise see nothing happen.

@@ -7,6 +7,7 @@
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
 #include "backend/app_settings.h"
 #include "backend/schema/structs/orders_struct.h"
+#include "backend/schema/util/record_rows.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -18,15 +19,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-template <typename Record> QList<Record> rowsOf(const ApiCallResponse &answer)
-{
-    QList<Record> rows;
-    for (const QJsonValue &row : answer.jsonBody.toArray())
-        if (const auto record = Record::maybeFromMap(row))
-            rows << *record;
-    return rows;
-}
 
 // The dialable part of a phone text: digits and a leading "+"; nothing else reaches an address.
 QString dialable(const QString &phone)
@@ -90,7 +82,7 @@ QCoro::Task<> UserInfoModel::readBranchesAndRoles()
     if (!self || read != m_rolesRead)
         co_return;
     const bool first = !m_rolesLoaded;
-    m_branchesAndRoles = rowsOf<UserRolesByBranchesStruct>(answer);
+    m_branchesAndRoles = recordsFromRows<UserRolesByBranchesStruct>(answer.jsonBody);
     m_rolesLoaded = true;
     // The orders wait for the roles: they are the roles' orders in this branch. Their first page
     // is asked for before the list shows, so that showing it asks for nothing more.
@@ -124,7 +116,7 @@ QCoro::Task<> UserInfoModel::readBranches()
         co_await CompanySettingsGroup::getBranchesByCompanyCall.call(m_session.api(), args);
     if (!self || read != m_branchesRead)
         co_return;
-    m_branches = rowsOf<BranchesStruct>(answer);
+    m_branches = recordsFromRows<BranchesStruct>(answer.jsonBody);
     m_branchesLoaded = true;
     emit changed();
 }

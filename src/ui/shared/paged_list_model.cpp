@@ -78,15 +78,17 @@ QCoro::Task<bool> PagedListModel::requestPage(quint64 generation, ApiPagingParam
     int received = 0;
     const QJsonArray elements = response.jsonBody.toArray();
     for (const QJsonValue &element : elements) {
-        if (!element.isObject())
+        if (!element.isObject()) {
+            qCWarning(lcRecords) << "An element of a list page that is no object was left out";
             continue;
+        }
         ++received;
         QString error;
         std::optional<std::any> record = m_decode ? m_decode(element.toObject(), &error) : std::nullopt;
         if (record)
             m_records.append(std::move(*record));
         else
-            qCWarning(lcUi).noquote() << "Row left out of the list:" << error;
+            qCWarning(lcRecords).noquote() << "Row left out of the list:" << error;
     }
     if (received == 0) {
         m_nextKey.reset();

@@ -2,6 +2,7 @@
 
 #include "backend/api_requests/api_call_response.h"
 #include "backend/api_requests/api_paging_params.h"
+#include "backend/schema/util/record_rows.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -19,11 +20,12 @@
 // - Pages hold 15 rows. A page is asked for by the rows it wants, first and last index both
 //   included, as the `Range` header takes them: after k rows the next page is rows k to
 //   k + 14 (0-14, 15-29, …), so a short page is followed by the rows right after it.
-// - Each answer's elements that are JSON objects are the page's rows; other elements are
-//   dropped. A page without rows completes the list; a short page does not.
+// - Each answer's elements that are JSON objects are the page's rows; other elements are left
+//   out with a warning. A page without rows completes the list; a short page does not.
 // - The list holds records, not JSON: each row is read by the decode step the screen names
-//   (`recordsOf<OrdersStruct>()`); a row it cannot read is left out with a warning, and still
-//   counts for the range of the next page.
+//   (`recordsOf<OrdersStruct>()`, which reads it as every answer's rows are read: `readRecord`
+//   of backend/schema/util/record_rows.h); a row it cannot read is left out with a warning, and
+//   still counts for the range of the next page.
 // - The newest request wins: `refresh` (a pull-to-refresh, a new filter) drops the rows and
 //   every answer of an older request still on its way, so a late answer never shows up in the
 //   list that replaced it.
@@ -50,7 +52,7 @@ public:
     using PageLoader = std::function<QCoro::Task<ApiCallResponse>(ApiPagingParams key, PageRange range)>;
     // Reads one row into the list's record; none (and why, in `error`) leaves the row out.
     using RowDecoder = std::function<std::optional<std::any>(const QJsonObject &row, QString *error)>;
-    // The decode step of a record that reads itself from a backend row (`Record::fromMap`).
+    // The decode step of a record that reads itself from a backend row (`readRecord<Record>`).
     template <typename Record> static RowDecoder recordsOf();
 
     PagedListModel(PageLoader loader, RowDecoder decode, QObject *parent = nullptr);
@@ -101,11 +103,7 @@ private:
 template <typename Record> PagedListModel::RowDecoder PagedListModel::recordsOf()
 {
     return [](const QJsonObject &row, QString *error) -> std::optional<std::any> {
-        std::optional<Record> record;
-        if constexpr (requires { Record::fromMapWithError(row, error); })
-            record = Record::fromMapWithError(row, error);
-        else
-            record = Record::fromMap(row);
+        std::optional<Record> record = readRecord<Record>(row, error);
         if (!record)
             return std::nullopt;
         return std::any(std::move(*record));

@@ -10,6 +10,7 @@
 #include "support/test_main.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace cash_test;
@@ -380,6 +381,27 @@ private slots:
         QCOMPARE(breakdown->egress.first().amount, CvMoney::fromCents(-50));
         QCOMPARE(backend.requestsTo(QStringLiteral("/vw_cash_count_details")).first().header("user_role_id"),
                  QByteArray());
+    }
+
+    // A row of a read that does not read as its record is left out, and said so in the log: the
+    // stored lines keep the ones that read, and the total counts only them.
+    void anUnreadableRowIsLeftOutAndSaidSo()
+    {
+        CashBackend backend;
+        cacheAll(backend);
+        backend.bodies.insert(QStringLiteral("/CASH_COUNT_PAYMENT_METHODS"),
+                              R"([{"payment_method_id":"cash","payment_method_amount":99.99},)"
+                              R"({"payment_method_id":"card","payment_method_amount":"mucho"},7])");
+        CashCountsStruct closed = openCount(100);
+        closed.setClosedAt(QStringLiteral("2024-05-01T20:00:00+00:00"));
+        CashCountDetailsModel model(*backend.session, closed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^2 rows of an answer did not read as records and "
+                                               "were left out; the first: payment_method_amount")));
+        runSync(model.reload());
+        QVERIFY(model.storedMethods());
+        QCOMPARE(model.storedMethods()->size(), 1);
+        QCOMPARE(model.storedTotal(), CvMoney::fromCents(9999));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "user_and_clients_group.h"
 
+#include "backend/schema/util/record_rows.h"
+
 #include <QJsonObject>
 
 using ApiValue::orTerm;
@@ -38,8 +40,7 @@ QCoro::Task<ApiCallResponse> GetUserCall::call(ApiManager &api, const Args &a) c
 
 std::optional<UsersStruct> GetUserCall::firstElement(const QJsonValue &body)
 {
-    const auto row = ApiAnswer::firstRow(body);
-    return row ? UsersStruct::fromMap(*row) : std::nullopt;
+    return firstRecordOf<UsersStruct>(body);
 }
 
 QCoro::Task<ApiCallResponse> GetUsersByCompanyCall::call(ApiManager &api, const Args &a) const
@@ -158,8 +159,7 @@ QCoro::Task<ApiCallResponse> GetClientCall::call(ApiManager &api, const Args &a)
 
 std::optional<ClientsStruct> GetClientCall::firstElement(const QJsonValue &body)
 {
-    const auto row = ApiAnswer::firstRow(body);
-    return row ? ClientsStruct::fromMap(*row) : std::nullopt;
+    return firstRecordOf<ClientsStruct>(body);
 }
 
 QCoro::Task<ApiCallResponse> SearchClientsByCompanyCall::call(ApiManager &api, const Args &a) const
