@@ -47,22 +47,15 @@ std::pair<std::string, PgParams> GatewayContext::settingsStatement(const HttpReq
     };
     const std::string &timeout =
         caller.role == "authenticated" ? config.userStatementTimeout : config.anonStatementTimeout;
-    // As the hosted platform's proxy does, the client's address goes at the end of
-    // X-Forwarded-For, where a client cannot put it itself: the database limits look-ups by it.
-    nlohmann::json requestHeaders = headersJson(req);
-    if (!req.peerAddress.empty()) {
-        const auto sent = requestHeaders.find("x-forwarded-for");
-        requestHeaders["x-forwarded-for"] = sent != requestHeaders.end() && sent->is_string()
-                                                ? sent->get<std::string>() + ", " + req.peerAddress
-                                                : req.peerAddress;
-    }
+    const nlohmann::json requestHeaders = sqlHeaders(req);
     // Lists are written as JSON from their rows' text (row_json.h), which takes dates and times in
     // the ISO output style; only the output style is set, the order in which dates are read stays.
     return {"SELECT set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
             "set_config('request.headers', $3, true), set_config('request.method', $4, true), "
             "set_config('request.path', $5, true), set_config('statement_timeout', $6, true), "
-            "set_config('datestyle', 'ISO', true)",
-            {caller.role, caller.claimsText, dump(requestHeaders), req.method, req.path, timeout}};
+            "set_config('datestyle', 'ISO', true), set_config('app.public_url', $7, true)",
+            {caller.role, caller.claimsText, dump(requestHeaders), req.method, req.path, timeout,
+             config.publicUrl()}};
 }
 
 GatewayContext::Outcome
@@ -159,6 +152,23 @@ nlohmann::json GatewayContext::headersJson(const HttpRequest &req)
     nlohmann::json headers = nlohmann::json::object();
     for (const auto &[name, value] : req.headers)
         headers[name] = value;
+    return headers;
+}
+
+nlohmann::json GatewayContext::sqlHeaders(const HttpRequest &req)
+{
+    // As the hosted platform's proxy does, the client's address goes at the end of
+    // X-Forwarded-For, where a client cannot put it itself: the database limits look-ups by it.
+    nlohmann::json headers = headersJson(req);
+    const auto sent = headers.find("x-forwarded-for");
+    if (req.peerAddress.empty()) {
+        if (sent != headers.end())
+            headers.erase(sent);
+        return headers;
+    }
+    headers["x-forwarded-for"] = sent != headers.end() && sent->is_string()
+                                     ? sent->get<std::string>() + ", " + req.peerAddress
+                                     : req.peerAddress;
     return headers;
 }
 

@@ -36,6 +36,10 @@ struct GatewayConfig {
     // Statement time limits of the request roles, as the hosted project sets them.
     std::string anonStatementTimeout = "3s";
     std::string userStatementTimeout = "8s";
+
+    // The address clients reach the gateway by, as the status lines give it: the base of every
+    // public address of a stored file. The SQL compares picture addresses with it.
+    std::string publicUrl() const { return "http://" + host + ":" + std::to_string(port); }
 };
 
 // Who is calling: the database role the request runs as and the token's claims.
@@ -85,6 +89,11 @@ public:
     void logStatement(const std::string &sql);
 
     static nlohmann::json headersJson(const HttpRequest &req);
+    // The headers as SQL reads them (request.headers): the request's own, with the client's
+    // address added at the end of X-Forwarded-For as the hosted platform's proxy does. When the
+    // gateway does not know that address, the client's X-Forwarded-For is left out rather than
+    // passed on alone: its last entry would be an address the client chose.
+    static nlohmann::json sqlHeaders(const HttpRequest &req);
     static long long now();
 
 private:

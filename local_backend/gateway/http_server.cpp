@@ -117,11 +117,14 @@ void HttpServer::accept()
                 if (serving->sessions < least->sessions)
                     least = serving.get();
             tcp::socket socket(least->io);
-            m_acceptor->accept(socket, ec);
+            // The peer's address as the connection was taken: the socket itself may no longer
+            // tell it later, once the client has reset the connection.
+            tcp::endpoint peer;
+            m_acceptor->accept(socket, peer, ec);
             if (ec == net::error::would_block || ec == net::error::try_again)
                 return accept();
             if (!ec)
-                serve(std::move(socket), *least);
+                serve(std::move(socket), peer.address().to_string(), *least);
         }
         if (ec) {
             // Out of descriptors and the like: try again shortly instead of spinning.
@@ -133,7 +136,7 @@ void HttpServer::accept()
     });
 }
 
-void HttpServer::serve(tcp::socket socket, ServingThread &serving)
+void HttpServer::serve(tcp::socket socket, std::string peerAddress, ServingThread &serving)
 {
     boost::system::error_code ignored;
     if (m_open >= m_limits.maxConnections) {
@@ -141,7 +144,8 @@ void HttpServer::serve(tcp::socket socket, ServingThread &serving)
         return;
     }
     socket.set_option(tcp::no_delay(true), ignored);
-    auto session = std::make_shared<HttpSession>(std::move(socket), m_context, serving.sessions);
+    auto session =
+        std::make_shared<HttpSession>(std::move(socket), std::move(peerAddress), m_context, serving.sessions);
     {
         std::lock_guard lock(m_sessionsMutex);
         m_sessions.emplace(session.get(), session);

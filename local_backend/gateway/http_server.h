@@ -79,7 +79,7 @@ public:
 
 private:
     void accept();
-    void serve(boost::asio::ip::tcp::socket socket, ServingThread &serving);
+    void serve(boost::asio::ip::tcp::socket socket, std::string peerAddress, ServingThread &serving);
     void watch(const std::atomic<bool> &stopFlag);
     void beginStop();
     void awaitSessionsEnd(std::chrono::steady_clock::time_point deadline);

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <filesystem>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace gateway {
 
@@ -43,6 +45,31 @@ std::string headerValue(const std::string &value)
     return out;
 }
 
+// A body comes with a length, or chunked and nothing else: the gateway decodes no other transfer
+// coding, and a body compressed for the transfer (gzip, deflate, ...) would be taken as it came.
+// Whether the request's transfer codings, if it names any, are chunked alone.
+bool onlyChunked(const HttpRequest &req)
+{
+    std::vector<std::string> codings;
+    for (const auto &[name, value] : req.headers) {
+        if (name != "transfer-encoding")
+            continue;
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            auto end = value.find(',', start);
+            if (end == std::string::npos)
+                end = value.size();
+            std::string coding = lower(std::string_view(value).substr(start, end - start));
+            coding.erase(0, coding.find_first_not_of(" \t"));
+            coding.erase(coding.find_last_not_of(" \t") + 1);
+            if (!coding.empty())
+                codings.push_back(std::move(coding));
+            start = end + 1;
+        }
+    }
+    return codings.empty() || (codings.size() == 1 && codings.front() == "chunked");
+}
+
 bool isParseError(const beast::error_code &ec)
 {
     return &ec.category() == &http::make_error_code(http::error::bad_target).category() &&
@@ -60,8 +87,10 @@ template <class Body> void copyHeaders(http::response<Body> &message, const Http
 
 } // namespace
 
-HttpSession::HttpSession(tcp::socket &&socket, SessionContext &context, std::atomic<std::size_t> &sessions)
-    : m_stream(std::move(socket)), m_context(context), m_sessions(sessions)
+HttpSession::HttpSession(tcp::socket &&socket, std::string peerAddress, SessionContext &context,
+                         std::atomic<std::size_t> &sessions)
+    : m_stream(std::move(socket)), m_peerAddress(std::move(peerAddress)), m_context(context),
+      m_sessions(sessions)
 {
     ++m_context.open;
     ++m_sessions;
@@ -133,10 +162,9 @@ void HttpSession::onHead(beast::error_code ec)
         req->query = splitQuery(req->target.substr(q + 1));
     for (const auto &field : head)
         req->headers.emplace_back(lower(field.name_string()), std::string(field.value()));
-    beast::error_code peerError;
-    const auto peer = m_stream.socket().remote_endpoint(peerError);
-    if (!peerError)
-        req->peerAddress = peer.address().to_string();
+    req->peerAddress = m_peerAddress;
+    if (!onlyChunked(*req))
+        return failHead(501, "Transfer codings other than chunked are not supported");
     m_keepAlive = head.keep_alive();
     m_headOnly = head.method() == http::verb::head;
     std::optional<std::uint64_t> length;

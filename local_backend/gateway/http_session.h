@@ -20,8 +20,9 @@ namespace gateway {
 class HttpSession final : public std::enable_shared_from_this<HttpSession>
 {
 public:
+    // peerAddress: the client's address as the connection was accepted (empty when unknown);
     // sessions: the count of the serving thread the connection belongs to.
-    HttpSession(boost::asio::ip::tcp::socket &&socket, SessionContext &context,
+    HttpSession(boost::asio::ip::tcp::socket &&socket, std::string peerAddress, SessionContext &context,
                 std::atomic<std::size_t> &sessions);
     ~HttpSession();
     HttpSession(const HttpSession &) = delete;
@@ -55,6 +56,7 @@ private:
     std::chrono::milliseconds transferTime(std::uint64_t bytes) const;
 
     boost::beast::tcp_stream m_stream;
+    std::string m_peerAddress;
     boost::beast::flat_buffer m_buffer;
     SessionContext &m_context;
     std::atomic<std::size_t> &m_sessions;

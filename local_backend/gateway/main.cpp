@@ -119,7 +119,8 @@ int main(int argc, char **argv)
         std::cerr << "cannot listen on " << config.host << ":" << config.port << ": " << error << '\n';
         return 1;
     }
-    // Tokens name the address they were issued at.
+    // Tokens name the address they were issued at, and the addresses of stored pictures are
+    // checked against it (GatewayConfig::publicUrl).
     config.port = server.port();
     struct sigaction action {
     };

@@ -57,10 +57,10 @@ bool storableType(const std::string &type)
     return type == "image/png" || type == "image/jpeg" || type == "image/gif" || type == "video/mp4";
 }
 
-// Whether a file's first bytes are those of its type, so that a text or a page stored under a
-// picture's name and type is not served as one: PNG's signature, JPEG's start of image and
-// first marker, GIF's version, an MP4's "ftyp" box.
-bool contentIsOfType(const std::string &file, const std::string &type)
+// The store's type that a file's first bytes show, so that a text or a page stored under a
+// picture's name and type is not served as one: PNG's signature, JPEG's start of image and first
+// marker, GIF's version, an MP4's "ftyp" box. nullopt: none of them.
+std::optional<std::string> typeOfContent(const std::string &file)
 {
     std::ifstream in(file, std::ios::binary);
     char head[16] = {};
@@ -70,20 +70,20 @@ bool contentIsOfType(const std::string &file, const std::string &type)
         return bytes.size() >= at + prefix.size() &&
                std::string_view(bytes).substr(at, prefix.size()) == prefix;
     };
-    if (type == "image/png")
-        return startsWith("\x89PNG\r\n\x1a\n");
-    if (type == "image/jpeg")
-        return startsWith("\xff\xd8\xff");
-    if (type == "image/gif")
-        return startsWith("GIF87a") || startsWith("GIF89a");
-    if (type == "video/mp4")
-        return startsWith("ftyp", 4);
-    return false;
+    if (startsWith("\x89PNG\r\n\x1a\n"))
+        return "image/png";
+    if (startsWith("\xff\xd8\xff"))
+        return "image/jpeg";
+    if (startsWith("GIF87a") || startsWith("GIF89a"))
+        return "image/gif";
+    if (startsWith("ftyp", 4))
+        return "video/mp4";
+    return std::nullopt;
 }
 
-// The type an upload is stored with: the one it declares, when it is one of the store's types and
-// the name is a file of the store's types; the name's type when it declares none (or just
-// "bytes"). nullopt: refused.
+// The type an upload declares: the one it names, when it is one of the store's types and the name
+// is a file of the store's types; the name's type when it names none (or just "bytes"). nullopt:
+// refused before the body is read. The bytes decide in the end (typeOfContent).
 std::optional<std::string> uploadType(const std::string &path, const std::string &declared)
 {
     const auto named = typeOfName(path);
@@ -336,9 +336,15 @@ void StorageService::upload(const Target &target, HttpRequest &req, HttpResponse
         req.bodyFile = (fs::path(m_incoming) / Jwt::randomToken(12)).string();
         std::ofstream(req.bodyFile, std::ios::binary | std::ios::trunc);
     }
-    if (!contentIsOfType(req.bodyFile, *contentType))
+    // A file is stored as what its bytes are, and only when its declared type and its name say
+    // the same: a GIF's name never serves a PNG picture, nor a picture's type a page.
+    const auto content = typeOfContent(req.bodyFile);
+    if (content != contentType)
         return sendError(res, "415", "invalid_mime_type",
                          "El contenido del archivo no corresponde al tipo " + *contentType + ".");
+    if (content != typeOfName(target.path))
+        return sendError(res, "415", "invalid_mime_type",
+                         "El nombre del archivo no corresponde a su contenido (" + *content + ").");
     const std::string sql =
         std::string("INSERT INTO storage.objects (bucket_id, name, owner, content_type, size) "
                     "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (bucket_id, name) ") +
@@ -357,8 +363,8 @@ void StorageService::upload(const Target &target, HttpRequest &req, HttpResponse
         req, *caller,
         [&](PgConnection &conn, PgError &e) {
             auto row = conn.exec(
-                sql,
-                {target.bucket, target.path, caller->subject, *contentType, std::to_string(req.bodySize)}, e);
+                sql, {target.bucket, target.path, caller->subject, *content, std::to_string(req.bodySize)},
+                e);
             if (!row)
                 return false;
             if (PQntuples(row.get()) == 0) {

@@ -161,10 +161,11 @@ private slots:
 
     void removeListOfPaths()
     {
-        const QString a = menuPath(kCentral, QStringLiteral("a.jpg"));
-        const QString b = menuPath(kCentral, QStringLiteral("b.jpg"));
+        // Named as what upload() sends, a PNG picture: a name of another type is refused.
+        const QString a = menuPath(kCentral, QStringLiteral("a.png"));
+        const QString b = menuPath(kCentral, QStringLiteral("b.png"));
         for (const QString &p : {a, b})
-            QCOMPARE(upload(p, "jpg", owner()).status, 200);
+            QCOMPARE(upload(p, "png", owner()).status, 200);
         const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("prefixes"), QJsonArray{a, b}}})
                                     .toJson(QJsonDocument::Compact);
         const auto reply = backend().send("DELETE", QStringLiteral("/storage/v1/object/AppData"), body,
@@ -374,8 +375,9 @@ private slots:
     }
 
     // What a folder keeps: a company's logo is a PNG, JPEG or GIF picture of at most 5 MiB, a menu
-    // picture a picture or a short video; and the bytes must begin as the declared type's do, so
-    // that what other clients load from the store is the picture it claims to be.
+    // picture a picture or a short video; and the bytes must begin as the declared type's and the
+    // name's type's do, so that what other clients load from the store is the picture it claims to
+    // be.
     void foldersKeepTheirFiles_data()
     {
         QTest::addColumn<bool>("logo"); // the company's folder, else a menu folder
@@ -403,6 +405,14 @@ private slots:
             << true << "logo.png" << QByteArray("image/png") << jpegHead + text << "415";
         QTest::newRow("logo, a GIF name with PNG bytes")
             << true << "logo.gif" << QByteArray() << pngHead + text << "415";
+        // The type a file is stored and served with is what its bytes are, and its name and its
+        // declared type must both say so.
+        QTest::newRow("logo, a GIF name with PNG bytes declared as PNG")
+            << true << "logo.gif" << QByteArray("image/png") << pngHead + text << "415";
+        QTest::newRow("menu, a PNG name with GIF bytes declared as GIF")
+            << false << "dish.png" << QByteArray("image/gif") << QByteArray("GIF89a") + text << "415";
+        QTest::newRow("menu, a JPEG name with PNG bytes sent as bytes")
+            << false << "dish.jpg" << QByteArray("application/octet-stream") << pngHead + text << "415";
         QTest::newRow("logo, a short video")
             << true << "clip.mp4" << QByteArray("video/mp4") << mp4Head + text << "415";
         QTest::newRow("logo, 20 MB") << true << "logo.png" << QByteArray("image/png")
