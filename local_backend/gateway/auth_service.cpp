@@ -60,11 +60,14 @@ std::string textField(const json &body, const char *key)
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// An address is at most 255 bytes long, as typed and as kept.
+constexpr std::size_t kMaxEmailBytes = 255;
+
 // local@domain.tld with no blank, no second "@", and a dot inside the domain. Checked by hand
 // and only after the length, so that a long text costs no more than one pass over it.
 bool plausibleEmail(const std::string &email)
 {
-    if (email.size() > 255)
+    if (email.size() > kMaxEmailBytes)
         return false;
     const auto at = email.find('@');
     if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos)
@@ -138,11 +141,11 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
         return unavailable(res);
     PgError error;
     lease->execSimple("BEGIN");
-    auto user = lease->exec(
-        "UPDATE auth.users SET last_sign_in_at = now(), updated_at = now() "
-        "WHERE email = auth.email_key($1) AND encrypted_password = extensions.crypt($2, encrypted_password) "
-        "RETURNING id",
-        {email, password}, error);
+    auto user = lease->exec("UPDATE auth.users SET last_sign_in_at = now(), updated_at = now() "
+                            "WHERE auth.email_key(email) = auth.email_key($1) "
+                            "AND encrypted_password = extensions.crypt($2, encrypted_password) "
+                            "RETURNING id",
+                            {email, password}, error);
     if (!user) {
         lease->execSimple("ROLLBACK");
         return serverError(res, *lease, error);
@@ -259,7 +262,7 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
     const json data = dataField != body.end() && dataField->is_object() ? *dataField : json::object();
     if (email.empty())
         return authError(res, 400, "validation_failed", "To signup, please provide your email");
-    if (!plausibleEmail(email))
+    if (email.size() > kMaxEmailBytes)
         return authError(res, 400, "validation_failed", "Unable to validate email address: invalid format");
     if (password.size() < 6)
         return authError(res, 422, "weak_password", "Password should be at least 6 characters.",
@@ -270,13 +273,22 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
     if (!lease)
         return unavailable(res);
     PgError error;
+    // The address as accounts keep it (auth.email_key): without invisible characters, blanks
+    // around it or case. It has the form local@domain.tld and no blank or control character
+    // inside, or it is no address (null).
+    auto key = lease->exec("SELECT auth.email_key($1)", {email}, error);
+    if (!key)
+        return serverError(res, *lease, error);
+    if (PQgetisnull(key.get(), 0, 0) || !plausibleEmail(PQgetvalue(key.get(), 0, 0)))
+        return authError(res, 400, "validation_failed", "Unable to validate email address: invalid format");
+    const std::string account = PQgetvalue(key.get(), 0, 0);
     lease->execSimple("BEGIN");
     auto user = lease->exec("INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
                             "email_confirmed_at, last_sign_in_at) "
-                            "VALUES (auth.email_key($1), extensions.crypt($2, extensions.gen_salt('bf', "
+                            "VALUES ($1, extensions.crypt($2, extensions.gen_salt('bf', "
                             "10)), $3::jsonb, now(), now()) "
                             "RETURNING id",
-                            {email, password, data.dump()}, error);
+                            {account, password, data.dump()}, error);
     if (!user) {
         lease->execSimple("ROLLBACK");
         if (error.sqlState == "23505")

@@ -31,15 +31,30 @@ GRANT USAGE ON SCHEMA extensions TO anon, authenticated, authenticator;
 CREATE SCHEMA auth;
 GRANT USAGE ON SCHEMA auth TO anon, authenticated, authenticator;
 
--- An e-mail address as accounts and invitations keep and compare it: without the surrounding
--- blanks, in compatibility form (full-width letters, ligatures and signs that look like letters,
--- such as the Kelvin sign, become those letters) and without case (upper then lower, so that
--- letters with two lower forms, like the long s or the final sigma, meet). Two addresses a person
--- cannot tell apart are one account.
+-- An e-mail address as accounts and invitations keep and compare it, so that two addresses a
+-- person cannot tell apart are one account:
+--   - the characters that show nothing are removed, as domain names map them to nothing: the soft
+--     hyphen, the zero-width space and joiners, the word joiner, the byte order mark, the marks and
+--     overrides of the writing direction, variation selectors, tags and the other default
+--     ignorable characters;
+--   - compatibility form: full-width letters, ligatures and signs that look like letters (the
+--     Kelvin sign) become those letters, and the wide, thin and no-break blanks a plain blank
+--     (and again after the removal, so that a letter and its accent meet across a removed one);
+--   - the blanks around it go, whichever blanks they are;
+--   - no case (upper then lower, so that letters with two lower forms, like the final sigma,
+--     meet).
+-- What is left holds no blank, no control character and no other format character (the few
+-- that do show, such as the Arabic number signs): otherwise it is no address, and its key is
+-- null, which equals no account; sign-up and invitations refuse it.
 CREATE FUNCTION auth.email_key(p_email text) RETURNS text
     LANGUAGE sql IMMUTABLE
 AS $$
-    SELECT lower(upper(normalize(btrim(p_email), NFKC)))
+    SELECT CASE WHEN k ~ '[\u0001-\u001f\u007f-\u009f\s\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\u0600-\u0605\u06dd\u070f\u0890\u0891\u08e2\ufff9-\ufffb\U000110bd\U000110cd\U00013430-\U0001343f]'
+                THEN NULL ELSE k END
+      FROM (SELECT lower(upper(btrim(normalize(regexp_replace(normalize(p_email, NFKC),
+                  '[\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufe00-\ufe0f\ufeff\uffa0\ufff0-\ufff8\U0001bca0-\U0001bca3\U0001d173-\U0001d17a\U000e0000-\U000e0fff]',
+                  '', 'g'), NFKC),
+                  E' \t\n\u000b\f\r\u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000'))) AS k) AS keyed
 $$;
 
 CREATE TABLE auth.users (
@@ -53,6 +68,11 @@ CREATE TABLE auth.users (
     created_at         timestamptz NOT NULL DEFAULT now(),
     updated_at         timestamptz NOT NULL DEFAULT now()
 );
+
+-- Sign-in finds an account by the key of its address, whatever form the row was written in (sign-up
+-- writes the key itself; the seed and the scripts write addresses by hand); and no two accounts
+-- share a key, whoever writes them.
+CREATE UNIQUE INDEX users_address_key ON auth.users (auth.email_key(email));
 
 CREATE TABLE auth.sessions (
     id         uuid PRIMARY KEY DEFAULT gen_random_uuid(),

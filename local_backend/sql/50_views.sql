@@ -38,8 +38,11 @@ $$;
 -- the thousand: each request asks about one value, and each caller may ask a limited number of
 -- times a minute (app.lookup_limit; 60 unless changed). The caller is the signed-in account, or
 -- for an anonymous request the client's address, the last entry of the X-Forwarded-For header
--- that the gateway (or the hosted platform's proxy) sets. Over the limit a look-up is refused
--- with P0001 until the next minute; the refused request counts nothing.
+-- that the gateway (or the hosted platform's proxy) sets: only that entry, which the client
+-- cannot write, since every entry before it is the client's own text. A request whose address the
+-- gateway could not learn reaches the database without the header, and all such requests share
+-- one caller, "address:unknown". Over the limit a look-up is refused with P0001 until the next
+-- minute; the refused request counts nothing.
 create table app.lookup_limit (
     only_row   boolean primary key default true check (only_row),
     per_minute integer not null check (per_minute > 0)
@@ -83,7 +86,9 @@ end $$;
 -- stored: a digest of the view; typed: the value of the filter. The first value a request
 -- compares is counted and its digest kept for the rest of the request (one transaction); a second,
 -- different value (an in.(...) list, an or-group of several values) refuses the request. The
--- client's three equality tests against the same value are one look-up.
+-- client's three equality tests against the same value are one look-up. The typed value matches
+-- as it is typed, and also as accounts keep an e-mail (auth.email_key), so that an address is
+-- taken in whatever form it is typed.
 create function app.search_key_matches(p_stored app.search_key, p_typed app.search_key) returns boolean
 language plpgsql volatile set search_path = pg_catalog, pg_temp as $$
 declare
@@ -96,10 +101,13 @@ begin
         perform app.count_lookup();
         perform set_config('app.user_search_value', 'v:' || p_typed::text, true);
         perform set_config('app.user_search_digest', app.search_digest(p_typed::text), true);
+        perform set_config('app.user_search_address_digest',
+                           coalesce(app.search_digest(auth.email_key(p_typed::text)), ''), true);
     elsif v_seen <> 'v:' || p_typed::text then
         raise exception 'La búsqueda de usuarios admite un solo valor por consulta.';
     end if;
-    return p_stored::text = current_setting('app.user_search_digest');
+    return p_stored::text in (current_setting('app.user_search_digest'),
+                              current_setting('app.user_search_address_digest'));
 end $$;
 
 -- In public, so that a filter's "=" finds it wherever the request's search path leads.

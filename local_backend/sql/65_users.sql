@@ -7,8 +7,11 @@
 -- answers as little as it can:
 --   - only to a signed-in caller acting (user_role_id header) with a role of theirs whose
 --     permissions include invite_user; anybody else is refused;
---   - only for an exact match of the whole value on one of the three identifiers (no pattern,
---     no partial match, no letter-case folding), so nobody can list users by trying prefixes;
+--   - only for a match of the whole value on one of the three identifiers (no pattern, no
+--     partial match), so nobody can list users by trying prefixes: the phone and identity
+--     numbers exactly as typed, the e-mail as accounts keep it (auth.email_key: without case,
+--     invisible characters or blanks around it), so that the address the person signed up with
+--     is found however it was typed;
 --   - at most one user, and of that user only the id, name, surname and e-mail, which the
 --     dialog shows and the invitation needs. Phone, identity number, birth date, photo and
 --     last sign-in stay private;

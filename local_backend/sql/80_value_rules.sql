@@ -206,3 +206,58 @@ end $$;
 
 create trigger t07_loyalty_bounds before insert or update on public."COMPANIES"
     for each row execute function app.refuse_unpayable_loyalty();
+
+------------------------------------------------------------------------------------------
+-- E-mail addresses of invitations
+------------------------------------------------------------------------------------------
+
+-- An invitation is kept under the address as accounts keep it (auth.email_key): an address that
+-- still holds a blank, a control character or a visible format character once the invisible
+-- ones and the blanks around it are gone can be no account's, so it is refused in words rather
+-- than kept as nothing.
+create or replace function app.refuse_unusable_email() returns trigger
+language plpgsql as $$
+begin
+    if new.invited_user_email is not null and auth.email_key(new.invited_user_email) is null then
+        raise exception 'El correo electrónico tiene espacios o caracteres que no puede tener una dirección.'
+            using detail = 'INVITED_USERS.invited_user_email';
+    end if;
+    return new;
+end $$;
+
+create trigger t09_email before insert or update on public."INVITED_USERS"
+    for each row execute function app.refuse_unusable_email();
+
+------------------------------------------------------------------------------------------
+-- Tables on their sector's map
+------------------------------------------------------------------------------------------
+
+-- A table stands in a cell of its sector's map, which has "columns" cells across (x_axis from 0)
+-- and "rows" down (y_axis from 0), and its number is a positive whole number (the backend gives
+-- the next one when none is sent). A table outside the map is drawn nowhere and cannot be reached
+-- again. A table left outside by a sector made smaller can keep its place while only its number
+-- changes.
+create or replace function app.refuse_table_off_the_map() returns trigger
+language plpgsql as $$
+declare
+    v_columns bigint := app.lookup('SECTORS', new.sector_id, 'columns')::bigint;
+    v_rows    bigint := app.lookup('SECTORS', new.sector_id, 'rows')::bigint;
+begin
+    if new.table_number is not null and new.table_number <= 0
+       and (tg_op = 'INSERT' or new.table_number is distinct from old.table_number) then
+        raise exception 'El número de mesa debe ser mayor que cero.'
+            using detail = 'TABLES.table_number';
+    end if;
+    if tg_op = 'UPDATE' and new.x_axis is not distinct from old.x_axis
+       and new.y_axis is not distinct from old.y_axis and new.sector_id is not distinct from old.sector_id then
+        return new;
+    end if;
+    if new.x_axis < 0 or new.y_axis < 0 or new.x_axis >= v_columns or new.y_axis >= v_rows then
+        raise exception 'La mesa debe quedar dentro del mapa del sector (% columnas y % filas).', v_columns, v_rows
+            using detail = 'TABLES.x_axis';
+    end if;
+    return new;
+end $$;
+
+create trigger t32_on_the_map before insert or update on public."TABLES"
+    for each row execute function app.refuse_table_off_the_map();

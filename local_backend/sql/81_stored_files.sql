@@ -46,39 +46,73 @@ create trigger t10_fit_folder before insert or update on storage.objects
 ------------------------------------------------------------------------------------------
 
 -- The public address of a stored object is the store's address followed by
--- /object/public/AppData/<path>, and the store's address is the base address the client sends its
--- requests to followed by /storage/v1. So the addresses a request may write begin with the
--- address it reached the backend by (its Host header, over http or https). Writes made outside a
--- request (the seed, the scripts) are not checked: they have no address to compare with.
-create or replace function app.is_store_address(p_address text) returns boolean
+-- /object/public/AppData/<path>, and the store's address is the backend's public address followed
+-- by /storage/v1. The backend's public address is a setting, app.public_url, that the gateway
+-- gives every request from its own configuration (a hosted deployment sets it on the database):
+-- never the request's Host header, which the client writes. The object's path, when the address
+-- is one of the store's (no query, fragment, escape or step out of the bucket); null otherwise,
+-- and always when the setting is missing.
+create or replace function app.store_path(p_address text) returns text
 language plpgsql stable as $$
 declare
-    v_host text := app.header('host');
-    v_path text;
+    v_base   text := rtrim(nullif(current_setting('app.public_url', true), ''), '/');
+    v_prefix text;
+    v_path   text;
 begin
-    if v_host is null or v_host = '' or v_host ~ '[/?#@\\[:space:]]' then
-        return false;
+    if v_base is null or p_address is null then
+        return null;
     end if;
-    if left(p_address, length('http://' || v_host || '/storage/v1/object/public/AppData/'))
-           = 'http://' || v_host || '/storage/v1/object/public/AppData/' then
-        v_path := substr(p_address, length('http://' || v_host || '/storage/v1/object/public/AppData/') + 1);
-    elsif left(p_address, length('https://' || v_host || '/storage/v1/object/public/AppData/'))
-           = 'https://' || v_host || '/storage/v1/object/public/AppData/' then
-        v_path := substr(p_address, length('https://' || v_host || '/storage/v1/object/public/AppData/') + 1);
-    else
-        return false;
+    v_prefix := v_base || '/storage/v1/object/public/AppData/';
+    if left(p_address, length(v_prefix)) <> v_prefix then
+        return null;
     end if;
-    -- An object's path: no query, fragment, escape or step out of the bucket.
-    return v_path <> '' and v_path !~ '[?#%\\[:space:]]' and v_path !~ '(^|/)[.]{0,2}(/|$)';
+    v_path := substr(p_address, length(v_prefix) + 1);
+    if v_path = '' or v_path ~ '[?#%\\[:space:]]' or v_path ~ '(^|/)[.]{0,2}(/|$)' then
+        return null;
+    end if;
+    return v_path;
 end $$;
 
--- Arguments: the address columns of the table.
+-- Whether an object is in the store, whoever may read its metadata.
+create or replace function app.stored_object_exists(p_path text) returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+    select exists (select 1 from storage.objects where bucket_id = 'AppData' and name = p_path);
+$$;
+
+-- Whether a stored object belongs to the row that names it: a company's picture is a file of its
+-- own folder (its logo, or a menu picture of one of its branches); a menu entry's a file of its
+-- branch's menu folder or of its company's folder; a person's a file of a company she works for.
+-- Another company's logo, or another branch's menu picture, is never taken.
+create or replace function app.picture_belongs(p_path text, p_table text, p_row jsonb) returns boolean
+language plpgsql stable security definer set search_path = public, pg_temp as $$
+declare
+    v_scope  record := app.row_scope(p_table, p_row);
+    v_folder text := split_part(p_path, '/', 1);
+begin
+    if p_table = 'USERS' then
+        return exists (select 1 from "USER_ROLES" ur join "BRANCHES" b on b.branch_id = ur.branch_id
+                        where ur.user_id = (p_row ->> 'user_id')::uuid and b.company_id::text = v_folder);
+    end if;
+    if v_scope.company_id is null or v_folder <> v_scope.company_id::text then
+        return false;
+    end if;
+    if p_table = 'COMPANIES' then
+        return true;
+    end if;
+    return p_path ~ '^[^/]+/[^/]+$'
+        or (v_scope.branch_id is not null
+            and p_path ~ ('^[^/]+/' || v_scope.branch_id::text || '/menu/[^/]+$'));
+end $$;
+
+-- Arguments: the address columns of the table. Writes made outside a request (the seed, the
+-- scripts) are not checked: they have no request to answer.
 create or replace function app.refuse_outside_pictures() returns trigger
 language plpgsql as $$
 declare
     v_row    jsonb := to_jsonb(new);
     v_column text;
     v_value  text;
+    v_path   text;
 begin
     if nullif(current_setting('request.headers', true), '') is null then
         return new;
@@ -89,8 +123,13 @@ begin
            or (tg_op = 'UPDATE' and (to_jsonb(old) ->> v_column) is not distinct from v_value) then
             continue; -- none, or unchanged: an address saved before the store moved can stay
         end if;
-        if not app.is_store_address(v_value) then
+        v_path := app.store_path(v_value);
+        if v_path is null then
             raise exception 'La foto debe ser un archivo subido a la aplicación, no una dirección externa.'
+                using detail = format('%s.%s', tg_table_name, v_column);
+        end if;
+        if not app.stored_object_exists(v_path) or not app.picture_belongs(v_path, tg_table_name, v_row) then
+            raise exception 'La foto debe ser un archivo subido a la aplicación para estos datos.'
                 using detail = format('%s.%s', tg_table_name, v_column);
         end if;
     end loop;

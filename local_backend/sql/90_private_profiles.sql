@@ -1,11 +1,14 @@
 -- Private profiles.
 --
 -- A person's national identity number, phone number, birth date and last sign-in are private:
--- they are answered to the person, to the server functions, and to colleagues who manage the
--- people of a company they share with the person (a role that is the owner's, or that may invite
--- users, give roles or remove them). Everybody else who may see the person at all (the other
--- colleagues) reads the name, the e-mail and the photo, and null in those four columns. People
--- outside the caller's companies stay invisible, as before.
+-- they are answered to the person, to the server functions, to the owners of a company she works
+-- for, and to a request whose acting role (its user_role_id header, one of the caller's own
+-- roles) may manage people (invite users, give roles or remove them) in a branch where she holds
+-- a role. A role the caller holds elsewhere opens nothing: the cashier who is also manager in
+-- another branch reads, while she acts as cashier, what every other colleague reads. Everybody
+-- else who may see the person at all (the other colleagues) reads the name, the e-mail and the
+-- photo, and null in those four columns. People outside the caller's companies stay invisible,
+-- as before.
 --
 -- PostgreSQL has no per-caller column masking, so the profiles move to app."USERS", which no
 -- request role may read, and public."USERS" becomes a view of it that answers each caller what
@@ -17,16 +20,29 @@
 alter table public."USERS" set schema app;
 revoke all on app."USERS" from anon, authenticated;
 
--- Companies in which the caller manages people: holds the owner's role or a role with
--- invite_user, user_role_c or user_role_d in any of its branches.
-create function app.people_managed_company_ids() returns setof uuid
+-- Companies in which the caller holds the owner's role: an owner manages the people of the
+-- whole company, whichever role she acts with.
+create function app.owned_company_ids() returns setof uuid
 language sql stable security definer set search_path = public, pg_temp as $$
     select distinct b.company_id
       from "USER_ROLES" ur
       join "BRANCHES" b on b.branch_id = ur.branch_id
       join "ROLES" r on r.role_id = ur.role_id
+     where ur.user_id = app.uid() and r.is_owner;
+$$;
+
+-- The branch in which the request's acting role manages people: the user_role_id header names
+-- a role of the signed-in caller whose permissions include invite_user, user_role_c or
+-- user_role_d (or the owner's role). Null otherwise: no header, a malformed one, somebody else's
+-- role or a role without those rights; a read is never refused over it, it just opens nothing.
+create function app.acting_people_branch() returns uuid
+language sql stable security definer set search_path = public, pg_temp as $$
+    select ur.branch_id
+      from "USER_ROLES" ur
+      join "ROLES" r on r.role_id = ur.role_id
       left join "ROLE_PERMISSIONS" rp on rp.role_id = ur.role_id
-     where ur.user_id = app.uid()
+     where ur.user_role_id = app.to_uuid(app.header('user_role_id'))
+       and ur.user_id = app.uid()
        and (r.is_owner or coalesce(rp.invite_user or rp.user_role_c or rp.user_role_d, false));
 $$;
 
@@ -46,10 +62,14 @@ language sql stable security definer set search_path = public, pg_temp as $$
     select app.people_of_companies(array(select app.my_company_ids()));
 $$;
 
--- Profiles whose private columns the caller may read (besides their own).
+-- Profiles whose private columns the caller may read (besides their own): the people of the
+-- companies she owns, and the people who hold a role in the branch where her acting role manages
+-- people.
 create function app.open_profiles() returns setof uuid
 language sql stable security definer set search_path = public, pg_temp as $$
-    select app.people_of_companies(array(select app.people_managed_company_ids()));
+    select app.people_of_companies(array(select app.owned_company_ids()))
+    union
+    select ur.user_id from "USER_ROLES" ur where ur.branch_id = app.acting_people_branch();
 $$;
 
 -- The view, built from the table's columns so that a column added to the table appears in it;
@@ -115,17 +135,19 @@ select u.*, m.company_id
     on m.user_id = u.user_id;
 
 grant select on public."USERS" to authenticated;
-revoke all on function app.people_managed_company_ids(), app.people_of_companies(uuid[]),
+revoke all on function app.owned_company_ids(), app.acting_people_branch(), app.people_of_companies(uuid[]),
                        app.visible_people(), app.open_profiles(), app.users_view_write() from public;
-grant execute on function app.people_managed_company_ids(), app.people_of_companies(uuid[]),
+grant execute on function app.owned_company_ids(), app.acting_people_branch(), app.people_of_companies(uuid[]),
                           app.visible_people(), app.open_profiles() to authenticated;
 
 -- Invitations hold what the inviter typed of a person who is not a colleague yet (their phone
--- and identity number among it), so only those who manage the company's people read them; the
--- other colleagues see none.
+-- and identity number among it), so they follow the same rule: the owners read the company's,
+-- and a request whose acting role manages people in a branch reads that branch's; the other
+-- colleagues see none, and neither does a withdrawal (a removal finds only what it may read).
 drop policy member_rows on public."INVITED_USERS";
 create policy member_rows on public."INVITED_USERS" for all to authenticated
-    using (company_id in (select app.people_managed_company_ids())) with check (true);
+    using (company_id in (select app.owned_company_ids()) or branch_id = (select app.acting_people_branch()))
+    with check (true);
 
 ------------------------------------------------------------------------------------------
 -- Joining a company is the person's choice
@@ -168,7 +190,7 @@ begin
     if not exists (select 1 from "USERS" where user_id = app.uid()) then
         raise exception 'Completa tu registro para aceptar la invitación.';
     end if;
-    select email into v_email from auth.users where id = app.uid();
+    select auth.email_key(email) into v_email from auth.users where id = app.uid();
     select * into v_invite from "INVITED_USERS"
      where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
      for update;

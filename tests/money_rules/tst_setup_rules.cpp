@@ -10,8 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -32,6 +35,38 @@ private slots:
         VERIFY_STAND_IN();
         m_company = std::make_unique<SalesCompany>(QStringLiteral("ajustes"));
         VERIFY_COMPANY(*m_company);
+        // Pictures in the store: the company's logo, a menu picture of each of its branches, and
+        // the demo company's logo and menu picture.
+        const SalesCompany &c = *m_company;
+        const QString stamp = QString::number(QRandomGenerator::global()->bounded(1000000000));
+        const auto &backend = velmora::test::TestBackend::instance();
+        const QByteArray demoOwner =
+            "Bearer " +
+            backend.signIn(QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024")).toUtf8();
+        const QString demo = QStringLiteral("c0000000-0000-4000-8000-000000000001");
+        const QString demoBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
+        const struct {
+            const char *name;
+            QString path;
+            velmora::test::HeaderPairs headers;
+        } pictures[] = {
+            {"<logo>", c.companyId + "/logo-" + stamp + ".png", c.acting()},
+            {"<menu>", c.companyId + "/" + c.branchId + "/menu/plato-" + stamp + ".png", c.acting()},
+            {"<first menu>", c.companyId + "/" + c.firstBranchId + "/menu/plato-" + stamp + ".png",
+             c.acting()},
+            {"<foreign logo>", demo + "/logo-" + stamp + ".png", {{"Authorization", demoOwner}}},
+            {"<foreign menu>",
+             demo + "/" + demoBranch + "/menu/plato-" + stamp + ".png",
+             {{"Authorization", demoOwner}}},
+        };
+        for (const auto &picture : pictures) {
+            const auto reply =
+                backend.send("POST", "/storage/v1/object/AppData/" + picture.path,
+                             QByteArray("\x89PNG\r\n\x1a\n", 8) + "imagen",
+                             picture.headers + velmora::test::HeaderPairs{{"Content-Type", "image/png"}});
+            QVERIFY2(reply.status == 200, reply.body.constData());
+            m_pictures.insert(QString::fromLatin1(picture.name), picture.path);
+        }
     }
 
     void setUpNames_data()
@@ -204,8 +239,10 @@ private slots:
     }
 
     // A company's logo or a menu picture is loaded by every client that shows it: it must be an
-    // object of the file store, at the address the store serves it from, never an outside
-    // address. (A person's photo follows the same rule; no request writes it.)
+    // object of the file store, at the address the store serves it from, that is in the store
+    // and belongs to the row's company (a menu entry: its company's folder or its own branch's
+    // menu), never an outside address. (A person's photo follows the same rule; no request
+    // writes it.)
     void picturesAreStoredFiles_data()
     {
         QTest::addColumn<QString>("target");  // company (the logo), category (a menu picture)
@@ -213,6 +250,7 @@ private slots:
         QTest::addColumn<bool>("stored");
 
         for (const QString &t : {QStringLiteral("company"), QStringLiteral("category")}) {
+            const bool company = t == QStringLiteral("company");
             // The row's name, alive until the end of the statement that hands it to newRow().
             const auto row = [&t](const char *what) {
                 return (t + QStringLiteral(", ") + QLatin1String(what)).toUtf8();
@@ -220,18 +258,27 @@ private slots:
             QTest::newRow(row("an outside address").constData())
                 << t << "https://example.com/logo.png" << false;
             QTest::newRow(row("an outside address that names the store's path").constData())
-                << t << "https://example.com/storage/v1/object/public/AppData/x/logo.png" << false;
+                << t << "https://example.com/storage/v1/object/public/AppData/<logo>" << false;
             QTest::newRow(row("the store's address over another host").constData())
-                << t << "<other>/storage/v1/object/public/AppData/x/logo.png" << false;
+                << t << "<other>/storage/v1/object/public/AppData/<logo>" << false;
             QTest::newRow(row("out of the bucket").constData())
                 << t << "<store>/../../../rest/v1/COMPANIES" << false;
             QTest::newRow(row("a store object with a query").constData())
-                << t << "<store>/x/logo.png?u=1" << false;
+                << t << "<store>/<logo>?u=1" << false;
             QTest::newRow(row("a data address").constData())
                 << t << "data:image/png;base64,iVBORw0KGgo=" << false;
             QTest::newRow(row("a script address").constData()) << t << "javascript:alert(1)" << false;
-            QTest::newRow(row("a store object").constData())
-                << t << "<store>/<company>/1700000000000000.png" << true;
+            QTest::newRow(row("an object that is not in the store").constData())
+                << t << "<store>/<company>/1700000000000000.png" << false;
+            QTest::newRow(row("another company's logo").constData())
+                << t << "<store>/<foreign logo>" << false;
+            QTest::newRow(row("another company's menu picture").constData())
+                << t << "<store>/<foreign menu>" << false;
+            QTest::newRow(row("the company's logo").constData()) << t << "<store>/<logo>" << true;
+            QTest::newRow(row("a menu picture of the branch").constData()) << t << "<store>/<menu>" << true;
+            // The category is the second branch's: the first branch's menu is not its own.
+            QTest::newRow(row("a menu picture of another branch").constData())
+                << t << "<store>/<first menu>" << company;
             QTest::newRow(row("none").constData()) << t << "" << true;
         }
     }
@@ -248,6 +295,8 @@ private slots:
         address.replace(QStringLiteral("<other>"),
                         QString(api).replace(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")));
         address.replace(QStringLiteral("<company>"), c.companyId);
+        for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+            address.replace(it.key(), it.value());
         const bool company = target == QStringLiteral("company");
         const QString table = company ? QStringLiteral("COMPANIES") : QStringLiteral("CATEGORIES");
         const QString key = company ? QStringLiteral("company_id") : QStringLiteral("category_id");
@@ -279,6 +328,191 @@ private slots:
         QCOMPARE(picture(), before);
     }
 
+    // The store's address is the backend's own, not the one the request names in its Host
+    // header, which the client writes: an outside address is refused whatever host the request
+    // names, and the store's own object is taken whatever host it names.
+    void picturesFollowTheStoreNotTheHost_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QString>("base"); // "<api>": the backend's address
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("an outside address, named as the host")
+            << QByteArray("evil.example") << "http://evil.example" << false;
+        QTest::newRow("an outside address over https, named as the host")
+            << QByteArray("evil.example") << "https://evil.example" << false;
+        QTest::newRow("the store's address, another host named")
+            << QByteArray("evil.example") << "<api>" << true;
+    }
+    void picturesFollowTheStoreNotTheHost()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(QString, base);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        const auto &backend = velmora::test::TestBackend::instance();
+        base.replace(QStringLiteral("<api>"), backend.apiUrl);
+        const QString address = base + QStringLiteral("/storage/v1/object/public/AppData/") +
+                                m_pictures.value(QStringLiteral("<logo>"));
+        // Cleared first, so that the write below is a change.
+        QVERIFY(c.send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + c.companyId,
+                       {{QStringLiteral("photo_url"), QString()}})
+                    .status < 300);
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("photo_url"), address}}).toJson(QJsonDocument::Compact);
+        QTcpSocket socket;
+        const QUrl api(backend.apiUrl);
+        socket.connectToHost(api.host(), static_cast<quint16>(api.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        QByteArray request =
+            "PATCH /rest/v1/COMPANIES?company_id=eq." + c.companyId.toUtf8() + " HTTP/1.1\r\nHost: " + host +
+            "\r\nConnection: close\r\napikey: " + backend.anonKey.toUtf8() +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+            "\r\n";
+        for (const auto &[name, value] : c.acting())
+            request += name + ": " + value + "\r\n";
+        socket.write(request + "\r\n" + body);
+        QByteArray answer;
+        while (socket.waitForReadyRead(10000))
+            answer += socket.readAll();
+        const int status = answer.mid(9, 3).toInt();
+        const QString now = Database::instance()
+                                .value(QStringLiteral("SELECT coalesce(photo_url, '') FROM \"COMPANIES\" "
+                                                      "WHERE company_id = $1"),
+                                       {c.companyId})
+                                .toString();
+        if (stored) {
+            QVERIFY2(status == 204, answer.constData());
+            QCOMPARE(now, address);
+            return;
+        }
+        QVERIFY2(status == 400, answer.constData());
+        QCOMPARE(now, QString());
+    }
+
+    // A table stands in a cell of its sector's map (columns across from 0, rows down from 0),
+    // where the table map can show it and a finger reach it, and its number is positive.
+    // "cols" and "rows" stand for the hall's size.
+    void tablesStayOnTheMap_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("left of the map") << "-5"
+                                         << "1" << false;
+        QTest::newRow("above the map") << "cols-1"
+                                       << "-1" << false;
+        QTest::newRow("far below the map") << "1"
+                                           << "1000000000000000" << false;
+        QTest::newRow("one column past the map") << "cols"
+                                                 << "rows-1" << false;
+        QTest::newRow("one row past the map") << "cols-1"
+                                              << "rows" << false;
+        QTest::newRow("the last cell") << "cols-1"
+                                       << "rows-1" << true;
+    }
+    void tablesStayOnTheMap()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        Database &db = Database::instance();
+        const QJsonObject hall =
+            db.rows(QStringLiteral("SELECT sector_id, \"rows\", \"columns\" FROM \"SECTORS\" "
+                                   "WHERE branch_id = $1 AND sector_name = 'Salón'"),
+                    {c.branchId})
+                .at(0)
+                .toObject();
+        const QString sector = hall.value(QStringLiteral("sector_id")).toString();
+        QVERIFY(!sector.isEmpty());
+        const auto place = [&](QString at) {
+            at.replace(QStringLiteral("cols"),
+                       QString::number(hall.value(QStringLiteral("columns")).toInteger()));
+            at.replace(QStringLiteral("rows"),
+                       QString::number(hall.value(QStringLiteral("rows")).toInteger()));
+            const qsizetype minus = at.indexOf(u'-', 1);
+            return minus > 0 ? at.left(minus).toLongLong() - at.mid(minus + 1).toLongLong() : at.toLongLong();
+        };
+        const auto tables = [&] {
+            return db
+                .value(QStringLiteral("SELECT count(*)::int FROM \"TABLES\" WHERE sector_id = $1"), {sector})
+                .toInt();
+        };
+        const int before = tables();
+        const auto reply = c.send("POST", QStringLiteral("/rest/v1/TABLES"),
+                                  {{QStringLiteral("sector_id"), sector},
+                                   {QStringLiteral("x_axis"), place(x)},
+                                   {QStringLiteral("y_axis"), place(y)}},
+                                  true);
+        if (stored) {
+            QVERIFY2(reply.status == 201, qPrintable(describe(reply)));
+            QCOMPARE(tables(), before + 1);
+            const QString made =
+                reply.json().array().at(0).toObject().value(QStringLiteral("table_id")).toString();
+            QCOMPARE(c.send("DELETE", "/rest/v1/TABLES?table_id=eq." + made).status, 204);
+            return;
+        }
+        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
+                 qPrintable(describe(reply)));
+        QVERIFY(!errorMessage(reply).isEmpty());
+        QCOMPARE(tables(), before);
+        // A table already on the map cannot be moved off it either.
+        const QString table =
+            db.value(QStringLiteral("SELECT table_id FROM \"TABLES\" WHERE sector_id = $1 LIMIT 1"), {sector})
+                .toString();
+        const auto moved =
+            c.send("PATCH", "/rest/v1/TABLES?table_id=eq." + table,
+                   {{QStringLiteral("x_axis"), place(x)}, {QStringLiteral("y_axis"), place(y)}});
+        QVERIFY2(moved.status == 400 && errorCode(moved) == QStringLiteral("P0001"),
+                 qPrintable(describe(moved)));
+    }
+
+    // A table's number is a positive whole number, as the table dialog sends it (a JSON text of
+    // digits).
+    void tableNumbersArePositive_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("negative") << "-7" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("positive") << "97" << true;
+    }
+    void tableNumbersArePositive()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        Database &db = Database::instance();
+        const QString table =
+            db.value(QStringLiteral("SELECT t.table_id FROM \"TABLES\" t JOIN \"SECTORS\" s "
+                                    "USING (sector_id) WHERE s.branch_id = $1 "
+                                    "ORDER BY t.table_number LIMIT 1"),
+                     {c.branchId})
+                .toString();
+        QVERIFY(!table.isEmpty());
+        const auto numberNow = [&] {
+            return db
+                .value(QStringLiteral("SELECT table_number::text FROM \"TABLES\" WHERE table_id = $1"),
+                       {table})
+                .toString();
+        };
+        const QString before = numberNow();
+        const auto reply = c.send("PATCH", "/rest/v1/TABLES?table_id=eq." + table,
+                                  {{QStringLiteral("table_number"), number}});
+        if (stored) {
+            QVERIFY2(reply.status == 204, qPrintable(describe(reply)));
+            QCOMPARE(numberNow(), number);
+            QCOMPARE(c.send("PATCH", "/rest/v1/TABLES?table_id=eq." + table,
+                            {{QStringLiteral("table_number"), before}})
+                         .status,
+                     204);
+            return;
+        }
+        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
+                 qPrintable(describe(reply)));
+        QCOMPARE(numberNow(), before);
+    }
+
     // An invitation is kept under the address as accounts keep it, so that the person finds it
     // and accepts it with the account of that address however either was typed.
     void invitationsFindLookAlikeAddresses_data()
@@ -294,6 +528,14 @@ private slots:
                                     << "SOFIA.#@example.com";
         QTest::newRow("blanks around") << "  sofia.#@example.com "
                                        << "sofia.#@example.com";
+        QTest::newRow("a no-break space after it") << "sofia.#@example.com\u00A0"
+                                                   << "sofia.#@example.com";
+        QTest::newRow("a zero-width space inside") << "sof\u200Bia.#@example.com"
+                                                   << "sofia.#@example.com";
+        QTest::newRow("a soft hyphen inside") << "sofia.#@exam\u00ADple.com"
+                                              << "SOFIA.#@example.com";
+        QTest::newRow("typed with a word joiner") << "sofia.#@example.com"
+                                                  << "sofia\u2060.#@example.com";
     }
 
     void invitationsFindLookAlikeAddresses()
@@ -328,8 +570,48 @@ private slots:
                  QStringLiteral("Sofía"));
     }
 
+    // An address that still holds a blank, a control character or a visible format character
+    // once the invisible ones and the blanks around it are gone can be nobody's account: the
+    // invitation is refused in words, and nothing is kept.
+    void invitationsRefuseWhatIsNoAddress_data()
+    {
+        QTest::addColumn<QString>("invited"); // "#" stands for a number of this run
+        QTest::newRow("a no-break space inside") << "sofia\u00A0#@example.com";
+        QTest::newRow("an ideographic space inside") << "sofia\u3000#@example.com";
+        QTest::newRow("a line separator inside") << "sofia\u2028#@example.com";
+        QTest::newRow("an Arabic number sign inside") << "sofia\u0600#@example.com";
+    }
+    void invitationsRefuseWhatIsNoAddress()
+    {
+        QFETCH(QString, invited);
+        const SalesCompany &c = *m_company;
+        const QString run = QString::number(QRandomGenerator::global()->bounded(1000000000));
+        invited.replace(u'#', run);
+        Database &db = Database::instance();
+        const QString role =
+            db.value(QStringLiteral(
+                         "SELECT role_id FROM \"ROLES\" WHERE company_id = $1 AND NOT is_owner LIMIT 1"),
+                     {c.companyId})
+                .toString();
+        const auto sent = c.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
+                                 {{QStringLiteral("branch_id"), c.branchId},
+                                  {QStringLiteral("role_id"), role},
+                                  {QStringLiteral("company_id"), c.companyId},
+                                  {QStringLiteral("invited_user_name"), QStringLiteral("Sofía")},
+                                  {QStringLiteral("invited_user_email"), invited}});
+        QVERIFY2(sent.status == 400 && errorCode(sent) == QStringLiteral("P0001"),
+                 qPrintable(describe(sent)));
+        QVERIFY(!errorMessage(sent).isEmpty());
+        QCOMPARE(db.value(QStringLiteral("SELECT count(*)::int FROM \"INVITED_USERS\" WHERE company_id = $1 "
+                                         "AND invited_user_email LIKE '%' || $2 || '@example.com'"),
+                          {c.companyId, run})
+                     .toInt(),
+                 0);
+    }
+
 private:
     std::unique_ptr<SalesCompany> m_company;
+    QMap<QString, QString> m_pictures; // placeholder of the picture tests: the object's path
 };
 
 VELMORA_TEST(TestSetupRules)

@@ -274,8 +274,9 @@ begin
         r like 'P0001 - Los datos indicados no existen%' and exists (select 1 from "SHIFTS" where shift_id = v_shift), r);
 
     -- Removing a table sets its orders' table to none: a cascade that here finds no order.
-    r := pg_temp.attempt(u_owner, h_owner, $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 9, 9 from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$);
-    select table_id into v_table from "TABLES" where x_axis = 9 and y_axis = 9;
+    r := pg_temp.attempt(u_owner, h_owner, $q$insert into "TABLES" (sector_id, x_axis, y_axis) select sector_id, 0, 3 from "SECTORS" where sector_name = 'Terraza' and branch_id = 'b0000000-0000-4000-8000-000000000001'$q$);
+    select t.table_id into v_table from "TABLES" t join "SECTORS" s using (sector_id)
+     where s.sector_name = 'Terraza' and s.branch_id = 'b0000000-0000-4000-8000-000000000001' and t.x_axis = 0 and t.y_axis = 3;
     perform set_config('request.path', '/rest/v1/TABLES', true);
     r := pg_temp.attempt(u_owner, h_owner, format($q$delete from "TABLES" where table_id = %L$q$, v_table));
     perform pg_temp.check('unmatched: an empty cascade does not count', r = 'ok', r);

@@ -25,6 +25,7 @@ namespace {
 const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
 const QString kOwnerId = QStringLiteral("11111111-1111-4111-8111-111111111111");
 const QString kWaiterId = QStringLiteral("22222222-2222-4222-8222-222222222222");
+const QString kNorth = QStringLiteral("b0000000-0000-4000-8000-000000000002");
 const QStringList kPrivate = {"national_identity_number", "phone_number", "birth_date", "last_seen"};
 // The look-ups a caller may make in a minute (app.lookup_limit of the stand-in).
 constexpr int kLookupsPerMinute = 60;
@@ -170,37 +171,80 @@ private slots:
     }
 
     // A colleague's identity number, phone, birth date and last sign-in are answered only to the
-    // person and to those who manage the company's people (the owner; the cashier who is also
-    // manager, with invite_user, in the other branch); the waiter reads names and e-mails, and
-    // null for the rest, through the table and through the settings page's view alike.
+    // person, to the company's owners, and to a request whose acting role (its user_role_id
+    // header) manages people (invite_user, user_role_c or user_role_d) in a branch the colleague
+    // holds a role in. The cashier is also manager, with invite_user, in Sucursal Norte: acting
+    // as manager she reads the private columns of the people of that branch (the owner), not the
+    // waiter's of Casa central; acting as cashier, or naming no role, she reads what every other
+    // colleague reads, names and e-mails and null for the rest, through the table and through
+    // the settings page's view alike.
     void privateColumnsOfColleagues_data()
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("actingRole"); // the user_role_id header, none when empty
         QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("othersOpen");
+        QTest::addColumn<QString>("openBranch"); // whose people she reads in full, besides herself
+        QTest::addColumn<bool>("everybodyOpen");
         const QString table = QStringLiteral("/rest/v1/USERS?order=user_name");
         const QString view = "/rest/v1/vw_users_by_company?company_id=eq." + kCompany + "&order=user_name";
+        const QString ownerCentral = QStringLiteral("e0000000-0000-4000-8000-000000000001");
+        const QString ownerNorth = QStringLiteral("e0000000-0000-4000-8000-000000000002");
+        const QString waiterCentral = QStringLiteral("e0000000-0000-4000-8000-000000000003");
+        const QString cashierCentral = QStringLiteral("e0000000-0000-4000-8000-000000000004");
+        const QString managerNorth = QStringLiteral("e0000000-0000-4000-8000-000000000005");
         QTest::newRow("waiter, table") << "mozo@velmora.test"
-                                       << "Mozo-2024" << table << false;
-        QTest::newRow("waiter, settings view") << "mozo@velmora.test"
-                                               << "Mozo-2024" << view << false;
+                                       << "Mozo-2024" << QString() << table << QString() << false;
+        QTest::newRow("waiter acting as waiter, settings view")
+            << "mozo@velmora.test"
+            << "Mozo-2024" << waiterCentral << view << QString() << false;
         QTest::newRow("owner, table") << "dueno@velmora.test"
-                                      << "Dueno-2024" << table << true;
+                                      << "Dueno-2024" << QString() << table << QString() << true;
         QTest::newRow("owner, settings view") << "dueno@velmora.test"
-                                              << "Dueno-2024" << view << true;
-        QTest::newRow("manager, settings view") << "cajera@velmora.test"
-                                                << "Cajera-2024" << view << true;
+                                              << "Dueno-2024" << QString() << view << QString() << true;
+        QTest::newRow("owner acting in Sucursal Norte, settings view")
+            << "dueno@velmora.test"
+            << "Dueno-2024" << ownerNorth << view << QString() << true;
+        QTest::newRow("cashier naming no role, settings view")
+            << "cajera@velmora.test"
+            << "Cajera-2024" << QString() << view << QString() << false;
+        QTest::newRow("cashier acting as cashier, settings view")
+            << "cajera@velmora.test"
+            << "Cajera-2024" << cashierCentral << view << QString() << false;
+        QTest::newRow("cashier naming the owner's role, settings view")
+            << "cajera@velmora.test"
+            << "Cajera-2024" << ownerCentral << view << QString() << false;
+        QTest::newRow("cashier acting as manager of Sucursal Norte, settings view")
+            << "cajera@velmora.test"
+            << "Cajera-2024" << managerNorth << view << kNorth << false;
+        QTest::newRow("cashier acting as manager of Sucursal Norte, table")
+            << "cajera@velmora.test"
+            << "Cajera-2024" << managerNorth << table << kNorth << false;
     }
     void privateColumnsOfColleagues()
     {
         QFETCH(QString, email);
         QFETCH(QString, password);
+        QFETCH(QString, actingRole);
         QFETCH(QString, path);
-        QFETCH(bool, othersOpen);
+        QFETCH(QString, openBranch);
+        QFETCH(bool, everybodyOpen);
         const QString token = backend().signIn(email, password);
         QVERIFY(!token.isEmpty());
-        const BackendReply reply = backend().send("GET", path, {}, signedIn(token));
+        // The people who hold a role in the branch whose people the acting role manages.
+        QStringList openPeople;
+        if (!openBranch.isEmpty()) {
+            for (const QJsonValue &row :
+                 backend()
+                     .send("GET", "/rest/v1/USER_ROLES?select=user_id&branch_id=eq." + openBranch, {},
+                           signedIn(token))
+                     .json()
+                     .array())
+                openPeople << row.toObject().value("user_id").toString();
+            QVERIFY(openPeople.contains(kOwnerId));
+            QVERIFY(!openPeople.contains(kWaiterId));
+        }
+        const BackendReply reply = backend().send("GET", path, {}, signedIn(token, actingRole));
         QCOMPARE(reply.status, 200);
         const QJsonArray users = reply.json().array();
         QVERIFY(users.size() >= 3);
@@ -208,48 +252,92 @@ private slots:
             const QJsonObject user = value.toObject();
             QVERIFY(!user.value("user_name").toString().isEmpty());
             QVERIFY(!user.value("email").toString().isEmpty());
-            const bool own = user.value("email").toString() == email;
+            const bool open = everybodyOpen || user.value("email").toString() == email ||
+                              openPeople.contains(user.value("user_id").toString());
             for (const QString &column : kPrivate) {
+                QVERIFY2(user.contains(column), qPrintable(column));
                 if (column == QStringLiteral("last_seen"))
                     continue; // nobody has signed in through the profile yet: null for all
-                QVERIFY2(user.contains(column), qPrintable(column));
-                QCOMPARE(user.value(column).isNull(), !(own || othersOpen));
+                QVERIFY2(user.value(column).isNull() == !open,
+                         qPrintable(user.value("email").toString() + QLatin1Char(' ') + column));
             }
         }
     }
 
-    // A pending invitation holds the invited person's phone and identity number: the owner reads
-    // it, the waiter of the same company does not.
+    // A pending invitation holds the invited person's phone and identity number, so it follows
+    // the same rule: the owner reads every one of the company; a request acting with a role that
+    // may invite reads those of its branch only; the waiter, and the cashier acting as cashier or
+    // naming no role, read none.
+    void invitationsOnlyToThoseWhoManagePeople_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("actingRole");
+        QTest::addColumn<bool>("readsCentral"); // the invitation into Casa central
+        QTest::addColumn<bool>("readsNorth");   // the invitation into Sucursal Norte
+        QTest::newRow("owner") << "dueno@velmora.test"
+                               << "Dueno-2024" << QString() << true << true;
+        QTest::newRow("waiter") << "mozo@velmora.test"
+                                << "Mozo-2024" << QString() << false << false;
+        QTest::newRow("cashier naming no role") << "cajera@velmora.test"
+                                                << "Cajera-2024" << QString() << false << false;
+        QTest::newRow("cashier acting as cashier")
+            << "cajera@velmora.test"
+            << "Cajera-2024" << QStringLiteral("e0000000-0000-4000-8000-000000000004") << false << false;
+        QTest::newRow("cashier acting as manager of Sucursal Norte")
+            << "cajera@velmora.test"
+            << "Cajera-2024" << QStringLiteral("e0000000-0000-4000-8000-000000000005") << false << true;
+    }
     void invitationsOnlyToThoseWhoManagePeople()
     {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, actingRole);
+        QFETCH(bool, readsCentral);
+        QFETCH(bool, readsNorth);
         const QString owner =
             backend().signIn(QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"));
-        const QString waiter =
-            backend().signIn(QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024"));
-        QVERIFY(!owner.isEmpty() && !waiter.isEmpty());
+        const QString reader = backend().signIn(email, password);
+        QVERIFY(!owner.isEmpty() && !reader.isEmpty());
         const QString ownerRole = QStringLiteral("e0000000-0000-4000-8000-000000000001");
-        const QString email =
-            QStringLiteral("privada.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch());
-        const BackendReply invited =
-            backend().send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
-                           compact({{"branch_id", "b0000000-0000-4000-8000-000000000001"},
-                                    {"role_id", "a0000000-0000-4000-8000-000000000002"},
-                                    {"invited_user_name", "Paula"},
-                                    {"invited_user_surname", "Privada"},
-                                    {"invited_user_national_identity_number", ""},
-                                    {"invited_user_phone_number", "1199990000"},
-                                    {"invited_user_email", email},
-                                    {"created_by", ownerRole},
-                                    {"company_id", kCompany}}),
-                           signedIn(owner, ownerRole));
-        QCOMPARE(invited.status, 201);
-        const QString query =
-            "/rest/v1/INVITED_USERS?invited_user_email=eq." + QUrl::toPercentEncoding(email);
-        QCOMPARE(backend().send("GET", query, {}, signedIn(owner)).json().array().size(), 1);
-        const BackendReply seen = backend().send("GET", query, {}, signedIn(waiter));
-        QCOMPARE(seen.status, 200);
-        QCOMPARE(seen.json().array().size(), 0);
-        QCOMPARE(backend().send("DELETE", query, {}, signedIn(owner, ownerRole)).status, 204);
+        const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                              QString::number(QRandomGenerator::global()->bounded(1000));
+        const auto invite = [&](const QString &branch, const QString &who) {
+            const QString address = QStringLiteral("privada.%1.%2@example.com").arg(who, stamp);
+            const BackendReply invited =
+                backend().send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
+                               compact({{"branch_id", branch},
+                                        {"role_id", "a0000000-0000-4000-8000-000000000002"},
+                                        {"invited_user_name", "Paula"},
+                                        {"invited_user_surname", "Privada"},
+                                        {"invited_user_national_identity_number", ""},
+                                        {"invited_user_phone_number", "1199990000"},
+                                        {"invited_user_email", address},
+                                        {"created_by", ownerRole},
+                                        {"company_id", kCompany}}),
+                               signedIn(owner, ownerRole));
+            return invited.status == 201 ? address : QString();
+        };
+        const QString central = invite(QStringLiteral("b0000000-0000-4000-8000-000000000001"), "central");
+        const QString north = invite(kNorth, "norte");
+        QVERIFY(!central.isEmpty() && !north.isEmpty());
+        const auto readBy = [&](const QString &token, const QString &role, const QString &address) {
+            const BackendReply seen = backend().send(
+                "GET", "/rest/v1/INVITED_USERS?invited_user_email=eq." + QUrl::toPercentEncoding(address), {},
+                signedIn(token, role));
+            return seen.status == 200 ? int(seen.json().array().size()) : -1;
+        };
+        QCOMPARE(readBy(owner, QString(), central), 1);
+        QCOMPARE(readBy(reader, actingRole, central), readsCentral ? 1 : 0);
+        QCOMPARE(readBy(reader, actingRole, north), readsNorth ? 1 : 0);
+        for (const QString &address : {central, north})
+            QCOMPARE(
+                backend()
+                    .send("DELETE",
+                          "/rest/v1/INVITED_USERS?invited_user_email=eq." + QUrl::toPercentEncoding(address),
+                          {}, signedIn(owner, ownerRole))
+                    .status,
+                204);
     }
 
     // Another company's owner finds our owner by phone, and can neither give her a role nor read
