@@ -1,5 +1,7 @@
 #include "app_routes.h"
 
+#include "app_pages.h"
+
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "screens/auth/login_widget.h"
@@ -8,6 +10,7 @@
 #include "screens/home/home_widget.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
+#include "session/route_names.h"
 #include "session/screen_requests.h"
 #include "ui/navigation/main_pages.h"
 
@@ -23,10 +26,10 @@ std::optional<QString> textParam(const CvParameters &parameters, const QString &
 }
 
 template <typename Page>
-CvRoute simpleRoute(CvSession &session, const char *name, const char *path, bool requiresSignIn)
+CvRoute simpleRoute(CvSession &session, QLatin1StringView name, const char *path, bool requiresSignIn)
 {
     return {
-        QString::fromLatin1(name), QString::fromLatin1(path), requiresSignIn,
+        name, QString::fromLatin1(path), requiresSignIn,
         [&session](const CvParameters &, QWidget *parent) -> QWidget * { return new Page(session, parent); }};
 }
 
@@ -53,22 +56,24 @@ CvRouter *createRouter(CvSession &session, QWidget *parent)
     routes.push_back(std::move(initialize));
     // The main pages come from their table, with their entries in the navigation.
     for (const MainPage &page : mainPages()) {
+        MainPageBuilder build = mainPageBuilder(page.routeName);
+        Q_ASSERT(build);
         routes.push_back({page.routeName, page.path, true,
-                          [&session, build = page.build](const CvParameters &, QWidget *parent) {
+                          [&session, build = std::move(build)](const CvParameters &, QWidget *parent) {
                               return build(session, parent);
                           }});
     }
-    routes.push_back({QStringLiteral("Login"), QStringLiteral("/login"), false,
+    routes.push_back({routeNames::login, QStringLiteral("/login"), false,
                       [&session](const CvParameters &parameters, QWidget *parent) -> QWidget * {
                           return new LoginWidget(session, textParam(parameters, QStringLiteral("email")),
                                                  parent);
                       }});
-    routes.push_back({QStringLiteral("Register"), QStringLiteral("/register"), false,
+    routes.push_back({routeNames::registration, QStringLiteral("/register"), false,
                       [&session](const CvParameters &parameters, QWidget *parent) -> QWidget * {
                           return new RegisterWidget(session, textParam(parameters, QStringLiteral("email")),
                                                     parent);
                       }});
-    routes.push_back(simpleRoute<OnboardingWidget>(session, "Onboarding", "/onboarding", false));
+    routes.push_back(simpleRoute<OnboardingWidget>(session, routeNames::onboarding, "/onboarding", false));
 
     auto *router = new CvRouter(notifier, std::move(routes), QStringLiteral("_initialize"), parent);
     // A page asked for by name from anywhere below the window (a role chosen in a card over it,

@@ -12,6 +12,7 @@
 #include "screens/auth/login_model.h"
 #include "screens/auth/signed_out_photo_panel.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/shared/styled_text.h"
 
@@ -234,7 +235,7 @@ QCoro::Task<> LoginWidget::signIn()
     // page off the stack.
     CvRouter *router = CvRouter::of(this);
     if (signedIn)
-        goNamedAuth(router, QStringLiteral("Home"), router && router->holds(this));
+        goNamedAuth(router, routeNames::home, router && router->holds(this));
     if (self)
         refresh();
 }
@@ -244,7 +245,7 @@ void LoginWidget::openRegister()
     // The registration page slides in from the left.
     const TransitionInfo slide{TransitionType::LeftToRight, kAuthPageSlideDuration};
     if (auto *router = CvRouter::of(this))
-        router->pushNamed(QStringLiteral("Register"), {},
+        router->pushNamed(routeNames::registration, {},
                           {{QLatin1String(kTransitionInfoKey), QVariant::fromValue(slide)}});
 }
 

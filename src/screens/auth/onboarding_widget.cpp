@@ -9,6 +9,7 @@
 #include "kit/theme/corvane_theme.h"
 #include "kit/ui_util/named_image.h"
 #include "kit/util/asset_paths.h"
+#include "session/route_names.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -304,7 +305,7 @@ void OnboardingWidget::refresh()
 void OnboardingWidget::openLogin()
 {
     if (auto *router = CvRouter::of(this))
-        router->pushNamed(QStringLiteral("Login"));
+        router->pushNamed(routeNames::login);
 }
 
 bool OnboardingWidget::eventFilter(QObject *watched, QEvent *event)

@@ -16,6 +16,7 @@
 #include "screens/auth/register_model.h"
 #include "screens/auth/signed_out_photo_panel.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/shared/brand_widget.h"
 #include "ui/shared/info_card_widget.h"
@@ -511,7 +512,7 @@ QCoro::Task<> RegisterWidget::createAccount()
     // A role chosen in the selection card has opened the home page already.
     CvRouter *router = CvRouter::of(this);
     if (signedIn)
-        goNamedAuth(router, QStringLiteral("Home"), router && router->holds(this));
+        goNamedAuth(router, routeNames::home, router && router->holds(this));
     if (self)
         refresh();
 }
@@ -564,7 +565,7 @@ void RegisterWidget::goToLogin(const std::optional<QString> &email)
     if (email)
         query.insert(QStringLiteral("email"), *email);
     const TransitionInfo slide{TransitionType::RightToLeft, kAuthPageSlideDuration};
-    router->goNamed(QStringLiteral("Login"), query,
+    router->goNamed(routeNames::login, query,
                     {{QString::fromLatin1(kTransitionInfoKey), QVariant::fromValue(slide)}});
 }
 

@@ -5,17 +5,17 @@
 #include "screens/branch_setup/crud_branch_request.h"
 #include "screens/branch_setup/setup_row_list.h"
 #include "screens/branch_setup/setup_row_widget.h"
-#include "screens/settings/settings_model.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/settings_page_model.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 
-QCoro::Task<> openBranch(CvSession &session, QPointer<SettingsModel> settings,
+QCoro::Task<> openBranch(CvSession &session, QPointer<SettingsPageModel> settings,
                          std::optional<BranchesStruct> branch)
 {
     // What the dialog saves changes the list: the page's next drawing reads it again.
@@ -50,7 +50,7 @@ BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
     list->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column()->addLayout(list);
     CvSession *session = &m_session;
-    const QPointer<SettingsModel> settings = m_settings;
+    const QPointer<SettingsPageModel> settings = m_settings;
     const QPointer<BranchesCardModel> model(m_model.get());
     // A row's pencil opens the branch as last read.
     m_rows = setupRowList::make<BranchesStruct>(

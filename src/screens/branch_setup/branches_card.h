@@ -42,7 +42,7 @@ private:
     void redraw();
 
     CvSession &m_session;
-    QPointer<SettingsModel> m_settings;
+    QPointer<SettingsPageModel> m_settings;
     ModelHolder<BranchesCardModel> m_model;
     QWidget *m_spinner;
     std::unique_ptr<Rows> m_rows;

@@ -1,6 +1,5 @@
 #include "screens/cash/cash_registers_widget.h"
 
-#include "actions/cache_actions.h"
 #include "app_state.h"
 #include "backend/schema/structs/cash_counts_struct.h"
 #include "backend/schema/structs/cash_register_movements_struct.h"
@@ -21,6 +20,7 @@
 #include "screens/cash/cash_list_row.h"
 #include "screens/orders/order_detail_request.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "session/screen_requests.h"
 #include "ui/navigation/new_floating_widget.h"
 #include "ui/shared/control_kit.h"
@@ -36,7 +36,6 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,7 +100,8 @@ QWidget *tabColumn(QWidget *tab)
 
 CashRegistersWidget::CashRegistersWidget(CvSession &session, QWidget *parent)
     : PageFrame(
-          session, true, [this] { return addOf(QPointer<CashRegistersModel>(m_model.get())); }, parent),
+          session, routeNames::cashRegisters, true,
+          [this] { return addOf(QPointer<CashRegistersModel>(m_model.get())); }, parent),
       m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("CashRegistersWidget"));
@@ -549,22 +549,11 @@ void CashRegistersWidget::applyWidth()
     }
 }
 
-void CashRegistersWidget::showEvent(QShowEvent *event)
+QCoro::Task<> CashRegistersWidget::beforeArrivalSync()
 {
-    PageFrame::showEvent(event);
-    if (m_arrived)
-        return;
-    m_arrived = true;
-    // After the first frame: redrawn, and the start's checks.
-    QPointer<CashRegistersWidget> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->refreshFrame();
-        self->refresh();
-        // A start that lands on this page still checks the cache and the required version.
-        startCacheManager(self->session());
-    });
+    // Redrawn once more after the first frame, without waiting for the cached lists.
+    refresh();
+    co_return;
 }
 
 void CashRegistersWidget::resizeEvent(QResizeEvent *event)

@@ -54,7 +54,7 @@ public:
     void refresh();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    QCoro::Task<> beforeArrivalSync() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -90,7 +90,6 @@ private:
     QMap<Filter, CorvaneIconButton *> m_clearButtons;
     QMap<Filter, QWidget *> m_filterLabels;
     QHash<int, CvButtonWidget *> m_clearAll;
-    bool m_arrived = false;
     bool m_refreshing = false;
     bool m_wide = true;
 };

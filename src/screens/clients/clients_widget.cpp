@@ -1,6 +1,5 @@
 #include "screens/clients/clients_widget.h"
 
-#include "actions/cache_actions.h"
 #include "app_state.h"
 #include "kit/activation_keys.h"
 #include "kit/controls/corvane_text_field.h"
@@ -15,6 +14,7 @@
 #include "screens/clients/client_rows_model.h"
 #include "screens/clients/search_clients_request.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
 #include "ui/shared/control_kit.h"
@@ -29,7 +29,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,7 +84,7 @@ QCoro::Task<> openClientOf(QPointer<ClientsWidget> page, int row)
 
 ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
     : PageFrame(
-          session, false, []() -> QCoro::Task<> { co_return; }, parent),
+          session, routeNames::clients, false, []() -> QCoro::Task<> { co_return; }, parent),
       m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("ClientsWidget"));
@@ -257,17 +256,6 @@ void ClientsWidget::showEvent(QShowEvent *event)
 {
     PageFrame::showEvent(event);
     placeColumns();
-    if (m_arrived)
-        return;
-    m_arrived = true;
-    QPointer<ClientsWidget> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->refreshFrame();
-        // Every arrival brings the cached lists up to date and checks the required version.
-        startCacheManager(self->session());
-    });
 }
 
 void ClientsWidget::resizeEvent(QResizeEvent *event)

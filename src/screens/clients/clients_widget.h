@@ -69,5 +69,4 @@ private:
     QListView *m_list;
     ClientItemDelegate *m_rowPainter;
     QWidget *m_bottomSpace;
-    bool m_arrived = false;
 };

@@ -15,7 +15,9 @@
 #include "screens/developer/debug_info_list_widget.h"
 #include "screens/developer/debug_info_widget.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "ui/help/shell_dialogs.h"
+#include "ui/navigation/main_pages.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -61,7 +63,7 @@ void DeveloperWidget::setActions(Actions installed)
 
 DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
     : PageFrame(
-          session, false, []() -> QCoro::Task<> { co_return; }, parent)
+          session, routeNames::developer, false, []() -> QCoro::Task<> { co_return; }, parent)
 {
     setObjectName(QStringLiteral("DeveloperWidget"));
     auto *scroll = new QScrollArea;
@@ -324,7 +326,8 @@ void DeveloperWidget::refresh()
     set("Environment", "Supabase API Key", backend.apiKey());
     setPlain(QStringLiteral("Logged"), auth.loggedIn() ? QStringLiteral("true") : QStringLiteral("false"));
     const CvRouter *router = CvRouter::of(this);
-    const QString location = router ? router->currentLocation() : QStringLiteral("/developer");
+    const MainPage *row = mainPageNamed(routeNames::developer);
+    const QString location = router ? router->currentLocation() : row ? row->path : QString();
     setPlain(QStringLiteral("Link Current Page"),
              QStringLiteral("velmora://") + QUrl(settings.value(QStringLiteral("productWebsiteUrl"))).host() +
                  location);

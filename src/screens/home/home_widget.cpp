@@ -1,23 +1,22 @@
 #include "screens/home/home_widget.h"
 
-#include "actions/cache_actions.h"
 #include "app_state.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/ui_util/corvane_ui_util.h"
-#include "kit/ui_util/first_frame.h"
 #include "screens/home/dashboard_panels_model.h"
 #include "screens/home/dashboard_panels_widget.h"
 #include "screens/home/finance_widget.h"
 #include "screens/home/load_in_holder.h"
 #include "screens/home/period_row_widget.h"
 #include "screens/home/welcome_widget.h"
-#include "screens/orders/create_order_widget.h"
+#include "screens/orders/create_order_request.h"
 #include "screens/orders/create_simple_order_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "session/screen_requests.h"
 #include "ui/navigation/keyboard_shortcuts.h"
 #include "ui/shared/empty_list_widget.h"
@@ -26,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,8 +56,9 @@ QCoro::Task<> openCreation(ShortcutOrigin origin, QString sectorId)
 {
     if (!origin.place)
         co_return;
-    co_await CreateOrderWidget::openAndWait(*origin.session, origin.place, sectorId, QString(),
-                                            [] { return nothingToDo(); });
+    const CvAsyncAction done = [] { return nothingToDo(); };
+    CreateOrderRequest createOrderRequest{.sectorId = sectorId, .tableId = QString(), .onDone = done};
+    co_await origin.session->requests().open(createOrderRequest);
 }
 
 // Alt+M: an order at the branch's counter sector; nothing when the branch has none.
@@ -123,7 +122,7 @@ QScrollArea *sidewaysRow(QWidget *parent, int height)
 
 HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     : PageFrame(
-          session, false, []() -> QCoro::Task<> { co_return; }, parent),
+          session, routeNames::home, false, []() -> QCoro::Task<> { co_return; }, parent),
       m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("HomeWidget"));
@@ -221,15 +220,6 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     // views and the tables' rows are made after it.
     m_panels->hold();
     refresh();
-
-    // The arrival duties: the page's own state at once, the rest once the page has been drawn
-    // for the first time.
-    m_firstFrame = afterFirstFrame(this);
-    const QPointer<HomeWidget> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            auto arriving = self->runArrivalDuties();
-    });
 }
 
 HomeWidget::~HomeWidget() = default;
@@ -313,15 +303,10 @@ void HomeWidget::showEvent(QShowEvent *event)
     refresh();
 }
 
-QCoro::Task<> HomeWidget::runArrivalDuties()
+QCoro::Task<> HomeWidget::beforeArrivalSync()
 {
     const QPointer<HomeWidget> self(this);
     CvSession &session = this->session();
-    refreshFrame();
-    refresh();
-    co_await m_firstFrame;
-    if (!self)
-        co_return;
     m_panels->release();
 
     const CvRouter *router = CvRouter::of(this);
@@ -337,16 +322,14 @@ QCoro::Task<> HomeWidget::runArrivalDuties()
     // Not awaited: the duties go on behind it.
     WelcomeWidget::openIfWanted(session, this);
 
+    // The renewal comes before the synchronisation, whose reads then carry the new token.
     const QPointer<HomeModel> model(m_model.get());
     co_await model->refreshTokenIfExpired();
-    if (!self)
-        co_return;
-    co_await cacheManager(session);
-    if (!self || !model)
-        co_return;
-    co_await model->updateMetricsHome();
-    if (!self)
-        co_return;
-    m_arrived = true;
-    emit arrivalDone();
+}
+
+QCoro::Task<> HomeWidget::onArrival()
+{
+    const QPointer<HomeModel> model(m_model.get());
+    if (model)
+        co_await model->updateMetricsHome();
 }

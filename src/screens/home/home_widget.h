@@ -20,12 +20,12 @@ class WarningCardWidget;
 // it has one), the period row, the three amount cards and the grid of eight metric panels, all
 // drawn from the metrics held in the application state.
 //
-// Once, after its first frame, it runs the arrival duties in order: it marks the home entry of
-// the navigation, registers the keyboard shortcuts for new orders (Alt+M counter, Alt+T the
-// orders page's sector, Alt+S simple; the first registration stays until sign-out), opens the
-// welcome dialog for a first-time user without waiting for it, renews an expired access token,
-// brings the cached lists up to date and loads the metrics. A page closed meanwhile runs no
-// further duty.
+// Its arrival (see PageFrame) runs the duties in order: the frame marks the home entry of the
+// navigation; the page registers the keyboard shortcuts for new orders (Alt+M counter, Alt+T the
+// orders page's sector, Alt+S simple, each through its request; the first registration stays
+// until sign-out), opens the welcome dialog for a first-time user without waiting for it and
+// renews an expired access token; the frame brings the cached lists up to date; the page loads
+// the metrics. A page closed meanwhile runs no further duty.
 class HomeWidget final : public PageFrame
 {
     Q_OBJECT
@@ -47,23 +47,19 @@ public:
     QScrollArea *pageScroll() const { return m_scroll; }
     // The room left at the end for the bottom navigation (0 on a wide window).
     int endSpace() const;
-    // Whether the arrival duties have all run.
-    bool arrived() const { return m_arrived; }
 
     // Draws the page again from the model and the application state.
     void refresh();
     // Puts every part that comes in on the page's first show in its place at once.
     void finishPageLoad();
 
-signals:
-    void arrivalDone();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    QCoro::Task<> beforeArrivalSync() override;
+    QCoro::Task<> onArrival() override;
 
 private:
-    QCoro::Task<> runArrivalDuties();
     // The grid's columns and the room at the end, from the window's width.
     void fitToWidth();
 
@@ -78,7 +74,4 @@ private:
     EmptyListWidget *m_metricsNotice = nullptr;
     QWidget *m_endSpace = nullptr;
     QList<LoadInHolder *> m_holders;
-    bool m_arrived = false;
-    // Ends once the page has shown its first frame; the arrival's reads wait for it.
-    QCoro::Task<> m_firstFrame;
 };

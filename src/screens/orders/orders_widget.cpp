@@ -15,6 +15,7 @@
 #include "screens/orders/table_map_model.h"
 #include "screens/orders/table_map_widget.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/order_widget.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,7 +108,8 @@ CorvaneIconButton *headerButton(const QString &glyph, qreal iconSize, qreal size
 
 OrdersWidget::OrdersWidget(CvSession &session, QWidget *parent)
     : PageFrame(
-          session, true, [this] { return newOrderOf(QPointer<OrdersModel>(m_model.get())); }, parent),
+          session, routeNames::orders, true,
+          [this] { return newOrderOf(QPointer<OrdersModel>(m_model.get())); }, parent),
       m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("OrdersWidget"));
@@ -357,20 +358,11 @@ QCoro::Task<> OrdersWidget::openFullScreenMap()
     co_await TableMapFullscrenWidget::openAndWait(session(), this, sectorId, false);
 }
 
-void OrdersWidget::showEvent(QShowEvent *event)
+QCoro::Task<> OrdersWidget::onArrival()
 {
-    PageFrame::showEvent(event);
-    if (m_arrived)
-        return;
-    m_arrived = true;
-    // After the first frame: redrawn once more.
-    QPointer<OrdersWidget> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->refreshFrame();
-        self->refresh();
-    });
+    // Redrawn once more after the first frame.
+    refresh();
+    co_return;
 }
 
 void OrdersWidget::resizeEvent(QResizeEvent *event)

@@ -52,7 +52,7 @@ public:
     QCoro::Task<> openFullScreenMap();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    QCoro::Task<> onArrival() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -85,5 +85,4 @@ private:
     EmptyListWidget *m_noSector = nullptr;
     ListTab m_counterTab;
     ListTab m_simpleTab;
-    bool m_arrived = false;
 };

@@ -12,6 +12,7 @@
 #include "screens/orders/arg_invoice_request.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
+#include "session/route_names.h"
 #include "session/screen_requests.h"
 #include "ui/help/help_requests.h"
 #include "ui/tickets/ticket_requests.h"
@@ -174,6 +175,6 @@ void PaidOrderPanelModel::redeem(const OrdersStruct &order)
 
 void PaidOrderPanelModel::goToSettings()
 {
-    GoToPageRequest pageRequest{.name = QStringLiteral("Settings")};
+    GoToPageRequest pageRequest{.name = routeNames::settings};
     auto going = m_session.requests().open(pageRequest);
 }

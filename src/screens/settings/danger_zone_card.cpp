@@ -34,8 +34,8 @@ QString richText(const QList<DangerZoneCard::Run> &runs)
 
 } // namespace
 
-DangerZoneCard::DangerZoneCard(const SettingsCardContext &context, QWidget *parent)
-    : SettingsCard(QStringLiteral("dangerZoneCard"), Frame::own, parent), m_model(context.model)
+DangerZoneCard::DangerZoneCard(SettingsModel &model, QWidget *parent)
+    : SettingsCard(QStringLiteral("dangerZoneCard"), Frame::own, parent), m_model(model)
 {
     setAttribute(Qt::WA_StyledBackground, false);
     addTitle(QStringLiteral("Danger Zone"));

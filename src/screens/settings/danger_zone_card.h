@@ -24,7 +24,8 @@ public:
         bool underlined = false;
     };
 
-    explicit DangerZoneCard(const SettingsCardContext &context, QWidget *parent = nullptr);
+    // Runs the deletions through the settings page's own model.
+    explicit DangerZoneCard(SettingsModel &model, QWidget *parent = nullptr);
 
     static QList<Run> description(DangerZoneAction action);
     CvButtonWidget *button(DangerZoneAction action) const;

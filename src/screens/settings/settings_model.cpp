@@ -35,7 +35,8 @@ private:
 };
 } // namespace
 
-SettingsModel::SettingsModel(CvSession &session, QObject *parent) : CorvaneModel(parent), m_session(session)
+SettingsModel::SettingsModel(CvSession &session, QObject *parent)
+    : SettingsPageModel(parent), m_session(session)
 {
 }
 
@@ -77,18 +78,6 @@ DangerZoneTexts SettingsModel::dangerZoneTexts(DangerZoneAction action)
                 QStringLiteral("Restablecer valores")};
     }
     return {};
-}
-
-QCoro::Task<> SettingsModel::open()
-{
-    QPointer<SettingsModel> self(this);
-    CvSession &session = m_session;
-    emit changed();
-    co_await cacheManager(session);
-    if (self) {
-        emit self->changed();
-        self->endArrival();
-    }
 }
 
 QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/model/corvane_model.h"
+#include "ui/shared/settings_page_model.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,10 +22,10 @@ struct DangerZoneTexts {
     QString phrase;
 };
 
-// The settings page's model: when the page opens, the grid's column count for a window, and
-// the actions that the page's cards share. The danger zone's deletions ask for their phrase,
-// send the deletion, and bring the local state back in line.
-class SettingsModel final : public CorvaneModel
+// The settings page's model: its arrival (SettingsPageModel), the grid's column count for a
+// window, and the danger zone's deletions, which ask for their phrase, send the deletion, and
+// bring the local state back in line.
+class SettingsModel final : public SettingsPageModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SettingsModel)
@@ -42,20 +42,6 @@ public:
 
     static DangerZoneTexts dangerZoneTexts(DangerZoneAction action);
 
-    // After the page's first frame (whose frame marked no navigation entry as it showed): the
-    // page redraws, then the cached lists are brought up to date; the page shows meanwhile. The
-    // arrival ends with it.
-    QCoro::Task<> open();
-
-    // The page's arrival: from its first showing until the synchronisation that open() runs has
-    // ended, unless the user acts on the page before (opens a dialog of the lists the cards read
-    // from the backend, or a deletion of the danger zone). The page redraws several times in that
-    // while, within moments of building its cards, and the cards do not ask the backend again
-    // then for a list they have asked for the same company: only the newest answer would show.
-    bool arriving() const { return m_arriving; }
-    void beginArrival() { m_arriving = true; }
-    void endArrival() { m_arriving = false; }
-
     // A danger-zone button: the secure confirmation, then the deletion in the current branch
     // (the current company for a reset), then what must follow it here. A refusal shows the
     // backend's reason and changes nothing; a confirmation not given sends nothing.
@@ -67,5 +53,4 @@ signals:
 
 private:
     CvSession &m_session;
-    bool m_arriving = false;
 };

@@ -3,34 +3,20 @@
 #include "app_state.h"
 #include "kit/masonry_layout.h"
 #include "kit/theme/app_style.h"
-#include "screens/branch_setup/branches_card.h"
-#include "screens/branch_setup/cash_registers_card.h"
-#include "screens/branch_setup/payment_methods_card.h"
-#include "screens/branch_setup/sectors_card.h"
-#include "screens/branch_setup/shifts_card.h"
 #include "screens/settings/company_card.h"
 #include "screens/settings/danger_zone_card.h"
 #include "screens/settings/loyalty_card.h"
 #include "screens/settings/menu_card.h"
 #include "screens/settings/printing_card.h"
 #include "screens/settings/simple_orders_card.h"
-#include "screens/users/roles_card.h"
-#include "screens/users/users_card.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "ui/shared/card_shadows.h"
 
-#include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-QCoro::Task<> openPage(QPointer<SettingsModel> model)
-{
-    if (model)
-        co_await model->open();
-}
 
 // The page's scrolling column. The frame gives it all the room under the header whatever it asks
 // for, so it does not ask its content: that would lay every card's text out at a width the page
@@ -50,10 +36,11 @@ public:
 
 } // namespace
 
-SettingsWidget::SettingsWidget(CvSession &session, QWidget *parent)
+SettingsWidget::SettingsWidget(CvSession &session, OtherAreaCard otherAreaCard, QWidget *parent)
     : PageFrame(
-          session, false, []() -> QCoro::Task<> { co_return; }, parent),
-      m_model(this, nullptr, session), m_scroll(new SettingsScroll), m_grid(nullptr), m_bottomSpace(nullptr)
+          session, routeNames::settings, false, []() -> QCoro::Task<> { co_return; }, parent),
+      m_model(this, nullptr, session), m_otherAreaCard(std::move(otherAreaCard)),
+      m_scroll(new SettingsScroll), m_grid(nullptr), m_bottomSpace(nullptr)
 {
     setObjectName(QStringLiteral("SettingsWidget"));
     m_scroll->setObjectName(QStringLiteral("settingsScroll"));
@@ -117,25 +104,14 @@ SettingsCard *SettingsWidget::makeCard(Position position, QWidget *parent)
         return new PrintingCard(context, parent);
     case menuCard:
         return new MenuCard(context, parent);
-    case branchesCard:
-        return new BranchesCard(context, parent);
-    case rolesCard:
-        return new RolesCard(context, parent);
-    case usersCard:
-        return new UsersCard(context, parent);
-    case paymentMethodsCard:
-        return new PaymentMethodsCard(context, parent);
-    case shiftsCard:
-        return new ShiftsCard(context, parent);
-    case sectorsCard:
-        return new SectorsCard(context, parent);
-    case cashRegistersCard:
-        return new CashRegistersCard(context, parent);
     case dangerZoneCard:
-    case positionCount:
+        return new DangerZoneCard(*m_model, parent);
+    default:
         break;
     }
-    return new DangerZoneCard(context, parent);
+    SettingsCard *card = m_otherAreaCard ? m_otherAreaCard(position, context, parent) : nullptr;
+    // A position no one fills keeps its turn in the grid, empty.
+    return card ? card : new SettingsCard(QStringLiteral("emptyCard"), SettingsCard::Frame::own, parent);
 }
 
 void SettingsWidget::redraw()
@@ -160,12 +136,26 @@ void SettingsWidget::showEvent(QShowEvent *event)
         return;
     }
     // The first showing follows the building at once: the cards show the state they were built
-    // from, and their lists are on their way.
+    // from, and their lists are on their way (unless the page arrived unseen).
     m_opened = true;
     layOut();
-    m_model->beginArrival();
-    QPointer<SettingsModel> model(m_model.get());
-    QTimer::singleShot(0, this, [model] { openPage(model); });
+    if (!arrived())
+        m_model->beginArrival();
+}
+
+QCoro::Task<> SettingsWidget::beforeArrivalSync()
+{
+    redraw();
+    co_return;
+}
+
+QCoro::Task<> SettingsWidget::onArrival()
+{
+    // The synchronisation's lists drawn, the arrival ends: the next drawing reads the cards' lists
+    // again.
+    redraw();
+    m_model->endArrival();
+    co_return;
 }
 
 void SettingsWidget::resizeEvent(QResizeEvent *event)

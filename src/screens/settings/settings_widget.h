@@ -3,20 +3,24 @@
 #include "kit/model/corvane_model.h"
 #include "screens/settings/settings_model.h"
 #include "ui/navigation/page_frame.h"
+#include "ui/shared/settings_card.h"
 
 #include <QList>
 
+#include <functional>
+
 class MasonryLayout;
 class QScrollArea;
-class SettingsCard;
 
 // The settings page: under the header, one scrolling grid of the thirteen cards that configure
 // the business, in one column below 479 pixels of window width and two from there on, with
 // room under the grid for the floating bottom navigation where it shows. Every card is built
 // once, in place, and drawn again whenever the application state notifies its views or the page
-// shows again; a change of the window's size lays the grid out again. After its first frame the
-// page marks no navigation entry and brings the cached lists up to date; the lists the cards read
-// from the backend are asked for once in that arrival (see SettingsModel::arriving()).
+// shows again; a change of the window's size lays the grid out again. The page marks no
+// navigation entry; its arrival brings the cached lists up to date, and the lists the cards read
+// from the backend are asked for once in it (see SettingsPageModel::arriving()). The cards of the
+// branch setup and the users stand in the grid too: the application makes them (app_pages.cpp),
+// since a page includes no other area's views.
 class SettingsWidget final : public PageFrame
 {
     Q_OBJECT
@@ -41,7 +45,12 @@ public:
         positionCount
     };
 
-    explicit SettingsWidget(CvSession &session, QWidget *parent = nullptr);
+    // Makes the card of another area for its position in the grid; none for a position the page
+    // makes itself (the company, loyalty, simple orders, printing, menu and danger zone cards).
+    using OtherAreaCard =
+        std::function<SettingsCard *(Position position, const SettingsCardContext &context, QWidget *parent)>;
+
+    SettingsWidget(CvSession &session, OtherAreaCard otherAreaCard, QWidget *parent = nullptr);
     ~SettingsWidget() override;
 
     SettingsModel *model() const { return m_model.get(); }
@@ -56,6 +65,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    QCoro::Task<> beforeArrivalSync() override;
+    QCoro::Task<> onArrival() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -64,6 +75,7 @@ private:
     void layOut();
 
     ModelHolder<SettingsModel> m_model;
+    OtherAreaCard m_otherAreaCard;
     QScrollArea *m_scroll;
     MasonryLayout *m_grid;
     QWidget *m_bottomSpace;

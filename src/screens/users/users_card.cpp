@@ -3,7 +3,6 @@
 #include "kit/controls/keyed_row_list.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_progress_indicator.h"
-#include "screens/settings/settings_model.h"
 #include "screens/users/crud_invited_user_request.h"
 #include "screens/users/invitation_row_widget.h"
 #include "screens/users/user_info_request.h"
@@ -12,6 +11,7 @@
 #include "session/screen_requests.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
+#include "ui/shared/settings_page_model.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -20,20 +20,20 @@
 namespace {
 
 // What a dialog of the card changes shows in its lists: the page's next drawing reads them again.
-void endArrival(const QPointer<SettingsModel> &settings)
+void endArrival(const QPointer<SettingsPageModel> &settings)
 {
     if (settings)
         settings->endArrival();
 }
 
-QCoro::Task<> openUser(CvSession &session, QPointer<SettingsModel> settings, QString userId)
+QCoro::Task<> openUser(CvSession &session, QPointer<SettingsPageModel> settings, QString userId)
 {
     endArrival(settings);
     UserInfoRequest request{.userId = std::move(userId)};
     co_await session.requests().open(request);
 }
 
-QCoro::Task<> openInvitation(CvSession &session, QPointer<SettingsModel> settings)
+QCoro::Task<> openInvitation(CvSession &session, QPointer<SettingsPageModel> settings)
 {
     endArrival(settings);
     CrudInvitedUserRequest request;
@@ -72,7 +72,7 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
     users->addWidget(m_usersSpinner, 0, Qt::AlignHCenter);
     column()->addLayout(users);
     CvSession *session = &m_session;
-    const QPointer<SettingsModel> settings = m_settings;
+    const QPointer<SettingsPageModel> settings = m_settings;
     m_users = std::make_unique<UserRows>(
         users,
         UserRows::Options{

@@ -49,7 +49,7 @@ private:
     void redraw();
 
     CvSession &m_session;
-    QPointer<SettingsModel> m_settings;
+    QPointer<SettingsPageModel> m_settings;
     ModelHolder<UsersCardModel> m_model;
     QWidget *m_usersSpinner;
     QWidget *m_invitationsSpinner;

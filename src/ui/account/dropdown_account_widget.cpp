@@ -9,6 +9,7 @@
 #include "screens/users/user_info_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "session/route_names.h"
 #include "session/screen_requests.h"
 #include "ui/account/received_invitations_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"
@@ -95,7 +96,7 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
            [this] { openDialog(new ReceivedInvitationsWidget(m_session)); });
     addRow(column, QStringLiteral("settings"), QStringLiteral("Configuración del Negocio"), [this] {
         if (CvRouter *router = CvRouter::of(this))
-            router->pushNamed(QStringLiteral("Settings"));
+            router->pushNamed(routeNames::settings);
     });
     // The menu catalogue, until the settings page has its menu card. Opened over the window, so
     // that it outlives this menu.
@@ -123,7 +124,7 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
         column, QStringLiteral("code"), QStringLiteral("Developer"),
         [this] {
             if (CvRouter *router = CvRouter::of(this))
-                router->pushNamed(QStringLiteral("Developer"));
+                router->pushNamed(routeNames::developer);
         },
         appStyle::Tone::info);
     m_testingRow = addRow(
@@ -244,7 +245,7 @@ QCoro::Task<> DropdownAccountWidget::signOut()
     co_await m_session.auth().signOut();
     if (router) {
         router->clearRedirectLocation();
-        goNamedAuth(router, QStringLiteral("Onboarding"), !self.isNull());
+        goNamedAuth(router, routeNames::onboarding, !self.isNull());
     }
     if (self)
         refresh();

@@ -6,6 +6,7 @@
 #include "kit/theme/app_style.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
+#include "session/route_names.h"
 #include "session/screen_requests.h"
 #include "ui/account/select_branch_and_role_model.h"
 #include "ui/shared/form_kit.h"
@@ -249,7 +250,7 @@ QCoro::Task<> SelectBranchAndRoleWidget::applyRole(QString userRoleId)
     refresh();
     // The home page opens before anyone hears of the choice: the sign-in sequence waiting for
     // it then finds its page gone and opens no second one.
-    GoToPageRequest home{.name = QStringLiteral("Home")};
+    GoToPageRequest home{.name = routeNames::home};
     co_await m_session.requests().open(home);
     if (self && chosen)
         emit roleChosen(*chosen);

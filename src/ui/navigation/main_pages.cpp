@@ -1,38 +1,31 @@
 #include "ui/navigation/main_pages.h"
 
-#include "screens/cash/cash_registers_widget.h"
-#include "screens/clients/clients_widget.h"
-#include "screens/developer/developer_widget.h"
-#include "screens/home/home_widget.h"
-#include "screens/orders/orders_widget.h"
-#include "screens/settings/settings_widget.h"
-
 namespace {
 
-template <typename Page> MainPage row(const char *routeName, const char *path)
+MainPage row(QLatin1StringView routeName, const char *path)
 {
     MainPage page;
-    page.routeName = QString::fromLatin1(routeName);
+    page.routeName = routeName;
     page.path = QString::fromLatin1(path);
-    page.pageType = &Page::staticMetaObject;
-    page.build = [](CvSession &session, QWidget *parent) -> QWidget * { return new Page(session, parent); };
     return page;
 }
 
-template <typename Page>
-MainPage withEntry(const char *routeName, const char *path, MainPageEntry entry, MainPageShortcut shortcut)
+MainPage withEntry(QLatin1StringView routeName, const char *path, MainPageEntry entry,
+                   MainPageShortcut shortcut, ArrivalSync arrivalSync = ArrivalSync::cachedLists)
 {
-    MainPage page = row<Page>(routeName, path);
+    MainPage page = row(routeName, path);
     page.entry = std::move(entry);
     page.shortcut = std::move(shortcut);
+    page.arrivalSync = arrivalSync;
     return page;
 }
 
-template <typename Page>
-MainPage withoutEntry(const char *routeName, const char *path, HighlightWithoutEntry highlight)
+MainPage withoutEntry(QLatin1StringView routeName, const char *path, HighlightWithoutEntry highlight,
+                      ArrivalSync arrivalSync)
 {
-    MainPage page = row<Page>(routeName, path);
+    MainPage page = row(routeName, path);
     page.withoutEntry = highlight;
+    page.arrivalSync = arrivalSync;
     return page;
 }
 
@@ -41,32 +34,32 @@ MainPage withoutEntry(const char *routeName, const char *path, HighlightWithoutE
 const std::vector<MainPage> &mainPages()
 {
     static const std::vector<MainPage> pages{
-        withEntry<HomeWidget>(
-            "Home", "/home",
-            {QStringLiteral("Inicio"), QStringLiteral("Inicio"), QStringLiteral("dashboard")},
-            {1, QStringLiteral("Ir al Inicio")}),
-        withEntry<ClientsWidget>(
-            "Clients", "/clients",
-            {QStringLiteral("Clientes"), QStringLiteral("Clientes"), QStringLiteral("person")},
-            {2, QStringLiteral("Ir a la página de clientes")}),
-        withEntry<OrdersWidget>(
-            "orders", "/orders",
-            {QStringLiteral("Órdenes"), QStringLiteral("Ordenes"), QStringLiteral("checklist")},
-            {3, QStringLiteral("Ir a la página de órdenes")}),
-        withEntry<CashRegistersWidget>(
-            "cashRegisters", "/cashRegisters",
-            {QStringLiteral("Cajas"), QStringLiteral("Cajas"), QStringLiteral("point_of_sale")},
-            {4, QStringLiteral("Ir a la página de cajas")}),
-        withoutEntry<SettingsWidget>("Settings", "/settings", HighlightWithoutEntry::none),
-        withoutEntry<DeveloperWidget>("Developer", "/developer", HighlightWithoutEntry::unchanged),
+        withEntry(routeNames::home, "/home",
+                  {QStringLiteral("Inicio"), QStringLiteral("Inicio"), QStringLiteral("dashboard")},
+                  {1, QStringLiteral("Ir al Inicio")}),
+        withEntry(routeNames::clients, "/clients",
+                  {QStringLiteral("Clientes"), QStringLiteral("Clientes"), QStringLiteral("person")},
+                  {2, QStringLiteral("Ir a la página de clientes")}),
+        // The orders page keeps to its own lists: its arrival reads nothing else.
+        withEntry(routeNames::orders, "/orders",
+                  {QStringLiteral("Órdenes"), QStringLiteral("Ordenes"), QStringLiteral("checklist")},
+                  {3, QStringLiteral("Ir a la página de órdenes")}, ArrivalSync::none),
+        withEntry(routeNames::cashRegisters, "/cashRegisters",
+                  {QStringLiteral("Cajas"), QStringLiteral("Cajas"), QStringLiteral("point_of_sale")},
+                  {4, QStringLiteral("Ir a la página de cajas")}),
+        withoutEntry(routeNames::settings, "/settings", HighlightWithoutEntry::none,
+                     ArrivalSync::cachedLists),
+        // The developer page runs the synchronisation on demand.
+        withoutEntry(routeNames::developer, "/developer", HighlightWithoutEntry::unchanged,
+                     ArrivalSync::none),
     };
     return pages;
 }
 
-const MainPage *mainPageOf(const QMetaObject &pageType)
+const MainPage *mainPageNamed(const QString &routeName)
 {
     for (const MainPage &page : mainPages())
-        if (page.pageType == &pageType)
+        if (page.routeName == routeName)
             return &page;
     return nullptr;
 }

@@ -1,8 +1,10 @@
 #include "ui/navigation/page_frame.h"
 
+#include "actions/cache_actions.h"
 #include "app_state.h"
 #include "kit/theme/app_style.h"
 #include "kit/ui_util/corvane_ui_util.h"
+#include "kit/ui_util/first_frame.h"
 #include "session/cv_session.h"
 #include "ui/navigation/main_pages.h"
 #include "ui/navigation/new_floating_widget.h"
@@ -11,12 +13,15 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
-PageFrame::PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction, QWidget *parent)
-    : QWidget(parent), m_session(session), m_sideNav(new SideNavWidget(session, this)),
-      m_area(new QWidget(this)), m_column(new QVBoxLayout(m_area)),
-      m_topHeader(new TopHeaderWidget(session, m_area)),
+PageFrame::PageFrame(CvSession &session, const QString &routeName, bool showAddButton,
+                     CvAsyncAction addButtonAction, QWidget *parent)
+    : QWidget(parent), m_session(session), m_page(mainPageNamed(routeName)),
+      m_sideNav(new SideNavWidget(session, this)), m_area(new QWidget(this)),
+      m_column(new QVBoxLayout(m_area)), m_topHeader(new TopHeaderWidget(session, m_area)),
       m_floating(new NewFloatingWidget(session, showAddButton, std::move(addButtonAction), m_area))
 {
     appStyle::setSurface(this, appStyle::Surface::primaryBackground);
@@ -33,6 +38,47 @@ PageFrame::PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addBu
 
     connect(&session.appState(), &CvAppState::changed, this, &PageFrame::refreshFrame);
     refreshFrame();
+
+    // Watched from now, so that the first painting is not missed; the arrival itself waits until
+    // the page is built.
+    m_firstFrame = afterFirstFrame(this);
+    const QPointer<PageFrame> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            auto arriving = self->runArrival();
+    });
+}
+
+QCoro::Task<> PageFrame::beforeArrivalSync()
+{
+    co_return;
+}
+
+QCoro::Task<> PageFrame::onArrival()
+{
+    co_return;
+}
+
+QCoro::Task<> PageFrame::runArrival()
+{
+    const QPointer<PageFrame> self(this);
+    CvSession &session = m_session;
+    const bool syncs = m_page && m_page->arrivalSync == ArrivalSync::cachedLists;
+    co_await m_firstFrame;
+    if (!self)
+        co_return;
+    refreshFrame();
+    co_await beforeArrivalSync();
+    if (!self)
+        co_return;
+    // A start that lands on the page checks the required version this way too.
+    if (syncs)
+        co_await cacheManager(session);
+    if (!self)
+        co_return;
+    co_await onArrival();
+    if (self)
+        m_arrived = true;
 }
 
 void PageFrame::setContent(QWidget *content)
@@ -78,8 +124,7 @@ void PageFrame::markArrival()
 {
     // The navigation marks the page that shows, as its row in the main pages says; the first
     // frame already draws it.
-    const MainPage *page = mainPageOf(*metaObject());
-    const std::optional<int> highlight = page ? highlightOf(*page) : std::nullopt;
+    const std::optional<int> highlight = m_page ? highlightOf(*m_page) : std::nullopt;
     if (highlight)
         m_session.appState().updateAppValuesStruct(
             [index = *highlight](AppValuesStruct &values) { values.setUiIndex(index); });

@@ -2,6 +2,7 @@
 
 #include "kit/util/busy_action.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 class CvSession;
@@ -9,11 +10,18 @@ class NewFloatingWidget;
 class QVBoxLayout;
 class SideNavWidget;
 class TopHeaderWidget;
+struct MainPage;
 
 // The frame of a main page: the side navigation at the left over the full height (wide
 // windows), and the page's area with the top header over the page's content and the floating
-// holder (add button, bottom navigation) at its bottom end. When the page first shows, the
-// navigation marks it as its row in the main pages says (`mainPages()`).
+// holder (add button, bottom navigation) at its bottom end. The page names its row of the page
+// table (`mainPages()`) by its route name.
+//
+// When the page first shows, the navigation marks it as its row says. Its arrival runs once,
+// queued as the page is built: after the page's first frame (afterFirstFrame) the frame is drawn
+// again, the page's beforeArrivalSync() is awaited, then the cached lists are brought up to date
+// (cacheManager, awaited; unless the row says ArrivalSync::none), then the page's onArrival().
+// Each step goes on only while the page lives.
 class PageFrame : public QWidget
 {
     Q_OBJECT
@@ -29,9 +37,17 @@ public:
     // Re-reads the window width and the application state.
     void refreshFrame();
 
+    // Whether the page's arrival has run to its end.
+    bool arrived() const { return m_arrived; }
+
 protected:
-    PageFrame(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
+    PageFrame(CvSession &session, const QString &routeName, bool showAddButton, CvAsyncAction addButtonAction,
               QWidget *parent = nullptr);
+
+    // The page's own steps of its arrival, before and after the synchronisation; by default
+    // none. A step that awaits checks a QPointer to the page afterwards, as every view does.
+    virtual QCoro::Task<> beforeArrivalSync();
+    virtual QCoro::Task<> onArrival();
 
     // Puts the page's own content under the header (the frame takes it).
     void setContent(QWidget *content);
@@ -43,9 +59,11 @@ protected:
 private:
     // Records the page's navigation highlight when it first shows.
     void markArrival();
+    QCoro::Task<> runArrival();
     void placeFloating();
 
     CvSession &m_session;
+    const MainPage *m_page;
     SideNavWidget *m_sideNav;
     QWidget *m_area;
     QVBoxLayout *m_column;
@@ -54,4 +72,6 @@ private:
     NewFloatingWidget *m_floating;
     QWidget *m_watchedWindow = nullptr;
     bool m_marked = false;
+    bool m_arrived = false;
+    QCoro::Task<> m_firstFrame;
 };

@@ -7,12 +7,12 @@
 class CvSession;
 class QLabel;
 class QVBoxLayout;
-class SettingsModel;
+class SettingsPageModel;
 
-// What every card of the settings grid works with: the session and the page's model.
+// What every card of the settings grid works with: the session and the page's arrival.
 struct SettingsCardContext {
     CvSession &session;
-    SettingsModel &model;
+    SettingsPageModel &model;
 };
 
 // One card of the settings grid. It is built once, drawn from the application state as it is

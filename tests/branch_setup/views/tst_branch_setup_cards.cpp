@@ -3,6 +3,7 @@
 // the registers grouped by the branch's sectors, the hidden shifts card, and the dialog each
 // button opens.
 #include "actions/cache_actions.h"
+#include "app_pages.h"
 #include "branch_setup_fixture.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
@@ -173,7 +174,7 @@ private slots:
     void sectorsAndTheirRegisters()
     {
         SetupBackend backend;
-        SettingsWidget page(*backend.session);
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
         cacheSectorsAndRegisters(backend);
 
         auto *sectors = qobject_cast<SectorsCard *>(page.card(SettingsWidget::sectorsCard));
@@ -240,7 +241,7 @@ private slots:
         QFETCH(QStringList, methods);
         QFETCH(QStringList, listed);
         SetupBackend backend;
-        SettingsWidget page(*backend.session);
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
         cache(backend, [&](CacheManagerStruct &lists) {
             QList<PaymentMethodsStruct> rows;
             for (const QString &method : methods)
@@ -272,7 +273,7 @@ private slots:
                 {"branch_id":"branch-3","company_id":"company-1","branch_name":"Sin número",
                  "address":"","phone_number":""},
                 "not a row"])");
-        SettingsWidget page(*backend.session);
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
         auto *card = qobject_cast<BranchesCard *>(page.card(SettingsWidget::branchesCard));
         QVERIFY(card->showsSpinner());
         QVERIFY(QTest::qWaitFor([&] { return card->rows().size() == 2; }, kWait));
@@ -312,7 +313,7 @@ private slots:
         // The page's synchronisations read the shifts the test puts in the cache: one that ends
         // after the test has written them leaves the same.
         backend.bodies.insert(QStringLiteral("GET /SHIFTS"), listBody(kShiftRows));
-        SettingsWidget page(*backend.session);
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
         page.resize(1400, 900);
         page.show();
         settle(backend);
@@ -370,7 +371,7 @@ private slots:
             .on<CrudShiftsRequest>([](const CrudShiftsRequest &r) {
                 return QStringLiteral("shift ") + (r.shift ? r.shift->shiftName() : QStringLiteral("new"));
             });
-        SettingsWidget page(*backend.session);
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
         page.resize(1400, 900);
         page.show();
         settle(backend);
@@ -409,7 +410,7 @@ private slots:
     void aSynchronisationRedrawsTheCards()
     {
         SetupBackend backend;
-        SettingsWidget page(*backend.session);
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
         auto *sectors = qobject_cast<SectorsCard *>(page.card(SettingsWidget::sectorsCard));
         QVERIFY(sectors->rows().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !branchReads(backend).isEmpty(); }, kWait));
@@ -430,7 +431,7 @@ private slots:
         SetupBackend backend;
         backend.screens.on<CrudBranchRequest>(
             [](const CrudBranchRequest &) { return QStringLiteral("branch"); });
-        SettingsWidget page(*backend.session);
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
         page.resize(1400, 900);
         page.show();
         QVERIFY(QTest::qWaitFor([&] { return !page.model()->arriving(); }, kWait));

@@ -1,5 +1,6 @@
 // The business cards of the settings page: what each shows of the company and of this device's
 // preferences, and the dialog each button opens.
+#include "app_pages.h"
 #include "app_state.h"
 #include "backend/app_settings.h"
 #include "kit/controls/cv_network_image.h"
@@ -75,7 +76,7 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QStringList, lines);
         TestSession session;
-        SettingsWidget page(*session);
+        SettingsWidget page(*session, otherAreaSettingsCard);
         setCompany(session, [&](CompaniesStruct &company) {
             company.setCompanyName(QStringLiteral("La Esquina"));
             company.setStartOfActivities(start);
@@ -130,7 +131,7 @@ private slots:
         QFETCH(bool, cashback);
         QFETCH(QStringList, lines);
         TestSession session;
-        SettingsWidget page(*session);
+        SettingsWidget page(*session, otherAreaSettingsCard);
         setCompany(session, [&](CompaniesStruct &company) {
             company.setFirstTimeBonus(bonus);
             company.setFirstTimeBonusAmount(1500.5);
@@ -149,7 +150,7 @@ private slots:
     void simpleOrdersCardNames()
     {
         TestSession session;
-        SettingsWidget page(*session);
+        SettingsWidget page(*session, otherAreaSettingsCard);
         auto *card = qobject_cast<SimpleOrdersCard *>(page.card(SettingsWidget::simpleOrdersCard));
         QCOMPARE(card->registerLine()->text(), QStringLiteral("•\tCaja: Sin configurar"));
         QCOMPARE(card->methodLine()->text(), QStringLiteral("•\tMétodo de Pago: Sin configurar"));
@@ -187,7 +188,7 @@ private slots:
         AppSettings settings;
         settings.setValue(QStringLiteral("manualUrl"), QStringLiteral("https://docs.example/manual"));
         session->setSettings(settings);
-        SettingsWidget page(*session);
+        SettingsWidget page(*session, otherAreaSettingsCard);
         page.resize(1280, 800);
         page.show();
         ScreenAnswers answers(*session);

@@ -1,5 +1,6 @@
 // The settings page: its grid of thirteen cards at each window width, what the cards draw from
 // the application state, and what the page does when it opens and when the state changes.
+#include "app_pages.h"
 #include "app_state.h"
 #include "kit/masonry_layout.h"
 #include "kit/theme/theme_notifier.h"
@@ -25,7 +26,7 @@ namespace {
 
 // The page in a window of the given width, shown.
 struct ShownPage {
-    explicit ShownPage(TestSession &session, int width) : page(*session)
+    explicit ShownPage(TestSession &session, int width) : page(*session, otherAreaSettingsCard)
     {
         page.resize(width, 800);
         page.show();
@@ -54,7 +55,7 @@ private slots:
     void thePositionsHoldTheirCards()
     {
         TestSession session;
-        SettingsWidget page(*session);
+        SettingsWidget page(*session, otherAreaSettingsCard);
         const QStringList expected = {
             QStringLiteral("Información de la empresa"),
             QStringLiteral("Fidelización"),

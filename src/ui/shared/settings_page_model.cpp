@@ -1,0 +1,5 @@
+#include "ui/shared/settings_page_model.h"
+
+SettingsPageModel::SettingsPageModel(QObject *parent) : CorvaneModel(parent) {}
+
+SettingsPageModel::~SettingsPageModel() = default;
