@@ -453,9 +453,68 @@ end $$;
 create trigger t97_figures_update after update on public."PAYMENT_METHODS" referencing old table as old_rows
     new table as new_rows for each statement execute function app.figures_changed();
 
+-- What the kept figures of a branch say that its rows do not: each order's share ('share', by
+-- order, its creation, kind and key) and each day's and month's totals ('day', 'month', by their
+-- first moment in UTC, kind and key), each as kept and as the rows give it now (null where one
+-- side has none). Nothing when they agree. For the person who looks after the database, not for
+-- requests: it reads a branch's whole history, a year of a busy branch in seconds, and names
+-- orders. What it finds, app.rebuild_figures(branch) mends.
+create or replace function app.check_figures(p_branch uuid)
+returns table (figure text, order_id uuid, moment timestamptz, kind text, key uuid,
+               kept_n bigint, kept_amount numeric, kept_qty numeric,
+               plain_n bigint, plain_amount numeric, plain_qty numeric)
+language sql stable set search_path = public, pg_temp set jit = off set work_mem = '128MB' as $$
+    with plain as materialized (
+        select * from app.order_figure_rows(array(select o.order_id from "ORDERS" o where o.branch_id = p_branch))),
+    -- Whole shares compared first, as kept (sorted by kind and key): only the orders whose share
+    -- differs are taken apart figure by figure.
+    plain_shares as (
+        select p.order_id, p.created_at,
+               array_agg(row(p.kind, p.key, p.n, p.amount, p.qty)::app.figure order by p.kind, p.key) as figures
+          from plain p
+         group by p.order_id, p.created_at),
+    odd as materialized (
+        select coalesce(k.order_id, p.order_id) as order_id
+          from (select f.order_id, f.created_at, f.figures from app.order_figures f where f.branch_id = p_branch) k
+          full join plain_shares p on p.order_id = k.order_id
+         where (k.created_at, k.figures) is distinct from (p.created_at, p.figures)),
+    plain_days as materialized (
+        select date_trunc('day', p.created_at, 'UTC') as bucket, p.kind, p.key,
+               sum(p.n) as n, sum(p.amount) as amount, sum(p.qty) as qty
+          from plain p
+         group by 1, p.kind, p.key),
+    plain_totals as (
+        select 'd'::"char" as grain, d.bucket, d.kind, d.key, d.n, d.amount, d.qty from plain_days d
+        union all
+        select 'm', date_trunc('month', d.bucket, 'UTC'), d.kind, d.key, sum(d.n), sum(d.amount), sum(d.qty)
+          from plain_days d
+         group by 2, d.kind, d.key),
+    kept_totals as (
+        select b.grain, b.bucket, b.kind, b.key, b.n, b.amount, b.qty
+          from app.branch_figures b
+         where b.branch_id = p_branch and (b.n <> 0 or b.amount <> 0 or b.qty <> 0))
+    select 'share', coalesce(k.order_id, p.order_id), coalesce(k.created_at, p.created_at),
+           coalesce(k.kind, p.kind), coalesce(k.key, p.key), k.n, k.amount, k.qty, p.n, p.amount, p.qty
+      from (select f.order_id, f.created_at, x.kind, x.key, x.n, x.amount, x.qty
+              from app.order_figures f cross join unnest(f.figures) x
+             where f.branch_id = p_branch and f.order_id in (select odd.order_id from odd)) k
+      full join (select * from plain where plain.order_id in (select odd.order_id from odd)) p
+        on p.order_id = k.order_id and p.created_at = k.created_at and p.kind = k.kind and p.key = k.key
+     where (k.n, k.amount, k.qty) is distinct from (p.n, p.amount, p.qty)
+    union all
+    select case coalesce(k.grain, p.grain) when 'd' then 'day' else 'month' end, null,
+           coalesce(k.bucket, p.bucket), coalesce(k.kind, p.kind), coalesce(k.key, p.key),
+           k.n, k.amount, k.qty, p.n, p.amount, p.qty
+      from kept_totals k
+      full join plain_totals p on p.grain = k.grain and p.bucket = k.bucket and p.kind = k.kind and p.key = k.key
+     where (k.n, k.amount, k.qty) is distinct from (p.n, p.amount, p.qty)
+     order by 1, 3, 2, 4, 5;
+$$;
+
 revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
                        app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
-                       app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[])
+                       app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[]),
+                       app.check_figures(uuid)
     from public;
 
 -- The first moment of the UTC day or month at or after a moment.

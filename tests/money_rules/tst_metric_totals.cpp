@@ -6,8 +6,10 @@
 // into cash and back, several orders in one transaction, part of a transaction undone), and after
 // it the metrics call through the gateway answers, for every period, what the plain aggregate of
 // the rows answers, and the kept totals are those the rows give. Payments made at the same moment
-// all count.
+// all count. The database's own check of the kept figures finds nothing then, and names what was
+// spoiled on purpose until the figures are rebuilt.
 #include "database.h"
+#include "metric_checks.h"
 #include "sales_company.h"
 #include "support/test_main.h"
 
@@ -270,26 +272,6 @@ private:
     QString m_cheque;
 };
 
-// The same figures or not, numbers compared by value; both texts when they differ.
-QString difference(const QString &branchId, const QString &answer, const QString &period, const QString &from,
-                   const QString &to)
-{
-    const QJsonObject row =
-        Database::instance()
-            .rows(QStringLiteral(
-                      "select ($1::jsonb -> 0) = app.metrics_of_rows($2::uuid, p.from_at, p.to_at)::jsonb "
-                      "as same, app.metrics_of_rows($2::uuid, p.from_at, p.to_at)::text as expected "
-                      "from app.period_bounds($3, $4, $5) p"),
-                  {answer, branchId, period, from, to})
-            .at(0)
-            .toObject();
-    if (row.value(QStringLiteral("same")).toBool())
-        return {};
-    return QStringLiteral("%1 %2 %3\n  answered %4\n  the rows %5 %6")
-        .arg(period, from, to, answer, row.value(QStringLiteral("expected")).toString(),
-             Database::instance().error());
-}
-
 // The kept totals and each order's kept figures against the rows, day by day and month by month,
 // periods or not; what differs, or empty.
 QString keptTotalsDiffer(const QString &branchId)
@@ -318,19 +300,6 @@ QString keptTotalsDiffer(const QString &branchId)
     return QStringLiteral("%1 kept totals differ from the rows %2")
         .arg(apart.toInt(-1))
         .arg(Database::instance().error());
-}
-
-// The metrics call for the period against the plain aggregate of the rows; what differs, or empty.
-QString callDiffers(const SalesCompany &c, const QString &period, const QString &from, const QString &to)
-{
-    const auto reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_metrics"),
-                              {{QStringLiteral("p_branch_id"), c.branchId},
-                               {QStringLiteral("period_filter"), period},
-                               {QStringLiteral("start_date"), from},
-                               {QStringLiteral("end_date"), to}});
-    if (reply.status != 200)
-        return QStringLiteral("%1: %2").arg(period, describe(reply));
-    return difference(c.branchId, QString::fromUtf8(reply.body), period, from, to);
 }
 
 } // namespace
@@ -382,7 +351,7 @@ private slots:
 
         QStringList wrong;
         const auto check = [&](const QString &period, const QString &from, const QString &to) {
-            const QString gap = callDiffers(c, period, from, to);
+            const QString gap = metricsDiffer(c, period, from, to);
             if (!gap.isEmpty())
                 wrong << gap;
         };
@@ -394,6 +363,8 @@ private slots:
 
         const QString kept = keptTotalsDiffer(c.branchId);
         QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("seed %1: ").arg(seed) + kept));
+        const QStringList found = figureFindings(c.branchId);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("seed %1: ").arg(seed) + found.join("\n")));
     }
 
     // Orders paid at the same moment, through the gateway as the client pays, each transaction
@@ -411,7 +382,7 @@ private slots:
         for (const velmora::test::BackendReply &reply : fireAtOnce(payments))
             QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
         for (const QString &period : {QStringLiteral("24h"), QStringLiteral("lifetime")}) {
-            const QString gap = callDiffers(c, period, QString(), QString());
+            const QString gap = metricsDiffer(c, period, QString(), QString());
             QVERIFY2(gap.isEmpty(), qPrintable(gap));
         }
         const QJsonObject figures =
@@ -431,6 +402,90 @@ private slots:
                  6 * 1800.0 + 6 * 9500.0);
         const QString kept = keptTotalsDiffer(c.branchId);
         QVERIFY2(kept.isEmpty(), qPrintable(kept));
+        const QStringList found = figureFindings(c.branchId);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
+    }
+
+    // The check of the kept figures names each one that no longer says what the rows say: a share
+    // of one order, a day's or a month's total, a share lost, the shares and totals a method's flag
+    // left behind when it changed unnoticed. After a rebuild it finds nothing.
+    void checkFindsSpoiledFigures_data()
+    {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("an order's share")
+            << "update app.order_figures set figures = array(select row(x.kind, x.key, x.n, "
+               "x.amount + case when x.kind = 'paid' then 1 else 0 end, x.qty)::app.figure "
+               "from unnest(figures) x) where order_id = {order};"
+            << QStringList{QStringLiteral("share paid")};
+        QTest::newRow("a day's total")
+            << "update app.branch_figures set amount = amount + 1 where branch_id = {branch} and grain = 'd' "
+               "and kind = 'paid';"
+            << QStringList{QStringLiteral("day paid")};
+        QTest::newRow("a month's total")
+            << "update app.branch_figures set n = n + 1 where branch_id = {branch} "
+               "and grain = 'm' and kind = 'user';"
+            << QStringList{QStringLiteral("month user")};
+        QTest::newRow("a share lost")
+            << "delete from app.order_figures where order_id = {order};"
+            << QStringList{QStringLiteral("share method"),  QStringLiteral("share method"),
+                           QStringLiteral("share outside"), QStringLiteral("share paid"),
+                           QStringLiteral("share product"), QStringLiteral("share product"),
+                           QStringLiteral("share user")};
+        // The flag written past the triggers, as a change nobody noted: the change of the sale
+        // now comes out of the card's line, which the kept figures still count whole.
+        QTest::newRow("a card turned cash unnoticed")
+            << "set session_replication_role = replica; update \"PAYMENT_METHODS\" set is_cash = true "
+               "where payment_method_id = {debit}; set session_replication_role = origin;"
+            << QStringList{QStringLiteral("day method"),   QStringLiteral("day method"),
+                           QStringLiteral("month method"), QStringLiteral("month method"),
+                           QStringLiteral("share method"), QStringLiteral("share method")};
+    }
+
+    void checkFindsSpoiledFigures()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(QStringList, expected);
+        const SalesCompany c(QStringLiteral("cifras-rotas"));
+        VERIFY_COMPANY(c);
+        // Milanesa and soda, 11,300: debit 6,000, cash 5,800 and 500 of change.
+        const QString order = c.counterOrder({c.smallSoda, c.milanesa}, true);
+        QVERIFY(!order.isEmpty());
+        const auto paid =
+            c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
+                   {{QStringLiteral("p_order_payment_methods"),
+                     QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.debit},
+                                            {QStringLiteral("order_payment_method_amount"), 6000}},
+                                QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
+                                            {QStringLiteral("order_payment_method_amount"), 5800}},
+                                QJsonObject{{QStringLiteral("payment_method_id"), c.change},
+                                            {QStringLiteral("order_payment_method_amount"), -500}}}},
+                    {QStringLiteral("p_cash_register_id"), c.hallRegister},
+                    {QStringLiteral("p_order_id"), order}});
+        QVERIFY2(paid.status == 204, qPrintable(describe(paid)));
+        QVERIFY2(figureFindings(c.branchId).isEmpty(), qPrintable(figureFindings(c.branchId).join("\n")));
+
+        Database &db = Database::instance();
+        spoil.replace(QStringLiteral("{order}"), quoted(order))
+            .replace(QStringLiteral("{branch}"), quoted(c.branchId))
+            .replace(QStringLiteral("{debit}"), quoted(c.debit));
+        QVERIFY2(db.exec(spoil), qPrintable(db.error()));
+        const QStringList found = figureFindings(c.branchId);
+        QStringList named;
+        for (const QString &line : found)
+            named << line.section(QLatin1Char(' '), 0, 1);
+        named.sort();
+        QVERIFY2(named == expected, qPrintable(found.join("\n")));
+        for (const QString &line : found)
+            if (line.startsWith(QStringLiteral("share ")))
+                QVERIFY2(line.contains(order), qPrintable(line));
+
+        QVERIFY2(
+            db.value(QStringLiteral("select app.rebuild_figures($1::uuid)::text"), {c.branchId}).isString(),
+            qPrintable(db.error()));
+        QVERIFY2(figureFindings(c.branchId).isEmpty(), qPrintable(figureFindings(c.branchId).join("\n")));
+        QVERIFY2(metricsDiffer(c, QStringLiteral("24h")).isEmpty(),
+                 qPrintable(metricsDiffer(c, QStringLiteral("24h"))));
     }
 };
 
