@@ -87,6 +87,19 @@ void CvAppState::update(const std::function<void()> &change)
     emit changed();
 }
 
+void CvAppState::resetForSignOut()
+{
+    ++m_signInGeneration;
+    deleteCacheManager();
+    setCacheManager(CacheManagerStruct());
+    deleteCurrentCompany();
+    setCurrentCompany(CurrentCompanyStruct());
+    deleteUserPreferences();
+    setUserPreferences(initialUserPreferences());
+    deleteAppValues();
+    setAppValues(AppValuesStruct());
+}
+
 void CvAppState::persist(const QString &key, const BaseStruct &record)
 {
     secureStorage()->setString(key, record.serialize());

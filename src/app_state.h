@@ -45,6 +45,16 @@ public:
     // Runs the change, then tells the views to redraw.
     void update(const std::function<void()> &change = {});
 
+    // The number of the sign-in the records belong to; a new one at every sign-out. What a
+    // sign-in set going carries the number it was started under and, once that is no longer this
+    // one, writes nothing more (SignInScope, ApiManager::setSignInSource).
+    quint64 signInGeneration() const { return m_signInGeneration; }
+    // Signing out: a new sign-in number, then each record's stored key removed and its initial
+    // value set again (which writes it again), in the order cache, selection, preferences,
+    // values: the empty records and the preferences of a fresh installation (ticket width 80,
+    // nothing else). The views are not told.
+    void resetForSignOut();
+
     // Each setter and update…Struct holds the change and queues a write of the whole record; the
     // caller does not wait for it and the views are not told. delete… queues the removal of the
     // stored record and leaves the one in memory as it is.
@@ -81,4 +91,5 @@ private:
     CurrentCompanyStruct m_currentCompany;
     UserPreferencesStruct m_userPreferences;
     AppValuesStruct m_appValues;
+    quint64 m_signInGeneration = 0;
 };

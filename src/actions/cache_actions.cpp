@@ -12,6 +12,7 @@
 #include "kit/util/log_categories.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "session/sign_in_scope.h"
 
 #include <QDebug>
 
@@ -26,16 +27,16 @@ const QString kBranchGoneText = QStringLiteral("La sucursal ya no existe o ya no
 // One cached list: how it is read and where its rows go.
 struct ListRead {
     QString list;
-    std::function<QCoro::Task<ApiCallResponse>(ApiManager &api, const QString &token)> fetch;
+    std::function<QCoro::Task<ApiCallResponse>(const SignInScope &scope, const QString &token)> fetch;
     std::function<void(CacheManagerStruct &, const QJsonValue &)> store;
 };
 
 template <class Call> auto fetchWith(const Call &call)
 {
-    return [&call](ApiManager &api, const QString &token) {
+    return [&call](const SignInScope &scope, const QString &token) {
         typename Call::Args args;
         args.supabaseAccessToken = token;
-        return call.call(api, args);
+        return scope.call(call, args);
     };
 }
 
@@ -57,11 +58,11 @@ struct ListGroup {
 QList<ListGroup> listGroups(const QString &userId)
 {
     ListRead myUserRoles{QStringLiteral("myUserRoles"),
-                         [userId](ApiManager &api, const QString &token) {
+                         [userId](const SignInScope &scope, const QString &token) {
                              GetUserRolesCacheCall::Args args;
                              args.supabaseAccessToken = token;
                              args.userId = userId;
-                             return CacheManagerGroup::getUserRolesCacheCall.call(api, args);
+                             return scope.call(CacheManagerGroup::getUserRolesCacheCall, args);
                          },
                          [](CacheManagerStruct &cache, const QJsonValue &body) {
                              cache.setMyUserRoles(recordsFromRows<UserRolesStruct>(body));
@@ -98,33 +99,36 @@ QList<ListGroup> listGroups(const QString &userId)
 
 #undef VELMORA_LIST_READ
 
-QCoro::Task<> refreshGroup(CvSession &session, QString token, ListGroup group, QString newStamp,
+QCoro::Task<> refreshGroup(SignInScope scope, QString token, ListGroup group, QString newStamp,
                            QString storedStamp, quint64 sync)
 {
+    CvSession &session = scope.session();
     // An empty stored stamp never equals the backend's, even when the backend sends none.
     if (storedStamp.isEmpty())
         storedStamp = QStringLiteral("N/A");
     if (newStamp == storedStamp)
         co_return;
     for (const ListRead &read : group.reads) {
-        const ApiCallResponse response = co_await read.fetch(session.api(), token);
+        const ApiCallResponse response = co_await read.fetch(scope, token);
         if (!response.succeeded()) {
             co_await checkApiError(session, response);
             continue;
         }
         if (session.syncBook().claim(read.list, sync))
-            session.appState().updateCacheManagerStruct(
-                [&](CacheManagerStruct &cache) { read.store(cache, response.jsonBody); });
+            scope.write([&](CvAppState &state) {
+                state.updateCacheManagerStruct(
+                    [&](CacheManagerStruct &cache) { read.store(cache, response.jsonBody); });
+            });
     }
 }
 
-QCoro::Task<> statusBranch(CvSession &session, QString token, quint64 sync)
+QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync)
 {
-    CvAppState &state = session.appState();
+    CvSession &session = scope.session();
+    const CvAppState &state = session.appState();
     const QString branchId = state.currentCompany().branch().branchId();
     const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
-    const ApiCallResponse response =
-        co_await CacheManagerGroup::getCacheManagerStatusCall.call(session.api(), args);
+    const ApiCallResponse response = co_await scope.call(CacheManagerGroup::getCacheManagerStatusCall, args);
     // The branch this device is deleting: a failure or no status says only that it is going, and
     // the deletion's own sequence makes the new selection.
     const bool deleting = !branchId.isEmpty() && session.syncBook().deletingBranch == branchId;
@@ -140,9 +144,9 @@ QCoro::Task<> statusBranch(CvSession &session, QString token, quint64 sync)
         ErrorDialogRequest request;
         request.title = QStringLiteral("Error");
         request.description = kBranchGoneText;
-        co_await session.prompts().showError(std::move(request));
+        co_await scope.prompts().showError(std::move(request));
         if (!userRolesLoading(session))
-            co_await getUserRoles(session, token, session.currentUserUid());
+            co_await getUserRoles(scope, token, session.currentUserUid());
         co_return;
     }
 
@@ -154,22 +158,24 @@ QCoro::Task<> statusBranch(CvSession &session, QString token, quint64 sync)
     std::vector<QCoro::Task<>> running;
     for (const ListGroup &group : listGroups(userId))
         running.push_back(
-            refreshGroup(session, token, group, (fresh.*group.stamp)(), (stored.*group.stamp)(), sync));
+            refreshGroup(scope, token, group, (fresh.*group.stamp)(), (stored.*group.stamp)(), sync));
     for (QCoro::Task<> &task : running)
         co_await std::move(task);
 
     if (session.syncBook().claim(QStringLiteral("cacheManagerStatus"), sync))
-        state.updateCurrentCompanyStruct(
-            [&](CurrentCompanyStruct &selection) { selection.setCacheManagerStatus(fresh); });
-    co_await updateCurrentCompany(session);
+        scope.write([&](CvAppState &written) {
+            written.updateCurrentCompanyStruct(
+                [&](CurrentCompanyStruct &selection) { selection.setCacheManagerStatus(fresh); });
+        });
+    co_await updateCurrentCompany(scope);
 }
 
 // True when the backend requires another version: the update-required view is then up.
-QCoro::Task<bool> versionBranch(CvSession &session, QString token, quint64 sync)
+QCoro::Task<bool> versionBranch(SignInScope scope, QString token, quint64 sync)
 {
+    CvSession &session = scope.session();
     const GetDatabaseStatusCall::Args args{.supabaseAccessToken = token};
-    const ApiCallResponse response =
-        co_await CacheManagerGroup::getDatabaseStatusCall.call(session.api(), args);
+    const ApiCallResponse response = co_await scope.call(CacheManagerGroup::getDatabaseStatusCall, args);
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return false;
@@ -183,11 +189,13 @@ QCoro::Task<bool> versionBranch(CvSession &session, QString token, quint64 sync)
     }
     const FnDatabaseStatusStruct status = rows.first();
     if (session.syncBook().claim(QStringLiteral("databaseMessage"), sync))
-        session.appState().updateAppValuesStruct(
-            [&](AppValuesStruct &values) { values.setDatabaseMessage(status.message()); });
+        scope.write([&](CvAppState &state) {
+            state.updateAppValuesStruct(
+                [&](AppValuesStruct &values) { values.setDatabaseMessage(status.message()); });
+        });
     if (status.currentVersion() == QString::fromLatin1(kAppVersion))
         co_return false;
-    co_await session.prompts().showAccessBlocked(status.currentVersion());
+    co_await scope.prompts().showAccessBlocked(status.currentVersion());
     co_return true;
 }
 
@@ -195,11 +203,17 @@ QCoro::Task<bool> versionBranch(CvSession &session, QString token, quint64 sync)
 
 QCoro::Task<> cacheManager(CvSession &session)
 {
+    return cacheManager(SignInScope(session));
+}
+
+QCoro::Task<> cacheManager(SignInScope scope)
+{
+    CvSession &session = scope.session();
     const quint64 sync = ++session.syncBook().lastSync;
     const QString token = co_await session.auth().validAccessToken();
 
-    auto status = statusBranch(session, token, sync);
-    auto version = versionBranch(session, token, sync);
+    auto status = statusBranch(scope, token, sync);
+    auto version = versionBranch(scope, token, sync);
     co_await std::move(status);
     const bool blocked = co_await std::move(version);
     // The update-required view is meant to stay for good; should it go with its window,
@@ -211,7 +225,7 @@ QCoro::Task<> cacheManager(CvSession &session)
     // would be asked for a role in the middle of it, once per overtaken synchronisation.
     if (session.syncBook().lastSync != sync)
         co_return;
-    co_await checkAppIntegrity(session);
+    co_await checkAppIntegrity(scope);
 }
 
 namespace {
@@ -232,9 +246,14 @@ void startCacheManager(CvSession &session)
 
 QCoro::Task<> checkAppIntegrity(CvSession &session)
 {
-    CvAppState &state = session.appState();
+    return checkAppIntegrity(SignInScope(session));
+}
+
+QCoro::Task<> checkAppIntegrity(SignInScope scope)
+{
+    const CvAppState &state = scope.session().appState();
     if (state.cacheManager().myUserRoles().isEmpty()) {
-        co_await criticalError(session, QStringLiteral("El usuario no tiene roles"), true,
+        co_await criticalError(scope, QStringLiteral("El usuario no tiene roles"), true,
                                QStringLiteral("No tienes roles disponibles."));
         co_return;
     }
@@ -242,7 +261,7 @@ QCoro::Task<> checkAppIntegrity(CvSession &session)
     if (!selection.company().companyId().isEmpty() && !selection.branch().branchId().isEmpty() &&
         !selection.userRole().userRoleId().isEmpty())
         co_return;
-    const std::optional<UserRolesStruct> choice = co_await session.prompts().chooseUserRole();
+    const std::optional<UserRolesStruct> choice = co_await scope.prompts().chooseUserRole();
     if (choice)
-        co_await updateCurrentCompany(session, *choice);
+        co_await updateCurrentCompany(scope, *choice);
 }

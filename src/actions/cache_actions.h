@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/util/log_categories.h"
+#include "session/sign_in_scope.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -32,7 +33,11 @@ inline constexpr const char *kAppVersion = "1.3.0";
 //
 // Afterwards checkAppIntegrity runs. When synchronisations overlap, a list or status row read
 // by an older one never replaces what a newer one already stored.
+//
+// It runs under the scope of the sign-in it was started in (a sequence that runs it as a step
+// hands over its own): after a sign-out it sends, shows and stores nothing more.
 QCoro::Task<> cacheManager(CvSession &session);
+QCoro::Task<> cacheManager(SignInScope scope);
 
 // Starts cacheManager without waiting for it, as the main pages do when they arrive: a start that
 // finds the user signed in thereby checks the required version too. A failure that escapes it is
@@ -42,3 +47,4 @@ void startCacheManager(CvSession &session);
 // A user without roles is reported; a selection lacking its company, branch or user role
 // makes the user choose one.
 QCoro::Task<> checkAppIntegrity(CvSession &session);
+QCoro::Task<> checkAppIntegrity(SignInScope scope);

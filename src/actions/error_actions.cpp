@@ -5,6 +5,7 @@
 #include "kit/util/custom_functions.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "session/sign_in_scope.h"
 
 #include <QStringList>
 
@@ -40,12 +41,28 @@ bool codeIs(const OrderedJson &body, const QString &code)
     return value && value->isString() && value->toString() == code;
 }
 
-QCoro::Task<> showErrorDialog(CvSession &session, QString title, QString text)
+QCoro::Task<> showErrorDialog(SignInScope scope, QString title, QString text)
 {
     ErrorDialogRequest request;
     request.title = std::move(title);
     request.description = std::move(text);
-    co_await session.prompts().showError(std::move(request));
+    co_await scope.prompts().showError(std::move(request));
+}
+
+QCoro::Task<> checkApiErrorIn(SignInScope scope, OrderedJson body, QString statusText)
+{
+    const ApiErrorVerdict verdict = apiErrorVerdict(body, statusText);
+    co_await showErrorDialog(scope, verdict.title, verdict.text);
+    if (verdict.report)
+        co_await criticalError(scope,
+                               QStringLiteral("Status code: ") + statusText + QStringLiteral(" - JSON: ") +
+                                   jsonBodyText(body),
+                               false);
+}
+
+QCoro::Task<> nothingToShow()
+{
+    co_return;
 }
 
 } // namespace
@@ -125,18 +142,19 @@ ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusTe
 
 QCoro::Task<> checkApiError(CvSession &session, OrderedJson body, QString statusText)
 {
-    const ApiErrorVerdict verdict = apiErrorVerdict(body, statusText);
-    co_await showErrorDialog(session, verdict.title, verdict.text);
-    if (verdict.report)
-        co_await criticalError(session,
-                               QStringLiteral("Status code: ") + statusText + QStringLiteral(" - JSON: ") +
-                                   jsonBodyText(body),
-                               false);
+    return checkApiErrorIn(SignInScope(session), std::move(body), std::move(statusText));
 }
 
 QCoro::Task<> criticalError(CvSession &session, QString error, bool confirmation,
                             std::optional<QString> userMessage)
 {
+    return criticalError(SignInScope(session), std::move(error), confirmation, std::move(userMessage));
+}
+
+QCoro::Task<> criticalError(SignInScope scope, QString error, bool confirmation,
+                            std::optional<QString> userMessage)
+{
+    CvSession &session = scope.session();
     const QString message = userMessage.value_or(QString());
     const QString title = message.isEmpty() ? QStringLiteral("Error inesperado") : message;
     // The tracker's description is kept on one line and free of double quotes.
@@ -149,12 +167,12 @@ QCoro::Task<> criticalError(CvSession &session, QString error, bool confirmation
     args.userId = session.currentUserUid();
     args.userRoleId = session.currentUserRoleId();
     args.environment = QString::fromLatin1(kReportEnvironment);
-    const ApiCallResponse response = co_await ClickUpGroup::postInternalErrorCall.call(session.api(), args);
+    const ApiCallResponse response = co_await scope.call(ClickUpGroup::postInternalErrorCall, args);
 
     if (!response.succeeded())
-        co_await showErrorDialog(session, kFatalTitle, kFatalText);
+        co_await showErrorDialog(scope, kFatalTitle, kFatalText);
     else if (confirmation)
-        co_await showErrorDialog(session, kCriticalTitle, message + kCriticalSuffix);
+        co_await showErrorDialog(scope, kCriticalTitle, message + kCriticalSuffix);
 }
 
 QCoro::Task<> clickUpLog(CvSession &session, QString title, ClickUpLogArgs args)
@@ -182,6 +200,9 @@ QCoro::Task<> toastNotification(CvSession &session, QString message)
 
 QCoro::Task<> checkApiError(CvSession &session, const ApiCallResponse &response)
 {
+    // The person who made the request has signed out: it is no concern of whoever is here now.
+    if (response.failure == ApiFailure::SignInEnded)
+        return nothingToShow();
     // Not a coroutine: what the check needs is copied into it before the answer can go away.
     return checkApiError(session, response.orderedBody().value_or(OrderedJson(QString())),
                          QString::number(response.statusCode));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/util/ordered_json.h"
+#include "session/sign_in_scope.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -12,7 +13,9 @@ class CvSession;
 
 // The common handling around backend calls: the error dialog that matches a failed answer,
 // error reports and activity-log entries filed in the support team's task tracker, and the
-// short success notice. Dialogs and notices go through the session's prompts.
+// short success notice. Dialogs and notices go through the session's prompts, and both the
+// dialogs and the reports belong to the sign-in they were made in (SignInScope): after a sign-out
+// nothing of them is shown or sent.
 
 // What the error check makes of a failed answer: the dialog's title and text, and whether the
 // failure is also reported.
@@ -41,12 +44,15 @@ QString jsonBodyText(const OrderedJson &body);
 // does not recognise, files an error report. Call it only for a status outside 200 to 299.
 QCoro::Task<> checkApiError(CvSession &session, OrderedJson body, QString statusText);
 // The same for a failed call's answer: its JSON body (the empty text when it had none) and status.
+// An answer of a sign-in that has ended (ApiFailure::SignInEnded) shows nothing.
 QCoro::Task<> checkApiError(CvSession &session, const ApiCallResponse &response);
 
 // Files an error report with the user's and the user role's ids. When the tracker does not
 // take it the user is told so; when it does and `confirmation` is set, the user is told that
 // the team knows (with `userMessage`, which is also the report's title when given).
 QCoro::Task<> criticalError(CvSession &session, QString error, bool confirmation,
+                            std::optional<QString> userMessage = std::nullopt);
+QCoro::Task<> criticalError(SignInScope scope, QString error, bool confirmation,
                             std::optional<QString> userMessage = std::nullopt);
 
 struct ClickUpLogArgs {

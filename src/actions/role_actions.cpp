@@ -10,6 +10,7 @@
 #include "backend/schema/util/record_rows.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
+#include "session/sign_in_scope.h"
 
 namespace {
 
@@ -91,13 +92,17 @@ bool userRolesLoading(CvSession &session)
 
 QCoro::Task<> getUserRoles(CvSession &session, QString accessToken, QString userId)
 {
+    return getUserRoles(SignInScope(session), std::move(accessToken), std::move(userId));
+}
+
+QCoro::Task<> getUserRoles(SignInScope scope, QString accessToken, QString userId)
+{
+    CvSession &session = scope.session();
     RolesLoading loading(session);
-    CvAppState &state = session.appState();
-    resetSelection(state);
+    scope.write(resetSelection);
 
     const GetUserRolesCacheCall::Args args{.supabaseAccessToken = accessToken, .userId = userId};
-    const ApiCallResponse response =
-        co_await CacheManagerGroup::getUserRolesCacheCall.call(session.api(), args);
+    const ApiCallResponse response = co_await scope.call(CacheManagerGroup::getUserRolesCacheCall, args);
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return;
@@ -106,55 +111,67 @@ QCoro::Task<> getUserRoles(CvSession &session, QString accessToken, QString user
     if (userRoles.isEmpty()) {
         // Roles taken away since the last read are gone from the cache too, so that no later
         // step offers one of them to act with.
-        state.updateCacheManagerStruct([](CacheManagerStruct &cache) { cache.setMyUserRoles({}); });
-        co_await criticalError(session, QStringLiteral("El usuario no tienes USER_ROLES."), true,
+        scope.write([](CvAppState &state) {
+            state.updateCacheManagerStruct([](CacheManagerStruct &cache) { cache.setMyUserRoles({}); });
+        });
+        co_await criticalError(scope, QStringLiteral("El usuario no tienes USER_ROLES."), true,
                                QStringLiteral("No tienes roles asignado."));
         co_return;
     }
 
     // Synchronise under the first role so that the lists hold what the choice needs.
-    selectProvisionally(state, userRoles.first());
-    co_await cacheManager(session);
-    resetSelection(state);
+    const UserRolesStruct first = userRoles.first();
+    scope.write([&first](CvAppState &state) { selectProvisionally(state, first); });
+    co_await cacheManager(scope);
+    scope.write(resetSelection);
 
     if (userRoles.size() == 1) {
-        selectProvisionally(state, userRoles.first());
-        co_await updateCurrentCompany(session);
-        chooseSimpleOrderDefaults(state);
-        state.update();
+        scope.write([&first](CvAppState &state) { selectProvisionally(state, first); });
+        co_await updateCurrentCompany(scope);
+        scope.write([](CvAppState &state) {
+            chooseSimpleOrderDefaults(state);
+            state.update();
+        });
         co_return;
     }
 
-    const std::optional<UserRolesStruct> choice = co_await session.prompts().chooseUserRole();
+    const std::optional<UserRolesStruct> choice = co_await scope.prompts().chooseUserRole();
     if (choice)
-        co_await updateCurrentCompany(session, *choice);
+        co_await updateCurrentCompany(scope, *choice);
 }
 
 QCoro::Task<> updateCurrentCompany(CvSession &session, std::optional<UserRolesStruct> userRoles)
 {
-    CvAppState &state = session.appState();
-    if (userRoles)
-        state.updateCurrentCompanyStruct(
-            [&](CurrentCompanyStruct &selection) { selection.setUserRole(*userRoles); });
+    return updateCurrentCompany(SignInScope(session), std::move(userRoles));
+}
 
-    const CacheManagerStruct &cache = state.cacheManager();
-    const UserRolesStruct userRole = state.currentCompany().userRole();
-    const auto role =
-        firstWhere(cache.roles(), [&](const RolesStruct &row) { return row.roleId() == userRole.roleId(); });
-    const auto branch = firstWhere(
-        cache.branches(), [&](const BranchesStruct &row) { return row.branchId() == userRole.branchId(); });
-    std::optional<CompaniesStruct> company;
-    if (branch)
-        company = firstWhere(cache.companies(), [&](const CompaniesStruct &row) {
-            return row.companyId() == branch->companyId();
+QCoro::Task<> updateCurrentCompany(SignInScope scope, std::optional<UserRolesStruct> userRoles)
+{
+    scope.write([&userRoles](CvAppState &state) {
+        if (userRoles)
+            state.updateCurrentCompanyStruct(
+                [&](CurrentCompanyStruct &selection) { selection.setUserRole(*userRoles); });
+
+        const CacheManagerStruct &cache = state.cacheManager();
+        const UserRolesStruct userRole = state.currentCompany().userRole();
+        const auto role = firstWhere(
+            cache.roles(), [&](const RolesStruct &row) { return row.roleId() == userRole.roleId(); });
+        const auto branch = firstWhere(cache.branches(), [&](const BranchesStruct &row) {
+            return row.branchId() == userRole.branchId();
         });
+        std::optional<CompaniesStruct> company;
+        if (branch)
+            company = firstWhere(cache.companies(), [&](const CompaniesStruct &row) {
+                return row.companyId() == branch->companyId();
+            });
 
-    state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &selection) {
-        selection.setRole(role);
-        selection.setCompany(company);
-        selection.setBranch(branch);
+        state.updateCurrentCompanyStruct([&](CurrentCompanyStruct &selection) {
+            selection.setRole(role);
+            selection.setCompany(company);
+            selection.setBranch(branch);
+        });
+        state.update();
     });
-    state.update();
     co_return;
 }
 

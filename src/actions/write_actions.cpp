@@ -20,9 +20,12 @@ QCoro::Task<WriteAnswer> answerOrError(CvSession &session, QCoro::Task<ApiCallRe
 
 QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call, AfterWrite after)
 {
+    // The call left before this runs, in the same sign-in: the synchronisation after it is that
+    // sign-in's, and stops with it.
+    const SignInScope scope(session);
     WriteAnswer answer = co_await answerOrError(session, std::move(call));
     if (answer && after == AfterWrite::SyncCache)
-        co_await cacheManager(session);
+        co_await cacheManager(scope);
     co_return answer;
 }
 

@@ -125,6 +125,7 @@ CvSession::CvSession(SecureStore &store, QObject *parent)
         [api, auth](QString refreshToken) { return renew(api, auth, std::move(refreshToken)); });
     m_api->setTokenSource([auth](QString requested) { return tokenFor(auth, std::move(requested)); });
     m_api->setRoleSource([this] { return currentUserRoleId(); });
+    m_api->setSignInSource([this] { return m_appState->signInGeneration(); });
 }
 
 CvSession::~CvSession() = default;

@@ -136,6 +136,7 @@ public:
         if (failures.contains(key)) {
             reply.status = failures.value(key);
             reply.body = "{\"code\":\"XX000\",\"message\":\"boom\"}";
+            holdIf(key, reply);
             return reply;
         }
         if (request.path().startsWith("/api/v2/list/")) {
@@ -160,7 +161,17 @@ public:
             reply.body = tables.value(key, "[]");
             reply.delayMs = listDelayMs;
         }
+        holdIf(key, reply);
         return reply;
+    }
+
+    // The next answer of `holdTable` is kept back; later ones are not.
+    void holdIf(const QString &key, velmora::test::ScriptedReply &reply)
+    {
+        if (key != holdTable)
+            return;
+        reply.held = true;
+        holdTable.clear();
     }
 
     velmora::test::LoopbackServer server;
@@ -175,6 +186,9 @@ public:
     QString databaseMessage = QStringLiteral("Mantenimiento el domingo");
     int trackerStatus = 200;
     int listDelayMs = 0;
+    // The next answer of this table (as `failures` names them) is kept back until
+    // server.releaseHeld().
+    QString holdTable;
     int refreshStatus = 200;
     QByteArray refreshBody;
     int refreshCount = 0;

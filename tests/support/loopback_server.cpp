@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace velmora::test {
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
@@ -126,7 +128,9 @@ void LoopbackServer::onReadyRead(QTcpSocket *socket)
                                                    : m_default;
         ++m_inFlight;
         m_maxConcurrent = std::max(m_maxConcurrent, m_inFlight);
-        if (reply.delayMs > 0) {
+        if (reply.held) {
+            m_held.append({QPointer<QTcpSocket>(socket), index, reply});
+        } else if (reply.delayMs > 0) {
             QPointer<QTcpSocket> guard(socket);
             QTimer::singleShot(reply.delayMs, this, [this, guard, index, reply] {
                 --m_inFlight;
@@ -140,6 +144,16 @@ void LoopbackServer::onReadyRead(QTcpSocket *socket)
         if (!m_connections.contains(socket))
             return;
         it = m_connections.find(socket);
+    }
+}
+
+void LoopbackServer::releaseHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &one : held) {
+        --m_inFlight;
+        if (one.socket)
+            answer(one.socket, one.index, one.reply);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <functional>
@@ -42,6 +43,9 @@ struct ScriptedReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool closeWithoutAnswer = false;
+    // Kept back until the test lets it go (LoopbackServer::releaseHeld), so that a test puts
+    // something of its own between a request and its answer without waiting on time.
+    bool held = false;
 };
 
 class LoopbackServer final : public QObject
@@ -70,6 +74,11 @@ public:
     void clear() { m_requests.clear(); }
     int maxConcurrent() const { return m_maxConcurrent; }
 
+    // The held replies not yet let go, and letting them go: each is answered now, in the order
+    // the requests came (a connection that closed meanwhile gets nothing).
+    int heldCount() const { return int(m_held.size()); }
+    void releaseHeld();
+
 private:
     struct Connection {
         QByteArray buffer;
@@ -84,6 +93,12 @@ private:
     QHash<QTcpSocket *, Connection> m_connections;
     QList<RecordedRequest> m_requests;
     QList<ScriptedReply> m_queue;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        int index = 0;
+        ScriptedReply reply;
+    };
+    QList<Held> m_held;
     ScriptedReply m_default;
     Handler m_handler;
     int m_inFlight = 0;

@@ -350,6 +350,8 @@ const char *apiFailureName(ApiFailure failure)
         return "tls";
     case ApiFailure::Network:
         return "network";
+    case ApiFailure::SignInEnded:
+        return "sign-in-ended";
     }
     return "network";
 }

@@ -18,6 +18,8 @@ enum class ApiFailure {
     Timeout,           // no data moved for the transfer timeout
     Tls,               // the secure connection could not be made
     Network,           // any other transport failure
+    SignInEnded,       // the sign-in it was made under ended (a sign-out) before it left or
+                       // before its answer was taken in: nothing of it is to be used or shown
 };
 
 // "none", "bad-request", "host-not-found", ...: for logs and reports.

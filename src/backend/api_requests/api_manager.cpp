@@ -269,6 +269,14 @@ QString ApiManager::actingRole(const std::optional<QString> &named) const
 
 QCoro::Task<ApiCallResponse> ApiManager::send(ApiRequest request)
 {
+    const SignInSource signIn = m_signInSource;
+    const quint64 madeUnder = signIn ? signIn() : 0;
+    const auto ended = [&signIn, madeUnder] { return signIn && signIn() != madeUnder; };
+    const auto dropped = [&request](const char *what) {
+        qCInfo(lcApi).nospace().noquote() << request.callName() << " " << verbOf(request.method()).constData()
+                                          << ": " << what << ", the sign-in it was made under has ended";
+        return ApiCallResponse::failed(ApiFailure::SignInEnded);
+    };
     // The role is the one in effect when the call was made, whatever happens while the token
     // is renewed.
     request.settleActingRole(*this);
@@ -278,19 +286,25 @@ QCoro::Task<ApiCallResponse> ApiManager::send(ApiRequest request)
         const TokenSource source = m_tokenSource;
         token = co_await source(token);
     }
+    if (ended())
+        co_return dropped("not sent");
     const QString address = request.resolvedAddress(*this);
     ApiKeyValues headers;
     for (const auto &[name, value] : request.resolvedHeaders(*this, token))
         headers.append({name, QVariant(value)});
+    ApiCallResponse answer;
     if (request.rawBytes()) {
-        co_return co_await sendBytes(address, request.callName(), request.method(), std::move(headers),
-                                     *request.rawBytes());
+        answer = co_await sendBytes(address, request.callName(), request.method(), std::move(headers),
+                                    *request.rawBytes());
+    } else if (const std::optional<QByteArray> body = request.bodyText()) {
+        answer = co_await makeApiCall(address, request.callName(), request.method(), std::move(headers),
+                                      ApiKeyValues(), QString::fromUtf8(*body), BodyType::JSON);
+    } else {
+        answer = co_await makeApiCall(address, request.callName(), request.method(), std::move(headers));
     }
-    if (const std::optional<QByteArray> body = request.bodyText()) {
-        co_return co_await makeApiCall(address, request.callName(), request.method(), std::move(headers),
-                                       ApiKeyValues(), QString::fromUtf8(*body), BodyType::JSON);
-    }
-    co_return co_await makeApiCall(address, request.callName(), request.method(), std::move(headers));
+    if (ended())
+        co_return dropped("answer dropped");
+    co_return answer;
 }
 
 QString ApiManager::valueText(const QVariant &value)

@@ -76,8 +76,17 @@ public:
     // The role a request acts under: the one named, or else the source's.
     QString actingRole(const std::optional<QString> &named) const;
 
+    // Gives the number of the sign-in in effect (CvAppState::signInGeneration). A request sent
+    // belongs to the sign-in in effect when it was made: once another is in effect (the user
+    // signed out), it is not sent if it still waits for its token, and an answer that comes
+    // afterwards is dropped; either way it ends as status -1 with ApiFailure::SignInEnded, so that
+    // nothing an answer of an ended sign-in brings is stored or shown. Without a source every
+    // request belongs to one sign-in.
+    using SignInSource = std::function<quint64()>;
+    void setSignInSource(SignInSource source) { m_signInSource = std::move(source); }
+
     // Sends one request of the call catalogue: resolves its addresses, its key and its access
-    // token, then goes through makeApiCall.
+    // token, then goes through makeApiCall; an ended sign-in's request as the sign-in source says.
     QCoro::Task<ApiCallResponse> send(ApiRequest request);
 
     // `callName` names the operation in the log; it is not sent.
@@ -135,6 +144,7 @@ private:
     std::unique_ptr<AppSettings> m_settings;
     TokenSource m_tokenSource;
     RoleSource m_roleSource;
+    SignInSource m_signInSource;
     RequestObserver m_requestObserver;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
 };

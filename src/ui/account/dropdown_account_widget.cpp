@@ -225,16 +225,9 @@ QCoro::Task<> DropdownAccountWidget::signOut()
     }
 
     // Each stored record is removed, then written again in its empty form; the views are not
-    // told, the page change redraws them.
-    CvAppState &state = m_session.appState();
-    state.deleteCacheManager();
-    state.setCacheManager(CacheManagerStruct());
-    state.deleteCurrentCompany();
-    state.setCurrentCompany(CurrentCompanyStruct());
-    state.deleteUserPreferences();
-    state.setUserPreferences(CvAppState::initialUserPreferences());
-    state.deleteAppValues();
-    state.setAppValues(AppValuesStruct());
+    // told, the page change redraws them. What this sign-in still has on its way (a
+    // synchronisation, the role loading, an answer) stores and shows nothing from here on.
+    m_session.appState().resetForSignOut();
     if (self)
         refresh();
 
