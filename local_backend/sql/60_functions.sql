@@ -168,6 +168,10 @@ end $$;
 -- Records the payment lines of an order. Only the change method may carry a negative
 -- amount, and together the lines must add up to the order's total: the client adds the change
 -- line for an excess, so a sum that differs means the order changed since the cashier saw it.
+-- The methods' flags decide both the change check here and the sale's share of the dashboard's
+-- figures, worked out at commit; so the methods are read under a share lock, held to the end of
+-- the transaction, which a change of their flags waits for and which waits for a change under way
+-- (see 63_metrics.sql). All of them first, in key order, as every locker of methods takes them.
 create function app.record_payment(p_order "ORDERS", p_lines json) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -180,12 +184,18 @@ begin
     if json_array_length(p_lines) = 0 then
         raise exception 'El pago no tiene métodos de pago.';
     end if;
+    perform 1 from "PAYMENT_METHODS"
+     where payment_method_id in (select app.to_uuid(l ->> 'payment_method_id')
+                                   from json_array_elements(p_lines) l where json_typeof(l) = 'object')
+     order by payment_method_id
+       for share;
     for v_line in select * from json_array_elements(p_lines) loop
         if json_typeof(v_line) <> 'object' then
             raise exception 'La lista de métodos de pago no es válida.';
         end if;
         select * into v_method from "PAYMENT_METHODS"
-         where payment_method_id = app.id_arg(v_line ->> 'payment_method_id', 'el método de pago');
+         where payment_method_id = app.id_arg(v_line ->> 'payment_method_id', 'el método de pago')
+           for share;
         if not found then
             raise exception 'Elegí un método de pago para cada línea del pago.';
         end if;

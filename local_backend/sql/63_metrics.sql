@@ -215,6 +215,28 @@ end $$;
 --   method <payment method>     a sale's lines of that method, change methods aside: 1, their sum,
 --                               plus the change when this is the cash line it came out of
 -- A list keeps a key while its count is above 0 in the period; keys absent stand as the nil uuid.
+--
+-- A share is worked out at commit from the rows as they are then. Whatever it is worked out from,
+-- each writer of it and each sale that reads it meet in one order, so that whichever commits
+-- second works the share out with what the first wrote:
+--   - The order's own rows: its branch, moment, state, seller, client, invoice, count and total
+--     (which follows its items and discounts), its sub-orders, items and payment lines. The
+--     removal of a client, an invoice or a count clears the order's column, a write of the order
+--     too. Every writer of them notes the order; the transactions that noted one order take
+--     turns on its kept share (refresh_figures locks it before it reads the rows), and the second
+--     reads the rows once the first has committed.
+--   - The cash and change flags of the methods its payment lines use, rows of no order. A change
+--     of a flag notes the orders whose lines it can see, never those of a sale not yet committed.
+--     So every writer of a payment line holds a share lock on the line's method to its end
+--     (record_payment reads the methods under it; t30_method_lock takes it for any other writer),
+--     and a flag's update takes the method's row lock before its statement trigger notes the
+--     orders: it waits for the sales under way with that method, and the note, a statement of
+--     its own, sees their lines. A sale that comes while the flag's change is under way waits
+--     for it at that lock and reads the flag as it committed.
+--   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
+--   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
+-- Locks are taken in one order: the order's rows, the methods (in key order), the client, the
+-- count; at commit the kept shares (in key order), then the totals (in key order).
 create type app.figure as (kind text, key uuid, n bigint, amount numeric, qty numeric);
 
 -- Each order's figures as last added, to take them off again when the order changes.
@@ -411,7 +433,9 @@ begin
               join "SUB_ORDERS" s using (sub_order_id);
         end if;
     when 'PAYMENT_METHODS' then
-        -- Whether a method is cash or change decides where an order's change is counted.
+        -- Whether a method is cash or change decides where an order's change is counted. The
+        -- update holds the methods' row locks by now, so every sale that wrote a line with one of
+        -- them has committed, and this statement, which reads the lines afresh, sees it.
         select array_agg(distinct l.order_id) into v
           from new_rows n join old_rows o using (payment_method_id)
           join "ORDER_PAYMENT_METHODS" l on l.payment_method_id = n.payment_method_id
@@ -452,6 +476,20 @@ begin
 end $$;
 create trigger t97_figures_update after update on public."PAYMENT_METHODS" referencing old table as old_rows
     new table as new_rows for each statement execute function app.figures_changed();
+
+-- A payment line's method stays as it is until the line's transaction ends: a share lock, which a
+-- change of the method's flags waits for (and which waits for such a change under way), so that
+-- the change sees the line or the line's share sees the change. The payment functions take it
+-- already; this takes it for any other writer of a line.
+create or replace function app.lock_line_method() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform 1 from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id for share;
+    return new;
+end $$;
+
+create trigger t30_method_lock before insert or update of payment_method_id on public."ORDER_PAYMENT_METHODS"
+    for each row execute function app.lock_line_method();
 
 -- What the kept figures of a branch say that its rows do not: each order's share ('share', by
 -- order, its creation, kind and key) and each day's and month's totals ('day', 'month', by their
@@ -514,7 +552,7 @@ $$;
 revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
                        app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
                        app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[]),
-                       app.check_figures(uuid)
+                       app.check_figures(uuid), app.lock_line_method()
     from public;
 
 -- The first moment of the UTC day or month at or after a moment.

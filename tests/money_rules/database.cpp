@@ -32,14 +32,19 @@ Database &Database::instance()
     return database;
 }
 
+QString Database::conninfo()
+{
+    return statusValue(QStringLiteral("DB_CONNINFO"));
+}
+
 Database::Database()
 {
-    const QString conninfo = statusValue(QStringLiteral("DB_CONNINFO"));
-    if (conninfo.isEmpty()) {
+    const QString info = conninfo();
+    if (info.isEmpty()) {
         m_error = QStringLiteral("no DB_CONNINFO in the fixture's status file");
         return;
     }
-    m_conn = PQconnectdb(conninfo.toUtf8().constData());
+    m_conn = PQconnectdb(info.toUtf8().constData());
     if (PQstatus(m_conn) != CONNECTION_OK)
         m_error = QString::fromUtf8(PQerrorMessage(m_conn));
     PQsetNoticeProcessor(

@@ -15,6 +15,9 @@ class Database final
 public:
     // Connected once, from the status file the fixture writes.
     static Database &instance();
+    // How to reach the fixture's database as its owner (libpq's connection string); empty when
+    // the status file has none.
+    static QString conninfo();
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

@@ -1,0 +1,78 @@
+#include "side_session.h"
+
+#include "database.h"
+
+#include <libpq-fe.h>
+
+SideSession::SideSession()
+{
+    const QString info = Database::conninfo();
+    if (info.isEmpty()) {
+        m_error = QStringLiteral("no DB_CONNINFO in the fixture's status file");
+        return;
+    }
+    m_conn = PQconnectdb(info.toUtf8().constData());
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+    PQsetNoticeProcessor(
+        m_conn, [](void *, const char *) {}, nullptr);
+}
+
+SideSession::~SideSession()
+{
+    PQfinish(m_conn);
+}
+
+bool SideSession::isOpen() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+int SideSession::pid() const
+{
+    return m_conn ? PQbackendPID(m_conn) : 0;
+}
+
+bool SideSession::exec(const QString &statements)
+{
+    return start(statements) && finish();
+}
+
+bool SideSession::start(const QString &statements)
+{
+    if (m_running && !finish())
+        return false;
+    if (!PQsendQuery(m_conn, statements.toUtf8().constData())) {
+        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+        return false;
+    }
+    m_running = true;
+    m_error.clear();
+    return true;
+}
+
+bool SideSession::done()
+{
+    if (!m_running)
+        return true;
+    PQconsumeInput(m_conn);
+    return !PQisBusy(m_conn);
+}
+
+bool SideSession::finish()
+{
+    if (!m_running)
+        return m_error.isEmpty();
+    m_running = false;
+    bool ok = true;
+    // Every statement of the text answers a result; the first failure is the one to tell.
+    while (PGresult *result = PQgetResult(m_conn)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (ok && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            ok = false;
+            m_error = QString::fromUtf8(PQresultErrorMessage(result));
+        }
+        PQclear(result);
+    }
+    return ok;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+typedef struct pg_conn PGconn;
+
+// A connection of its own to the fixture's database, as its owner, whose statements may be left
+// running while requests go through the gateway: a transaction kept open across a sale, a
+// statement that waits for a lock a sale holds. One statement text at a time.
+class SideSession final
+{
+public:
+    SideSession();
+    ~SideSession();
+    SideSession(const SideSession &) = delete;
+    SideSession &operator=(const SideSession &) = delete;
+
+    bool isOpen() const;
+    // The server process serving this session, to find who waits for whom.
+    int pid() const;
+
+    // Runs statements and waits for them; false, with error() set, when one fails.
+    bool exec(const QString &statements);
+    // Sends statements without waiting; done() says when they have finished and finish() takes
+    // their outcome.
+    bool start(const QString &statements);
+    bool done();
+    bool finish();
+
+    QString error() const { return m_error; }
+
+private:
+    PGconn *m_conn = nullptr;
+    bool m_running = false;
+    QString m_error;
+};

@@ -1,0 +1,280 @@
+// A payment method's cash or change flag changed in an owner's session while sales are paid
+// through the gateway, round after round and in both orders: the flag's transaction kept open
+// across the sales, so that the flag commits first, and a sale's transaction kept open across the
+// flag change, so that the sale commits first. Each payment arrives together with a change of the
+// same order (an item cancelled, a discount, a client, the order cancelled). Afterwards the metrics
+// call answers for every period what the plain aggregate of the rows answers, and the check of
+// the kept figures finds nothing: no sale keeps its share worked out with a flag that changed
+// under it.
+#include "database.h"
+#include "metric_checks.h"
+#include "sales_company.h"
+#include "side_session.h"
+#include "support/test_main.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using velmora::test::BackendReply;
+
+namespace {
+
+// Whether a server process waits for a lock that the process `pid` holds.
+bool someoneWaitsFor(int pid)
+{
+    return Database::instance()
+        .value(QStringLiteral("select exists (select 1 from pg_stat_activity "
+                              "where $1::int = any(pg_blocking_pids(pid)))"),
+               {QString::number(pid)})
+        .toBool();
+}
+
+// Whether the process `pid` waits for a lock another one holds.
+bool waitsForSomeone(int pid)
+{
+    return Database::instance()
+        .value(QStringLiteral("select cardinality(pg_blocking_pids($1::int)) > 0"), {QString::number(pid)})
+        .toBool();
+}
+
+// Requests fired at once on a thread of their own, so that the test can act while they wait.
+class InFlight final
+{
+public:
+    explicit InFlight(const QList<RawRequest> &requests)
+        : m_thread(QThread::create([this, requests] { m_replies = fireAtOnce(requests); }))
+    {
+        m_thread->start();
+    }
+    ~InFlight() { m_thread->wait(); }
+
+    bool answered() const { return m_thread->isFinished(); }
+    QList<BackendReply> replies()
+    {
+        m_thread->wait();
+        return m_replies;
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    QList<BackendReply> m_replies;
+};
+
+} // namespace
+
+class TestFigureRaces final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VERIFY_STAND_IN();
+        m_company = std::make_unique<SalesCompany>(QStringLiteral("cifras-carreras"));
+        VERIFY_COMPANY(*m_company);
+        // Sales go into an open count, whose lock a session can hold to keep a sale's
+        // transaction open once its payment lines are written.
+        m_count = m_company->openCount(m_company->hallRegister, 0);
+        QVERIFY(!m_count.isEmpty());
+        QVERIFY2(m_flag.isOpen() && m_holder.isOpen(), qPrintable(m_flag.error() + m_holder.error()));
+    }
+
+    void flagChangeAcrossSales_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("flagFirst");
+        const QString debit = QStringLiteral("Tarjeta de débito");
+        const QString cash = QStringLiteral("Efectivo");
+        const QString change = QStringLiteral("Vuelto");
+        QTest::newRow("a debit card turns cash, the flag committing first") << debit << "is_cash" << true;
+        QTest::newRow("a debit card turns cash, the sale committing first") << debit << "is_cash" << false;
+        QTest::newRow("cash stops being cash, the flag committing first") << cash << "is_cash" << true;
+        QTest::newRow("cash stops being cash, the sale committing first") << cash << "is_cash" << false;
+        QTest::newRow("the change stops being change, the flag committing first")
+            << change << "is_change" << true;
+        QTest::newRow("the change stops being change, the sale committing first")
+            << change << "is_change" << false;
+    }
+
+    void flagChangeAcrossSales()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, flag);
+        QFETCH(bool, flagFirst);
+        const SalesCompany &c = *m_company;
+        const QString methodId = Database::instance()
+                                     .value(QStringLiteral("select payment_method_id::text from "
+                                                           "\"PAYMENT_METHODS\" where company_id = $1::uuid "
+                                                           "and payment_method_name = $2"),
+                                            {c.companyId, method})
+                                     .toString();
+        QVERIFY(!methodId.isEmpty());
+        const QString toggle = QStringLiteral("begin; update \"PAYMENT_METHODS\" set %1 = not %1 "
+                                              "where payment_method_id = '%2';")
+                                   .arg(flag, methodId);
+        const QString client = c.newClient(0);
+        QVERIFY(!client.isEmpty());
+
+        int paid = 0;
+        // An odd number of rounds: each change of a flag works out again the orders it sees, so the
+        // last round's sales are those whose shares a late flag would leave wrong.
+        for (int round = 0; round < 11; ++round) {
+            QList<RawRequest> requests;
+            QList<bool> isSale;
+            QStringList orders;
+            for (int i = 0; i < 3; ++i) {
+                // Milanesa and soda, 11,300: debit 6,000, cash 5,800 and 500 of change.
+                const QString order = c.counterOrder({c.smallSoda, c.milanesa}, true);
+                QVERIFY(!order.isEmpty());
+                orders << order;
+                requests << sale(order);
+                isSale << true;
+                if (i == 0) {
+                    requests << orderChange(order, round % 4, client);
+                    isSale << false;
+                }
+            }
+
+            if (flagFirst) {
+                QVERIFY2(m_flag.exec(toggle), qPrintable(m_flag.error()));
+                InFlight sales(requests);
+                // A sale that reads the flag waits for its transaction; one that does not wait is
+                // answered meanwhile.
+                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || someoneWaitsFor(m_flag.pid()); },
+                                        30000));
+                QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
+                const QString odd = settled(sales.replies(), isSale, paid);
+                QVERIFY2(odd.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + odd));
+                // A sale that went through after the flag was read as it committed: its change
+                // line is on a method that is the change.
+                const QJsonValue stray = Database::instance().value(
+                    QStringLiteral(
+                        "select count(*)::int from \"ORDER_PAYMENT_METHODS\" l join \"PAYMENT_METHODS\" m "
+                        "using (payment_method_id) where l.order_id = any($1::uuid[]) "
+                        "and l.order_payment_method_amount < 0 and not m.is_change"),
+                    {QLatin1Char('{') + orders.join(QLatin1Char(',')) + QLatin1Char('}')});
+                QVERIFY2(stray.toInt(-1) == 0,
+                         qPrintable(QStringLiteral("round %1: %2 change lines on a method that is not the "
+                                                   "change %3")
+                                        .arg(round)
+                                        .arg(stray.toInt(-1))
+                                        .arg(Database::instance().error())));
+            } else {
+                // The count's lock held: a sale stops there with its payment lines written.
+                QVERIFY2(m_holder.exec(QStringLiteral("begin; select 1 from \"CASH_COUNTS\" where "
+                                                      "cash_count_id = '%1' for no key update")
+                                           .arg(m_count)),
+                         qPrintable(m_holder.error()));
+                InFlight sales(requests);
+                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || someoneWaitsFor(m_holder.pid()); },
+                                        30000));
+                QVERIFY2(m_flag.start(toggle), qPrintable(m_flag.error()));
+                QVERIFY(
+                    QTest::qWaitFor([&] { return m_flag.done() || waitsForSomeone(m_flag.pid()); }, 30000));
+                QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+                const QString odd = settled(sales.replies(), isSale, paid);
+                QVERIFY2(odd.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + odd));
+                QVERIFY2(m_flag.finish(), qPrintable(m_flag.error()));
+                QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
+            }
+        }
+        QVERIFY2(paid >= 10, qPrintable(QStringLiteral("only %1 sales went through").arg(paid)));
+
+        QStringList wrong;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto check = [&](const QString &period, const QString &from, const QString &to) {
+            const QString gap = metricsDiffer(c, period, from, to);
+            if (!gap.isEmpty())
+                wrong << gap;
+        };
+        for (const QString &period : {QStringLiteral("15m"), QStringLiteral("24h"), QStringLiteral("7d"),
+                                      QStringLiteral("12M"), QStringLiteral("lifetime")})
+            check(period, QString(), QString());
+        check(QStringLiteral("custom"), now.addSecs(-3600).toString(Qt::ISODateWithMs),
+              now.addSecs(60).toString(Qt::ISODateWithMs));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
+        const QStringList found = figureFindings(c.branchId);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
+    }
+
+    // The company's methods as they were made, so that each case starts from them.
+    void cleanup()
+    {
+        QVERIFY2(
+            m_flag.exec(QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = payment_method_name in "
+                                       "('Efectivo', 'Vuelto'), is_change = payment_method_name = 'Vuelto' "
+                                       "where company_id = '%1'")
+                            .arg(m_company->companyId)),
+            qPrintable(m_flag.error()));
+    }
+
+private:
+    RawRequest sale(const QString &order) const
+    {
+        const SalesCompany &c = *m_company;
+        return c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
+                     {{QStringLiteral("p_order_payment_methods"),
+                       QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.debit},
+                                              {QStringLiteral("order_payment_method_amount"), 6000}},
+                                  QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
+                                              {QStringLiteral("order_payment_method_amount"), 5800}},
+                                  QJsonObject{{QStringLiteral("payment_method_id"), c.change},
+                                              {QStringLiteral("order_payment_method_amount"), -500}}}},
+                      {QStringLiteral("p_cash_register_id"), c.hallRegister},
+                      {QStringLiteral("p_order_id"), order}});
+    }
+
+    // A change of the order its payment races with: which of the two goes first decides whether
+    // the payment still matches the total.
+    RawRequest orderChange(const QString &order, int which, const QString &client) const
+    {
+        const SalesCompany &c = *m_company;
+        const QString orderPath = QStringLiteral("/rest/v1/ORDERS?order_id=eq.") + order;
+        switch (which) {
+        case 0: {
+            const QString item = Database::instance()
+                                     .value(QStringLiteral("select i.sub_order_item_id::text from "
+                                                           "\"SUB_ORDER_ITEMS\" i join \"SUB_ORDERS\" s "
+                                                           "using (sub_order_id) where s.order_id = $1::uuid "
+                                                           "and i.product_variant_id = $2::uuid"),
+                                            {order, c.smallSoda})
+                                     .toString();
+            return c.raw("PATCH", QStringLiteral("/rest/v1/SUB_ORDER_ITEMS?sub_order_item_id=eq.") + item,
+                         {{QStringLiteral("sub_order_item_is_canceled"), true}});
+        }
+        case 1:
+            return c.raw("PATCH", orderPath, {{QStringLiteral("discount_amount"), 300}});
+        case 2:
+            return c.raw("PATCH", orderPath, {{QStringLiteral("client_id"), client}});
+        default:
+            return c.raw("PATCH", orderPath, {{QStringLiteral("order_is_canceled"), true}});
+        }
+    }
+
+    // Every answer is a success or a refusal in words (what else came, or empty); the sales paid
+    // are counted.
+    static QString settled(const QList<BackendReply> &replies, const QList<bool> &isSale, int &paid)
+    {
+        for (qsizetype i = 0; i < replies.size(); ++i) {
+            const BackendReply &reply = replies.at(i);
+            if (reply.status >= 200 && reply.status < 300)
+                paid += isSale.at(i) ? 1 : 0;
+            else if (reply.status != 400 || errorCode(reply) != QStringLiteral("P0001"))
+                return describe(reply);
+        }
+        return {};
+    }
+
+    std::unique_ptr<SalesCompany> m_company;
+    QString m_count;
+    SideSession m_flag;
+    SideSession m_holder;
+};
+
+VELMORA_TEST(TestFigureRaces)
+#include "tst_figure_races.moc"
