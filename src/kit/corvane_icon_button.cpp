@@ -124,6 +124,9 @@ void CorvaneIconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A button that would do nothing looks it, in whichever colours its role gives.
+    if (!isEnabled())
+        painter.setOpacity(0.38);
     const qreal borderWidth = m_options.borderWidth.value_or(0);
     const QRectF outer =
         QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);

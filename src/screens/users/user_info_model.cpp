@@ -1,5 +1,6 @@
 #include "screens/users/user_info_model.h"
 
+#include "actions/people_rules.h"
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
@@ -8,6 +9,8 @@
 #include "backend/app_settings.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/util/record_rows.h"
+#include "kit/util/corvane_util.h"
+#include "kit/util/custom_functions.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -209,6 +212,26 @@ QString UserInfoModel::shown(const QString &value)
     return value.isEmpty() ? QStringLiteral("N/A") : value;
 }
 
+QString UserInfoModel::shownDate(const QString &stored)
+{
+    const std::optional<QDateTime> moment = stored.isEmpty() ? std::nullopt : stringToDateTimeLocal(stored);
+    return moment && moment->isValid() ? dateTimeFormat(QStringLiteral("d/M/y"), moment, QStringLiteral("es"))
+                                       : QStringLiteral("N/A");
+}
+
+bool UserInfoModel::privateAnswered() const
+{
+    QStringList branches;
+    for (const UserRolesByBranchesStruct &entry : m_branchesAndRoles)
+        branches << entry.branchId();
+    return peopleRules::privateProfileAnswered(m_session, m_userId, branches);
+}
+
+bool UserInfoModel::phoneWithheld() const
+{
+    return (!m_user || m_user->phoneNumber().isEmpty()) && !privateAnswered();
+}
+
 std::optional<QUrl> UserInfoModel::callAddress() const
 {
     const QString phone = dialable(m_user ? m_user->phoneNumber() : QString());
@@ -251,6 +274,9 @@ std::optional<QUrl> UserInfoModel::chatAddress() const
 
 QCoro::Task<> UserInfoModel::call()
 {
+    // A withheld phone is not a missing one: nothing to say about it.
+    if (phoneWithheld())
+        co_return;
     co_await openOrTell(callAddress(), QStringLiteral("El usuario no tiene un teléfono cargado."));
 }
 
@@ -261,6 +287,8 @@ QCoro::Task<> UserInfoModel::mail()
 
 QCoro::Task<> UserInfoModel::chat()
 {
+    if (phoneWithheld())
+        co_return;
     QString missing = QStringLiteral("El usuario no tiene un teléfono cargado.");
     if (!dialable(m_user ? m_user->phoneNumber() : QString()).isEmpty())
         missing = QStringLiteral("Esta dirección no está configurada.");

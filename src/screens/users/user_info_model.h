@@ -64,6 +64,15 @@ public:
 
     // Profile texts, "N/A" for an absent or empty value.
     static QString shown(const QString &value);
+    // A stored date as the dialog shows it, in local time "d/M/y" ("1/7/1998"); "N/A" for none or
+    // a text that is no moment.
+    static QString shownDate(const QString &stored);
+    // Whether the backend answers the user's identity number, phone, birth date and last
+    // connection to the person using the application (peopleRules, with the branches the user
+    // holds roles in). A value it withholds reads "N/A" like a missing one, but nothing acts on it:
+    // there is nothing to copy, call or chat with, and no notice says the user has none.
+    bool privateAnswered() const;
+    bool phoneWithheld() const;
     // The addresses of the contact actions, built from the stored value with every character of
     // it encoded, so that no value adds recipients or parameters; none for a value that is
     // missing ("N/A"), and no chat address while the chat link is not configured.

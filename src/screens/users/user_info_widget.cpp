@@ -179,12 +179,14 @@ QWidget *UserInfoWidget::buildProfile(QWidget *parent)
         button->setAccessibleName(tip);
         return button;
     };
-    phoneRow->addWidget(action("copyPhone", QStringLiteral("content_copy"), QStringLiteral("Copiar"),
-                               [this] { return copy(m_phone->text()); }));
-    phoneRow->addWidget(action("callButton", QStringLiteral("call"), QStringLiteral("Llamar"),
-                               [model] { return model->call(); }));
-    phoneRow->addWidget(action("chatButton", QStringLiteral("chat"), QStringLiteral("WhatsApp"),
-                               [model] { return model->chat(); }));
+    m_phoneActions = {action("copyPhone", QStringLiteral("content_copy"), QStringLiteral("Copiar"),
+                             [this] { return copy(m_phone->text()); }),
+                      action("callButton", QStringLiteral("call"), QStringLiteral("Llamar"),
+                             [model] { return model->call(); }),
+                      action("chatButton", QStringLiteral("chat"), QStringLiteral("WhatsApp"),
+                             [model] { return model->chat(); })};
+    for (CorvaneIconButton *button : m_phoneActions)
+        phoneRow->addWidget(button);
     column->addLayout(phoneRow);
     auto *mailRow = new QHBoxLayout;
     m_email = body(profile);
@@ -281,12 +283,16 @@ void UserInfoWidget::redraw()
     m_name->setText(UserInfoModel::shown(user.userName()) + QLatin1Char(' ') +
                     UserInfoModel::shown(user.userSurname()));
     m_identity->setText(UserInfoModel::shown(user.nationalIdentityNumber()));
-    const std::optional<QDateTime> birth =
-        user.birthDate().isEmpty() ? std::nullopt : stringToDateTimeLocal(user.birthDate());
-    m_birth->setText(birth && birth->isValid()
-                         ? dateTimeFormat(QStringLiteral("d/M/y"), birth, QStringLiteral("es"))
-                         : QStringLiteral("N/A"));
+    m_birth->setText(UserInfoModel::shownDate(user.birthDate()));
     m_phone->setText(UserInfoModel::shown(user.phoneNumber()));
+    // A phone the backend withholds from this role: nothing to copy, call or chat with.
+    const bool withheld = model->phoneWithheld();
+    const QStringList tips{QStringLiteral("Copiar"), QStringLiteral("Llamar"), QStringLiteral("WhatsApp")};
+    for (qsizetype i = 0; i < m_phoneActions.size(); ++i) {
+        m_phoneActions[i]->setEnabled(!withheld);
+        m_phoneActions[i]->setToolTip(
+            withheld ? QStringLiteral("Tu rol no puede ver el teléfono de este usuario.") : tips.value(i));
+    }
     m_email->setText(UserInfoModel::shown(user.email()));
 
     m_branchChoice->setChoices(

@@ -41,6 +41,8 @@ public:
     QLabel *phoneLabel() const { return m_phone; }
     QLabel *emailLabel() const { return m_email; }
     QLabel *birthLabel() const { return m_birth; }
+    // The phone's copy, call and chat buttons, in that order.
+    QList<CorvaneIconButton *> phoneActions() const { return m_phoneActions; }
     CorvaneDropDown *branchDropDown() const { return m_branchChoice; }
     CorvaneDropDown *roleDropDown() const { return m_roleChoice; }
     CvButtonWidget *addButton() const { return m_add; }
@@ -72,6 +74,7 @@ private:
     QLabel *m_birth = nullptr;
     QLabel *m_phone = nullptr;
     QLabel *m_email = nullptr;
+    QList<CorvaneIconButton *> m_phoneActions;
     std::unique_ptr<BranchCards> m_cards;
     CorvaneDropDown *m_branchChoice = nullptr;
     CorvaneDropDown *m_roleChoice = nullptr;

@@ -3,6 +3,7 @@
 #include "kit/controls/cv_expandable_panel.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/theme/app_style.h"
+#include "screens/users/user_info_model.h"
 #include "ui/shared/control_kit.h"
 
 #include <QHBoxLayout>
@@ -68,8 +69,9 @@ void UserRowWidget::setUser(const UsersStruct &user)
     };
     m_name->setText(user.userName() + QLatin1Char(' ') + user.userSurname());
     m_email->setText(QStringLiteral("Email: ") + user.email());
-    // The date as the backend stores it, not turned into local time.
-    m_birth->setText(QStringLiteral("Fecha de nacimiento: ") + shown(user.hasBirthDate(), user.birthDate()));
+    // The date as the user's information shows it ("1/7/1998"), not the stored moment.
+    m_birth->setText(QStringLiteral("Fecha de nacimiento: ") +
+                     shown(user.hasBirthDate(), UserInfoModel::shownDate(user.birthDate())));
     m_identity->setText(QStringLiteral("Número de identificación Nacional: ") +
                         shown(user.hasNationalIdentityNumber(), user.nationalIdentityNumber()));
     m_phone->setText(QStringLiteral("Número de teléfono: ") +

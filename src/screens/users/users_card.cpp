@@ -59,7 +59,12 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
     : SettingsCard(QStringLiteral("usersCard"), Frame::common, parent), m_session(context.session),
       m_settings(&context.model), m_model(this, nullptr, context.session), m_usersSpinner(spinner(this)),
       m_invitationsSpinner(spinner(this)),
-      m_noInvitations(new EmptyListWidget(QStringLiteral("No hay usuarios invitados"), QString(), this))
+      m_noInvitations(new EmptyListWidget(QStringLiteral("No hay usuarios invitados"), QString(), this)),
+      m_invitationsUnavailable(new EmptyListWidget(
+          QStringLiteral("No disponible para tu rol"),
+          QStringLiteral("Las invitaciones pendientes las ven los dueños y los roles que pueden invitar "
+                         "usuarios o dar y quitar roles en su sucursal."),
+          this))
 {
     addTitle(QStringLiteral("Usuarios"));
     addText(QStringLiteral("Aquí puedes ver y desactivar usuarios, además de agregar o eliminar sus roles "
@@ -100,6 +105,7 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
     invitations->setSpacing(6);
     invitations->addWidget(m_invitationsSpinner, 0, Qt::AlignHCenter);
     invitations->addWidget(m_noInvitations);
+    invitations->addWidget(m_invitationsUnavailable);
     column()->addLayout(invitations);
     UsersCardModel *model = m_model.get();
     m_invitations = std::make_unique<InvitationRows>(
@@ -117,7 +123,7 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
                 },
             .update = [](InvitationRowWidget *row, const InvitedUsersStruct &invitation,
                          int) { row->setInvitation(invitation); }},
-        2);
+        3);
 
     m_invite = controlKit::outlinedButton(this, QStringLiteral("Invitar usuario"),
                                           [session, settings] { return openInvitation(*session, settings); });
@@ -148,9 +154,12 @@ void UsersCard::redraw()
     UsersCardModel *model = m_model.get();
     m_usersSpinner->setVisible(!model->usersLoaded());
     m_users->setRecords(model->users());
-    m_invitationsSpinner->setVisible(!model->invitationsLoaded());
-    m_invitations->setRecords(model->invitations());
-    m_noInvitations->setVisible(model->invitationsLoaded() && model->invitations().isEmpty());
+    // An empty answer to a role that may not read the invitations says nothing about them.
+    const bool answered = model->invitationsAnswered();
+    m_invitationsSpinner->setVisible(answered && !model->invitationsLoaded());
+    m_invitations->setRecords(answered ? model->invitations() : QList<InvitedUsersStruct>());
+    m_noInvitations->setVisible(answered && model->invitationsLoaded() && model->invitations().isEmpty());
+    m_invitationsUnavailable->setVisible(!answered);
 }
 
 QList<UserRowWidget *> UsersCard::userRows() const

@@ -21,7 +21,8 @@ template <typename Record, typename Row> class KeyedRowList;
 // their information, and under "Usuarios invitados" the invitations still pending, each with the
 // button that withdraws it, and "Invitar usuario". Both lists are read again every time the page
 // draws the card (while the page arrives, only when not yet asked for the company); a spinner
-// stands in for a list until its first answer.
+// stands in for a list until its first answer. A role that may not read the invitations is told
+// so in their place, rather than that there are none.
 class UsersCard final : public SettingsCard
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     QWidget *usersSpinner() const { return m_usersSpinner; }
     QWidget *invitationsSpinner() const { return m_invitationsSpinner; }
     EmptyListWidget *noInvitations() const { return m_noInvitations; }
+    // Stands in for the invitations when the role in use may not read them.
+    EmptyListWidget *invitationsUnavailable() const { return m_invitationsUnavailable; }
     CvButtonWidget *inviteButton() const { return m_invite; }
 
 private:
@@ -54,6 +57,7 @@ private:
     QWidget *m_usersSpinner;
     QWidget *m_invitationsSpinner;
     EmptyListWidget *m_noInvitations;
+    EmptyListWidget *m_invitationsUnavailable;
     std::unique_ptr<UserRows> m_users;
     std::unique_ptr<InvitationRows> m_invitations;
     CvButtonWidget *m_invite;

@@ -1,6 +1,7 @@
 #include "screens/users/users_card_model.h"
 
 #include "actions/cache_actions.h"
+#include "actions/people_rules.h"
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
@@ -13,6 +14,11 @@ UsersCardModel::UsersCardModel(CvSession &session, QObject *parent) : CorvaneMod
 }
 
 UsersCardModel::~UsersCardModel() = default;
+
+bool UsersCardModel::invitationsAnswered() const
+{
+    return peopleRules::invitationsAnswered(m_session);
+}
 
 void UsersCardModel::reload()
 {

@@ -35,6 +35,9 @@ public:
     bool usersLoaded() const { return m_usersLoaded; }
     const QList<UsersStruct> &users() const { return m_users; }
     bool invitationsLoaded() const { return m_invitationsLoaded; }
+    // Whether the backend answers the company's pending invitations to the role in use at all
+    // (peopleRules); when it does not, an empty answer says nothing about them.
+    bool invitationsAnswered() const;
     const QList<InvitedUsersStruct> &invitations() const { return m_invitations; }
 
     // An invitation's delete button.

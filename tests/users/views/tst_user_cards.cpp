@@ -155,8 +155,9 @@ private slots:
     }
 
     // Both lists show a spinner until their first answer; then the users with their data (the
-    // birth date as stored) and the invitations, whose phone and identity lines show only when
-    // given and whose date is local; a company without invitations shows the placeholder.
+    // birth date as the user's information shows it, not the stored moment) and the invitations, whose phone
+    // and identity lines show only when given and whose date is local; a company without invitations shows
+    // the placeholder.
     void usersCardLists()
     {
         UsersFixture fixture;
@@ -164,7 +165,7 @@ private slots:
                                      {"user_name", "Lucas"},
                                      {"user_surname", "Fernández"},
                                      {"email", "mozo@velmora.test"},
-                                     {"birth_date", "1998-07-01 03:00:00+00"},
+                                     {"birth_date", "1998-07-01 15:00:00+00"},
                                      {"national_identity_number", "40111222"},
                                      {"phone_number", "1155550002"}},
                          QString("not a row")};
@@ -189,10 +190,10 @@ private slots:
         UserRowWidget *user = shown.card->userRows().first();
         QVERIFY(!user->panel()->isExpanded());
         QTRY_VERIFY(user->panel()->headerLine()->isVisible());
-        QCOMPARE(user->texts(), (QStringList{"Lucas Fernández", "Email: mozo@velmora.test",
-                                             "Fecha de nacimiento: 1998-07-01 03:00:00+00",
-                                             "Número de identificación Nacional: 40111222",
-                                             "Número de teléfono: 1155550002"}));
+        QCOMPARE(
+            user->texts(),
+            (QStringList{"Lucas Fernández", "Email: mozo@velmora.test", "Fecha de nacimiento: 1/7/1998",
+                         "Número de identificación Nacional: 40111222", "Número de teléfono: 1155550002"}));
         press(user->panel()->headerLine());
         QTRY_VERIFY(user->panel()->isExpanded());
 
@@ -219,7 +220,58 @@ private slots:
         QVERIFY(shown.card->invitationRows().isEmpty());
         QTRY_VERIFY(shown.card->userRows().isEmpty());
         QVERIFY(!shown.card->usersSpinner()->isVisible());
-        QCOMPARE(shown.card->findChildren<EmptyListWidget *>().size(), 1);
+        int placeholders = 0;
+        for (const EmptyListWidget *placeholder : shown.card->findChildren<EmptyListWidget *>())
+            placeholders += placeholder->isVisible();
+        QCOMPARE(placeholders, 1);
+        QVERIFY(!shown.card->invitationsUnavailable()->isVisible());
+    }
+
+    // The invitations are answered to the owners and to a role that manages people (invites
+    // users, gives or removes roles); to any other role the card says they are not available to
+    // it instead of that there are none, shows no spinner for them and lists none, whatever the
+    // backend answered. An owner's role in another branch of the company opens them whatever
+    // role she acts with.
+    void invitationsUnavailableToTheRole_data()
+    {
+        QTest::addColumn<bool>("managesPeople");
+        QTest::addColumn<bool>("ownerElsewhere");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("a role that may invite") << true << false << true;
+        QTest::newRow("a role that may not") << false << false << false;
+        QTest::newRow("a role that may not, of an owner") << false << true << true;
+    }
+    void invitationsUnavailableToTheRole()
+    {
+        QFETCH(bool, managesPeople);
+        QFETCH(bool, ownerElsewhere);
+        QFETCH(bool, available);
+        UsersFixture fixture;
+        if (!managesPeople)
+            fixture.actWithoutPeopleRights(ownerElsewhere);
+        QJsonArray invitations;
+        fixture.routes.insert(QStringLiteral("INVITED_USERS"),
+                              [&invitations](const RecordedRequest &) { return rows(invitations); });
+        ShownCard<UsersCard> shown(fixture);
+        shown.card->refresh();
+        QVERIFY(velmora::test::answered(fixture.backend.server, *fixture.session.api().network(),
+                                        "/INVITED_USERS"));
+        QCOMPARE(shown.card->invitationsUnavailable()->isVisible(), !available);
+        QCOMPARE(shown.card->noInvitations()->isVisible(), available);
+        QVERIFY(!shown.card->invitationsSpinner()->isVisible());
+        if (!available)
+            QCOMPARE(shown.card->invitationsUnavailable()->shownTitle(),
+                     QStringLiteral("No disponible para tu rol"));
+
+        // An answer with rows (a backend that answers more than its rule) is listed only where the
+        // rule reads them.
+        invitations = {invitation("i1", "", "", "")};
+        shown.card->refresh();
+        QVERIFY(velmora::test::answered(fixture.backend.server, *fixture.session.api().network(),
+                                        "/INVITED_USERS", 2));
+        QCOMPARE(shown.card->invitationRows().size(), available ? 1 : 0);
+        QCOMPARE(shown.card->invitationsUnavailable()->isVisible(), !available);
+        QVERIFY(!shown.card->noInvitations()->isVisible());
     }
 
     // Drawn again while its reads are on their way, the card reads once more after them rather

@@ -261,6 +261,76 @@ private slots:
         QCOMPARE(fixture.prompts.snackBars.last().message, QStringLiteral("¡Copiado!"));
     }
 
+    // A phone the backend withholds from the role in use reads "N/A" like a missing one, but
+    // offers nothing: copy, call and chat are disabled, a press does nothing (nothing copied,
+    // opened or told), and no notice says the user has no phone. It is withheld unless the
+    // person looks at herself, holds the owner's role in the company, or acts with a role that
+    // manages people in a branch where the user holds a role; a missing phone the backend does
+    // answer keeps its actions and their notices.
+    void withheldPhoneOffersNoAction_data()
+    {
+        QTest::addColumn<bool>("managesPeople");
+        QTest::addColumn<bool>("ownerElsewhere");
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("onlyInOtherBranch");
+        QTest::addColumn<bool>("withheld");
+        QTest::newRow("manages people in her branch") << true << false << "u7" << false << false;
+        QTest::newRow("manages people in another branch") << true << false << "u7" << true << true;
+        QTest::newRow("may not manage people") << false << false << "u7" << false << true;
+        QTest::newRow("an owner acting with another role") << false << true << "u7" << true << false;
+        QTest::newRow("her own information") << false << false << "u1" << true << false;
+    }
+    void withheldPhoneOffersNoAction()
+    {
+        QFETCH(bool, managesPeople);
+        QFETCH(bool, ownerElsewhere);
+        QFETCH(QString, userId);
+        QFETCH(bool, onlyInOtherBranch);
+        QFETCH(bool, withheld);
+        UsersFixture fixture;
+        if (!managesPeople)
+            fixture.actWithoutPeopleRights(ownerElsewhere);
+        AppSettings settings = fixture.session.settings();
+        settings.setValue(QStringLiteral("chatLinkBaseUrl"),
+                          QStringLiteral("https://api.whatsapp.com/send?phone="));
+        fixture.session.setSettings(settings);
+        velmora::test::ScreenAnswers screens(fixture.session);
+        screens.on<OpenAddressRequest>([](const OpenAddressRequest &r) { return r.address; });
+        OpenUserInfo dialog(fixture, userId);
+        QJsonObject user = lucas();
+        user.insert("user_id", userId);
+        user.insert("phone_number", QJsonValue::Null);
+        user.insert("national_identity_number", QJsonValue::Null);
+        dialog.users = {user};
+        if (onlyInOtherBranch)
+            dialog.branchesAndRoles = {lucasRoles().at(1)};
+        QVERIFY(dialog.loaded());
+        QCOMPARE(dialog.view->phoneLabel()->text(), QStringLiteral("N/A"));
+
+        QApplication::clipboard()->setText(QStringLiteral("antes"));
+        const QList<CorvaneIconButton *> actions = dialog.view->phoneActions();
+        QCOMPARE(actions.size(), 3);
+        for (CorvaneIconButton *action : actions) {
+            QCOMPARE(action->isEnabled(), !withheld);
+            reveal(action);
+            press(action);
+        }
+        if (withheld) {
+            QVERIFY(velmora::test::quiet(*fixture.session.api().network()));
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("antes"));
+            QVERIFY(fixture.prompts.snackBars.isEmpty());
+            QVERIFY(screens.opened.isEmpty());
+            QVERIFY(actions.first()->toolTip().contains(QStringLiteral("Tu rol no puede ver")));
+        } else {
+            QTRY_COMPARE(fixture.prompts.snackBars.size(), 3);
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("N/A"));
+            QCOMPARE(fixture.prompts.snackBars.at(1).message,
+                     QStringLiteral("El usuario no tiene un teléfono cargado."));
+        }
+        // The e-mail is answered to every colleague: its buttons stay.
+        QVERIFY(dialog.view->findChild<QWidget *>(QStringLiteral("mailButton"))->isEnabled());
+    }
+
     // The branch cards follow the user's branches and roles in the answer's order, each role by
     // its cached name (none for a role the cache does not hold). "Agregar" checks the branch,
     // then the role, then gives the role; the choices go back to their hints once it was given

@@ -175,6 +175,10 @@ public:
                          .roleName = QStringLiteral("Ajeno")}),
             RolesStruct(
                 {.roleId = kCashierRole, .companyId = kCompany, .roleName = QStringLiteral("Cajero")})});
+        // The acting role may invite users, as the demo's "Encargado" may: the backend answers it
+        // the private data of the colleagues of its branch and the branch's invitations.
+        cache.setRolePermissions(QList<RolePermissionsStruct>{
+            RolePermissionsStruct({.roleId = QStringLiteral("r1"), .inviteUser = true})});
         session.appState().setCacheManager(cache);
         velmora::test::workAs(session.appState(), {kUserRole, kBranch, kCompany}, company, branch, userRole);
         session.appState().updateCurrentCompanyStruct([](CurrentCompanyStruct &current) {
@@ -187,6 +191,26 @@ public:
     ~UsersFixture() { (void)velmora::test::quiet(*session.api().network(), QByteArray(), 10000); }
     UsersFixture(const UsersFixture &) = delete;
     UsersFixture &operator=(const UsersFixture &) = delete;
+
+    // The acting role keeps its name but may no longer invite users, give roles or remove them;
+    // `ownerElsewhere` gives the person the owner's role in branch b2 of the same company besides.
+    void actWithoutPeopleRights(bool ownerElsewhere = false)
+    {
+        session.appState().updateCacheManagerStruct([ownerElsewhere](CacheManagerStruct &cache) {
+            cache.setRolePermissions({});
+            if (!ownerElsewhere)
+                return;
+            QList<UserRolesStruct> mine = cache.myUserRoles();
+            mine << UserRolesStruct({.userRoleId = QStringLiteral("ur-owner"),
+                                     .roleId = kOwnerRole,
+                                     .userId = QStringLiteral("u1"),
+                                     .branchId = QStringLiteral("b2")});
+            cache.setMyUserRoles(mine);
+            QList<BranchesStruct> branches = cache.branches();
+            branches << BranchesStruct({.branchId = QStringLiteral("b2"), .companyId = kCompany});
+            cache.setBranches(branches);
+        });
+    }
 
     // The requests to a REST target (the path after "/rest/v1/"), in the order received.
     QList<RecordedRequest> requestsTo(const QString &target) const
