@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using velmora::test::LoopbackServer;
@@ -34,51 +36,60 @@ Q_DECLARE_METATYPE(RecordDialogFrame::Outcome)
 namespace {
 
 // A category dialog in miniature: one name field, its dirty check, a save that posts the row
-// through the session's call layer and a delete whose answer the test sets.
+// through the session's call layer and a delete whose answer the test sets, opened through the
+// frame's entry as every record dialog is.
+struct Harness;
+
+class HarnessModel final : public QObject
+{
+public:
+    explicit HarnessModel(Harness &harness) : m_harness(harness) {}
+    bool isDirty() const;
+    QCoro::Task<bool> save();
+    QCoro::Task<bool> remove();
+
+private:
+    Harness &m_harness;
+};
+
+// The fields: the name, bound to the harness's controller.
+class HarnessView final : public QWidget
+{
+public:
+    HarnessView(CvSession &session, Harness *harness, QWidget *parent);
+    HarnessModel *model() { return &m_model; }
+
+private:
+    HarnessModel m_model;
+};
+
 struct Harness {
-    explicit Harness(bool editMode, const QString &storedName = {}) : name(storedName)
+    explicit Harness(bool editMode, const QString &storedName = {}) : editMode(editMode), name(storedName)
     {
         session->setBackend(server.baseUrl(), QStringLiteral("anon-key"));
         window.resize(900, 700);
         window.show();
+    }
 
-        CorvaneTextField::Options nameOptions;
-        nameOptions.label = QStringLiteral("Categoría");
-        nameOptions.hint = QStringLiteral("Ingrese un nombre...");
-        nameOptions.validator = requiredTextRule;
-        field = new CorvaneTextField(&name, nameOptions);
-
+    QCoro::Task<Outcome> open()
+    {
         RecordDialogFrame::Options options;
         options.title = editMode ? QStringLiteral("Editar Categoría") : QStringLiteral("Crear Categoría");
         options.mainButtonText =
             editMode ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Categoría");
-        options.isDirty = [this] { return name.value() != name.initialValue(); };
-        options.save = [this]() -> QCoro::Task<bool> {
-            ++saves;
-            if (!field->validate())
-                co_return false;
-            PostCategoryCall::Args args;
-            args.categoryName = name.value();
-            const ApiCallResponse response =
-                co_await MenuManagmentGroup::postCategoryCall.call(session->api(), args);
-            co_return response.succeeded();
-        };
-        if (editMode) {
+        if (editMode)
             options.deleteButtonText = QStringLiteral("Eliminar Categoría");
-            options.remove = [this]() -> QCoro::Task<bool> {
-                ++removes;
-                co_return removeSucceeds;
-            };
-        }
-        frame = new RecordDialogFrame(*session, field, options);
+        QCoro::Task<Outcome> outcome =
+            RecordDialogFrame::openView<HarnessView>(*session, &window, options, this);
+        frame = window.findChild<RecordDialogFrame *>();
         finished = std::make_unique<QSignalSpy>(frame.data(), &RecordDialogFrame::finished);
+        return outcome;
     }
-
-    QCoro::Task<Outcome> open() { return RecordDialogFrame::openAndWait(&window, frame); }
 
     bool isOpen() const { return frame && frame->isVisible() && finished->isEmpty(); }
     RecordingPrompts &prompts() { return session.prompts; }
 
+    bool editMode;
     LoopbackServer server;
     TestSession session;
     QWidget window;
@@ -90,6 +101,42 @@ struct Harness {
     int removes = 0;
     bool removeSucceeds = true;
 };
+
+HarnessView::HarnessView(CvSession &, Harness *harness, QWidget *parent) : QWidget(parent), m_model(*harness)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    CorvaneTextField::Options nameOptions;
+    nameOptions.label = QStringLiteral("Categoría");
+    nameOptions.hint = QStringLiteral("Ingrese un nombre...");
+    nameOptions.validator = requiredTextRule;
+    harness->field = new CorvaneTextField(&harness->name, nameOptions, this);
+    column->addWidget(harness->field);
+}
+
+bool HarnessModel::isDirty() const
+{
+    return m_harness.name.value() != m_harness.name.initialValue();
+}
+
+QCoro::Task<bool> HarnessModel::save()
+{
+    Harness &harness = m_harness;
+    ++harness.saves;
+    if (!harness.field->validate())
+        co_return false;
+    PostCategoryCall::Args args;
+    args.categoryName = harness.name.value();
+    const ApiCallResponse response =
+        co_await MenuManagmentGroup::postCategoryCall.call(harness.session->api(), args);
+    co_return response.succeeded();
+}
+
+QCoro::Task<bool> HarnessModel::remove()
+{
+    ++m_harness.removes;
+    co_return m_harness.removeSucceeds;
+}
 
 QList<QStringList> questionsOf(const RecordingPrompts &prompts)
 {
@@ -103,7 +150,7 @@ const QStringList kUnsavedQuestion{QStringLiteral("Hay información sin guardar"
                                    QStringLiteral("¿Quieres salir de todos modos?")};
 const QStringList kDeleteQuestion{QStringLiteral("Eliminar"), QStringLiteral("¿Estás seguro?")};
 
-// The record views ofView is given: a model that counts what the frame runs, with the parts a
+// The record views openView is given: a model that counts what the frame runs, with the parts a
 // dialog's model may have or lack, and fields that count how often they are made.
 struct Counts {
     int made = 0;
@@ -140,7 +187,7 @@ private:
     Counts &m_counts;
 };
 
-// Only a save: no delete, no change check, no manual page.
+// A save and a change check that finds nothing changed: no delete, no manual page.
 class SaveOnlyModel final : public QObject
 {
 public:
@@ -150,9 +197,38 @@ public:
         ++m_counts.modelSaves;
         co_return false;
     }
+    bool isDirty() const { return false; }
 
 private:
     Counts &m_counts;
+};
+
+// Models a record dialog cannot be opened on: each lacks or misspells what the frame binds.
+class WithoutChangeCheck final : public QObject
+{
+public:
+    explicit WithoutChangeCheck(Counts &) {}
+    QCoro::Task<bool> save() { co_return false; }
+};
+class WithoutSave final : public QObject
+{
+public:
+    explicit WithoutSave(Counts &) {}
+    bool isDirty() const { return false; }
+};
+class MisspelledChangeCheck final : public QObject
+{
+public:
+    explicit MisspelledChangeCheck(Counts &) {}
+    QCoro::Task<bool> save() { co_return false; }
+    bool hasChanges() const { return false; }
+};
+class SaveWithoutAnswer final : public QObject
+{
+public:
+    explicit SaveWithoutAnswer(Counts &) {}
+    QCoro::Task<> save() { co_return; }
+    bool isDirty() const { return false; }
 };
 
 template <class Model> class ModelView : public QWidget
@@ -187,7 +263,37 @@ private:
     Counts &m_counts;
 };
 
-// Opens `View` through ofView over a window, presses the main button, the delete button (when
+// A record view that is one name field: its change check compares the name with the one it
+// opened with; its save writes nothing.
+class NameView final : public QWidget
+{
+public:
+    NameView(CvSession &, FormFieldController<QString> *name, QWidget *parent) : QWidget(parent), m_name(name)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        CorvaneTextField::Options nameOptions;
+        nameOptions.label = QStringLiteral("Categoría");
+        m_field = new CorvaneTextField(name, nameOptions, this);
+        column->addWidget(m_field);
+    }
+    QLineEdit *lineEdit() const { return m_field->lineEdit(); }
+    bool isDirty() const { return m_name->value() != m_name->initialValue(); }
+    QCoro::Task<bool> save() { co_return false; }
+
+private:
+    FormFieldController<QString> *m_name;
+    CorvaneTextField *m_field;
+};
+
+// Whether a dialog can be opened on `View` at all: openView takes only a record view.
+template <class View>
+constexpr bool opensAsRecordDialog = requires(CvSession &session, QWidget *window, Counts &counts)
+{
+    RecordDialogFrame::openView<View>(session, window, RecordDialogFrame::Options{}, std::ref(counts));
+};
+
+// Opens `View` through openView over a window, presses the main button, the delete button (when
 // the dialog has one, confirming) and the help icon (when shown), then the close control,
 // confirming; gives what ran and what the frame showed.
 struct Pressed {
@@ -216,11 +322,8 @@ template <class View> Pressed pressAll(bool withDelete, bool manualSet)
     look.mainButtonText = QStringLiteral("Guardar cambios");
     if (withDelete)
         look.deleteButtonText = QStringLiteral("Eliminar Categoría");
-    RecordDialogFrame *frame = nullptr;
-    auto outcome = RecordDialogFrame::openAndWait(&window, [&](QWidget *overlay) {
-        frame = RecordDialogFrame::ofView<View>(*session, look, overlay, pressed.counts);
-        return frame;
-    });
+    auto outcome = RecordDialogFrame::openView<View>(*session, &window, look, std::ref(pressed.counts));
+    RecordDialogFrame *frame = window.findChild<RecordDialogFrame *>();
     if (!frame)
         return pressed;
     pressed.parentIsFrame =
@@ -310,9 +413,9 @@ private slots:
         QTRY_VERIFY(!harness.window.findChild<CvModalOverlay *>());
     }
 
-    // Opened through its makers, the frame is made under the overlay and the fields under the
+    // Opened through its entry, the frame is made under the overlay and the fields under the
     // frame, where they stay: nothing is moved once made, the keyboard starts in the field, and
-    // the close question follows the change check the content maker set.
+    // the close question follows the view's change check.
     void madeWhereItStays()
     {
         appStyle::install(*qApp);
@@ -322,22 +425,12 @@ private slots:
         window.resize(900, 700);
         window.show();
         FormFieldController<QString> name{QString()};
-        CorvaneTextField *field = nullptr;
-        RecordDialogFrame *frame = nullptr;
         RecordDialogFrame::Options options;
         options.title = QStringLiteral("Crear Categoría");
         options.mainButtonText = QStringLiteral("Crear Categoría");
-        const auto makeField = [&](QWidget *parent, RecordDialogFrame::Options &look) -> QWidget * {
-            CorvaneTextField::Options nameOptions;
-            nameOptions.label = QStringLiteral("Categoría");
-            field = new CorvaneTextField(&name, nameOptions, parent);
-            look.isDirty = [&name] { return name.value() != name.initialValue(); };
-            return field;
-        };
-        auto outcome = RecordDialogFrame::openAndWait(&window, [&](QWidget *overlay) {
-            frame = new RecordDialogFrame(*session, makeField, options, overlay);
-            return frame;
-        });
+        auto outcome = RecordDialogFrame::openView<NameView>(*session, &window, options, &name);
+        RecordDialogFrame *frame = window.findChild<RecordDialogFrame *>();
+        NameView *field = frame ? frame->fields<NameView>() : nullptr;
         QVERIFY(frame && field);
         QCOMPARE(frame->parentWidget(), window.findChild<CvModalOverlay *>());
         QCOMPARE(field->parentWidget(), frame);
@@ -352,9 +445,9 @@ private slots:
         QCOMPARE(runSync(std::move(outcome)), Outcome::Closed);
     }
 
-    // ofView makes the fields once, under the frame, and binds what the view and its model
+    // openView makes the fields once, under the frame, and binds what the view and its model
     // have: the view's own save before the model's, the delete only where the dialog names it,
-    // the close question only with a change check, the help icon only for a model that opens
+    // the close question as the change check says, the help icon only for a model that opens
     // the manual while its address is set.
     void ofViewBindsWhatTheViewHas_data()
     {
@@ -372,8 +465,8 @@ private slots:
             << 0 << false << true << 1 << 0 << 0 << 1 << QList<QStringList>{kUnsavedQuestion};
         QTest::newRow("the model's save, manual unset")
             << 1 << true << false << 0 << 1 << 1 << 0 << deleteThenClose;
-        QTest::newRow("a model with a save alone")
-            << 2 << true << true << 0 << 1 << 0 << 0 << QList<QStringList>();
+        QTest::newRow("a model that saves and finds nothing changed, no delete text")
+            << 2 << false << true << 0 << 1 << 0 << 0 << QList<QStringList>();
     }
     void ofViewBindsWhatTheViewHas()
     {
@@ -398,6 +491,24 @@ private slots:
         QCOMPARE(pressed.counts.removes, removes);
         QCOMPARE(pressed.counts.helps, helps);
         QCOMPARE(pressed.questions, questions);
+    }
+
+    // A dialog is opened on a record view only: a view whose model lacks the change check or
+    // the save, misspells the check, or saves without saying whether the row was written does
+    // not compile as one, so the close question or the save cannot be lost to a renamed member.
+    void onlyRecordViewsOpen()
+    {
+        static_assert(RecordView<SavingView>);
+        static_assert(RecordView<ModelView<FullModel>>);
+        static_assert(RecordView<ModelView<SaveOnlyModel>>);
+        static_assert(!RecordView<ModelView<WithoutChangeCheck>>);
+        static_assert(!RecordView<ModelView<WithoutSave>>);
+        static_assert(!RecordView<ModelView<MisspelledChangeCheck>>);
+        static_assert(!RecordView<ModelView<SaveWithoutAnswer>>);
+        static_assert(opensAsRecordDialog<ModelView<FullModel>>);
+        static_assert(!opensAsRecordDialog<ModelView<WithoutChangeCheck>>);
+        static_assert(!opensAsRecordDialog<ModelView<MisspelledChangeCheck>>);
+        QVERIFY(true);
     }
 
     // A press outside the card never closes it.

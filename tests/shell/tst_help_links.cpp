@@ -1,5 +1,6 @@
 // The help, manual and contact links open their configured addresses; with an address left empty
 // (as the shipped settings leave them) a link is not offered, or says that its address is not set.
+#include "support/dialog_over_window.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 
@@ -29,6 +30,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 // Receives the addresses the application hands to the browser.
 class OpenedAddresses final : public QObject
@@ -264,6 +266,7 @@ private slots:
         CvSession &session = *fixture.session;
         SettingsModel settingsModel(session);
         std::unique_ptr<QWidget> view;
+        std::optional<velmora::test::DialogOverWindow> dialog;
         QWidget *help = nullptr;
         if (screen == QStringLiteral("clients page")) {
             view = std::make_unique<ClientsWidget>(session);
@@ -275,13 +278,15 @@ private slots:
             view = std::make_unique<CreateSimpleOrderWidget>(session, QString(),
                                                              []() -> QCoro::Task<> { co_return; });
         } else {
-            RecordDialogFrame *frame = screen == QStringLiteral("loyalty dialog")
-                                           ? CrudLoyaltyWidget::dialog(session)
-                                           : ConfigSimpleOrderWidget::dialog(session);
-            view.reset(frame);
-            help = frame->helpButton();
+            const bool loyalty = screen == QStringLiteral("loyalty dialog");
+            dialog.emplace([&session, loyalty](QWidget *window) {
+                return loyalty ? CrudLoyaltyWidget::openAndWait(session, window)
+                               : ConfigSimpleOrderWidget::openAndWait(session, window);
+            });
+            auto *frame = dialog->window.findChild<RecordDialogFrame *>();
+            help = frame ? frame->helpButton() : nullptr;
         }
-        if (!help)
+        if (!help && view)
             help = view->findChild<QWidget *>(QStringLiteral("helpButton"));
         QCOMPARE(shown(help), configured);
     }

@@ -85,8 +85,8 @@ QCoro::Task<bool> CrudBranchWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<BranchesStruct> branch,
-                                            QWidget *parent)
+QCoro::Task<> CrudBranchWidget::openAndWait(CvSession &session, QWidget *parent,
+                                            std::optional<BranchesStruct> branch)
 {
     // A branch is not deleted from here: no delete button.
     const RecordDialogFrame::Options look =
@@ -94,12 +94,5 @@ RecordDialogFrame *CrudBranchWidget::dialog(CvSession &session, std::optional<Br
                                  .editTitle = QStringLiteral("Editar Sucursal"),
                                  .createButton = QStringLiteral("Crear Sucursal")}
             .options(branch.has_value());
-    return RecordDialogFrame::ofView<CrudBranchWidget>(session, look, parent, std::move(branch));
-}
-
-QCoro::Task<> CrudBranchWidget::openAndWait(CvSession &session, QWidget *parent,
-                                            std::optional<BranchesStruct> branch)
-{
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(branch), overlay); });
+    co_await RecordDialogFrame::openView<CrudBranchWidget>(session, parent, look, std::move(branch));
 }

@@ -13,7 +13,6 @@ class CorvaneSwitchListTile;
 class CorvaneTextField;
 class CvSession;
 class InfoCardWidget;
-class RecordDialogFrame;
 
 // The fields of the branch dialog: "Sucursal", "Número de sucursal" (digits only), "Dirección",
 // the optional phone, in create mode the switch that asks for sample data, and the note on the
@@ -41,9 +40,8 @@ public:
     // passes, and nothing is sent while any of them fails.
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<BranchesStruct> branch,
-                                     QWidget *parent = nullptr);
+    // Opens these fields in their dialog frame over the window of `parent`; completes when it has
+    // closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<BranchesStruct> branch);
 

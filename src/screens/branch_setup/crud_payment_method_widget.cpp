@@ -40,9 +40,8 @@ QCoro::Task<bool> CrudPaymentMethodWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudPaymentMethodWidget::dialog(CvSession &session,
-                                                   std::optional<PaymentMethodsStruct> paymentMethod,
-                                                   QWidget *parent)
+QCoro::Task<> CrudPaymentMethodWidget::openAndWait(CvSession &session, QWidget *parent,
+                                                   std::optional<PaymentMethodsStruct> paymentMethod)
 {
     const RecordDialogFrame::Options look =
         RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Método de pago"),
@@ -50,13 +49,6 @@ RecordDialogFrame *CrudPaymentMethodWidget::dialog(CvSession &session,
                                  .createButton = QStringLiteral("Crear Método de pago"),
                                  .deleteButton = QStringLiteral("Eliminar Método de pago")}
             .options(paymentMethod.has_value());
-    return RecordDialogFrame::ofView<CrudPaymentMethodWidget>(session, look, parent,
-                                                              std::move(paymentMethod));
-}
-
-QCoro::Task<> CrudPaymentMethodWidget::openAndWait(CvSession &session, QWidget *parent,
-                                                   std::optional<PaymentMethodsStruct> paymentMethod)
-{
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(paymentMethod), overlay); });
+    co_await RecordDialogFrame::openView<CrudPaymentMethodWidget>(session, parent, look,
+                                                                  std::move(paymentMethod));
 }

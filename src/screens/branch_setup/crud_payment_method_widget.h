@@ -11,7 +11,6 @@
 
 class CorvaneTextField;
 class CvSession;
-class RecordDialogFrame;
 
 // The fields of the payment method dialog, "Método de pago" and "Descripción (Opcional)", in the
 // record-dialog frame with "Crear Método de pago" / "Editar Método de pago", the main button,
@@ -32,9 +31,8 @@ public:
 
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<PaymentMethodsStruct> paymentMethod,
-                                     QWidget *parent = nullptr);
+    // Opens these fields in their dialog frame over the window of `parent`; completes when it has
+    // closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
                                      std::optional<PaymentMethodsStruct> paymentMethod);
 

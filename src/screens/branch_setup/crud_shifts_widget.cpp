@@ -89,8 +89,8 @@ QCoro::Task<bool> CrudShiftsWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudShiftsWidget::dialog(CvSession &session, std::optional<ShiftsStruct> shift,
-                                            QWidget *parent)
+QCoro::Task<> CrudShiftsWidget::openAndWait(CvSession &session, QWidget *parent,
+                                            std::optional<ShiftsStruct> shift)
 {
     const RecordDialogFrame::Options look =
         RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Turno"),
@@ -98,12 +98,5 @@ RecordDialogFrame *CrudShiftsWidget::dialog(CvSession &session, std::optional<Sh
                                  .createButton = QStringLiteral("Crear Turno"),
                                  .deleteButton = QStringLiteral("Eliminar Turno")}
             .options(shift.has_value());
-    return RecordDialogFrame::ofView<CrudShiftsWidget>(session, look, parent, std::move(shift));
-}
-
-QCoro::Task<> CrudShiftsWidget::openAndWait(CvSession &session, QWidget *parent,
-                                            std::optional<ShiftsStruct> shift)
-{
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(shift), overlay); });
+    co_await RecordDialogFrame::openView<CrudShiftsWidget>(session, parent, look, std::move(shift));
 }

@@ -11,7 +11,6 @@
 
 class CorvaneTextField;
 class CvSession;
-class RecordDialogFrame;
 class ShiftTimeBox;
 
 // The fields of the shift dialog: "Turno", "Descripción (Opcional)" and, side by side, the boxes
@@ -37,9 +36,8 @@ public:
     QCoro::Task<> pickTime(CrudShiftsModel::Box box);
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<ShiftsStruct> shift,
-                                     QWidget *parent = nullptr);
+    // Opens these fields in their dialog frame over the window of `parent`; completes when it has
+    // closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, std::optional<ShiftsStruct> shift);
 
 private:

@@ -33,17 +33,10 @@ QCoro::Task<bool> CrudTableWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudTableWidget::dialog(CvSession &session, TablesStruct table, QWidget *parent)
-{
-    return RecordDialogFrame::ofView<CrudTableWidget>(session,
-                                                      {.title = QStringLiteral("Editar mesa"),
-                                                       .mainButtonText = QStringLiteral("Guardar cambios"),
-                                                       .deleteButtonText = QStringLiteral("Eliminar mesa")},
-                                                      parent, std::move(table));
-}
-
 QCoro::Task<> CrudTableWidget::openAndWait(CvSession &session, QWidget *parent, TablesStruct table)
 {
-    co_await RecordDialogFrame::openAndWait(
-        parent, [&](QWidget *overlay) { return dialog(session, std::move(table), overlay); });
+    const RecordDialogFrame::Options look{.title = QStringLiteral("Editar mesa"),
+                                          .mainButtonText = QStringLiteral("Guardar cambios"),
+                                          .deleteButtonText = QStringLiteral("Eliminar mesa")};
+    co_await RecordDialogFrame::openView<CrudTableWidget>(session, parent, look, std::move(table));
 }

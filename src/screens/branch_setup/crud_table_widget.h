@@ -9,7 +9,6 @@
 
 class CorvaneTextField;
 class CvSession;
-class RecordDialogFrame;
 
 // The field of the table dialog, "Número" (digits only), in the record-dialog frame titled
 // "Editar mesa" with "Guardar cambios" and "Eliminar mesa".
@@ -27,8 +26,8 @@ public:
 
     QCoro::Task<bool> save();
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, TablesStruct table, QWidget *parent = nullptr);
+    // Opens these fields in their dialog frame over the window of `parent`; completes when it has
+    // closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, TablesStruct table);
 
 private:

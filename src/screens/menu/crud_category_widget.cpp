@@ -10,11 +10,11 @@ CrudCategoryWidget::CrudCategoryWidget(CvSession &session, std::optional<Categor
 
 CrudCategoryWidget::~CrudCategoryWidget() = default;
 
-RecordDialogFrame *CrudCategoryWidget::dialog(CvSession &session, std::optional<CategoriesStruct> category)
+QCoro::Task<> CrudCategoryWidget::openAndWait(CvSession &session, QWidget *parent,
+                                              std::optional<CategoriesStruct> category)
 {
     const bool editing = category.has_value();
-    return dialogOf<CrudCategoryWidget>(session, editing,
-                                        {QStringLiteral("Categoría"), QStringLiteral("Eliminar Categoría"),
-                                         QStringLiteral("CrudCategoryDialog")},
+    const Texts texts{QStringLiteral("Categoría"), QStringLiteral("Eliminar Categoría")};
+    co_await openOf<CrudCategoryWidget>(session, parent, editing, texts, OutsidePress::keepsOpen,
                                         std::move(category));
 }

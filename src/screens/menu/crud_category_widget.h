@@ -8,7 +8,7 @@
 #include <optional>
 
 // The category dialog's fields: the name ("Categoría", required), the description and "Activo".
-// `dialog` puts them in the record-dialog frame with the texts, buttons and sequences of the
+// `openAndWait` puts them in the record-dialog frame with the texts, buttons and sequences of the
 // create or the edit mode.
 class CrudCategoryWidget final : public MenuRecordForm
 {
@@ -20,8 +20,9 @@ public:
                        QWidget *parent = nullptr);
     ~CrudCategoryWidget() override;
 
-    // The whole dialog, ready to be opened over a window.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<CategoriesStruct> category);
+    // Opens the dialog over the window of `parent`; completes when it has closed.
+    static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
+                                     std::optional<CategoriesStruct> category);
 
     CrudCategoryModel *model() const { return m_model.get(); }
 

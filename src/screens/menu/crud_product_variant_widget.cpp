@@ -18,14 +18,12 @@ CrudProductVariantWidget::CrudProductVariantWidget(CvSession &session,
 
 CrudProductVariantWidget::~CrudProductVariantWidget() = default;
 
-RecordDialogFrame *CrudProductVariantWidget::dialog(CvSession &session,
+QCoro::Task<> CrudProductVariantWidget::openAndWait(CvSession &session, QWidget *parent,
                                                     std::optional<ProductVariantsStruct> productVariant,
                                                     QString productId)
 {
     const bool editing = productVariant.has_value();
-    return dialogOf<CrudProductVariantWidget>(session, editing,
-                                              {QStringLiteral("Variante"),
-                                               QStringLiteral("Eliminar variante"),
-                                               QStringLiteral("CrudProductVariantDialog")},
+    const Texts texts{QStringLiteral("Variante"), QStringLiteral("Eliminar variante")};
+    co_await openOf<CrudProductVariantWidget>(session, parent, editing, texts, OutsidePress::closes,
                                               std::move(productVariant), std::move(productId));
 }

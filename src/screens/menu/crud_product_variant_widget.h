@@ -9,7 +9,7 @@
 
 // The variant dialog's fields: the name ("Variante"), the description, the internal number
 // (digits only) and the price side by side, "Activo", and in edit mode "Historial de Precios".
-// `dialog` puts them in the record-dialog frame.
+// `openAndWait` puts them in the record-dialog frame; a press outside it closes it.
 class CrudProductVariantWidget final : public MenuRecordForm
 {
     Q_OBJECT
@@ -20,8 +20,9 @@ public:
                              QString productId, QWidget *parent = nullptr);
     ~CrudProductVariantWidget() override;
 
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<ProductVariantsStruct> productVariant,
-                                     QString productId);
+    // Opens the dialog over the window of `parent`; completes when it has closed.
+    static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
+                                     std::optional<ProductVariantsStruct> productVariant, QString productId);
 
     CrudProductVariantModel *model() const { return m_model.get(); }
 

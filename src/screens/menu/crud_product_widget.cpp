@@ -78,11 +78,10 @@ void CrudProductWidget::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] { startDetached(model()->checkParentIds()); });
 }
 
-RecordDialogFrame *CrudProductWidget::dialog(CvSession &session, CrudProductModel::Params params)
+QCoro::Task<> CrudProductWidget::openAndWait(CvSession &session, QWidget *parent,
+                                             CrudProductModel::Params params, OutsidePress press)
 {
     const bool editing = params.product.has_value();
-    return dialogOf<CrudProductWidget>(session, editing,
-                                       {QStringLiteral("Producto"), QStringLiteral("Eliminar producto"),
-                                        QStringLiteral("CrudProductDialog")},
-                                       std::move(params));
+    const Texts texts{QStringLiteral("Producto"), QStringLiteral("Eliminar producto")};
+    co_await openOf<CrudProductWidget>(session, parent, editing, texts, press, std::move(params));
 }

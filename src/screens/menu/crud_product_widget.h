@@ -8,7 +8,7 @@ class QLabel;
 
 // The product dialog's fields: the name ("Producto"), the description, "¿Tiene variantes?",
 // and while the product has none the internal number (digits only) and the price; "Activo";
-// and, for the variant of a product without variants, "Historial de Precios". `dialog` puts
+// and, for the variant of a product without variants, "Historial de Precios". `openAndWait` puts
 // them in the record-dialog frame.
 class CrudProductWidget final : public MenuRecordForm
 {
@@ -19,7 +19,9 @@ public:
     CrudProductWidget(CvSession &session, CrudProductModel::Params params, QWidget *parent = nullptr);
     ~CrudProductWidget() override;
 
-    static RecordDialogFrame *dialog(CvSession &session, CrudProductModel::Params params);
+    // Opens the dialog over the window of `parent`; completes when it has closed.
+    static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, CrudProductModel::Params params,
+                                     OutsidePress press);
 
     CrudProductModel *model() const { return m_model.get(); }
     CorvaneSwitchListTile *hasVariantsSwitch() const { return m_hasVariants; }

@@ -13,14 +13,12 @@ CrudSubcategoryWidget::CrudSubcategoryWidget(CvSession &session,
 
 CrudSubcategoryWidget::~CrudSubcategoryWidget() = default;
 
-RecordDialogFrame *CrudSubcategoryWidget::dialog(CvSession &session,
+QCoro::Task<> CrudSubcategoryWidget::openAndWait(CvSession &session, QWidget *parent,
                                                  std::optional<SubcategoriesStruct> subcategory,
                                                  QString categoryId)
 {
     const bool editing = subcategory.has_value();
-    return dialogOf<CrudSubcategoryWidget>(session, editing,
-                                           {QStringLiteral("Subcategoría"),
-                                            QStringLiteral("Eliminar Subcategoría"),
-                                            QStringLiteral("CrudSubcategoryDialog")},
+    const Texts texts{QStringLiteral("Subcategoría"), QStringLiteral("Eliminar Subcategoría")};
+    co_await openOf<CrudSubcategoryWidget>(session, parent, editing, texts, OutsidePress::keepsOpen,
                                            std::move(subcategory), std::move(categoryId));
 }

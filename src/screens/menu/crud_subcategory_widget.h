@@ -19,8 +19,9 @@ public:
                           QString categoryId, QWidget *parent = nullptr);
     ~CrudSubcategoryWidget() override;
 
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<SubcategoriesStruct> subcategory,
-                                     QString categoryId);
+    // Opens the dialog over the window of `parent`; completes when it has closed.
+    static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent,
+                                     std::optional<SubcategoriesStruct> subcategory, QString categoryId);
 
     CrudSubcategoryModel *model() const { return m_model.get(); }
 

@@ -127,7 +127,8 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
     if (isEditing) {
         m_createCategory = new MenuCreateRowWidget(
             QStringLiteral("Crear Categoría"), false, 0,
-            [this] { openRecordDialog(CrudCategoryWidget::dialog(m_session, std::nullopt), false); }, tree);
+            [this] { openRecordDialog(CrudCategoryWidget::openAndWait(m_session, this, std::nullopt)); },
+            tree);
         m_createCategory->button()->setObjectName(QStringLiteral("createCategoryButton"));
         m_categoryColumn->addWidget(m_createCategory);
     }
@@ -162,7 +163,8 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
                 CrudProductModel::Params params;
                 params.categoryId = m_model->selectedCategoryId();
                 params.subcategoryId = m_model->selectedSubcategoryId();
-                openRecordDialog(CrudProductWidget::dialog(m_session, params), false);
+                openRecordDialog(CrudProductWidget::openAndWait(m_session, this, params,
+                                                                MenuRecordForm::OutsidePress::keepsOpen));
             },
             products);
         m_createProduct->button()->setObjectName(QStringLiteral("createProductButton"));
@@ -246,7 +248,12 @@ QString MenuManagmentWidget::productTitle() const
 
 RecordDialogFrame *MenuManagmentWidget::openDialog() const
 {
-    return m_openDialog;
+    // The record dialogs open over the window, the newest last.
+    RecordDialogFrame *open = nullptr;
+    for (RecordDialogFrame *frame : window()->findChildren<RecordDialogFrame *>())
+        if (frame->isVisible())
+            open = frame;
+    return open;
 }
 
 CvButtonWidget *MenuManagmentWidget::createCategoryButton() const
@@ -284,14 +291,15 @@ MenuCategoryItemWidget *MenuManagmentWidget::makeCategoryItem()
             &MenuManagmentModel::selectSubcategory);
     connect(item, &MenuCategoryItemWidget::categoryEditPressed, this,
             [this](const CategoriesStruct &category) {
-                openRecordDialog(CrudCategoryWidget::dialog(m_session, category), false);
+                openRecordDialog(CrudCategoryWidget::openAndWait(m_session, this, category));
             });
     connect(item, &MenuCategoryItemWidget::createSubcategoryPressed, this, [this](const QString &categoryId) {
-        openRecordDialog(CrudSubcategoryWidget::dialog(m_session, std::nullopt, categoryId), false);
+        openRecordDialog(CrudSubcategoryWidget::openAndWait(m_session, this, std::nullopt, categoryId));
     });
     connect(item, &MenuCategoryItemWidget::subcategoryEditPressed, this,
             [this](const SubcategoriesStruct &subcategory, const QString &categoryId) {
-                openRecordDialog(CrudSubcategoryWidget::dialog(m_session, subcategory, categoryId), false);
+                openRecordDialog(
+                    CrudSubcategoryWidget::openAndWait(m_session, this, subcategory, categoryId));
             });
     return item;
 }
@@ -308,14 +316,15 @@ MenuProductItemWidget *MenuManagmentWidget::makeProductItem()
                 params.categoryId = m_model->selectedCategoryId();
                 params.subcategoryId = m_model->selectedSubcategoryId();
                 params.productVariant = variant;
-                openRecordDialog(CrudProductWidget::dialog(m_session, params), true);
+                openRecordDialog(CrudProductWidget::openAndWait(m_session, this, params,
+                                                                MenuRecordForm::OutsidePress::closes));
             });
     connect(item, &MenuProductItemWidget::createVariantPressed, this, [this](const QString &productId) {
-        openRecordDialog(CrudProductVariantWidget::dialog(m_session, std::nullopt, productId), true);
+        openRecordDialog(CrudProductVariantWidget::openAndWait(m_session, this, std::nullopt, productId));
     });
     connect(item, &MenuProductItemWidget::variantEditPressed, this,
             [this](const ProductVariantsStruct &variant, const QString &productId) {
-                openRecordDialog(CrudProductVariantWidget::dialog(m_session, variant, productId), true);
+                openRecordDialog(CrudProductVariantWidget::openAndWait(m_session, this, variant, productId));
             });
     return item;
 }
@@ -376,16 +385,9 @@ void MenuManagmentWidget::refreshProducts()
     m_shownSide = side;
 }
 
-void MenuManagmentWidget::openRecordDialog(RecordDialogFrame *dialog, bool closesOnOutsidePress)
+void MenuManagmentWidget::openRecordDialog(QCoro::Task<> entry)
 {
-    // Some record dialogs close on a press outside them (without the unsaved-input question),
-    // which the frame's own opener never does; so the overlay is made here.
-    auto *overlay =
-        new CvModalOverlay(this, dialog, CvModalOverlay::Placement::Centered, closesOnOutsidePress);
-    connect(dialog, &RecordDialogFrame::finished, overlay, [overlay] { overlay->finishWith(QVariant()); });
-    m_openDialog = dialog;
-    startDetached(
-        [](CvModalOverlay *shown) -> QCoro::Task<> { co_await CvModalOverlay::openAndWait(shown); }(overlay));
+    startDetached(std::move(entry));
 }
 
 void MenuManagmentWidget::mousePressEvent(QMouseEvent *event)

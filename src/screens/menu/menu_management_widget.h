@@ -78,8 +78,8 @@ private:
     void fitToWindow();
     MenuCategoryItemWidget *makeCategoryItem();
     MenuProductItemWidget *makeProductItem();
-    // The record dialogs, each over this dialog; it neither waits for them nor reads them.
-    void openRecordDialog(RecordDialogFrame *dialog, bool closesOnOutsidePress);
+    // Starts a record dialog's entry, over this dialog; it neither waits for it nor reads it.
+    void openRecordDialog(QCoro::Task<> entry);
 
     CvSession &m_session;
     ModelHolder<MenuManagmentModel> m_model;
@@ -99,7 +99,6 @@ private:
     MenuCreateRowWidget *m_createCategory = nullptr;
     MenuCreateRowWidget *m_createProduct = nullptr;
 
-    QPointer<RecordDialogFrame> m_openDialog;
     QList<MenuManagmentModel::CategoryEntry> m_shownTree;
     std::optional<MenuManagmentModel::ProductSide> m_shownSide;
     QList<MenuCategoryItemWidget *> m_categoryItems;

@@ -48,8 +48,10 @@ public:
     struct Texts {
         QString noun;
         QString deleteText;
-        QString objectName;
     };
+    // Whether a press outside the dialog closes it (without the unsaved-input question), as the
+    // dialogs opened from the products' side of the menu do, or keeps it open.
+    enum class OutsidePress { keepsOpen, closes };
 
 protected:
     MenuRecordForm(const char *objectName, QWidget *parent);
@@ -61,15 +63,16 @@ protected:
     void addActiveSwitch(MenuRecordModel *model);
     void addPriceHistory(CvSession &session, ProductVariantsStruct variant);
 
-    // The whole dialog: a `Form` made under its frame as `Form(session, args..., frame)`, the
-    // texts of its mode, and its buttons bound to the form and its model (the frame's ofView).
+    // The whole dialog opened over the window of `parent` and waited for: a `Form` made under its
+    // frame as `Form(session, args..., frame)`, the texts of its mode, and its buttons bound to
+    // the form and its model (the frame's openView).
     template <class Form, class... Args>
-    static RecordDialogFrame *dialogOf(CvSession &session, bool editing, const Texts &texts, Args &&...args)
+    static QCoro::Task<> openOf(CvSession &session, QWidget *parent, bool editing, const Texts &texts,
+                                OutsidePress press, Args... args)
     {
-        RecordDialogFrame *frame = RecordDialogFrame::ofView<Form>(session, options(editing, texts), nullptr,
-                                                                   std::forward<Args>(args)...);
-        frame->setObjectName(texts.objectName);
-        return frame;
+        RecordDialogFrame::Options look = options(editing, texts);
+        look.closesOnOutsidePress = press == OutsidePress::closes;
+        co_await RecordDialogFrame::openView<Form>(session, parent, look, std::move(args)...);
     }
 
 private:

@@ -55,6 +55,9 @@ public:
     // when nothing was sent (the balance is still unknown, a value is out of range, a field
     // does not read as an amount) or the backend refused.
     QCoro::Task<bool> save();
+    // The dialog closes without asking: closing sends nothing, and the order keeps the discounts
+    // it had.
+    bool isDirty() const { return false; }
 
 signals:
     void changed();

@@ -42,6 +42,9 @@ public:
 
     // "Aplicar descuentos": true when the redemption was handed over (the dialog closes).
     QCoro::Task<bool> apply();
+    // The dialog closes without asking: what it would lose is a redemption not yet handed to the
+    // order, which keeps the one it had.
+    bool isDirty() const { return false; }
     // What the picker runs after removing the client: the simple order loses its redemption.
     QCoro::Task<> clientRemoved();
 

@@ -121,27 +121,17 @@ QCoro::Task<bool> DiscountsSimpleWidget::save()
     co_return co_await m_model->apply();
 }
 
-RecordDialogFrame *DiscountsSimpleWidget::dialog(CvSession &session, CvMoney subtotal,
-                                                 std::optional<CvMoney> redemption, QString clientId,
-                                                 DiscountsSimpleModel::RedemptionChanged onRedemptionChanged,
-                                                 QWidget *parent)
-{
-    RecordDialogFrame::Options look;
-    look.title = QStringLiteral("Descuentos");
-    look.mainButtonText = QStringLiteral("Aplicar descuentos");
-    RecordDialogFrame *frame = RecordDialogFrame::ofView<DiscountsSimpleWidget>(
-        session, look, parent, subtotal, redemption, std::move(clientId), std::move(onRedemptionChanged));
-    frame->fields<DiscountsSimpleWidget>()->setApplyButton(frame->mainButton());
-    return frame;
-}
-
 QCoro::Task<> DiscountsSimpleWidget::openAndWait(CvSession &session, QWidget *parent, CvMoney subtotal,
                                                  std::optional<CvMoney> redemption, QString clientId,
                                                  DiscountsSimpleModel::RedemptionChanged onRedemptionChanged)
 {
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(parent, [&](QWidget *overlay) {
-        return dialog(session, subtotal, redemption, std::move(clientId), std::move(onRedemptionChanged),
-                      overlay);
-    });
+    RecordDialogFrame::Options look;
+    look.title = QStringLiteral("Descuentos");
+    look.mainButtonText = QStringLiteral("Aplicar descuentos");
+    // "Aplicar descuentos" works only while a client is picked.
+    look.onBuilt = [](RecordDialogFrame *frame) {
+        frame->fields<DiscountsSimpleWidget>()->setApplyButton(frame->mainButton());
+    };
+    co_await RecordDialogFrame::openView<DiscountsSimpleWidget>(
+        session, parent, look, subtotal, redemption, std::move(clientId), std::move(onRedemptionChanged));
 }

@@ -11,7 +11,6 @@ class CorvaneTextField;
 class CvButtonWidget;
 class CvSession;
 class QLabel;
-class RecordDialogFrame;
 class SelectClientWidget;
 
 // The fields of the redemption dialog "Descuentos" of a simple order: the subtotal, the client
@@ -28,11 +27,6 @@ public:
                           QWidget *parent = nullptr);
     ~DiscountsSimpleWidget() override;
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, CvMoney subtotal, std::optional<CvMoney> redemption,
-                                     QString clientId,
-                                     DiscountsSimpleModel::RedemptionChanged onRedemptionChanged,
-                                     QWidget *parent = nullptr);
     // Opens the dialog over `parent`'s window; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, CvMoney subtotal,
                                      std::optional<CvMoney> redemption, QString clientId,

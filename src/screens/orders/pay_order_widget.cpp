@@ -173,23 +173,16 @@ QCoro::Task<bool> PayOrderWidget::save()
     co_return co_await m_model->pay();
 }
 
-RecordDialogFrame *PayOrderWidget::dialog(CvSession &session, QString orderId, CvMoney total,
-                                          QString sectorId, QWidget *parent)
+QCoro::Task<> PayOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId, CvMoney total,
+                                          QString sectorId)
 {
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Cobrar orden");
     look.mainButtonText = QStringLiteral("Finalizar orden");
-    RecordDialogFrame *frame = RecordDialogFrame::ofView<PayOrderWidget>(
-        session, look, parent, std::move(orderId), total, std::move(sectorId));
-    frame->fields<PayOrderWidget>()->setFinishButton(frame->mainButton());
-    return frame;
-}
-
-QCoro::Task<> PayOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId, CvMoney total,
-                                          QString sectorId)
-{
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(parent, [&](QWidget *overlay) {
-        return dialog(session, std::move(orderId), total, std::move(sectorId), overlay);
-    });
+    // "Finalizar orden" is usable only while the payment lines add up.
+    look.onBuilt = [](RecordDialogFrame *frame) {
+        frame->fields<PayOrderWidget>()->setFinishButton(frame->mainButton());
+    };
+    co_await RecordDialogFrame::openView<PayOrderWidget>(session, parent, look, std::move(orderId), total,
+                                                         std::move(sectorId));
 }

@@ -18,7 +18,6 @@ class CvButtonWidget;
 class CvSession;
 class QLabel;
 class QVBoxLayout;
-class RecordDialogFrame;
 class SelectPaymentMethodItemWidget;
 
 // The fields of the dialog "Cobrar orden": the order's total, the cash register that receives
@@ -35,9 +34,6 @@ public:
                    QWidget *parent = nullptr);
     ~PayOrderWidget() override;
 
-    // These fields in their dialog frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, QString orderId, CvMoney total, QString sectorId,
-                                     QWidget *parent = nullptr);
     // Opens the dialog over `parent`'s window and completes when it has closed, paid or not.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, QString orderId, CvMoney total,
                                      QString sectorId);

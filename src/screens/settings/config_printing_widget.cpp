@@ -72,21 +72,16 @@ void ConfigPrintingWidget::refreshButtons()
         m_save->setEnabled(usable);
 }
 
-RecordDialogFrame *ConfigPrintingWidget::dialog(CvSession &session, QWidget *parent)
+QCoro::Task<> ConfigPrintingWidget::openAndWait(CvSession &session, QWidget *parent)
 {
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Configurar impresión");
     look.mainButtonText = QStringLiteral("Guardar cambios");
-    RecordDialogFrame *frame = RecordDialogFrame::ofView<ConfigPrintingWidget>(session, look, parent);
-    auto *fields = frame->fields<ConfigPrintingWidget>();
-    fields->setSaveButton(frame->mainButton());
-    fields->m_width->setNext(frame->mainButton());
-    return frame;
-}
-
-QCoro::Task<> ConfigPrintingWidget::openAndWait(CvSession &session, QWidget *parent)
-{
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(parent,
-                                            [&](QWidget *overlay) { return dialog(session, overlay); });
+    // The main button's use follows the width, and Enter in the width moves on to it.
+    look.onBuilt = [](RecordDialogFrame *frame) {
+        auto *fields = frame->fields<ConfigPrintingWidget>();
+        fields->setSaveButton(frame->mainButton());
+        fields->m_width->setNext(frame->mainButton());
+    };
+    co_await RecordDialogFrame::openView<ConfigPrintingWidget>(session, parent, look);
 }

@@ -10,7 +10,6 @@ class CorvaneTextField;
 class CvButtonWidget;
 class CvSession;
 class QTimer;
-class RecordDialogFrame;
 
 // "Configurar impresión": the paper width of this device's tickets, "Impresión de prueba" and
 // "Guardar cambios". Both buttons work only while the typed width is above 20, checked a tenth of
@@ -24,9 +23,8 @@ public:
     explicit ConfigPrintingWidget(CvSession &session, QWidget *parent = nullptr);
     ~ConfigPrintingWidget() override;
 
-    // The fields in their dialog card: the title, the close control and "Guardar cambios".
-    static RecordDialogFrame *dialog(CvSession &session, QWidget *parent = nullptr);
-    // Opens the dialog over the window of `parent`; completes when it has closed.
+    // Opens the fields in their dialog card (the title, the close control and "Guardar cambios")
+    // over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent);
 
     ConfigPrintingModel *model() const { return m_model.get(); }

@@ -60,17 +60,9 @@ void ConfigSimpleOrderWidget::redraw()
                                     &PaymentMethodsStruct::paymentMethodName));
 }
 
-RecordDialogFrame *ConfigSimpleOrderWidget::dialog(CvSession &session, QWidget *parent)
-{
-    return RecordDialogFrame::ofView<ConfigSimpleOrderWidget>(
-        session,
-        {.title = QStringLiteral("Configurar órdenes simples"),
-         .mainButtonText = QStringLiteral("Guardar cambios")},
-        parent);
-}
-
 QCoro::Task<> ConfigSimpleOrderWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    co_await RecordDialogFrame::openAndWait(parent,
-                                            [&](QWidget *overlay) { return dialog(session, overlay); });
+    const RecordDialogFrame::Options look{.title = QStringLiteral("Configurar órdenes simples"),
+                                          .mainButtonText = QStringLiteral("Guardar cambios")};
+    co_await RecordDialogFrame::openView<ConfigSimpleOrderWidget>(session, parent, look);
 }

@@ -10,7 +10,6 @@ class CorvaneDropDown;
 class CvSession;
 class InfoCardWidget;
 class QVBoxLayout;
-class RecordDialogFrame;
 
 // The dialog "Configurar órdenes simples": the cash register and the payment method this
 // device's simple orders use, chosen from the current branch's simple-sale registers and the
@@ -25,10 +24,8 @@ public:
     explicit ConfigSimpleOrderWidget(CvSession &session, QWidget *parent = nullptr);
     ~ConfigSimpleOrderWidget() override;
 
-    // The fields in their dialog card: the title with its help icon, the close control and
-    // "Guardar cambios".
-    static RecordDialogFrame *dialog(CvSession &session, QWidget *parent = nullptr);
-    // Opens the dialog over the window of `parent`; completes when it has closed.
+    // Opens the fields in their dialog card (the title with its help icon, the close control and
+    // "Guardar cambios") over the window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent);
 
     ConfigSimpleOrderModel *model() const { return m_model.get(); }

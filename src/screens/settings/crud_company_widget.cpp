@@ -138,19 +138,14 @@ QCoro::Task<bool> CrudCompanyWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudCompanyWidget::dialog(CvSession &session, QWidget *parent)
+QCoro::Task<> CrudCompanyWidget::openAndWait(CvSession &session, QWidget *parent)
 {
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Editar datos de la empresa");
     look.mainButtonText = QStringLiteral("Guardar");
-    RecordDialogFrame *frame = RecordDialogFrame::ofView<CrudCompanyWidget>(session, look, parent);
-    frame->fields<CrudCompanyWidget>()->m_grossIncome->setNext(frame->mainButton());
-    return frame;
-}
-
-QCoro::Task<> CrudCompanyWidget::openAndWait(CvSession &session, QWidget *parent)
-{
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(parent,
-                                            [&](QWidget *overlay) { return dialog(session, overlay); });
+    // Enter in the last field moves on to the main button.
+    look.onBuilt = [](RecordDialogFrame *frame) {
+        frame->fields<CrudCompanyWidget>()->m_grossIncome->setNext(frame->mainButton());
+    };
+    co_await RecordDialogFrame::openView<CrudCompanyWidget>(session, parent, look);
 }

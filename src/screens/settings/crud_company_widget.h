@@ -10,7 +10,6 @@ class CorvaneDropDown;
 class CorvaneTextField;
 class CvSession;
 class DateComponentWidget;
-class RecordDialogFrame;
 class UploadLocalImageWidget;
 
 // "Editar datos de la empresa": the logo, the trade name and description, and the block of data
@@ -27,9 +26,8 @@ public:
     explicit CrudCompanyWidget(CvSession &session, QWidget *parent = nullptr);
     ~CrudCompanyWidget() override;
 
-    // The fields in their dialog card: the title, the close control and "Guardar".
-    static RecordDialogFrame *dialog(CvSession &session, QWidget *parent = nullptr);
-    // Opens the dialog over the window of `parent`; completes when it has closed.
+    // Opens the fields in their dialog card (the title, the close control and "Guardar") over the
+    // window of `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent);
 
     CrudCompanyModel *model() const { return m_model.get(); }

@@ -193,15 +193,9 @@ QCoro::Task<bool> CrudLoyaltyWidget::save()
     co_return co_await m_model->save();
 }
 
-RecordDialogFrame *CrudLoyaltyWidget::dialog(CvSession &session, QWidget *parent)
-{
-    return RecordDialogFrame::ofView<CrudLoyaltyWidget>(
-        session, {.title = QStringLiteral("Fidelización"), .mainButtonText = QStringLiteral("Guardar")},
-        parent);
-}
-
 QCoro::Task<> CrudLoyaltyWidget::openAndWait(CvSession &session, QWidget *parent)
 {
-    co_await RecordDialogFrame::openAndWait(parent,
-                                            [&](QWidget *overlay) { return dialog(session, overlay); });
+    const RecordDialogFrame::Options look{.title = QStringLiteral("Fidelización"),
+                                          .mainButtonText = QStringLiteral("Guardar")};
+    co_await RecordDialogFrame::openView<CrudLoyaltyWidget>(session, parent, look);
 }

@@ -12,7 +12,6 @@ class CorvaneTextField;
 class CvSession;
 class QLabel;
 class QSlider;
-class RecordDialogFrame;
 
 // The fields of "Fidelización", the loyalty programme dialog: the first-purchase gift with its
 // amount, the cashback with its percentage, and while either is on, the minutes to redeem and
@@ -27,9 +26,8 @@ public:
     explicit CrudLoyaltyWidget(CvSession &session, QWidget *parent = nullptr);
     ~CrudLoyaltyWidget() override;
 
-    // The dialog: these fields in their frame, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, QWidget *parent = nullptr);
-    // Opens the dialog over `parent`'s window and completes when it has closed.
+    // Opens the dialog, these fields in their frame, over `parent`'s window and completes when it
+    // has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent);
 
     CrudLoyaltyModel *model() const { return m_model.get(); }

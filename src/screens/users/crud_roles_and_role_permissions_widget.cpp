@@ -207,10 +207,10 @@ QSize CrudRolesAndRolePermissionsWidget::sizeHint() const
     return {inner.width() + verticalScrollBar()->sizeHint().width(), inner.height() + 2};
 }
 
-RecordDialogFrame *
-CrudRolesAndRolePermissionsWidget::dialog(CvSession &session, std::optional<RolesStruct> role,
-                                          std::optional<RolePermissionsStruct> rolePermissions,
-                                          QWidget *parent)
+QCoro::Task<>
+CrudRolesAndRolePermissionsWidget::openAndWait(CvSession &session, QWidget *parent,
+                                               std::optional<RolesStruct> role,
+                                               std::optional<RolePermissionsStruct> rolePermissions)
 {
     const bool editing = role.has_value();
     RecordDialogFrame::Options look;
@@ -222,17 +222,6 @@ CrudRolesAndRolePermissionsWidget::dialog(CvSession &session, std::optional<Role
         return new TagComponentWidget(QString(), QString(), true, parent);
     };
     look.maximumWidth = 1200;
-    return RecordDialogFrame::ofView<CrudRolesAndRolePermissionsWidget>(
-        session, look, parent, std::move(role), std::move(rolePermissions));
-}
-
-QCoro::Task<>
-CrudRolesAndRolePermissionsWidget::openAndWait(CvSession &session, QWidget *parent,
-                                               std::optional<RolesStruct> role,
-                                               std::optional<RolePermissionsStruct> rolePermissions)
-{
-    // The card is made under the overlay that shows it, in the window.
-    co_await RecordDialogFrame::openAndWait(parent, [&](QWidget *overlay) {
-        return dialog(session, std::move(role), std::move(rolePermissions), overlay);
-    });
+    co_await RecordDialogFrame::openView<CrudRolesAndRolePermissionsWidget>(
+        session, parent, look, std::move(role), std::move(rolePermissions));
 }

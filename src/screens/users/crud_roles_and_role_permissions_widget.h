@@ -12,7 +12,6 @@ class CorvaneTextField;
 class CvSession;
 class QLabel;
 class QPushButton;
-class RecordDialogFrame;
 
 // The role editor's fields: the name "Rol", the description, and the panel "Permisos" with the
 // three groups of permission sections, each a box whose header opens or closes its switches.
@@ -29,11 +28,8 @@ public:
                                       QWidget *parent = nullptr);
     ~CrudRolesAndRolePermissionsWidget() override;
 
-    // The fields in their dialog card, up to 1200 wide, made under `parent`.
-    static RecordDialogFrame *dialog(CvSession &session, std::optional<RolesStruct> role,
-                                     std::optional<RolePermissionsStruct> rolePermissions,
-                                     QWidget *parent = nullptr);
-    // Opens the editor over the window of `parent`; completes when it has closed.
+    // Opens the editor, the fields in their dialog card up to 1200 wide, over the window of
+    // `parent`; completes when it has closed.
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, std::optional<RolesStruct> role,
                                      std::optional<RolePermissionsStruct> rolePermissions);
 

@@ -55,13 +55,6 @@ QCoro::Task<bool> ask(CvPrompts &prompts, bool deletion, QString title, QString 
 
 } // namespace
 
-RecordDialogFrame::RecordDialogFrame(CvSession &session, QWidget *content, Options options, QWidget *parent)
-    : QFrame(parent), m_session(session), m_options(std::move(options)),
-      m_title(new QLabel(m_options.title, this)), m_content(content)
-{
-    build();
-}
-
 RecordDialogFrame::RecordDialogFrame(CvSession &session, const ContentMaker &makeContent, Options options,
                                      QWidget *parent)
     : QFrame(parent), m_session(session), m_options(std::move(options)),
@@ -141,6 +134,8 @@ void RecordDialogFrame::build()
 
     restyle();
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &RecordDialogFrame::restyle);
+    if (m_options.onBuilt)
+        m_options.onBuilt(this);
 }
 
 RecordDialogFrame::~RecordDialogFrame() = default;
@@ -301,25 +296,19 @@ RecordDialogFrame::Options RecordDialogFrame::Texts::options(bool editing) const
     return options;
 }
 
-QCoro::Task<RecordDialogFrame::Outcome> RecordDialogFrame::openAndWait(QWidget *parent,
-                                                                       RecordDialogFrame *frame)
-{
-    // A press outside the card does not close it: only the close control and Escape do, through
-    // the unsaved-input question.
-    auto *overlay = new CvModalOverlay(parent, frame, CvModalOverlay::Placement::Centered, false);
-    co_return co_await waitFor(overlay, frame);
-}
-
-QCoro::Task<RecordDialogFrame::Outcome> RecordDialogFrame::openAndWait(QWidget *parent, FrameMaker makeFrame)
+QCoro::Task<RecordDialogFrame::Outcome>
+RecordDialogFrame::openAndWait(QWidget *parent, bool closesOnOutsidePress, FrameMaker makeFrame)
 {
     RecordDialogFrame *frame = nullptr;
+    // Unless the dialog says otherwise, a press outside the card does not close it: only the
+    // close control and Escape do, through the unsaved-input question.
     auto *overlay = new CvModalOverlay(
         parent,
         [&](QWidget *host) {
             frame = makeFrame(host);
             return frame;
         },
-        CvModalOverlay::Placement::Centered, false);
+        CvModalOverlay::Placement::Centered, closesOnOutsidePress);
     co_return co_await waitFor(overlay, frame);
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <concepts>
 #include <functional>
 
 class CorvaneIconButton;
@@ -14,6 +15,36 @@ class CvModalOverlay;
 class CvSession;
 class QLabel;
 class QVBoxLayout;
+
+// A record dialog's fields: a widget made as `View(session, args..., frame)` that has, itself or
+// through its model(), a save() giving a QCoro::Task<bool> (true once the row is written) and an
+// isDirty() (whether anything differs from what the dialog opened with). Its model may have a
+// remove() giving a QCoro::Task<bool> (the delete button) and an openHelp() (the help icon). A
+// view that lacks or misspells save() or isDirty() is no record view, and a dialog opened on it
+// does not compile.
+template <class View>
+concept RecordView = (
+                         requires(View * view) {
+                             {
+                                 view->save()
+                                 } -> std::same_as<QCoro::Task<bool>>;
+                         } ||
+                         requires(View * view) {
+                             {
+                                 view->model()->save()
+                                 } -> std::same_as<QCoro::Task<bool>>;
+                         }) &&
+                     (
+                         requires(View * view) {
+                             {
+                                 view->isDirty()
+                                 } -> std::convertible_to<bool>;
+                         } ||
+                         requires(View * view) {
+                             {
+                                 view->model()->isDirty()
+                                 } -> std::convertible_to<bool>;
+                         });
 
 // The frame of the dialogs that create, edit and delete one backend row: a card with the title
 // and a close control, the dialog's own fields, the main button and, in edit mode, the delete
@@ -28,8 +59,9 @@ class QVBoxLayout;
 //   leaves the dialog open with everything typed;
 // - the keyboard starts in the first field, and Tab runs through the fields, then the main
 //   button, the delete button and last the close control.
-// The questions go through the session's prompts. The frame opens over the window as a modal
-// overlay and is awaited with `openAndWait`, which gives what happened.
+// The questions go through the session's prompts. A dialog opens one way, `openView` with its
+// view and texts: the frame is made under a modal overlay over the window, and the entry waits
+// and gives what happened.
 class RecordDialogFrame final : public QFrame
 {
     Q_OBJECT
@@ -46,23 +78,31 @@ public:
     using RecordAction = std::function<QCoro::Task<bool>()>;
 
     // Every member has a default, so a dialog names only what it sets:
-    // `{.title = ..., .mainButtonText = ...}`.
+    // `{.title = ..., .mainButtonText = ...}`. The actions are bound by the entry from the view
+    // (see RecordView); a dialog names its texts and its look.
     struct Options {
         QString title{};          // "Crear Categoría", "Editar Categoría"
         QString mainButtonText{}; // "Crear Categoría", "Guardar cambios"
+        // The actions are bound by openView from the view; a dialog sets none of them.
         RecordAction save{};
         // Edit mode: the delete button's text ("Eliminar Categoría") and what it runs once
-        // confirmed. No text or nothing to run, no delete button.
+        // confirmed. No text, no delete button; a text needs a view whose model can remove().
         QString deleteButtonText{};
         RecordAction remove{};
-        // Whether anything differs from what the dialog opened with. None never asks.
+        // Whether anything differs from what the dialog opened with.
         std::function<bool()> isDirty{};
         // A help icon right after the title opens the dialog's manual page. None, no icon.
         std::function<QCoro::Task<>()> help{};
         // A chip right after the title (a BETA tag), made with the frame as its parent. None,
         // no chip.
         std::function<QWidget *(QWidget *parent)> titleBadge{};
+        // Runs once the frame is built around the fields, to hand them what the frame holds (the
+        // main button a field's Enter moves on to, or that the fields enable).
+        std::function<void(RecordDialogFrame *frame)> onBuilt{};
         int maximumWidth = 600;
+        // A press outside the card closes it too, without the unsaved-input question (the menu's
+        // product and variant dialogs). Otherwise only the close control and Escape do.
+        bool closesOnOutsidePress = false;
     };
 
     // The texts of a dialog that creates a row or edits one: the title and the main button's
@@ -79,93 +119,24 @@ public:
         Options options(bool editing) const;
     };
 
-    // Points `look`'s actions at a record view: the main button runs the view's save() (a view
-    // without one, its model's), the delete button (when `look` names one and the model can
-    // remove) its model's remove(), and the close question asks while the model has changes (a
-    // model without isDirty() never asks). Once the view is gone each does nothing.
-    template <class View> static void bindView(Options &look, View *view)
-    {
-        const QPointer<View> guarded(view);
-        look.save = [guarded]() -> QCoro::Task<bool> {
-            if (!guarded)
-                co_return false;
-            if constexpr (requires { guarded->save(); })
-                co_return co_await guarded->save();
-            else
-                co_return co_await guarded->model()->save();
-        };
-        if constexpr (requires { view->model()->remove(); }) {
-            if (!look.deleteButtonText.isEmpty())
-                look.remove = [guarded]() -> QCoro::Task<bool> {
-                    if (!guarded)
-                        co_return false;
-                    co_return co_await guarded->model()->remove();
-                };
-        }
-        if constexpr (requires { view->model()->isDirty(); })
-            look.isDirty = [guarded] { return guarded && guarded->model()->isDirty(); };
-    }
-
-    // The whole frame of a record dialog: its fields are a `View` made under the frame, as
-    // `View(session, args..., frame)`, with the actions bound to it (bindView). A view whose
-    // model opens a page of the manual (openHelp()) gets the help icon while the manual is set.
-    // The frame is made under `parent` (the overlay that shows it; none for a frame shown
-    // elsewhere).
+    // A record dialog's one entry: its fields, a `View` made as `View(session, args..., frame)`
+    // under the frame, which is made under the overlay that shows it in the window of `parent`;
+    // the actions bound to the view (the main button its save(), the delete button its model's
+    // remove(), the close question its isDirty(), the help icon its model's openHelp() while the
+    // manual is set); opened and waited for. The arguments are kept until the fields are made.
     template <class View, class... Args>
-    static RecordDialogFrame *ofView(CvSession &session, Options look, QWidget *parent, Args &&...args)
-    {
-        const auto makeFields = [&](QWidget *frame, Options &options) -> QWidget * {
-            auto *fields = new View(session, std::forward<Args>(args)..., frame);
-            bindView(options, fields);
-            if constexpr (requires { fields->model()->openHelp(); }) {
-                if (offersHelp(session))
-                    options.help = [model = QPointer(fields->model())]() -> QCoro::Task<> {
-                        if (model)
-                            co_await model->openHelp();
-                    };
-            }
-            return fields;
-        };
-        return new RecordDialogFrame(session, makeFields, std::move(look), parent);
-    }
-
-    // A record dialog's entry: the frame of ofView made under the overlay that shows it, in the
-    // window of `parent`, opened and waited for (openAndWait). The arguments are kept until the
-    // fields are made.
-    template <class View, class... Args>
+    requires RecordView<View>
     static QCoro::Task<Outcome> openView(CvSession &session, QWidget *parent, Options look, Args... args)
     {
-        co_return co_await openAndWait(parent, [&](QWidget *overlay) {
+        co_return co_await openAndWait(parent, look.closesOnOutsidePress, [&](QWidget *overlay) {
             return ofView<View>(session, std::move(look), overlay, std::move(args)...);
         });
     }
 
-    // The fields of a frame made by ofView.
+    // The fields of the frame, as the view openView made.
     template <class View> View *fields() const { return static_cast<View *>(m_content); }
 
-    // Makes the dialog's fields under the frame given, and may point the options' actions at
-    // them (bindView).
-    using ContentMaker = std::function<QWidget *(QWidget *frame, Options &options)>;
-    // Makes the frame under the overlay given.
-    using FrameMaker = std::function<RecordDialogFrame *(QWidget *overlay)>;
-
-    // `content` (the dialog's fields) is taken over. The session must outlive the frame.
-    RecordDialogFrame(CvSession &session, QWidget *content, Options options, QWidget *parent = nullptr);
-    // The same with the fields made by `makeContent` under the frame itself. Made where they
-    // stay, the fields are not carried through the frame's style, font and palette again, widget
-    // by widget, once built.
-    RecordDialogFrame(CvSession &session, const ContentMaker &makeContent, Options options,
-                      QWidget *parent = nullptr);
     ~RecordDialogFrame() override;
-
-    // Opens `frame` over the window of `parent` and waits until it closes. The frame is gone
-    // when this completes.
-    static QCoro::Task<Outcome> openAndWait(QWidget *parent, RecordDialogFrame *frame);
-    // The same with the frame made by `makeFrame` under the overlay that shows it, in the window:
-    // the entry of a dialog whose frame its `dialog()` makes, `co_await
-    // RecordDialogFrame::openAndWait(window, [&](QWidget *overlay) { return dialog(session, row,
-    // overlay); })`.
-    static QCoro::Task<Outcome> openAndWait(QWidget *parent, FrameMaker makeFrame);
 
     // What the close control does: asks first when something changed, then closes.
     QCoro::Task<> requestClose();
@@ -190,6 +161,76 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Makes the dialog's fields under the frame given, and points the options' actions at them.
+    using ContentMaker = std::function<QWidget *(QWidget *frame, Options &options)>;
+    // Makes the frame under the overlay given.
+    using FrameMaker = std::function<RecordDialogFrame *(QWidget *overlay)>;
+
+    // The fields made by `makeContent` under the frame itself: made where they stay, they are
+    // not carried through the frame's style, font and palette again, widget by widget, once built.
+    // The session must outlive the frame.
+    RecordDialogFrame(CvSession &session, const ContentMaker &makeContent, Options options,
+                      QWidget *parent = nullptr);
+
+    // Points `look`'s actions at a record view: the main button runs the view's save() (a view
+    // without one, its model's), the close question asks while the view (or its model) has
+    // changes, and the delete button, when `look` names one, runs the model's remove(). Once the
+    // view is gone each does nothing.
+    template <class View> static void bindView(Options &look, View *view)
+    {
+        const QPointer<View> guarded(view);
+        look.save = [guarded]() -> QCoro::Task<bool> {
+            if (!guarded)
+                co_return false;
+            if constexpr (requires { guarded->save(); })
+                co_return co_await guarded->save();
+            else
+                co_return co_await guarded->model()->save();
+        };
+        if constexpr (requires(const View *v) { v->isDirty(); })
+            look.isDirty = [guarded] { return guarded && guarded->isDirty(); };
+        else
+            look.isDirty = [guarded] { return guarded && guarded->model()->isDirty(); };
+        if constexpr (requires { view->model()->remove(); }) {
+            if (!look.deleteButtonText.isEmpty())
+                look.remove = [guarded]() -> QCoro::Task<bool> {
+                    if (!guarded)
+                        co_return false;
+                    co_return co_await guarded->model()->remove();
+                };
+        } else {
+            // The delete text is chosen by mode at run time, so the view's type cannot refuse it;
+            // a dialog that names one for a view whose model cannot remove() stops here, the
+            // first time it opens for editing.
+            Q_ASSERT_X(look.deleteButtonText.isEmpty(), "RecordDialogFrame::openView",
+                       "a delete button's text for a view whose model has no remove()");
+        }
+    }
+
+    // The whole frame: the fields made under it and bound (bindView), the help icon for a model
+    // that opens the manual while its address is set, made under `parent`.
+    template <class View, class... Args>
+    static RecordDialogFrame *ofView(CvSession &session, Options look, QWidget *parent, Args &&...args)
+    {
+        const auto makeFields = [&](QWidget *frame, Options &options) -> QWidget * {
+            auto *fields = new View(session, std::forward<Args>(args)..., frame);
+            bindView(options, fields);
+            if constexpr (requires { fields->model()->openHelp(); }) {
+                if (offersHelp(session))
+                    options.help = [model = QPointer(fields->model())]() -> QCoro::Task<> {
+                        if (model)
+                            co_await model->openHelp();
+                    };
+            }
+            return fields;
+        };
+        return new RecordDialogFrame(session, makeFields, std::move(look), parent);
+    }
+
+    // Makes the frame by `makeFrame` under the overlay that shows it, in the window of `parent`,
+    // and waits until it closes. The frame is gone when this completes.
+    static QCoro::Task<Outcome> openAndWait(QWidget *parent, bool closesOnOutsidePress, FrameMaker makeFrame);
+
     // Whether a help icon can open the manual: its address is set.
     static bool offersHelp(CvSession &session);
     // Where Tab stops, in order: the fields, the main button, the delete button, the help icon

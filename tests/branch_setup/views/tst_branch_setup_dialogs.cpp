@@ -18,6 +18,7 @@
 #include "screens/branch_setup/crud_table_widget.h"
 #include "screens/branch_setup/shift_time_box.h"
 #include "screens/orders/table_map_fullscreen_request.h"
+#include "support/opened_record_dialog.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -52,17 +53,12 @@ struct Host {
     QWidget window;
 };
 
-// A dialog's frame shown in the host window, as the request would show it.
-template <class Fields> struct Dialog {
-    Dialog(RecordDialogFrame *made, Host &host) : frame(made), finished(made, &RecordDialogFrame::finished)
+// A dialog opened over the host window through its entry, as its request opens it.
+template <class Fields> struct Dialog : velmora::test::OpenedRecordDialog<Fields> {
+    Dialog(QCoro::Task<> entry, Host &host)
+        : velmora::test::OpenedRecordDialog<Fields>(std::move(entry), &host.window, kWait)
     {
-        frame->setParent(&host.window);
-        frame->show();
-        fields = qobject_cast<Fields *>(frame->content());
     }
-    std::unique_ptr<RecordDialogFrame> frame;
-    QSignalSpy finished;
-    Fields *fields = nullptr;
 };
 
 void typeInto(CorvaneTextField *field, const QString &text)
@@ -148,7 +144,8 @@ private slots:
     {
         SetupBackend backend;
         Host host;
-        Dialog<CrudBranchWidget> dialog(CrudBranchWidget::dialog(*backend.session, std::nullopt), host);
+        Dialog<CrudBranchWidget> dialog(
+            CrudBranchWidget::openAndWait(*backend.session, &host.window, std::nullopt), host);
         CrudBranchWidget *fields = dialog.fields;
         QCOMPARE(dialog.frame->title(), QStringLiteral("Crear Sucursal"));
         QCOMPARE(dialog.frame->mainButton()->text(), QStringLiteral("Crear Sucursal"));
@@ -195,7 +192,8 @@ private slots:
         Host host;
         {
             // A new branch with only the sample-data switch on closes at once.
-            Dialog<CrudBranchWidget> dialog(CrudBranchWidget::dialog(*backend.session, std::nullopt), host);
+            Dialog<CrudBranchWidget> dialog(
+                CrudBranchWidget::openAndWait(*backend.session, &host.window, std::nullopt), host);
             QTest::mouseClick(dialog.fields->populateSwitch(), Qt::LeftButton);
             QTest::mouseClick(dialog.frame->closeButton(), Qt::LeftButton);
             QTRY_COMPARE(dialog.finished.size(), 1);
@@ -203,7 +201,8 @@ private slots:
         }
         {
             // A branch without a number opens with 0 and closes at once; a changed address asks.
-            Dialog<CrudBranchWidget> dialog(CrudBranchWidget::dialog(*backend.session, storedBranch()), host);
+            Dialog<CrudBranchWidget> dialog(
+                CrudBranchWidget::openAndWait(*backend.session, &host.window, storedBranch()), host);
             QCOMPARE(dialog.frame->title(), QStringLiteral("Editar Sucursal"));
             QVERIFY(!dialog.fields->populateSwitch());
             QCOMPARE(dialog.fields->numberField()->text(), QStringLiteral("0"));
@@ -227,7 +226,8 @@ private slots:
             TablesStruct table;
             table.setTableId(QStringLiteral("t1"));
             table.setTableNumber(7);
-            Dialog<CrudTableWidget> dialog(CrudTableWidget::dialog(*backend.session, table), host);
+            Dialog<CrudTableWidget> dialog(
+                CrudTableWidget::openAndWait(*backend.session, &host.window, table), host);
             QCOMPARE(dialog.frame->title(), QStringLiteral("Editar mesa"));
             QCOMPARE(dialog.frame->deleteButton()->text(), QStringLiteral("Eliminar mesa"));
             typeInto(dialog.fields->numberField(), QStringLiteral("0a07"));
@@ -247,8 +247,8 @@ private slots:
         PaymentMethodsStruct method;
         method.setPaymentMethodId(QStringLiteral("method-4"));
         method.setPaymentMethodName(QStringLiteral("Vale"));
-        Dialog<CrudPaymentMethodWidget> dialog(CrudPaymentMethodWidget::dialog(*backend.session, method),
-                                               host);
+        Dialog<CrudPaymentMethodWidget> dialog(
+            CrudPaymentMethodWidget::openAndWait(*backend.session, &host.window, method), host);
         QCOMPARE(dialog.frame->title(), QStringLiteral("Editar Método de pago"));
         QCOMPARE(dialog.frame->mainButton()->text(), QStringLiteral("Guardar cambios"));
         QCOMPARE(dialog.frame->deleteButton()->text(), QStringLiteral("Eliminar Método de pago"));
@@ -273,7 +273,8 @@ private slots:
     {
         SetupBackend backend;
         Host host;
-        Dialog<CrudShiftsWidget> dialog(CrudShiftsWidget::dialog(*backend.session, std::nullopt), host);
+        Dialog<CrudShiftsWidget> dialog(
+            CrudShiftsWidget::openAndWait(*backend.session, &host.window, std::nullopt), host);
         CrudShiftsWidget *fields = dialog.fields;
         QCOMPARE(dialog.frame->title(), QStringLiteral("Crear Turno"));
         QCOMPARE(fields->startBox()->text(), QStringLiteral("--:--"));

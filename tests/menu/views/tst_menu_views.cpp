@@ -16,6 +16,7 @@
 #include "screens/menu/menu_category_item_widget.h"
 #include "screens/menu/menu_management_widget.h"
 #include "screens/menu/menu_product_item_widget.h"
+#include "support/opened_record_dialog.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -31,6 +32,7 @@
 
 using namespace menu_test;
 using velmora::test::clickAt;
+using velmora::test::OpenedRecordDialog;
 using velmora::test::settle;
 using velmora::test::typeIntoField;
 
@@ -80,27 +82,35 @@ struct PriceForm {
     {
         PriceForm form;
         if (variant) {
-            form.frame.reset(
-                CrudProductVariantWidget::dialog(fixture.session, std::nullopt, QStringLiteral("p1")));
+            form.opened = std::make_unique<OpenedRecordDialog<>>(
+                CrudProductVariantWidget::openAndWait(fixture.session, &host.window, std::nullopt,
+                                                      QStringLiteral("p1")),
+                &host.window, kWait);
+            form.frame = form.opened->frame;
             auto *fields = qobject_cast<CrudProductVariantWidget *>(form.frame->content());
             form.name = fields->nameField();
             form.number = fields->numberField();
             form.price = fields->priceField();
             form.numberValue = fields->model()->numberController;
         } else {
-            form.frame.reset(
-                CrudProductWidget::dialog(fixture.session, {.categoryId = QStringLiteral("c1")}));
+            CrudProductModel::Params params;
+            params.categoryId = QStringLiteral("c1");
+            form.opened = std::make_unique<OpenedRecordDialog<>>(
+                CrudProductWidget::openAndWait(fixture.session, &host.window, params,
+                                               MenuRecordForm::OutsidePress::keepsOpen),
+                &host.window, kWait);
+            form.frame = form.opened->frame;
             auto *fields = qobject_cast<CrudProductWidget *>(form.frame->content());
             form.name = fields->nameField();
             form.number = fields->numberField();
             form.price = fields->priceField();
             form.numberValue = fields->model()->numberController;
         }
-        form.frame->setParent(&host.window);
-        form.frame->show();
         return form;
     }
-    std::unique_ptr<RecordDialogFrame> frame;
+    // The dialog opened through its entry, and its frame.
+    std::unique_ptr<OpenedRecordDialog<>> opened;
+    QPointer<RecordDialogFrame> frame;
     CorvaneTextField *name = nullptr;
     CorvaneTextField *number = nullptr;
     CorvaneTextField *price = nullptr;
@@ -328,9 +338,10 @@ private slots:
         if (withVariant)
             params.productVariant = ProductVariantsStruct({.productVariantId = "v1"});
         Host host;
-        std::unique_ptr<RecordDialogFrame> frame(CrudProductWidget::dialog(fixture.session, params));
-        frame->setParent(&host.window);
-        frame->show();
+        OpenedRecordDialog<> opened(CrudProductWidget::openAndWait(fixture.session, &host.window, params,
+                                                                   MenuRecordForm::OutsidePress::keepsOpen),
+                                    &host.window, kWait);
+        const QPointer<RecordDialogFrame> &frame = opened.frame;
         auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
         QCOMPARE(frame->title(),
                  editing ? QStringLiteral("Editar Producto") : QStringLiteral("Crear Producto"));
@@ -477,11 +488,12 @@ private slots:
         QFETCH(bool, subcategory);
         MenuFixture fixture;
         Host host;
-        std::unique_ptr<RecordDialogFrame> frame(
-            subcategory ? CrudSubcategoryWidget::dialog(fixture.session, std::nullopt, QStringLiteral("c1"))
-                        : CrudCategoryWidget::dialog(fixture.session, std::nullopt));
-        frame->setParent(&host.window);
-        frame->show();
+        OpenedRecordDialog<> opened(
+            subcategory ? CrudSubcategoryWidget::openAndWait(fixture.session, &host.window, std::nullopt,
+                                                             QStringLiteral("c1"))
+                        : CrudCategoryWidget::openAndWait(fixture.session, &host.window, std::nullopt),
+            &host.window, kWait);
+        const QPointer<RecordDialogFrame> &frame = opened.frame;
         auto *fields = qobject_cast<MenuRecordForm *>(frame->content());
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
         QTRY_VERIFY(!frame->mainButton()->isLoading());
@@ -526,12 +538,17 @@ private slots:
         if (price >= 0)
             record.setPrice(price);
         Host host;
-        std::unique_ptr<RecordDialogFrame> frame;
+        std::unique_ptr<OpenedRecordDialog<>> opened;
+        QPointer<RecordDialogFrame> frame;
         CorvaneTextField *numberField = nullptr;
         CorvaneTextField *priceField = nullptr;
         CvButtonWidget *history = nullptr;
         if (variant) {
-            frame.reset(CrudProductVariantWidget::dialog(fixture.session, record, QStringLiteral("p1")));
+            opened = std::make_unique<OpenedRecordDialog<>>(
+                CrudProductVariantWidget::openAndWait(fixture.session, &host.window, record,
+                                                      QStringLiteral("p1")),
+                &host.window, kWait);
+            frame = opened->frame;
             auto *fields = qobject_cast<CrudProductVariantWidget *>(frame->content());
             numberField = fields->numberField();
             priceField = fields->priceField();
@@ -541,14 +558,16 @@ private slots:
             params.categoryId = QStringLiteral("c1");
             params.product = ProductsStruct({.productId = "p1", .productName = "Cola", .hasVariants = false});
             params.productVariant = record;
-            frame.reset(CrudProductWidget::dialog(fixture.session, params));
+            opened = std::make_unique<OpenedRecordDialog<>>(
+                CrudProductWidget::openAndWait(fixture.session, &host.window, params,
+                                               MenuRecordForm::OutsidePress::keepsOpen),
+                &host.window, kWait);
+            frame = opened->frame;
             auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
             numberField = fields->numberField();
             priceField = fields->priceField();
             history = fields->historyButton();
         }
-        frame->setParent(&host.window);
-        frame->show();
         QCOMPARE(frame->title(),
                  variant ? QStringLiteral("Editar Variante") : QStringLiteral("Editar Producto"));
         QVERIFY(numberField->isVisibleTo(frame.get()));
