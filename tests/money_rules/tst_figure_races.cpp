@@ -177,10 +177,14 @@ private slots:
                 QVERIFY(
                     QTest::qWaitFor([&] { return m_flag.done() || waitsForSomeone(m_flag.pid()); }, 30000));
                 QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
-                const QString odd = settled(sales.replies(), isSale, paid);
-                QVERIFY2(odd.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + odd));
+                // The sales the flag found under way commit first; one that reads the flag after
+                // its change took the method waits for it to commit.
+                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || someoneWaitsFor(m_flag.pid()); },
+                                        30000));
                 QVERIFY2(m_flag.finish(), qPrintable(m_flag.error()));
                 QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
+                const QString odd = settled(sales.replies(), isSale, paid);
+                QVERIFY2(odd.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + odd));
             }
         }
         QVERIFY2(paid >= 10, qPrintable(QStringLiteral("only %1 sales went through").arg(paid)));
