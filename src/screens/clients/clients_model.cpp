@@ -76,12 +76,10 @@ QCoro::Task<> ClientsModel::search()
 {
     QPointer<ClientsModel> self(this);
     const quint64 generation = ++m_searchGeneration;
-    ++m_sent;
     m_awaiting = true;
     SearchClientsByCompanyCall::Args args;
     args.companyId = m_session.appState().currentCompany().company().companyId();
     args.search = text();
-    const QString searched = args.search;
     const ApiCallResponse response =
         co_await UserAndClientsGroup::searchClientsByCompanyCall.call(m_session.api(), args);
     if (!self || generation != m_searchGeneration)
@@ -89,7 +87,6 @@ QCoro::Task<> ClientsModel::search()
     emit searchAnswerArrived();
     m_awaiting = false;
     m_answered = true;
-    m_answeredText = searched;
     m_answerIsList = response.succeeded() && response.jsonBody.isArray();
     m_answer = m_answerIsList ? response.jsonBody.toArray() : QJsonArray();
     m_objects.clear();

@@ -53,10 +53,6 @@ public:
     int rowCount() const { return int(m_objects.size()); }
     ClientsStruct clientAt(int row) const;
     BalanceHistoryStruct balanceAt(int row) const;
-    // How many searches were sent.
-    int searchesSent() const { return m_sent; }
-    // The text of the search whose answer is shown.
-    const QString &answeredText() const { return m_answeredText; }
     // Whether a search is still to come: the pause after typing runs, or the newest search sent
     // has not answered. A redraw during the pause sends a search of its own, so an answer to the
     // text typed is not yet the last one while the pause runs.
@@ -78,8 +74,6 @@ private:
     bool m_answered = false;
     bool m_answerIsList = false;
     bool m_awaiting = false;
-    int m_sent = 0;
-    QString m_answeredText;
     QJsonArray m_answer;
     QList<int> m_objects; // the answer's elements that are objects, by position
 };

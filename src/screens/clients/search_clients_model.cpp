@@ -36,7 +36,6 @@ QCoro::Task<> SearchClientsModel::search()
 {
     QPointer<SearchClientsModel> self(this);
     const quint64 generation = ++m_generation;
-    ++m_sent;
     SearchClientsByCompanyCall::Args args;
     args.companyId = m_session.appState().currentCompany().company().companyId();
     args.search = text();

@@ -38,8 +38,6 @@ public:
     QCoro::Task<> search();
     bool hasAnswer() const { return m_answered; }
     const QList<ClientsStruct> &results() const { return m_results; }
-    // How many searches were sent.
-    int searchesSent() const { return m_sent; }
 
 signals:
     void changed();
@@ -49,6 +47,5 @@ private:
     QTimer m_debounce;
     quint64 m_generation = 0;
     bool m_answered = false;
-    int m_sent = 0;
     QList<ClientsStruct> m_results;
 };

@@ -121,7 +121,8 @@ QStringList listed(ClientsWidget *page)
 
 // Types a search as a person does and waits for the answer to that text: the last search sent
 // answered it, and no other is to come (a redraw, when the application state changes, sends a
-// search of its own during the pause after typing, and the pause's search follows it).
+// search of its own during the pause after typing, and the pause's search, of the text typed,
+// follows it; the model searches from the moment the text changes until that one answers).
 [[nodiscard]] bool search(ClientsWidget *page, const QString &text)
 {
     QLineEdit *edit = page->searchField()->lineEdit();
@@ -130,8 +131,7 @@ QStringList listed(ClientsWidget *page)
     QTest::keyClick(edit, Qt::Key_Backspace);
     typeText(edit, text);
     ClientsModel *model = page->model();
-    return QTest::qWaitFor(
-        [&] { return model->hasAnswer() && !model->isSearching() && model->answeredText() == text; }, kWait);
+    return QTest::qWaitFor([&] { return model->hasAnswer() && !model->isSearching(); }, kWait);
 }
 
 // Opens the client of a row the way a person does and waits for its dialog.

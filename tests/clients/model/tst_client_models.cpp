@@ -188,17 +188,15 @@ private slots:
         ClientsModel model(*backend.session);
         for (const char *text : {"L", "Ló", "Lóp", "Lópe", "López "})
             model.textController.setValue(QString::fromUtf8(text));
-        QTRY_COMPARE(model.searchesSent(), 1);
-        // Sent is not yet received: on a busy machine the server reads the request a moment later.
-        QTRY_VERIFY(!backend.requestsTo("/vw_clients_info_for_company").isEmpty());
+        QTRY_COMPARE(backend.requestsTo("/vw_clients_info_for_company").size(), 1);
         QCOMPARE(ClientsBackend::parameter(backend.requestsTo("/vw_clients_info_for_company").first(), "or"),
                  QStringLiteral("(client_name.ilike.\"*López *\",client_surname.ilike.\"*López *\","
                                 "national_identity_number.ilike.\"*López *\",email.ilike.\"*López *\")"));
 
         model.textController.setValue("Ló");
-        QTRY_COMPARE(model.searchesSent(), 2);
+        QTRY_COMPARE(backend.requestsTo("/vw_clients_info_for_company").size(), 2);
         model.textController.setValue("López G");
-        QTRY_COMPARE(model.searchesSent(), 3);
+        QTRY_COMPARE(backend.requestsTo("/vw_clients_info_for_company").size(), 3);
         QTRY_VERIFY(model.hasAnswer());
         // All three answered, the slow one for "Ló" last.
         QVERIFY(velmora::test::answered(backend.server, *backend.session->api().network(),
@@ -232,20 +230,21 @@ private slots:
         };
         ClientsModel model(*backend.session);
         struct Seen {
-            QString text;
             bool searching;
             int rows;
         };
         QList<Seen> seen;
         connect(&model, &ClientsModel::searchAnswered, this, [&] {
-            seen << Seen{model.answeredText(), model.isSearching(), model.rowCount()};
+            seen << Seen{model.isSearching(), model.rowCount()};
         });
         model.textController.setValue(QStringLiteral("quiroga"));
         QVERIFY(model.isSearching());
         auto redrawing = model.refresh();
         QTRY_VERIFY(!model.isSearching());
-        QCOMPARE(model.searchesSent(), 2);
-        QCOMPARE(model.answeredText(), QStringLiteral("quiroga"));
+        QCOMPARE(backend.requestsTo("/vw_clients_info_for_company").size(), 2);
+        QCOMPARE(ClientsBackend::parameter(backend.requestsTo("/vw_clients_info_for_company").last(), "or"),
+                 QStringLiteral("(client_name.ilike.\"*quiroga*\",client_surname.ilike.\"*quiroga*\","
+                                "national_identity_number.ilike.\"*quiroga*\",email.ilike.\"*quiroga*\")"));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.clientAt(0).clientId(), QStringLiteral("q"));
         // The redraw's answer, when it came before the pause's search went out, was taken while
@@ -267,7 +266,7 @@ private slots:
         backend.bodies.insert("/vw_clients_info_for_company", R"({"message":"boom"})");
         model.clearText();
         QTRY_VERIFY(model.hasAnswer());
-        QCOMPARE(model.searchesSent(), 1);
+        QCOMPARE(backend.requestsTo("/vw_clients_info_for_company").size(), 1);
         QCOMPARE(ClientsBackend::parameter(backend.requestsTo("/vw_clients_info_for_company").first(), "or"),
                  QStringLiteral("(client_name.ilike.\"**\",client_surname.ilike.\"**\","
                                 "national_identity_number.ilike.\"**\",email.ilike.\"**\")"));

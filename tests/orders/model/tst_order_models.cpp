@@ -701,7 +701,7 @@ private slots:
             model.setText(typed.left(i));
         QVERIFY(QTest::qWaitFor([&] { return model.hasAnswer(); }, 5000));
         runSync(std::move(first));
-        QCOMPARE(model.searchesSent(), 2);
+        QCOMPARE(backend.requestsTo(QStringLiteral("/vw_clients_info_for_company")).size(), 2);
         QCOMPARE(model.results().size(), 1);
         QCOMPARE(model.results().first().clientName(), QStringLiteral("Ana"));
         const QList<RecordedRequest> sent =
