@@ -1,7 +1,7 @@
 #pragma once
 
 // What a person does to the widgets of a test, one way for every area: typing into a field,
-// choosing in a drop-down and clicking a spot inside a painted widget.
+// pressing a widget, choosing in a drop-down and clicking a spot inside a painted widget.
 
 #include "kit/controls/corvane_text_field.h"
 
@@ -34,6 +34,22 @@ inline void typeIntoField(CorvaneTextField *field, const QString &text)
         else
             field->textEdit()->insertPlainText(text);
     }
+}
+
+// Replaces a field's text as a person does: the field takes the keyboard, and what it held is
+// selected and typed over (see typeIntoField).
+inline void typeInto(CorvaneTextField *field, const QString &text)
+{
+    field->input()->setFocus();
+    typeIntoField(field, text);
+}
+
+// Presses a widget (a button, a row, a header) in its middle as a person does, once it shows.
+inline void press(QWidget *widget, int timeoutMs = 15000)
+{
+    QVERIFY(widget);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->isVisible(), timeoutMs);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 // Picks the option whose label is `label`, as a click on it would; false when there is none.

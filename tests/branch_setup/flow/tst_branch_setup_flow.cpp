@@ -44,6 +44,7 @@
 #include "support/flow_helpers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 #include "test_backend.h"
 #include "ui/account/dropdown_account_widget.h"
@@ -72,11 +73,6 @@ using namespace velmora::test;
 namespace {
 
 constexpr int kWait = 15000;
-
-void press(QWidget *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
 
 // The settings page, opened from the account menu of the page shown; null when it did not come.
 SettingsWidget *openSettings(AppSession &app)

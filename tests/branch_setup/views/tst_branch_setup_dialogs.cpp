@@ -21,6 +21,7 @@
 #include "support/opened_record_dialog.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -38,7 +39,9 @@
 
 using namespace branch_setup_test;
 using velmora::test::gone;
+using velmora::test::press;
 using velmora::test::shown;
+using velmora::test::typeInto;
 
 namespace {
 
@@ -61,26 +64,9 @@ template <class Fields> struct Dialog : velmora::test::OpenedRecordDialog<Fields
     }
 };
 
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    if (QLineEdit *line = field->lineEdit()) {
-        line->selectAll();
-        line->del();
-        QTest::keyClicks(line, text);
-    } else {
-        field->textEdit()->clear();
-        QTest::keyClicks(field->textEdit(), text);
-    }
-}
-
 QString errorOf(const CorvaneTextField *field)
 {
     return field->errorText().value_or(QString());
-}
-
-void press(CvButtonWidget *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 BranchesStruct storedBranch()

@@ -36,6 +36,7 @@
 #include "support/branch_entry.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 #include "test_backend.h"
 #include "ui/navigation/new_floating_widget.h"
@@ -80,17 +81,6 @@ RecordDialogFrame *frameOf(QWidget *fields)
         if (auto *frame = qobject_cast<RecordDialogFrame *>(up))
             return frame;
     return nullptr;
-}
-
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    QWidget *input = field->input();
-    input->setFocus();
-    if (QLineEdit *edit = field->lineEdit()) {
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    }
-    QTest::keyClicks(input, text);
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "support/branch_entry.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 #include "test_backend.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -80,16 +81,6 @@ RecordDialogFrame *frameOf(QWidget *fields)
         if (auto *frame = qobject_cast<RecordDialogFrame *>(up))
             return frame;
     return nullptr;
-}
-
-// Replaces a field's text as a person does: everything selected, then typed over.
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    QLineEdit *edit = field->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
 }
 
 QCoro::Task<> countCall(int *calls)

@@ -31,6 +31,7 @@
 #include "support/flow_helpers.h"
 #include "support/kept_tickets.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 #include "test_backend.h"
 #include "ui/account/dropdown_account_widget.h"
@@ -162,26 +163,6 @@ QString differences(const Census &expected, const Census &actual)
 }
 
 // ---- Steps through the window --------------------------------------------------------------
-
-void press(QWidget *widget)
-{
-    QVERIFY(widget);
-    QTRY_VERIFY_WITH_TIMEOUT(widget->isVisible(), kWait);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
-void typeInto(CorvaneTextField *field, const QString &text)
-{
-    if (QPlainTextEdit *lines = field->textEdit()) {
-        lines->selectAll();
-        lines->insertPlainText(text);
-        return;
-    }
-    QLineEdit *line = field->lineEdit();
-    line->selectAll();
-    line->del();
-    line->insert(text);
-}
 
 CvButtonWidget *buttonLabelled(QWidget *within, const QString &label)
 {

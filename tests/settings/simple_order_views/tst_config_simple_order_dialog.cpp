@@ -15,6 +15,7 @@
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "ui/help/web_view_widget.h"
 #include "ui/shared/info_card_widget.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 using namespace simple_settings_test;
+using velmora::test::press;
 using velmora::test::runSync;
 using velmora::test::TestSession;
 
@@ -35,11 +37,6 @@ struct OpenDialog : velmora::test::DialogOverWindow {
               [&session](QWidget *window) { return ConfigSimpleOrderWidget::openAndWait(*session, window); }),
           view(window.findChild<ConfigSimpleOrderWidget *>()), frame(window.findChild<RecordDialogFrame *>())
     {
-    }
-
-    void press(QWidget *button) const
-    {
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
     ConfigSimpleOrderWidget *view = nullptr;
@@ -100,7 +97,7 @@ private slots:
         methods->pick(QStringLiteral("card"));
         QCOMPARE(registers->displayedText(), QStringLiteral("Caja back"));
         QCOMPARE(methods->displayedText(), QStringLiteral("Método card"));
-        dialog.press(dialog.frame->mainButton());
+        press(dialog.frame->mainButton());
         QTRY_VERIFY(dialog.done);
         QVERIFY(session.prompts.questions.isEmpty());
         QCOMPARE(session->appState().userPreferences().defaultCashRegisterId(), QStringLiteral("back"));
@@ -127,7 +124,7 @@ private slots:
         dialog.view->registerDropDown()->pick(QStringLiteral("back"));
 
         session.prompts.confirmAnswer = false;
-        dialog.press(dialog.frame->closeButton());
+        press(dialog.frame->closeButton());
         QTRY_COMPARE(session.prompts.questions.size(), 1);
         QCOMPARE(session.prompts.questions.first().title, QStringLiteral("Hay información sin guardar"));
         QCOMPARE(session.prompts.questions.first().text, QStringLiteral("¿Quieres salir de todos modos?"));
@@ -151,7 +148,7 @@ private slots:
         QVERIFY(dialog.view);
         dialog.view->registerDropDown()->pick(QStringLiteral("back"));
         dialog.view->registerDropDown()->pick(QStringLiteral("front"));
-        dialog.press(dialog.frame->closeButton());
+        press(dialog.frame->closeButton());
         QTRY_VERIFY(dialog.done);
         QVERIFY(session.prompts.questions.isEmpty());
     }
@@ -168,7 +165,7 @@ private slots:
         QVERIFY(dialog.view->registerDropDown()->showsHint());
         QCOMPARE(dialog.view->registerDropDown()->displayedText(), QStringLiteral("Caja"));
         dialog.view->methodDropDown()->pick(QStringLiteral("card"));
-        dialog.press(dialog.frame->mainButton());
+        press(dialog.frame->mainButton());
         QTRY_VERIFY(dialog.done);
         QCOMPARE(session->appState().userPreferences().defaultCashRegisterId(), QStringLiteral("hall"));
         QCOMPARE(session->appState().userPreferences().defaultPaymentMethodId(), QStringLiteral("card"));
@@ -215,7 +212,7 @@ private slots:
         OpenDialog dialog(session);
         registerScreens(*session, &dialog.window);
         QVERIFY(dialog.frame);
-        dialog.press(dialog.frame->helpButton());
+        press(dialog.frame->helpButton());
         WebViewWidget *page = nullptr;
         QTRY_VERIFY((page = dialog.window.findChild<WebViewWidget *>()));
         QVERIFY2(page->url().endsWith(QStringLiteral("/menu/ordenes/ordenes-simples")),

@@ -34,6 +34,7 @@
 #include "session/screen_requests.h"
 #include "support/flow_helpers.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/account/received_invitations_widget.h"
@@ -85,13 +86,6 @@ Person newPerson(const QString &prefix)
 QString tokenOf(AppSession &app)
 {
     return app.auth().authenticationToken().value_or(QString());
-}
-
-void press(QWidget *widget)
-{
-    QVERIFY(widget);
-    QTRY_VERIFY_WITH_TIMEOUT(widget->isVisible(), kWait);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 // A row of the account menu of the page shown.

@@ -60,10 +60,6 @@ struct OpenEditor {
                                                                 std::move(flags));
         *done = true;
     }
-    static void press(QWidget *widget)
-    {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
     void toggle(const QString &column)
     {
         const PermissionFlag *flag = permissionFlags::byColumn(column);
@@ -105,7 +101,7 @@ private slots:
         QVERIFY(editor.view->findChildren<CorvaneSwitchListTile *>().isEmpty());
         QPushButton *header = editor.view->sectionHeader(7);
         QWidget *after = header->nextInFocusChain();
-        OpenEditor::press(header);
+        press(header);
         QList<CorvaneSwitchListTile *> made = editor.view->findChildren<CorvaneSwitchListTile *>();
         const QList<PermissionFlag> flags = permissionFlags::ofSection(7);
         QCOMPARE(made.size(), flags.size());
@@ -147,7 +143,7 @@ private slots:
         QVERIFY(editor.view && editor.frame);
         QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
         QVERIFY(editor.view->nameField()->isVisible());
-        OpenEditor::press(editor.view->sectionHeader(7));
+        press(editor.view->sectionHeader(7));
         QVERIFY(editor.view->switchTile(QStringLiteral("menu_c"))->isVisible());
         // A scrolling area measures its bars as it is made, wherever that is: those are the
         // toolkit's own, styled again whatever the order.
@@ -175,15 +171,15 @@ private slots:
             QVERIFY(!editor.view->switchTile(flag.column)->isVisible());
             QVERIFY(!editor.view->switchTile(flag.column)->isOn());
         }
-        OpenEditor::press(editor.view->sectionHeader(7));
+        press(editor.view->sectionHeader(7));
         QVERIFY(editor.view->switchTile(QStringLiteral("menu_c"))->isVisible());
         QCOMPARE(editor.view->switchTile(QStringLiteral("menu_c"))->subtitle(),
                  QStringLiteral("Crear categoría, subcategoría, producto y variante."));
         QVERIFY(!editor.view->switchTile(QStringLiteral("order_c"))->isVisible());
-        OpenEditor::press(editor.view->sectionHeader(7));
+        press(editor.view->sectionHeader(7));
         QVERIFY(!editor.view->switchTile(QStringLiteral("menu_c"))->isVisible());
 
-        OpenEditor::press(editor.frame->closeButton());
+        press(editor.frame->closeButton());
         QTRY_VERIFY(editor.done);
         QVERIFY(fixture.prompts.questions.isEmpty());
         QVERIFY(fixture.backend.writes().isEmpty());
@@ -225,7 +221,7 @@ private slots:
         QTest::keyClicks(line, name);
         for (const QString &column : toggles)
             editor.toggle(column);
-        OpenEditor::press(editor.frame->closeButton());
+        press(editor.frame->closeButton());
         if (asks) {
             QTRY_COMPARE(fixture.prompts.questions.size(), 1);
             QCOMPARE(fixture.prompts.questions.first().title, QStringLiteral("Hay información sin guardar"));
@@ -245,14 +241,14 @@ private slots:
     {
         UsersFixture fixture;
         OpenEditor editor(fixture, std::nullopt, std::nullopt);
-        OpenEditor::press(editor.frame->mainButton());
+        press(editor.frame->mainButton());
         QTRY_COMPARE(editor.view->nameField()->errorText(),
                      std::optional(QStringLiteral("Campo requerido.")));
         QVERIFY(fixture.backend.writes().isEmpty());
 
         QTest::keyClicks(editor.view->nameField()->lineEdit(), QStringLiteral("  "));
         editor.toggle(QStringLiteral("invite_user"));
-        OpenEditor::press(editor.frame->mainButton());
+        press(editor.frame->mainButton());
         QTRY_VERIFY(editor.done);
         QCOMPARE(fixture.backend.writes().size(), 1);
         QCOMPARE(fixture.backend.writes().first().header("user_role_id"), QByteArray("ur1"));
@@ -279,7 +275,7 @@ private slots:
         QCOMPARE(editor.frame->mainButton()->text(), QStringLiteral("Guardar cambios"));
         QCOMPARE(editor.frame->deleteButton()->text(), QStringLiteral("Eliminar Rol"));
         editor.toggle(QStringLiteral("shift_u"));
-        OpenEditor::press(editor.frame->mainButton());
+        press(editor.frame->mainButton());
         QTRY_COMPARE(fixture.prompts.errors.size(), 1);
         QCOMPARE(fixture.prompts.errors.first().title, QStringLiteral("Ha ocurrido un error"));
         QCOMPARE(fixture.prompts.errors.first().text,
@@ -303,12 +299,12 @@ private slots:
         UsersFixture fixture;
         OpenEditor editor(fixture, cook(), cookPermissions());
         fixture.prompts.confirmAnswer = false;
-        OpenEditor::press(editor.frame->deleteButton());
+        press(editor.frame->deleteButton());
         QTRY_COMPARE(fixture.prompts.questions.size(), 1);
         QCOMPARE(fixture.prompts.questions.first().title, QStringLiteral("Eliminar"));
         QVERIFY(fixture.backend.writes().isEmpty());
         fixture.prompts.confirmAnswer = true;
-        OpenEditor::press(editor.frame->deleteButton());
+        press(editor.frame->deleteButton());
         QTRY_VERIFY(editor.done);
         QCOMPARE(fixture.backend.writeLines(), QStringList{"DELETE /rest/v1/ROLES?role_id=eq.r9"});
         QCOMPARE(fixture.backend.writes().first().header("user_role_id"), QByteArray("ur1"));

@@ -10,6 +10,7 @@
 #include "support/loopback_server.h"
 #include "support/signed_in_session.h"
 #include "support/test_session.h"
+#include "support/widget_input.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -234,11 +235,6 @@ struct TestWindow : QWidget {
     }
 };
 
-inline void press(QWidget *widget)
-{
-    QVERIFY(widget);
-    QVERIFY(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
+using velmora::test::press;
 
 } // namespace users_test
