@@ -228,22 +228,6 @@ QCoro::Task<> cacheManager(SignInScope scope)
     co_await checkAppIntegrity(scope);
 }
 
-namespace {
-QCoro::Task<> cacheManagerDetached(CvSession &session)
-{
-    try {
-        co_await cacheManager(session);
-    } catch (const std::exception &error) {
-        qCWarning(lcSession) << "The cache synchronisation failed:" << error.what();
-    }
-}
-} // namespace
-
-void startCacheManager(CvSession &session)
-{
-    auto running = cacheManagerDetached(session);
-}
-
 QCoro::Task<> checkAppIntegrity(CvSession &session)
 {
     return checkAppIntegrity(SignInScope(session));

@@ -39,11 +39,6 @@ inline constexpr const char *kAppVersion = "1.3.0";
 QCoro::Task<> cacheManager(CvSession &session);
 QCoro::Task<> cacheManager(SignInScope scope);
 
-// Starts cacheManager without waiting for it, as the main pages do when they arrive: a start that
-// finds the user signed in thereby checks the required version too. A failure that escapes it is
-// logged and goes no further.
-void startCacheManager(CvSession &session);
-
 // A user without roles is reported; a selection lacking its company, branch or user role
 // makes the user choose one.
 QCoro::Task<> checkAppIntegrity(CvSession &session);
