@@ -11,8 +11,8 @@ class QWidget;
 using MainPageBuilder = std::function<QWidget *(CvSession &session, QWidget *parent)>;
 
 // The builder of the main page of the route of that name (a row of the page table,
-// ui/navigation/main_pages.*), or none. This is the one place that includes the pages: the shell
-// keeps the rows, the application builds them.
+// ui/navigation/main_pages.*), or none. This is the one place that includes the main pages: the
+// shell keeps the rows, the application builds them.
 MainPageBuilder mainPageBuilder(const QString &routeName);
 
 // The cards of the branch setup and the users on the settings page, by their position in its

@@ -7,7 +7,6 @@
 #include "screens/auth/login_widget.h"
 #include "screens/auth/onboarding_widget.h"
 #include "screens/auth/register_widget.h"
-#include "screens/home/home_widget.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
 #include "session/route_names.h"
@@ -47,9 +46,10 @@ CvRouter *createRouter(CvSession &session, QWidget *parent)
     AppStateNotifier &notifier = session.routeState();
     std::vector<CvRoute> routes;
     CvRoute initialize{QStringLiteral("_initialize"), QStringLiteral("/"), false,
-                       [&session](const CvParameters &, QWidget *parent) -> QWidget * {
+                       [&session, home = mainPageBuilder(routeNames::home)](const CvParameters &,
+                                                                            QWidget *parent) -> QWidget * {
                            if (session.routeState().loggedIn())
-                               return new HomeWidget(session, parent);
+                               return home(session, parent);
                            return new OnboardingWidget(session, parent);
                        }};
     initialize.dependsOnSignIn = true;
