@@ -1,6 +1,7 @@
 #include "cv_modal_overlay.h"
 
 #include "kit/overlay_result.h"
+#include "kit/ui_util/corvane_ui_util.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -12,7 +13,19 @@
 namespace {
 // A sheet let go after being pulled down further than this share of its height closes.
 constexpr qreal kDragCloseShare = 0.5;
+const char *const kTitleControlProperty = "cvTitleControl";
 } // namespace
+
+void CvModalOverlay::markAsTitleControl(QWidget *control)
+{
+    if (control)
+        control->setProperty(kTitleControlProperty, true);
+}
+
+bool CvModalOverlay::isTitleControl(const QWidget *control)
+{
+    return control && control->property(kTitleControlProperty).toBool();
+}
 
 CvModalOverlay::CvModalOverlay(QWidget *parent, Placement placement, bool dismissible)
     : QWidget(parent ? parent->window() : nullptr), m_host(parent ? parent->window() : nullptr),
@@ -102,13 +115,33 @@ CvModalOverlay *CvModalOverlay::openAnsweredFirst() const
 void CvModalOverlay::takeKeyboard()
 {
     // The keyboard belongs to the view: the control it names as its focus proxy (a question's
-    // safe answer), else its first control that takes focus, else the overlay.
+    // safe answer), else its first control in the Tab round (the title row's controls come last),
+    // else the overlay.
     setFocus(Qt::PopupFocusReason);
     QWidget *named = m_content ? m_content->focusProxy() : nullptr;
-    if (named && isAncestorOf(named) && named->isEnabled() && (named->focusPolicy() & Qt::TabFocus))
+    if (named && isAncestorOf(named) && named->isEnabled() && (named->focusPolicy() & Qt::TabFocus)) {
         named->setFocus(Qt::TabFocusReason);
-    else
-        focusNextPrevChild(true);
+        return;
+    }
+    const QList<QWidget *> round = tabRound();
+    if (!round.isEmpty())
+        round.first()->setFocus(Qt::TabFocusReason);
+}
+
+QList<QWidget *> CvModalOverlay::tabRound() const
+{
+    QList<QWidget *> stops;
+    QList<QWidget *> title;
+    // The whole chain of the window, from the overlay on: a control made after the view was
+    // opened (a row of a list that came later) stands at the chain's end, past the page's.
+    for (QWidget *candidate = nextInFocusChain(); candidate && candidate != this;
+         candidate = candidate->nextInFocusChain()) {
+        if (!isAncestorOf(candidate) || !candidate->isVisibleTo(this) || !candidate->isEnabled() ||
+            !(candidate->focusPolicy() & Qt::TabFocus) || candidate->focusProxy())
+            continue;
+        (isTitleControl(candidate) ? title : stops).append(candidate);
+    }
+    return stops + title;
 }
 
 void CvModalOverlay::coverHost()
@@ -172,19 +205,28 @@ bool CvModalOverlay::eventFilter(QObject *watched, QEvent *event)
 bool CvModalOverlay::focusNextPrevChild(bool next)
 {
     // Tab and Backtab go round the view's controls and never reach the page beneath.
-    QWidget *start = QApplication::focusWidget();
-    if (!start || !isAncestorOf(start))
-        start = this;
-    QWidget *candidate = start;
-    do {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (candidate != this && isAncestorOf(candidate) && candidate->isVisibleTo(this) &&
-            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
+    const QList<QWidget *> round = tabRound();
+    if (round.isEmpty())
+        return false;
+    QWidget *focused = QApplication::focusWidget();
+    qsizetype at = round.indexOf(focused);
+    if (at < 0 && focused && isAncestorOf(focused)) {
+        // A widget that is no stop itself (a container, a control's inner part) stands where the
+        // next stop after it in the chain stands.
+        for (QWidget *widget = focused->nextInFocusChain(); widget && widget != focused;
+             widget = widget->nextInFocusChain()) {
+            if (const qsizetype stop = round.indexOf(widget); stop >= 0) {
+                at = next ? stop - 1 : stop;
+                break;
+            }
         }
-    } while (candidate != start && candidate != this);
-    return false;
+    }
+    const qsizetype count = round.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    QWidget *target = round.at(to);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    revealInScrollAreas(target, this);
+    return true;
 }
 
 void CvModalOverlay::paintEvent(QPaintEvent *)

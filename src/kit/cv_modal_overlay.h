@@ -18,6 +18,13 @@
 // once, and Escape does so also when a press outside may not close it. It is opened and awaited
 // with openAndWait(): the answer, or an invalid QVariant for none.
 //
+// The keyboard starts in the view's first control: the one it names as its focus proxy, else the
+// first that takes Tab. Tab and Backtab go round the view's controls in their order and never
+// reach the page beneath; the controls of the view's title row (its help, its close control,
+// marked with markAsTitleControl) are the last stops of that round, as in a record dialog, so the
+// keyboard starts there only in a view with nothing else to use. A control Tab reaches inside a
+// scrolling area is scrolled into view.
+//
 // The view keeps its own size rules: it is as wide as the window allows up to its maximum
 // width (a bottom sheet, or a view that expands or has a maximum) or else its preferred width,
 // and as tall as its content for that width (all the height when it expands), never more than
@@ -66,6 +73,12 @@ public:
     }
     QColor barrierColor() const { return m_barrier; }
 
+    // Marks `control` as a control of its view's title row (its help, its close control): among
+    // the last stops of the Tab round rather than the first, and where the keyboard starts only
+    // when nothing else takes it.
+    static void markAsTitleControl(QWidget *control);
+    static bool isTitleControl(const QWidget *control);
+
     // Shows the overlay over its window and gives the keyboard focus to the view.
     void open();
     // Closes the overlay with an answer.
@@ -101,6 +114,9 @@ private:
     void closeWith(const QVariant &answer);
     void requestClose();
     void takeKeyboard();
+    // The controls Tab goes round, in their order in the window's focus chain with the title
+    // row's controls last.
+    QList<QWidget *> tabRound() const;
     CvModalOverlay *openAnsweredFirst() const;
 
     QPointer<QWidget> m_content;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -96,6 +97,25 @@ private slots:
         QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("Efectivo")));
         QCOMPARE(box.displayedText(), QStringLiteral("Efectivo"));
         QVERIFY(told.isEmpty());
+    }
+
+    // A box given the keyboard (as a field's Enter hands it on, or a dialog's first field) has it
+    // in its choice box: Down picks the next choice and the box shows where the keyboard is.
+    void keyboardGivenToTheBoxChooses()
+    {
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        Single controller(std::nullopt);
+        auto *box = new CorvaneDropDown(single(&controller, {"a", "b"}, QStringLiteral("Elija...")), &window);
+        box->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && box->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Down);
+        QCOMPARE(controller.value(), std::optional<QString>(QStringLiteral("a")));
     }
 
     void singleModeReportsEveryChange()

@@ -4,12 +4,15 @@
 
 #include "kit/controls/keyed_row_list.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -154,6 +157,56 @@ private slots:
         QCOMPARE(typing->text(), QStringLiteral("b1500,"));
         QVERIFY(typing->hasFocus());
         QCOMPARE(layout->indexOf(typing), 1);
+    }
+
+    // Rows that take the keyboard follow one another with Tab in the records' order, a row made
+    // later (which Qt puts at the end of the window's focus chain) and rows put in a new order
+    // included.
+    void tabFollowsTheRecordsOrder_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a new first row") << "b c"
+                                         << "a b c";
+        QTest::newRow("a new row between") << "a c"
+                                           << "a b c";
+        QTest::newRow("turned round") << "a b c"
+                                      << "c b a";
+    }
+    void tabFollowsTheRecordsOrder()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(&window);
+        field->setObjectName(QStringLiteral("field"));
+        layout->addWidget(field);
+        KeyedRowList<Entry, QPushButton> rows(
+            layout,
+            {.keyOf = [](const Entry &entry, int) { return entry.key; },
+             .make = [&window](const Entry &entry, int) { return new QPushButton(entry.text, &window); },
+             .update = {}},
+            1);
+        rows.setRecords(entries(before));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        rows.setRecords(entries(after));
+        // A row made under a shown window shows once the event loop runs.
+        const auto allShown = [&rows] {
+            const QList<QPushButton *> shown = rows.rows();
+            return std::all_of(shown.cbegin(), shown.cend(),
+                               [](const QPushButton *row) { return row->isVisible(); });
+        };
+        QTRY_VERIFY(allShown());
+        field->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            reached << (button ? button->text() : QStringLiteral("?"));
+        }
+        QCOMPARE(reached.join(QLatin1Char(' ')), after);
     }
 
     // A row may take itself out of the list from one of its own handlers.

@@ -21,7 +21,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <optional>
@@ -231,6 +234,75 @@ private slots:
         QCOMPARE(runSync(std::move(answer)), false);
         // The focus goes back where it was.
         QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    // The keyboard starts in the view's first control, not on its close control, which is the
+    // round's last stop; Tab goes round every control, one made after the view opened included,
+    // in order, and never stops; a control in a scrolling area is scrolled into view.
+    void tabRoundOfAView()
+    {
+        const auto host = makeWindow(800, 600);
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        auto *view = new QFrame;
+        view->setFixedSize(400, 300);
+        auto *column = new QVBoxLayout(view);
+        auto *close = new QPushButton(QStringLiteral("×"), view);
+        CvModalOverlay::markAsTitleControl(close);
+        column->addWidget(close);
+        auto *search = new QLineEdit(view);
+        search->setObjectName(QStringLiteral("search"));
+        column->addWidget(search);
+        auto *scroll = new QScrollArea(view);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidgetResizable(true);
+        auto *rows = new QWidget;
+        auto *rowsColumn = new QVBoxLayout(rows);
+        for (int i = 0; i < 8; ++i) {
+            auto *row = new QPushButton(QStringLiteral("fila %1").arg(i), rows);
+            row->setFixedHeight(60);
+            rowsColumn->addWidget(row);
+        }
+        scroll->setWidget(rows);
+        column->addWidget(scroll);
+        auto *overlay = new CvModalOverlay(host.get(), view, CvModalOverlay::Placement::Centered);
+        QCoro::Task<QVariant> waiting = CvModalOverlay::openAndWait(overlay);
+        QCOMPARE(QApplication::focusWidget(), search);
+
+        // A row that comes after the view opened stands, in the window's chain, after the page's
+        // controls; the round still reaches it and goes on.
+        auto *later = new QPushButton(QStringLiteral("fila 8"), rows);
+        later->setFixedHeight(60);
+        rowsColumn->addWidget(later);
+        later->show();
+        auto *pageField = new QLineEdit(host->centralWidget());
+        pageField->show();
+
+        const auto name = [](QWidget *widget) {
+            if (auto *button = qobject_cast<QPushButton *>(widget))
+                return button->text();
+            return widget ? widget->objectName() : QStringLiteral("none");
+        };
+        QStringList round{name(QApplication::focusWidget())};
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(overlay->isAncestorOf(focused), qPrintable(name(focused)));
+            if (focused == search)
+                break;
+            round << name(focused);
+            if (rows->isAncestorOf(focused)) {
+                // In view: the row's rectangle lies within the viewport.
+                const QRect inView(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+                QVERIFY2(scroll->viewport()->rect().contains(inView), qPrintable(name(focused)));
+            }
+        }
+        QCOMPARE(round, (QStringList{"search", "fila 0", "fila 1", "fila 2", "fila 3", "fila 4", "fila 5",
+                                     "fila 6", "fila 7", "fila 8", "×"}));
+        // Backtab goes the other way: from the first control to the close control.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), close);
+        overlay->finishWith(QVariant());
+        runSync(std::move(waiting));
     }
 
     void draggingASheet_data()

@@ -65,6 +65,9 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         appStyle::setBare(m_combo);
         // The wheel never brings the focus (nor so a change of the choice) to the box.
         m_combo->setFocusPolicy(Qt::StrongFocus);
+        // The keyboard given to the box (a field's Enter handing it on, a view's first field) is
+        // the choice box's.
+        setFocusProxy(m_combo);
         m_combo->installEventFilter(this);
         connect(m_combo, &QComboBox::activated, this, [this](int index) {
             if (index >= 0 && index < m_options.options.size())

@@ -18,7 +18,8 @@
 //
 // The rows sit in a box layout of the view, from `firstPosition` on, so that what stands before
 // and after them (a title, a placeholder, a stretch) stays where it is. They are children of the
-// layout's widget. A removed row is hidden at once and deleted once control returns to the
+// layout's widget. Rows that take the keyboard follow one another with Tab in the records' order,
+// a row made later included. A removed row is hidden at once and deleted once control returns to the
 // event loop, so a row may remove itself from one of its own handlers.
 //
 //     using ClientRows = KeyedRowList<ClientsStruct, SearchClientItemWidget>;
@@ -108,10 +109,18 @@ private:
     // nothing.
     void place(const QList<QPointer<Row>> &rows)
     {
+        QWidget *previousStop = nullptr;
         for (int i = 0; i < int(rows.size()); ++i) {
             Row *row = rows.at(i);
             if (!row)
                 continue;
+            // A row made later stands at the end of the window's focus chain; Tab goes in the
+            // records' order.
+            if (row->focusPolicy() & Qt::TabFocus) {
+                if (previousStop && previousStop->nextInFocusChain() != row)
+                    QWidget::setTabOrder(previousStop, row);
+                previousStop = row;
+            }
             const int position = m_firstPosition + i;
             QLayoutItem *at = m_layout->itemAt(position);
             if (at && at->widget() == row)

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QScrollArea>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -45,6 +46,21 @@ std::optional<QString> launchURL(const QString &address)
     }
     QDesktopServices::openUrl(url);
     return std::nullopt;
+}
+
+void revealInScrollAreas(QWidget *widget, const QWidget *within)
+{
+    if (!widget)
+        return;
+    // Inner areas first: an outer area then sees the inner one where it now stands.
+    for (QWidget *parent = widget->parentWidget(); parent && parent != within;
+         parent = parent->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(parent);
+            area && area->widget() && area->widget()->isAncestorOf(widget))
+            area->ensureWidgetVisible(widget, 0, 8);
+        if (parent->isWindow())
+            break;
+    }
 }
 
 bool responsiveVisibility(const QWidget *context, const ResponsiveFlags &flags)

@@ -32,6 +32,11 @@ inline void showIf(QWidget *widget, bool shown)
         widget->setVisible(shown);
 }
 
+// Scrolls each scrolling area that `widget` stands in, up to `within` (none: up to its window), so
+// that the widget's focus rectangle shows: the part a painted control names as its cursor
+// rectangle (its current line), else the whole widget. For a control the keyboard moved to.
+void revealInScrollAreas(QWidget *widget, const QWidget *within = nullptr);
+
 // The text of an input, or the empty text when there is none.
 inline QString textOf(const QLineEdit *controller)
 {

@@ -3,6 +3,7 @@
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
+#include "kit/cv_modal_overlay.h"
 #include "kit/theme/corvane_theme.h"
 #include "ui/help/help_requests.h"
 #include "ui/shared/icon_button_options.h"
@@ -34,6 +35,16 @@ CorvaneIconButton *helpButton(QWidget *parent, const AppSettings &settings, CvAs
         iconButton(parent, QStringLiteral("help_outline"), std::move(open), size, role);
     button->setObjectName(QStringLiteral("helpButton"));
     button->setHidden(!manualIsSet(settings));
+    CvModalOverlay::markAsTitleControl(button);
+    return button;
+}
+
+CorvaneIconButton *closeButton(QWidget *parent, CvAsyncAction close, qreal size)
+{
+    CorvaneIconButton *button = iconButton(parent, QStringLiteral("close"), std::move(close), size);
+    button->setObjectName(QStringLiteral("closeButton"));
+    button->setAccessibleName(QStringLiteral("Cerrar"));
+    CvModalOverlay::markAsTitleControl(button);
     return button;
 }
 

@@ -28,8 +28,13 @@ QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone = appSty
 // A round icon button `size` across; its icon takes a little over half of it.
 CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size = 36,
                               appStyle::IconRole role = appStyle::IconRole::soft);
+// The cross of a view's title row, `size` across, named "closeButton" and read "Cerrar". In a
+// dialog or sheet it is the last stop of the Tab round, where the keyboard does not start
+// (CvModalOverlay::markAsTitleControl).
+CorvaneIconButton *closeButton(QWidget *parent, CvAsyncAction close, qreal size = 36);
 // The "?" that opens a page of the user manual, `size` across and named "helpButton"; hidden
 // while the manual's address is not set (`manualIsSet`), as the other links to such addresses.
+// In a dialog's title row it comes before the close control at the end of the Tab round.
 CorvaneIconButton *helpButton(QWidget *parent, const AppSettings &settings, CvAsyncAction open,
                               qreal size = 32, appStyle::IconRole role = appStyle::IconRole::soft);
 // A row's pencil, 36 across in a thin ring of the theme's border colour, named and explained by
