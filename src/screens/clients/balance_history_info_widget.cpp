@@ -75,12 +75,11 @@ BalanceHistoryInfoWidget::BalanceHistoryInfoWidget(CvSession &session, BalanceHi
     title->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                        QStringLiteral("Información de la transacción")),
                      1);
-    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
         if (self)
             closeShellDialog(self);
         co_return;
     });
-    m_close->setObjectName(QStringLiteral("closeButton"));
     title->addWidget(m_close);
     column->addLayout(title);
 

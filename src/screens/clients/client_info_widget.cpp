@@ -78,12 +78,12 @@ ClientInfoWidget::ClientInfoWidget(CvSession &session, ClientsStruct client, QWi
     title->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                        QStringLiteral("Información del Cliente")),
                      1);
-    title->addWidget(named(controlKit::iconButton(this, QStringLiteral("close"),
-                                                  [self]() -> QCoro::Task<> {
-                                                      if (self)
-                                                          closeShellDialog(self);
-                                                      co_return;
-                                                  }),
+    title->addWidget(named(controlKit::closeButton(this,
+                                                   [self]() -> QCoro::Task<> {
+                                                       if (self)
+                                                           closeShellDialog(self);
+                                                       co_return;
+                                                   }),
                            "closeButton"));
     column->addLayout(title);
 

@@ -81,6 +81,9 @@ WelcomeWidget::WelcomeWidget(CvSession &session, QWidget *parent) : QFrame(paren
         },
         closeLook, content);
     close->setObjectName(QStringLiteral("closeButton"));
+    close->setAccessibleName(QStringLiteral("Cerrar"));
+    // The keyboard starts on the card's buttons, the cross last.
+    CvModalOverlay::markAsTitleControl(close);
     titleRow->addWidget(close);
     column->addLayout(titleRow);
 

@@ -78,8 +78,7 @@ ArgInvoiceWidget::ArgInvoiceWidget(CvSession &session, QString orderId, QWidget 
     auto *title = controlKit::label(this, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
                                     QStringLiteral("Generar Factura Electrónica"));
     titleRow->addWidget(title, 1);
-    m_closeButton = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
-    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton = controlKit::closeButton(this, [self] { return closeOf(self); });
     titleRow->addWidget(m_closeButton);
     m_column->addLayout(titleRow);
 

@@ -64,12 +64,11 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     titleRow->addWidget(controlKit::helpButton(this, sessionPointer->settings(),
                                                [sessionPointer] { return helpOf(sessionPointer); }));
     titleRow->addStretch(1);
-    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
         if (self)
             emit self->finished();
         co_return;
     });
-    m_close->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 

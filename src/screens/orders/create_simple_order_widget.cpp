@@ -88,8 +88,7 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     titleRow->addWidget(controlKit::helpButton(this, sessionPointer->settings(),
                                                [sessionPointer] { return openHelp(sessionPointer); }));
     titleRow->addStretch(1);
-    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeIn(self); });
-    m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close = controlKit::closeButton(this, [self] { return closeIn(self); });
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 

@@ -41,12 +41,11 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Editar una orden")),
                         1);
-    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
         if (self)
             emit self->finished();
         co_return;
     });
-    m_close->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
     column->addWidget(controlKit::divider(this));

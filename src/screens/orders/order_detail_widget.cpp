@@ -93,11 +93,11 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     m_help = controlKit::helpButton(this, session.settings(),
                                     [detail] { return runStep(detail, &OrderDetailModel::openHelp); });
     titleRow->addWidget(m_help);
-    m_titleClose = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
+    m_titleClose = controlKit::closeButton(this, [self] { return closeOf(self); });
     m_titleClose->setObjectName(QStringLiteral("titleCloseButton"));
     titleRow->addWidget(m_titleClose);
     titleRow->addStretch(1);
-    m_cornerClose = controlKit::iconButton(this, QStringLiteral("close"), [self] { return closeOf(self); });
+    m_cornerClose = controlKit::closeButton(this, [self] { return closeOf(self); });
     m_cornerClose->setObjectName(QStringLiteral("cornerCloseButton"));
     titleRow->addWidget(m_cornerClose);
     outer->addLayout(titleRow);

@@ -51,6 +51,9 @@ TableMapFullscrenWidget::TableMapFullscrenWidget(CvSession &session, QString sec
         CvIcon::fromGlyph(QStringLiteral("close"), 22, CorvaneTheme::of(this).primaryText()),
         [self] { return finish(self); }, roundIconButton(40), this);
     m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close->setAccessibleName(QStringLiteral("Cerrar"));
+    // The keyboard starts on the map, the cross last.
+    CvModalOverlay::markAsTitleControl(m_close);
     auto *closeHolder = new QHBoxLayout;
     closeHolder->addStretch(1);
     closeHolder->addWidget(m_close);

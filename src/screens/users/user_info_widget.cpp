@@ -82,11 +82,10 @@ UserInfoWidget::UserInfoWidget(CvSession &session, QString userId, QWidget *pare
     titleRow->addWidget(controlKit::label(content, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Información del Usuario")),
                         1);
-    auto *close = controlKit::iconButton(content, QStringLiteral("close"), [this]() -> QCoro::Task<> {
+    auto *close = controlKit::closeButton(content, [this]() -> QCoro::Task<> {
         emit closeRequested();
         co_return;
     });
-    close->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(close);
     column->addLayout(titleRow);
     column->addWidget(buildProfile(content));

@@ -1,6 +1,7 @@
 #include "ui/help/shell_dialog_card.h"
 
 #include "kit/corvane_icon_button.h"
+#include "kit/cv_modal_overlay.h"
 #include "kit/theme/app_style.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/shared/icon_button_options.h"
@@ -35,6 +36,8 @@ ShellDialogCard::ShellDialogCard(const QString &title, int maxWidth, QWidget *pa
         roundIconButton(40), this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAccessibleName(QStringLiteral("Cerrar"));
+    // The keyboard starts in the card's body, the cross last.
+    CvModalOverlay::markAsTitleControl(close);
     m_titleRow->addWidget(close);
     column->addLayout(m_titleRow);
     m_body->setSpacing(12);
