@@ -1,9 +1,11 @@
 #include "screens/clients/search_client_item_widget.h"
 
+#include "kit/activation_keys.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +36,8 @@ SearchClientItemWidget::SearchClientItemWidget(ClientsStruct client, QWidget *pa
 {
     setObjectName(QStringLiteral("SearchClientItemWidget"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringList{m_name->text(), m_surname->text()}.join(QLatin1Char(' ')));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     auto *names = new QVBoxLayout;
@@ -54,6 +58,7 @@ void SearchClientItemWidget::setClient(const ClientsStruct &client)
     m_surname->setText(orNotAvailable(m_client.clientSurname()));
     m_document->setText(orNotAvailable(m_client.nationalIdentityNumber()));
     m_email->setText(orNotAvailable(m_client.email()));
+    setAccessibleName(QStringList{m_name->text(), m_surname->text()}.join(QLatin1Char(' ')));
 }
 
 QStringList SearchClientItemWidget::shownTexts() const
@@ -85,6 +90,16 @@ void SearchClientItemWidget::mouseReleaseEvent(QMouseEvent *event)
     QFrame::mouseReleaseEvent(event);
 }
 
+void SearchClientItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event)) {
+        event->accept();
+        emit picked(m_client);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 void SearchClientItemWidget::paintEvent(QPaintEvent *event)
 {
     // The row's rounded box changes colour under the pointer, which the style's surfaces do not
@@ -95,5 +110,7 @@ void SearchClientItemWidget::paintEvent(QPaintEvent *event)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_hovered ? theme.alternate() : theme.primaryBackground());
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    if (appStyle::showsFocusRing(this))
+        appStyle::paintFocusRing(painter, QRectF(rect()), 10, theme);
     QFrame::paintEvent(event);
 }

@@ -7,7 +7,8 @@
 class QLabel;
 
 // One client found by the client search: name and surname, identity number and e-mail ("N/A"
-// for each one missing). The row lights up under the pointer; a press picks the client.
+// for each one missing). The row lights up under the pointer; a press picks the client, as Enter
+// or Space do on the row the keyboard is on.
 class SearchClientItemWidget final : public QFrame
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

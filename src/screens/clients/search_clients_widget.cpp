@@ -8,6 +8,7 @@
 #include "kit/theme/app_fonts.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
+#include "kit/ui_util/corvane_ui_util.h"
 #include "screens/clients/search_client_item_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -72,12 +74,11 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Buscar Clientes")),
                         1);
-    m_close = controlKit::iconButton(this, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
         if (self)
             emit self->finished();
         co_return;
     });
-    m_close->setObjectName(QStringLiteral("closeButton"));
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 
@@ -91,6 +92,7 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
                               QLineEdit::TrailingPosition);
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [this] { m_model->clearText(); });
+    edit->installEventFilter(this);
     column->addWidget(m_search);
 
     auto *results = new QFrame(this);
@@ -125,6 +127,8 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     auto *scroll = new QScrollArea(results);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the rows, not to the scrolling area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(3);
     m_rows->addStretch(1);
@@ -136,6 +140,7 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     };
     clientRows.make = [this](const ClientsStruct &client, int) {
         auto *row = new SearchClientItemWidget(client, m_rowsBox);
+        row->installEventFilter(this);
         connect(row, &SearchClientItemWidget::picked, this, [this](const ClientsStruct &picked) {
             m_picked = picked;
             emit finished();
@@ -186,6 +191,36 @@ void SearchClientsWidget::redraw()
     m_spinner->setVisible(!model->hasAnswer());
     m_empty->setVisible(model->hasAnswer() && model->results().isEmpty());
     m_clientRows->setRecords(model->results());
+}
+
+bool SearchClientsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+            stepFrom(static_cast<QWidget *>(watched), key->key() == Qt::Key_Down ? 1 : -1))
+            return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+bool SearchClientsWidget::stepFrom(QWidget *from, int step)
+{
+    QList<QWidget *> stops{m_search->lineEdit()};
+    for (SearchClientItemWidget *row : m_clientRows->rows())
+        if (!row->isHidden())
+            stops.append(row);
+    const qsizetype at = stops.indexOf(from);
+    if (at < 0)
+        return false;
+    const qsizetype to = at + step;
+    // Down on the last row and Up in the search stay where they are.
+    if (to < 0 || to >= stops.size())
+        return true;
+    stops.at(to)->setFocus(Qt::TabFocusReason);
+    revealInScrollAreas(stops.at(to), this);
+    return true;
 }
 
 QList<SearchClientItemWidget *> SearchClientsWidget::rows() const

@@ -21,7 +21,9 @@ class SearchClientItemWidget;
 
 // The sheet "Buscar Clientes": a search over the current company's clients by identity number,
 // name, surname or e-mail, sent as the user types (after a pause) and again whenever the
-// application state changes; a press on a client closes the sheet with that client.
+// application state changes; a press on a client closes the sheet with that client. The keyboard
+// starts in the search; Down goes to the clients found, Up and Down go from one to the next (Up
+// from the first back to the search), and Enter picks the client the keyboard is on.
 class SearchClientsWidget final : public QFrame
 {
     Q_OBJECT
@@ -49,9 +51,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void redraw();
+    // Moves the keyboard `step` rows on from `from` (the search field: before the first row).
+    bool stepFrom(QWidget *from, int step);
 
     ModelHolder<SearchClientsModel> m_model;
     CorvaneTextField *m_search;

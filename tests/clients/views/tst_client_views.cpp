@@ -15,6 +15,8 @@
 #include "screens/clients/client_info_widget.h"
 #include "screens/clients/client_item_delegate.h"
 #include "screens/clients/clients_widget.h"
+#include "screens/clients/search_client_item_widget.h"
+#include "screens/clients/search_clients_widget.h"
 #include "screens/orders/select_client_widget.h"
 #include "screens/settings/crud_loyalty_widget.h"
 #include "support/test_main.h"
@@ -24,6 +26,7 @@
 #include "ui/shared/paged_list_view.h"
 #include "ui/shared/record_dialog_frame.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -265,6 +268,60 @@ private slots:
         QCOMPARE(patches.size(), 1);
         QVERIFY(patches.first().body.contains("\"cashback_percentage\": 0.1") ||
                 patches.first().body.contains("\"cashback_percentage\":0.1"));
+    }
+
+    // The client search from the keyboard alone: it opens in its search field, Down goes to the
+    // clients found and from one to the next (Up back to the search), Enter picks the client the
+    // keyboard is on; Tab goes round the field, the clients and last the close control.
+    void clientSearchFromTheKeyboard()
+    {
+        ClientsBackend backend;
+        backend.bodies.insert(
+            "/vw_clients_info_for_company",
+            json(QJsonArray{clientRow("a", "Ana", "López", 1), clientRow("b", "Bruno", "Martínez", 2),
+                            clientRow("c", "Carla", "Núñez", 3)}));
+        QWidget window;
+        window.resize(1000, 760);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        std::optional<std::optional<ClientsStruct>> picked;
+        QCoro::Task<std::optional<ClientsStruct>> picking =
+            SearchClientsWidget::openAndWait(*backend.session, &window);
+        picking.then([&picked](std::optional<ClientsStruct> client) { picked = client; });
+        SearchClientsWidget *sheet = shown<SearchClientsWidget>(&window, 5000);
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->rows().size(), 3);
+        // Rows made under a shown sheet show once the event loop runs.
+        for (SearchClientItemWidget *row : sheet->rows())
+            QTRY_VERIFY(row->isVisible());
+        QCOMPARE(QApplication::focusWidget(), sheet->searchField()->lineEdit());
+
+        const auto focusedName = [] {
+            QWidget *focused = QApplication::focusWidget();
+            return focused ? focused->accessibleName() : QString();
+        };
+        QStringList round{QStringLiteral("search")};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == sheet->searchField()->lineEdit())
+                break;
+            round << focusedName();
+        }
+        QCOMPARE(round, (QStringList{"search", "Ana López", "Bruno Martínez", "Carla Núñez", "Cerrar"}));
+
+        // The arrows: down into the list and along it, up again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("Ana López"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("Carla Núñez"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(focusedName(), QStringLiteral("Bruno Martínez"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(picked.has_value());
+        QVERIFY(picked->has_value());
+        QCOMPARE((*picked)->clientId(), QStringLiteral("b"));
     }
 
     // A picker given a client shows "Obteniendo ..." until its reads answer, then the client and
