@@ -1,8 +1,12 @@
 #include "screens/menu/menu_category_item_widget.h"
 
+#include "kit/activation_keys.h"
 #include "kit/icon_painter.h"
+#include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
+#include "kit/ui_util/corvane_ui_util.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,7 +77,7 @@ void MenuCategoryItemWidget::setEntry(const MenuManagmentModel::CategoryEntry &e
         m_lines.append(line);
     }
     setFixedHeight(panelHeight());
-    update();
+    showStop(m_stop);
 }
 
 void MenuCategoryItemWidget::setUnfolded(bool unfolded)
@@ -82,7 +86,89 @@ void MenuCategoryItemWidget::setUnfolded(bool unfolded)
         return;
     m_unfolded = unfolded;
     setFixedHeight(panelHeight());
+    showStop(m_stop);
+}
+
+QList<menuLine::Stop> MenuCategoryItemWidget::stops() const
+{
+    using menuLine::Part;
+    QList<menuLine::Stop> all{{-1, Part::line, false}};
+    if (m_isEditing)
+        all.append({-1, Part::pencil, false});
+    all.append({-1, Part::none, true});
+    if (!m_unfolded)
+        return all;
+    for (int index = 0; index < m_lines.size(); ++index) {
+        all.append({index, Part::line, false});
+        if (m_isEditing)
+            all.append({index, Part::pencil, false});
+    }
+    if (m_isEditing)
+        all.append({int(m_lines.size()), Part::button, false});
+    return all;
+}
+
+QRect MenuCategoryItemWidget::stopRect(const menuLine::Stop &stop) const
+{
+    if (stop.fold)
+        return foldRect();
+    switch (stop.part) {
+    case menuLine::Part::pencil:
+        return pencilRect(stop.index);
+    case menuLine::Part::button:
+        return createButtonRect();
+    default:
+        return lineRect(stop.index);
+    }
+}
+
+QString MenuCategoryItemWidget::stopName(const menuLine::Stop &stop) const
+{
+    const QString text = stop.index < 0 ? m_header.text : m_lines.value(stop.index).text;
+    if (stop.fold)
+        return (m_unfolded ? QStringLiteral("Plegar ") : QStringLiteral("Desplegar ")) + m_header.text;
+    switch (stop.part) {
+    case menuLine::Part::pencil:
+        return QStringLiteral("Editar ") + text;
+    case menuLine::Part::button:
+        return createLine().text;
+    default:
+        return text;
+    }
+}
+
+void MenuCategoryItemWidget::showStop(int stop)
+{
+    const QList<menuLine::Stop> all = stops();
+    m_stop = qBound(0, stop, int(all.size()) - 1);
+    setAccessibleName(stopName(all.at(m_stop)));
     update();
+}
+
+QVariant MenuCategoryItemWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // A scrolling area brings this rectangle into view rather than the whole panel.
+    if (query == Qt::ImCursorRectangle)
+        return stopRect(stops().value(m_stop));
+    return QWidget::inputMethodQuery(query);
+}
+
+void MenuCategoryItemWidget::focusInEvent(QFocusEvent *event)
+{
+    showStop(menuLine::enteringStop(event->reason(), m_stop, int(stops().size())));
+    QWidget::focusInEvent(event);
+}
+
+bool MenuCategoryItemWidget::focusNextPrevChild(bool next)
+{
+    // Tab goes through the panel's own stops before it leaves the panel.
+    const int to = m_stop + (next ? 1 : -1);
+    if (hasFocus() && to >= 0 && to < stops().size()) {
+        showStop(to);
+        revealInScrollAreas(this);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 QRect MenuCategoryItemWidget::lineRect(int index) const
@@ -175,18 +261,18 @@ void MenuCategoryItemWidget::paintEvent(QPaintEvent *)
         painter,
         CvIcon::fromGlyph(m_unfolded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 22),
         QRectF(fold), theme.secondaryText(), 22);
-    if (hasFocus()) {
-        painter.setPen(QPen(theme.focusRing(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(lineRect(-1)).adjusted(1, 1, -1, -1), 8, 8);
+    if (m_unfolded) {
+        for (int index = 0; index < m_lines.size(); ++index)
+            menuLine::paint(painter, lineRect(index), m_lines.at(index), theme, hovered(index));
+        if (m_isEditing)
+            menuLine::paint(painter, lineRect(int(m_lines.size())), createLine(), theme,
+                            hovered(int(m_lines.size())));
     }
-    if (!m_unfolded)
-        return;
-    for (int index = 0; index < m_lines.size(); ++index)
-        menuLine::paint(painter, lineRect(index), m_lines.at(index), theme, hovered(index));
-    if (m_isEditing)
-        menuLine::paint(painter, lineRect(int(m_lines.size())), createLine(), theme,
-                        hovered(int(m_lines.size())));
+    if (appStyle::showsFocusRing(this)) {
+        const menuLine::Stop stop = stops().value(m_stop);
+        menuLine::paintFocus(painter, stopRect(stop), stop.fold || stop.part == menuLine::Part::pencil,
+                             theme);
+    }
 }
 
 void MenuCategoryItemWidget::mouseMoveEvent(QMouseEvent *event)
@@ -213,7 +299,11 @@ void MenuCategoryItemWidget::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const Hit hit = hitAt(event->position().toPoint());
+    act(hitAt(event->position().toPoint()));
+}
+
+void MenuCategoryItemWidget::act(const Hit &hit)
+{
     if (hit.fold) {
         setUnfolded(!m_unfolded);
         return;
@@ -236,8 +326,10 @@ void MenuCategoryItemWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void MenuCategoryItemWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit categoryPressed(m_entry.category);
+    if (isActivationKey(*event)) {
+        event->accept();
+        const menuLine::Stop stop = stops().value(m_stop);
+        act(Hit{stop.index, stop.part, stop.fold});
         return;
     }
     QWidget::keyPressEvent(event);

@@ -9,7 +9,10 @@
 // A category of the menu dialog's tree: an unfoldable panel (unfolded at first) whose header is
 // the category's line and whose body lists its subcategories and, in editing mode, ends with
 // "Crear Sub-Categoría". A press on a line selects that category or subcategory; the chevron at
-// the header's end folds and unfolds the body; the pencils open the record dialogs.
+// the header's end folds and unfolds the body; the pencils open the record dialogs. The keyboard
+// reaches each of these in turn with Tab (the header, its pencil, the chevron, each subcategory
+// and its pencil, the create button), and Enter or Space does what a press there does; the
+// accessible name says where it stands.
 class MenuCategoryItemWidget final : public QWidget
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Where the keyboard stands, as its ring shows it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     void categoryPressed(const CategoriesStruct &category);
@@ -53,6 +58,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // A place in the panel: -1 the header, 0… a subcategory line, the line count the create line.
@@ -64,8 +71,15 @@ private:
         bool operator==(const Hit &) const = default;
     };
     Hit hitAt(const QPoint &point) const;
+    // What a press on `hit` does.
+    void act(const Hit &hit);
     MenuLine createLine() const;
     int panelHeight() const;
+    // The keyboard's stops as the panel now stands, where each is drawn and what it is called.
+    QList<menuLine::Stop> stops() const;
+    QRect stopRect(const menuLine::Stop &stop) const;
+    QString stopName(const menuLine::Stop &stop) const;
+    void showStop(int stop);
 
     const bool m_isEditing;
     MenuManagmentModel::CategoryEntry m_entry;
@@ -74,4 +88,5 @@ private:
     MenuLine m_header;
     QList<MenuLine> m_lines;
     Hit m_hover;
+    int m_stop = 0;
 };

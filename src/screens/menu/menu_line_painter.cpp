@@ -1,6 +1,7 @@
 #include "screens/menu/menu_line_painter.h"
 
 #include "kit/icon_painter.h"
+#include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 
 #include <QFontMetrics>
@@ -168,6 +169,23 @@ void paint(QPainter &painter, const QRect &box, const MenuLine &line, const Corv
     painter.drawText(QRect(x, box.top(), available, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font).elidedText(line.text, Qt::ElideRight, available));
     painter.restore();
+}
+
+void paintFocus(QPainter &painter, const QRect &part, bool round, const CorvaneTheme &theme)
+{
+    if (!part.isEmpty())
+        appStyle::paintFocusRing(painter, QRectF(part), round ? part.height() / 2.0 : 8, theme);
+}
+
+int enteringStop(Qt::FocusReason reason, int current, int count)
+{
+    if (count <= 0)
+        return 0;
+    if (reason == Qt::TabFocusReason)
+        return 0;
+    if (reason == Qt::BacktabFocusReason)
+        return count - 1;
+    return qBound(0, current, count - 1);
 }
 
 } // namespace menuLine

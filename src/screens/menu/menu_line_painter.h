@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <Qt>
 
 class CorvaneTheme;
 class QPainter;
@@ -39,6 +40,21 @@ namespace menuLine {
 // Which part of a line the pointer is over.
 enum class Part { none, line, pencil, button };
 
+// A place the keyboard stands on in a painted menu item: a line (index -1: the header, the line
+// count: the create line), the line's pencil, the create line's button, or the header's fold
+// control. Tab goes from one to the next in the item's reading order.
+struct Stop {
+    int index = -1;
+    Part part = Part::line;
+    bool fold = false;
+
+    bool operator==(const Stop &) const = default;
+};
+
+// Where the keyboard goes among an item's `count` stops as it comes in for `reason`: the first
+// from Tab, the last from Backtab, else the one it stood on (`current`), within the count.
+int enteringStop(Qt::FocusReason reason, int current, int count);
+
 int height(MenuLine::Look look);
 // The pencil of a line drawn in `box` (when it is editable); `rightInset` leaves room for a
 // control drawn after it.
@@ -50,5 +66,9 @@ Part partAt(const QRect &box, const MenuLine &line, const QPoint &point, int rig
 
 void paint(QPainter &painter, const QRect &box, const MenuLine &line, const CorvaneTheme &theme, Part hovered,
            int rightInset = 0);
+
+// The keyboard's ring around the part it stands on: a line, a pencil or fold control (round), a
+// create button.
+void paintFocus(QPainter &painter, const QRect &part, bool round, const CorvaneTheme &theme);
 
 } // namespace menuLine

@@ -79,6 +79,8 @@ QScrollArea *columnScroll(QWidget *content, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the rows, not to the scrolling area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     return scroll;
 }
@@ -112,6 +114,7 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
         closeLook, this);
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setAccessibleName(QStringLiteral("Cerrar"));
+    CvModalOverlay::markAsTitleControl(m_close);
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 
@@ -280,6 +283,25 @@ void MenuManagmentWidget::refresh()
 {
     refreshCategories();
     refreshProducts();
+    orderTabStops();
+}
+
+void MenuManagmentWidget::orderTabStops()
+{
+    // A row made after the dialog opened stands at the end of the window's focus chain.
+    QList<QWidget *> order;
+    for (MenuCategoryItemWidget *item : std::as_const(m_categoryItems))
+        order.append(item);
+    if (CvButtonWidget *create = createCategoryButton())
+        order.append(create);
+    for (MenuProductItemWidget *item : std::as_const(m_productItems))
+        if (item->focusPolicy() != Qt::NoFocus)
+            order.append(item);
+    if (m_createProduct)
+        order.append(m_createProduct->button());
+    for (qsizetype i = 1; i < order.size(); ++i)
+        if (order.at(i - 1)->nextInFocusChain() != order.at(i))
+            QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 MenuCategoryItemWidget *MenuManagmentWidget::makeCategoryItem()

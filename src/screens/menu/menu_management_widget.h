@@ -29,7 +29,8 @@ class QVBoxLayout;
 // products of the chosen category or subcategory with their variants on the right, all read
 // from the cached lists and drawn again whenever the application state changes. In editing mode
 // it opens the record dialogs of each row; in picker mode a press on a sellable line closes it
-// with that line's cached variant.
+// with that line's cached variant. The keyboard starts on the tree's first row and reaches every
+// row, pencil and button with Tab, the close control last.
 class MenuManagmentWidget final : public QFrame
 {
     Q_OBJECT
@@ -74,6 +75,9 @@ private:
     void finish(std::optional<ProductVariantsStruct> picked);
     void refreshCategories();
     void refreshProducts();
+    // Tab goes down the tree, then "Crear Categoría", the products and "Crear Producto", whenever
+    // each row was made.
+    void orderTabStops();
     void applyTheme();
     void fitToWindow();
     MenuCategoryItemWidget *makeCategoryItem();

@@ -1,7 +1,12 @@
 #include "screens/menu/menu_product_item_widget.h"
 
+#include "kit/activation_keys.h"
+#include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
+#include "kit/ui_util/corvane_ui_util.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,7 +83,7 @@ void MenuProductItemWidget::setEntry(const MenuManagmentModel::ProductEntry &ent
     }
     setAccessibleName(entry.hasVariants ? m_header.text : m_lines.value(0).shownText());
     setFixedHeight(panelHeight());
-    update();
+    showStop(m_stop);
 }
 
 void MenuProductItemWidget::setUnfolded(bool unfolded)
@@ -87,7 +92,109 @@ void MenuProductItemWidget::setUnfolded(bool unfolded)
         return;
     m_unfolded = unfolded;
     setFixedHeight(panelHeight());
+    showStop(m_stop);
+}
+
+QList<menuLine::Stop> MenuProductItemWidget::stops() const
+{
+    using menuLine::Part;
+    QList<menuLine::Stop> all;
+    if (m_entry.hasVariants) {
+        all.append({-1, Part::line, false});
+        if (m_isEditing)
+            all.append({-1, Part::pencil, false});
+        if (!m_unfolded)
+            return all;
+    }
+    for (int index = 0; index < m_lines.size(); ++index) {
+        const bool hasVariant = m_entry.lines.value(index).variant.has_value();
+        if (m_lines.at(index).pressable && hasVariant)
+            all.append({index, Part::line, false});
+        // A variant's pencil edits that variant; the line of a product without variants edits
+        // the product.
+        if (m_isEditing && (hasVariant || !m_entry.hasVariants))
+            all.append({index, Part::pencil, false});
+    }
+    if (hasCreateLine())
+        all.append({int(m_lines.size()), Part::button, false});
+    return all;
+}
+
+QRect MenuProductItemWidget::stopRect(const menuLine::Stop &stop) const
+{
+    switch (stop.part) {
+    case menuLine::Part::pencil:
+        return pencilRect(stop.index);
+    case menuLine::Part::button:
+        return createButtonRect();
+    default:
+        return lineRect(stop.index);
+    }
+}
+
+QString MenuProductItemWidget::stopName(const menuLine::Stop &stop) const
+{
+    const QString text = stop.index < 0 ? m_header.text : m_lines.value(stop.index).shownText();
+    switch (stop.part) {
+    case menuLine::Part::pencil:
+        return QStringLiteral("Editar ") + text;
+    case menuLine::Part::button:
+        return createLine().text;
+    default:
+        return text;
+    }
+}
+
+void MenuProductItemWidget::showStop(int stop)
+{
+    const QList<menuLine::Stop> all = stops();
+    // An item with nothing to act on is no stop of the keyboard.
+    setFocusPolicy(all.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    m_stop = all.isEmpty() ? 0 : qBound(0, stop, int(all.size()) - 1);
+    if (!all.isEmpty())
+        setAccessibleName(stopName(all.at(m_stop)));
     update();
+}
+
+QVariant MenuProductItemWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // A scrolling area brings this rectangle into view rather than the whole item.
+    if (query == Qt::ImCursorRectangle) {
+        const QList<menuLine::Stop> all = stops();
+        if (!all.isEmpty())
+            return stopRect(all.value(m_stop));
+    }
+    return QWidget::inputMethodQuery(query);
+}
+
+void MenuProductItemWidget::focusInEvent(QFocusEvent *event)
+{
+    showStop(menuLine::enteringStop(event->reason(), m_stop, int(stops().size())));
+    QWidget::focusInEvent(event);
+}
+
+bool MenuProductItemWidget::focusNextPrevChild(bool next)
+{
+    // Tab goes through the item's own stops before it leaves the item.
+    const int to = m_stop + (next ? 1 : -1);
+    if (hasFocus() && to >= 0 && to < stops().size()) {
+        showStop(to);
+        revealInScrollAreas(this);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void MenuProductItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    const QList<menuLine::Stop> all = stops();
+    if (isActivationKey(*event) && !all.isEmpty()) {
+        event->accept();
+        const menuLine::Stop stop = all.value(m_stop);
+        act(Hit{stop.index, stop.part});
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QRect MenuProductItemWidget::lineRect(int index) const
@@ -159,9 +266,17 @@ void MenuProductItemWidget::paintEvent(QPaintEvent *)
     const auto hovered = [this](int index) {
         return m_hover.index == index ? m_hover.part : menuLine::Part::none;
     };
+    const auto ring = [&] {
+        const QList<menuLine::Stop> all = stops();
+        if (all.isEmpty() || !appStyle::showsFocusRing(this))
+            return;
+        const menuLine::Stop stop = all.value(m_stop);
+        menuLine::paintFocus(painter, stopRect(stop), stop.part == menuLine::Part::pencil, theme);
+    };
     if (!m_entry.hasVariants) {
         if (!m_lines.isEmpty())
             menuLine::paint(painter, lineRect(0), m_lines.first(), theme, hovered(0));
+        ring();
         return;
     }
     // Painted: a rounded box in the theme's border colour, as the style's cards are drawn.
@@ -173,13 +288,14 @@ void MenuProductItemWidget::paintEvent(QPaintEvent *)
     painter.drawPath(box);
 
     menuLine::paint(painter, lineRect(-1), m_header, theme, hovered(-1));
-    if (!m_unfolded)
-        return;
-    for (int index = 0; index < m_lines.size(); ++index)
-        menuLine::paint(painter, lineRect(index), m_lines.at(index), theme, hovered(index));
-    if (hasCreateLine())
-        menuLine::paint(painter, lineRect(int(m_lines.size())), createLine(), theme,
-                        hovered(int(m_lines.size())));
+    if (m_unfolded) {
+        for (int index = 0; index < m_lines.size(); ++index)
+            menuLine::paint(painter, lineRect(index), m_lines.at(index), theme, hovered(index));
+        if (hasCreateLine())
+            menuLine::paint(painter, lineRect(int(m_lines.size())), createLine(), theme,
+                            hovered(int(m_lines.size())));
+    }
+    ring();
 }
 
 void MenuProductItemWidget::mouseMoveEvent(QMouseEvent *event)
@@ -205,7 +321,11 @@ void MenuProductItemWidget::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const Hit hit = hitAt(event->position().toPoint());
+    act(hitAt(event->position().toPoint()));
+}
+
+void MenuProductItemWidget::act(const Hit &hit)
+{
     if (hit.index == -1) {
         if (hit.part == menuLine::Part::pencil)
             emit productEditPressed(m_entry.product, std::nullopt);

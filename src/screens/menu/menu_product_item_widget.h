@@ -10,6 +10,9 @@
 // (unfolded at first) whose header is the product's name and whose body lists its variants and,
 // in editing mode, ends with "Crear Variante"; a press on the header folds it. Without variants:
 // the one line of its first cached variant. In picker mode a press on a sellable line picks it.
+// The keyboard reaches with Tab whatever a press acts on (the header, each sellable line, each
+// pencil, the create button), and Enter or Space does what a press there does; the accessible
+// name says where it stands. An item with nothing to act on takes no keyboard.
 class MenuProductItemWidget final : public QWidget
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Where the keyboard stands, as its ring shows it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     // Picker mode: a sellable line was pressed.
@@ -52,6 +57,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Hit {
@@ -61,9 +69,16 @@ private:
         bool operator==(const Hit &) const = default;
     };
     Hit hitAt(const QPoint &point) const;
+    // What a press on `hit` does.
+    void act(const Hit &hit);
     MenuLine createLine() const;
     int panelHeight() const;
     int padding() const;
+    // The keyboard's stops as the item now stands, where each is drawn and what it is called.
+    QList<menuLine::Stop> stops() const;
+    QRect stopRect(const menuLine::Stop &stop) const;
+    QString stopName(const menuLine::Stop &stop) const;
+    void showStop(int stop);
 
     const bool m_isEditing;
     MenuManagmentModel::ProductEntry m_entry;
@@ -72,4 +87,5 @@ private:
     MenuLine m_header;
     QList<MenuLine> m_lines;
     Hit m_hover;
+    int m_stop = 0;
 };

@@ -20,9 +20,12 @@
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
+#include "support/widget_waits.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/record_dialog_frame.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -188,6 +191,111 @@ private slots:
         QVERIFY(categoryNamed(menu, QStringLiteral("Postres")));
         QCOMPARE(menu.productTitle(), QStringLiteral("Bebidas"));
         QCOMPARE(shownProducts(menu).first(), QStringLiteral("5 - Agua $1,750"));
+    }
+
+    // The menu dialog from the keyboard alone: it opens on the tree's first row; Tab reaches every
+    // row, pencil and button in reading order, the close control last, and goes round without
+    // stopping, also past a category that came after the dialog opened; Enter does what a press
+    // on the part the keyboard is on does.
+    void editingDialogFromTheKeyboard()
+    {
+        using C = CategoriesStruct;
+        CacheManagerStruct menuCache;
+        menuCache.setCategories(QList<C>{
+            C({.categoryId = "c1", .branchId = kBranch, .categoryName = "Bebidas", .isActive = true})});
+        menuCache.setSubcategories(QList<SubcategoriesStruct>{SubcategoriesStruct(
+            {.subcategoryId = "s1", .categoryId = "c1", .subcategoryName = "Gaseosas", .isActive = true})});
+        menuCache.setProducts(QList<ProductsStruct>{
+            ProductsStruct({.productId = "p1", .categoryId = "c1", .productName = "Agua", .isActive = true}),
+            ProductsStruct({.productId = "p2",
+                            .categoryId = "c1",
+                            .productName = "Vino",
+                            .hasVariants = true,
+                            .isActive = true})});
+        menuCache.setProductVariants(
+            QList<ProductVariantsStruct>{ProductVariantsStruct({.productVariantId = "v1",
+                                                                .productId = "p1",
+                                                                .productVariantName = "Agua",
+                                                                .productVariantNumber = 5,
+                                                                .price = 1500,
+                                                                .isActive = true}),
+                                         ProductVariantsStruct({.productVariantId = "v2",
+                                                                .productId = "p2",
+                                                                .productVariantName = "Tinto",
+                                                                .productVariantNumber = 7,
+                                                                .price = 3000,
+                                                                .isActive = true})});
+        MenuFixture fixture;
+        fixture.setMenu(menuCache);
+        Host host;
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        QCoro::Task<std::optional<ProductVariantsStruct>> open =
+            MenuManagmentWidget::openAndWait(fixture.session, &host.window, true);
+        MenuManagmentWidget *menu = velmora::test::shown<MenuManagmentWidget>(&host.window, kWait);
+        QVERIFY(menu);
+        const auto focusedName = [] {
+            QWidget *focused = QApplication::focusWidget();
+            if (auto *button = qobject_cast<QAbstractButton *>(focused); button && !button->text().isEmpty())
+                return button->text();
+            return focused ? focused->accessibleName() : QStringLiteral("none");
+        };
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        QCOMPARE(focusedName(), QStringLiteral("Bebidas"));
+        // Enter on the category shows its products.
+        press(Qt::Key_Return);
+        QCOMPARE(menu->productTitle(), QStringLiteral("Bebidas"));
+        settle();
+
+        // A category made meanwhile, in another till.
+        CacheManagerStruct later = menuCache;
+        QList<C> categories = later.categories();
+        categories.append(
+            C({.categoryId = "c9", .branchId = kBranch, .categoryName = "Postres", .isActive = true}));
+        later.setCategories(categories);
+        fixture.setMenu(later);
+        settle();
+
+        QStringList round{focusedName()};
+        for (int i = 0; i < 40; ++i) {
+            press(Qt::Key_Tab);
+            QVERIFY2(menu->isAncestorOf(QApplication::focusWidget()) ||
+                         menu->parentWidget()->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(focusedName()));
+            if (focusedName() == round.first())
+                break;
+            round << focusedName();
+        }
+        QCOMPARE(round, (QStringList{"Bebidas", "Editar Bebidas", "Plegar Bebidas", "Gaseosas",
+                                     "Editar Gaseosas", "Crear Sub-Categoría", "Postres", "Editar Postres",
+                                     "Plegar Postres", "Crear Sub-Categoría", "Crear Categoría",
+                                     "Editar 5 - Agua", "Vino", "Editar Vino", "Editar 7 - Tinto",
+                                     "Crear Variante", "Crear Producto", "Cerrar"}));
+        // Backtab goes the other way.
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("Cerrar"));
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("Crear Producto"));
+
+        // Enter on a pencil opens its record dialog; Escape closes it and the keyboard comes back.
+        while (focusedName() != QStringLiteral("Editar Gaseosas"))
+            press(Qt::Key_Backtab);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(menu->openDialog() && menu->openDialog()->isVisible());
+        QCOMPARE(menu->openDialog()->title(), QStringLiteral("Editar Subcategoría"));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!menu->openDialog());
+        QCOMPARE(focusedName(), QStringLiteral("Editar Gaseosas"));
+        // Enter on the fold control folds the category; its lines are no longer stops.
+        press(Qt::Key_Backtab);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("Plegar Bebidas"));
+        press(Qt::Key_Space);
+        QVERIFY(!menu->categoryItems().first()->isUnfolded());
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("Postres"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(velmora::test::runSync(std::move(open)), std::nullopt);
     }
 
     // The record dialogs open over the menu dialog with what the row holds.
