@@ -15,9 +15,18 @@
 #include "kit/theme/theme_notifier.h"
 #include "screens/auth/login_widget.h"
 #include "screens/branch_setup/crud_branch_widget.h"
+#include "screens/clients/search_clients_widget.h"
+#include "screens/menu/menu_management_widget.h"
+#include "screens/orders/arg_invoice_widget.h"
+#include "screens/orders/create_order_widget.h"
+#include "screens/orders/create_simple_order_widget.h"
+#include "screens/orders/edit_order_widget.h"
 #include "screens/orders/table_map_fullscreen_widget.h"
+#include "screens/users/crud_invited_user_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
+#include "ui/help/about_us_widget.h"
+#include "ui/help/shell_dialogs.h"
 #include "ui/initial_config_widget.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -214,6 +223,61 @@ private slots:
             break;
         }
         }
+    }
+
+    // Each dialog and sheet opens with the keyboard on its first control, not on a control of its
+    // title row; those come last: Backtab from the first control reaches the cross.
+    void dialogsOpenOnTheirFirstControl_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char *name : {"Crear una orden", "Editar una orden", "Orden simple", "Factura electrónica",
+                                 "Buscar Clientes", "Invitar usuario", "Menú", "Acerca de"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void dialogsOpenOnTheirFirstControl()
+    {
+        QFETCH(QString, dialog);
+        ShellFixture fixture;
+        Window window;
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        CvSession &session = *fixture.session;
+        QWidget *host = &window.widget;
+        const CvAsyncAction nothing = []() -> QCoro::Task<> { co_return; };
+        std::optional<QCoro::Task<>> opened;
+        std::optional<QCoro::Task<std::optional<ClientsStruct>>> searching;
+        std::optional<QCoro::Task<std::optional<ArgInvoicesStruct>>> invoicing;
+        std::optional<QCoro::Task<std::optional<ProductVariantsStruct>>> picking;
+        if (dialog == QStringLiteral("Crear una orden"))
+            opened = CreateOrderWidget::openAndWait(session, host, QStringLiteral("s1"), QString(), nothing);
+        else if (dialog == QStringLiteral("Editar una orden"))
+            opened = EditOrderWidget::openAndWait(session, host, OrdersStruct());
+        else if (dialog == QStringLiteral("Orden simple"))
+            opened = CreateSimpleOrderWidget::openAndWait(session, host, QStringLiteral("s1"), nothing);
+        else if (dialog == QStringLiteral("Factura electrónica"))
+            invoicing = ArgInvoiceWidget::openAndWait(session, host, QStringLiteral("o1"));
+        else if (dialog == QStringLiteral("Buscar Clientes"))
+            searching = SearchClientsWidget::openAndWait(session, host);
+        else if (dialog == QStringLiteral("Invitar usuario"))
+            opened = CrudInvitedUserWidget::openAndWait(session, host);
+        else if (dialog == QStringLiteral("Menú"))
+            picking = MenuManagmentWidget::openAndWait(session, host, true);
+        else
+            opened = showShellDialog(host, new AboutUsWidget(session));
+        CvModalOverlay *overlay = shown<CvModalOverlay>(host, 5000);
+        QVERIFY(overlay);
+        QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        const auto inTitleRow = [](const QWidget *widget) {
+            const QString name = widget ? widget->objectName() : QString();
+            return name.contains(QStringLiteral("lose")) || name == QStringLiteral("helpButton");
+        };
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY2(!inTitleRow(first), qPrintable(first->objectName()));
+        press(Qt::Key_Backtab);
+        QVERIFY2(QApplication::focusWidget()->objectName().contains(QStringLiteral("lose")),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), first);
+        overlay->finishWith(QVariant());
     }
 
     // A drop-down still missing its choice has a red edge; the keyboard's ring over it is in

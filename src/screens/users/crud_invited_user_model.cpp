@@ -183,5 +183,7 @@ bool CrudInvitedUserModel::isDirty() const
 {
     return !nameController.value().isEmpty() || !surnameController.value().isEmpty() ||
            !phoneController.value().isEmpty() || !emailController.value().isEmpty() ||
-           !nationalIdentityNumberController.value().isEmpty();
+           !nationalIdentityNumberController.value().isEmpty() ||
+           !branchController.value().value_or(QString()).isEmpty() ||
+           !roleController.value().value_or(QString()).isEmpty();
 }

@@ -71,7 +71,8 @@ public:
     // "Invitar": true when the dialog may close (after the cache caught up).
     QCoro::Task<bool> invite();
 
-    // Whether closing asks first: any of the five fields of a new person holds text.
+    // Whether closing asks first: any of the five fields of a new person holds text, or a branch
+    // or a role is chosen.
     bool isDirty() const;
 
 signals:

@@ -15,8 +15,8 @@
 #include "ui/shared/unsaved_input.h"
 #include "ui/shared/warning_card_widget.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -70,9 +70,8 @@ CrudInvitedUserWidget::CrudInvitedUserWidget(CvSession &session, QWidget *parent
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Invitar usuario")),
                         1);
-    m_close = controlKit::iconButton(
-        this, QStringLiteral("close"), [this] { return requestClose(); }, 40);
-    m_close->setObjectName(QStringLiteral("closeButton"));
+    m_close = controlKit::closeButton(
+        this, [this] { return requestClose(); }, 40);
     titleRow->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
@@ -205,8 +204,10 @@ void CrudInvitedUserWidget::redraw()
 {
     CrudInvitedUserModel *model = m_model.get();
     m_steps->setCurrentIndex(model->step() - 1);
-    if (model->step() != 3)
+    if (model->step() != 3) {
+        giveStepTheKeyboard();
         return;
+    }
     QStringList lines;
     if (model->isNewPerson()) {
         lines << QStringLiteral("Datos ingresados:")
@@ -234,6 +235,32 @@ void CrudInvitedUserWidget::redraw()
     m_ownerWarning->setVisible(model->choosesOwnerRole());
     m_emailNotice->setVisible(model->isNewPerson());
     m_joinNotice->setVisible(!model->isNewPerson() && !model->foundUserWorksHere());
+    giveStepTheKeyboard();
+}
+
+void CrudInvitedUserWidget::giveStepTheKeyboard()
+{
+    QWidget *focused = QApplication::focusWidget();
+    // A question over the dialog keeps the keyboard; the dialog gets it back when it closes.
+    if (!focused || (focused != this && !isAncestorOf(focused)))
+        return;
+    const int step = m_model->step();
+    if (step == m_keyboardStep) {
+        // The branch box stands in place of its spinner once the branches are read: the keyboard
+        // waited on the card for it.
+        if (step == 3 && focused == this && m_branches->isVisibleTo(this))
+            m_branches->setFocus();
+        return;
+    }
+    m_keyboardStep = step;
+    QWidget *first = step == 2   ? static_cast<QWidget *>(m_name)
+                     : step == 3 ? static_cast<QWidget *>(m_branches)
+                                 : static_cast<QWidget *>(m_lookup);
+    // Until then it waits on the card rather than on the next box.
+    if (first->isVisibleTo(this))
+        first->setFocus();
+    else
+        setFocus();
 }
 
 QCoro::Task<> CrudInvitedUserWidget::consult()
@@ -287,16 +314,6 @@ QCoro::Task<> CrudInvitedUserWidget::requestClose()
     emit finished();
 }
 
-void CrudInvitedUserWidget::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        requestClose();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
-
 QCoro::Task<> CrudInvitedUserWidget::openAndWait(CvSession &session, QWidget *parent)
 {
     // The card is made under the overlay, in the window: its widgets are styled once, there.
@@ -310,5 +327,12 @@ QCoro::Task<> CrudInvitedUserWidget::openAndWait(CvSession &session, QWidget *pa
         },
         CvModalOverlay::Placement::Centered, false);
     connect(card, &CrudInvitedUserWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    // Escape runs the close control's rule.
+    const QPointer<CrudInvitedUserWidget> guard(card);
+    overlay->setCloseRequest([guard] {
+        if (guard) {
+            auto closing = guard->requestClose();
+        }
+    });
     co_await CvModalOverlay::openAndWait(overlay);
 }

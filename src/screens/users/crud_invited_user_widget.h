@@ -17,8 +17,9 @@ class WarningCardWidget;
 
 // "Invitar usuario": the card of the invitation's three steps, each shown in place of the one
 // before: the look-up ("Consultar"), the new person's form ("Continuar"), and the branch and
-// role with a summary of who is invited ("Invitar"). The close control and Escape ask first only
-// when a new person's field holds text.
+// role with a summary of who is invited ("Invitar"). The keyboard starts each step in its first
+// field (the branch, once the branches are read). The close control and Escape ask first when a
+// new person's field holds text or a branch or role is chosen.
 class CrudInvitedUserWidget final : public QFrame
 {
     Q_OBJECT
@@ -50,20 +51,19 @@ public:
     // Shown for a found user who does not work for the company yet: they are invited.
     QLabel *joinNotice() const { return m_joinNotice; }
 
-    // The close control: asks first when a new person's field holds text.
+    // The close control, and Escape: asks first when there is input to lose.
     QCoro::Task<> requestClose();
 
 signals:
     void finished();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildLookup();
     QWidget *buildNewPerson();
     QWidget *buildBranchAndRole();
     void redraw();
+    // Gives the keyboard to the first field of a step just shown, while it is in the dialog.
+    void giveStepTheKeyboard();
     QCoro::Task<> consult();
     QCoro::Task<> continueOn();
     QCoro::Task<> invite();
@@ -88,6 +88,7 @@ private:
     QLabel *m_emailNotice = nullptr;
     QLabel *m_joinNotice = nullptr;
     CvButtonWidget *m_invite = nullptr;
+    int m_keyboardStep = 1;
     bool m_asking = false;
     bool m_finished = false;
 };

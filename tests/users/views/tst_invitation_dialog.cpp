@@ -14,6 +14,7 @@
 #include "ui/shared/warning_card_widget.h"
 #include "users/views/users_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -338,24 +339,93 @@ private slots:
         QCOMPARE(body.value("role_id").toString(), kWaiterRole);
     }
 
-    // The close control asks first only while a new person's field holds text (the look-up text
-    // and the choices do not count); "no" keeps the dialog as it was, "yes" closes it.
-    void closeAsksOnlyForANewPersonsText_data()
+    // The dialog from the keyboard alone: it opens in the look-up field, each step opens in its
+    // first field (the branch, once the branches are read, not the role beside it), and Escape
+    // asks before a chosen branch is dropped.
+    void keyboardThroughTheSteps_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("a new person") << false;
+        QTest::newRow("a user found") << true;
+    }
+    void keyboardThroughTheSteps()
+    {
+        QFETCH(bool, found);
+        UsersFixture fixture;
+        fixture.routes.insert(kLookup, [found](const RecordedRequest &) {
+            return found ? rows({person("u7", "Lucas", "Fernández", "mozo@velmora.test")}) : rows({});
+        });
+        OpenInvitation dialog(fixture);
+        dialog.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.window));
+        const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        const auto focusIn = [](QWidget *widget) {
+            QWidget *focused = QApplication::focusWidget();
+            return focused && (focused == widget || widget->isAncestorOf(focused));
+        };
+        const bool opensOnTheLookUp =
+            QTest::qWaitFor([&] { return focusIn(dialog.view->lookupField()); }, 2000);
+        QCOMPARE(dialog.view->model()->step(), 1);
+        // The steps below start from the look-up field however the dialog opened, so that each
+        // step's start is seen apart from the opening's.
+        dialog.view->lookupField()->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClicks(QApplication::focusWidget(), found ? "1155550002" : "nueva@velmora.test");
+        press(Qt::Key_Return); // on to "Consultar"
+        QVERIFY(focusIn(dialog.view->consultButton()));
+        press(Qt::Key_Return);
+        if (!found) {
+            QTRY_COMPARE(dialog.view->model()->step(), 2);
+            QTRY_VERIFY(focusIn(dialog.view->nameField()));
+            QTest::keyClicks(QApplication::focusWidget(), "Ana");
+            press(Qt::Key_Return);
+            QVERIFY(focusIn(dialog.view->surnameField()));
+            QTest::keyClicks(QApplication::focusWidget(), "Paz");
+            for (int i = 0; i < 4; ++i) // phone, e-mail, identity number, "Continuar"
+                press(Qt::Key_Return);
+            QVERIFY(focusIn(dialog.view->continueButton()));
+            press(Qt::Key_Return);
+        }
+        QTRY_COMPARE(dialog.view->model()->step(), 3);
+        QVERIFY(dialog.branchesShown());
+        QTRY_VERIFY2(focusIn(dialog.view->branchDropDown()),
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                            : QStringLiteral("none")));
+
+        // A branch chosen with the keyboard; Escape asks before it is dropped, and "no" keeps it.
+        press(Qt::Key_Down);
+        QVERIFY(dialog.view->model()->branchController.value().value_or(QString()).size() > 0);
+        fixture.prompts.confirmAnswer = false;
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(fixture.prompts.questions.size(), 1);
+        QCOMPARE(fixture.prompts.questions.first().title, QStringLiteral("Hay información sin guardar"));
+        velmora::test::settle();
+        QVERIFY(!dialog.done);
+        QVERIFY(dialog.view->branchDropDown()->currentValue().has_value());
+        // Checked last, so that the steps above are shown apart from it.
+        QVERIFY2(opensOnTheLookUp, "the dialog did not open in its look-up field");
+    }
+
+    // The close control asks first while a new person's field holds text or a branch or role is
+    // chosen (the look-up text does not count); "no" keeps the dialog as it was, "yes" closes it.
+    void closeAsksOverInputToLose_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("asks");
         QTest::newRow("just opened") << "open" << false;
         QTest::newRow("a look-up typed") << "typed" << false;
         QTest::newRow("nobody found: the e-mail holds the text") << "nobody" << true;
-        QTest::newRow("one user found and both chosen") << "found" << false;
+        QTest::newRow("one user found, nothing chosen") << "found, none" << false;
+        QTest::newRow("one user found and both chosen") << "found" << true;
+        QTest::newRow("one user found and a role chosen") << "found, role" << true;
     }
-    void closeAsksOnlyForANewPersonsText()
+    void closeAsksOverInputToLose()
     {
         QFETCH(QString, road);
         QFETCH(bool, asks);
         UsersFixture fixture;
         fixture.routes.insert(kLookup, [road](const RecordedRequest &) {
-            if (road == QStringLiteral("found"))
+            if (road.startsWith(QStringLiteral("found")))
                 return rows({person("u7", "Lucas", "Fernández", "mozo@velmora.test")});
             return rows({});
         });
@@ -366,12 +436,14 @@ private slots:
             dialog.consult(QStringLiteral("alguien@velmora.test"));
             QTRY_COMPARE(dialog.view->model()->step(), 2);
         }
-        if (road == QStringLiteral("found")) {
+        if (road.startsWith(QStringLiteral("found"))) {
             dialog.consult(QStringLiteral("1155550002"));
             QTRY_COMPARE(dialog.view->model()->step(), 3);
             QVERIFY(dialog.branchesShown());
-            dialog.view->branchDropDown()->pick(QStringLiteral("b1"));
-            dialog.view->roleDropDown()->pick(kWaiterRole);
+            if (road == QStringLiteral("found"))
+                dialog.view->branchDropDown()->pick(QStringLiteral("b1"));
+            if (road != QStringLiteral("found, none"))
+                dialog.view->roleDropDown()->pick(kWaiterRole);
         }
         fixture.prompts.confirmAnswer = false;
         press(dialog.view->closeButton());
@@ -385,7 +457,10 @@ private slots:
         QCOMPARE(fixture.prompts.questions.first().text, QStringLiteral("¿Quieres salir de todos modos?"));
         velmora::test::settle();
         QVERIFY(!dialog.done);
-        QCOMPARE(dialog.view->emailField()->text(), QStringLiteral("alguien@velmora.test"));
+        if (road == QStringLiteral("nobody"))
+            QCOMPARE(dialog.view->emailField()->text(), QStringLiteral("alguien@velmora.test"));
+        else
+            QCOMPARE(dialog.view->roleDropDown()->currentValue(), std::optional(kWaiterRole));
         fixture.prompts.confirmAnswer = true;
         QTest::keyClick(dialog.view, Qt::Key_Escape);
         QTRY_VERIFY(dialog.done);
