@@ -8,6 +8,7 @@
 #include "kit/ui_util/corvane_ui_util.h"
 #include "screens/orders/table_widget.h"
 #include "session/cv_session.h"
+#include "ui/navigation/page_frame.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/order_widget.h"
@@ -32,6 +33,8 @@ QScrollArea *scrollArea(QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes to the tables and cards, not to the scrolling area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
     return scroll;
 }
@@ -84,6 +87,9 @@ TableMapWidget::TableMapWidget(CvSession &session, QString sectorId, bool isEdit
     auto *holderColumn = new QVBoxLayout(gridHolder);
     holderColumn->setContentsMargins(0, 0, 0, 0);
     holderColumn->addWidget(m_gridBox, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_gridSpacer = new QWidget(gridHolder);
+    m_gridSpacer->setFixedHeight(0);
+    holderColumn->addWidget(m_gridSpacer);
     holderColumn->addStretch(1);
     m_gridScroll->setWidget(gridHolder);
     m_gridScroll->setObjectName(QStringLiteral("tableGrid"));
@@ -185,8 +191,7 @@ void TableMapWidget::drawGrid()
 void TableMapWidget::drawList()
 {
     const QList<OrdersStruct> orders = m_model->orders();
-    m_listSpacer->setFixedHeight(
-        responsiveVisibility(this, {.tabletLandscape = false, .desktop = false}) ? 87 : 0);
+    placeFloatingRoom();
     if (m_listDrawn && orders == m_listedOrders)
         return;
     m_listDrawn = true;
@@ -238,9 +243,24 @@ TableWidget *TableMapWidget::cellAt(int x, int y) const
 void TableMapWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_showAsList && showsList())
-        m_listSpacer->setFixedHeight(
-            responsiveVisibility(this, {.tabletLandscape = false, .desktop = false}) ? 87 : 0);
+    placeFloatingRoom();
+}
+
+void TableMapWidget::placeFloatingRoom()
+{
+    int listRoom = responsiveVisibility(this, {.tabletLandscape = false, .desktop = false}) ? 87 : 0;
+    int gridRoom = 0;
+    if (PageFrame *frame = PageFrame::of(this)) {
+        // On the orders page the add button floats over the map's foot at every width, and the
+        // bottom navigation below 767.
+        listRoom = gridRoom = frame->floatingRoom();
+        connect(frame, &PageFrame::floatingRoomChanged, this, &TableMapWidget::placeFloatingRoom,
+                Qt::UniqueConnection);
+    }
+    if (m_listSpacer->height() != listRoom)
+        m_listSpacer->setFixedHeight(listRoom);
+    if (m_gridSpacer && m_gridSpacer->height() != gridRoom)
+        m_gridSpacer->setFixedHeight(gridRoom);
 }
 
 void TableMapWidget::showEvent(QShowEvent *event)

@@ -60,6 +60,9 @@ protected:
 private:
     void drawGrid();
     void drawList();
+    // The room under the list's last card and the grid's last row, for what floats over the
+    // page's foot.
+    void placeFloatingRoom();
 
     CvSession &m_session;
     QString m_sectorId;
@@ -83,4 +86,5 @@ private:
     QList<OrdersStruct> m_listedOrders;
     bool m_listDrawn = false;
     QWidget *m_listSpacer;
+    QWidget *m_gridSpacer = nullptr;
 };

@@ -11,6 +11,15 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+namespace {
+// The room the lists leave where the bottom navigation floats over the page.
+constexpr int kNavigationRoom = 87;
+// The add button's margin from the window's bottom end, and what a row keeps clear above it.
+constexpr int kButtonMargin = 16;
+constexpr int kButtonClearance = 8;
+constexpr int kSpacing = 12;
+} // namespace
+
 NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvAsyncAction addButtonAction,
                                      QWidget *parent)
     : QWidget(parent), m_session(session), m_bottomNav(new BottomNavWidget(session, this))
@@ -18,14 +27,14 @@ NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvA
     setObjectName(QStringLiteral("NewFloatingWidget"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(kSpacing);
     if (showAddButton) {
         auto *button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 28),
                                              std::move(addButtonAction), roundIconButton(56), this);
         m_addButton = button;
         // Clear of the window's edges, as a floating button stands.
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 16, 16);
+        row->setContentsMargins(0, 0, kButtonMargin, kButtonMargin);
         row->addStretch(1);
         row->addWidget(button);
         column->addLayout(row);
@@ -38,6 +47,20 @@ NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvA
 bool NewFloatingWidget::hasContent() const
 {
     return m_addButton || m_bottomNav->wanted();
+}
+
+int NewFloatingWidget::roomUnderLists() const
+{
+    const bool navigation = m_bottomNav->wanted();
+    const int navigationHeight = navigation ? m_bottomNav->sizeHint().height() : 0;
+    int room = navigation ? qMax(kNavigationRoom, navigationHeight) : 0;
+    if (m_addButton && !m_addButton->isHidden()) {
+        // The button stands over the navigation, its top this high above the page's bottom.
+        const int buttonTop =
+            navigationHeight + (navigation ? kSpacing : 0) + kButtonMargin + m_addButton->sizeHint().height();
+        room = qMax(room, buttonTop + kButtonClearance);
+    }
+    return room;
 }
 
 void NewFloatingWidget::refresh()

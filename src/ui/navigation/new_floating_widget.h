@@ -23,6 +23,11 @@ public:
     BottomNavWidget *bottomNav() const { return m_bottomNav; }
     // Whether anything shows at all.
     bool hasContent() const;
+    // What a list of the page keeps free under its last row, so that the row can be scrolled
+    // clear of what floats over it: the bottom navigation's room where it shows (87), and the add
+    // button over it, at every width, while the button shows. Read from the window's width now,
+    // not from where the holder was last placed.
+    int roomUnderLists() const;
     void refresh();
 
 protected:

@@ -104,6 +104,19 @@ void PageFrame::refreshFrame()
     placeFloating();
 }
 
+PageFrame *PageFrame::of(const QWidget *widget)
+{
+    for (QWidget *parent = widget ? widget->parentWidget() : nullptr; parent; parent = parent->parentWidget())
+        if (auto *frame = qobject_cast<PageFrame *>(parent))
+            return frame;
+    return nullptr;
+}
+
+int PageFrame::floatingRoom() const
+{
+    return m_floating->roomUnderLists();
+}
+
 void PageFrame::placeFloating()
 {
     // The holder spans the area's width at its bottom; the add button keeps a margin from the
@@ -112,6 +125,10 @@ void PageFrame::placeFloating()
     const int height = m_floating->sizeHint().height();
     m_floating->setGeometry(0, m_area->height() - height, m_area->width(), height);
     m_floating->raise();
+    if (const int room = floatingRoom(); room != m_floatingRoom) {
+        m_floatingRoom = room;
+        emit floatingRoomChanged();
+    }
 }
 
 void PageFrame::resizeEvent(QResizeEvent *event)

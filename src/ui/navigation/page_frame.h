@@ -37,8 +37,18 @@ public:
     // Re-reads the window width and the application state.
     void refreshFrame();
 
+    // The main page `widget` stands in; none in a dialog or outside the pages.
+    static PageFrame *of(const QWidget *widget);
+    // What a list of the page keeps free under its last row for what floats over the page's foot
+    // (the add button, the bottom navigation), as the window stands now.
+    int floatingRoom() const;
+
     // Whether the page's arrival has run to its end.
     bool arrived() const { return m_arrived; }
+
+signals:
+    // What floats over the page's foot changed (the window's width, the add button shown).
+    void floatingRoomChanged();
 
 protected:
     PageFrame(CvSession &session, const QString &routeName, bool showAddButton, CvAsyncAction addButtonAction,
@@ -74,4 +84,5 @@ private:
     bool m_marked = false;
     bool m_arrived = false;
     QCoro::Task<> m_firstFrame;
+    int m_floatingRoom = -1;
 };

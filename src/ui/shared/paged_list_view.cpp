@@ -6,6 +6,7 @@
 #include "kit/cv_progress_indicator.h"
 #include "kit/ui_util/corvane_ui_util.h"
 #include "kit/util/log_categories.h"
+#include "ui/navigation/page_frame.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/paged_list_model.h"
@@ -79,6 +80,8 @@ PagedListView::PagedListView(CvSession &session, PagedListModel *model, AnyRowBu
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the rows, not to the scrolling area around them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -134,14 +137,22 @@ int PagedListView::bottomRoom() const
 
 void PagedListView::placeBottomRoom()
 {
-    // The floating holder with the bottom navigation lies over the page below 767; a list in a
-    // dialog has the window's barrier between it and the navigation.
-    bool inOverlay = false;
-    for (const QWidget *widget = parentWidget(); widget && !inOverlay; widget = widget->parentWidget())
-        inOverlay = qobject_cast<const CvModalOverlay *>(widget) != nullptr;
-    const int room = !inOverlay && responsiveVisibility(this, {.tabletLandscape = false, .desktop = false})
-                         ? kBottomNavigationRoom
-                         : 0;
+    int room = 0;
+    if (PageFrame *frame = PageFrame::of(this)) {
+        // On a main page what floats over its foot says: the add button at every width, and the
+        // bottom navigation below 767.
+        room = frame->floatingRoom();
+        connect(frame, &PageFrame::floatingRoomChanged, this, &PagedListView::placeBottomRoom,
+                Qt::UniqueConnection);
+    } else {
+        // Elsewhere the bottom navigation lies over the window below 767; a list in a dialog has
+        // the window's barrier between it and the navigation.
+        bool inOverlay = false;
+        for (const QWidget *widget = parentWidget(); widget && !inOverlay; widget = widget->parentWidget())
+            inOverlay = qobject_cast<const CvModalOverlay *>(widget) != nullptr;
+        if (!inOverlay && responsiveVisibility(this, {.tabletLandscape = false, .desktop = false}))
+            room = kBottomNavigationRoom;
+    }
     if (m_bottomRoom->height() != room)
         m_bottomRoom->setFixedHeight(room);
 }

@@ -20,8 +20,10 @@ class QVBoxLayout;
 // loads), the empty-list placeholder when a list came back without rows, and a refresh button
 // that starts the list again from its first page. Scrolling near the end asks for the next
 // page, as does a list too short to fill the view. A page that fails shows the common error
-// dialog for its answer; the list stays as it was. In a window narrower than 767 the list keeps
-// 87 free under its last row, where the bottom navigation floats over the page.
+// dialog for its answer; the list stays as it was. On a main page the list keeps free under its
+// last row what floats over the page's foot (the add button at every width, the bottom
+// navigation's 87 below 767), so that the last row can be scrolled clear of it; elsewhere 87
+// below 767, and none in a dialog.
 class PagedListView final : public QWidget
 {
     Q_OBJECT
@@ -63,8 +65,7 @@ public:
     QWidget *rowsHolder() const;
     CorvaneIconButton *refreshButton() const { return m_refreshButton; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    // The free room under the last row: 87 in a window narrower than 767, where the bottom
-    // navigation floats over the page, else none (and none in a dialog).
+    // The free room under the last row (see above).
     int bottomRoom() const;
 
 protected:
