@@ -1,6 +1,8 @@
 #include "screens/orders/table_widget.h"
 
+#include "kit/activation_keys.h"
 #include "kit/corvane_icon_button.h"
+#include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/fixed_colors.h"
 #include "kit/theme/theme_notifier.h"
@@ -10,6 +12,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -188,6 +191,8 @@ void TableWidget::redraw()
     if (m_editButton)
         m_editButton->setVisible(m_table.has_value());
     setCursor(m_table && !m_isEditing ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // In view mode a table is a stop of the keyboard; in the editor its buttons are.
+    setFocusPolicy(m_table && !m_isEditing ? Qt::TabFocus : Qt::NoFocus);
     update();
 }
 
@@ -215,6 +220,8 @@ void TableWidget::paintEvent(QPaintEvent *)
     if (m_isEditing)
         numberArea.setBottom(numberArea.top() + numberArea.height() / 2 + 4);
     painter.drawText(numberArea, Qt::AlignCenter, numberText());
+    if (appStyle::showsFocusRing(this))
+        appStyle::paintFocusRing(painter, QRectF(tileRect()).adjusted(-3, -3, 3, 3), 14, theme);
 }
 
 void TableWidget::enterEvent(QEnterEvent *event)
@@ -256,6 +263,16 @@ void TableWidget::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
     if (tapped)
         auto opening = tap();
+}
+
+void TableWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (m_table && !m_isEditing && isActivationKey(*event)) {
+        event->accept();
+        auto opening = tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> TableWidget::tap()

@@ -18,7 +18,8 @@ class CvSession;
 
 // One 100 by 100 cell of the table map. In view mode it shows the table standing there,
 // coloured by the state of its order, and a tap starts a new order at a free table or opens the
-// order; an empty cell shows nothing. In the layout editor the cells draw the grid lines, a
+// order, as Enter or Space do on the table the keyboard is on (Tab reaches each table); an empty
+// cell shows nothing. In the layout editor the cells draw the grid lines, a
 // table can be dragged to an empty cell and has a pencil that opens the table dialog, and an
 // empty cell offers "+" to add a table there.
 class TableWidget final : public QWidget
@@ -61,6 +62,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "backend/schema/util/order_lookups.h"
 #include "backend/schema/util/order_state.h"
+#include "kit/activation_keys.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
@@ -14,6 +15,7 @@
 #include "session/screen_requests.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,6 +64,7 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
     setFixedHeight(140);
     setMaximumWidth(350);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     m_stateBar->setFixedSize(6, 50);
 
     auto *column = new QVBoxLayout(this);
@@ -213,15 +216,27 @@ void OrderWidget::mouseReleaseEvent(QMouseEvent *event)
     QFrame::mouseReleaseEvent(event);
 }
 
+void OrderWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(*event)) {
+        event->accept();
+        auto opening = openDetail();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 void OrderWidget::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (appStyle::showsFocusRing(this))
+        appStyle::paintFocusRing(painter, QRectF(rect()), 12, CorvaneTheme::of(this));
     const QColor color = stateBarColor();
     if (!color.isValid() || m_stateBar->isHidden())
         return;
     // The state bar: a rounded bar in the state's colour, which no style can draw.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawRoundedRect(QRectF(m_stateBar->geometry()), 3, 3);

@@ -10,8 +10,9 @@ class QLabel;
 
 // The card of one order in the host lists: number and creation time, table, state bar, cutlery,
 // sub-order count, creator, amount and, once paid, when it was paid with the invoice and client
-// marks. A press opens the order's detail sheet; closing that sheet with a close button reloads
-// the host's list through `refreshCallback`. The card shows the row the host gave it.
+// marks. A press opens the order's detail sheet, as Enter or Space do on the card the keyboard
+// is on (Tab reaches each card); closing that sheet with a close button reloads the host's list
+// through `refreshCallback`. The card shows the row the host gave it.
 class OrderWidget final : public QFrame
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -319,6 +319,50 @@ private slots:
         QCOMPARE(backend.screens.opened.size(), 2);
     }
 
+    // From the keyboard alone: Tab reaches each table of the map in order (an empty cell is no
+    // stop), and Enter or Space on one does what a tap does; in list mode Tab reaches each order's
+    // card and Enter opens its detail.
+    void tablesAndCardsFromTheKeyboard()
+    {
+        PageBackend backend;
+        setUp(backend);
+        backend.ordersOf[kHall] = {order("o1", "t1")};
+        TableMapWidget map(*backend.session, kHall, false, false);
+        map.show();
+        map.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&map));
+        QTRY_VERIFY(map.showsGrid());
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &map, Qt::Key_Tab);
+            auto *cell = qobject_cast<TableWidget *>(QApplication::focusWidget());
+            const QString shown = cell ? cell->numberText() : QStringLiteral("?");
+            if (!reached.isEmpty() && shown == reached.first())
+                break;
+            reached << shown;
+        }
+        QCOMPARE(reached, (QStringList{"1", "2", "3"}));
+        while (QApplication::focusWidget() != map.cellAt(2, 0))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(backend.screens.opened, QStringList{"create:sector-hall:t3"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), map.cellAt(0, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(backend.screens.opened.last(), QStringLiteral("detail:o1"));
+
+        map.setShowAsList(true);
+        QTRY_COMPARE(map.listedCards().size(), 1);
+        QTRY_VERIFY(map.listedCards().first()->isVisible());
+        OrderWidget *card = map.listedCards().first();
+        for (int i = 0; i < 6 && QApplication::focusWidget() != card; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &map, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), card);
+        QTest::keyClick(card, Qt::Key_Return);
+        QTRY_COMPARE(backend.screens.opened.size(), 3);
+        QCOMPARE(backend.screens.opened.last(), QStringLiteral("detail:o1"));
+    }
+
     void theEditorMovesTablesOnlyOntoEmptyCells()
     {
         PageBackend backend;
