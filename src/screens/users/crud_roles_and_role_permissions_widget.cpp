@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -125,9 +126,13 @@ QWidget *CrudRolesAndRolePermissionsWidget::buildSection(QWidget *parent, int se
     column->addWidget(header);
 
     QPointer<CrudRolesAndRolePermissionsModel> model(m_model.get());
-    connect(header, &QPushButton::clicked, this, [model, section] {
-        if (model)
-            model->setSectionOpen(section, !model->isSectionOpen(section));
+    connect(header, &QPushButton::clicked, this, [this, model, section] {
+        if (!model)
+            return;
+        const bool opening = !model->isSectionOpen(section);
+        model->setSectionOpen(section, opening);
+        if (opening)
+            revealSection(section);
     });
     m_headers.insert(section, header);
     m_boxes.insert(section, box);
@@ -197,6 +202,23 @@ void CrudRolesAndRolePermissionsWidget::showSections()
     if (widget())
         widget()->adjustSize();
     updateGeometry();
+}
+
+void CrudRolesAndRolePermissionsWidget::revealSection(int section)
+{
+    QFrame *box = m_boxes.value(section);
+    if (!box || !widget() || !widget()->isAncestorOf(box))
+        return;
+    // The switches just shown are laid out before the box is measured.
+    if (QLayout *column = widget()->layout())
+        column->activate();
+    const int top = box->mapTo(widget(), QPoint(0, 0)).y();
+    const int bottom = top + box->height();
+    QScrollBar *bar = verticalScrollBar();
+    const int shown = viewport()->height();
+    // Only down: a section whose header was pressed already shows its top.
+    if (bottom > bar->value() + shown)
+        bar->setValue(qMin(top, bottom - shown));
 }
 
 QSize CrudRolesAndRolePermissionsWidget::sizeHint() const

@@ -14,7 +14,8 @@ class QLabel;
 class QPushButton;
 
 // The role editor's fields: the name "Rol", the description, and the panel "Permisos" with the
-// three groups of permission sections, each a box whose header opens or closes its switches.
+// three groups of permission sections, each a box whose header opens or closes its switches; a
+// section opened below the visible part is scrolled into view.
 // The whole of it scrolls inside the dialog card, which brings the title with its BETA tag, the
 // close control, "Crear Rol" or "Guardar cambios" and, when editing, "Eliminar Rol".
 class CrudRolesAndRolePermissionsWidget final : public QScrollArea
@@ -54,6 +55,8 @@ private:
     // The switches of a section, made the first time they are needed.
     QWidget *bodyOf(int section);
     void showSections();
+    // Scrolls so that the section's box shows whole, or its top when it is taller than the view.
+    void revealSection(int section);
 
     ModelHolder<CrudRolesAndRolePermissionsModel> m_model;
     QWidget *m_body = nullptr;

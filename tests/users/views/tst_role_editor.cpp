@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace users_test;
@@ -183,6 +185,51 @@ private slots:
         QTRY_VERIFY(editor.done);
         QVERIFY(fixture.prompts.questions.isEmpty());
         QVERIFY(fixture.backend.writes().isEmpty());
+    }
+
+    // A section opened while its header stands at the foot of the view is scrolled up into view,
+    // its switches whole, whether its header was pressed or reached with Tab and Space.
+    void openedSectionScrollsIntoView_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<bool>("fromTheKeyboard");
+        QTest::newRow("the last, pressed") << 15 << false;
+        QTest::newRow("the last, from the keyboard") << 15 << true;
+        QTest::newRow("one in the middle, pressed") << 9 << false;
+    }
+    void openedSectionScrollsIntoView()
+    {
+        QFETCH(int, section);
+        QFETCH(bool, fromTheKeyboard);
+        UsersFixture fixture;
+        OpenEditor editor(fixture, std::nullopt, std::nullopt);
+        QVERIFY(editor.view);
+        QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
+        QScrollArea *view = editor.view;
+        QScrollBar *bar = view->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QPushButton *header = editor.view->sectionHeader(section);
+        // Scrolled so that the header is the last thing in view.
+        const int headerBottom = header->mapTo(view->widget(), QPoint(0, header->height())).y();
+        bar->setValue(qMax(0, headerBottom - view->viewport()->height()));
+        QCoreApplication::processEvents();
+        QVERIFY(header->visibleRegion().boundingRect().height() > 0);
+        if (fromTheKeyboard) {
+            header->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(header, Qt::Key_Space);
+        } else {
+            press(header);
+        }
+        QWidget *box = header->parentWidget();
+        QTRY_VERIFY(box->height() > header->height() + 20);
+        QCoreApplication::processEvents();
+        const int top = box->mapTo(view->viewport(), QPoint(0, 0)).y();
+        const int bottom = top + box->height();
+        QVERIFY2(top >= 0 && bottom <= view->viewport()->height(),
+                 qPrintable(QStringLiteral("the section spans %1 to %2 in a view %3 high")
+                                .arg(top)
+                                .arg(bottom)
+                                .arg(view->viewport()->height())));
     }
 
     // What counts as unsaved input: the cross asks exactly when something differs from what the
