@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace velmora::test {
 
@@ -20,18 +21,24 @@ public:
     {
         window.resize(size);
         window.show();
-        running = run(std::move(open), &window, &done);
+        running = run(std::move(open), &window, m_done);
     }
     DialogOverWindow(const DialogOverWindow &) = delete;
     DialogOverWindow &operator=(const DialogOverWindow &) = delete;
 
-    bool done = false;
+private:
+    // Shared with the waiting task: a dialog resumes its opener from the event loop (a signal's
+    // queued answer), so the task may end after this is gone, and sets the flag it still holds.
+    std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
+
+public:
+    bool &done = *m_done;
     QCoro::Task<> running;
-    // Last, so that it goes first: closing the dialog lets the waiting task end while `done` lives.
+    // Last, so that it goes first: closing the dialog lets the waiting task go on.
     QWidget window;
 
 private:
-    static QCoro::Task<> run(Open open, QWidget *window, bool *done)
+    static QCoro::Task<> run(Open open, QWidget *window, std::shared_ptr<bool> done)
     {
         co_await open(window);
         *done = true;

@@ -10,9 +10,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -154,10 +157,23 @@ inline int trackerReportsTo(const LoopbackServer &server)
     return n;
 }
 
+// The query of a request as the backend reads it: percent-decoding undone.
+inline QString queryOf(const RecordedRequest &request)
+{
+    return QUrl::fromPercentEncoding(request.query());
+}
+
+// The body of a request as a JSON object (empty for none or for another kind).
+inline QJsonObject bodyOf(const RecordedRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
 // A scripted backend's answers by REST path (the path after "/rest/v1"): a body, a status and a
-// delay the test sets per path; other paths answer "[]" at once. A handler, when set, answers
-// first and may leave a request to the table (none). A fixture that derives from this keeps the
-// answers alive until its server and session are gone.
+// delay the test sets per path, or per method and path ("POST /SECTORS", which comes first);
+// other paths answer "[]" at once, a read with 200 and a write with `writeStatus`. A handler,
+// when set, answers first and may leave a request to the table (none). A fixture that derives
+// from this keeps the answers alive until its server and session are gone.
 struct PathAnswers {
     using Handler = std::function<std::optional<ScriptedReply>(const RecordedRequest &, const QString &)>;
 
@@ -172,17 +188,51 @@ struct PathAnswers {
         if (handler)
             if (std::optional<ScriptedReply> own = handler(request, path))
                 return *own;
+        const QString withMethod = QString::fromLatin1(request.method) + QLatin1Char(' ') + path;
+        const auto valueOf = [&](const auto &table, auto fallback) {
+            return table.value(withMethod, table.value(path, fallback));
+        };
         ScriptedReply reply;
-        reply.status = statuses.value(path, 200);
-        reply.body = bodies.value(path, QByteArray("[]"));
-        reply.delayMs = delays.value(path, 0);
+        reply.status = valueOf(statuses, request.method == "GET" ? 200 : writeStatus);
+        reply.body = valueOf(bodies, QByteArray("[]"));
+        reply.delayMs = valueOf(delays, 0);
         return reply;
     }
 
     QHash<QString, QByteArray> bodies;
     QHash<QString, int> statuses;
     QHash<QString, int> delays;
+    int writeStatus = 200;
     Handler handler;
+};
+
+// A backend on the loopback server and what it received, the shape every area's fixture takes:
+// the requests to a path, a request's query and body.
+struct LoopbackBackend {
+    // The requests the server received whose path ends with `pathEnd` taken as whole segments
+    // ("/ORDERS" and "ORDERS" alike, never "/SUB_ORDERS"; "/rpc/fn_pay_order"), and whose method
+    // is `method` when one is given, in order.
+    QList<RecordedRequest> requestsTo(const QString &pathEnd, const QByteArray &method = QByteArray()) const
+    {
+        const QString end = pathEnd.startsWith(QLatin1Char('/')) ? pathEnd : QLatin1Char('/') + pathEnd;
+        return velmora::test::requestsTo(server, end.toUtf8(), method);
+    }
+    static QString queryOf(const RecordedRequest &request) { return velmora::test::queryOf(request); }
+    static QJsonObject bodyOf(const RecordedRequest &request) { return velmora::test::bodyOf(request); }
+
+    LoopbackServer server;
+};
+
+// A backend on the loopback server answering from its table by path (PathAnswers). The answers
+// outlive the server, which answers until the session has finished its work, which it waits for
+// when it goes.
+struct ScriptedBackend : PathAnswers, LoopbackBackend {
+    ScriptedBackend()
+    {
+        server.setHandler([this](const RecordedRequest &request) { return answer(request); });
+    }
+    ScriptedBackend(const ScriptedBackend &) = delete;
+    ScriptedBackend &operator=(const ScriptedBackend &) = delete;
 };
 
 } // namespace velmora::test

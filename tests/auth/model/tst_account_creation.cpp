@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "support/registration_backend.h"
+#include "support/signed_in_session.h"
 #include "support/test_main.h"
 
 #include <QTest>
@@ -12,11 +13,6 @@
 using namespace velmora::test;
 
 namespace {
-
-QJsonObject bodyOf(const RecordedRequest &request)
-{
-    return QJsonDocument::fromJson(request.body).object();
-}
 
 // The requests a creation sends, without the log entries that nobody waits for.
 QStringList awaitedNames(const RegistrationBackend &backend)

@@ -23,23 +23,26 @@ inline const QString kBranch = QStringLiteral("branch-1");
 inline const QString kCompany = QStringLiteral("company-1");
 
 // An owner of kBranch (company kCompany) on a loopback backend. Writes answer as the test sets
-// them per table (the path after "/rest/v1") and method; the cache synchronisation that follows
-// a write finds the branch's status row and the required version, the selection's own role,
-// branch and company, and empty lists, unless the test answers a list itself. Every
-// request is recorded.
-struct SetupBackend {
+// them per method and table ("POST /SECTORS", the path after "/rest/v1"), 201 when it sets
+// none; the cache synchronisation that follows a write finds the branch's status row and the
+// required version, the selection's own role, branch and company, and empty lists, unless the
+// test answers a list itself. Every request is recorded.
+struct SetupBackend : velmora::test::ScriptedBackend {
     SetupBackend()
     {
-        server.setHandler([this](const RecordedRequest &request) { return answer(request); });
+        writeStatus = 201;
+        handler = [this](const RecordedRequest &request,
+                         const QString &path) -> std::optional<ScriptedReply> {
+            return standing(request, path);
+        };
         velmora::test::signInOn(session, server);
         velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany});
     }
-    SetupBackend(const SetupBackend &) = delete;
-    SetupBackend &operator=(const SetupBackend &) = delete;
 
-    ScriptedReply answer(const RecordedRequest &request)
+    // What the backend answers unless the test set an answer: the status row, the version and
+    // the lists the selection is resolved from after a synchronisation.
+    std::optional<ScriptedReply> standing(const RecordedRequest &request, const QString &path) const
     {
-        const QString path = pathOf(request);
         ScriptedReply reply;
         if (path == QStringLiteral("/CACHE_MANAGER_STATUS")) {
             reply.body = "[{\"branch_id\":\"branch-1\",\"menu_management_updated_at\":\"s1\"}]";
@@ -49,34 +52,21 @@ struct SetupBackend {
             reply.body = "[{\"message\":\"\",\"current_version\":\"1.3.0\"}]";
             return reply;
         }
-        const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + path;
-        // The lists the selection is resolved from after a synchronisation, unless the test
-        // answers them itself.
-        if (bodies.contains(key)) {
-            reply.status = statuses.value(key, request.method == "GET" ? 200 : 201);
-            reply.body = bodies.value(key);
-            return reply;
-        }
-        if (request.method == "GET" && path == QStringLiteral("/USER_ROLES")) {
+        if (request.method != "GET" || bodies.contains(QStringLiteral("GET ") + path))
+            return std::nullopt;
+        if (path == QStringLiteral("/USER_ROLES")) {
             reply.body = "[{\"user_role_id\":\"role-owner\",\"branch_id\":\"branch-1\"}]";
             return reply;
         }
-        if (request.method == "GET" && path == QStringLiteral("/BRANCHES")) {
+        if (path == QStringLiteral("/BRANCHES")) {
             reply.body = "[{\"branch_id\":\"branch-1\",\"company_id\":\"company-1\"}]";
             return reply;
         }
-        if (request.method == "GET" && path == QStringLiteral("/COMPANIES")) {
+        if (path == QStringLiteral("/COMPANIES")) {
             reply.body = "[{\"company_id\":\"company-1\"}]";
             return reply;
         }
-        reply.status = statuses.value(key, request.method == "GET" ? 200 : 201);
-        reply.body = bodies.value(key, QByteArray("[]"));
-        return reply;
-    }
-
-    static QString pathOf(const RecordedRequest &request)
-    {
-        return velmora::test::PathAnswers::pathOf(request);
+        return std::nullopt;
     }
     // The writes sent, as "METHOD /TABLE".
     QStringList writes() const
@@ -90,19 +80,10 @@ struct SetupBackend {
     // The last write sent to `path` by `method`; an empty request when none was.
     RecordedRequest lastWrite(const QByteArray &method, const QString &path) const
     {
-        const QList<RecordedRequest> found =
-            velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8(), method);
+        const QList<RecordedRequest> found = requestsTo(path, method);
         return found.isEmpty() ? RecordedRequest() : found.last();
     }
-    static QString queryOf(const RecordedRequest &request)
-    {
-        return QUrl::fromPercentEncoding(request.query());
-    }
 
-    // Answers by "METHOD /TABLE": a status and a body.
-    QHash<QString, int> statuses;
-    QHash<QString, QByteArray> bodies;
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     velmora::test::ScreenAnswers screens{*session};
 };

@@ -27,10 +27,9 @@ inline const QString kCompany = QStringLiteral("company-1");
 // A session of a cashier of kBranch (company kCompany) on a loopback backend whose answers the
 // test sets per table, view or function (the path after "/rest/v1"), with a delay each; every
 // request is recorded, and the screens the cash sequences open are answered from a table.
-struct CashBackend : velmora::test::PathAnswers {
+struct CashBackend : velmora::test::ScriptedBackend {
     CashBackend()
     {
-        server.setHandler([this](const RecordedRequest &request) { return answer(request); });
         velmora::test::signInOn(session, server);
         velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany});
         screens.on<CrudCashCountRequest>([](const auto &) { return QStringLiteral("openCount"); });
@@ -45,20 +44,6 @@ struct CashBackend : velmora::test::PathAnswers {
     CashBackend(const CashBackend &) = delete;
     CashBackend &operator=(const CashBackend &) = delete;
 
-    // The requests to a path (after "/rest/v1"), in order.
-    QList<RecordedRequest> requestsTo(const QString &path) const
-    {
-        return velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8());
-    }
-    // The query as the backend reads it (percent-decoding undone).
-    static QString queryOf(const RecordedRequest &request)
-    {
-        return QUrl::fromPercentEncoding(request.query());
-    }
-    static QJsonObject bodyOf(const RecordedRequest &request)
-    {
-        return QJsonDocument::fromJson(request.body).object();
-    }
     // Puts registers, sectors and payment methods in the cache, as the synchronisation does.
     void cache(const QList<CashRegistersStruct> &registers, const QList<SectorsStruct> &sectors,
                const QList<PaymentMethodsStruct> &methods)
@@ -74,9 +59,6 @@ struct CashBackend : velmora::test::PathAnswers {
     }
 
     bool movementSaved = false;
-    // The answers (the base) outlive the server, which answers until the session has finished its
-    // work, which it waits for when it goes.
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     velmora::test::ScreenAnswers screens{*session};
 };

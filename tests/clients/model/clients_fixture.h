@@ -80,21 +80,14 @@ struct RecordingScreens final : velmora::test::ScreenAnswers {
 
 // A session on a loopback backend whose answers the test sets per table or view (the path after
 // "/rest/v1"), with a delay each; every request is recorded.
-struct ClientsBackend : velmora::test::PathAnswers {
+struct ClientsBackend : velmora::test::ScriptedBackend {
     explicit ClientsBackend(CompaniesStruct company = CompaniesStruct())
     {
-        server.setHandler([this](const RecordedRequest &request) { return answer(request); });
         velmora::test::signInOn(session, server);
         velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany}, std::move(company));
     }
     ClientsBackend(const ClientsBackend &) = delete;
     ClientsBackend &operator=(const ClientsBackend &) = delete;
-
-    // The requests to a path (after "/rest/v1"), in order.
-    QList<RecordedRequest> requestsTo(const QString &path) const
-    {
-        return velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8());
-    }
 
     // A query parameter of a request, decoded.
     static QString parameter(const RecordedRequest &request, const QString &name)
@@ -102,9 +95,6 @@ struct ClientsBackend : velmora::test::PathAnswers {
         return QUrlQuery(QString::fromUtf8(request.query())).queryItemValue(name, QUrl::FullyDecoded);
     }
 
-    // The answers (the base) outlive the server, which answers until the session has finished its
-    // work, which it waits for when it goes.
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     RecordingScreens screens{*session};
 };

@@ -80,25 +80,15 @@ struct RecordingOrderScreens final : velmora::test::ScreenAnswers {
 
 // A session on a loopback backend whose answers the test sets per table or view (the path after
 // "/rest/v1"), with a delay each; every request is recorded.
-struct OrdersBackend : velmora::test::PathAnswers {
+struct OrdersBackend : velmora::test::ScriptedBackend {
     OrdersBackend()
     {
-        server.setHandler([this](const RecordedRequest &request) { return answer(request); });
         velmora::test::signInOn(session, server);
         velmora::test::workAs(session->appState(), {kRole, kBranch, kCompany});
     }
     OrdersBackend(const OrdersBackend &) = delete;
     OrdersBackend &operator=(const OrdersBackend &) = delete;
 
-    // The requests to a path (after "/rest/v1"), in order.
-    QList<RecordedRequest> requestsTo(const QString &path) const
-    {
-        return velmora::test::requestsTo(server, "/rest/v1" + path.toUtf8());
-    }
-    static QJsonObject bodyOf(const RecordedRequest &request)
-    {
-        return QJsonDocument::fromJson(request.body).object();
-    }
     static QStringList keysOf(const RecordedRequest &request)
     {
         // The body's keys in the order sent.
@@ -111,9 +101,6 @@ struct OrdersBackend : velmora::test::PathAnswers {
         return keys;
     }
 
-    // The answers (the base) outlive the server, which answers until the session has finished its
-    // work, which it waits for when it goes.
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     RecordingOrderScreens screens{*session};
 };

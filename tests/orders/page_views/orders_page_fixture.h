@@ -87,7 +87,7 @@ inline QJsonObject order(const QString &id, const QString &tableId, const QStrin
 
 // A session on a loopback backend: the branch, the role and a cache of sectors and tables set
 // by the test; the orders answered per sector by `ordersOf` (after `delayOf` milliseconds).
-struct PageBackend {
+struct PageBackend : velmora::test::LoopbackBackend {
     PageBackend()
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
@@ -114,19 +114,19 @@ struct PageBackend {
     // The sector a request for ORDERS names ("sector_id=in.(<id>)").
     static QString sectorOf(const RecordedRequest &request)
     {
-        const QString query = QUrl::fromPercentEncoding(request.query());
+        const QString query = queryOf(request);
         const int start = query.indexOf(QStringLiteral("sector_id=in.(")) + 14;
         return query.mid(start, query.indexOf(u')', start) - start);
     }
     static QString fragmentOf(const RecordedRequest &request)
     {
-        const QString query = QUrl::fromPercentEncoding(request.query());
+        const QString query = queryOf(request);
         return query.mid(query.indexOf(QStringLiteral("created_at.desc")) + 15);
     }
 
     ScriptedReply answer(const RecordedRequest &request)
     {
-        const QString path = QString::fromUtf8(request.path()).remove(QStringLiteral("/rest/v1"));
+        const QString path = velmora::test::PathAnswers::pathOf(request);
         ScriptedReply reply;
         if (handler)
             if (std::optional<ScriptedReply> own = handler(request, path))
@@ -142,16 +142,8 @@ struct PageBackend {
         return reply;
     }
 
-    QList<RecordedRequest> ordersRequests() const
-    {
-        return velmora::test::requestsTo(server, "/ORDERS", "GET");
-    }
-    QList<RecordedRequest> requestsTo(const QByteArray &method, const QByteArray &pathEnd) const
-    {
-        return velmora::test::requestsTo(server, pathEnd, method);
-    }
+    QList<RecordedRequest> ordersRequests() const { return requestsTo(QStringLiteral("/ORDERS"), "GET"); }
 
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     RecordingOrderScreens screens{*session};
     QHash<QString, QJsonArray> ordersOf;

@@ -383,7 +383,7 @@ private slots:
         QVERIFY(!dragOnto(target, TableWidget::tableMimeType, QStringLiteral("t-unknown"), false));
         QVERIFY(!dragOnto(target, TableWidget::tableMimeType, QStringLiteral("t8"), false));
         QVERIFY(!dragOnto(map.cellAt(1, 0), TableWidget::tableMimeType, QStringLiteral("t1"), false));
-        QVERIFY(backend.requestsTo("PATCH", "/TABLES").isEmpty());
+        QVERIFY(backend.requestsTo("/TABLES", "PATCH").isEmpty());
 
         // Over an empty cell: lit, "+" gives way; leaving puts it back.
         QVERIFY(dragOnto(target, TableWidget::tableMimeType, QStringLiteral("t1"), false));
@@ -398,8 +398,8 @@ private slots:
 
         // A drop: one PATCH with the unchanged number and the new position.
         QVERIFY(dragOnto(target, TableWidget::tableMimeType, QStringLiteral("t1"), true));
-        QTRY_COMPARE(backend.requestsTo("PATCH", "/TABLES").size(), 1);
-        const RecordedRequest patch = backend.requestsTo("PATCH", "/TABLES").at(0);
+        QTRY_COMPARE(backend.requestsTo("/TABLES", "PATCH").size(), 1);
+        const RecordedRequest patch = backend.requestsTo("/TABLES", "PATCH").at(0);
         QCOMPARE(QUrl::fromPercentEncoding(patch.query()), QStringLiteral("table_id=eq.t1"));
         QCOMPARE(patch.compactBody(), QByteArray(R"({"table_number":"1","x_axis":2,"y_axis":1})"));
         QTRY_VERIFY(!target->model()->isDragOver);
@@ -426,7 +426,7 @@ private slots:
         QVERIFY(dragOnto(target, TableWidget::tableMimeType, QStringLiteral("t1"), true));
         QTRY_VERIFY(!backend.session.prompts.errors.isEmpty());
         QTRY_VERIFY(!target->model()->isDragOver);
-        QCOMPARE(backend.requestsTo("PATCH", "/TABLES").last().answeredStatus, 403);
+        QCOMPARE(backend.requestsTo("/TABLES", "PATCH").last().answeredStatus, 403);
         QVERIFY(!target->table());
         QCOMPARE(map.cellAt(0, 0)->table()->tableId(), QStringLiteral("t1"));
     }
@@ -439,8 +439,8 @@ private slots:
         map.show();
         QTRY_VERIFY(map.showsGrid());
         QTest::mouseClick(map.cellAt(1, 1)->addButton(), Qt::LeftButton);
-        QTRY_COMPARE(backend.requestsTo("POST", "/TABLES").size(), 1);
-        QCOMPARE(backend.requestsTo("POST", "/TABLES").at(0).compactBody(),
+        QTRY_COMPARE(backend.requestsTo("/TABLES", "POST").size(), 1);
+        QCOMPARE(backend.requestsTo("/TABLES", "POST").at(0).compactBody(),
                  QByteArray(R"({"sector_id":"sector-hall","x_axis":1,"y_axis":1})"));
         // The pencil opens the table dialog of the branch set-up.
         QTest::mouseClick(map.cellAt(2, 0)->editButton(), Qt::LeftButton);

@@ -40,7 +40,7 @@ inline CashRegistersStruct cashRegister(const QString &id, const QString &name, 
     return row;
 }
 
-class Fixture
+class Fixture : public velmora::test::LoopbackBackend
 {
 public:
     Fixture()
@@ -68,13 +68,6 @@ public:
                               {QStringLiteral("r1"), QStringLiteral("b1"), QStringLiteral("c1")});
     }
 
-    // The requests to one REST path ("/rest/v1/rpc/fn_pay_order").
-    QList<velmora::test::RecordedRequest> requestsTo(const QByteArray &path) const
-    {
-        return velmora::test::requestsTo(server, path);
-    }
-
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
 };
 

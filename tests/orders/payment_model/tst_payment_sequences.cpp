@@ -20,11 +20,6 @@ using velmora::test::runSync;
 
 namespace {
 
-QJsonObject bodyOf(const velmora::test::RecordedRequest &request)
-{
-    return QJsonDocument::fromJson(request.body).object();
-}
-
 OrdersStruct closedOrder(double subtotal, const QString &clientId, double balance = 0, double amount = 0,
                          double percentage = 0)
 {

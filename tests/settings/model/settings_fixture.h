@@ -5,6 +5,7 @@
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ inline QByteArray json(const QJsonValue &value)
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
-class Fixture
+class Fixture : public velmora::test::LoopbackBackend
 {
 public:
     Fixture()
@@ -97,17 +98,8 @@ public:
             lines << QString::fromUtf8(request.method + ' ' + request.path());
         return lines;
     }
-    QList<velmora::test::RecordedRequest> requestsTo(const QByteArray &method, const QByteArray &path) const
-    {
-        QList<velmora::test::RecordedRequest> found;
-        for (const velmora::test::RecordedRequest &request : server.requests())
-            if (request.method == method && request.path() == path)
-                found << request;
-        return found;
-    }
 
     QHash<QByteArray, velmora::test::ScriptedReply> answers;
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
 };
 

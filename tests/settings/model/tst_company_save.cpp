@@ -79,14 +79,14 @@ private slots:
                                          QStringLiteral("PATCH /rest/v1/COMPANIES"),
                                          QStringLiteral("DELETE /storage/v1/object/AppData"),
                                          QStringLiteral("PATCH /rest/v1/COMPANIES")}));
-        const auto patches = f.requestsTo("PATCH", "/rest/v1/COMPANIES");
+        const auto patches = f.requestsTo("/rest/v1/COMPANIES", "PATCH");
         QVERIFY(model.uploadedPhotoUrl.startsWith(f.server.baseUrl() +
                                                   QStringLiteral("/storage/v1/object/public/AppData/c1/")));
         QVERIFY(model.uploadedPhotoUrl.endsWith(QStringLiteral(".png")));
         QCOMPARE(patches[0].compactBody(), QByteArray("{\"photo_url\":\"") + model.uploadedPhotoUrl.toUtf8() +
                                                "\",\"photo_blur_hash\":\"L00000fQfQfQfQfQfQfQfQfQfQfQ\"}");
         QCOMPARE(patches[0].query(), QByteArray("company_id=eq.c1"));
-        QCOMPARE(f.requestsTo("DELETE", "/storage/v1/object/AppData")[0].compactBody(),
+        QCOMPARE(f.requestsTo("/storage/v1/object/AppData", "DELETE")[0].compactBody(),
                  QByteArray("{\"prefixes\":[\"c1/old.png\"]}"));
         QCOMPARE(
             QString::fromUtf8(patches[1].compactBody()),
@@ -99,7 +99,7 @@ private slots:
         for (const auto &request : f.server.requests())
             if (request.path().startsWith("/storage/"))
                 QCOMPARE(request.header("authorization"), QByteArray("Bearer token-1"));
-        QVERIFY(f.requestsTo("GET", "/rest/v1/CACHE_MANAGER_STATUS").size() == 1);
+        QVERIFY(f.requestsTo("/rest/v1/CACHE_MANAGER_STATUS", "GET").size() == 1);
     }
 
     // Without a new logo only the row is written.
@@ -111,7 +111,7 @@ private slots:
         model.dateComponentModel->takeInitialText(model.stored().startOfActivities());
         QVERIFY(runSync(model.save()));
         QCOMPARE(writes(f), QStringList{QStringLiteral("PATCH /rest/v1/COMPANIES")});
-        QVERIFY(f.requestsTo("PATCH", "/rest/v1/COMPANIES")[0].compactBody().contains(
+        QVERIFY(f.requestsTo("/rest/v1/COMPANIES", "PATCH")[0].compactBody().contains(
             "\"start_of_activities\":\"2019-04-01\""));
     }
 
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(!runSync(model.save()));
         QCOMPARE(writes(f), expected);
         QCOMPARE(f.session.prompts.titles(), errors);
-        for (const auto &removal : f.requestsTo("DELETE", "/storage/v1/object/AppData"))
+        for (const auto &removal : f.requestsTo("/storage/v1/object/AppData", "DELETE"))
             QVERIFY(!removal.compactBody().contains("old.png"));
         QVERIFY(model.uploadLocalImageModel->hasPickedFile());
         QCOMPARE(model.textFieldCompanyNameTextController.value(), QStringLiteral("Nuevo nombre"));
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(f.session.prompts.titles(), QStringList{QStringLiteral("Error de duplicación")});
         QVERIFY(runSync(model.save()));
         QVERIFY(model.uploadedPhotoUrl != first);
-        const auto removals = f.requestsTo("DELETE", "/storage/v1/object/AppData");
+        const auto removals = f.requestsTo("/storage/v1/object/AppData", "DELETE");
         QCOMPARE(removals.size(), 2);
         QVERIFY(removals[0].compactBody().contains("c1/old.png"));
         QVERIFY(removals[1].compactBody().contains(first.section(QLatin1Char('/'), -2).toUtf8()));

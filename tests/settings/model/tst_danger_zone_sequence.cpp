@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(f.session.prompts.questions.size(), 1);
         QCOMPARE((QStringList{f.session.prompts.questions[0].title, f.session.prompts.questions[0].text}),
                  question);
-        const auto deletions = f.requestsTo("POST", "/rest/v1/rpc/fn_delete_data");
+        const auto deletions = f.requestsTo("/rest/v1/rpc/fn_delete_data", "POST");
         QCOMPARE(deletions.size(), 1);
         QCOMPARE(deletions[0].compactBody(), body);
         QCOMPARE(deletions[0].header("user_role_id"), QByteArray("r1"));
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(f.session->appState().userPreferences().ticketWidth(), qint64(58));
         // Asked, confirmed and sent once; the backend's refusal is the answer it had.
         QCOMPARE(f.session.prompts.questions.size(), 1);
-        const auto deletions = f.requestsTo("POST", "/rest/v1/rpc/fn_delete_data");
+        const auto deletions = f.requestsTo("/rest/v1/rpc/fn_delete_data", "POST");
         QCOMPARE(deletions.size(), 1);
         QCOMPARE(deletions[0].answeredStatus, 400);
     }

@@ -62,7 +62,7 @@ inline ScriptedReply rows(const QJsonArray &list)
 // The backend the users' screens talk to: list reads answered from `lists` by table, writes
 // taken (2xx) unless refused by target, the task tracker, the database's status, and the branch's
 // cache stamps, always the ones the session holds, so a synchronisation reads nothing more.
-class UsersBackend
+class UsersBackend : public velmora::test::LoopbackBackend
 {
 public:
     UsersBackend()
@@ -123,7 +123,6 @@ public:
                            {"sectors_and_tables_updated_at", "s0"}};
     }
 
-    velmora::test::LoopbackServer server;
     // What a list read answers, by table.
     QHash<QString, QByteArray> lists;
     // Writes refused, by target: status and body.
@@ -213,11 +212,8 @@ public:
         });
     }
 
-    // The requests to a REST target (the path after "/rest/v1/"), in the order received.
-    QList<RecordedRequest> requestsTo(const QString &target) const
-    {
-        return velmora::test::requestsTo(backend.server, "/rest/v1/" + target.toUtf8());
-    }
+    // The requests to a REST target ("ROLES", "rpc/fn_…"), in the order received.
+    QList<RecordedRequest> requestsTo(const QString &target) const { return backend.requestsTo(target); }
 
     UsersBackend backend;
     velmora::test::TestSession testSession;
