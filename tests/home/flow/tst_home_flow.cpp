@@ -15,6 +15,7 @@
 #include "kit/cv_date_picker.h"
 #include "kit/cv_time_picker.h"
 #include "kit/util/corvane_util.h"
+#include "kit/util/cv_money.h"
 #include "screens/auth/login_widget.h"
 #include "screens/home/dashboard_panels_model.h"
 #include "screens/home/dashboard_panels_widget.h"
@@ -137,8 +138,9 @@ Expected fromDatabase(const QString &from, const QString &to)
                                        window)
                                    .at(0)
                                    .toObject();
-    e.cards = {figures::moneyText(number(totals, "paid")), figures::moneyText(number(totals, "pending")),
-               figures::moneyText(number(totals, "canceled"))};
+    e.cards = {CvMoney::displayTextOf(number(totals, "paid")),
+               CvMoney::displayTextOf(number(totals, "pending")),
+               CvMoney::displayTextOf(number(totals, "canceled"))};
 
     double cash = 0;
     for (const QJsonValue &value : db.rows(QStringLiteral(R"sql(
@@ -150,10 +152,10 @@ Expected fromDatabase(const QString &from, const QString &to)
         const QJsonObject row = value.toObject();
         const double total = number(row, "income") - number(row, "egress");
         cash += total;
-        e.registers.append({text(row, "name"), figures::moneyText(number(row, "income")),
-                            figures::moneyText(number(row, "egress")), figures::moneyText(total)});
+        e.registers.append({text(row, "name"), CvMoney::displayTextOf(number(row, "income")),
+                            CvMoney::displayTextOf(number(row, "egress")), CvMoney::displayTextOf(total)});
     }
-    e.cashTotal = figures::moneyText(cash);
+    e.cashTotal = CvMoney::displayTextOf(cash);
 
     for (const QJsonValue &value : db.rows(kWindow + QStringLiteral(R"sql(
             select case when p.has_variants then p.product_name || ' - ' || v.product_variant_name
@@ -168,7 +170,7 @@ Expected fromDatabase(const QString &from, const QString &to)
                                            window)) {
         const QJsonObject row = value.toObject();
         e.products.append({text(row, "label"), figures::countText(count(row, "quantity")),
-                           figures::moneyText(number(row, "amount"))});
+                           CvMoney::displayTextOf(number(row, "amount"))});
     }
 
     // The change an order gave back is taken off the cash line that took the most of it.
@@ -192,7 +194,7 @@ Expected fromDatabase(const QString &from, const QString &to)
         const QJsonObject row = value.toObject();
         e.methods.append({text(row, "name"), figures::countText(count(row, "orders")),
                           figures::percentText(number(row, "share")),
-                          figures::moneyText(number(row, "total"))});
+                          CvMoney::displayTextOf(number(row, "total"))});
     }
 
     for (const QJsonValue &value : db.rows(kWindow + QStringLiteral(R"sql(
@@ -202,7 +204,7 @@ Expected fromDatabase(const QString &from, const QString &to)
                                            window)) {
         const QJsonObject row = value.toObject();
         e.users.append({text(row, "name"), figures::countText(count(row, "orders")),
-                        figures::moneyText(number(row, "amount"))});
+                        CvMoney::displayTextOf(number(row, "amount"))});
     }
 
     for (const QJsonValue &value : db.rows(kWindow + QStringLiteral(R"sql(
@@ -213,7 +215,7 @@ Expected fromDatabase(const QString &from, const QString &to)
                                            window)) {
         const QJsonObject row = value.toObject();
         e.clients.append({text(row, "name"), figures::countText(count(row, "visits")),
-                          figures::moneyText(number(row, "amount"))});
+                          CvMoney::displayTextOf(number(row, "amount"))});
     }
 
     const QJsonObject people = db.rows(kWindow + QStringLiteral(R"sql(
@@ -243,9 +245,9 @@ Expected fromDatabase(const QString &from, const QString &to)
     e.billingEmpty = invoiced == 0 && plain == 0;
     e.billingPie = {number(people, "invoiced_amount"), number(people, "plain_amount")};
     e.billing = {{QStringLiteral("Con validez fiscal"), figures::countText(invoiced),
-                  figures::percentText(share(invoiced)), figures::moneyText(e.billingPie.at(0))},
+                  figures::percentText(share(invoiced)), CvMoney::displayTextOf(e.billingPie.at(0))},
                  {QStringLiteral("Sin validez fiscal"), figures::countText(plain),
-                  figures::percentText(share(plain)), figures::moneyText(e.billingPie.at(1))}};
+                  figures::percentText(share(plain)), CvMoney::displayTextOf(e.billingPie.at(1))}};
     return e;
 }
 
