@@ -8,6 +8,7 @@
 #include "support/loopback_server.h"
 #include "support/recording_prompts.h"
 #include "support/run_sync.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
@@ -51,7 +52,7 @@ inline QJsonObject statusRow(const QString &branchId, const QString &stamp)
 
 // The backend, the task tracker and the authentication service on the loopback server. Each
 // table answers the rows set for it; a path set in `failures` answers that status instead.
-class FakeBackend
+class FakeBackend : public velmora::test::LoopbackBackend
 {
 public:
     FakeBackend()
@@ -174,7 +175,6 @@ public:
         holdTable.clear();
     }
 
-    velmora::test::LoopbackServer server;
     // Answers a request of its choosing in place of the tables.
     std::function<std::optional<velmora::test::ScriptedReply>(const velmora::test::RecordedRequest &)>
         intercept;

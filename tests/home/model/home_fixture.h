@@ -80,7 +80,7 @@ inline ScriptedReply metricsReply(const QJsonObject &metrics, int delayMs = 0)
 // The backend answers the metrics by `metrics` (an empty branch's zeros unless set), the token
 // refresh by `refresh`, the cache status with the branch's row, the version check with "1.3.0"
 // and `databaseMessage`, and anything else with an empty list.
-struct HomeBackend {
+struct HomeBackend : velmora::test::LoopbackBackend {
     explicit HomeBackend(std::optional<QDateTime> expiration = QDateTime::currentDateTime().addSecs(3600))
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
@@ -186,9 +186,8 @@ struct HomeBackend {
     QList<QJsonObject> metricsBodies() const
     {
         QList<QJsonObject> bodies;
-        for (const RecordedRequest &request : server.requests())
-            if (request.path().endsWith("/rpc/fn_metrics"))
-                bodies << QJsonDocument::fromJson(request.body).object();
+        for (const RecordedRequest &request : requestsTo(QStringLiteral("/rpc/fn_metrics")))
+            bodies << bodyOf(request);
         return bodies;
     }
     // Where the requests went, in order: the last part of each path.
@@ -200,7 +199,6 @@ struct HomeBackend {
         return steps;
     }
 
-    velmora::test::LoopbackServer server;
     velmora::test::TestSession session;
     std::function<ScriptedReply(const RecordedRequest &)> metrics;
     ScriptedReply refresh;

@@ -33,7 +33,7 @@ inline QByteArray json(const QJsonArray &rows)
     return QJsonDocument(rows).toJson(QJsonDocument::Compact);
 }
 
-class MenuBackend
+class MenuBackend : public velmora::test::LoopbackBackend
 {
 public:
     MenuBackend()
@@ -110,7 +110,6 @@ public:
                            {"sectors_and_tables_updated_at", "s0"}};
     }
 
-    velmora::test::LoopbackServer server;
     // What a list read answers, by table.
     QHash<QString, QByteArray> lists;
     // Writes refused, by target: status and body.
