@@ -9,6 +9,7 @@
 #include "kit/print/ticket_print_sink.h"
 #include "kit/theme/theme_notifier.h"
 #include "screens/settings/config_printing_widget.h"
+#include "support/dialog_over_window.h"
 #include "support/kept_tickets.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -28,20 +29,12 @@ using velmora::test::KeptTickets;
 
 namespace {
 
-struct OpenDialog {
+struct OpenDialog : velmora::test::DialogOverWindow {
     explicit OpenDialog(TestSession &session)
+        : DialogOverWindow(
+              [&session](QWidget *window) { return ConfigPrintingWidget::openAndWait(*session, window); }),
+          view(window.findChild<ConfigPrintingWidget *>()), frame(window.findChild<RecordDialogFrame *>())
     {
-        window.resize(900, 700);
-        window.show();
-        running = run(session, &window, &done);
-        view = window.findChild<ConfigPrintingWidget *>();
-        frame = window.findChild<RecordDialogFrame *>();
-    }
-
-    static QCoro::Task<> run(TestSession &session, QWidget *window, bool *done)
-    {
-        co_await ConfigPrintingWidget::openAndWait(*session, window);
-        *done = true;
     }
 
     void type(const QString &text) const
@@ -58,9 +51,6 @@ struct OpenDialog {
         }));
     }
 
-    bool done = false;
-    QCoro::Task<> running;
-    QWidget window;
     ConfigPrintingWidget *view = nullptr;
     RecordDialogFrame *frame = nullptr;
 };
