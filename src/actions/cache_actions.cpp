@@ -53,7 +53,13 @@ template <class Call> auto fetchWith(const Call &call)
 struct ListGroup {
     QString (CacheManagerStatusStruct::*stamp)() const;
     QList<ListRead> reads;
+    // Holds the person's roles or their companies, branches and roles: read again after she
+    // joins another company, whose changes the branch's stamps do not follow.
+    bool membership = false;
 };
+
+// Which groups a synchronisation reads whatever their stamps.
+enum class Reread { changed, membership };
 
 QList<ListGroup> listGroups(const QString &userId)
 {
@@ -79,21 +85,24 @@ QList<ListGroup> listGroups(const QString &userId)
         {&CacheManagerStatusStruct::rolesAndRolePermissionsUpdatedAt,
          {VELMORA_LIST_READ("roles", getRolesCacheCall, RolesStruct, setRoles),
           VELMORA_LIST_READ("rolePermissions", getRolePermissionsCacheCall, RolePermissionsStruct,
-                            setRolePermissions)}},
+                            setRolePermissions)},
+         true},
         {&CacheManagerStatusStruct::sectorsAndTablesUpdatedAt,
          {VELMORA_LIST_READ("sectors", getSectorsCacheCall, SectorsStruct, setSectors),
           VELMORA_LIST_READ("tables", getTablesCacheCall, TablesStruct, setTables)}},
         {&CacheManagerStatusStruct::companyAndCompanyRelatedUpdatedAt,
          {VELMORA_LIST_READ("companies", getCompaniesCacheCall, CompaniesStruct, setCompanies),
           VELMORA_LIST_READ("paymentMethods", getPaymentMethodsCall, PaymentMethodsStruct,
-                            setPaymentMethods)}},
+                            setPaymentMethods)},
+         true},
         {&CacheManagerStatusStruct::branchAndBranchesRelatedUpdatedAt,
          {VELMORA_LIST_READ("branches", getBranchesCacheCall, BranchesStruct, setBranches),
           VELMORA_LIST_READ("shifts", getShiftsCacheCall, ShiftsStruct, setShifts),
           VELMORA_LIST_READ("cashRegisters", getCashRegistersCall, CashRegistersStruct, setCashRegisters),
           myUserRoles,
           VELMORA_LIST_READ("allUserRoles", getAllUserRolesCacheCall, UserRolesStruct, setAllUserRoles),
-          VELMORA_LIST_READ("allUsers", getAllUsersCacheCall, UsersStruct, setAllUsers)}},
+          VELMORA_LIST_READ("allUsers", getAllUsersCacheCall, UsersStruct, setAllUsers)},
+         true},
     };
 }
 
@@ -122,7 +131,7 @@ QCoro::Task<> refreshGroup(SignInScope scope, QString token, ListGroup group, QS
     }
 }
 
-QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync)
+QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync, Reread reread)
 {
     CvSession &session = scope.session();
     const CvAppState &state = session.appState();
@@ -156,9 +165,12 @@ QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync)
 
     // Start every group, then wait for each: they run side by side.
     std::vector<QCoro::Task<>> running;
-    for (const ListGroup &group : listGroups(userId))
-        running.push_back(
-            refreshGroup(scope, token, group, (fresh.*group.stamp)(), (stored.*group.stamp)(), sync));
+    for (const ListGroup &group : listGroups(userId)) {
+        // A forgotten stamp never equals the backend's.
+        const bool forced = reread == Reread::membership && group.membership;
+        running.push_back(refreshGroup(scope, token, group, (fresh.*group.stamp)(),
+                                       forced ? QString() : (stored.*group.stamp)(), sync));
+    }
     for (QCoro::Task<> &task : running)
         co_await std::move(task);
 
@@ -199,20 +211,13 @@ QCoro::Task<bool> versionBranch(SignInScope scope, QString token, quint64 sync)
     co_return true;
 }
 
-} // namespace
-
-QCoro::Task<> cacheManager(CvSession &session)
-{
-    return cacheManager(SignInScope(session));
-}
-
-QCoro::Task<> cacheManager(SignInScope scope)
+QCoro::Task<> synchronise(SignInScope scope, Reread reread)
 {
     CvSession &session = scope.session();
     const quint64 sync = ++session.syncBook().lastSync;
     const QString token = co_await session.auth().validAccessToken();
 
-    auto status = statusBranch(scope, token, sync);
+    auto status = statusBranch(scope, token, sync, reread);
     auto version = versionBranch(scope, token, sync);
     co_await std::move(status);
     const bool blocked = co_await std::move(version);
@@ -226,6 +231,29 @@ QCoro::Task<> cacheManager(SignInScope scope)
     if (session.syncBook().lastSync != sync)
         co_return;
     co_await checkAppIntegrity(scope);
+}
+
+} // namespace
+
+QCoro::Task<> cacheManager(CvSession &session)
+{
+    return cacheManager(SignInScope(session));
+}
+
+QCoro::Task<> cacheManager(SignInScope scope)
+{
+    return synchronise(std::move(scope), Reread::changed);
+}
+
+QCoro::Task<> cacheManagerAfterJoining(CvSession &session)
+{
+    const SignInScope scope(session);
+    if (session.currentUserRoleId().isEmpty()) {
+        const QString token = co_await session.auth().validAccessToken();
+        co_await getUserRoles(scope, token, session.currentUserUid());
+        co_return;
+    }
+    co_await synchronise(scope, Reread::membership);
 }
 
 QCoro::Task<> checkAppIntegrity(CvSession &session)

@@ -39,6 +39,13 @@ inline constexpr const char *kAppVersion = "1.3.0";
 QCoro::Task<> cacheManager(CvSession &session);
 QCoro::Task<> cacheManager(SignInScope scope);
 
+// The person has just taken a role in another company (an invitation accepted): the lists that
+// hold her roles and their companies, branches and roles, whose stamps the branch in use keeps only
+// for its own company, are read again whatever those stamps say, and the synchronisation goes on
+// as cacheManager's; the company, branch and role selector then offers the new company at once.
+// Without a role in use yet, her roles are loaded as after a sign-in (getUserRoles).
+QCoro::Task<> cacheManagerAfterJoining(CvSession &session);
+
 // A user without roles is reported; a selection lacking its company, branch or user role
 // makes the user choose one.
 QCoro::Task<> checkAppIntegrity(CvSession &session);

@@ -1,10 +1,13 @@
 #include "actions/cache_actions.h"
 #include "actions_fixture.h"
+#include "backend/api_requests/api_manager.h"
+#include "support/answer_waits.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/access_blocked_widget.h"
 #include "ui/initial_config_widget.h"
 
+#include <QNetworkReply>
 #include <QTest>
 
 using namespace actions_test;
@@ -41,6 +44,90 @@ class TestCacheActions final : public QObject
     Q_OBJECT
 
 private slots:
+    // After joining another company the lists of the person's roles, companies and branches are
+    // read again although the branch's stamps have not changed (they follow its own company
+    // only); the menu and the sectors, which are the branch's, are not. Without a role in use
+    // yet, the roles are loaded as after a sign-in.
+    void joiningReadsTheRolesCompaniesAndBranchesAgain()
+    {
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        velmora::test::runSync(cacheManager(fixture.session));
+        fixture.backend.server.clear();
+        fixture.backend.tables["COMPANIES"] =
+            rows({QJsonObject{{"company_id", "c1"}, {"company_name", "Café Sur"}},
+                  QJsonObject{{"company_id", "c2"}, {"company_name", "Puerto"}}});
+        velmora::test::runSync(cacheManagerAfterJoining(fixture.session));
+        QCOMPARE(fixture.backend.listTables(),
+                 (QSet<QString>{"ROLES", "ROLE_PERMISSIONS", "COMPANIES", "PAYMENT_METHODS", "BRANCHES",
+                                "SHIFTS", "CASH_REGISTERS", "USER_ROLES?mine", "USER_ROLES", "USERS"}));
+        QCOMPARE(fixture.state->cacheManager().companies().size(), 2);
+        QCOMPARE(fixture.state->currentCompany().userRole().userRoleId(), QStringLiteral("ur1"));
+        QCOMPARE(fixture.state->currentCompany().cacheManagerStatus().companyAndCompanyRelatedUpdatedAt(),
+                 QStringLiteral("2026-01-01T00:00:00+00:00"));
+        QVERIFY(fixture.dialogs.errors.isEmpty());
+
+        // No role in use: the roles are loaded, and the only one is chosen.
+        fixture.state->setCurrentCompany(CurrentCompanyStruct());
+        fixture.backend.server.clear();
+        velmora::test::runSync(cacheManagerAfterJoining(fixture.session));
+        QVERIFY(fixture.backend.count(QStringLiteral("USER_ROLES")) > 0);
+        QCOMPARE(fixture.state->currentCompany().userRole().userRoleId(), QStringLiteral("ur1"));
+    }
+
+    // A synchronisation started before the joining one (a page's arrival) and answered around
+    // it, in either order, keeps none of the lists from being read again: the new company is in
+    // them whichever status answer comes first.
+    void joiningRereadsWhateverAnOlderSynchronisationStores_data()
+    {
+        QTest::addColumn<bool>("olderFirst");
+        QTest::newRow("the older status answered first") << true;
+        QTest::newRow("the joining status answered first") << false;
+    }
+    void joiningRereadsWhateverAnOlderSynchronisationStores()
+    {
+        QFETCH(bool, olderFirst);
+        for (int round = 0; round < 5; ++round) {
+            ActionsFixture fixture;
+            seedBusiness(fixture.backend);
+            selectFirstRole(*fixture.state);
+            velmora::test::runSync(cacheManager(fixture.session));
+            fixture.backend.server.clear();
+            fixture.backend.tables["COMPANIES"] =
+                rows({QJsonObject{{"company_id", "c1"}, {"company_name", "Café Sur"}},
+                      QJsonObject{{"company_id", "c2"}, {"company_name", "Puerto"}}});
+            fixture.backend.intercept = [&fixture](const velmora::test::RecordedRequest &request)
+                -> std::optional<velmora::test::ScriptedReply> {
+                if (FakeBackend::tableOf(request) != QStringLiteral("CACHE_MANAGER_STATUS"))
+                    return std::nullopt;
+                velmora::test::ScriptedReply reply;
+                reply.body = fixture.backend.statusBody;
+                reply.held = true;
+                return reply;
+            };
+            QCoro::Task<> older = cacheManager(fixture.session);
+            QVERIFY(QTest::qWaitFor([&] { return fixture.backend.server.heldCount() == 1; }));
+            QCoro::Task<> joining = cacheManagerAfterJoining(fixture.session);
+            QVERIFY(QTest::qWaitFor([&] { return fixture.backend.server.heldCount() == 2; }));
+            fixture.backend.server.releaseHeld(olderFirst ? 0 : 1);
+            // The one let go is taken in (and what it sets off is sent) while the other waits.
+            QVERIFY(QTest::qWaitFor([&] {
+                int waiting = 0;
+                for (const QNetworkReply *reply :
+                     fixture.session.api().network()->findChildren<QNetworkReply *>())
+                    waiting += !reply->isFinished();
+                return waiting == 1;
+            }));
+            velmora::test::settle();
+            fixture.backend.server.releaseHeld();
+            velmora::test::runSync(std::move(older));
+            velmora::test::runSync(std::move(joining));
+            QVERIFY(fixture.backend.listTables().contains(QStringLiteral("COMPANIES")));
+            QCOMPARE(fixture.state->cacheManager().companies().size(), 2);
+        }
+    }
+
     void refetchesOnlyGroupsWhoseStampChanged()
     {
         ActionsFixture fixture;

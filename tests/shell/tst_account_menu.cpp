@@ -5,13 +5,19 @@
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/theme_notifier.h"
+#include "screens/menu/menu_management_request.h"
+#include "screens/users/user_info_request.h"
+#include "support/screen_answers.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/navigation/keyboard_shortcuts.h"
+#include "ui/navigation/top_header_widget.h"
 #include "ui/shared/menu_item_widget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTest>
 
 using velmora::test::runSync;
@@ -197,6 +203,73 @@ private slots:
         QTest::keyClick(router.get(), Qt::Key_3, Qt::ShiftModifier);
         QTRY_COMPARE(router->currentRouteName(), QStringLiteral("orders"));
         shortcuts(nullptr, {}, {}, {}, false);
+    }
+
+    // A row that opens a dialog closes the menu as it opens it: the dialog stands alone over the
+    // window (the shell's dialogs drawn there, the others opened through their requests), and
+    // when it closes the keyboard is back on the account button.
+    void rowsThatOpenADialogCloseTheMenu_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("opened"); // the request, or the dialog's class
+        QTest::newRow("Mi cuenta") << "Mi cuenta"
+                                   << "user user-1";
+        QTest::newRow("Invitaciones recibidas") << "Invitaciones recibidas"
+                                                << "ReceivedInvitationsWidget";
+        QTest::newRow("Menú") << "Menú"
+                              << "menu";
+        QTest::newRow("Acerca de Velmora") << "Acerca de Velmora"
+                                           << "AboutUsWidget";
+        QTest::newRow("Centro de Ayuda") << "Centro de Ayuda"
+                                         << "HelpCenterWidget";
+        QTest::newRow("Atajos de teclado") << "Atajos de teclado"
+                                           << "ShortcutsWidget";
+    }
+    void rowsThatOpenADialogCloseTheMenu()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, opened);
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        velmora::test::ScreenAnswers screens(*fixture.session);
+        screens.on<UserInfoRequest>([](const UserInfoRequest &r) { return "user " + r.userId; });
+        screens.on<MenuManagementRequest>(
+            [](const MenuManagementRequest &) { return QStringLiteral("menu"); });
+        std::unique_ptr<CvRouter> router = signedInOnTheOrdersPage(fixture);
+        QVERIFY(QTest::qWaitForWindowExposed(router.get()));
+        auto *header = router->currentPage()->findChild<TopHeaderWidget *>();
+        QVERIFY(header);
+        // Opened from the keyboard, as Enter on the account button opens it.
+        header->accountButton()->setFocus(Qt::TabFocusReason);
+        const QPointer<DropdownAccountWidget> menu =
+            qobject_cast<DropdownAccountWidget *>(header->openAccountMenu(true));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        MenuItemWidget *item = menu->row(row);
+        QVERIFY(item);
+        QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+
+        QTRY_VERIFY(!menu);
+        if (screens.opened.isEmpty()) {
+            const auto shown = [&]() -> QWidget * {
+                for (QWidget *widget : router->window()->findChildren<QWidget *>())
+                    if (widget->isVisible() && widget->inherits(opened.toLatin1().constData()))
+                        return widget;
+                return nullptr;
+            };
+            QTRY_VERIFY(shown());
+            QWidget *overlay = shown();
+            while (overlay && !overlay->inherits("CvModalOverlay"))
+                overlay = overlay->parentWidget();
+            QVERIFY(overlay);
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused && overlay->isAncestorOf(focused) ? focused : overlay, Qt::Key_Escape);
+            QTRY_VERIFY(!shown());
+        } else {
+            QCOMPARE(screens.opened, QStringList{opened});
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), header->accountButton());
     }
 
     void signOut_data()

@@ -253,11 +253,11 @@ private slots:
         if (row == QStringLiteral("Modo oscuro")) {
             QVERIFY(ThemeNotifier::instance().isDark());
         } else if (row == QStringLiteral("Atajos de teclado")) {
-            QPointer<DropdownAccountWidget> menu = frame.page()->findChild<DropdownAccountWidget *>();
-            QVERIFY(menu);
             QPointer<ShortcutsWidget> dialog;
-            // Drawn inside the window, over all of it, menu included.
-            QTRY_VERIFY((dialog = menu->window()->findChild<ShortcutsWidget *>()) && dialog->isVisible());
+            // Drawn inside the window, over all of it; the menu closed as it opened it.
+            QTRY_VERIFY((dialog = frame.router->window()->findChild<ShortcutsWidget *>()) &&
+                        dialog->isVisible());
+            QTRY_VERIFY(!frame.page()->findChild<DropdownAccountWidget *>());
             // A dismissible dialog: Escape where the keyboard is in it closes the dialog alone.
             QWidget *overlay = dialog;
             while (overlay->parentWidget() && !overlay->inherits("CvModalOverlay"))
@@ -266,7 +266,8 @@ private slots:
             QWidget *focused = QApplication::focusWidget();
             QTest::keyClick(focused && overlay->isAncestorOf(focused) ? focused : overlay, Qt::Key_Escape);
             QTRY_VERIFY(!dialog || !dialog->isVisible());
-            QVERIFY(menu && menu->isVisible());
+            // The keyboard is back where it opened the menu.
+            QTRY_COMPARE(QApplication::focusWidget(), account);
         } else {
             QTRY_COMPARE(frame.router->currentRouteName(), QStringLiteral("Settings"));
         }

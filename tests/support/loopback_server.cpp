@@ -147,9 +147,13 @@ void LoopbackServer::onReadyRead(QTcpSocket *socket)
     }
 }
 
-void LoopbackServer::releaseHeld()
+void LoopbackServer::releaseHeld(int which)
 {
-    const QList<Held> held = std::exchange(m_held, {});
+    QList<Held> held;
+    if (which < 0)
+        held = std::exchange(m_held, {});
+    else if (which < m_held.size())
+        held << m_held.takeAt(which);
     for (const Held &one : held) {
         --m_inFlight;
         if (one.socket)

@@ -75,9 +75,10 @@ public:
     int maxConcurrent() const { return m_maxConcurrent; }
 
     // The held replies not yet let go, and letting them go: each is answered now, in the order
-    // the requests came (a connection that closed meanwhile gets nothing).
+    // the requests came (a connection that closed meanwhile gets nothing); with `which`, only the
+    // one at that place among those still held.
     int heldCount() const { return int(m_held.size()); }
-    void releaseHeld();
+    void releaseHeld(int which = -1);
 
 private:
     struct Connection {

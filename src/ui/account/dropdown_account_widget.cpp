@@ -90,7 +90,7 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
 
     addHeading(column, QStringLiteral("Opciones de cuenta"));
     addRow(column, QStringLiteral("account_circle"), QStringLiteral("Mi cuenta"),
-           [this] { startDetached(openOwnAccount(m_session)); });
+           [this] { closeAndOpen([session = &m_session] { return openOwnAccount(*session); }); });
     // Companies invite people who have an account; they join by accepting here.
     addRow(column, QStringLiteral("mail_outline"), QStringLiteral("Invitaciones recibidas"),
            [this] { openDialog(new ReceivedInvitationsWidget(m_session)); });
@@ -101,7 +101,7 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     // The menu catalogue, until the settings page has its menu card. Opened over the window, so
     // that it outlives this menu.
     addRow(column, QStringLiteral("restaurant_menu"), QStringLiteral("Menú"),
-           [this] { startDetached(openMenuCatalogue(m_session)); });
+           [this] { closeAndOpen([session = &m_session] { return openMenuCatalogue(*session); }); });
     addDivider(column);
 
     addHeading(column, QStringLiteral("Plataforma"));
@@ -174,7 +174,15 @@ void DropdownAccountWidget::addDivider(QVBoxLayout *column)
 
 void DropdownAccountWidget::openDialog(QWidget *content, bool dismissible)
 {
-    startDetached(showShellDialog(this, content, dismissible));
+    // Over the window, not the menu: the dialog outlives the menu, which closes as it opens.
+    QWidget *window = this->window();
+    closeAndOpen([window, content, dismissible] { return showShellDialog(window, content, dismissible); });
+}
+
+void DropdownAccountWidget::closeAndOpen(std::function<QCoro::Task<>()> open)
+{
+    emit closeRequested();
+    startDetached(open());
 }
 
 QSize DropdownAccountWidget::sizeHint() const

@@ -17,7 +17,8 @@ class ThemeSwitch;
 
 // The account menu that hangs below the header's account button: the company, branch and role
 // choice, the user's own options, the platform's help and information, the staff tools (for
-// staff only), the light and dark theme switch, and sign-out.
+// staff only), the light and dark theme switch, and sign-out. A row that opens a dialog closes
+// the menu as it opens it.
 class DropdownAccountWidget final : public QFrame
 {
     Q_OBJECT
@@ -42,6 +43,11 @@ public:
     // forgotten, and the onboarding page as the only page.
     QCoro::Task<> signOut();
 
+signals:
+    // A row opens a dialog: the menu closes first, so that the dialog stands alone over the
+    // window and the keyboard goes back to the account button when it closes.
+    void closeRequested();
+
 private:
     CvSession &m_session;
     MenuItemWidget *addRow(QVBoxLayout *column, const QString &icon, const QString &label,
@@ -50,6 +56,8 @@ private:
     QLabel *addHeading(QVBoxLayout *column, const QString &text);
     void addDivider(QVBoxLayout *column);
     void openDialog(QWidget *content, bool dismissible = true);
+    // Closes the menu, then starts `open` (a dialog of the window's).
+    void closeAndOpen(std::function<QCoro::Task<>()> open);
 
     QWidget *m_body = nullptr;
     QList<MenuItemWidget *> m_rows;

@@ -1,8 +1,8 @@
 #include "ui/account/received_invitations_model.h"
 
+#include "actions/cache_actions.h"
 #include "actions/write_actions.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
-#include "backend/schema/util/invitation_text.h"
 #include "session/cv_session.h"
 
 #include <QJsonArray>
@@ -13,9 +13,15 @@ ReceivedInvitationsModel::ReceivedInvitationsModel(CvSession &session, QObject *
 {
 }
 
-QString ReceivedInvitationsModel::describe(const QJsonObject &invitation)
+ReceivedInvitationsModel::Named ReceivedInvitationsModel::named(const QJsonObject &invitation)
 {
-    return invitationText(invitation);
+    const auto text = [&invitation](const char *key) {
+        return invitation.value(QLatin1String(key)).toString().trimmed();
+    };
+    return {.company = text("company_name"),
+            .branch = text("branch_name"),
+            .role = text("role_name"),
+            .inviter = (text("user_name") + u' ' + text("user_surname")).trimmed()};
 }
 
 QCoro::Task<> ReceivedInvitationsModel::load()
@@ -43,11 +49,25 @@ QCoro::Task<> ReceivedInvitationsModel::load()
 QCoro::Task<bool> ReceivedInvitationsModel::accept(QString invitedUserId)
 {
     QPointer<ReceivedInvitationsModel> self(this);
+    CvSession &session = m_session;
+    Named joined;
+    for (const QJsonObject &invitation : m_invitations)
+        if (invitation.value(QStringLiteral("invited_user_id")).toString() == invitedUserId)
+            joined = named(invitation);
     AcceptInvitationCall::Args args;
     args.invitedUserId = invitedUserId;
     const WriteAnswer taken =
-        co_await runWrite(m_session, UserAndClientsGroup::acceptInvitationCall, args, AfterWrite::SyncCache);
-    if (self)
-        co_await load();
+        co_await runWrite(session, UserAndClientsGroup::acceptInvitationCall, args, AfterWrite::Nothing);
+    // Her roles and companies are read again now, so that the selector offers the new company.
+    if (taken)
+        co_await cacheManagerAfterJoining(session);
+    if (!self)
+        co_return taken.has_value();
+    if (taken)
+        m_accepted =
+            QStringLiteral("Aceptaste la invitación: ya eres ") + joined.role +
+            QStringLiteral(" en la sucursal ") + joined.branch + QStringLiteral(" de ") + joined.company +
+            QStringLiteral(". Elígela en el selector de empresa, sucursal y rol del menú de tu cuenta.");
+    co_await load();
     co_return taken.has_value();
 }

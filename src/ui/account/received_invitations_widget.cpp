@@ -5,6 +5,7 @@
 #include "kit/theme/app_style.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
+#include "ui/shared/info_card_widget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,11 +17,14 @@ ReceivedInvitationsWidget::ReceivedInvitationsWidget(CvSession &session, QWidget
     : ShellDialogCard(QStringLiteral("Invitaciones recibidas"), 600, parent), m_model(this, nullptr, session),
       m_spinner(new CvProgressIndicator(50, std::nullopt, this)),
       m_empty(new EmptyListWidget(QStringLiteral("No tienes invitaciones pendientes"), QString(), this)),
-      m_list(new QWidget(this)), m_rows(new QVBoxLayout(m_list))
+      m_accepted(new InfoCardWidget(QString(), this)), m_list(new QWidget(this)),
+      m_rows(new QVBoxLayout(m_list))
 {
     setObjectName(QStringLiteral("ReceivedInvitationsWidget"));
     addText(QStringLiteral("Aquí están las invitaciones de las empresas que quieren sumarte. Al aceptar una, "
                            "tendrás el rol indicado en esa empresa."));
+    m_accepted->setObjectName(QStringLiteral("acceptedNotice"));
+    body()->addWidget(m_accepted);
     m_spinner->setFixedSize(50, 50);
     body()->addWidget(m_spinner, 0, Qt::AlignHCenter);
     body()->addWidget(m_empty);
@@ -34,10 +38,7 @@ ReceivedInvitationsWidget::ReceivedInvitationsWidget(CvSession &session, QWidget
 
 QStringList ReceivedInvitationsWidget::texts() const
 {
-    QStringList shown;
-    for (const QLabel *text : m_texts)
-        shown << text->text();
-    return shown;
+    return m_texts;
 }
 
 void ReceivedInvitationsWidget::redraw()
@@ -45,6 +46,8 @@ void ReceivedInvitationsWidget::redraw()
     ReceivedInvitationsModel *model = m_model.get();
     m_spinner->setVisible(!model->loaded());
     m_empty->setVisible(model->loaded() && model->invitations().isEmpty());
+    m_accepted->setMessage(model->accepted());
+    m_accepted->setVisible(!model->accepted().isEmpty());
     // Later, not now: the "Aceptar" that led here may still be finishing its press.
     for (QFrame *old : m_list->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
         old->hide();
@@ -58,10 +61,22 @@ void ReceivedInvitationsWidget::redraw()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 12, 8);
         line->setSpacing(12);
-        QLabel *text = controlKit::label(row, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
-                                         ReceivedInvitationsModel::describe(invitation));
-        text->setWordWrap(true);
-        line->addWidget(text, 1);
+        // The company as the row's title; the branch, the role and who invited under it.
+        const ReceivedInvitationsModel::Named named = ReceivedInvitationsModel::named(invitation);
+        QStringList lines{named.company, QStringLiteral("Sucursal: ") + named.branch,
+                          QStringLiteral("Rol: ") + named.role};
+        if (!named.inviter.isEmpty())
+            lines << QStringLiteral("Te invitó: ") + named.inviter;
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QLabel *text = controlKit::label(
+                row, i == 0 ? appStyle::Text::titleMedium : appStyle::Text::bodyMedium,
+                i == 0 ? appStyle::Tone::primaryText : appStyle::Tone::secondaryText, lines.at(i));
+            text->setWordWrap(true);
+            texts->addWidget(text);
+        }
+        line->addLayout(texts, 1);
         const QString id = invitation.value(QStringLiteral("invited_user_id")).toString();
         QPointer<ReceivedInvitationsModel> target(model);
         CvButtonWidget *accept =
@@ -71,7 +86,7 @@ void ReceivedInvitationsWidget::redraw()
             });
         line->addWidget(accept, 0, Qt::AlignVCenter);
         m_rows->addWidget(row);
-        m_texts << text;
+        m_texts << lines.join(u'\n');
         m_accepts << accept;
     }
     m_list->setVisible(!model->invitations().isEmpty());

@@ -182,7 +182,9 @@ QWidget *TopHeaderWidget::openAccountMenu(bool fromKeyboard)
     // At most the window's height less 99; taller content scrolls inside.
     menu->setMaximumHeight(qMax(120, window()->height() - 99));
     const QPoint anchor = m_account->mapTo(host, QPoint(m_account->width(), m_account->height()));
-    AnchoredPopup::open(host, menu, anchor,
-                        fromKeyboard ? AnchoredPopup::Focus::FirstControl : AnchoredPopup::Focus::Panel);
+    AnchoredPopup *popup = AnchoredPopup::open(
+        host, menu, anchor, fromKeyboard ? AnchoredPopup::Focus::FirstControl : AnchoredPopup::Focus::Panel);
+    // A row that opens a dialog closes the menu.
+    connect(menu, &DropdownAccountWidget::closeRequested, popup, &AnchoredPopup::dismiss);
     return menu;
 }

@@ -525,8 +525,9 @@ private slots:
         ReceivedInvitationsWidget *received = shown<ReceivedInvitationsWidget>(m_invitee->window, kWait);
         QVERIFY(received);
         QTRY_COMPARE_WITH_TIMEOUT(received->texts().size(), 1, kWait);
-        QVERIFY(received->texts().first().endsWith(
-            QStringLiteral(" en la sucursal Casa central de la empresa Usuarios ") + m_person.phone));
+        QCOMPARE(received->texts().first(), QStringLiteral("Usuarios ") + m_person.phone +
+                                                QStringLiteral("\nSucursal: Casa central\nRol: ") +
+                                                m_roleName + QStringLiteral("\nTe invitó: Paula Dueña"));
         press(received->acceptButtons().first());
         QTRY_VERIFY_WITH_TIMEOUT(received->placeholder()->isVisible(), kWait);
         const QJsonArray roles = rowsAs(tokenOf(*m_owner), "/USER_ROLES?user_id=eq." + m_inviteeUserId);
