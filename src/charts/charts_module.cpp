@@ -5,6 +5,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEasingCurve>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -84,6 +85,10 @@ CvChartView ChartsModule::createPieChart(const CvPieChartFigure &figure, QWidget
     auto *chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
+    // The pie fills the view to its edges, where the application expects its sections.
+    chart->setMargins(QMargins());
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
     animate(chart);
     auto *series = new QPieSeries;
     for (const CvPieSection &one : figure.sections) {
@@ -91,12 +96,10 @@ CvChartView ChartsModule::createPieChart(const CvPieChartFigure &figure, QWidget
         slice->setProperty("sectionIndex", one.index);
         slice->setBrush(one.color);
         slice->setPen(QPen(one.borderColor, 0));
-        slice->setLabelVisible(true);
-        slice->setLabelFont(figure.labelFont);
-        if (figure.labelColor.isValid())
-            slice->setLabelColor(figure.labelColor);
-        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        slice->setLabelVisible(false);
     }
+    series->setPieStartAngle(0);
+    series->setPieEndAngle(360);
     series->setPieSize(1.0);
     series->setHoleSize(figure.holeSize);
     chart->addSeries(series);

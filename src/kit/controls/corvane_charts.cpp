@@ -2,15 +2,23 @@
 
 #include "kit/controls/cv_chart_factory.h"
 #include "kit/controls/cv_charts.h"
+#include "kit/theme/fixed_colors.h"
+#include "kit/theme/theme_typography.h"
 
 #include <QCursor>
 #include <QDateTime>
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -126,6 +134,24 @@ void showHoverText(bool entered, const QString &text, QWidget *over)
         QToolTip::showText(QCursor::pos(), text, over);
     else
         QToolTip::hideText();
+}
+
+// The relative luminance of a colour, 0 for black to 1 for white.
+qreal luminance(const QColor &colour)
+{
+    const auto linear = [](qreal channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+// How far apart two colours read, from 1 (the same) to 21 (black on white).
+qreal contrast(const QColor &one, const QColor &other)
+{
+    const qreal lighter = qMax(luminance(one), luminance(other));
+    const qreal darker = qMin(luminance(one), luminance(other));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 // The view the module made, filling `host`; an empty placeholder without the module.
@@ -314,21 +340,143 @@ QList<CvPieSection> pieSections(const CvPieChartData &pieData, PieChartSectionLa
     return sections;
 }
 
+QRectF pieSquare(const QRectF &area)
+{
+    const qreal side = qMin(area.width(), area.height());
+    QRectF square(0, 0, side, side);
+    square.moveCenter(area.center());
+    return square;
+}
+
+QList<PieLabel> pieLabels(const QList<CvPieSection> &sections, const QRectF &area, qreal holeSize,
+                          const QFont &font)
+{
+    QList<PieLabel> placed;
+    const QRectF square = pieSquare(area);
+    const qreal outer = square.width() / 2;
+    const qreal hole = outer * qBound(0.0, holeSize, 1.0);
+    double total = 0;
+    for (const CvPieSection &section : sections)
+        total += section.value;
+    if (outer <= 0 || !(total > 0))
+        return placed;
+    const QPointF centre = square.center();
+    // Each section's start and sweep in degrees, from twelve o'clock clockwise.
+    QList<std::pair<qreal, qreal>> wedges;
+    qreal start = 0;
+    for (const CvPieSection &section : sections) {
+        const qreal sweep = 360.0 * section.value / total;
+        wedges.append({start, sweep});
+        start += sweep;
+    }
+    // The angle of a point seen from the centre, and whether it lies in a section's ring and
+    // between its sides (half a degree clear of each, a pixel clear of the rims).
+    const auto angleOf = [&centre](QPointF point) {
+        const qreal degrees = qRadiansToDegrees(std::atan2(point.x() - centre.x(), centre.y() - point.y()));
+        return degrees < 0 ? degrees + 360 : degrees;
+    };
+    const auto inside = [&](QPointF point, std::pair<qreal, qreal> wedge) {
+        const qreal distance = std::hypot(point.x() - centre.x(), point.y() - centre.y());
+        if (distance > outer - 1 || (hole > 0 && distance < hole + 1))
+            return false;
+        if (wedge.second >= 360 - 1e-9)
+            return true;
+        qreal from = angleOf(point) - wedge.first;
+        if (from < 0)
+            from += 360;
+        return from >= 0.5 && from <= wedge.second - 0.5;
+    };
+    // The box's edges, walked in small steps, all inside the section; and, around a hole, the
+    // box's nearest point to the centre outside it.
+    const auto fits = [&](const QRectF &box, std::pair<qreal, qreal> wedge) {
+        constexpr int steps = 8;
+        const QPointF corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+        for (int side = 0; side < 4; ++side)
+            for (int step = 0; step < steps; ++step) {
+                const QPointF from = corners[side];
+                const QPointF to = corners[(side + 1) % 4];
+                if (!inside(from + (to - from) * (qreal(step) / steps), wedge))
+                    return false;
+            }
+        if (hole > 0) {
+            const qreal dx = qMax(qMax(box.left() - centre.x(), centre.x() - box.right()), 0.0);
+            const qreal dy = qMax(qMax(box.top() - centre.y(), centre.y() - box.bottom()), 0.0);
+            if (std::hypot(dx, dy) < hole + 1)
+                return false;
+        }
+        return true;
+    };
+
+    QList<int> order(sections.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&sections](int one, int other) {
+        return sections.at(one).value > sections.at(other).value;
+    });
+    // The label's own size first, then smaller ones down to two thirds of it, never under the
+    // smallest readable size.
+    QList<QFont> sizes;
+    for (const qreal part : {1.0, 5.0 / 6.0, 2.0 / 3.0}) {
+        QFont smaller = font;
+        const int pixels = qRound(QFontInfo(font).pixelSize() * part);
+        if (pixels < kSmallestTextPixels || (!sizes.isEmpty() && pixels == sizes.constLast().pixelSize()))
+            continue;
+        smaller.setPixelSize(pixels);
+        sizes.append(smaller);
+    }
+    for (const int i : order) {
+        const CvPieSection &section = sections.at(i);
+        if (section.label.isEmpty())
+            continue;
+        const std::pair<qreal, qreal> wedge = wedges.at(i);
+        const qreal middle = qDegreesToRadians(wedge.first + wedge.second / 2);
+        QList<QPointF> places;
+        if (wedge.second >= 360 - 1e-9 && hole <= 0) {
+            places.append(centre);
+        } else {
+            // Across the ring from its middle outwards and inwards, on the section's middle line.
+            for (const qreal part : {0.5, 0.6, 0.4, 0.7, 0.3, 0.78}) {
+                const qreal reach = hole + (outer - hole) * part;
+                places.append(centre + QPointF(reach * std::sin(middle), -reach * std::cos(middle)));
+            }
+        }
+        const auto place = [&](const QFont &size) {
+            // The box of the label's ink, with a pixel clear around it.
+            const QFontMetricsF metrics(size);
+            const QRectF ink = metrics.tightBoundingRect(section.label);
+            QRectF box(QPointF(), QSizeF(metrics.horizontalAdvance(section.label) + 2, ink.height() + 2));
+            for (const QPointF &at : std::as_const(places)) {
+                box.moveCenter(at);
+                const bool clear =
+                    std::none_of(placed.cbegin(), placed.cend(),
+                                 [&box](const PieLabel &label) { return label.box.intersects(box); });
+                if (clear && fits(box, wedge)) {
+                    placed.append({section.index, section.label, box, qreal(size.pixelSize()), QColor()});
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (const QFont &size : std::as_const(sizes))
+            if (place(size))
+                break;
+    }
+    return placed;
+}
+
 CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
                                  PieChartSectionLabelType labelType, TextStyle sectionTextStyle,
                                  QWidget *parent)
-    : QWidget(parent), m_data(std::move(pieData))
+    : QWidget(parent), m_data(std::move(pieData)), m_labelStyle(std::move(sectionTextStyle))
 {
     CvPieChartFigure figure;
-    figure.sections = pieSections(m_data, labelType);
+    m_sections = pieSections(m_data, labelType);
+    figure.sections = m_sections;
     qreal largest = 0;
     for (const CvPieSection &section : figure.sections)
         largest = qMax(largest, section.radius);
     const qreal outer = largest > 0 ? largest : 100;
-    figure.holeSize =
-        centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0;
-    figure.labelFont = sectionTextStyle.font();
-    figure.labelColor = sectionTextStyle.color;
+    m_holeSize = centerHoleRadius > 0 ? qBound(0.0, centerHoleRadius / (outer + centerHoleRadius), 0.95) : 0;
+    figure.holeSize = m_holeSize;
     figure.sliceHovered = [this](int index, bool entered) {
         showHoverText(entered, sectionTooltip(index), m_view);
     };
@@ -337,6 +485,12 @@ CorvanePieChart::CorvanePieChart(CvPieChartData pieData, qreal centerHoleRadius,
         made = charts->createPieChart(figure, this);
     m_chart = made.chart;
     m_view = placeView(made, this);
+    if (m_chart) {
+        m_labelLayer = new QWidget(this);
+        m_labelLayer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_labelLayer->installEventFilter(this);
+        m_labelLayer->raise();
+    }
 }
 
 double CorvanePieChart::sumOfValues() const
@@ -352,16 +506,95 @@ void CorvanePieChart::setSectionTooltips(const QStringList &tooltips)
     m_tooltips = tooltips;
 }
 
+QString CorvanePieChart::sectionTooltip(int index) const
+{
+    const QString given = m_tooltips.value(index);
+    const bool written = std::any_of(m_shown.cbegin(), m_shown.cend(),
+                                     [index](const PieLabel &label) { return label.index == index; });
+    QString label;
+    for (const CvPieSection &section : m_sections)
+        if (section.index == index && !written)
+            label = section.label;
+    if (label.isEmpty())
+        return given;
+    return given.isEmpty() ? label : given + QStringLiteral(" (") + label + QLatin1Char(')');
+}
+
+QRectF CorvanePieChart::pieBounds() const
+{
+    return pieSquare(QRectF(rect()));
+}
+
+void CorvanePieChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeLabels();
+}
+
+void CorvanePieChart::placeLabels()
+{
+    m_shown =
+        m_chart ? pieLabels(m_sections, QRectF(rect()), m_holeSize, m_labelStyle.font()) : QList<PieLabel>();
+    const QColor ink = m_labelStyle.color.isValid() ? m_labelStyle.color : QColor(Qt::white);
+    for (PieLabel &label : m_shown) {
+        // On a section too light for the labels' ink (a light grey, a yellow), a dark one.
+        QColor section;
+        for (const CvPieSection &drawn : std::as_const(m_sections))
+            if (drawn.index == label.index)
+                section = drawn.color;
+        const bool faint = section.isValid() && contrast(ink, section) < 2.0 &&
+                           contrast(fixedColors::chartInkOnLight(), section) > contrast(ink, section);
+        label.ink = faint ? fixedColors::chartInkOnLight() : ink;
+    }
+    if (!m_labelLayer)
+        return;
+    m_labelLayer->setGeometry(rect());
+    m_labelLayer->update();
+}
+
+bool CorvanePieChart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_labelLayer && event->type() == QEvent::Paint) {
+        paintLabels(m_labelLayer);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CorvanePieChart::paintLabels(QWidget *layer) const
+{
+    QPainter painter(layer);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const PieLabel &label : m_shown) {
+        painter.setPen(label.ink);
+        QFont font = m_labelStyle.font();
+        font.setPixelSize(qRound(label.pixels));
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        // The ink centred in its box: the baseline as far under the middle as the ink's middle
+        // stands over it.
+        const QRectF ink = metrics.tightBoundingRect(label.text);
+        const QPointF baseline(label.box.center().x() - metrics.horizontalAdvance(label.text) / 2,
+                               label.box.center().y() - ink.center().y());
+        painter.drawText(baseline, label.text);
+    }
+}
+
 CorvaneChartLegendWidget::CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle,
                                                    QWidget *parent)
     : QWidget(parent), m_entries(std::move(entries)), m_textStyle(std::move(textStyle))
 {
-    const QFontMetrics metrics(m_textStyle.font());
+    setFixedSize(sizeFor(m_entries, m_textStyle));
+}
+
+QSize CorvaneChartLegendWidget::sizeFor(const QList<LegendEntry> &entries, const TextStyle &textStyle)
+{
+    const QFontMetrics metrics(textStyle.font());
     const int rowHeight = qMax(10, metrics.height());
     int widest = 0;
-    for (const LegendEntry &entry : m_entries)
+    for (const LegendEntry &entry : entries)
         widest = qMax(widest, metrics.horizontalAdvance(entry.name));
-    setFixedSize(qMax(100, widest + 25), qMax(50, int(m_entries.size()) * rowHeight + 4));
+    return QSize(qMax(100, widest + 25), qMax(50, int(entries.size()) * rowHeight + 4));
 }
 
 void CorvaneChartLegendWidget::paintEvent(QPaintEvent *)

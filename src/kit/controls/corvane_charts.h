@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QVariantList>
 #include <QWidget>
@@ -102,6 +103,30 @@ enum class PieChartSectionLabelType { none, value, percent };
 // The sections a pie draws: zero values are left out, and a pie of zeros draws none.
 QList<CvPieSection> pieSections(const CvPieChartData &data, PieChartSectionLabelType labelType);
 
+// A section's label written on the pie: the section's place in the data, its text, the box the
+// text takes, its size in logical pixels and its colour.
+struct PieLabel {
+    int index = 0;
+    QString text;
+    QRectF box;
+    qreal pixels = 0;
+    QColor ink;
+};
+
+// The square a pie takes in `area`: centred, as wide as the area's smaller side.
+QRectF pieSquare(const QRectF &area);
+// Where the labels of `sections` go on a pie filling `area` (the hole `holeSize` of it, the
+// first section from twelve o'clock on clockwise), written in `font`, the largest sections'
+// first: each label stands whole inside its own section, so that no two meet and none covers
+// another section or the hole. A label with no room there at its size is written smaller, down
+// to two thirds of it and never under the smallest readable size; one with no room even so is
+// left out.
+QList<PieLabel> pieLabels(const QList<CvPieSection> &sections, const QRectF &area, qreal holeSize,
+                          const QFont &font);
+
+// A pie filling its area, each section labelled where the label fits inside it (pieLabels), in
+// the style's colour or, on a section too light for that colour, a dark one; the label of a
+// section too small for it is told by the section's tooltip instead.
 class CorvanePieChart final : public QWidget
 {
     Q_OBJECT
@@ -115,15 +140,33 @@ public:
     // The chart shown; none when the charts module could not be loaded.
     QChart *chart() const { return m_chart; }
 
-    // What the pointer over a section shows, by the section's place in the data; a section
-    // without a text shows nothing.
+    // What the pointer over a section shows, by the section's place in the data: the text given,
+    // and the section's label when the pie has no room for it; a section without either shows
+    // nothing.
     void setSectionTooltips(const QStringList &tooltips);
-    QString sectionTooltip(int index) const { return m_tooltips.value(index); }
+    QString sectionTooltip(int index) const;
+
+    // The square the pie takes and the labels written on it, in this widget's coordinates.
+    QRectF pieBounds() const;
+    const QList<PieLabel> &shownLabels() const { return m_shown; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeLabels();
+    void paintLabels(QWidget *layer) const;
+
     CvPieChartData m_data;
+    QList<CvPieSection> m_sections;
+    qreal m_holeSize = 0;
+    TextStyle m_labelStyle;
     QWidget *m_view = nullptr;
     QChart *m_chart = nullptr;
+    // Over the view, where the labels are written; the pointer goes through it to the sections.
+    QWidget *m_labelLayer = nullptr;
+    QList<PieLabel> m_shown;
     QStringList m_tooltips;
 };
 
@@ -142,6 +185,8 @@ class CorvaneChartLegendWidget final : public QWidget
 public:
     CorvaneChartLegendWidget(QList<LegendEntry> entries, TextStyle textStyle, QWidget *parent = nullptr);
 
+    // The size of a legend of `entries` in `textStyle`, made or not.
+    static QSize sizeFor(const QList<LegendEntry> &entries, const TextStyle &textStyle);
     const QList<LegendEntry> &entries() const { return m_entries; }
 
 protected:

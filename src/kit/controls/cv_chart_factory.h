@@ -54,14 +54,12 @@ struct CvPieSection {
     QColor color;
     qreal radius = 0;
     QColor borderColor;
-    QString label;
+    QString label; // the slice's name; the module does not draw it (see createPieChart)
 };
 
 struct CvPieChartFigure {
     QList<CvPieSection> sections;
     qreal holeSize = 0; // part of the pie's size, 0 to 1
-    QFont labelFont;
-    QColor labelColor; // invalid: the chart's own
     // Called as the pointer enters (true) or leaves (false) a slice, by its index.
     std::function<void(int, bool)> sliceHovered;
 };
@@ -78,7 +76,10 @@ public:
     virtual ~CvChartFactory() = default;
 
     virtual CvChartView createLineChart(const CvLineChartFigure &figure, QWidget *parent) = 0;
-    // The view shows the surface it sits on: no frame and no background of its own.
+    // The view shows the surface it sits on: no frame and no background of its own. The pie
+    // fills it without margins: centred, as wide as the view's smaller side, the hole that part
+    // of it, the first section from twelve o'clock on clockwise. It writes no labels: the
+    // application writes each where it fits, knowing where the sections are.
     virtual CvChartView createPieChart(const CvPieChartFigure &figure, QWidget *parent) = 0;
 
 protected:

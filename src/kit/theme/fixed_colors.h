@@ -58,6 +58,11 @@ inline QColor chartBlue()
 {
     return QColor(0x3E, 0x8D, 0xD0);
 }
+// The share written on a chart's section too light for white (a light grey in the dark palette).
+inline QColor chartInkOnLight()
+{
+    return QColor(0x14, 0x18, 0x1B);
+}
 
 // The wall of dishes behind the welcome pages: its background, the tiles' tones and the plates.
 struct DishWallPicture {

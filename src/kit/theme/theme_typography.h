@@ -7,6 +7,11 @@ class CorvaneTheme;
 inline const char *const kOutfitFamily = "Outfit";
 inline const char *const kReadexProFamily = "Readex Pro";
 
+// The smallest size any text is drawn at, in logical pixels: that of the smallest styles
+// (labelSmall, bodySmall). A text drawn smaller to fit its place stops at this size and breaks
+// into lines instead.
+inline constexpr int kSmallestTextPixels = 12;
+
 // The thirteen text styles, coloured from the palette they are bound to.
 class ThemeTypography final
 {

@@ -14,6 +14,7 @@
 #include "screens/home/load_in_holder.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,6 +81,8 @@ DashboardPanelsWidget::DashboardPanelsWidget(QWidget *parent)
                                     QStringLiteral("Solamente se contemplan arqueos de caja cerrados.")));
     m_cashTotal = lineLabel(registers, appStyle::Text::displaySmall);
     m_cashTotal->setObjectName(QStringLiteral("cashTotal"));
+    // A total too wide for a narrow panel is drawn smaller, as a table's figures are, never cut.
+    fitToCell(m_cashTotal);
     registers->body()->addWidget(m_cashTotal);
     registers->body()->addWidget(controlKit::divider(registers));
     m_tables[cashRegisters] = panelTable(dashboardPanels::cashRegistersTable({}).columns, registers);
@@ -182,9 +185,26 @@ const DashboardPanelsWidget::TwoPart &DashboardPanelsWidget::twoPart(Panel which
     return which == loyalCustomers ? m_loyal : which == recurrence ? m_recurrence : m_billing;
 }
 
-void DashboardPanelsWidget::setColumnCount(int columns)
+void DashboardPanelsWidget::setColumnCount(int most)
 {
-    m_grid->setColumnCount(columns);
+    m_mostColumns = qMax(1, most);
+    fitColumns();
+}
+
+void DashboardPanelsWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void DashboardPanelsWidget::fitColumns()
+{
+    // Before its first layout the grid has no width to go by.
+    const int fitting =
+        width() > 0 ? (width() + m_grid->gap()) / (leastPanelWidth + m_grid->gap()) : m_mostColumns;
+    const int columns = qBound(1, fitting, m_mostColumns);
+    if (columns != m_grid->columnCount())
+        m_grid->setColumnCount(columns);
 }
 
 void DashboardPanelsWidget::refresh(const MetricsStruct &metrics, const CacheManagerStruct &cache,

@@ -14,7 +14,9 @@ class MasonryLayout;
 class MetricsStruct;
 class QLabel;
 
-// The home page's eight metric panels in a masonry grid of one, two or three columns, drawn from
+// The home page's eight metric panels in a masonry grid of one, two or three columns (as many as
+// the window's width allows, but never so many that a panel falls under `leastPanelWidth`, where
+// its four-column tables could not hold their words at the smallest readable size), drawn from
 // the metrics held in the application state: the registers' closed counts, the best-selling
 // products, the payment methods, sales per user, the most frequent clients, registered clients,
 // the recurrence rate and electronic invoicing. Each panel rises into its place when the page
@@ -36,6 +38,7 @@ public:
         billing,
     };
     static constexpr int panelCount = 8;
+    static constexpr int leastPanelWidth = 300;
     // The colours of the payment methods' pie, taken by position and again from the first.
     static QList<QColor> pieColors(const CorvaneTheme &theme);
 
@@ -43,7 +46,8 @@ public:
 
     // Draws the panels anew from `metrics` (none held: empty) and the cached menu.
     void refresh(const MetricsStruct &metrics, const CacheManagerStruct &cache, const CorvaneTheme &theme);
-    void setColumnCount(int columns);
+    // The most columns the window's width allows; fewer where the panels would be too narrow.
+    void setColumnCount(int most);
 
     MasonryLayout *grid() const { return m_grid; }
     DashboardPanel *panel(Panel which) const { return m_panels.at(which); }
@@ -68,7 +72,13 @@ public:
     void hold();
     void release();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Gives the grid the most columns that keep every panel `leastPanelWidth` wide.
+    void fitColumns();
+
     struct TwoPart {
         EmptyListWidget *empty = nullptr;
         QWidget *content = nullptr;
@@ -81,6 +91,7 @@ private:
     QList<DashboardPie *> pies() const;
 
     MasonryLayout *m_grid;
+    int m_mostColumns = 1;
     QList<DashboardPanel *> m_panels;
     QList<LoadInHolder *> m_holders;
     QLabel *m_cashTotal = nullptr;

@@ -13,16 +13,30 @@
 
 #include <utility>
 
+namespace {
+
+// A cell whose width the table's column shares decide alone, not its text's size.
+void makeCell(QLabel *cell)
+{
+    fitToCell(cell);
+    QSizePolicy policy = cell->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    cell->setSizePolicy(policy);
+}
+
+} // namespace
+
 DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyTitle,
                                const QString &emptyText, QWidget *parent)
     : QWidget(parent), m_columns(int(columns.size())), m_header(new HeaderWidget(columns, this)),
       m_empty(new EmptyListWidget(emptyTitle, emptyText, this)), m_rowsLayout(new QVBoxLayout)
 {
     // Long column titles break into lines, and neither they nor the cells hold the panel wider
-    // than the narrowest column of the grid: the page never runs off its side. A word wider than
-    // its cell is drawn smaller instead of cut.
+    // than the narrowest column of the grid: the page never runs off its side. The columns share
+    // the width by what their widest words need (fitColumns); a word still wider than its cell
+    // is drawn smaller, down to the smallest readable size, instead of cut.
     for (QLabel *caption : m_header->captions())
-        fitToCell(caption);
+        makeCell(caption);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -47,12 +61,13 @@ QWidget *DashboardTable::makeRow()
     for (int i = 0; i < m_columns; ++i) {
         auto *cell = new QLabel(row);
         cell->setAlignment(HeaderWidget::captionAlignment(i, m_columns) | Qt::AlignVCenter);
-        fitToCell(cell);
+        makeCell(cell);
         appStyle::setText(cell, appStyle::Text::labelMedium);
-        cells->addWidget(cell, 1);
+        cells->addWidget(cell, m_shares.value(i, 1));
     }
     lines->addLayout(cells);
     lines->addWidget(controlKit::divider(row));
+    m_cellRows.append(cells);
     return row;
 }
 
@@ -94,6 +109,49 @@ void DashboardTable::setRows(const QList<QStringList> &rows)
     }
     m_shown = int(rows.size());
     showIf(m_empty, rows.isEmpty());
+    fitColumns();
+}
+
+void DashboardTable::fitColumns()
+{
+    // Measured once shown: the cells' fonts are the style's from their first showing on.
+    if (!isVisible())
+        return;
+    QList<CellRoom> rooms(m_columns);
+    const QList<QLabel *> captions = m_header->captions();
+    for (int c = 0; c < m_columns && c < captions.size(); ++c)
+        rooms[c] = cellRoomOf(captions.at(c));
+    for (int i = 0; i < m_shown; ++i) {
+        const QList<QLabel *> cells = m_rows.at(i)->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+        for (int c = 0; c < m_columns && c < cells.size(); ++c)
+            rooms[c] = widerRoom(rooms.at(c), cellRoomOf(cells.at(c)));
+    }
+    // The header's caption row and each row's cells have the same side margins and spacing.
+    const auto *bar = m_header->layout();
+    const QMargins sides = bar->contentsMargins();
+    const qreal available = width() - sides.left() - sides.right() - bar->spacing() * qMax(0, m_columns - 1);
+    QList<int> shares;
+    for (const qreal columnWidth : cellColumnWidths(rooms, available))
+        shares.append(qMax(1, qRound(columnWidth * 16)));
+    if (shares == m_shares)
+        return;
+    m_shares = shares;
+    m_header->setColumnShares(shares);
+    for (QHBoxLayout *cells : std::as_const(m_cellRows))
+        for (int c = 0; c < shares.size(); ++c)
+            cells->setStretch(c, shares.at(c));
+}
+
+void DashboardTable::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void DashboardTable::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitColumns();
 }
 
 QList<QStringList> DashboardTable::shownRows() const

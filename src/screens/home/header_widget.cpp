@@ -21,6 +21,14 @@ HeaderWidget::HeaderWidget(const QStringList &titles, QWidget *parent) : QFrame(
     }
 }
 
+void HeaderWidget::setColumnShares(const QList<int> &shares)
+{
+    auto *row = qobject_cast<QHBoxLayout *>(layout());
+    for (int i = 0; i < qMin(int(shares.size()), int(m_captions.size())); ++i)
+        if (row->stretch(i) != shares.at(i))
+            row->setStretch(i, shares.at(i));
+}
+
 Qt::Alignment HeaderWidget::captionAlignment(int index, int count)
 {
     if (index == 0)

@@ -1,13 +1,98 @@
 #include "ui/shared/fit_to_cell.h"
 
+#include "kit/theme/theme_typography.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+// Marks the labels fitToCell draws.
+constexpr char kCellProperty[] = "fitsToCell";
+
+qreal fontPixels(const QFont &font)
+{
+    return font.pixelSize() > 0 ? qreal(font.pixelSize()) : qreal(QFontInfo(font).pixelSize());
+}
+
+// The least a text in `font` may be drawn at, as a part of its size.
+qreal leastScale(const QFont &font)
+{
+    const qreal pixels = fontPixels(font);
+    return pixels > kSmallestTextPixels ? kSmallestTextPixels / pixels : 1.0;
+}
+
+qreal widestWord(const QString &text, const QFont &font)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+        widest = qMax(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Breaks between words, and inside a word only where the word alone is wider than the line.
+QTextOption cellTextOption(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The text as the cell lays it out: a figure too wide for its line breaks after a thousands
+// separator ("$124," over "000.2") before it breaks anywhere.
+QString breakableText(const QString &text)
+{
+    static const QRegularExpression thousands(QStringLiteral("(?<=\\d),(?=\\d)"));
+    QString breakable = text;
+    breakable.replace(thousands, QStringLiteral(",\u200B"));
+    return breakable;
+}
+
+// The height of `text` in `font` broken into lines `width` wide, as the cell draws it.
+qreal laidOutHeight(const QString &text, const QFont &font, qreal width)
+{
+    QString lines = breakableText(text);
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font);
+    layout.setTextOption(cellTextOption(Qt::AlignLeft));
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// A cell drawn smaller gets the height its lines take at that size; the label measures only the
+// lines of its text at its own size, where a word too wide is one line.
+void holdLines(QLabel *label)
+{
+    const qreal scale = cellFitScale(label);
+    int least = 0;
+    if (scale < 1.0) {
+        const QRect box = label->contentsRect();
+        const qreal lines = laidOutHeight(label->text(), label->font(), (box.width() - 2) / scale) * scale;
+        // And a pixel under the last line's descent.
+        least = int(std::ceil(lines)) + 1 + label->height() - box.height();
+    }
+    if (label->minimumHeight() != least)
+        label->setMinimumHeight(least);
+}
 
 // Draws the watched labels whose widest word does not fit them; the others draw themselves.
 class FitToCellPainter final : public QObject
@@ -19,12 +104,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *label = qobject_cast<QLabel *>(watched);
-        if (!label || event->type() != QEvent::Paint)
+        if (!label || (event->type() != QEvent::Paint && event->type() != QEvent::Resize))
             return QObject::eventFilter(watched, event);
+        holdLines(label);
+        if (event->type() != QEvent::Paint)
+            return false;
         const qreal scale = cellFitScale(label);
         if (scale >= 1.0)
             return false;
-        const QRectF box = label->contentsRect();
+        // A pixel clear on each side, as the fit reckons.
+        const QRectF box = QRectF(label->contentsRect()).adjusted(1, 0, -1, 0);
         QPainter painter(label);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(label->font());
@@ -32,7 +121,7 @@ protected:
         painter.translate(box.topLeft());
         painter.scale(scale, scale);
         painter.drawText(QRectF(0, 0, box.width() / scale, box.height() / scale),
-                         int(label->alignment()) | Qt::TextWordWrap, label->text());
+                         breakableText(label->text()), cellTextOption(label->alignment()));
         return true;
     }
 };
@@ -47,18 +136,102 @@ FitToCellPainter &painter()
 
 double cellFitScale(const QLabel *label)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QFontMetricsF metrics(label->font());
-    qreal widest = 0;
-    for (const QString &word : label->text().split(blanks, Qt::SkipEmptyParts))
-        widest = qMax(widest, metrics.horizontalAdvance(word));
+    const qreal widest = widestWord(label->text(), label->font());
     // A pixel clear on each side, so that no glyph touches the cell next to it.
     const qreal room = label->contentsRect().width() - 2;
-    return widest > room && room > 0 ? room / widest : 1.0;
+    if (widest <= room || room <= 0)
+        return 1.0;
+    return qMax(room / widest, leastScale(label->font()));
+}
+
+qreal cellTextPixels(const QLabel *label)
+{
+    const qreal pixels = fontPixels(label->font());
+    return label->property(kCellProperty).toBool() ? pixels * cellFitScale(label) : pixels;
+}
+
+CellRoom cellRoomOf(const QLabel *label)
+{
+    const qreal widest = widestWord(label->text(), label->font());
+    if (widest <= 0)
+        return {};
+    return {widest + 2, widest * leastScale(label->font()) + 2};
+}
+
+CellRoom widerRoom(CellRoom one, CellRoom other)
+{
+    return {qMax(one.whole, other.whole), qMax(one.least, other.least)};
+}
+
+QList<qreal> cellColumnWidths(const QList<CellRoom> &columns, qreal available)
+{
+    const qsizetype count = columns.size();
+    QList<qreal> widths(count, 0);
+    if (count == 0)
+        return widths;
+    available = qMax(available, 0.0);
+    qreal whole = 0;
+    qreal least = 0;
+    for (const CellRoom &column : columns) {
+        whole += column.whole;
+        least += column.least;
+    }
+    if (whole <= available) {
+        // Equal shares; a column that needs more than its share keeps what it needs, and the
+        // others share the rest.
+        QList<bool> kept(count, false);
+        qreal left = available;
+        qsizetype sharing = count;
+        for (bool changed = true; changed && sharing > 0;) {
+            changed = false;
+            const qreal share = left / qreal(sharing);
+            for (qsizetype i = 0; i < count; ++i) {
+                if (kept.at(i) || columns.at(i).whole <= share)
+                    continue;
+                kept[i] = true;
+                left -= columns.at(i).whole;
+                --sharing;
+                changed = true;
+            }
+        }
+        for (qsizetype i = 0; i < count; ++i) {
+            if (sharing == 0)
+                widths[i] = columns.at(i).whole + left / qreal(count);
+            else
+                widths[i] = kept.at(i) ? columns.at(i).whole : left / qreal(sharing);
+        }
+        return widths;
+    }
+    if (least <= available) {
+        const qreal part = whole > least ? (available - least) / (whole - least) : 0;
+        for (qsizetype i = 0; i < count; ++i)
+            widths[i] = columns.at(i).least + (columns.at(i).whole - columns.at(i).least) * part;
+        return widths;
+    }
+    // The widest columns give way, down to a level that the others stay under: the fewest
+    // words break.
+    QList<qreal> leasts;
+    for (const CellRoom &column : columns)
+        leasts.append(column.least);
+    std::sort(leasts.begin(), leasts.end());
+    qreal level = available / qreal(count);
+    qreal under = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qreal candidate = (available - under) / qreal(count - i);
+        if (leasts.at(i) >= candidate) {
+            level = candidate;
+            break;
+        }
+        under += leasts.at(i);
+    }
+    for (qsizetype i = 0; i < count; ++i)
+        widths[i] = qMin(columns.at(i).least, level);
+    return widths;
 }
 
 void fitToCell(QLabel *label)
 {
+    label->setProperty(kCellProperty, true);
     label->setWordWrap(true);
     label->setMinimumWidth(1);
     label->installEventFilter(&painter());

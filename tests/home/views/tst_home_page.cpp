@@ -20,6 +20,7 @@
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
 #include "screens/home/dashboard_panel.h"
+#include "screens/home/dashboard_panels_model.h"
 #include "screens/home/dashboard_panels_widget.h"
 #include "screens/home/dashboard_pie.h"
 #include "screens/home/dashboard_table.h"
@@ -366,9 +367,11 @@ private slots:
         }
     }
 
-    // In either theme, the window's width decides the columns, and each panel goes where a column ends
-    // highest (the first on a tie), 12 below what it holds; narrow windows keep room at the end for the
-    // bottom navigation.
+    // In either theme, the window's width decides the most columns (one below 479, two below 991,
+    // else three), of which the grid takes as many as keep every panel 300 wide (the side
+    // navigation takes its part from 767 on); each panel goes where a column ends highest (the
+    // first on a tie), 12 below what it holds; narrow windows keep room at the end for the bottom
+    // navigation.
     void gridAtTheBreakpoints_data()
     {
         QTest::addColumn<bool>("dark");
@@ -377,8 +380,8 @@ private slots:
         QTest::addColumn<int>("endSpace");
         const struct {
             int width, columns, endSpace;
-        } widths[] = {{478, 1, 99}, {479, 2, 99}, {766, 2, 99}, {767, 2, 0},
-                      {990, 2, 0},  {991, 3, 0},  {1600, 3, 0}};
+        } widths[] = {{478, 1, 99}, {479, 1, 99}, {766, 2, 99}, {767, 1, 0},
+                      {990, 2, 0},  {991, 2, 0},  {1280, 3, 0}, {1600, 3, 0}};
         for (const bool dark : {false, true})
             for (const auto &w : widths)
                 QTest::addRow("%s %d", dark ? "dark" : "light", w.width)
@@ -399,6 +402,13 @@ private slots:
         DashboardPanelsWidget *panels = page->panels();
         QCOMPARE(panels->grid()->columnCount(), columns);
         QCOMPARE(page->endSpace(), endSpace);
+        // One column more would make the panels narrower than 300.
+        if (columns < dashboardPanels::gridColumns(width))
+            QVERIFY((panels->width() - 12 * columns) / (columns + 1) <
+                    DashboardPanelsWidget::leastPanelWidth);
+        if (columns > 1)
+            QVERIFY((panels->width() - 12 * (columns - 1)) / columns >=
+                    DashboardPanelsWidget::leastPanelWidth);
         // Nothing runs off the page's side: the grid fits the scrolling area, whose content scrolls
         // only down.
         const auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
