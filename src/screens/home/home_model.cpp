@@ -119,6 +119,7 @@ QCoro::Task<> HomeModel::choosePeriod(QString value)
     if (value == customPeriod) {
         // The figures of another period, on screen or still on their way, are not the range's.
         ++m_latestRequest;
+        m_rangeShown = false;
         session.appState().updateCurrentCompanyStruct(
             [](CurrentCompanyStruct &current) { current.setMetrics(std::nullopt); });
         emit changed();
@@ -216,6 +217,7 @@ QCoro::Task<> HomeModel::requestMetrics(QString period, QString startDate, QStri
     const std::optional<MetricsStruct> metrics = metricsOfAnswer(response.jsonBody);
     session.appState().updateCurrentCompanyStruct(
         [&metrics](CurrentCompanyStruct &current) { current.setMetrics(metrics); });
+    m_rangeShown = kind == Answer::search;
     // A preset's figures reach every view of the state; a searched range's only this page.
     if (kind == Answer::preset)
         session.appState().update();

@@ -66,6 +66,10 @@ public:
     const std::optional<QDateTime> &pickedEnd() const { return m_pickedEnd; }
     // "Buscar" works once both ends of the range are shown.
     bool canSearch() const { return m_rangeStart && m_rangeEnd; }
+    // Whether the custom period still waits for its range to be searched: "custom" is chosen
+    // and no figures of a searched range have come since (the figures held are none, or the
+    // empty ones asked for without a range).
+    bool waitsForRange() const { return m_periodValue == customPeriod && !m_rangeShown; }
     // Where a side's pickers open: the last pick, or now.
     QDateTime pickerStart(RangeSide side) const;
     // What the pickers of one side gave (none for a picker dismissed, or not opened): with a day
@@ -115,6 +119,8 @@ private:
     std::optional<QDateTime> m_rangeEnd;
     std::optional<QDateTime> m_pickedStart;
     std::optional<QDateTime> m_pickedEnd;
+    // Whether the figures held are those of a searched range.
+    bool m_rangeShown = false;
     quint64 m_latestRequest = 0;
     // Whether figures were asked for yet (the arrival's or a period's): before that the
     // selection is followed by nobody, the arrival asks in its turn.

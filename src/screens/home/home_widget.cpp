@@ -192,6 +192,15 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     m_metricsNotice->hide();
     column->addWidget(m_metricsNotice);
 
+    // Said in place of the figures while the custom period waits for its dates: zeros and empty
+    // panels would read as a period without sales.
+    m_rangeNotice = new EmptyListWidget(
+        QStringLiteral("Período personalizado"),
+        QStringLiteral("Seleccione las dos fechas y presione \"Buscar\" para ver las ventas."), content);
+    m_rangeNotice->setObjectName(QStringLiteral("rangeNotice"));
+    m_rangeNotice->hide();
+    column->addWidget(m_rangeNotice);
+
     m_grid = new QWidget(content);
     auto *gridMargins = new QVBoxLayout(m_grid);
     gridMargins->setContentsMargins(12, 0, 12, 0);
@@ -234,6 +243,11 @@ bool HomeWidget::showsMetricsNotice() const
     return !m_metricsNotice->isHidden();
 }
 
+bool HomeWidget::showsRangeNotice() const
+{
+    return !m_rangeNotice->isHidden();
+}
+
 int HomeWidget::endSpace() const
 {
     return m_endSpace->height();
@@ -254,8 +268,12 @@ void HomeWidget::refresh()
     const bool readsMetrics = m_model->roleReadsMetrics();
     m_metricsNotice->setHidden(readsMetrics);
     m_holders.at(1)->setHidden(!readsMetrics);
-    m_holders.at(2)->setHidden(!readsMetrics);
-    m_grid->setHidden(!readsMetrics);
+    // The cards' row and the grid give way to the custom period's notice until its range is
+    // searched.
+    const bool waits = readsMetrics && m_model->waitsForRange();
+    m_rangeNotice->setVisible(waits);
+    m_holders.at(2)->setHidden(!readsMetrics || waits);
+    m_grid->setHidden(!readsMetrics || waits);
 
     m_periodRow->refresh();
 

@@ -44,6 +44,9 @@ public:
     // What a role that may not read the metrics sees in place of the period, cards and panels.
     EmptyListWidget *metricsNotice() const { return m_metricsNotice; }
     bool showsMetricsNotice() const;
+    // What the custom period shows in place of the cards and panels until its range is searched.
+    EmptyListWidget *rangeNotice() const { return m_rangeNotice; }
+    bool showsRangeNotice() const;
     QScrollArea *pageScroll() const { return m_scroll; }
     // The room left at the end for the bottom navigation (0 on a wide window).
     int endSpace() const;
@@ -72,6 +75,7 @@ private:
     DashboardPanelsWidget *m_panels = nullptr;
     QWidget *m_grid = nullptr;
     EmptyListWidget *m_metricsNotice = nullptr;
+    EmptyListWidget *m_rangeNotice = nullptr;
     QWidget *m_endSpace = nullptr;
     QList<LoadInHolder *> m_holders;
 };

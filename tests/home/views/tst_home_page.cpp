@@ -496,7 +496,7 @@ private slots:
 
         period->pick(QStringLiteral("custom"));
         QTRY_VERIFY(page->periodRow()->showsCustomRange());
-        QCOMPARE(texts(page->amountCards()).first(), QStringLiteral("Ventas Brutas $0"));
+        QVERIFY(page->showsRangeNotice());
         RangeFieldButton *start = page->periodRow()->rangeField(HomeModel::RangeSide::start);
         RangeFieldButton *end = page->periodRow()->rangeField(HomeModel::RangeSide::end);
         QCOMPARE(start->text(), QStringLiteral("Desde: Ingrese una fecha"));
@@ -518,6 +518,61 @@ private slots:
         QCOMPARE(sent.value("start_date").toString(), QStringLiteral("2024-03-06 01:30:00.000Z"));
         QCOMPARE(sent.value("end_date").toString(), QStringLiteral("2024-03-07 11:00:00.000Z"));
         QCOMPARE(backend.session->appState().userPreferences().metricPeriod(), QStringLiteral("custom"));
+    }
+
+    // The custom period says it waits for its range, in place of zeros and empty panels, from
+    // the moment it is chosen (or the page opens on it) until a searched range's figures come;
+    // one date picked, or both, is still waiting. A preset shows its figures again, and
+    // "custom" chosen anew waits again.
+    void customPeriodWaitsForItsRange_data()
+    {
+        QTest::addColumn<bool>("openedOnIt");
+        QTest::newRow("chosen on the page") << false;
+        QTest::newRow("the page opens on it") << true;
+    }
+    void customPeriodWaitsForItsRange()
+    {
+        QFETCH(bool, openedOnIt);
+        HomeBackend backend;
+        holdMetrics(backend, sampleMetrics());
+        if (openedOnIt)
+            backend.session->appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
+                preferences.setMetricPeriod(QStringLiteral("custom"));
+            });
+        auto page = openPage(backend);
+        QVERIFY(page);
+        CorvaneDropDown *period = page->periodRow()->periodDropDown();
+        const auto waits = [&page] {
+            return page->showsRangeNotice() && page->rangeNotice()->isVisible() &&
+                   page->periodRow()->isVisible() && !page->amountCards().first()->isVisible() &&
+                   !page->panels()->isVisible();
+        };
+        const auto showsFigures = [&page](const QString &paid) {
+            return !page->showsRangeNotice() && page->amountCards().first()->isVisible() &&
+                   page->panels()->isVisible() && texts(page->amountCards()).first() == paid;
+        };
+        if (!openedOnIt) {
+            QVERIFY(showsFigures(QStringLiteral("Ventas Brutas $1,234.5")));
+            period->pick(QStringLiteral("custom"));
+        }
+        QTRY_VERIFY(waits());
+        QCOMPARE(page->rangeNotice()->shownTitle(), QStringLiteral("Período personalizado"));
+        QCOMPARE(page->rangeNotice()->shownDescription(),
+                 QStringLiteral("Seleccione las dos fechas y presione \"Buscar\" para ver las ventas."));
+
+        QVERIFY(
+            pickThroughThePickers(page.get(), HomeModel::RangeSide::start, QDate(2024, 3, 5), QTime(9, 0)));
+        QVERIFY(waits());
+        QVERIFY(pickThroughThePickers(page.get(), HomeModel::RangeSide::end, QDate(2024, 3, 7), QTime(8, 0)));
+        QVERIFY(waits());
+        QTest::mouseClick(page->periodRow()->searchButton(), Qt::LeftButton);
+        QTRY_VERIFY(showsFigures(QStringLiteral("Ventas Brutas $1,234.5")));
+
+        period->pick(QStringLiteral("7d"));
+        QTRY_COMPARE(backend.metricsBodies().last().value("period_filter").toString(), QStringLiteral("7d"));
+        QTRY_VERIFY(showsFigures(QStringLiteral("Ventas Brutas $1,234.5")));
+        period->pick(QStringLiteral("custom"));
+        QTRY_VERIFY(waits());
     }
 
     // The arrival: the home entry marked, a token whose time has come renewed and announced
