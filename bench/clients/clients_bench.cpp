@@ -124,13 +124,14 @@ ListSample timeList(ClientsWidget &page, QWidget &window, const QString &text)
     QLineEdit *edit = page.searchField()->lineEdit();
     edit->clear();
     QTest::qWait(ClientsModel::debounceMs * 3);
+    // The cleared text's search answered first: the next answer is the one for `text`.
+    (void)QTest::qWaitFor([&] { return !model->isSearching(); }, 60000);
     QElapsedTimer sent;
     QElapsedTimer arrived;
     ListSample sample;
     bool drawn = false;
-    const int before = model->searchesSent();
     auto arrival = QObject::connect(model, &ClientsModel::searchAnswerArrived, [&] {
-        if (model->searchesSent() > before && model->text() == text) {
+        if (model->text() == text) {
             sample.backendMs = sent.nsecsElapsed() / 1e6;
             arrived.start();
         }
