@@ -159,6 +159,46 @@ private slots:
         QCOMPARE(frame.router->depth(), depth + 1);
     }
 
+    // A page opened from the keyboard arrives with the keyboard on its own entry: the ring moves
+    // with the page shown, and no other entry (not "Inicio", the first) keeps one.
+    void focusRingFollowsThePageShown_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("side, Clientes") << 1200 << "Clientes";
+        QTest::newRow("side, Cajas") << 1200 << "Cajas";
+        QTest::newRow("bottom, Clientes") << 420 << "Clientes";
+    }
+    void focusRingFollowsThePageShown()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, label);
+        ShellFixture fixture;
+        Frame frame(fixture, width);
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(tabTo([&](QWidget *focused) { return entryLabelled(focused, label); }));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(frame.page() && frame.page()->isVisible() &&
+                    frame.router->currentRouteName() != QStringLiteral("Orders"));
+        PageFrame *page = frame.page();
+        const QList<NavEntryButton *> entries =
+            width > 800 ? page->sideNav()->entries() : page->floating()->bottomNav()->entries();
+        NavEntryButton *own = nullptr;
+        for (NavEntryButton *entry : entries)
+            if (entry->label() == label)
+                own = entry;
+        QVERIFY(own);
+        QTRY_COMPARE(QApplication::focusWidget(), own);
+        const QColor ring = CorvaneTheme::of().focusRing();
+        QCOMPARE(leftEdge(own), ring);
+        for (NavEntryButton *entry : entries)
+            if (entry != own)
+                QVERIFY2(leftEdge(entry) != ring, qPrintable(entry->label()));
+        // Tab goes on from there.
+        press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != own);
+    }
+
     // No ring when the window opens or the pointer acts; a ring in the theme's focus colour once
     // Tab brings the keyboard.
     void focusRingShowsOnlyFromTheKeyboard()

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethod>
+#include <QPointer>
+#include <QTimer>
 
 BottomNavWidget::BottomNavWidget(CvSession &session, QWidget *parent) : QFrame(parent), m_session(session)
 {
@@ -50,4 +52,18 @@ void BottomNavWidget::refresh()
     for (NavEntryButton *button : std::as_const(m_entries))
         button->setSelected(button->entry().index == selected);
     setVisible(wanted());
+}
+
+void BottomNavWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Once the page this navigation belongs to has arrived, and Qt has moved the keyboard.
+    const QPointer<BottomNavWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            NavEntryButton::followShownPage(self->m_entries, highlightedNavIndex(self->m_session));
+    });
 }

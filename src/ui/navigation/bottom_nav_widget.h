@@ -23,8 +23,12 @@ public:
     bool wanted() const;
     void refresh();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     CvSession &m_session;
     QList<NavEntryButton *> m_entries;
+    bool m_shown = false;
     bool m_keyboardVisible = false;
 };

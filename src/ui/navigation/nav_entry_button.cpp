@@ -4,7 +4,9 @@
 #include "kit/theme/app_style.h"
 
 #include "kit/activation_keys.h"
+#include "ui/navigation/page_frame.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +71,23 @@ void NavEntryButton::activate()
     // Every press opens the page on top, also the page already shown.
     if (CvRouter *router = CvRouter::of(this))
         router->pushNamed(m_entry.route);
+}
+
+void NavEntryButton::followShownPage(const QList<NavEntryButton *> &entries, int shownIndex)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const PageFrame *frame = entries.isEmpty() ? nullptr : PageFrame::of(entries.first());
+    if (!focused || !frame || !frame->isAncestorOf(focused) ||
+        (frame->content() && frame->content()->isAncestorOf(focused)))
+        return;
+    for (NavEntryButton *entry : entries) {
+        if (entry->entry().index == shownIndex && entry->isVisible()) {
+            // The ring shows as for any focus the keyboard moves: only after the keyboard was used.
+            if (entry != focused)
+                entry->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void NavEntryButton::mouseReleaseEvent(QMouseEvent *event)

@@ -27,6 +27,13 @@ public:
     // Opens the entry's page on top.
     void activate();
 
+    // As a page arrives, Qt hands the keyboard that was on the page it covers to the first control
+    // it finds on the arriving page: its logo, its first entry, its account button. Queued from a
+    // navigation's first showing: the keyboard left so on the page's frame (outside its content)
+    // goes to the entry of the page shown (`shownIndex`) among `entries`, so that the ring
+    // follows the page; in the page's content, or nowhere, it stays.
+    static void followShownPage(const QList<NavEntryButton *> &entries, int shownIndex);
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

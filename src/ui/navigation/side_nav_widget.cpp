@@ -8,7 +8,9 @@
 #include "ui/shared/frame_image.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,4 +101,18 @@ void SideNavWidget::refresh()
     const int selected = highlightedNavIndex(m_session);
     for (NavEntryButton *button : std::as_const(m_entries))
         button->setSelected(button->entry().index == selected);
+}
+
+void SideNavWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Once the page this navigation belongs to has arrived, and Qt has moved the keyboard.
+    const QPointer<SideNavWidget> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            NavEntryButton::followShownPage(self->m_entries, highlightedNavIndex(self->m_session));
+    });
 }

@@ -22,9 +22,13 @@ public:
     QString branchLine() const;
     void refresh();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     CvSession &m_session;
     QList<NavEntryButton *> m_entries;
+    bool m_shown = false;
     QLabel *m_caption;
     QLabel *m_logo;
     QLabel *m_companyName;
