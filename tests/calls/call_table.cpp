@@ -80,23 +80,25 @@ QList<ExpectedCall> buildTable()
     // ---- Users and clients ----
     t.append({"GetUserCall",
               [](ApiManager &api) {
-                  return UserAndClientsGroup::getUserCall.call(
-                      api, {.supabaseAccessToken = kToken, .userId = "u-1", .branchId = "b-9"});
+                  return UserAndClientsGroup::getUserCall.call(api, {.supabaseAccessToken = kToken,
+                                                                     .userId = "u-1",
+                                                                     .branchId = "b-9",
+                                                                     .userRoleId = kRole});
               },
               "GET",
               rest + "/USERS",
               "user_id=eq.u-1",
-              standard(),
+              standard() + role(),
               {}});
     t.append({"GetUsersByCompanyCall",
               [](ApiManager &api) {
                   return UserAndClientsGroup::getUsersByCompanyCall.call(
-                      api, {.supabaseAccessToken = kToken, .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .companyId = "co-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/vw_users_by_company",
               "company_id=eq.co-1&order=user_surname,user_name",
-              standard(),
+              standard() + role(),
               {}});
     t.append({"GetUserSearchCall",
               [](ApiManager &api) {
@@ -144,12 +146,12 @@ QList<ExpectedCall> buildTable()
     t.append({"GetInvitedUsersCall",
               [](ApiManager &api) {
                   return UserAndClientsGroup::getInvitedUsersCall.call(
-                      api, {.supabaseAccessToken = kToken, .companyId = "co-1"});
+                      api, {.supabaseAccessToken = kToken, .companyId = "co-1", .userRoleId = kRole});
               },
               "GET",
               rest + "/INVITED_USERS",
               "company_id=eq.co-1",
-              standard(),
+              standard() + role(),
               {}});
     t.append({"PostInvitedUserCall",
               [](ApiManager &api) {

@@ -9,6 +9,8 @@
 // People: the users of a company and their roles per branch, invitations of new staff, the
 // registration of an invited person, the clients of a company and their loyalty ledger.
 
+// A colleague's private columns are answered by the role the request acts under, so the reads of
+// people carry it.
 class GetUserCall final
 {
 public:
@@ -16,6 +18,7 @@ public:
         QString supabaseAccessToken{};
         QString userId{};
         QString branchId{}; // the branch in view; not part of the request
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -29,6 +32,7 @@ public:
     struct Args {
         QString supabaseAccessToken{};
         QString companyId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
@@ -86,12 +90,14 @@ public:
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
+// Pending invitations, too, are answered by the acting role's branch (or to owners).
 class GetInvitedUsersCall final
 {
 public:
     struct Args {
         QString supabaseAccessToken{};
         QString companyId{};
+        ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
