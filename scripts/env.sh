@@ -5,6 +5,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velmora-ccache}"
 export CCACHE_BASEDIR="$root"
 # Precompiled headers are cacheable only with these.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# Every file that starts from a precompiled header hashes it: keep each header's hash by its inode
+# instead of reading some hundred megabytes again per file.
+export CCACHE_INODECACHE="${CCACHE_INODECACHE:-true}"
 # Worktrees of the repository share cached objects: the build folder is not part of the key.
 export CCACHE_NOHASHDIR=1
 jobs="$(nproc)"
