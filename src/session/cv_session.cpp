@@ -10,58 +10,13 @@
 #include "kit/nav/app_state_notifier.h"
 #include "kit/util/log_categories.h"
 #include "session/cv_prompts.h"
+#include "session/refusing_prompts.h"
 #include "session/screen_requests.h"
 
 #include <QDebug>
 #include <QPointer>
 
 namespace {
-
-// Until the window sets its prompts: nothing to show a question on, so the answer is no.
-class RefusingPrompts final : public CvPrompts
-{
-public:
-    QCoro::Task<bool> confirm(QString title, QString) override { co_return refuse(title); }
-    QCoro::Task<bool> confirmDelete(QString title, QString) override { co_return refuse(title); }
-    QCoro::Task<bool> confirmSecureDelete(QString title, QString, QString) override
-    {
-        co_return refuse(title);
-    }
-    QCoro::Task<> showError(ErrorDialogRequest request) override
-    {
-        qCWarning(lcSession).noquote()
-            << "No window for the error" << request.title << "-" << request.description;
-        co_return;
-    }
-    QCoro::Task<> showPermissionDenied() override
-    {
-        qCWarning(lcSession).noquote() << "No window for the permission notice";
-        co_return;
-    }
-    void showSnackBar(const SnackBarRequest &request) override
-    {
-        qCInfo(lcSession).noquote() << "No window for the notice" << request.message;
-    }
-    void hideSnackBar() override {}
-    QCoro::Task<> showAccessBlocked(QString newVersion) override
-    {
-        qCWarning(lcSession).noquote()
-            << "No window for the update-required view; the backend requires" << newVersion;
-        co_return;
-    }
-    QCoro::Task<std::optional<UserRolesStruct>> chooseUserRole() override
-    {
-        qCWarning(lcSession).noquote() << "No window for choosing a role";
-        co_return std::nullopt;
-    }
-
-private:
-    static bool refuse(const QString &title)
-    {
-        qCWarning(lcSession).noquote() << "No window for the question" << title << "- taken as no";
-        return false;
-    }
-};
 
 // Exchanges the refresh token for new tokens. A refusal (the token was used or revoked) signs
 // the user out; no answer or a server fault keeps the session, to try again on the next call.
@@ -116,7 +71,8 @@ bool CvSession::SyncBook::claim(const QString &what, quint64 sync)
 CvSession::CvSession(SecureStore &store, QObject *parent)
     : QObject(parent), m_store(store), m_appState(new CvAppState(store, this)),
       m_auth(new CustomAuthManager(store, this)), m_api(new ApiManager(this)),
-      m_routeState(new AppStateNotifier(this)), m_refusingPrompts(std::make_unique<RefusingPrompts>()),
+      m_routeState(new AppStateNotifier(this)),
+      m_refusingPrompts(std::make_unique<RefusingPrompts>(QStringLiteral("No window for"), QtWarningMsg)),
       m_requests(new ScreenRequests(this))
 {
     QPointer<ApiManager> api(m_api);
