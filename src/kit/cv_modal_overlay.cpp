@@ -126,6 +126,19 @@ void CvModalOverlay::takeKeyboard()
     const QList<QWidget *> round = tabRound();
     if (!round.isEmpty())
         round.first()->setFocus(Qt::TabFocusReason);
+    m_startedForWant =
+        round.isEmpty() || isTitleControl(round.first()) ? QApplication::focusWidget() : nullptr;
+}
+
+void CvModalOverlay::takeKeyboardFromTitle()
+{
+    if (!m_startedForWant || QApplication::focusWidget() != m_startedForWant)
+        return;
+    const QList<QWidget *> round = tabRound();
+    if (round.isEmpty() || isTitleControl(round.first()))
+        return;
+    m_startedForWant.clear();
+    round.first()->setFocus(Qt::TabFocusReason);
 }
 
 QList<QWidget *> CvModalOverlay::tabRound() const
@@ -197,14 +210,17 @@ bool CvModalOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         coverHost();
-    else if (watched == m_content && event->type() == QEvent::LayoutRequest && isVisible())
+    else if (watched == m_content && event->type() == QEvent::LayoutRequest && isVisible()) {
         placeContent();
+        takeKeyboardFromTitle();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 bool CvModalOverlay::focusNextPrevChild(bool next)
 {
     // Tab and Backtab go round the view's controls and never reach the page beneath.
+    m_startedForWant.clear();
     const QList<QWidget *> round = tabRound();
     if (round.isEmpty())
         return false;

@@ -22,8 +22,9 @@
 // first that takes Tab. Tab and Backtab go round the view's controls in their order and never
 // reach the page beneath; the controls of the view's title row (its help, its close control,
 // marked with markAsTitleControl) are the last stops of that round, as in a record dialog, so the
-// keyboard starts there only in a view with nothing else to use. A control Tab reaches inside a
-// scrolling area is scrolled into view.
+// keyboard starts there only in a view with nothing else to use yet: when the view's first control
+// comes later (the rows of a list that loads), the keyboard moves to it, unless the person has
+// moved it meanwhile. A control Tab reaches inside a scrolling area is scrolled into view.
 //
 // The view keeps its own size rules: it is as wide as the window allows up to its maximum
 // width (a bottom sheet, or a view that expands or has a maximum) or else its preferred width,
@@ -114,6 +115,9 @@ private:
     void closeWith(const QVariant &answer);
     void requestClose();
     void takeKeyboard();
+    // Gives the keyboard to the view's first control once it has one, while the keyboard still
+    // waits where takeKeyboard left it for want of one.
+    void takeKeyboardFromTitle();
     // The controls Tab goes round, in their order in the window's focus chain with the title
     // row's controls last.
     QList<QWidget *> tabRound() const;
@@ -122,6 +126,9 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_focusBefore;
+    // Where the keyboard started for want of a control of the view's own (a title control or the
+    // overlay), until such a control comes or the person moves the keyboard.
+    QPointer<QWidget> m_startedForWant;
     Placement m_placement;
     bool m_dismissible;
     bool m_draggable = false;

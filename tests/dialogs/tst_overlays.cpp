@@ -7,6 +7,7 @@
 #include "screens/home/welcome_widget.h"
 #include "session/cv_session.h"
 #include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/access_blocked_widget.h"
@@ -234,6 +235,48 @@ private slots:
         QCOMPARE(runSync(std::move(answer)), false);
         // The focus goes back where it was.
         QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    // A view whose controls come after it opened (a list that loads) starts on its close control
+    // for want of another, and the keyboard moves to its first control when that comes, unless
+    // the person has moved it meanwhile.
+    void keyboardMovesToAControlThatComesLater_data()
+    {
+        QTest::addColumn<bool>("movedMeanwhile");
+        QTest::newRow("waiting on the close control") << false;
+        QTest::newRow("moved by the person meanwhile") << true;
+    }
+
+    void keyboardMovesToAControlThatComesLater()
+    {
+        QFETCH(bool, movedMeanwhile);
+        const auto host = makeWindow(800, 600);
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        auto *view = new QFrame;
+        view->setMinimumSize(400, 200);
+        auto *column = new QVBoxLayout(view);
+        auto *help = new QPushButton(QStringLiteral("?"), view);
+        CvModalOverlay::markAsTitleControl(help);
+        column->addWidget(help);
+        auto *close = new QPushButton(QStringLiteral("×"), view);
+        CvModalOverlay::markAsTitleControl(close);
+        column->addWidget(close);
+        auto *overlay = new CvModalOverlay(host.get(), view, CvModalOverlay::Placement::Centered);
+        QCoro::Task<QVariant> waiting = CvModalOverlay::openAndWait(overlay);
+        QCOMPARE(QApplication::focusWidget(), help);
+        if (movedMeanwhile)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *before = QApplication::focusWidget();
+
+        auto *accept = new QPushButton(QStringLiteral("Aceptar"), view);
+        column->addWidget(accept);
+        accept->show();
+        QVERIFY(QTest::qWaitFor([&] { return overlay->geometry().isValid() && accept->isVisible(); }));
+        settle();
+        QCOMPARE(QApplication::focusWidget(), movedMeanwhile ? before : static_cast<QWidget *>(accept));
+
+        overlay->finishWith(QVariant());
+        runSync(std::move(waiting));
     }
 
     // The keyboard starts in the view's first control, not on its close control, which is the
