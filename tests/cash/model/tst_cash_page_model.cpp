@@ -37,6 +37,16 @@ QString lastQuery(const CashBackend &backend, const QString &path)
     return requests.isEmpty() ? QString() : CashBackend::queryOf(requests.last());
 }
 
+// Every query the server received for `path`. Requests sent one right after the other travel on
+// connections of their own and may arrive in either order.
+QStringList queries(const CashBackend &backend, const QString &path)
+{
+    QStringList all;
+    for (const RecordedRequest &request : backend.requestsTo(path))
+        all << CashBackend::queryOf(request);
+    return all;
+}
+
 } // namespace
 
 class TestCashPageModel final : public QObject
@@ -162,8 +172,9 @@ private slots:
         for (auto filter : {CashRegistersModel::Filter::registers, CashRegistersModel::Filter::status,
                             CashRegistersModel::Filter::difference})
             QVERIFY(!model.isFilterSet(filter));
-        QTRY_COMPARE(lastQuery(backend, kCounts),
-                     QStringLiteral("cash_register_id=in.(r1,r2)&order=cash_count_number.desc"));
+        QTRY_VERIFY(
+            queries(backend, kCounts)
+                .contains(QStringLiteral("cash_register_id=in.(r1,r2)&order=cash_count_number.desc")));
 
         model.canceledController().setValue(QStringLiteral("&order_is_canceled=is.true"));
         model.clearFilter(CashRegistersModel::Filter::canceled);

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
+
 using namespace users_test;
 
 namespace {
@@ -37,10 +39,10 @@ struct OpenInvitation {
             return rows({QJsonObject{{"branch_id", "b1"}, {"branch_name", "Casa central"}},
                          QJsonObject{{"branch_id", "b2"}, {"branch_name", "Sucursal Norte"}}});
         });
-        running = run(fixture.session, &window, &done);
+        running = run(fixture.session, &window, m_done);
         view = window.findChild<CrudInvitedUserWidget *>();
     }
-    static QCoro::Task<> run(CvSession &session, QWidget *window, bool *done)
+    static QCoro::Task<> run(CvSession &session, QWidget *window, std::shared_ptr<bool> done)
     {
         co_await CrudInvitedUserWidget::openAndWait(session, window);
         *done = true;
@@ -65,7 +67,10 @@ struct OpenInvitation {
         return QTest::qWaitFor([&] { return view->branchDropDown()->isVisible(); }, 5000);
     }
 
-    bool done = false;
+    // Shared with the waiting task, which a dialog resumes from the event loop and which may
+    // therefore end after this is gone.
+    std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
+    bool &done = *m_done;
     QCoro::Task<> running;
     TestWindow window;
     CrudInvitedUserWidget *view = nullptr;

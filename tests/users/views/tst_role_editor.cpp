@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
+
 using namespace users_test;
 
 namespace {
@@ -51,12 +53,12 @@ struct OpenEditor {
     {
         window.resize(1300, 900);
         window.show();
-        running = run(fixture.session, &window, std::move(role), std::move(flags), &done);
+        running = run(fixture.session, &window, std::move(role), std::move(flags), m_done);
         view = window.findChild<CrudRolesAndRolePermissionsWidget *>();
         frame = window.findChild<RecordDialogFrame *>();
     }
     static QCoro::Task<> run(CvSession &session, QWidget *window, std::optional<RolesStruct> role,
-                             std::optional<RolePermissionsStruct> flags, bool *done)
+                             std::optional<RolePermissionsStruct> flags, std::shared_ptr<bool> done)
     {
         co_await CrudRolesAndRolePermissionsWidget::openAndWait(session, window, std::move(role),
                                                                 std::move(flags));
@@ -73,7 +75,10 @@ struct OpenEditor {
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->switchRect().center());
     }
 
-    bool done = false;
+    // Shared with the waiting task, which a dialog resumes from the event loop and which may
+    // therefore end after this is gone.
+    std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
+    bool &done = *m_done;
     QCoro::Task<> running;
     QWidget window;
     CrudRolesAndRolePermissionsWidget *view = nullptr;

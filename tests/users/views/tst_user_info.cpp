@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <memory>
+
 using namespace users_test;
 
 namespace {
@@ -90,10 +92,10 @@ struct OpenUserInfo {
         });
         fixture.routes.insert(QStringLiteral("ORDERS"),
                               [this](const RecordedRequest &request) { return ordersPage(request, orders); });
-        running = run(fixture.session, &window, userId, &done);
+        running = run(fixture.session, &window, userId, m_done);
         view = window.findChild<UserInfoWidget *>();
     }
-    static QCoro::Task<> run(CvSession &session, QWidget *window, QString userId, bool *done)
+    static QCoro::Task<> run(CvSession &session, QWidget *window, QString userId, std::shared_ptr<bool> done)
     {
         co_await UserInfoWidget::openAndWait(session, window, std::move(userId));
         *done = true;
@@ -117,7 +119,10 @@ struct OpenUserInfo {
     QJsonArray users{lucas()};
     QJsonArray branchesAndRoles = lucasRoles();
     int orders = 0;
-    bool done = false;
+    // Shared with the waiting task, which a dialog resumes from the event loop and which may
+    // therefore end after this is gone.
+    std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
+    bool &done = *m_done;
     QCoro::Task<> running;
     TestWindow window;
     UserInfoWidget *view = nullptr;
