@@ -19,7 +19,7 @@ constexpr int kBottom = 4;
 } // namespace
 
 MenuCategoryItemWidget::MenuCategoryItemWidget(bool isEditing, QWidget *parent)
-    : QWidget(parent), m_isEditing(isEditing)
+    : MenuStopsWidget(parent), m_isEditing(isEditing)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
@@ -77,7 +77,7 @@ void MenuCategoryItemWidget::setEntry(const MenuManagmentModel::CategoryEntry &e
         m_lines.append(line);
     }
     setFixedHeight(panelHeight());
-    showStop(m_stop);
+    showStop(stopIndex());
 }
 
 void MenuCategoryItemWidget::setUnfolded(bool unfolded)
@@ -86,7 +86,7 @@ void MenuCategoryItemWidget::setUnfolded(bool unfolded)
         return;
     m_unfolded = unfolded;
     setFixedHeight(panelHeight());
-    showStop(m_stop);
+    showStop(stopIndex());
 }
 
 QList<menuLine::Stop> MenuCategoryItemWidget::stops() const
@@ -137,38 +137,9 @@ QString MenuCategoryItemWidget::stopName(const menuLine::Stop &stop) const
     }
 }
 
-void MenuCategoryItemWidget::showStop(int stop)
+void MenuCategoryItemWidget::actOn(const menuLine::Stop &stop)
 {
-    const QList<menuLine::Stop> all = stops();
-    m_stop = qBound(0, stop, int(all.size()) - 1);
-    setAccessibleName(stopName(all.at(m_stop)));
-    update();
-}
-
-QVariant MenuCategoryItemWidget::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    // A scrolling area brings this rectangle into view rather than the whole panel.
-    if (query == Qt::ImCursorRectangle)
-        return stopRect(stops().value(m_stop));
-    return QWidget::inputMethodQuery(query);
-}
-
-void MenuCategoryItemWidget::focusInEvent(QFocusEvent *event)
-{
-    showStop(menuLine::enteringStop(event->reason(), m_stop, int(stops().size())));
-    QWidget::focusInEvent(event);
-}
-
-bool MenuCategoryItemWidget::focusNextPrevChild(bool next)
-{
-    // Tab goes through the panel's own stops before it leaves the panel.
-    const int to = m_stop + (next ? 1 : -1);
-    if (hasFocus() && to >= 0 && to < stops().size()) {
-        showStop(to);
-        revealInScrollAreas(this);
-        return true;
-    }
-    return QWidget::focusNextPrevChild(next);
+    act(Hit{stop.index, stop.part, stop.fold});
 }
 
 QRect MenuCategoryItemWidget::lineRect(int index) const
@@ -269,7 +240,7 @@ void MenuCategoryItemWidget::paintEvent(QPaintEvent *)
                             hovered(int(m_lines.size())));
     }
     if (appStyle::showsFocusRing(this)) {
-        const menuLine::Stop stop = stops().value(m_stop);
+        const menuLine::Stop stop = stops().value(stopIndex());
         menuLine::paintFocus(painter, stopRect(stop), stop.fold || stop.part == menuLine::Part::pencil,
                              theme);
     }
@@ -322,17 +293,6 @@ void MenuCategoryItemWidget::act(const Hit &hit)
     } else if (hit.index == m_lines.size() && hit.part == menuLine::Part::button) {
         emit createSubcategoryPressed(m_entry.category.categoryId());
     }
-}
-
-void MenuCategoryItemWidget::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(*event)) {
-        event->accept();
-        const menuLine::Stop stop = stops().value(m_stop);
-        act(Hit{stop.index, stop.part, stop.fold});
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void MenuCategoryItemWidget::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "screens/menu/menu_line_painter.h"
 #include "screens/menu/menu_management_model.h"
+#include "screens/menu/menu_stops_widget.h"
 
 #include <QList>
 #include <QWidget>
@@ -13,7 +14,7 @@
 // reaches each of these in turn with Tab (the header, its pencil, the chevron, each subcategory
 // and its pencil, the create button), and Enter or Space does what a press there does; the
 // accessible name says where it stands.
-class MenuCategoryItemWidget final : public QWidget
+class MenuCategoryItemWidget final : public MenuStopsWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MenuCategoryItemWidget)
@@ -41,8 +42,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Where the keyboard stands, as its ring shows it.
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     void categoryPressed(const CategoriesStruct &category);
@@ -57,9 +56,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     // A place in the panel: -1 the header, 0… a subcategory line, the line count the create line.
@@ -76,10 +72,10 @@ private:
     MenuLine createLine() const;
     int panelHeight() const;
     // The keyboard's stops as the panel now stands, where each is drawn and what it is called.
-    QList<menuLine::Stop> stops() const;
-    QRect stopRect(const menuLine::Stop &stop) const;
-    QString stopName(const menuLine::Stop &stop) const;
-    void showStop(int stop);
+    QList<menuLine::Stop> stops() const override;
+    QRect stopRect(const menuLine::Stop &stop) const override;
+    QString stopName(const menuLine::Stop &stop) const override;
+    void actOn(const menuLine::Stop &stop) override;
 
     const bool m_isEditing;
     MenuManagmentModel::CategoryEntry m_entry;
@@ -88,5 +84,4 @@ private:
     MenuLine m_header;
     QList<MenuLine> m_lines;
     Hit m_hover;
-    int m_stop = 0;
 };

@@ -17,7 +17,7 @@ constexpr int kBoxPadding = 6;
 } // namespace
 
 MenuProductItemWidget::MenuProductItemWidget(bool isEditing, QWidget *parent)
-    : QWidget(parent), m_isEditing(isEditing)
+    : MenuStopsWidget(parent), m_isEditing(isEditing)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -83,7 +83,7 @@ void MenuProductItemWidget::setEntry(const MenuManagmentModel::ProductEntry &ent
     }
     setAccessibleName(entry.hasVariants ? m_header.text : m_lines.value(0).shownText());
     setFixedHeight(panelHeight());
-    showStop(m_stop);
+    showStop(stopIndex());
 }
 
 void MenuProductItemWidget::setUnfolded(bool unfolded)
@@ -92,7 +92,7 @@ void MenuProductItemWidget::setUnfolded(bool unfolded)
         return;
     m_unfolded = unfolded;
     setFixedHeight(panelHeight());
-    showStop(m_stop);
+    showStop(stopIndex());
 }
 
 QList<menuLine::Stop> MenuProductItemWidget::stops() const
@@ -145,56 +145,9 @@ QString MenuProductItemWidget::stopName(const menuLine::Stop &stop) const
     }
 }
 
-void MenuProductItemWidget::showStop(int stop)
+void MenuProductItemWidget::actOn(const menuLine::Stop &stop)
 {
-    const QList<menuLine::Stop> all = stops();
-    // An item with nothing to act on is no stop of the keyboard.
-    setFocusPolicy(all.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
-    m_stop = all.isEmpty() ? 0 : qBound(0, stop, int(all.size()) - 1);
-    if (!all.isEmpty())
-        setAccessibleName(stopName(all.at(m_stop)));
-    update();
-}
-
-QVariant MenuProductItemWidget::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    // A scrolling area brings this rectangle into view rather than the whole item.
-    if (query == Qt::ImCursorRectangle) {
-        const QList<menuLine::Stop> all = stops();
-        if (!all.isEmpty())
-            return stopRect(all.value(m_stop));
-    }
-    return QWidget::inputMethodQuery(query);
-}
-
-void MenuProductItemWidget::focusInEvent(QFocusEvent *event)
-{
-    showStop(menuLine::enteringStop(event->reason(), m_stop, int(stops().size())));
-    QWidget::focusInEvent(event);
-}
-
-bool MenuProductItemWidget::focusNextPrevChild(bool next)
-{
-    // Tab goes through the item's own stops before it leaves the item.
-    const int to = m_stop + (next ? 1 : -1);
-    if (hasFocus() && to >= 0 && to < stops().size()) {
-        showStop(to);
-        revealInScrollAreas(this);
-        return true;
-    }
-    return QWidget::focusNextPrevChild(next);
-}
-
-void MenuProductItemWidget::keyPressEvent(QKeyEvent *event)
-{
-    const QList<menuLine::Stop> all = stops();
-    if (isActivationKey(*event) && !all.isEmpty()) {
-        event->accept();
-        const menuLine::Stop stop = all.value(m_stop);
-        act(Hit{stop.index, stop.part});
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    act(Hit{stop.index, stop.part});
 }
 
 QRect MenuProductItemWidget::lineRect(int index) const
@@ -270,7 +223,7 @@ void MenuProductItemWidget::paintEvent(QPaintEvent *)
         const QList<menuLine::Stop> all = stops();
         if (all.isEmpty() || !appStyle::showsFocusRing(this))
             return;
-        const menuLine::Stop stop = all.value(m_stop);
+        const menuLine::Stop stop = all.value(stopIndex());
         menuLine::paintFocus(painter, stopRect(stop), stop.part == menuLine::Part::pencil, theme);
     };
     if (!m_entry.hasVariants) {

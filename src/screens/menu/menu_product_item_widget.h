@@ -2,6 +2,7 @@
 
 #include "screens/menu/menu_line_painter.h"
 #include "screens/menu/menu_management_model.h"
+#include "screens/menu/menu_stops_widget.h"
 
 #include <QList>
 #include <QWidget>
@@ -13,7 +14,7 @@
 // The keyboard reaches with Tab whatever a press acts on (the header, each sellable line, each
 // pencil, the create button), and Enter or Space does what a press there does; the accessible
 // name says where it stands. An item with nothing to act on takes no keyboard.
-class MenuProductItemWidget final : public QWidget
+class MenuProductItemWidget final : public MenuStopsWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MenuProductItemWidget)
@@ -39,8 +40,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Where the keyboard stands, as its ring shows it.
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     // Picker mode: a sellable line was pressed.
@@ -57,9 +56,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Hit {
@@ -75,10 +71,10 @@ private:
     int panelHeight() const;
     int padding() const;
     // The keyboard's stops as the item now stands, where each is drawn and what it is called.
-    QList<menuLine::Stop> stops() const;
-    QRect stopRect(const menuLine::Stop &stop) const;
-    QString stopName(const menuLine::Stop &stop) const;
-    void showStop(int stop);
+    QList<menuLine::Stop> stops() const override;
+    QRect stopRect(const menuLine::Stop &stop) const override;
+    QString stopName(const menuLine::Stop &stop) const override;
+    void actOn(const menuLine::Stop &stop) override;
 
     const bool m_isEditing;
     MenuManagmentModel::ProductEntry m_entry;
@@ -87,5 +83,4 @@ private:
     MenuLine m_header;
     QList<MenuLine> m_lines;
     Hit m_hover;
-    int m_stop = 0;
 };
