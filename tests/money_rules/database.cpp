@@ -37,18 +37,24 @@ QString Database::conninfo()
     return statusValue(QStringLiteral("DB_CONNINFO"));
 }
 
-Database::Database()
+PGconn *Database::connect(QString &error)
 {
     const QString info = conninfo();
     if (info.isEmpty()) {
-        m_error = QStringLiteral("no DB_CONNINFO in the fixture's status file");
-        return;
+        error = QStringLiteral("no DB_CONNINFO in the fixture's status file");
+        return nullptr;
     }
-    m_conn = PQconnectdb(info.toUtf8().constData());
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+    PGconn *conn = PQconnectdb(info.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK)
+        error = QString::fromUtf8(PQerrorMessage(conn));
     PQsetNoticeProcessor(
-        m_conn, [](void *, const char *) {}, nullptr);
+        conn, [](void *, const char *) {}, nullptr);
+    return conn;
+}
+
+Database::Database()
+{
+    m_conn = connect(m_error);
 }
 
 Database::~Database()

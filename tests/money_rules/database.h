@@ -18,6 +18,9 @@ public:
     // How to reach the fixture's database as its owner (libpq's connection string); empty when
     // the status file has none.
     static QString conninfo();
+    // A connection of its own to that database, quiet about notices; null with `error` set when
+    // there is none. The caller finishes it (PQfinish).
+    static PGconn *connect(QString &error);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

@@ -6,16 +6,7 @@
 
 SideSession::SideSession()
 {
-    const QString info = Database::conninfo();
-    if (info.isEmpty()) {
-        m_error = QStringLiteral("no DB_CONNINFO in the fixture's status file");
-        return;
-    }
-    m_conn = PQconnectdb(info.toUtf8().constData());
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
-    PQsetNoticeProcessor(
-        m_conn, [](void *, const char *) {}, nullptr);
+    m_conn = Database::connect(m_error);
 }
 
 SideSession::~SideSession()
