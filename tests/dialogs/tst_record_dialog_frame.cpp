@@ -77,10 +77,10 @@ struct Harness {
         options.title = editMode ? QStringLiteral("Editar Categoría") : QStringLiteral("Crear Categoría");
         options.mainButtonText =
             editMode ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Categoría");
-        if (editMode)
-            options.deleteButtonText = QStringLiteral("Eliminar Categoría");
-        QCoro::Task<Outcome> outcome =
-            RecordDialogFrame::openView<HarnessView>(*session, &window, options, this);
+        QCoro::Task<Outcome> outcome = RecordDialogFrame::openView<HarnessView>(
+            *session, &window, options,
+            RecordDialogFrame::DeleteButton::inEditMode(editMode, QStringLiteral("Eliminar Categoría")),
+            this);
         frame = window.findChild<RecordDialogFrame *>();
         finished = std::make_unique<QSignalSpy>(frame.data(), &RecordDialogFrame::finished);
         return outcome;
@@ -230,6 +230,15 @@ public:
     QCoro::Task<> save() { co_return; }
     bool isDirty() const { return false; }
 };
+// A record model whose delete is misspelled: a dialog opens on it, but not with a delete button.
+class MisspelledRemove final : public QObject
+{
+public:
+    explicit MisspelledRemove(Counts &) {}
+    QCoro::Task<bool> save() { co_return false; }
+    bool isDirty() const { return false; }
+    QCoro::Task<bool> removeRow() { co_return false; }
+};
 
 template <class Model> class ModelView : public QWidget
 {
@@ -293,6 +302,16 @@ constexpr bool opensAsRecordDialog = requires(CvSession &session, QWidget *windo
     RecordDialogFrame::openView<View>(session, window, RecordDialogFrame::Options{}, std::ref(counts));
 };
 
+// Whether a dialog on `View` can be opened with a delete button: only on a view whose model can
+// remove().
+template <class View>
+constexpr bool opensWithDeleteButton = requires(CvSession &session, QWidget *window, Counts &counts)
+{
+    RecordDialogFrame::openView<View>(session, window, RecordDialogFrame::Options{},
+                                      RecordDialogFrame::DeleteButton{QStringLiteral("Eliminar")},
+                                      std::ref(counts));
+};
+
 // Opens `View` through openView over a window, presses the main button, the delete button (when
 // the dialog has one, confirming) and the help icon (when shown), then the close control,
 // confirming; gives what ran and what the frame showed.
@@ -320,9 +339,16 @@ template <class View> Pressed pressAll(bool withDelete, bool manualSet)
     RecordDialogFrame::Options look;
     look.title = QStringLiteral("Editar Categoría");
     look.mainButtonText = QStringLiteral("Guardar cambios");
-    if (withDelete)
-        look.deleteButtonText = QStringLiteral("Eliminar Categoría");
-    auto outcome = RecordDialogFrame::openView<View>(*session, &window, look, std::ref(pressed.counts));
+    auto outcome = [&] {
+        if constexpr (RemovableView<View>)
+            return RecordDialogFrame::openView<View>(
+                *session, &window, look,
+                RecordDialogFrame::DeleteButton{withDelete ? QStringLiteral("Eliminar Categoría")
+                                                           : QString()},
+                std::ref(pressed.counts));
+        else
+            return RecordDialogFrame::openView<View>(*session, &window, look, std::ref(pressed.counts));
+    }();
     RecordDialogFrame *frame = window.findChild<RecordDialogFrame *>();
     if (!frame)
         return pressed;
@@ -495,7 +521,8 @@ private slots:
 
     // A dialog is opened on a record view only: a view whose model lacks the change check or
     // the save, misspells the check, or saves without saying whether the row was written does
-    // not compile as one, so the close question or the save cannot be lost to a renamed member.
+    // not compile as one, so the close question or the save cannot be lost to a renamed member;
+    // and a delete button is named only for a view whose model can remove().
     void onlyRecordViewsOpen()
     {
         static_assert(RecordView<SavingView>);
@@ -508,6 +535,11 @@ private slots:
         static_assert(opensAsRecordDialog<ModelView<FullModel>>);
         static_assert(!opensAsRecordDialog<ModelView<WithoutChangeCheck>>);
         static_assert(!opensAsRecordDialog<ModelView<MisspelledChangeCheck>>);
+        static_assert(opensAsRecordDialog<ModelView<MisspelledRemove>>);
+        static_assert(opensWithDeleteButton<ModelView<FullModel>>);
+        static_assert(opensWithDeleteButton<SavingView>);
+        static_assert(!opensWithDeleteButton<ModelView<SaveOnlyModel>>);
+        static_assert(!opensWithDeleteButton<ModelView<MisspelledRemove>>);
         QVERIFY(true);
     }
 

@@ -84,12 +84,14 @@ QCoro::Task<bool> CrudCashRegisterWidget::save()
 QCoro::Task<> CrudCashRegisterWidget::openAndWait(CvSession &session, QWidget *parent,
                                                   std::optional<CashRegistersStruct> cashRegister)
 {
+    const bool editing = cashRegister.has_value();
     const RecordDialogFrame::Options look =
         RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Caja"),
                                  .editTitle = QStringLiteral("Editar Caja"),
-                                 .createButton = QStringLiteral("Crear Caja"),
-                                 .deleteButton = QStringLiteral("Eliminar")}
-            .options(cashRegister.has_value());
-    co_await RecordDialogFrame::openView<CrudCashRegisterWidget>(session, parent, look,
+                                 .createButton = QStringLiteral("Crear Caja")}
+            .options(editing);
+    const auto deleteButton =
+        RecordDialogFrame::DeleteButton::inEditMode(editing, QStringLiteral("Eliminar"));
+    co_await RecordDialogFrame::openView<CrudCashRegisterWidget>(session, parent, look, deleteButton,
                                                                  std::move(cashRegister));
 }

@@ -43,12 +43,14 @@ QCoro::Task<bool> CrudPaymentMethodWidget::save()
 QCoro::Task<> CrudPaymentMethodWidget::openAndWait(CvSession &session, QWidget *parent,
                                                    std::optional<PaymentMethodsStruct> paymentMethod)
 {
+    const bool editing = paymentMethod.has_value();
     const RecordDialogFrame::Options look =
         RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Método de pago"),
                                  .editTitle = QStringLiteral("Editar Método de pago"),
-                                 .createButton = QStringLiteral("Crear Método de pago"),
-                                 .deleteButton = QStringLiteral("Eliminar Método de pago")}
-            .options(paymentMethod.has_value());
-    co_await RecordDialogFrame::openView<CrudPaymentMethodWidget>(session, parent, look,
+                                 .createButton = QStringLiteral("Crear Método de pago")}
+            .options(editing);
+    const auto deleteButton =
+        RecordDialogFrame::DeleteButton::inEditMode(editing, QStringLiteral("Eliminar Método de pago"));
+    co_await RecordDialogFrame::openView<CrudPaymentMethodWidget>(session, parent, look, deleteButton,
                                                                   std::move(paymentMethod));
 }

@@ -69,11 +69,14 @@ QCoro::Task<bool> CrudSectorWidget::save()
 QCoro::Task<> CrudSectorWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<SectorsStruct> sector)
 {
+    const bool editing = sector.has_value();
     const RecordDialogFrame::Options look =
         RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Sector"),
                                  .editTitle = QStringLiteral("Editar Sector"),
-                                 .createButton = QStringLiteral("Crear sector"),
-                                 .deleteButton = QStringLiteral("Eliminar sector")}
-            .options(sector.has_value());
-    co_await RecordDialogFrame::openView<CrudSectorWidget>(session, parent, look, std::move(sector));
+                                 .createButton = QStringLiteral("Crear sector")}
+            .options(editing);
+    const auto deleteButton =
+        RecordDialogFrame::DeleteButton::inEditMode(editing, QStringLiteral("Eliminar sector"));
+    co_await RecordDialogFrame::openView<CrudSectorWidget>(session, parent, look, deleteButton,
+                                                           std::move(sector));
 }

@@ -92,11 +92,14 @@ QCoro::Task<bool> CrudShiftsWidget::save()
 QCoro::Task<> CrudShiftsWidget::openAndWait(CvSession &session, QWidget *parent,
                                             std::optional<ShiftsStruct> shift)
 {
+    const bool editing = shift.has_value();
     const RecordDialogFrame::Options look =
         RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear Turno"),
                                  .editTitle = QStringLiteral("Editar Turno"),
-                                 .createButton = QStringLiteral("Crear Turno"),
-                                 .deleteButton = QStringLiteral("Eliminar Turno")}
-            .options(shift.has_value());
-    co_await RecordDialogFrame::openView<CrudShiftsWidget>(session, parent, look, std::move(shift));
+                                 .createButton = QStringLiteral("Crear Turno")}
+            .options(editing);
+    const auto deleteButton =
+        RecordDialogFrame::DeleteButton::inEditMode(editing, QStringLiteral("Eliminar Turno"));
+    co_await RecordDialogFrame::openView<CrudShiftsWidget>(session, parent, look, deleteButton,
+                                                           std::move(shift));
 }

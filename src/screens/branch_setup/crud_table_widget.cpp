@@ -36,7 +36,8 @@ QCoro::Task<bool> CrudTableWidget::save()
 QCoro::Task<> CrudTableWidget::openAndWait(CvSession &session, QWidget *parent, TablesStruct table)
 {
     const RecordDialogFrame::Options look{.title = QStringLiteral("Editar mesa"),
-                                          .mainButtonText = QStringLiteral("Guardar cambios"),
-                                          .deleteButtonText = QStringLiteral("Eliminar mesa")};
-    co_await RecordDialogFrame::openView<CrudTableWidget>(session, parent, look, std::move(table));
+                                          .mainButtonText = QStringLiteral("Guardar cambios")};
+    const RecordDialogFrame::DeleteButton deleteButton{.text = QStringLiteral("Eliminar mesa")};
+    co_await RecordDialogFrame::openView<CrudTableWidget>(session, parent, look, deleteButton,
+                                                          std::move(table));
 }

@@ -128,7 +128,6 @@ RecordDialogFrame::Options MenuRecordForm::options(bool editing, const Texts &te
 {
     return RecordDialogFrame::Texts{.createTitle = QStringLiteral("Crear ") + texts.noun,
                                     .editTitle = QStringLiteral("Editar ") + texts.noun,
-                                    .createButton = QStringLiteral("Crear ") + texts.noun,
-                                    .deleteButton = texts.deleteText}
+                                    .createButton = QStringLiteral("Crear ") + texts.noun}
         .options(editing);
 }

@@ -72,7 +72,8 @@ protected:
     {
         RecordDialogFrame::Options look = options(editing, texts);
         look.closesOnOutsidePress = press == OutsidePress::closes;
-        co_await RecordDialogFrame::openView<Form>(session, parent, look, std::move(args)...);
+        const auto deleteButton = RecordDialogFrame::DeleteButton::inEditMode(editing, texts.deleteText);
+        co_await RecordDialogFrame::openView<Form>(session, parent, look, deleteButton, std::move(args)...);
     }
 
 private:

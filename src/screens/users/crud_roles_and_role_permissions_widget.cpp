@@ -238,12 +238,12 @@ CrudRolesAndRolePermissionsWidget::openAndWait(CvSession &session, QWidget *pare
     RecordDialogFrame::Options look;
     look.title = editing ? QStringLiteral("Editar Rol") : QStringLiteral("Crear Rol");
     look.mainButtonText = editing ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear Rol");
-    if (editing)
-        look.deleteButtonText = QStringLiteral("Eliminar Rol");
     look.titleBadge = [](QWidget *parent) -> QWidget * {
         return new TagComponentWidget(QString(), QString(), true, parent);
     };
     look.maximumWidth = 1200;
+    const auto deleteButton =
+        RecordDialogFrame::DeleteButton::inEditMode(editing, QStringLiteral("Eliminar Rol"));
     co_await RecordDialogFrame::openView<CrudRolesAndRolePermissionsWidget>(
-        session, parent, look, std::move(role), std::move(rolePermissions));
+        session, parent, look, deleteButton, std::move(role), std::move(rolePermissions));
 }

@@ -56,9 +56,10 @@ QCoro::Task<bool> ask(CvPrompts &prompts, bool deletion, QString title, QString 
 } // namespace
 
 RecordDialogFrame::RecordDialogFrame(CvSession &session, const ContentMaker &makeContent, Options options,
-                                     QWidget *parent)
+                                     QString deleteButtonText, QWidget *parent)
     : QFrame(parent), m_session(session), m_options(std::move(options)),
-      m_title(new QLabel(m_options.title, this)), m_content(nullptr)
+      m_deleteButtonText(std::move(deleteButtonText)), m_title(new QLabel(m_options.title, this)),
+      m_content(nullptr)
 {
     // Made here, before the frame's own controls, the fields come first in the focus chain.
     m_content = makeContent ? makeContent(this, m_options) : nullptr;
@@ -87,9 +88,9 @@ void RecordDialogFrame::build()
         m_options.mainButtonText, std::nullopt, [this] { return save(); }, CvButtonOptions{}, this);
     m_mainButton->setObjectName(QStringLiteral("mainButton"));
     // A delete button with nothing to run would ask and then do nothing.
-    if (!m_options.deleteButtonText.isEmpty() && m_options.remove) {
+    if (!m_deleteButtonText.isEmpty() && m_options.remove) {
         m_deleteButton = new CvButtonWidget(
-            m_options.deleteButtonText, CvIcon::fromGlyph(QStringLiteral("delete_forever"), 20),
+            m_deleteButtonText, CvIcon::fromGlyph(QStringLiteral("delete_forever"), 20),
             [this] { return remove(); }, CvButtonOptions{}, this);
         m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     }
@@ -291,8 +292,6 @@ RecordDialogFrame::Options RecordDialogFrame::Texts::options(bool editing) const
     Options options;
     options.title = editing ? editTitle : createTitle;
     options.mainButtonText = editing ? editButton : createButton;
-    if (editing)
-        options.deleteButtonText = deleteButton;
     return options;
 }
 

@@ -8,6 +8,7 @@
 
 #include <concepts>
 #include <functional>
+#include <type_traits>
 
 class CorvaneIconButton;
 class CvButtonWidget;
@@ -19,9 +20,9 @@ class QVBoxLayout;
 // A record dialog's fields: a widget made as `View(session, args..., frame)` that has, itself or
 // through its model(), a save() giving a QCoro::Task<bool> (true once the row is written) and an
 // isDirty() (whether anything differs from what the dialog opened with). Its model may have a
-// remove() giving a QCoro::Task<bool> (the delete button) and an openHelp() (the help icon). A
-// view that lacks or misspells save() or isDirty() is no record view, and a dialog opened on it
-// does not compile.
+// remove() giving a QCoro::Task<bool> (the delete button, see RemovableView) and an openHelp()
+// (the help icon). A view that lacks or misspells save() or isDirty() is no record view, and a
+// dialog opened on it does not compile.
 template <class View>
 concept RecordView = (
                          requires(View * view) {
@@ -45,6 +46,16 @@ concept RecordView = (
                                  view->model()->isDirty()
                                  } -> std::convertible_to<bool>;
                          });
+
+// A record view whose model can delete its row: only a dialog opened on one may have a delete
+// button.
+template <class View>
+concept RemovableView = requires(View *view)
+{
+    {
+        view->model()->remove()
+        } -> std::same_as<QCoro::Task<bool>>;
+};
 
 // The frame of the dialogs that create, edit and delete one backend row: a card with the title
 // and a close control, the dialog's own fields, the main button and, in edit mode, the delete
@@ -85,9 +96,8 @@ public:
         QString mainButtonText{}; // "Crear Categoría", "Guardar cambios"
         // The actions are bound by openView from the view; a dialog sets none of them.
         RecordAction save{};
-        // Edit mode: the delete button's text ("Eliminar Categoría") and what it runs once
-        // confirmed. No text, no delete button; a text needs a view whose model can remove().
-        QString deleteButtonText{};
+        // What the delete button runs once confirmed; there is a button only when the dialog
+        // was opened with a DeleteButton.
         RecordAction remove{};
         // Whether anything differs from what the dialog opened with.
         std::function<bool()> isDirty{};
@@ -106,17 +116,28 @@ public:
     };
 
     // The texts of a dialog that creates a row or edits one: the title and the main button's
-    // text in each mode, and the delete button's text, shown only when editing (none, no
-    // delete button).
+    // text in each mode.
     struct Texts {
         QString createTitle{};
         QString editTitle{};
         QString createButton{};
         QString editButton = QStringLiteral("Guardar cambios");
-        QString deleteButton{};
 
         // The options of the mode, with nothing bound yet.
         Options options(bool editing) const;
+    };
+
+    // The delete button of a dialog that edits a row: its text ("Eliminar Categoría"), which
+    // openView takes only for a view whose model can remove(), so a delete button cannot be
+    // named for a dialog that has nothing to run. No text, no button.
+    struct DeleteButton {
+        QString text{};
+
+        // `text` when editing; none when creating, where there is no row to delete yet.
+        static DeleteButton inEditMode(bool editing, const QString &text)
+        {
+            return {editing ? text : QString()};
+        }
     };
 
     // A record dialog's one entry: its fields, a `View` made as `View(session, args..., frame)`
@@ -124,12 +145,29 @@ public:
     // the actions bound to the view (the main button its save(), the delete button its model's
     // remove(), the close question its isDirty(), the help icon its model's openHelp() while the
     // manual is set); opened and waited for. The arguments are kept until the fields are made.
+    // No delete button.
     template <class View, class... Args>
-    requires RecordView<View>
-    static QCoro::Task<Outcome> openView(CvSession &session, QWidget *parent, Options look, Args... args)
+    requires RecordView<View> &&
+        (!std::same_as<std::remove_cvref_t<Args>, DeleteButton> &&
+         ...) static QCoro::Task<Outcome> openView(CvSession &session, QWidget *parent, Options look,
+                                                   Args... args)
     {
         co_return co_await openAndWait(parent, look.closesOnOutsidePress, [&](QWidget *overlay) {
-            return ofView<View>(session, std::move(look), overlay, std::move(args)...);
+            return ofView<View>(session, std::move(look), QString(), overlay, std::move(args)...);
+        });
+    }
+
+    // The same with a delete button (when its text is set) that runs the model's remove(); a
+    // view whose model cannot remove() has no such entry, so naming a delete button for it
+    // does not compile.
+    template <class View, class... Args>
+    requires RecordView<View> && RemovableView<View>
+    static QCoro::Task<Outcome> openView(CvSession &session, QWidget *parent, Options look,
+                                         DeleteButton deleteButton, Args... args)
+    {
+        co_return co_await openAndWait(parent, look.closesOnOutsidePress, [&](QWidget *overlay) {
+            return ofView<View>(session, std::move(look), std::move(deleteButton.text), overlay,
+                                std::move(args)...);
         });
     }
 
@@ -170,13 +208,13 @@ private:
     // not carried through the frame's style, font and palette again, widget by widget, once built.
     // The session must outlive the frame.
     RecordDialogFrame(CvSession &session, const ContentMaker &makeContent, Options options,
-                      QWidget *parent = nullptr);
+                      QString deleteButtonText, QWidget *parent = nullptr);
 
     // Points `look`'s actions at a record view: the main button runs the view's save() (a view
     // without one, its model's), the close question asks while the view (or its model) has
-    // changes, and the delete button, when `look` names one, runs the model's remove(). Once the
-    // view is gone each does nothing.
-    template <class View> static void bindView(Options &look, View *view)
+    // changes, and the delete button, when the dialog has one, runs the model's remove(). Once
+    // the view is gone each does nothing.
+    template <class View> static void bindView(Options &look, bool withDelete, View *view)
     {
         const QPointer<View> guarded(view);
         look.save = [guarded]() -> QCoro::Task<bool> {
@@ -191,30 +229,26 @@ private:
             look.isDirty = [guarded] { return guarded && guarded->isDirty(); };
         else
             look.isDirty = [guarded] { return guarded && guarded->model()->isDirty(); };
-        if constexpr (requires { view->model()->remove(); }) {
-            if (!look.deleteButtonText.isEmpty())
+        if constexpr (RemovableView<View>) {
+            if (withDelete)
                 look.remove = [guarded]() -> QCoro::Task<bool> {
                     if (!guarded)
                         co_return false;
                     co_return co_await guarded->model()->remove();
                 };
-        } else {
-            // The delete text is chosen by mode at run time, so the view's type cannot refuse it;
-            // a dialog that names one for a view whose model cannot remove() stops here, the
-            // first time it opens for editing.
-            Q_ASSERT_X(look.deleteButtonText.isEmpty(), "RecordDialogFrame::openView",
-                       "a delete button's text for a view whose model has no remove()");
         }
     }
 
     // The whole frame: the fields made under it and bound (bindView), the help icon for a model
     // that opens the manual while its address is set, made under `parent`.
     template <class View, class... Args>
-    static RecordDialogFrame *ofView(CvSession &session, Options look, QWidget *parent, Args &&...args)
+    static RecordDialogFrame *ofView(CvSession &session, Options look, QString deleteButtonText,
+                                     QWidget *parent, Args &&...args)
     {
+        const bool withDelete = !deleteButtonText.isEmpty();
         const auto makeFields = [&](QWidget *frame, Options &options) -> QWidget * {
             auto *fields = new View(session, std::forward<Args>(args)..., frame);
-            bindView(options, fields);
+            bindView(options, withDelete, fields);
             if constexpr (requires { fields->model()->openHelp(); }) {
                 if (offersHelp(session))
                     options.help = [model = QPointer(fields->model())]() -> QCoro::Task<> {
@@ -224,7 +258,8 @@ private:
             }
             return fields;
         };
-        return new RecordDialogFrame(session, makeFields, std::move(look), parent);
+        return new RecordDialogFrame(session, makeFields, std::move(look), std::move(deleteButtonText),
+                                     parent);
     }
 
     // Makes the frame by `makeFrame` under the overlay that shows it, in the window of `parent`,
@@ -246,6 +281,7 @@ private:
 
     CvSession &m_session;
     Options m_options;
+    QString m_deleteButtonText;
     QLabel *m_title;
     QWidget *m_content;
     CorvaneIconButton *m_closeButton;
