@@ -611,8 +611,9 @@ private slots:
         QVERIFY(fixture.backend.writes().isEmpty());
         typeIntoField(fields->nameField(), QStringLiteral("Bebidas"));
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
+        // The rules run with the press; read before the written row closes the dialog.
         QCOMPARE(fields->nameField()->errorText(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
     }
 
     // The internal number and price of an edited variant, or of the variant of an edited product
