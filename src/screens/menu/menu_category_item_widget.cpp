@@ -1,13 +1,8 @@
 #include "screens/menu/menu_category_item_widget.h"
 
-#include "kit/activation_keys.h"
 #include "kit/icon_painter.h"
-#include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
-#include "kit/ui_util/corvane_ui_util.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,31 +105,19 @@ QList<menuLine::Stop> MenuCategoryItemWidget::stops() const
 
 QRect MenuCategoryItemWidget::stopRect(const menuLine::Stop &stop) const
 {
-    if (stop.fold)
-        return foldRect();
-    switch (stop.part) {
-    case menuLine::Part::pencil:
-        return pencilRect(stop.index);
-    case menuLine::Part::button:
-        return createButtonRect();
-    default:
-        return lineRect(stop.index);
-    }
+    return stop.fold ? foldRect() : MenuStopsWidget::stopRect(stop);
 }
 
 QString MenuCategoryItemWidget::stopName(const menuLine::Stop &stop) const
 {
-    const QString text = stop.index < 0 ? m_header.text : m_lines.value(stop.index).text;
     if (stop.fold)
         return (m_unfolded ? QStringLiteral("Plegar ") : QStringLiteral("Desplegar ")) + m_header.text;
-    switch (stop.part) {
-    case menuLine::Part::pencil:
-        return QStringLiteral("Editar ") + text;
-    case menuLine::Part::button:
-        return createLine().text;
-    default:
-        return text;
-    }
+    return MenuStopsWidget::stopName(stop);
+}
+
+QString MenuCategoryItemWidget::lineName(int index) const
+{
+    return index < 0 ? m_header.text : m_lines.value(index).text;
 }
 
 void MenuCategoryItemWidget::actOn(const menuLine::Stop &stop)
@@ -239,11 +222,7 @@ void MenuCategoryItemWidget::paintEvent(QPaintEvent *)
             menuLine::paint(painter, lineRect(int(m_lines.size())), createLine(), theme,
                             hovered(int(m_lines.size())));
     }
-    if (appStyle::showsFocusRing(this)) {
-        const menuLine::Stop stop = stops().value(stopIndex());
-        menuLine::paintFocus(painter, stopRect(stop), stop.fold || stop.part == menuLine::Part::pencil,
-                             theme);
-    }
+    paintFocusRing(painter, theme);
 }
 
 void MenuCategoryItemWidget::mouseMoveEvent(QMouseEvent *event)

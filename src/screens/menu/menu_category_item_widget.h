@@ -35,10 +35,10 @@ public:
     bool hasCreateLine() const { return m_isEditing; }
     // Where it is drawn, in this widget's coordinates: the header (index -1) or a subcategory
     // line, its pencil, the fold control and the create button (empty while folded).
-    QRect lineRect(int index) const;
-    QRect pencilRect(int index) const;
+    QRect lineRect(int index) const override;
+    QRect pencilRect(int index) const override;
     QRect foldRect() const;
-    QRect createButtonRect() const;
+    QRect createButtonRect() const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -75,6 +75,8 @@ private:
     QList<menuLine::Stop> stops() const override;
     QRect stopRect(const menuLine::Stop &stop) const override;
     QString stopName(const menuLine::Stop &stop) const override;
+    QString lineName(int index) const override;
+    QString createName() const override { return createLine().text; }
     void actOn(const menuLine::Stop &stop) override;
 
     const bool m_isEditing;

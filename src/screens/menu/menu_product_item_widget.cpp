@@ -1,12 +1,7 @@
 #include "screens/menu/menu_product_item_widget.h"
 
-#include "kit/activation_keys.h"
-#include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
-#include "kit/ui_util/corvane_ui_util.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,29 +115,9 @@ QList<menuLine::Stop> MenuProductItemWidget::stops() const
     return all;
 }
 
-QRect MenuProductItemWidget::stopRect(const menuLine::Stop &stop) const
+QString MenuProductItemWidget::lineName(int index) const
 {
-    switch (stop.part) {
-    case menuLine::Part::pencil:
-        return pencilRect(stop.index);
-    case menuLine::Part::button:
-        return createButtonRect();
-    default:
-        return lineRect(stop.index);
-    }
-}
-
-QString MenuProductItemWidget::stopName(const menuLine::Stop &stop) const
-{
-    const QString text = stop.index < 0 ? m_header.text : m_lines.value(stop.index).shownText();
-    switch (stop.part) {
-    case menuLine::Part::pencil:
-        return QStringLiteral("Editar ") + text;
-    case menuLine::Part::button:
-        return createLine().text;
-    default:
-        return text;
-    }
+    return index < 0 ? m_header.text : m_lines.value(index).shownText();
 }
 
 void MenuProductItemWidget::actOn(const menuLine::Stop &stop)
@@ -219,17 +194,10 @@ void MenuProductItemWidget::paintEvent(QPaintEvent *)
     const auto hovered = [this](int index) {
         return m_hover.index == index ? m_hover.part : menuLine::Part::none;
     };
-    const auto ring = [&] {
-        const QList<menuLine::Stop> all = stops();
-        if (all.isEmpty() || !appStyle::showsFocusRing(this))
-            return;
-        const menuLine::Stop stop = all.value(stopIndex());
-        menuLine::paintFocus(painter, stopRect(stop), stop.part == menuLine::Part::pencil, theme);
-    };
     if (!m_entry.hasVariants) {
         if (!m_lines.isEmpty())
             menuLine::paint(painter, lineRect(0), m_lines.first(), theme, hovered(0));
-        ring();
+        paintFocusRing(painter, theme);
         return;
     }
     // Painted: a rounded box in the theme's border colour, as the style's cards are drawn.
@@ -248,7 +216,7 @@ void MenuProductItemWidget::paintEvent(QPaintEvent *)
             menuLine::paint(painter, lineRect(int(m_lines.size())), createLine(), theme,
                             hovered(int(m_lines.size())));
     }
-    ring();
+    paintFocusRing(painter, theme);
 }
 
 void MenuProductItemWidget::mouseMoveEvent(QMouseEvent *event)

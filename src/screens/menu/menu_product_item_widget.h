@@ -34,9 +34,9 @@ public:
     const QList<MenuLine> &lines() const { return m_lines; }
     bool hasCreateLine() const { return m_isEditing && m_entry.hasVariants; }
     // Where it is drawn: the header (index -1) or a line, its pencil, the create button.
-    QRect lineRect(int index) const;
-    QRect pencilRect(int index) const;
-    QRect createButtonRect() const;
+    QRect lineRect(int index) const override;
+    QRect pencilRect(int index) const override;
+    QRect createButtonRect() const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -72,8 +72,8 @@ private:
     int padding() const;
     // The keyboard's stops as the item now stands, where each is drawn and what it is called.
     QList<menuLine::Stop> stops() const override;
-    QRect stopRect(const menuLine::Stop &stop) const override;
-    QString stopName(const menuLine::Stop &stop) const override;
+    QString lineName(int index) const override;
+    QString createName() const override { return createLine().text; }
     void actOn(const menuLine::Stop &stop) override;
 
     const bool m_isEditing;

@@ -1,6 +1,7 @@
 #include "screens/menu/menu_stops_widget.h"
 
 #include "kit/activation_keys.h"
+#include "kit/theme/app_style.h"
 #include "kit/ui_util/corvane_ui_util.h"
 
 #include <QFocusEvent>
@@ -15,6 +16,39 @@ QVariant MenuStopsWidget::inputMethodQuery(Qt::InputMethodQuery query) const
             return stopRect(all.value(m_stop));
     }
     return QWidget::inputMethodQuery(query);
+}
+
+QRect MenuStopsWidget::stopRect(const menuLine::Stop &stop) const
+{
+    switch (stop.part) {
+    case menuLine::Part::pencil:
+        return pencilRect(stop.index);
+    case menuLine::Part::button:
+        return createButtonRect();
+    default:
+        return lineRect(stop.index);
+    }
+}
+
+QString MenuStopsWidget::stopName(const menuLine::Stop &stop) const
+{
+    switch (stop.part) {
+    case menuLine::Part::pencil:
+        return QStringLiteral("Editar ") + lineName(stop.index);
+    case menuLine::Part::button:
+        return createName();
+    default:
+        return lineName(stop.index);
+    }
+}
+
+void MenuStopsWidget::paintFocusRing(QPainter &painter, const CorvaneTheme &theme) const
+{
+    const QList<menuLine::Stop> all = stops();
+    if (all.isEmpty() || !appStyle::showsFocusRing(this))
+        return;
+    const menuLine::Stop stop = all.value(m_stop);
+    menuLine::paintFocus(painter, stopRect(stop), stop.fold || stop.part == menuLine::Part::pencil, theme);
 }
 
 void MenuStopsWidget::showStop(int stop)
