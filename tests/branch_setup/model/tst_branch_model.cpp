@@ -1,8 +1,8 @@
 // The branch dialog's sequence on a scripted backend: what creating and editing a branch sends
 // (the sample-data header, the number read from its digits), the order of its checks, a number
 // too large to be stored, and when closing asks first.
-#include "branch_setup_fixture.h"
 #include "screens/branch_setup/crud_branch_model.h"
+#include "support/branch_setup_fixture.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 // The sector and table dialogs' sequences on a scripted backend: a created sector opens again in
 // its own dialog from the row the backend gives back, the map editor opens on the sector, a
 // table keeps its place when renumbered, and numbers too large to be stored are refused.
-#include "branch_setup_fixture.h"
 #include "screens/branch_setup/crud_sector_model.h"
 #include "screens/branch_setup/crud_sector_request.h"
 #include "screens/branch_setup/crud_table_model.h"
 #include "screens/orders/table_map_fullscreen_request.h"
+#include "support/branch_setup_fixture.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 // behind UTC: picked times travel in UTC on the date they belong to (a shift across midnight
 // included), an unpicked time goes back as stored, a new shift needs both times; a payment
 // method's flags are never sent.
-#include "branch_setup_fixture.h"
 #include "screens/branch_setup/crud_payment_method_model.h"
 #include "screens/branch_setup/crud_shifts_model.h"
+#include "support/branch_setup_fixture.h"
 #include "support/test_main.h"
 
 #include <QTest>

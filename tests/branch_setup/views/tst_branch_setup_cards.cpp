@@ -4,7 +4,6 @@
 // button opens.
 #include "actions/cache_actions.h"
 #include "app_pages.h"
-#include "branch_setup_fixture.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/theme_notifier.h"
@@ -23,6 +22,7 @@
 #include "screens/branch_setup/shifts_card.h"
 #include "screens/settings/settings_model.h"
 #include "screens/settings/settings_widget.h"
+#include "support/branch_setup_fixture.h"
 #include "support/test_main.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/tag_component_widget.h"

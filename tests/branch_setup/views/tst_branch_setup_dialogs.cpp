@@ -2,7 +2,6 @@
 // in and says, when closing asks, what the delete asks, the shift's pickers, and a created sector
 // going on in its own dialog.
 #include "app_screens.h"
-#include "branch_setup_fixture.h"
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -18,6 +17,7 @@
 #include "screens/branch_setup/crud_table_widget.h"
 #include "screens/branch_setup/shift_time_box.h"
 #include "screens/orders/table_map_fullscreen_request.h"
+#include "support/branch_setup_fixture.h"
 #include "support/opened_record_dialog.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"

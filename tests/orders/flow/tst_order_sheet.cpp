@@ -3,10 +3,10 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
-#include "orders_fixture.h"
 #include "screens/orders/order_detail_widget.h"
 #include "screens/orders/order_list_widget.h"
 #include "screens/orders/paid_order_panel_widget.h"
+#include "support/orders_fixture.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>

@@ -15,10 +15,10 @@
 #include "screens/orders/arg_invoice_widget.h"
 #include "screens/orders/invoice_issuing.h"
 #include "support/kept_tickets.h"
+#include "support/pdf_tools.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "test_backend.h"
-#include "tickets/views/pdf_tools.h"
 #include "ui/tickets/print_arg_ticket.h"
 
 #include <QDateTime>

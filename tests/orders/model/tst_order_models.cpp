@@ -1,6 +1,5 @@
 // The order screens' sequences on a scripted backend: what they send, in which order, what they
 // ask, and which answers they keep.
-#include "orders_fixture.h"
 #include "screens/clients/search_clients_model.h"
 #include "screens/orders/create_order_model.h"
 #include "screens/orders/edit_order_model.h"
@@ -9,6 +8,7 @@
 #include "screens/orders/order_list_model.h"
 #include "screens/orders/order_summary_model.h"
 #include "screens/orders/paid_order_panel_model.h"
+#include "support/orders_fixture.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>

@@ -3,8 +3,8 @@
 // (0.1 + 0.2 is above 0.3, 0.7 + 0.1 below 0.8); for those the row also checks that doubles
 // would have misjudged them, so that the row keeps testing what it claims to.
 #include "kit/util/amount_text.h"
-#include "payment_fixture.h"
 #include "screens/orders/pay_order_model.h"
+#include "support/payment_fixture.h"
 #include "support/test_main.h"
 #include "ui/shared/select_payment_method_item_model.h"
 

@@ -2,11 +2,11 @@
 // what each sends (bodies, the acting role), what it refuses before sending, and what it leaves
 // behind when the backend refuses.
 #include "backend/app_settings.h"
-#include "payment_fixture.h"
 #include "screens/orders/create_simple_order_model.h"
 #include "screens/orders/discounts_model.h"
 #include "screens/orders/discounts_simple_model.h"
 #include "screens/orders/pay_order_model.h"
+#include "support/payment_fixture.h"
 #include "support/screen_answers.h"
 #include "support/settle.h"
 #include "support/test_main.h"

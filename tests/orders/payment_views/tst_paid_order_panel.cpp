@@ -3,8 +3,8 @@
 // code leads there; without it the panel says so.
 #include "backend/app_settings.h"
 #include "kit/cv_button_widget.h"
-#include "orders/payment_model/payment_fixture.h"
 #include "screens/orders/paid_order_panel_widget.h"
+#include "support/payment_fixture.h"
 #include "support/test_main.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/cv_button_widget.h"
-#include "orders_fixture.h"
+#include "support/orders_fixture.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

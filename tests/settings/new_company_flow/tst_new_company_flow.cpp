@@ -12,10 +12,10 @@
 #include "kit/print/ticket_print_sink.h"
 #include "sales_setup.h"
 #include "support/kept_tickets.h"
+#include "support/pdf_tools.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "test_backend.h"
-#include "tickets/views/pdf_tools.h"
 #include "ui/tickets/print_control_ticket.h"
 
 #include <QJsonArray>

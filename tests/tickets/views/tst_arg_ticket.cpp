@@ -1,5 +1,5 @@
 #include "kit/util/ordered_json.h"
-#include "pdf_tools.h"
+#include "support/pdf_tools.h"
 #include "support/test_main.h"
 #include "ticket_fixture.h"
 #include "ui/tickets/print_arg_ticket.h"

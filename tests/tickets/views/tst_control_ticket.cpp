@@ -1,4 +1,4 @@
-#include "pdf_tools.h"
+#include "support/pdf_tools.h"
 #include "support/test_main.h"
 #include "ticket_fixture.h"
 #include "ui/tickets/print_control_ticket.h"

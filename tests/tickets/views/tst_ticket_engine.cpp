@@ -1,7 +1,7 @@
 #include "kit/print/ticket_block.h"
 #include "kit/print/ticket_layout.h"
 #include "kit/print/ticket_pdf.h"
-#include "pdf_tools.h"
+#include "support/pdf_tools.h"
 #include "support/test_main.h"
 
 #include <QFontInfo>
