@@ -1,8 +1,8 @@
 // Every main page, built as the router builds it, arrives through its frame: it arrives once it has
 // been shown, and brings the cached lists up to date (the cache stamps and the backend's status,
 // read once) unless its row of the page table says none.
-#include "home/model/home_fixture.h"
 #include "support/answer_waits.h"
+#include "support/home_fixture.h"
 #include "support/run_sync.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"

@@ -3,7 +3,7 @@
 // from the card it is drawn on. At 1280 and at the narrower widths the page takes, no text is
 // drawn below the smallest readable size nor cut, no two labels of a pie meet, and no legend
 // lies over its pie.
-#include "home/model/home_fixture.h"
+#include "support/home_fixture.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_charts.h"

@@ -2,8 +2,8 @@
 // panels as the metrics say (and their empty texts without any), the grid at the window widths
 // the page changes at, the period row and the custom range through the pickers, and the arrival
 // duties in their order.
-#include "home/model/home_fixture.h"
 #include "support/answer_waits.h"
+#include "support/home_fixture.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 

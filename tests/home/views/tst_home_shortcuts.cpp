@@ -1,6 +1,6 @@
 // The home page's order shortcuts, answered from a table: each asks for its dialog through its
 // request, for the sector its key names, and asks for nothing when the branch has no such sector.
-#include "home/model/home_fixture.h"
+#include "support/home_fixture.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
 #include "support/settle.h"
