@@ -24,6 +24,22 @@ int SideSession::pid() const
     return m_conn ? PQbackendPID(m_conn) : 0;
 }
 
+bool SideSession::holdsUpSomeone() const
+{
+    return Database::instance()
+        .value(QStringLiteral("select exists (select 1 from pg_stat_activity "
+                              "where $1::int = any(pg_blocking_pids(pid)))"),
+               {QString::number(pid())})
+        .toBool();
+}
+
+bool SideSession::isWaiting() const
+{
+    return Database::instance()
+        .value(QStringLiteral("select cardinality(pg_blocking_pids($1::int)) > 0"), {QString::number(pid())})
+        .toBool();
+}
+
 bool SideSession::exec(const QString &statements)
 {
     return start(statements) && finish();

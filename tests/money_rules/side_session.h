@@ -18,6 +18,10 @@ public:
     bool isOpen() const;
     // The server process serving this session, to find who waits for whom.
     int pid() const;
+    // Whether another server process waits for a lock this session holds.
+    bool holdsUpSomeone() const;
+    // Whether this session waits for a lock another server process holds.
+    bool isWaiting() const;
 
     // Runs statements and waits for them; false, with error() set, when one fails.
     bool exec(const QString &statements);

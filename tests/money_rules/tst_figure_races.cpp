@@ -7,6 +7,7 @@
 // the kept figures finds nothing: no sale keeps its share worked out with a flag that changed
 // under it.
 #include "database.h"
+#include "in_flight.h"
 #include "metric_checks.h"
 #include "sales_company.h"
 #include "side_session.h"
@@ -15,56 +16,10 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
 using velmora::test::BackendReply;
-
-namespace {
-
-// Whether a server process waits for a lock that the process `pid` holds.
-bool someoneWaitsFor(int pid)
-{
-    return Database::instance()
-        .value(QStringLiteral("select exists (select 1 from pg_stat_activity "
-                              "where $1::int = any(pg_blocking_pids(pid)))"),
-               {QString::number(pid)})
-        .toBool();
-}
-
-// Whether the process `pid` waits for a lock another one holds.
-bool waitsForSomeone(int pid)
-{
-    return Database::instance()
-        .value(QStringLiteral("select cardinality(pg_blocking_pids($1::int)) > 0"), {QString::number(pid)})
-        .toBool();
-}
-
-// Requests fired at once on a thread of their own, so that the test can act while they wait.
-class InFlight final
-{
-public:
-    explicit InFlight(const QList<RawRequest> &requests)
-        : m_thread(QThread::create([this, requests] { m_replies = fireAtOnce(requests); }))
-    {
-        m_thread->start();
-    }
-    ~InFlight() { m_thread->wait(); }
-
-    bool answered() const { return m_thread->isFinished(); }
-    QList<BackendReply> replies()
-    {
-        m_thread->wait();
-        return m_replies;
-    }
-
-private:
-    std::unique_ptr<QThread> m_thread;
-    QList<BackendReply> m_replies;
-};
-
-} // namespace
 
 class TestFigureRaces final : public QObject
 {
@@ -145,8 +100,7 @@ private slots:
                 InFlight sales(requests);
                 // A sale that reads the flag waits for its transaction; one that does not wait is
                 // answered meanwhile.
-                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || someoneWaitsFor(m_flag.pid()); },
-                                        30000));
+                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || m_flag.holdsUpSomeone(); }, 30000));
                 QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
                 const QString odd = settled(sales.replies(), isSale, paid);
                 QVERIFY2(odd.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + odd));
@@ -171,16 +125,14 @@ private slots:
                                            .arg(m_count)),
                          qPrintable(m_holder.error()));
                 InFlight sales(requests);
-                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || someoneWaitsFor(m_holder.pid()); },
-                                        30000));
-                QVERIFY2(m_flag.start(toggle), qPrintable(m_flag.error()));
                 QVERIFY(
-                    QTest::qWaitFor([&] { return m_flag.done() || waitsForSomeone(m_flag.pid()); }, 30000));
+                    QTest::qWaitFor([&] { return sales.answered() || m_holder.holdsUpSomeone(); }, 30000));
+                QVERIFY2(m_flag.start(toggle), qPrintable(m_flag.error()));
+                QVERIFY(QTest::qWaitFor([&] { return m_flag.done() || m_flag.isWaiting(); }, 30000));
                 QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
                 // The sales the flag found under way commit first; one that reads the flag after
                 // its change took the method waits for it to commit.
-                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || someoneWaitsFor(m_flag.pid()); },
-                                        30000));
+                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || m_flag.holdsUpSomeone(); }, 30000));
                 QVERIFY2(m_flag.finish(), qPrintable(m_flag.error()));
                 QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
                 const QString odd = settled(sales.replies(), isSale, paid);

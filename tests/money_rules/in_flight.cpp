@@ -1,0 +1,25 @@
+#include "in_flight.h"
+
+#include <QThread>
+
+InFlight::InFlight(const QList<RawRequest> &requests)
+    : m_thread(QThread::create([this, requests] { m_replies = fireAtOnce(requests); }))
+{
+    m_thread->start();
+}
+
+InFlight::~InFlight()
+{
+    m_thread->wait();
+}
+
+bool InFlight::answered() const
+{
+    return m_thread->isFinished();
+}
+
+QList<velmora::test::BackendReply> InFlight::replies()
+{
+    m_thread->wait();
+    return m_replies;
+}

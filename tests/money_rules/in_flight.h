@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fire_at_once.h"
+
+#include <QList>
+
+#include <memory>
+
+class QThread;
+
+// Requests fired at once on a thread of their own, so that a test can act while they wait for a
+// lock a side session holds.
+class InFlight final
+{
+public:
+    explicit InFlight(const QList<RawRequest> &requests);
+    ~InFlight();
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+
+    bool answered() const;
+    // The answers, in the order of the requests, once every one has come.
+    QList<velmora::test::BackendReply> replies();
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    QList<velmora::test::BackendReply> m_replies;
+};
