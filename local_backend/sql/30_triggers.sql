@@ -223,7 +223,6 @@ begin
             raise exception 'El importe inicial no puede ser negativo.';
         end if;
         new.cash_count_number := app.next_number(v_branch, 'cash_count');
-        new.total_system := new.initial_amount;
     when 'CASH_REGISTER_MOVEMENTS' then
         if new.cash_register_movement_amount is null then
             raise exception 'El importe del movimiento es obligatorio.';
@@ -502,34 +501,6 @@ begin
      where s.sub_order_id = p_sub_order;
 end $$;
 
--- System side of a count: opening amount plus what was paid into it and moved through it.
-create or replace function app.recompute_cash_count(p_count uuid) returns void
-language plpgsql security definer set search_path = public, pg_temp as $$
-declare v_in numeric; v_out numeric;
-begin
-    if p_count is null then
-        return;
-    end if;
-    -- Payments and movements into one count may commit at the same time. The row lock orders
-    -- their recounts, and each recount, a statement of its own, sees every line committed
-    -- before it got the lock, so the last one to commit counts them all. (No key update: the
-    -- payments' orders hold key-share locks on the count through their foreign key.)
-    perform 1 from "CASH_COUNTS" where cash_count_id = p_count for no key update;
-    select coalesce(sum(amount) filter (where amount > 0), 0), coalesce(-sum(amount) filter (where amount < 0), 0)
-      into v_in, v_out
-      from (select opm.order_payment_method_amount as amount
-              from "ORDER_PAYMENT_METHODS" opm join "ORDERS" o using (order_id)
-             where o.cash_count_id = p_count and not o.order_is_canceled
-            union all
-            select cash_register_movement_amount from "CASH_REGISTER_MOVEMENTS"
-             where cash_count_id = p_count and not is_canceled) lines;
-    update "CASH_COUNTS" set income_system = v_in, egress_system = v_out,
-                             total_system = initial_amount + v_in - v_out,
-                             difference = case when closed_at is null then null
-                                               else total_user - (initial_amount + v_in - v_out) end
-     where cash_count_id = p_count;
-end $$;
-
 create or replace function app.follow_up() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
@@ -538,13 +509,6 @@ begin
         perform app.recompute_sub_order(coalesce(new.sub_order_id, old.sub_order_id));
     when 'SUB_ORDERS' then
         perform app.recompute_order(coalesce(new.order_id, old.order_id));
-    when 'CASH_REGISTER_MOVEMENTS' then
-        perform app.recompute_cash_count(coalesce(new.cash_count_id, old.cash_count_id));
-    when 'ORDERS' then
-        if tg_op = 'UPDATE' and new.cash_count_id is not null
-           and new.order_is_canceled is distinct from old.order_is_canceled then
-            perform app.recompute_cash_count(new.cash_count_id);
-        end if;
     else
         null;
     end case;
@@ -553,8 +517,176 @@ end $$;
 
 create trigger t80_follow_up after insert or update or delete on public."SUB_ORDER_ITEMS" for each row execute function app.follow_up();
 create trigger t80_follow_up after insert or update or delete on public."SUB_ORDERS" for each row execute function app.follow_up();
-create trigger t80_follow_up after insert or update or delete on public."CASH_REGISTER_MOVEMENTS" for each row execute function app.follow_up();
-create trigger t80_follow_up after update on public."ORDERS" for each row execute function app.follow_up();
+
+------------------------------------------------------------------------------------------
+-- The system side of cash counts
+------------------------------------------------------------------------------------------
+
+-- A count's money lines are what vw_cash_count_details lists: the payment lines of its orders
+-- that are not cancelled (whatever their branch or moment of payment) and its movements that are
+-- not cancelled. Its system side is worked out from them: income the positive lines, expenses the
+-- negative ones (the change among them), total the opening amount plus income minus expenses, and
+-- once closed, the difference between what was counted and that total.
+--
+-- Every write of what the lines are made of recounts the counts it took lines from and the counts
+-- it gave lines to, in the same transaction, at the end of its statement: an order's count or
+-- cancellation, its insertion or deletion; a payment line's order, method or amount, its insertion
+-- or deletion; a movement's count, method, amount or cancellation, its insertion or deletion. The
+-- count is locked before it is recounted, and the recount, a statement of its own, sees every
+-- line committed before it got the lock, so that of two writers of one count the second to commit
+-- counts the first's lines too.
+--
+-- A payment line reaches its count through its order, so the writer of a line first takes a share
+-- lock on the order (t29_line_order): a change of the order's count waits for it, or it waits for
+-- that change and reads the order's count as it committed. Locks go the order's rows, the methods,
+-- the client, then the counts (in key order), as in 63_metrics.sql.
+
+-- Each count's lines summed: income and expenses.
+create or replace function app.count_lines(p_counts uuid[])
+returns table (cash_count_id uuid, income numeric, egress numeric)
+language sql stable security definer set search_path = public, pg_temp as $$
+    select c.id, coalesce(sum(l.amount) filter (where l.amount > 0), 0),
+           coalesce(-sum(l.amount) filter (where l.amount < 0), 0)
+      from unnest(p_counts) c(id)
+      left join (select o.cash_count_id, opm.order_payment_method_amount as amount
+                   from "ORDERS" o join "ORDER_PAYMENT_METHODS" opm on opm.order_id = o.order_id
+                  where o.cash_count_id = any(p_counts) and not o.order_is_canceled
+                 union all
+                 select m.cash_count_id, m.cash_register_movement_amount
+                   from "CASH_REGISTER_MOVEMENTS" m
+                  where m.cash_count_id = any(p_counts) and not m.is_canceled) l on l.cash_count_id = c.id
+     group by c.id;
+$$;
+
+-- Works the system side of some counts out again from their lines: each count locked first, in
+-- key order (no key update: the orders and movements that point at a count hold key-share locks
+-- on it through their foreign keys), then one statement that reads the lines as they are once the
+-- locks are held. A count whose figures did not change is not written.
+create or replace function app.recount_cash_counts(p_counts uuid[]) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v uuid[];
+begin
+    select array_agg(distinct x order by x) into v from unnest(p_counts) x where x is not null;
+    if v is null then
+        return;
+    end if;
+    perform 1 from "CASH_COUNTS" where cash_count_id = any(v) order by cash_count_id for no key update;
+    update "CASH_COUNTS" c
+       set income_system = l.income, egress_system = l.egress,
+           total_system = c.initial_amount + l.income - l.egress,
+           difference = case when c.closed_at is null then null
+                             else c.total_user - (c.initial_amount + l.income - l.egress) end
+      from app.count_lines(v) l
+     where c.cash_count_id = l.cash_count_id
+       and (c.income_system, c.egress_system, c.total_system, c.difference)
+           is distinct from (l.income, l.egress, c.initial_amount + l.income - l.egress,
+                             case when c.closed_at is null then null
+                                  else c.total_user - (c.initial_amount + l.income - l.egress) end);
+end $$;
+
+create or replace function app.recompute_cash_count(p_count uuid) returns void
+language sql security definer set search_path = public, pg_temp as $$
+    select app.recount_cash_counts(array[p_count]);
+$$;
+
+-- A count's own figures that its total and difference are made of (the opening amount, what was
+-- counted, whether it is closed), whoever changes them. A new count has no lines yet.
+create or replace function app.count_system_side() returns trigger
+language plpgsql as $$
+begin
+    if tg_op = 'INSERT' then
+        new.income_system := 0;
+        new.egress_system := 0;
+    end if;
+    new.total_system := new.initial_amount + new.income_system - new.egress_system;
+    new.difference := case when new.closed_at is null then null else new.total_user - new.total_system end;
+    return new;
+end $$;
+
+create trigger t40_system_side before insert or update on public."CASH_COUNTS"
+    for each row execute function app.count_system_side();
+
+-- The counts a statement took lines from or gave lines to, recounted at its end.
+create or replace function app.counts_changed() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v uuid[];
+begin
+    case tg_table_name
+    when 'ORDERS' then
+        if tg_op = 'INSERT' then
+            select array_agg(cash_count_id) into v from new_rows;
+        elsif tg_op = 'DELETE' then
+            select array_agg(cash_count_id) into v from old_rows;
+        else
+            select array_agg(x) into v
+              from new_rows n join old_rows o on o.order_id = n.order_id
+             cross join lateral (values (n.cash_count_id), (o.cash_count_id)) c(x)
+             where (n.cash_count_id, n.order_is_canceled) is distinct from (o.cash_count_id, o.order_is_canceled);
+        end if;
+    when 'ORDER_PAYMENT_METHODS' then
+        -- The lines' orders are locked (t29_line_order): their counts are as this transaction
+        -- leaves them.
+        if tg_op = 'INSERT' then
+            select array_agg(o.cash_count_id) into v
+              from "ORDERS" o where o.order_id in (select order_id from new_rows);
+        elsif tg_op = 'DELETE' then
+            select array_agg(o.cash_count_id) into v
+              from "ORDERS" o where o.order_id in (select order_id from old_rows);
+        else
+            select array_agg(o.cash_count_id) into v
+              from "ORDERS" o
+             where o.order_id in (select x
+                                    from new_rows n join old_rows p on p.order_payment_methods_id = n.order_payment_methods_id
+                                   cross join lateral (values (n.order_id), (p.order_id)) c(x)
+                                   where (n.order_id, n.payment_method_id, n.order_payment_method_amount)
+                                         is distinct from (p.order_id, p.payment_method_id, p.order_payment_method_amount));
+        end if;
+    when 'CASH_REGISTER_MOVEMENTS' then
+        if tg_op = 'INSERT' then
+            select array_agg(cash_count_id) into v from new_rows;
+        elsif tg_op = 'DELETE' then
+            select array_agg(cash_count_id) into v from old_rows;
+        else
+            select array_agg(x) into v
+              from new_rows n join old_rows o on o.cash_register_movement_id = n.cash_register_movement_id
+             cross join lateral (values (n.cash_count_id), (o.cash_count_id)) c(x)
+             where (n.cash_count_id, n.payment_method_id, n.cash_register_movement_amount, n.is_canceled)
+                   is distinct from (o.cash_count_id, o.payment_method_id, o.cash_register_movement_amount, o.is_canceled);
+        end if;
+    end case;
+    perform app.recount_cash_counts(v);
+    return null;
+end $$;
+
+do $$
+declare t text;
+begin
+    foreach t in array array['ORDERS', 'ORDER_PAYMENT_METHODS', 'CASH_REGISTER_MOVEMENTS'] loop
+        execute format('create trigger t96_counts_insert after insert on public.%I referencing new table as new_rows
+                        for each statement execute function app.counts_changed()', t);
+        execute format('create trigger t96_counts_update after update on public.%I referencing old table as old_rows
+                        new table as new_rows for each statement execute function app.counts_changed()', t);
+        execute format('create trigger t96_counts_delete after delete on public.%I referencing old table as old_rows
+                        for each statement execute function app.counts_changed()', t);
+    end loop;
+end $$;
+
+-- The orders of the lines a statement writes, share-locked before the line (and before the
+-- line's method, t30_method_lock): whoever changes an order's count takes turns with the writers
+-- of its lines.
+create or replace function app.lock_line_order() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform 1 from "ORDERS"
+     where order_id in (case when tg_op <> 'INSERT' then old.order_id end,
+                        case when tg_op <> 'DELETE' then new.order_id end)
+     order by order_id
+       for share;
+    return coalesce(new, old);
+end $$;
+
+create trigger t29_line_order before insert or update or delete on public."ORDER_PAYMENT_METHODS"
+    for each row execute function app.lock_line_order();
 
 ------------------------------------------------------------------------------------------
 -- Cache stamps

@@ -235,8 +235,11 @@ end $$;
 --     for it at that lock and reads the flag as it committed.
 --   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
 --   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
--- Locks are taken in one order: the order's rows, the methods (in key order), the client, the
--- count; at commit the kept shares (in key order), then the totals (in key order).
+-- Locks are taken in one order: the order's rows (a writer of a payment line share-locks the
+-- line's order first, t29_line_order), the methods (in key order), the client, the cash counts (in
+-- key order: a payment's or a movement's open count, and the counts recounted at the end of each
+-- statement that wrote their lines, 30_triggers.sql); at commit the kept shares (in key order),
+-- then the totals (in key order).
 create type app.figure as (kind text, key uuid, n bigint, amount numeric, qty numeric);
 
 -- Each order's figures as last added, to take them off again when the order changes.
@@ -371,12 +374,16 @@ begin
     select (select count(*) from totals) + (select count(*) from kept) + (select count(*) from gone) into v_rows;
 end $$;
 
--- Works every order's figures out again from the rows, for one branch or all: after rows were
--- written without triggers (the demo's history, a benchmark's year of sales).
+-- Works every order's figures and every cash count's system side out again from the rows, for one
+-- branch or all: after rows were written without triggers (the demo's history, a benchmark's year
+-- of sales).
 create or replace function app.rebuild_figures(p_branch uuid default null) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid[];
 begin
+    -- The cash counts' system side first: their locks come before the totals'.
+    perform app.recount_cash_counts(array(select cash_count_id from "CASH_COUNTS"
+                                           where p_branch is null or branch_id = p_branch));
     delete from app.branch_figures where p_branch is null or branch_id = p_branch;
     delete from app.order_figures where p_branch is null or branch_id = p_branch;
     select coalesce(array_agg(order_id), '{}') into v from "ORDERS" where p_branch is null or branch_id = p_branch;
@@ -492,11 +499,13 @@ create trigger t30_method_lock before insert or update of payment_method_id on p
     for each row execute function app.lock_line_method();
 
 -- What the kept figures of a branch say that its rows do not: each order's share ('share', by
--- order, its creation, kind and key) and each day's and month's totals ('day', 'month', by their
--- first moment in UTC, kind and key), each as kept and as the rows give it now (null where one
--- side has none). Nothing when they agree. For the person who looks after the database, not for
--- requests: it reads a branch's whole history, a year of a busy branch in seconds, and names
--- orders. What it finds, app.rebuild_figures(branch) mends.
+-- order, its creation, kind and key), each day's and month's totals ('day', 'month', by their
+-- first moment in UTC, kind and key) and each cash count's system side ('count', by its opening
+-- moment, kind income, egress, total or difference, and the count as key; the amounts only),
+-- each as kept and as the rows give it now (null where one side has none). Nothing when they
+-- agree. For the person who looks after the database, not for requests: it reads a branch's whole
+-- history, a year of a busy branch in seconds, and names orders. What it finds,
+-- app.rebuild_figures(branch) mends.
 create or replace function app.check_figures(p_branch uuid)
 returns table (figure text, order_id uuid, moment timestamptz, kind text, key uuid,
                kept_n bigint, kept_amount numeric, kept_qty numeric,
@@ -546,6 +555,19 @@ language sql stable set search_path = public, pg_temp set jit = off set work_mem
       from kept_totals k
       full join plain_totals p on p.grain = k.grain and p.bucket = k.bucket and p.kind = k.kind and p.key = k.key
      where (k.n, k.amount, k.qty) is distinct from (p.n, p.amount, p.qty)
+    union all
+    select 'count', null, c.created_at, x.kind, c.cash_count_id, null, x.kept, null, null, x.plain, null
+      from "CASH_COUNTS" c
+      join app.count_lines(array(select cc.cash_count_id from "CASH_COUNTS" cc where cc.branch_id = p_branch)) l
+        on l.cash_count_id = c.cash_count_id
+     cross join lateral (
+        values ('income', c.income_system, l.income),
+               ('egress', c.egress_system, l.egress),
+               ('total', c.total_system, c.initial_amount + l.income - l.egress),
+               ('difference', c.difference,
+                case when c.closed_at is not null then c.total_user - (c.initial_amount + l.income - l.egress) end)
+        ) x(kind, kept, plain)
+     where c.branch_id = p_branch and x.kept is distinct from x.plain
      order by 1, 3, 2, 4, 5;
 $$;
 

@@ -2,12 +2,13 @@
 // their payments keep. Whatever the writes, the totals must say what the rows say: a branch gets
 // a long random history (orders over more than a year, paid in every way, with change, invoices
 // and clients; items and sub-orders added and cancelled, orders cancelled and restored, payment
-// lines refunded and changed, orders moved in time, deleted, a client removed, a method turned
-// into cash and back, several orders in one transaction, part of a transaction undone), and after
+// lines refunded and changed, orders moved in time and between cash counts, deleted, a client
+// removed, a method turned into cash and back, several orders in one transaction, part of a
+// transaction undone, cash movements made, moved, changed, cancelled and deleted), and after
 // it the metrics call through the gateway answers, for every period, what the plain aggregate of
 // the rows answers, and the kept totals are those the rows give. Payments made at the same moment
-// all count. The database's own check of the kept figures finds nothing then, and names what was
-// spoiled on purpose until the figures are rebuilt.
+// all count. The database's own check of the kept figures (the cash counts' system side among
+// them) finds nothing then, and names what was spoiled on purpose until the figures are rebuilt.
 #include "database.h"
 #include "metric_checks.h"
 #include "sales_company.h"
@@ -56,12 +57,16 @@ public:
                            {c.companyId});
         for (int i = 0; i < 6; ++i)
             m_clients << c.newClient(0);
+        m_counts =
+            column(QStringLiteral("insert into \"CASH_COUNTS\" (cash_register_id, initial_amount) "
+                                  "values ($1::uuid, 1000), ($2::uuid, 0) returning cash_count_id::text"),
+                   {c.hallRegister, c.mainRegister});
     }
 
     QString setupError() const
     {
         if (m_variants.size() < 2 || m_methods.size() < 3 || m_cheque.isEmpty() ||
-            m_clients.contains(QString()))
+            m_clients.contains(QString()) || m_counts.size() != 2)
             return QStringLiteral("the branch's menu, methods or clients could not be read");
         return {};
     }
@@ -70,7 +75,7 @@ public:
     // of the orders may refuse a random change, which then changes nothing).
     bool step()
     {
-        const int what = int(m_random.bounded(20));
+        const int what = int(m_random.bounded(22));
         if (what < 6 || m_orders.size() < 4)
             return run(newOrder());
         const QString order = pick(m_orders);
@@ -147,6 +152,11 @@ public:
             return run(QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = not is_cash where "
                                       "payment_method_id = %1;")
                            .arg(quoted(m_cheque)));
+        case 20:
+            return run(QStringLiteral("update \"ORDERS\" set cash_count_id = %2 where order_id = %1;")
+                           .arg(quoted(order), quoted(maybeCount())));
+        case 21:
+            return run(movement());
         default:
             if (m_clients.size() > 3 && m_random.bounded(3) == 0) {
                 const QString client = m_clients.takeLast();
@@ -178,6 +188,7 @@ private:
 
     QString pick(const QStringList &list) { return list.at(int(m_random.bounded(quint32(list.size())))); }
     QString maybeClient() { return m_random.bounded(3) == 0 ? QString() : pick(m_clients); }
+    QString maybeCount() { return m_random.bounded(3) == 0 ? QString() : pick(m_counts); }
     // Seconds before now: mostly within the last year, some older, some in the last hour.
     qint64 moment()
     {
@@ -232,11 +243,45 @@ private:
         }
     }
 
+    // Paid into one of the counts, or into none.
     QString paid(const QString &order)
     {
-        return QStringLiteral(
-                   "update \"ORDERS\" set closing_at = now(), paid_at = now() where order_id = %1;")
-            .arg(quoted(order));
+        return QStringLiteral("update \"ORDERS\" set closing_at = now(), paid_at = now(), cash_count_id = %2 "
+                              "where order_id = %1;")
+            .arg(quoted(order), quoted(maybeCount()));
+    }
+
+    // A movement into a register's open count, or one of them moved to the other count, changed,
+    // cancelled or restored, or deleted.
+    QString movement()
+    {
+        const QString one =
+            QStringLiteral("(select cash_register_movement_id from \"CASH_REGISTER_MOVEMENTS\" "
+                           "where branch_id = %1 order by random() limit 1)")
+                .arg(quoted(m_c.branchId));
+        switch (m_random.bounded(4)) {
+        case 0:
+            return QStringLiteral("update \"CASH_REGISTER_MOVEMENTS\" set cash_count_id = %2, "
+                                  "cash_register_movement_amount = -cash_register_movement_amount "
+                                  "where cash_register_movement_id = %1;")
+                .arg(one, quoted(maybeCount()));
+        case 1:
+            return QStringLiteral("update \"CASH_REGISTER_MOVEMENTS\" set is_canceled = not is_canceled "
+                                  "where cash_register_movement_id = %1;")
+                .arg(one);
+        case 2:
+            return QStringLiteral(
+                       "delete from \"CASH_REGISTER_MOVEMENTS\" where cash_register_movement_id = %1;")
+                .arg(one);
+        default:
+            return QStringLiteral(
+                       "insert into \"CASH_REGISTER_MOVEMENTS\" (cash_register_id, payment_method_id, "
+                       "cash_register_movement_amount, branch_id) values (%1, %2, %3, %4);")
+                .arg(quoted(m_random.bounded(2) ? m_c.hallRegister : m_c.mainRegister),
+                     quoted(pick(m_methods)),
+                     (m_random.bounded(2) ? QString() : QStringLiteral("-")) + amount(),
+                     quoted(m_c.branchId));
+        }
     }
 
     QString newOrder()
@@ -269,6 +314,7 @@ private:
     QStringList m_methods;
     QStringList m_clients;
     QStringList m_orders;
+    QStringList m_counts;
     QString m_cheque;
 };
 
@@ -408,7 +454,8 @@ private slots:
 
     // The check of the kept figures names each one that no longer says what the rows say: a share
     // of one order, a day's or a month's total, a share lost, the shares and totals a method's flag
-    // left behind when it changed unnoticed. After a rebuild it finds nothing.
+    // left behind when it changed unnoticed, a count's system side. After a rebuild it finds
+    // nothing.
     void checkFindsSpoiledFigures_data()
     {
         QTest::addColumn<QString>("spoil");
@@ -440,6 +487,14 @@ private slots:
             << QStringList{QStringLiteral("day method"),   QStringLiteral("day method"),
                            QStringLiteral("month method"), QStringLiteral("month method"),
                            QStringLiteral("share method"), QStringLiteral("share method")};
+        // A count written past the triggers with income that no line gives it.
+        QTest::newRow("a count's income without lines")
+            << "set session_replication_role = replica; insert into \"CASH_COUNTS\" (cash_register_id, "
+               "branch_id, initial_amount, income_system, total_system) select cash_register_id, {branch}, "
+               "0, "
+               "50, 50 from \"CASH_REGISTERS\" where branch_id = {branch} limit 1; "
+               "set session_replication_role = origin;"
+            << QStringList{QStringLiteral("count income"), QStringLiteral("count total")};
     }
 
     void checkFindsSpoiledFigures()
