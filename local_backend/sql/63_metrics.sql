@@ -232,7 +232,8 @@ end $$;
 --     and a flag's update takes the method's row lock before its statement trigger notes the
 --     orders: it waits for the sales under way with that method, and the note, a statement of
 --     its own, sees their lines. A sale that comes while the flag's change is under way waits
---     for it at that lock and reads the flag as it committed.
+--     for it at that lock and reads the flag as it committed. That fresh reading is READ
+--     COMMITTED's: a flag's change in a transaction of another isolation level is refused.
 --   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
 --   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
 -- Locks are taken in one order: the order's rows (a writer of a payment line share-locks the
@@ -442,7 +443,16 @@ begin
     when 'PAYMENT_METHODS' then
         -- Whether a method is cash or change decides where an order's change is counted. The
         -- update holds the methods' row locks by now, so every sale that wrote a line with one of
-        -- them has committed, and this statement, which reads the lines afresh, sees it.
+        -- them has committed, and this statement, which reads the lines afresh, sees it. Only a
+        -- statement of a READ COMMITTED transaction reads afresh: one of a REPEATABLE READ or
+        -- SERIALIZABLE transaction reads the lines as they were when the transaction began, and
+        -- would miss a sale that committed while the change waited for it, so it is refused.
+        if current_setting('transaction_isolation') <> 'read committed'
+           and exists (select 1 from new_rows n join old_rows o using (payment_method_id)
+                        where (n.is_cash, n.is_change) is distinct from (o.is_cash, o.is_change)) then
+            raise exception 'Si un método de pago es efectivo o vuelto solo se cambia en una transacción READ COMMITTED (la predeterminada): con otro nivel de aislamiento, las ventas que se cobran mientras tanto quedarían contadas como antes del cambio.'
+                using detail = 'PAYMENT_METHODS.is_cash';
+        end if;
         select array_agg(distinct l.order_id) into v
           from new_rows n join old_rows o using (payment_method_id)
           join "ORDER_PAYMENT_METHODS" l on l.payment_method_id = n.payment_method_id

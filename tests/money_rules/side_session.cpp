@@ -55,6 +55,7 @@ bool SideSession::start(const QString &statements)
     }
     m_running = true;
     m_error.clear();
+    m_errorCode.clear();
     return true;
 }
 
@@ -78,6 +79,7 @@ bool SideSession::finish()
         if (ok && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             ok = false;
             m_error = QString::fromUtf8(PQresultErrorMessage(result));
+            m_errorCode = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
         }
         PQclear(result);
     }

@@ -32,9 +32,12 @@ public:
     bool finish();
 
     QString error() const { return m_error; }
+    // The SQLSTATE of the failure error() tells ("P0001", "40001", ...); empty when none.
+    QString errorCode() const { return m_errorCode; }
 
 private:
     PGconn *m_conn = nullptr;
     bool m_running = false;
     QString m_error;
+    QString m_errorCode;
 };
