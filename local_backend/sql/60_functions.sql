@@ -165,64 +165,116 @@ begin
     end if;
 end $$;
 
--- Records the payment lines of an order. Only the change method may carry a negative
--- amount, and together the lines must add up to the order's total: the client adds the change
--- line for an excess, so a sum that differs means the order changed since the cashier saw it.
--- The methods' flags decide both the change check here and the sale's share of the dashboard's
--- figures, worked out at commit; so the methods are read under a share lock, held to the end of
--- the transaction, which a change of their flags waits for and which waits for a change under way
--- (see 63_metrics.sql). All of them first, in key order, as every locker of methods takes them.
-create function app.record_payment(p_order "ORDERS", p_lines json) returns void
-language plpgsql security definer set search_path = public, pg_temp as $$
+-- The payment lines of an order as a person enters them in the payment dialog: one line per
+-- payment method of the company (the dialog offers each method once and adds the change as one
+-- more line), so never more lines than the company has methods; a line above zero, but for the
+-- change, which is the negative excess given back (a line of the change method below zero); a line
+-- of 0 only on an order whose total is 0 (the simple sale whose whole amount was redeemed sends
+-- one), and no line at all only there too (the dialog finishes such an order without lines).
+-- Together the lines add up to the order's total: the client adds the change line for an excess,
+-- so a sum that differs means the order changed since the cashier saw it.
+-- What does not depend on the methods' flags is checked here, before the sale takes any lock or
+-- number, so that what no person enters (thousands of lines of 0, a method twice, another
+-- company's method) is refused at once and holds nobody up; and again by record_payment once the
+-- order is locked and its total final. The methods are read without a lock: the company of one is
+-- checked before it is ever locked. Which method is the change is read under the methods' locks
+-- only (record_payment), as the flag is once a change of it under way has committed.
+create function app.check_payment_lines(p_lines json, p_company uuid, p_order uuid, p_total numeric)
+returns void
+language plpgsql stable security definer set search_path = public, pg_temp as $$
 declare
     v_line    json;
     v_method  "PAYMENT_METHODS";
+    v_seen    uuid[] := '{}';
     v_amount  numeric;
     v_sum     numeric := 0;
-    v_company uuid := app.branch_company(p_order.branch_id);
+    v_methods bigint;
 begin
-    if json_array_length(p_lines) = 0 then
+    select count(*) into v_methods from "PAYMENT_METHODS" where company_id = p_company;
+    if json_array_length(p_lines) > v_methods then
+        raise exception 'Un pago lleva una línea por método de pago como máximo, y la empresa tiene %.', v_methods;
+    end if;
+    if json_array_length(p_lines) = 0 and p_total <> 0 then
         raise exception 'El pago no tiene métodos de pago.';
     end if;
-    perform 1 from "PAYMENT_METHODS"
-     where payment_method_id in (select app.to_uuid(l ->> 'payment_method_id')
-                                   from json_array_elements(p_lines) l where json_typeof(l) = 'object')
-     order by payment_method_id
-       for share;
     for v_line in select * from json_array_elements(p_lines) loop
         if json_typeof(v_line) <> 'object' then
             raise exception 'La lista de métodos de pago no es válida.';
         end if;
         select * into v_method from "PAYMENT_METHODS"
-         where payment_method_id = app.id_arg(v_line ->> 'payment_method_id', 'el método de pago')
-           for share;
+         where payment_method_id = app.id_arg(v_line ->> 'payment_method_id', 'el método de pago');
         if not found then
             raise exception 'Elegí un método de pago para cada línea del pago.';
         end if;
-        if v_method.company_id <> v_company then
+        if v_method.company_id <> p_company then
             raise exception 'El método de pago no pertenece a esta empresa.';
         end if;
+        if v_method.payment_method_id = any(v_seen) then
+            raise exception 'El método de pago "%" aparece en más de una línea del pago.', v_method.payment_method_name;
+        end if;
+        v_seen := v_seen || v_method.payment_method_id;
         if app.id_arg(v_line ->> 'order_id', 'la orden') is distinct from null
-           and app.id_arg(v_line ->> 'order_id', 'la orden') <> p_order.order_id then
+           and app.id_arg(v_line ->> 'order_id', 'la orden') is distinct from p_order then
             raise exception 'Una línea del pago pertenece a otra orden.';
         end if;
         v_amount := app.json_amount(v_line, 'order_payment_method_amount', 'un método de pago');
         if v_amount is null then
             raise exception 'Falta el importe de una línea del pago.';
         end if;
+        if v_amount = 0 and p_total <> 0 then
+            raise exception 'Cada línea del pago debe tener un importe distinto de cero.';
+        end if;
+        perform app.check_profile_text(v_line ->> 'description', 'text', 1000, 'La descripción de una línea del pago');
+        v_sum := v_sum + v_amount;
+    end loop;
+    if v_sum < p_total then
+        raise exception 'El pago (%) no cubre el total de la orden (%).', v_sum, p_total;
+    end if;
+    if v_sum > p_total then
+        raise exception 'El pago (%) supera el total de la orden (%); el excedente va como vuelto.', v_sum, p_total;
+    end if;
+end $$;
+
+-- The company's methods that payment lines name, under a share lock held to the end of the
+-- transaction, in key order as every locker of methods takes them. The methods' flags decide
+-- both the change rule below and the sale's share of the dashboard's figures, worked out at
+-- commit; a change of their flags waits for this lock, and this waits for a change under way (see
+-- 63_metrics.sql). Another company's method is never locked: its owner's changes go on.
+create function app.lock_payment_methods(p_lines json, p_company uuid) returns void
+language sql security definer set search_path = public, pg_temp as $$
+    select 1 from "PAYMENT_METHODS"
+     where company_id = p_company
+       and payment_method_id in (select app.to_uuid(l ->> 'payment_method_id')
+                                   from json_array_elements(p_lines) l where json_typeof(l) = 'object')
+     order by payment_method_id
+       for share;
+$$;
+
+-- Records the payment lines of an order, the order locked by the caller: checked again with its
+-- total as it is now, and each line's sign against its method's flag, read under the methods'
+-- locks: only the change method's line is negative, and it is.
+create function app.record_payment(p_order "ORDERS", p_lines json) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_line    json;
+    v_method  "PAYMENT_METHODS";
+    v_amount  numeric;
+    v_company uuid := app.branch_company(p_order.branch_id);
+begin
+    perform app.lock_payment_methods(p_lines, v_company);
+    perform app.check_payment_lines(p_lines, v_company, p_order.order_id, p_order.total);
+    for v_line in select * from json_array_elements(p_lines) loop
+        select * into v_method from "PAYMENT_METHODS" where payment_method_id = app.to_uuid(v_line ->> 'payment_method_id');
+        v_amount := app.json_amount(v_line, 'order_payment_method_amount', 'un método de pago');
+        if v_method.is_change and v_amount >= 0 then
+            raise exception 'El vuelto va como un importe negativo: lo que se devuelve.';
+        end if;
         if v_amount < 0 and not v_method.is_change then
             raise exception 'Solo el método de vuelto puede tener un importe negativo.';
         end if;
-        v_sum := v_sum + v_amount;
         insert into "ORDER_PAYMENT_METHODS" (order_id, payment_method_id, order_payment_method_amount, description)
         values (p_order.order_id, v_method.payment_method_id, v_amount, v_line ->> 'description');
     end loop;
-    if v_sum < p_order.total then
-        raise exception 'El pago (%) no cubre el total de la orden (%).', v_sum, p_order.total;
-    end if;
-    if v_sum > p_order.total then
-        raise exception 'El pago (%) supera el total de la orden (%); el excedente va como vuelto.', v_sum, p_order.total;
-    end if;
 end $$;
 
 -- The register a payment goes into, checked against the order's branch.
@@ -461,6 +513,8 @@ declare
     v_client   uuid := app.id_arg(p_client_id, 'el cliente');
     v_discount numeric := coalesce(app.money_arg(p_discount_to_apply, 'El saldo a canjear'), 0);
     v_total    numeric := app.money_arg(p_total, 'El total de la orden');
+    v_lines    json;
+    v_company  uuid;
     v_register uuid;
     v_count    uuid;
     v_order    "ORDERS";
@@ -470,6 +524,7 @@ begin
         raise exception 'El sector indicado no es de ventas simples.';
     end if;
     v_role := app.require('order_c', v_sector.branch_id, null, 'crear órdenes');
+    v_company := app.branch_company(v_sector.branch_id);
     if v_total is null or v_total < 0 then
         raise exception 'El total de la orden no es válido.';
     end if;
@@ -480,14 +535,21 @@ begin
         raise exception 'Para canjear saldo hay que elegir un cliente.';
     end if;
     v_register := app.payment_register(p_cash_register_id, v_sector.branch_id);
+    v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
+    perform app.check_payment_lines(v_lines, v_company, null, v_total);
+    -- The order's number is the branch's next one, and every other new order of the branch waits
+    -- for it from the moment it is taken until this sale commits. So everything the sale may wait
+    -- for is taken first, in the payments' order (the methods, the client, the count), and the
+    -- order is written last. Only the company's own client is locked.
+    perform app.lock_payment_methods(v_lines, v_company);
+    perform 1 from "CLIENTS" where client_id = v_client and company_id = v_company for no key update;
+    v_count := app.lock_open_count(v_register);
     insert into "ORDERS" (created_by, sector_id, branch_id, client_id, cutlery,
                           order_subtotal, discount_balance, closing_at)
     values (v_role, v_sector.sector_id, v_sector.branch_id, v_client, 0, v_total + v_discount, v_discount, now())
     returning * into v_order;
-    perform app.record_payment(v_order, app.json_array(p_order_payment_methods, 'métodos de pago'));
-    -- Locks in the payments' order: the client (loyalty), then the count.
+    perform app.record_payment(v_order, v_lines);
     perform app.apply_loyalty(v_order.order_id);
-    v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), cash_count_id = v_count where order_id = v_order.order_id;
     perform app.recompute_cash_count(v_count);
     return query select * from "ORDERS" where order_id = v_order.order_id;
@@ -551,11 +613,13 @@ returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_order    "ORDERS";
+    v_lines    json;
     v_register uuid;
     v_count    uuid;
 begin
-    -- Locks in one order everywhere: the order here, the client (loyalty), then the count.
-    select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for update;
+    -- Read first without a lock: what can be refused from the request alone is refused before the
+    -- payment waits for anything.
+    select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden');
     if not found or not app.branch_visible(v_order.branch_id) then
         raise exception 'La orden no existe.';
     end if;
@@ -564,14 +628,18 @@ begin
     else
         perform app.require_any('order_u', v_order.branch_id, 'cobrar órdenes');
     end if;
+    v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
+    v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
+    perform app.check_payment_lines(v_lines, app.branch_company(v_order.branch_id), v_order.order_id, v_order.total);
+    -- Locks in one order everywhere: the order here, its methods, the client (loyalty), then the count.
+    select * into v_order from "ORDERS" where order_id = v_order.order_id for update;
     if v_order.order_is_canceled then
         raise exception 'La orden está cancelada y no puede cobrarse.';
     end if;
     if v_order.paid_at is not null then
         raise exception 'La orden ya fue pagada.';
     end if;
-    v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
-    perform app.record_payment(v_order, app.json_array(p_order_payment_methods, 'métodos de pago'));
+    perform app.record_payment(v_order, v_lines);
     perform app.apply_loyalty(v_order.order_id);
     v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
