@@ -205,7 +205,12 @@ begin
         new.discount_percentage := coalesce(new.discount_percentage, 0);
         if tg_op = 'INSERT' then
             new.cutlery := coalesce(new.cutlery, 1);
-            new.order_number := app.next_number(new.branch_id, 'order');
+            -- The branch's next number, held until this transaction ends, every other new order of
+            -- the branch waiting for it meanwhile; a simple sale takes it itself as its last step
+            -- (fn_create_order_simple), so that the rest of the sale holds nobody up.
+            if coalesce(current_setting('app.order_numbered_last', true), '') <> 'on' then
+                new.order_number := app.next_number(new.branch_id, 'order');
+            end if;
         else
             new.cutlery := coalesce(new.cutlery, old.cutlery);
         end if;

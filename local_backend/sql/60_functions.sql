@@ -120,8 +120,9 @@ end $$;
 -- the welcome bonus (first paid order) and the cashback enter it.
 -- The client's row is locked before the balance, the day's redemptions or an earlier bonus are
 -- read, so that two payments for one client at the same moment take turns: the second sees
--- what the first wrote. Payments lock in one order everywhere: the order (by the caller), then
--- the client here, then the cash count.
+-- what the first wrote. Payments lock in one order everywhere: the order, its methods, the
+-- client, the cash count (by the caller), then the ledger here (its numbers are the company's,
+-- held to the end of the transaction).
 create function app.apply_loyalty(p_order uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -537,21 +538,26 @@ begin
     v_register := app.payment_register(p_cash_register_id, v_sector.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, v_company, null, v_total);
-    -- The order's number is the branch's next one, and every other new order of the branch waits
-    -- for it from the moment it is taken until this sale commits. So everything the sale may wait
-    -- for is taken first, in the payments' order (the methods, the client, the count), and the
-    -- order is written last. Only the company's own client is locked.
+    -- In the payments' order: the methods, the client, the count, the ledger. The order's number
+    -- comes last: it is the branch's next one, and every other new order of the branch waits for
+    -- it from the moment it is taken until this sale commits, so nothing of the sale that can wait
+    -- or take long comes after it but the loyalty ledger, whose entries name the order by its
+    -- number. The register's count, which the register's other sales wait for, is taken once the
+    -- lines are written. Only the company's own client is locked.
     perform app.lock_payment_methods(v_lines, v_company);
     perform 1 from "CLIENTS" where client_id = v_client and company_id = v_company for no key update;
-    v_count := app.lock_open_count(v_register);
+    perform set_config('app.order_numbered_last', 'on', true);
     insert into "ORDERS" (created_by, sector_id, branch_id, client_id, cutlery,
                           order_subtotal, discount_balance, closing_at)
     values (v_role, v_sector.sector_id, v_sector.branch_id, v_client, 0, v_total + v_discount, v_discount, now())
     returning * into v_order;
+    perform set_config('app.order_numbered_last', '', true);
     perform app.record_payment(v_order, v_lines);
-    perform app.apply_loyalty(v_order.order_id);
+    v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), cash_count_id = v_count where order_id = v_order.order_id;
     perform app.recompute_cash_count(v_count);
+    update "ORDERS" set order_number = app.next_number(v_sector.branch_id, 'order') where order_id = v_order.order_id;
+    perform app.apply_loyalty(v_order.order_id);
     return query select * from "ORDERS" where order_id = v_order.order_id;
 end $$;
 
@@ -631,7 +637,8 @@ begin
     v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, app.branch_company(v_order.branch_id), v_order.order_id, v_order.total);
-    -- Locks in one order everywhere: the order here, its methods, the client (loyalty), then the count.
+    -- Locks in one order everywhere: the order here, its methods, the client, the count, then the
+    -- loyalty ledger.
     select * into v_order from "ORDERS" where order_id = v_order.order_id for update;
     if v_order.order_is_canceled then
         raise exception 'La orden está cancelada y no puede cobrarse.';
@@ -640,11 +647,13 @@ begin
         raise exception 'La orden ya fue pagada.';
     end if;
     perform app.record_payment(v_order, v_lines);
-    perform app.apply_loyalty(v_order.order_id);
+    -- The loyalty ledger last, after the count, as a simple sale writes it.
+    perform 1 from "CLIENTS" where client_id = v_order.client_id for no key update;
     v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
      where order_id = v_order.order_id;
     perform app.recompute_cash_count(v_count);
+    perform app.apply_loyalty(v_order.order_id);
 end $$;
 
 ------------------------------------------------------------------------------------------
