@@ -554,8 +554,8 @@ begin
     perform set_config('app.order_numbered_last', '', true);
     perform app.record_payment(v_order, v_lines);
     v_count := app.lock_open_count(v_register);
+    -- Paid into the count, which the update recounts.
     update "ORDERS" set paid_at = now(), cash_count_id = v_count where order_id = v_order.order_id;
-    perform app.recompute_cash_count(v_count);
     update "ORDERS" set order_number = app.next_number(v_sector.branch_id, 'order') where order_id = v_order.order_id;
     perform app.apply_loyalty(v_order.order_id);
     return query select * from "ORDERS" where order_id = v_order.order_id;
@@ -652,7 +652,6 @@ begin
     v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
      where order_id = v_order.order_id;
-    perform app.recompute_cash_count(v_count);
     perform app.apply_loyalty(v_order.order_id);
 end $$;
 

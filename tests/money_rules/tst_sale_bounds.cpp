@@ -270,7 +270,7 @@ private slots:
         RawRequest waiting = simpleSale(c.mainRegister);
         waiting.headers.append(qMakePair(QByteArray("Prefer"), QByteArray("return=representation")));
         InFlight held({waiting});
-        QVERIFY(QTest::qWaitFor([&] { return held.answered() || someoneWaitsFor(m_holder.pid()); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return held.answered() || m_holder.holdsUpSomeone(); }, 30000));
         // Still waiting: it went no further than the count.
         QVERIFY(!held.answered());
 
