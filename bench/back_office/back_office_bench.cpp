@@ -556,7 +556,7 @@ bool Run::orders()
         return ordersPage ? ordersPage->tableMap() : nullptr;
     };
     if (!goTo(kSteps[15], QStringLiteral("orders"), inside<TableMapWidget>(),
-              [&] { return map() && map()->showsGrid() && map()->model()->isAnswered(); }))
+              [&] { return map() && map()->showsGrid() && map()->model()->hasAnswer(); }))
         return false;
     TableWidget *free = nullptr;
     TableWidget *taken = nullptr;

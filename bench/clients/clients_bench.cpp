@@ -24,6 +24,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/api_requests/api_manager.h"
 #include "flow_backend.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/theme/app_fonts.h"
@@ -32,6 +33,7 @@
 #include "screens/clients/clients_widget.h"
 #include "session/cv_session.h"
 #include "state/secure_store.h"
+#include "support/answer_waits.h"
 #include "test_backend.h"
 
 #include <QApplication>
@@ -56,6 +58,8 @@ namespace {
 
 constexpr int kClients = 20000;
 constexpr int kMovements = 5000;
+// The search's view, as the page reads it.
+const QByteArray kSearchPath("/vw_clients_info_for_company");
 
 double median(std::vector<double> values)
 {
@@ -121,17 +125,19 @@ struct ListSample {
 ListSample timeList(ClientsWidget &page, QWidget &window, const QString &text)
 {
     ClientsModel *model = page.model();
+    QNetworkAccessManager &network = *page.session().api().network();
     QLineEdit *edit = page.searchField()->lineEdit();
     edit->clear();
     QTest::qWait(ClientsModel::debounceMs * 3);
     // The cleared text's search answered first: the next answer is the one for `text`.
-    (void)QTest::qWaitFor([&] { return !model->isSearching(); }, 60000);
+    (void)velmora::test::quiet(network, kSearchPath, 60000);
     QElapsedTimer sent;
     QElapsedTimer arrived;
     ListSample sample;
     bool drawn = false;
-    auto arrival = QObject::connect(model, &ClientsModel::searchAnswerArrived, [&] {
-        if (model->text() == text) {
+    // The answer's arrival is its reply's end, which the network tells before the model takes it.
+    auto arrival = QObject::connect(&network, &QNetworkAccessManager::finished, [&](QNetworkReply *reply) {
+        if (reply->url().path().toUtf8().endsWith(kSearchPath) && model->text() == text) {
             sample.backendMs = sent.nsecsElapsed() / 1e6;
             arrived.start();
         }

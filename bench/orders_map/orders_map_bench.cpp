@@ -111,7 +111,7 @@ Figures measure(bool busy, int runs)
     // The answer, fetched once and kept by the model as the orders page keeps it.
     TableMapModel model(session);
     model.ensureRequest(kSector);
-    while (!model.isAnswered())
+    while (!model.hasAnswer())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     // One window for every run, as the page is: the map is what comes and goes.

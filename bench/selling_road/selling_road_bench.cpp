@@ -310,7 +310,7 @@ bool RoadRun::go(RunFigures &figures, Memory &memory)
         return fail("no orders entry in the navigation");
     const auto mapShows = [this](const QString &sector) {
         TableMapWidget *m = map();
-        return m && m->showsGrid() && m->model()->isAnswered() && m->model()->requestSector() == sector;
+        return m && m->showsGrid() && m->model()->requestSector() == sector && m->model()->hasAnswer();
     };
     if (!step(
             2, [&] { click(ordersEntry); }, inside<TableMapWidget>(),

@@ -156,7 +156,7 @@ bool BackOfficeWalk::goTo(const QString &route)
         ready = [&] {
             auto *page = pageOf<OrdersWidget>(m_app);
             TableMapWidget *map = page ? page->tableMap() : nullptr;
-            return map && map->showsGrid() && map->model()->isAnswered();
+            return map && map->showsGrid() && map->model()->hasAnswer();
         };
     } else if (route == QStringLiteral("Clients")) {
         where = inside<ClientsWidget>();

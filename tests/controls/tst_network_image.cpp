@@ -94,7 +94,6 @@ private slots:
     void oneLoadPerAddress()
     {
         const QString address = m_server.baseUrl() + QStringLiteral("/red/once.png");
-        const int before = NetworkImageCache::instance().requestsSent();
         CvNetworkImage first;
         CvNetworkImage second;
         first.setSource(address, QString());
@@ -105,7 +104,14 @@ private slots:
         later.setSource(address, QString());
         QCOMPARE(later.state(), CvNetworkImage::State::Loaded);
         first.setSource(address, QString());
-        QCOMPARE(NetworkImageCache::instance().requestsSent(), before + 1);
+        // What the server received: the one load.
+        velmora::test::settle();
+        const QList<velmora::test::RecordedRequest> received = m_server.requests();
+        QCOMPARE(std::count_if(received.begin(), received.end(),
+                               [](const velmora::test::RecordedRequest &request) {
+                                   return request.path() == "/red/once.png";
+                               }),
+                 1);
     }
 
     // A picture given as it is replaces the address; an answer for the address that comes

@@ -5,20 +5,22 @@
 
 namespace velmora::test {
 
-// The last visible widget of a kind inside `window` (a dialog or sheet drawn over it), once one
-// shows; null when none has shown within `timeoutMs`.
+// The last visible widget of a kind inside `window` (a dialog or sheet drawn over it, the newest
+// last) as it stands now; null when none shows.
+template <class Widget> Widget *lastShown(const QWidget *window)
+{
+    Widget *found = nullptr;
+    for (Widget *candidate : window->findChildren<Widget *>())
+        if (candidate->isVisible())
+            found = candidate;
+    return found;
+}
+
+// The same, once one shows; null when none has shown within `timeoutMs`.
 template <class Widget> Widget *shown(QWidget *window, int timeoutMs = 30000)
 {
     Widget *found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            found = nullptr;
-            for (Widget *candidate : window->findChildren<Widget *>())
-                if (candidate->isVisible())
-                    found = candidate;
-            return found != nullptr;
-        },
-        timeoutMs);
+    (void)QTest::qWaitFor([&] { return (found = lastShown<Widget>(window)) != nullptr; }, timeoutMs);
     return found;
 }
 

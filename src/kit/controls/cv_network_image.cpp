@@ -43,7 +43,6 @@ void NetworkImageCache::fetch(const QString &address)
     if (m_images.contains(address) || m_loading.contains(address))
         return;
     m_loading.insert(address, true);
-    ++m_sent;
     QNetworkRequest request{QUrl(address)};
     // A picture that does not come within the time any request gets counts as failed.
     request.setTransferTimeout(30000);

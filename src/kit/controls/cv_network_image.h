@@ -24,8 +24,6 @@ public:
     QImage find(const QString &address) const { return m_images.value(address); }
     // Starts loading the address unless it is loaded or on its way; `finished` tells when.
     void fetch(const QString &address);
-    // How many loads were sent, for tests that check a picture is loaded once.
-    int requestsSent() const { return m_sent; }
 
 signals:
     // The load of `address` ended: find() has the picture, or a null image when it failed.
@@ -38,7 +36,6 @@ private:
     QNetworkAccessManager *m_network;
     QHash<QString, QImage> m_images;
     QHash<QString, bool> m_loading;
-    int m_sent = 0;
 };
 
 // A picture drawn covering its box, cut to a rounded rectangle of `radius` (half the side makes a

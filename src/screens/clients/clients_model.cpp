@@ -76,7 +76,6 @@ QCoro::Task<> ClientsModel::search()
 {
     QPointer<ClientsModel> self(this);
     const quint64 generation = ++m_searchGeneration;
-    m_awaiting = true;
     SearchClientsByCompanyCall::Args args;
     args.companyId = m_session.appState().currentCompany().company().companyId();
     args.search = text();
@@ -84,8 +83,6 @@ QCoro::Task<> ClientsModel::search()
         co_await UserAndClientsGroup::searchClientsByCompanyCall.call(m_session.api(), args);
     if (!self || generation != m_searchGeneration)
         co_return;
-    emit searchAnswerArrived();
-    m_awaiting = false;
     m_answered = true;
     m_answerIsList = response.succeeded() && response.jsonBody.isArray();
     m_answer = m_answerIsList ? response.jsonBody.toArray() : QJsonArray();

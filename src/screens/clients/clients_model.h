@@ -53,16 +53,10 @@ public:
     int rowCount() const { return int(m_objects.size()); }
     ClientsStruct clientAt(int row) const;
     BalanceHistoryStruct balanceAt(int row) const;
-    // Whether a search is still to come: the pause after typing runs, or the newest search sent
-    // has not answered. A redraw during the pause sends a search of its own, so an answer to the
-    // text typed is not yet the last one while the pause runs.
-    bool isSearching() const { return m_debounce.isActive() || m_awaiting; }
 
 signals:
     void changed();
-    // The newest search's answer came back (before it is taken), and then was taken (the rows
-    // changed).
-    void searchAnswerArrived();
+    // The newest search's answer was taken: the rows changed.
     void searchAnswered();
 
 private:
@@ -73,7 +67,6 @@ private:
     std::optional<QString> m_count;
     bool m_answered = false;
     bool m_answerIsList = false;
-    bool m_awaiting = false;
     QJsonArray m_answer;
     QList<int> m_objects; // the answer's elements that are objects, by position
 };

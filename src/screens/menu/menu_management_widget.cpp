@@ -18,7 +18,6 @@
 #include "screens/menu/menu_product_item_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/empty_list_widget.h"
-#include "ui/shared/record_dialog_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -247,16 +246,6 @@ void MenuManagmentWidget::finish(std::optional<ProductVariantsStruct> picked)
 QString MenuManagmentWidget::productTitle() const
 {
     return m_productTitle->text();
-}
-
-RecordDialogFrame *MenuManagmentWidget::openDialog() const
-{
-    // The record dialogs open over the window, the newest last.
-    RecordDialogFrame *open = nullptr;
-    for (RecordDialogFrame *frame : window()->findChildren<RecordDialogFrame *>())
-        if (frame->isVisible())
-            open = frame;
-    return open;
 }
 
 CvButtonWidget *MenuManagmentWidget::createCategoryButton() const

@@ -21,7 +21,6 @@ class MenuCategoryItemWidget;
 class MenuCreateRowWidget;
 class MenuProductItemWidget;
 class QLabel;
-class RecordDialogFrame;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -60,8 +59,6 @@ public:
     CvButtonWidget *createCategoryButton() const;
     CvButtonWidget *createProductButton() const;
     CorvaneIconButton *closeButton() const { return m_close; }
-    // The record dialog opened last, while it is open.
-    RecordDialogFrame *openDialog() const;
 
 signals:
     // The dialog is done: its caller closes it and reads `result`.

@@ -36,7 +36,6 @@ QCoro::Task<> TableMapModel::newRequest()
 {
     ++m_generation;
     m_requested = true;
-    m_answered = false;
     QCoro::Task<> running = request(m_generation, m_sectorId);
     emit changed();
     return running;
@@ -68,7 +67,6 @@ QCoro::Task<> TableMapModel::request(quint64 generation, QString sectorId)
         answer.orders = recordsFromRows<OrdersStruct>(response.jsonBody);
     }
     m_shown = std::move(answer);
-    m_answered = true;
     emit changed();
 }
 

@@ -53,8 +53,6 @@ public:
     // Whether an answer of the current sector is there to show (the current request's or, while
     // a refresh is on its way, the previous one's).
     bool hasAnswer() const { return m_shown.has_value(); }
-    // Whether the current request has been answered.
-    bool isAnswered() const { return m_answered; }
     // Whether the shown answer was a failure (no answer, an error status or no list).
     bool failed() const { return m_shown && m_shown->failed; }
     // The orders of the shown answer, newest first.
@@ -90,6 +88,5 @@ private:
     QString m_sectorId;
     quint64 m_generation = 0;
     bool m_requested = false;
-    bool m_answered = false;
     std::optional<Answer> m_shown;
 };

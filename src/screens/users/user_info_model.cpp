@@ -105,7 +105,6 @@ QCoro::Task<> UserInfoModel::readUser()
     if (!self || read != m_userRead)
         co_return;
     m_user = GetUserCall::firstElement(answer.jsonBody);
-    m_userLoaded = true;
     emit changed();
 }
 
@@ -120,7 +119,6 @@ QCoro::Task<> UserInfoModel::readBranches()
     if (!self || read != m_branchesRead)
         co_return;
     m_branches = recordsFromRows<BranchesStruct>(answer.jsonBody);
-    m_branchesLoaded = true;
     emit changed();
 }
 

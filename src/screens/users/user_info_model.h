@@ -37,9 +37,7 @@ public:
     void reload();
     bool branchesAndRolesLoaded() const { return m_rolesLoaded; }
     const QList<UserRolesByBranchesStruct> &branchesAndRoles() const { return m_branchesAndRoles; }
-    bool userLoaded() const { return m_userLoaded; }
     const std::optional<UsersStruct> &user() const { return m_user; }
-    bool branchesLoaded() const { return m_branchesLoaded; }
     const QList<BranchesStruct> &branches() const { return m_branches; }
     // The cached roles of the current company, in the cache's order, and a role's cached name
     // ("" when the cache has none).
@@ -101,8 +99,6 @@ private:
     std::optional<UsersStruct> m_user;
     QList<BranchesStruct> m_branches;
     bool m_rolesLoaded = false;
-    bool m_userLoaded = false;
-    bool m_branchesLoaded = false;
     int m_rolesRead = 0;
     int m_userRead = 0;
     int m_branchesRead = 0;

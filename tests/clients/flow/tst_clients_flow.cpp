@@ -119,19 +119,30 @@ QStringList listed(ClientsWidget *page)
     return ids;
 }
 
-// Types a search as a person does and waits for the answer to that text: the last search sent
-// answered it, and no other is to come (a redraw, when the application state changes, sends a
-// search of its own during the pause after typing, and the pause's search, of the text typed,
-// follows it; the model searches from the moment the text changes until that one answers).
+// Types a search as a person does and waits for the answer to that text. Typed once the page has
+// arrived and the client waits for no answer, nothing redraws the page during the pause after
+// typing (a redraw sends a search of its own): the search the pause sends, of the text typed, is
+// the one to come, and once the client has received a search's answer and waits for no other, the
+// page shows that one.
 [[nodiscard]] bool search(ClientsWidget *page, const QString &text)
 {
+    QNetworkAccessManager &network = *page->session().api().network();
+    if (!QTest::qWaitFor([&] { return page->arrived(); }, kWait) || !quiet(network, QByteArray(), kWait))
+        return false;
+    int searches = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&network, &QNetworkAccessManager::finished, [&searches](QNetworkReply *reply) {
+            searches += reply->url().path().endsWith(QLatin1String("/vw_clients_info_for_company"));
+        });
     QLineEdit *edit = page->searchField()->lineEdit();
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     typeText(edit, text);
-    ClientsModel *model = page->model();
-    return QTest::qWaitFor([&] { return model->hasAnswer() && !model->isSearching(); }, kWait);
+    const bool answered = QTest::qWaitFor([&] { return searches > 0; }, kWait) &&
+                          quiet(network, "/vw_clients_info_for_company", kWait);
+    QObject::disconnect(counting);
+    return answered && page->model()->hasAnswer();
 }
 
 // Opens the client of a row the way a person does and waits for its dialog.

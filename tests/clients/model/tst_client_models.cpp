@@ -208,8 +208,8 @@ private slots:
     }
 
     // A redraw while the pause after typing runs (the application state changed) sends a search
-    // of its own; its answer is not the last one: the model still says it is searching until the
-    // pause's search has answered, and then shows that answer, for the text typed.
+    // of its own; its answer is not the last one: the pause's search, for the text typed, follows
+    // it and its answer, though it comes late, is what the model shows in the end.
     void aRedrawDuringThePauseIsNotTheLastSearch()
     {
         ClientsBackend backend;
@@ -229,31 +229,24 @@ private slots:
             return reply;
         };
         ClientsModel model(*backend.session);
-        struct Seen {
-            bool searching;
-            int rows;
-        };
-        QList<Seen> seen;
-        connect(&model, &ClientsModel::searchAnswered, this, [&] {
-            seen << Seen{model.isSearching(), model.rowCount()};
-        });
+        QList<int> shownRows;
+        connect(&model, &ClientsModel::searchAnswered, this, [&] { shownRows << model.rowCount(); });
         model.textController.setValue(QStringLiteral("quiroga"));
-        QVERIFY(model.isSearching());
         auto redrawing = model.refresh();
-        QTRY_VERIFY(!model.isSearching());
+        // Both answered and taken, and nothing more to come.
+        QVERIFY(velmora::test::answered(backend.server, *backend.session->api().network(),
+                                        "/vw_clients_info_for_company", 2));
+        QVERIFY(velmora::test::quiet(*backend.session->api().network()));
         QCOMPARE(backend.requestsTo("/vw_clients_info_for_company").size(), 2);
         QCOMPARE(ClientsBackend::parameter(backend.requestsTo("/vw_clients_info_for_company").last(), "or"),
                  QStringLiteral("(client_name.ilike.\"*quiroga*\",client_surname.ilike.\"*quiroga*\","
                                 "national_identity_number.ilike.\"*quiroga*\",email.ilike.\"*quiroga*\")"));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.clientAt(0).clientId(), QStringLiteral("q"));
-        // The redraw's answer, when it came before the pause's search went out, was taken while
-        // the model still said it was searching; only the last answer ends the search.
-        QVERIFY(!seen.isEmpty());
-        for (qsizetype i = 0; i + 1 < seen.size(); ++i)
-            QVERIFY(seen.at(i).searching);
-        QVERIFY(!seen.last().searching);
-        QCOMPARE(seen.last().rows, 1);
+        // The redraw's answer, when it came before the pause's search went out, was shown first;
+        // the pause's is shown last.
+        QVERIFY(!shownRows.isEmpty());
+        QCOMPARE(shownRows.last(), 1);
     }
 
     // Clearing searches at once with the empty text; a failed search shows no rows and no error.

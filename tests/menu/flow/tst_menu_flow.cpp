@@ -32,6 +32,7 @@
 #include "support/flow_helpers.h"
 #include "support/settle.h"
 #include "support/test_main.h"
+#include "support/widget_waits.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/alert_dialogs/delete_dialog_widget.h"
@@ -107,9 +108,9 @@ MenuProductItemWidget *productNamed(const MenuManagmentWidget *menu, const QStri
 // The record dialog the menu dialog opened, once it shows.
 template <class Fields> Fields *openedFields(const MenuManagmentWidget *menu, RecordDialogFrame **frame)
 {
-    if (!QTest::qWaitFor([&] { return menu->openDialog() && menu->openDialog()->isVisible(); }, kFlowWait))
+    if (!shown<RecordDialogFrame>(menu->window(), kFlowWait))
         return nullptr;
-    *frame = menu->openDialog();
+    *frame = lastShown<RecordDialogFrame>(menu->window());
     return qobject_cast<Fields *>((*frame)->content());
 }
 
@@ -117,7 +118,7 @@ template <class Fields> Fields *openedFields(const MenuManagmentWidget *menu, Re
 bool saveAndClose(const MenuManagmentWidget *menu, RecordDialogFrame *frame)
 {
     QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait);
+    return gone<RecordDialogFrame>(menu->window(), kFlowWait);
 }
 
 bool confirmDeleteSheet(QWidget *window)
@@ -323,7 +324,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !session.window->findChild<ProductVariantHistoryWidget *>(); },
                                 kFlowWait));
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
+        QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
 
         // A picture for the category, through the file store.
         const QString token = session.auth().authenticationToken().value_or(QString());
@@ -359,14 +360,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kFlowWait));
         QVERIFY2(session.errors().first().startsWith(QStringLiteral("Error de datos relacionados / ")),
                  qPrintable(session.errors().first()));
-        QVERIFY(menu->openDialog());
+        QVERIFY(lastShown<RecordDialogFrame>(menu->window()));
         QCOMPARE(rowsAs(token, "/CATEGORIES?category_id=eq." + categoryId).size(), 1);
         QCOMPARE(publicReadStatus(address), 200);
         // The refusal is shown before it is reported; until the report is sent the dialog is
         // busy and ignores its buttons.
         QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kFlowWait));
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
+        QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
 
         // Emptied through its dialogs, it goes, and its picture after it.
         for (const QString &product : {QStringLiteral("Agua mineral"), QStringLiteral("Gaseosa cola")}) {
@@ -376,14 +377,14 @@ private slots:
             QVERIFY(openedFields<CrudProductWidget>(menu, &frame));
             QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
             QVERIFY(confirmDeleteSheet(session.window));
-            QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
+            QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
         }
         item = categoryNamed(menu, categoryName);
         clickAt(item, item->pencilRect(0));
         QVERIFY(openedFields<CrudSubcategoryWidget>(menu, &frame));
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
-        QVERIFY(QTest::qWaitFor([&] { return !menu->openDialog(); }, kFlowWait));
+        QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
         QCOMPARE(publicReadStatus(address), 200);
 
         item = categoryNamed(menu, categoryName);
@@ -426,7 +427,7 @@ private slots:
                      QStringLiteral("Ha ocurrido un error / No tienes permiso para")),
                  qPrintable(session.errors().first()));
         QTRY_VERIFY(!frame->mainButton()->isLoading());
-        QVERIFY(menu->openDialog());
+        QVERIFY(lastShown<RecordDialogFrame>(menu->window()));
         QCOMPARE(category->nameField()->text(), QStringLiteral("Intrusa"));
         QCOMPARE(rowsAs(token, categories), before);
         QCOMPARE(session.state().cacheManager().categories().size(), cached);

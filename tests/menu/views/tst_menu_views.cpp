@@ -35,6 +35,7 @@
 
 using namespace menu_test;
 using velmora::test::clickAt;
+using velmora::test::lastShown;
 using velmora::test::OpenedRecordDialog;
 using velmora::test::settle;
 using velmora::test::typeIntoField;
@@ -242,6 +243,7 @@ private slots:
             return focused ? focused->accessibleName() : QStringLiteral("none");
         };
         const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        const auto dialog = [&] { return lastShown<RecordDialogFrame>(&host.window); };
         QCOMPARE(focusedName(), QStringLiteral("Bebidas"));
         // Enter on the category shows its products.
         press(Qt::Key_Return);
@@ -282,10 +284,10 @@ private slots:
         while (focusedName() != QStringLiteral("Editar Gaseosas"))
             press(Qt::Key_Backtab);
         press(Qt::Key_Return);
-        QTRY_VERIFY(menu->openDialog() && menu->openDialog()->isVisible());
-        QCOMPARE(menu->openDialog()->title(), QStringLiteral("Editar Subcategoría"));
+        QTRY_VERIFY(dialog());
+        QCOMPARE(dialog()->title(), QStringLiteral("Editar Subcategoría"));
         press(Qt::Key_Escape);
-        QTRY_VERIFY(!menu->openDialog());
+        QTRY_VERIFY(!dialog());
         QCOMPARE(focusedName(), QStringLiteral("Editar Gaseosas"));
         // Enter on the fold control folds the category; its lines are no longer stops.
         press(Qt::Key_Backtab);
@@ -308,37 +310,39 @@ private slots:
         MenuManagmentWidget menu(fixture.session, true, &host.window);
         menu.show();
         MenuCategoryItemWidget *drinks = categoryNamed(menu, QStringLiteral("Bebidas"));
+        // The record dialog opened last over the window, while it shows.
+        const auto dialog = [&] { return lastShown<RecordDialogFrame>(&host.window); };
 
         QTest::mouseClick(menu.createCategoryButton(), Qt::LeftButton);
-        QTRY_VERIFY(menu.openDialog() && menu.openDialog()->isVisible());
-        QCOMPARE(menu.openDialog()->title(), QStringLiteral("Crear Categoría"));
-        QVERIFY(!menu.openDialog()->deleteButton());
+        QTRY_VERIFY(dialog());
+        QCOMPARE(dialog()->title(), QStringLiteral("Crear Categoría"));
+        QVERIFY(!dialog()->deleteButton());
         // Nothing typed: the close control closes at once.
-        QTest::mouseClick(menu.openDialog()->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY(!menu.openDialog());
+        QTest::mouseClick(dialog()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
 
         clickAt(drinks, drinks->pencilRect(-1));
-        QTRY_VERIFY(menu.openDialog());
-        auto *category = qobject_cast<CrudCategoryWidget *>(menu.openDialog()->content());
+        QTRY_VERIFY(dialog());
+        auto *category = qobject_cast<CrudCategoryWidget *>(dialog()->content());
         QVERIFY(category);
-        QCOMPARE(menu.openDialog()->title(), QStringLiteral("Editar Categoría"));
+        QCOMPARE(dialog()->title(), QStringLiteral("Editar Categoría"));
         QCOMPARE(category->nameField()->text(), QStringLiteral("Bebidas"));
         QVERIFY(category->activeSwitch()->isOn());
-        QCOMPARE(menu.openDialog()->mainButton()->text(), QStringLiteral("Guardar cambios"));
-        QVERIFY(menu.openDialog()->deleteButton());
+        QCOMPARE(dialog()->mainButton()->text(), QStringLiteral("Guardar cambios"));
+        QVERIFY(dialog()->deleteButton());
         // A press outside a category dialog does not close it.
-        QTest::mouseClick(menu.openDialog()->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        QVERIFY(menu.openDialog());
-        QTest::mouseClick(menu.openDialog()->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY(!menu.openDialog());
+        QTest::mouseClick(dialog()->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QVERIFY(dialog());
+        QTest::mouseClick(dialog()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
 
         clickAt(drinks, drinks->createButtonRect());
-        QTRY_VERIFY(menu.openDialog());
-        auto *subcategory = qobject_cast<CrudSubcategoryWidget *>(menu.openDialog()->content());
+        QTRY_VERIFY(dialog());
+        auto *subcategory = qobject_cast<CrudSubcategoryWidget *>(dialog()->content());
         QVERIFY(subcategory);
         QCOMPARE(subcategory->model()->categoryId(), QStringLiteral("c1"));
-        QTest::mouseClick(menu.openDialog()->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY(!menu.openDialog());
+        QTest::mouseClick(dialog()->closeButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
 
         // The pencil of a product without variants hands its first variant over; a press outside
         // closes a product dialog.
@@ -346,16 +350,16 @@ private slots:
         settle();
         MenuProductItemWidget *water = menu.productItems().first();
         clickAt(water, water->pencilRect(0));
-        QTRY_VERIFY(menu.openDialog());
-        auto *product = qobject_cast<CrudProductWidget *>(menu.openDialog()->content());
+        QTRY_VERIFY(dialog());
+        auto *product = qobject_cast<CrudProductWidget *>(dialog()->content());
         QVERIFY(product);
         QCOMPARE(product->model()->params().categoryId, std::optional<QString>(QStringLiteral("c1")));
         QCOMPARE(product->model()->params().subcategoryId, std::nullopt);
         QCOMPARE(product->model()->params().productVariant->productVariantId(), QStringLiteral("v3"));
         QCOMPARE(product->priceField()->text(), QStringLiteral("1500.0"));
         QVERIFY(product->historyButton());
-        QTest::mouseClick(menu.openDialog()->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        QTRY_VERIFY(!menu.openDialog());
+        QTest::mouseClick(dialog()->parentWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QTRY_VERIFY(!dialog());
     }
 
     void pickerDialog()

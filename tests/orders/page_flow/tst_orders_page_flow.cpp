@@ -209,7 +209,8 @@ private slots:
         // The terrace: table 10's order is paid, so every table there is free.
         page->sectorDropDown()->pick(terrace);
         QVERIFY(map->showsSpinner() || map->model()->requestSector() == terrace);
-        QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid() && map->model()->isAnswered(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            map->model()->requestSector() == terrace && map->model()->hasAnswer() && map->showsGrid(), kWait);
         QCOMPARE(map->gridRows(), 4);
         QCOMPARE(map->cellAt(0, 0)->numberText(), QStringLiteral("10"));
         QVERIFY(!map->cellAt(0, 0)->order());

@@ -238,12 +238,15 @@ private slots:
         backend.ordersOf[kHall] = {order("o1", "t1")};
         TableMapModel model(*backend.session);
         model.ensureRequest(kHall);
-        QTRY_VERIFY(model.isAnswered());
+        QTRY_VERIFY(model.hasAnswer());
 
         bool refreshed = false;
         std::optional<bool> overRightAfterTheAnswer;
+        // The refresh's request is the second: the model tells once as it makes it, before the
+        // server has it, and once as its answer is in.
         connect(&model, &TableMapModel::changed, this, [&] {
-            if (model.isAnswered())
+            const QList<RecordedRequest> requests = backend.ordersRequests();
+            if (requests.size() == 2 && requests.last().answeredStatus != 0)
                 QTimer::singleShot(0, this, [&] { overRightAfterTheAnswer = refreshed; });
         });
         auto refreshing = [](TableMapModel *map, bool *done) -> QCoro::Task<> {
@@ -264,7 +267,8 @@ private slots:
         model.ensureRequest(kTerrace);
         QTRY_VERIFY(refreshed);
         QCOMPARE(model.requestSector(), kTerrace);
-        QTRY_VERIFY(model.isAnswered());
+        // Nothing of the hall shows meanwhile: what comes is the terrace's answer.
+        QTRY_VERIFY(model.hasAnswer());
         QVERIFY(model.orders().isEmpty());
     }
 

@@ -374,9 +374,8 @@ private slots:
         MenuManagmentWidget *menu = openMenu(*m_invitee);
         QVERIFY(menu);
         QTest::mouseClick(menu->createCategoryButton(), Qt::LeftButton);
-        QVERIFY(
-            QTest::qWaitFor([&] { return menu->openDialog() && menu->openDialog()->isVisible(); }, kWait));
-        RecordDialogFrame *frame = menu->openDialog();
+        QVERIFY(shown<RecordDialogFrame>(menu->window(), kWait));
+        RecordDialogFrame *frame = lastShown<RecordDialogFrame>(menu->window());
         auto *category = qobject_cast<CrudCategoryWidget *>(frame->content());
         QVERIFY(category);
         const QString name = QStringLiteral("Postres ") + m_person.phone.right(4);
@@ -454,8 +453,8 @@ private slots:
         QVERIFY(pressAccountRow(*m_invitee, QStringLiteral("Mi cuenta")));
         UserInfoWidget *mine = shown<UserInfoWidget>(m_invitee->window, kWait);
         QVERIFY(mine);
-        QTRY_VERIFY_WITH_TIMEOUT(mine->model()->branchesLoaded() && mine->model()->userLoaded(), kWait);
-        QCOMPARE(mine->nameLabel()->text(), QStringLiteral("Ana Ayala"));
+        QTRY_COMPARE_WITH_TIMEOUT(mine->nameLabel()->text(), QStringLiteral("Ana Ayala"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!mine->branchDropDown()->choices().isEmpty(), kWait);
         mine->branchDropDown()->pick(mine->branchDropDown()->choices().first());
         mine->roleDropDown()->pick(owner.roleId());
         const qsizetype before = m_invitee->errors().size();

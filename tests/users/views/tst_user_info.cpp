@@ -2,12 +2,14 @@
 // "N/A" rules, the contact actions' encoded addresses, the branch cards, adding and removing a
 // role with the error dialogs in order, the orders paged by rows, and the order card's refresh
 // wait, which ends however the restarted first page comes back.
+#include "backend/api_requests/api_manager.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/cv_network_image.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "screens/orders/order_detail_request.h"
 #include "screens/users/user_info_widget.h"
+#include "support/answer_waits.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "ui/help/help_requests.h"
@@ -81,7 +83,7 @@ ScriptedReply ordersPage(const RecordedRequest &request, int count)
 }
 
 struct OpenUserInfo {
-    OpenUserInfo(UsersFixture &fixture, const QString &userId = QStringLiteral("u7"))
+    OpenUserInfo(UsersFixture &fixture, const QString &userId = QStringLiteral("u7")) : fixture(fixture)
     {
         fixture.routes.insert(QStringLiteral("USERS"),
                               [this](const RecordedRequest &) { return rows(users); });
@@ -103,12 +105,12 @@ struct OpenUserInfo {
     // Whether the profile shows the user's read and the branches have arrived.
     bool loaded() const
     {
-        return QTest::qWaitFor(
-            [&] {
-                return view->model()->userLoaded() && view->model()->branchesLoaded() &&
-                       view->nameLabel()->isVisible() && view->model()->orders()->hasAnswer();
-            },
-            5000);
+        const QNetworkAccessManager &network = *fixture.session.api().network();
+        return velmora::test::answered(fixture.backend.server, network, "/USERS", 1, 5000) &&
+               velmora::test::answered(fixture.backend.server, network, "/BRANCHES", 1, 5000) &&
+               QTest::qWaitFor(
+                   [&] { return view->nameLabel()->isVisible() && view->model()->orders()->hasAnswer(); },
+                   5000);
     }
     QString text(const char *name) const
     {
@@ -116,6 +118,7 @@ struct OpenUserInfo {
     }
     void pressNamed(const char *name) const { press(view->findChild<QWidget *>(QString::fromLatin1(name))); }
 
+    UsersFixture &fixture;
     QJsonArray users{lucas()};
     QJsonArray branchesAndRoles = lucasRoles();
     int orders = 0;
