@@ -10,8 +10,6 @@
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPointer>
 
 const QString DiscountsModel::fixedKind = QStringLiteral("Monto Fijo");
@@ -30,15 +28,6 @@ QCoro::Task<> refuse(CvSession &session, QString title, QString description)
     request.title = title;
     request.description = description;
     co_await session.prompts().showError(request);
-}
-
-// The balance of the newest balance row; 0 without a row or a balance.
-CvMoney newestBalance(const ApiCallResponse &response)
-{
-    const QJsonArray rows = response.jsonBody.toArray();
-    if (rows.isEmpty())
-        return CvMoney();
-    return money(rows.first().toObject().value(QStringLiteral("balance")).toDouble());
 }
 
 } // namespace
@@ -77,7 +66,7 @@ QCoro::Task<> DiscountsModel::loadBalance()
     }
     if (!self)
         co_return;
-    m_availableBalance = newestBalance(response);
+    m_availableBalance = GetLastClientBalanceByCompanyCall::newestBalance(response.jsonBody);
     const QString typed = balanceController.value().trimmed();
     if (typed.isEmpty() || typed == QStringLiteral("0"))
         balanceController.setValue(amountText::fieldText(*m_availableBalance));

@@ -8,23 +8,7 @@
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPointer>
-
-namespace {
-
-// The balance of the newest balance row; 0 without a row or a balance.
-CvMoney newestBalance(const ApiCallResponse &response)
-{
-    const QJsonArray rows = response.jsonBody.toArray();
-    if (rows.isEmpty())
-        return CvMoney();
-    const double balance = rows.first().toObject().value(QStringLiteral("balance")).toDouble();
-    return CvMoney::fromBackendNumber(balance).value_or(CvMoney());
-}
-
-} // namespace
 
 SelectClientModel::SelectClientModel(CvSession &session, QObject *parent)
     : CorvaneModel(parent), m_session(session)
@@ -95,7 +79,7 @@ QCoro::Task<> SelectClientModel::readBalance()
     }
     if (!self || generation != m_generation)
         co_return;
-    m_balance = newestBalance(response);
+    m_balance = GetLastClientBalanceByCompanyCall::newestBalance(response.jsonBody);
     emit changed();
 }
 

@@ -286,6 +286,34 @@ private slots:
         QCOMPARE(withClient.balanceController.value(), QStringLiteral("150.25"));
     }
 
+    // The client's balance is its newest balance row read as a record: a row that does not read
+    // gives no balance to use and says why, as every answer read into records does.
+    void clientBalanceIsTheNewestRowsRecord_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("a balance") << QByteArray(R"([{"balance":150.25}])") << qint64(15025) << false;
+        QTest::newRow("no row yet") << QByteArray("[]") << qint64(0) << false;
+        QTest::newRow("a balance that is no number")
+            << QByteArray(R"([{"balance":"150.25"}])") << qint64(0) << true;
+        QTest::newRow("a row that is no object") << QByteArray("[150.25]") << qint64(0) << true;
+    }
+    void clientBalanceIsTheNewestRowsRecord()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(qint64, cents);
+        QFETCH(bool, warned);
+        Fixture fixture;
+        fixture.server.enqueue(reply(200, answer));
+        DiscountsModel model(*fixture.session, closedOrder(1500, QStringLiteral("cl1")));
+        if (warned)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not read")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        runSync(model.loadBalance());
+        QCOMPARE(model.availableBalance().value_or(CvMoney::fromCents(-1)).cents(), cents);
+    }
+
     void redemptionChecks_data()
     {
         QTest::addColumn<QString>("typed");

@@ -184,6 +184,12 @@ QCoro::Task<ApiCallResponse> GetLastClientBalanceByCompanyCall::call(ApiManager 
         .send(api);
 }
 
+CvMoney GetLastClientBalanceByCompanyCall::newestBalance(const QJsonValue &body)
+{
+    const std::optional<BalanceHistoryStruct> newest = firstRecordOf<BalanceHistoryStruct>(body);
+    return newest ? CvMoney::fromBackendNumber(newest->balance()).value_or(CvMoney()) : CvMoney();
+}
+
 QCoro::Task<ApiCallResponse> GetClientBalanceHistoryByCompanyCall::call(ApiManager &api, const Args &a) const
 {
     return restRequest(QStringLiteral("getClientBalanceHistoryByCompany"), ApiCallType::GET,

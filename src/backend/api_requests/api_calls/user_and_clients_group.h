@@ -3,8 +3,10 @@
 #include "api_request.h"
 #include "invitation_lookup_call.h"
 
+#include "backend/schema/structs/balance_history_struct.h"
 #include "backend/schema/structs/clients_struct.h"
 #include "backend/schema/structs/users_struct.h"
+#include "kit/util/cv_money.h"
 
 // People: the users of a company and their roles per branch, invitations of new staff, the
 // registration of an invited person, the clients of a company and their loyalty ledger.
@@ -220,6 +222,9 @@ public:
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
+    // The client's balance: that of the newest row, read as its record. Without a row it is 0;
+    // a row that does not read gives 0 too, with the warning of every answer read into records.
+    static CvMoney newestBalance(const QJsonValue &body);
 };
 
 class GetClientBalanceHistoryByCompanyCall final
