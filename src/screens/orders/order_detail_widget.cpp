@@ -9,6 +9,7 @@
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
+#include "kit/util/cv_money.h"
 #include "screens/orders/edit_product_variant_widget.h"
 #include "screens/orders/order_list_widget.h"
 #include "session/cv_session.h"
@@ -331,12 +332,10 @@ void OrderDetailWidget::redrawHeader()
             texts->addWidget(controlKit::label(area, appStyle::Text::bodyMedium, appStyle::Tone::primaryText,
                                                QStringLiteral("Cliente: ") +
                                                    (read ? detail->clientName() : QStringLiteral("..."))));
-            texts->addWidget(
-                controlKit::label(area, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
-                                  QStringLiteral("Saldo disponible: ") +
-                                      (read ? formatNumber(detail->clientBalance(), FormatType::decimal,
-                                                           DecimalType::automatic, QString())
-                                            : QStringLiteral("..."))));
+            texts->addWidget(controlKit::label(
+                area, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
+                QStringLiteral("Saldo disponible: ") +
+                    (read ? CvMoney::displayTextOf(detail->clientBalance()) : QStringLiteral("..."))));
             row->addLayout(texts, 1);
             CorvaneIconButton *info = controlKit::iconButton(
                 area, QStringLiteral("info_outline"),

@@ -4,7 +4,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
-#include "kit/util/corvane_util.h"
+#include "kit/util/cv_money.h"
 #include "screens/settings/crud_loyalty_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -97,9 +97,8 @@ void LoyaltyCard::refresh()
     const bool bonus = company.firstTimeBonus();
     const bool cashback = company.cashbackPerOrder();
     m_bonus->setText(QStringLiteral("Regalo por primera compra: ") + onOff(bonus));
-    m_bonusAmount->setText(QStringLiteral("•\tMonto: ") + formatNumber(company.firstTimeBonusAmount(),
-                                                                       FormatType::decimal,
-                                                                       DecimalType::automatic, QString()));
+    m_bonusAmount->setText(QStringLiteral("•\tMonto: ") +
+                           CvMoney::displayTextOf(company.firstTimeBonusAmount()));
     m_bonusAmount->setVisible(bonus);
     m_cashback->setText(QStringLiteral("Saldo de regalo por cada orden (Cashback): ") + onOff(cashback));
     m_cashbackPercentage->setText(QStringLiteral("•\tPorcentaje de cashback: ") +
