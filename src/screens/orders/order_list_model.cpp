@@ -3,8 +3,10 @@
 #include "actions/role_actions.h"
 #include "actions/write_actions.h"
 #include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/schema/util/record_rows.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/cv_money.h"
+#include "kit/util/log_categories.h"
 #include "screens/orders/discounts_request.h"
 #include "screens/orders/order_summary_model.h"
 #include "screens/orders/pay_order_request.h"
@@ -71,42 +73,41 @@ QCoro::Task<> OrderListModel::readItems(QString orderId)
         co_await OrdersGroup::getSubOrderItemsByOrderCall.call(m_session.api(), args);
     if (!self || generation != m_itemsGeneration)
         co_return;
-    QList<QJsonObject> rows;
-    for (const QJsonValue &row : response.jsonBody.toArray())
-        if (row.isObject())
-            rows.append(row.toObject());
-    m_rows = rows;
+    // Each row is an item with its sub-order's columns: it is kept when it reads as both.
+    QList<SubOrderItemsStruct> items;
+    QList<SubOrdersStruct> subOrders;
+    QSet<QString> seen;
+    int dropped = 0;
+    QString firstWhy;
+    for (const QJsonValue &row : response.jsonBody.toArray()) {
+        QString why;
+        std::optional<SubOrderItemsStruct> item = readRecord<SubOrderItemsStruct>(row, &why);
+        std::optional<SubOrdersStruct> subOrder =
+            item ? readRecord<SubOrdersStruct>(row, &why) : std::nullopt;
+        if (!subOrder) {
+            if (dropped++ == 0)
+                firstWhy = why;
+            continue;
+        }
+        items.append(std::move(*item));
+        if (!seen.contains(subOrder->subOrderId())) {
+            seen.insert(subOrder->subOrderId());
+            subOrders.append(std::move(*subOrder));
+        }
+    }
+    if (dropped > 0)
+        qCWarning(lcRecords).noquote()
+            << dropped << "rows of the order's items did not read and were left out; the first:" << firstWhy;
+    m_items = items;
+    m_subOrders = subOrders;
     m_itemsAnswered = true;
     emit changed();
-}
-
-QList<SubOrderItemsStruct> OrderListModel::items() const
-{
-    QList<SubOrderItemsStruct> list;
-    for (const QJsonObject &row : m_rows)
-        if (auto item = SubOrderItemsStruct::fromMap(row))
-            list.append(*item);
-    return list;
-}
-
-QList<SubOrdersStruct> OrderListModel::subOrders() const
-{
-    QList<SubOrdersStruct> list;
-    QSet<QString> seen;
-    for (const QJsonObject &row : m_rows) {
-        const auto subOrder = SubOrdersStruct::fromMap(row);
-        if (!subOrder || seen.contains(subOrder->subOrderId()))
-            continue;
-        seen.insert(subOrder->subOrderId());
-        list.append(*subOrder);
-    }
-    return list;
 }
 
 QList<SubOrderItemsStruct> OrderListModel::itemsOf(const QString &subOrderId) const
 {
     QList<SubOrderItemsStruct> list;
-    for (const SubOrderItemsStruct &item : items())
+    for (const SubOrderItemsStruct &item : m_items)
         if (item.subOrderId() == subOrderId)
             list.append(item);
     return list;
@@ -114,8 +115,8 @@ QList<SubOrderItemsStruct> OrderListModel::itemsOf(const QString &subOrderId) co
 
 bool OrderListModel::hasSubOrderComments() const
 {
-    for (const QJsonObject &row : m_rows)
-        if (!row.value(QStringLiteral("sub_order_comment")).toString().isEmpty())
+    for (const SubOrdersStruct &subOrder : m_subOrders)
+        if (!subOrder.subOrderComment().isEmpty())
             return true;
     return false;
 }
@@ -153,7 +154,7 @@ QString OrderListModel::totalText(const OrdersStruct &order)
 
 OrderActions OrderListModel::actions(const OrdersStruct &order) const
 {
-    return orderActions(orderState(order), !m_rows.isEmpty());
+    return orderActions(orderState(order), !m_items.isEmpty());
 }
 
 QCoro::Task<> OrderListModel::closeOrReopen(OrdersStruct order, CvAsyncAction refreshCallback)
@@ -206,7 +207,7 @@ QCoro::Task<> OrderListModel::editDiscounts(OrdersStruct order, CvAsyncAction re
 
 QCoro::Task<> OrderListModel::printControlTicket(OrdersStruct order)
 {
-    const QList<SubOrderItemsStruct> rows = items();
+    const QList<SubOrderItemsStruct> rows = m_items;
     PrintControlTicketRequest ticketRequest{.order = order, .items = rows};
     co_await m_session.requests().open(ticketRequest);
 }

@@ -10,7 +10,6 @@
 #include "kit/util/busy_action.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,11 +46,11 @@ public:
     // that comes after a newer read was started is dropped.
     QCoro::Task<> readItems(QString orderId);
     bool hasItemAnswer() const { return m_itemsAnswered; }
-    // The rows of the last answer, in answer order (newest first).
-    const QList<QJsonObject> &itemRows() const { return m_rows; }
-    QList<SubOrderItemsStruct> items() const;
-    // The first row of each sub-order, in the order of their first rows.
-    QList<SubOrdersStruct> subOrders() const;
+    // The items of the last answer, in answer order (newest first). A row that does not read as
+    // an item with its sub-order is left out, with a warning.
+    const QList<SubOrderItemsStruct> &items() const { return m_items; }
+    // The sub-order of each item's first row, in the order of their first rows.
+    const QList<SubOrdersStruct> &subOrders() const { return m_subOrders; }
     // The items of one sub-order, in answer order.
     QList<SubOrderItemsStruct> itemsOf(const QString &subOrderId) const;
     // Whether any row carries a sub-order comment.
@@ -94,7 +93,8 @@ private:
     CvSession &m_session;
     quint64 m_itemsGeneration = 0;
     bool m_itemsAnswered = false;
-    QList<QJsonObject> m_rows;
+    QList<SubOrderItemsStruct> m_items;
+    QList<SubOrdersStruct> m_subOrders;
     std::optional<bool> m_cancelAnswer;
     OrderSummaryModel *m_orderSummaryModel1;
 };

@@ -252,7 +252,7 @@ void OrderListWidget::redraw()
     }
 
     if (tab == OrderListModel::orderTab) {
-        if (!model->itemRows().isEmpty()) {
+        if (!model->items().isEmpty()) {
             m_contentColumn->addWidget(new OrderSummaryWidget(
                 m_session, model->items(), std::nullopt, m_order, model->orderSummaryModel1(), m_content));
         } else {
@@ -356,12 +356,12 @@ void OrderListWidget::redraw()
         if (!m_paidModel)
             m_paidModel = new PaidOrderPanelModel(m_session, this);
         const QString orderShown = m_order.serialize();
-        if (!m_paidPanel || m_paidOrder != orderShown || m_paidRows != model->itemRows()) {
+        if (!m_paidPanel || m_paidOrder != orderShown || m_paidItems != model->items()) {
             dropPaidPanel();
             m_paidPanel = new PaidOrderPanelWidget(m_session, m_order, model->items(), m_refreshCallback,
                                                    m_paidModel.data(), m_content);
             m_paidOrder = orderShown;
-            m_paidRows = model->itemRows();
+            m_paidItems = model->items();
         }
         m_contentColumn->addWidget(m_paidPanel);
     } else {

@@ -85,6 +85,6 @@ private:
     // The paid order's panel and what it was built from: the order row and the item rows.
     QPointer<PaidOrderPanelWidget> m_paidPanel;
     QString m_paidOrder;
-    QList<QJsonObject> m_paidRows;
+    QList<SubOrderItemsStruct> m_paidItems;
     bool m_readQueued = false;
 };

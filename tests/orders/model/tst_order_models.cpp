@@ -414,6 +414,8 @@ private slots:
     }
 
     // The rows make up the sub-orders in the order of their first rows; the ticket gets them all.
+    // A row that does not read (no object, a quantity that is no number) is left out, and the log
+    // says so.
     void itemRowsAndSubOrders()
     {
         OrdersBackend backend;
@@ -423,10 +425,13 @@ private slots:
                         {"sub_order_item_id", "i-2"},
                         {"sub_order_comment", "Sin sal"},
                         {"sub_order_item_is_canceled", true}},
-            QJsonObject{{"sub_order_id", "b"}, {"sub_order_item_id", "i-1"}}, QJsonValue(7)};
+            QJsonObject{{"sub_order_id", "b"}, {"sub_order_item_id", "i-1"}}, QJsonValue(7),
+            QJsonObject{{"sub_order_id", "c"}, {"sub_order_item_id", "i-0"}, {"quantity", "dos"}}};
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = json(rows);
         OrderListModel model(*backend.session);
         QVERIFY(!model.hasItemAnswer());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^2 rows .* left out")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         runSync(model.readItems(QStringLiteral("o-1")));
         QCOMPARE(backend.requestsTo(QStringLiteral("/vw_sub_order_items_by_order")).last().query(),
                  QByteArray("order_id=eq.o-1&order=created_at.desc"));
