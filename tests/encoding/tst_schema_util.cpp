@@ -57,25 +57,32 @@ private slots:
         QCOMPARE(got, result);
     }
 
+    // The elements that give no record are left out, and the log says how many.
     void getStructList_data()
     {
         QTest::addColumn<QByteArray>("json"); // the value is element 0
         QTest::addColumn<QString>("titles");
+        QTest::addColumn<int>("leftOut");
 
         QTest::newRow("objects around a number")
-            << QByteArray("[[{\"title\":\"a\"},5,{\"title\":\"b\"}]]") << "a,b";
-        QTest::newRow("texts and nulls are skipped") << QByteArray("[[\"{}\",null,{}]]") << "-";
+            << QByteArray("[[{\"title\":\"a\"},5,{\"title\":\"b\"}]]") << "a,b" << 1;
+        QTest::newRow("texts and nulls are skipped") << QByteArray("[[\"{}\",null,{}]]") << "-" << 2;
         QTest::newRow("builder refusals are skipped")
-            << QByteArray("[[{\"skip\":1},{\"title\":\"c\"}]]") << "c";
-        QTest::newRow("empty list") << QByteArray("[[]]") << "";
-        QTest::newRow("not a list") << QByteArray("[{\"title\":\"a\"}]") << "none";
-        QTest::newRow("text") << QByteArray("[\"[]\"]") << "none";
+            << QByteArray("[[{\"skip\":1},{\"title\":\"c\"}]]") << "c" << 1;
+        QTest::newRow("empty list") << QByteArray("[[]]") << "" << 0;
+        QTest::newRow("not a list") << QByteArray("[{\"title\":\"a\"}]") << "none" << 0;
+        QTest::newRow("text") << QByteArray("[\"[]\"]") << "none" << 0;
     }
     void getStructList()
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, titles);
+        QFETCH(int, leftOut);
 
+        if (leftOut > 0)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^%1 elements .* left out").arg(leftOut)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         const QJsonValue value = QJsonDocument::fromJson(json).array().at(0);
         const auto notes = ::getStructList<NoteStruct>(value, &NoteStruct::fromSerializableMap);
         QString got = QStringLiteral("none");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/nav/serialization_util.h"
+#include "kit/util/log_categories.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -92,19 +93,23 @@ template <> std::optional<double> castToType<double>(const QJsonValue &value);
 
 // The records of a JSON array: each element that is a JSON object goes to the builder in
 // order, and the records it gives form the list; other elements, and objects the builder gives
-// no record for, are skipped. A value that is not an array gives none. The builder's own
-// exceptions pass through.
+// no record for, are left out with a warning under velmora.records that counts them. A value
+// that is not an array gives none. The builder's own exceptions pass through.
 template <typename R>
 std::optional<QList<R>> getStructList(const QJsonValue &value, const RecordBuilder<R> &builder)
 {
     if (!value.isArray())
         return std::nullopt;
     QList<R> records;
+    int leftOut = 0;
     for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            continue;
-        if (std::optional<R> record = builder(element.toObject()))
+        std::optional<R> record = element.isObject() ? builder(element.toObject()) : std::nullopt;
+        if (record)
             records.append(std::move(*record));
+        else
+            ++leftOut;
     }
+    if (leftOut > 0)
+        qCWarning(lcRecords) << leftOut << "elements of a list did not read as records and were left out";
     return records;
 }
