@@ -70,6 +70,9 @@ void AppStartup::loadFonts()
 
 QCoro::Task<MyApp *> AppStartup::run()
 {
+    // The start-up goes when the module stops or the first window closes, at any step: after
+    // each wait the steps go on only while it is here.
+    const LifetimeGuard::Watch alive = m_lifetime.watch();
     // The splash's logo is read on a worker thread while the window is made.
     SplashWidget::preloadImage();
     prepareLanguage();
@@ -80,6 +83,8 @@ QCoro::Task<MyApp *> AppStartup::run()
         co_await environment.initialize();
     else
         environment.load(m_options.environmentFile);
+    if (!alive)
+        co_return nullptr;
 
     // The backend client, which every call and the file store go through.
     session.setBackend(environment.supabaseBaseURL(), environment.supabaseApiKey());
@@ -121,18 +126,30 @@ QCoro::Task<MyApp *> AppStartup::run()
     // The splash draws no text: the fonts, and the restores that may block on the keychain,
     // come after its first frame, which shows sooner for it. No page is built before both.
     co_await afterFirstFrame(m_window.get());
+    if (!alive)
+        co_return nullptr;
     loadFonts();
 
-    if (m_options.restoreSignInState)
-        co_await m_options.restoreSignInState();
+    // Copies: a restore may outlive this object, and what it captured lives in the function.
+    const std::function<QCoro::Task<>()> restoreSignIn = m_options.restoreSignInState;
+    const std::function<QCoro::Task<>()> restoreState = m_options.restoreApplicationState;
+    if (restoreSignIn)
+        co_await restoreSignIn();
     else
         co_await session.auth().initialize();
-    if (m_options.restoreApplicationState)
-        co_await m_options.restoreApplicationState();
+    if (!alive)
+        co_return nullptr;
+    if (restoreState)
+        co_await restoreState();
     else
         co_await session.appState().initializePersistedState();
+    if (!alive)
+        co_return nullptr;
 
     if (held->context && held->listener)
         subscribe(held->context, held->listener);
+    // What the window heard may have stopped the start-up.
+    if (!alive)
+        co_return nullptr;
     co_return m_window.get();
 }

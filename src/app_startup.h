@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/util/lifetime_guard.h"
 #include "my_app.h"
 
 #include <QString>
@@ -43,7 +44,9 @@ public:
     // system's.
     static void prepareToolkit();
 
-    // Runs the steps and shows the window; the window lives as long as this object.
+    // Runs the steps and shows the window; the window lives as long as this object. Destroyed
+    // at any step, this object ends the start-up there: the step it waited on may still end
+    // later, and the task then gives nullptr without touching what went.
     QCoro::Task<MyApp *> run();
 
     MyApp *window() const { return m_window.get(); }
@@ -58,4 +61,5 @@ private:
 
     Options m_options;
     std::unique_ptr<MyApp> m_window;
+    LifetimeGuard m_lifetime;
 };

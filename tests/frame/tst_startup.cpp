@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QMainWindow>
@@ -35,17 +36,29 @@
 
 #include <QCoroSignal>
 
+#include <algorithm>
+
 // A step of a restore that goes on when the test opens it. (QTimer::timeout carries a private
-// argument that an awaited signal would bind to null.)
+// argument that an awaited signal would bind to null.) It opens once: an awaited signal emitted
+// again before the first is delivered would resume its waiter twice.
 class Gate final : public QObject
 {
     Q_OBJECT
 
 public:
-    void open() { emit opened(); }
+    void open()
+    {
+        if (m_open)
+            return;
+        m_open = true;
+        emit opened();
+    }
 
 signals:
     void opened();
+
+private:
+    bool m_open = false;
 };
 
 namespace {
@@ -219,6 +232,117 @@ private slots:
         QVERIFY(notifier.authUser().has_value());
     }
 
+    // Stopped at any of its steps, the start-up ends there: it touches nothing of what went
+    // with it (its options, the window, the session when the module stops), even when the step
+    // it waited on comes later, and the first window takes a new start.
+    void startupEndsWhereverItIsStopped_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("sessionGoes");
+        for (const char *step :
+             {"first frame", "fonts", "sign-in restore", "state restore", "subscription"}) {
+            QTest::addRow("%s, start-up destroyed", step) << QString::fromLatin1(step) << false;
+            QTest::addRow("%s, module stopped", step) << QString::fromLatin1(step) << true;
+        }
+    }
+    void startupEndsWhereverItIsStopped()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, sessionGoes);
+        velmora::test::TempDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        StartupFrame frame;
+        frame.resize(1280, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+        // What the module holds while it runs, in its order of making; each on the heap, so that
+        // the sanitizer sees what goes.
+        struct Started {
+            velmora::test::TestSession session;
+            std::unique_ptr<AppStartup> startup;
+        };
+        auto started = std::make_unique<Started>();
+        const auto stop = [&started, sessionGoes] {
+            if (sessionGoes)
+                started.reset();
+            else
+                started->startup.reset();
+        };
+        Gate signInRead;
+        Gate stateRead;
+        QStringList steps;
+        AppStartup::Options options = signedOutStart(started->session, preferences);
+        options.host = &frame;
+        // A fake stops the start-up from inside where its row says so.
+        options.restoreSignInState = [&signInRead, &steps, &step, &stop]() -> QCoro::Task<> {
+            steps << QStringLiteral("reading sign-in");
+            if (step == QStringLiteral("fonts"))
+                stop();
+            co_await qCoro(&signInRead, &Gate::opened);
+            steps << QStringLiteral("sign-in");
+        };
+        options.restoreApplicationState = [&stateRead, &steps]() -> QCoro::Task<> {
+            steps << QStringLiteral("reading state");
+            co_await qCoro(&stateRead, &Gate::opened);
+            steps << QStringLiteral("state");
+        };
+        options.app.subscribeToSignInState = [&steps, &step, &stop](QObject *,
+                                                                    const MyApp::SignInListener &listener) {
+            steps << QStringLiteral("subscribed");
+            if (step == QStringLiteral("subscription"))
+                stop();
+            else
+                listener(NotifiedAuthUser{});
+        };
+        started->startup = std::make_unique<AppStartup>(std::move(options));
+        QCoro::Task<MyApp *> running = started->startup->run();
+
+        if (step == QStringLiteral("first frame")) {
+            stop();
+        } else {
+            // The fonts' row stops from inside the sign-in restore, as it begins.
+            QTRY_VERIFY(steps.contains(QStringLiteral("reading sign-in")));
+            if (step == QStringLiteral("sign-in restore")) {
+                stop();
+            } else if (step != QStringLiteral("fonts")) {
+                signInRead.open();
+                QTRY_VERIFY(steps.contains(QStringLiteral("reading state")));
+                // The subscription's row stops as the window subscribes.
+                if (step == QStringLiteral("state restore"))
+                    stop();
+                else
+                    stateRead.open();
+            }
+        }
+        // What the start-up waited on comes after all.
+        signInRead.open();
+        stateRead.open();
+        QCOMPARE(velmora::test::runSync(std::move(running)), nullptr);
+        QVERIFY(frame.findChildren<MyApp *>().isEmpty());
+        // Nothing after the step it was stopped at began.
+        const QHash<QString, QString> nextStep{
+            {QStringLiteral("first frame"), QStringLiteral("reading sign-in")},
+            {QStringLiteral("fonts"), QStringLiteral("reading state")},
+            {QStringLiteral("sign-in restore"), QStringLiteral("reading state")},
+            {QStringLiteral("state restore"), QStringLiteral("subscribed")}};
+        if (nextStep.contains(step))
+            QVERIFY2(!steps.contains(nextStep.value(step)), qPrintable(steps.join(u',')));
+        if (started)
+            QVERIFY(!started->session->routeState().authUser());
+
+        // The first window takes a new start.
+        velmora::test::TestSession session;
+        AppStartup::Options again = signedOutStart(session, preferences);
+        again.host = &frame;
+        AppStartup restarted(std::move(again));
+        MyApp *window = velmora::test::runSync(restarted.run());
+        QVERIFY(window);
+        QCOMPARE(window->parentWidget(), &frame);
+        QCOMPARE(window->geometry(), frame.rect());
+        QVERIFY(session->routeState().authUser().has_value());
+    }
+
     void toolkitSpeaksSpanish()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -355,6 +479,19 @@ private slots:
         QVERIFY(window->findChild<QWidget *>(QStringLiteral("page:_initialize")));
         application->stop();
         QVERIFY(!frame.findChild<QMainWindow *>(QStringLiteral("MyApp")));
+
+        // Stopped before its first frame is out, it starts again in the same frame, up to the
+        // first page of someone signed out (known by its class's name, the module's own).
+        application->start(&frame);
+        application->stop();
+        application->start(&frame);
+        const auto showsOnboarding = [&frame] {
+            const QList<QWidget *> shown = frame.findChildren<QWidget *>();
+            return std::any_of(shown.cbegin(), shown.cend(), [](const QWidget *widget) {
+                return QLatin1String(widget->metaObject()->className()) == QLatin1String("OnboardingWidget");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsOnboarding(), 15000);
     }
 
     // The first window and the module it loads run on one runtime: what the process has once

@@ -36,8 +36,13 @@ QCoro::Task<> afterFirstFrame(QWidget *widget, std::chrono::milliseconds bound)
     done.setSingleShot(true);
     FirstPaintWatch watch(&done);
     const QPointer<QWidget> watched(widget);
-    if (watched)
+    if (watched) {
         watched->installEventFilter(&watch);
+        // A widget that goes has no frame to wait for: the wait ends on the next pass of the
+        // event loop, once whatever destroyed it has returned, so that its waiter finds its
+        // guards already cleared.
+        QObject::connect(watched, &QObject::destroyed, &done, [&done] { done.start(0); });
+    }
     done.start(bound);
     co_await done;
     if (watched)
