@@ -348,8 +348,7 @@ QCoro::Task<QVariant> CvModalOverlay::openAndWait(CvModalOverlay *overlay)
 {
     QPointer<CvModalOverlay> guard(overlay);
     OverlayResult result;
-    connect(overlay, &CvModalOverlay::closedWith, &result, &OverlayResult::deliver);
-    connect(overlay, &QObject::destroyed, &result, [&result] { result.deliver(QVariant()); });
+    result.take(overlay, &CvModalOverlay::closedWith, QVariant());
     auto answer = qCoro(&result, &OverlayResult::ready);
     overlay->open();
     const QVariant value = co_await std::move(answer);

@@ -3,6 +3,7 @@
 #include "kit/blur_hash.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_snack_bar.h"
+#include "kit/overlay_result.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 
@@ -86,12 +87,16 @@ QCoro::Task<std::optional<QList<SelectedFile>>> selectMedia(QWidget *context, Me
     // The dialog stays until this sequence has read the choice: one that deleted itself on closing
     // would take the wait for its answer with it, and the choice would never arrive.
     QPointer<QFileDialog> guard(dialog);
+    // A dialog that goes with its window before it answers picks nothing.
+    OverlayResult result;
+    result.take(dialog, &QDialog::finished, static_cast<int>(QDialog::Rejected));
+    auto answered = qCoro(&result, &OverlayResult::ready);
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
+    const QVariant code = co_await std::move(answered);
     const QStringList chosen = guard ? guard->selectedFiles() : QStringList();
     if (guard)
         guard->deleteLater();
-    if (result != QDialog::Accepted || chosen.isEmpty())
+    if (code.toInt() != QDialog::Accepted || chosen.isEmpty())
         co_return std::nullopt;
     const QString path = chosen.constFirst();
     QCoro::Task<std::optional<QList<SelectedFile>>> reading = selectedFileFromPath(path);

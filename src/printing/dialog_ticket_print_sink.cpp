@@ -166,9 +166,7 @@ QCoro::Task<bool> DialogTicketPrintSink::askToPrint(QPrinter &printer)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The answer reaches this task even when the dialog goes with its window before it answers.
     OverlayResult result;
-    QObject::connect(dialog, &QDialog::finished, &result, [&result](int code) { result.deliver(code); });
-    QObject::connect(dialog, &QObject::destroyed, &result,
-                     [&result] { result.deliver(static_cast<int>(QDialog::Rejected)); });
+    result.take(dialog, &QDialog::finished, static_cast<int>(QDialog::Rejected));
     auto answer = qCoro(&result, &OverlayResult::ready);
     dialog->open();
     const QVariant code = co_await std::move(answer);

@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_snack_bar.h"
+#include "kit/overlay_result.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_typography.h"
@@ -122,8 +123,10 @@ QCoro::Task<std::optional<UserRolesStruct>> WidgetDialogHost::chooseUserRole()
     if (m_roleCard) {
         // The card in sight answers this question too.
         const std::shared_ptr<std::optional<UserRolesStruct>> shared = m_roleChoice;
-        const QPointer<CvModalOverlay> open = m_roleCard;
-        co_await qCoro(open.data(), &CvModalOverlay::closedWith);
+        // Answered, or gone with its window: either way the card has said all it will.
+        OverlayResult closed;
+        closed.take(m_roleCard.data(), &CvModalOverlay::closedWith, QVariant());
+        co_await qCoro(&closed, &OverlayResult::ready);
         co_return *shared;
     }
     auto *card = new InitialConfigWidget(m_session, m_session.appState().cacheManager());
