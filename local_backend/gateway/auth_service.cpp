@@ -274,8 +274,8 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
         return unavailable(res);
     PgError error;
     // The address as accounts keep it (auth.email_key): without invisible characters, blanks
-    // around it or case. It has the form local@domain.tld and no blank or control character
-    // inside, or it is no address (null).
+    // around it or case. It has the form local@domain.tld and no blank, blank-looking or control
+    // character inside, or it is no address (null).
     auto key = lease->exec("SELECT auth.email_key($1)", {email}, error);
     if (!key)
         return serverError(res, *lease, error);

@@ -32,34 +32,73 @@ CREATE SCHEMA auth;
 GRANT USAGE ON SCHEMA auth TO anon, authenticated, authenticator;
 
 -- An e-mail address as accounts and invitations keep and compare it, so that two addresses a
--- person cannot tell apart are one account:
---   - the characters that show nothing are removed, as domain names map them to nothing: the soft
---     hyphen, the zero-width space and joiners, the word joiner, the byte order mark, the marks and
---     overrides of the writing direction, variation selectors, tags and the other default
---     ignorable characters;
---   - compatibility form: full-width letters, ligatures and signs that look like letters (the
---     Kelvin sign) become those letters, and the wide, thin and no-break blanks a plain blank
---     (and again after the removal, so that a letter and its accent meet across a removed one);
---   - the blanks around it go, whichever blanks they are;
---   - no case (upper then lower, so that letters with two lower forms, like the final sigma,
---     meet).
--- What is left holds no blank, no control character and no other format character (the few
--- that do show, such as the Arabic number signs): otherwise it is no address, and its key is
--- null, which equals no account; sign-up and invitations refuse it.
+-- person cannot tell apart are one account, and two a person tells apart are two:
+--   - compatibility form, but for the forms that write a character raised, lowered, in a circle or
+--     as one fraction (decomposition types <super>, <sub>, <circle> and <fraction>), which a person
+--     reads as another character: full-width letters, ligatures, letters of another font or
+--     presentation form and signs that look like letters (the Kelvin sign) become those letters,
+--     and the wide, thin and no-break blanks a plain blank, while "¹", "₁", "①" and "½" stay
+--     apart from "1" and "1⁄2";
+--   - the characters that show nothing are removed, as domain names map them to nothing: every
+--     default ignorable code point (Unicode's Default_Ignorable_Code_Point, the whole list as of
+--     Unicode 14: the soft hyphen, the zero-width space and joiners, the word joiner, the byte
+--     order mark, the marks and overrides of the writing direction, the Hangul fillers, variation
+--     selectors, tags and the rest), then canonical form again, so that a letter and its accent
+--     meet across a removed one;
+--   - the blanks around it go: white space (Unicode's White_Space) and the characters that are
+--     drawn as an empty space though Unicode counts them as neither white space nor ignorable,
+--     which are the graphic characters whose code chart glyph is empty: the blank braille pattern
+--     (U+2800), the Khitan small script filler (U+16FE4) and the musical null notehead (U+1D159);
+--   - no case, as Unicode's simple case folding has it (CaseFolding.txt, statuses C and S): the
+--     lower case (of the database's UTF-8 locale), but for the characters whose folding is another letter than their lower case
+--     (the micro sign, the long s, the final sigma, the Greek symbol forms, the tall and narrow
+--     Cyrillic forms, the Greek iota subscripts, listed from Unicode 14's tables below), and the
+--     dotted capital I, which folds to an i with a dot above (its full folding) rather than to
+--     the i it would otherwise meet; the dotless i has no case to fold and stays apart from i,
+--     so Turkish addresses keep their letters (the Turkic folding, which merges them, is not used).
+-- What is left holds no blank, no blank-looking, control or other format character (the few
+-- format characters that do show, such as the Arabic number signs): otherwise it is no address,
+-- and its key is null, which equals no account; sign-up and invitations refuse it.
+-- Letters of different scripts that look alike (a Cyrillic "а" and a Latin "a") stay apart: the
+-- key makes no guess at which script an address meant.
 CREATE FUNCTION auth.email_key(p_email text) RETURNS text
-    LANGUAGE sql IMMUTABLE
+    LANGUAGE plpgsql IMMUTABLE
 AS $$
-    SELECT CASE WHEN k ~ '[\u0001-\u001f\u007f-\u009f\s\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\u0600-\u0605\u06dd\u070f\u0890\u0891\u08e2\ufff9-\ufffb\U000110bd\U000110cd\U00013430-\U0001343f]'
-                THEN NULL ELSE k END
-      FROM (SELECT lower(upper(btrim(normalize(regexp_replace(normalize(p_email, NFKC),
-                  '[\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufe00-\ufe0f\ufeff\uffa0\ufff0-\ufff8\U0001bca0-\U0001bca3\U0001d173-\U0001d17a\U000e0000-\U000e0fff]',
-                  '', 'g'), NFKC),
-                  E' \t\n\u000b\f\r\u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000'))) AS k) AS keyed
+DECLARE
+    -- The characters of decomposition types <super>, <sub>, <circle> and <fraction> (Unicode 14).
+    kept_apart CONSTANT text := '[\u00aa\u00b2-\u00b3\u00b9-\u00ba\u00bc-\u00be\u02b0-\u02b8\u02e0-\u02e4\u10fc\u1d2c-\u1d2e\u1d30-\u1d3a\u1d3c-\u1d4d\u1d4f-\u1d6a\u1d78\u1d9b-\u1dbf\u2070-\u2071\u2074-\u208e\u2090-\u209c\u2120\u2122\u2150-\u215f\u2189\u2460-\u2473\u24b6-\u24ea\u2c7c-\u2c7d\u2d6f\u3192-\u319f\u3244-\u3247\u3251-\u327e\u3280-\u32bf\u32d0-\u32fe\ua69c-\ua69d\ua770\ua7f2-\ua7f4\ua7f8-\ua7f9\uab5c-\uab5f\uab69\U00010781-\U00010785\U00010787-\U000107b0\U000107b2-\U000107ba\U0001f12b-\U0001f12e\U0001f16a-\U0001f16c\U0001f250-\U0001f251]';
+    k text;
+BEGIN
+    IF p_email IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF p_email ~ kept_apart THEN
+        SELECT coalesce(string_agg(CASE WHEN c ~ kept_apart THEN c ELSE normalize(c, NFKC) END, '' ORDER BY n), '')
+          INTO k
+          FROM string_to_table(p_email, NULL) WITH ORDINALITY AS t(c, n);
+    ELSE
+        k := normalize(p_email, NFKC);
+    END IF;
+    k := normalize(regexp_replace(normalize(k, NFC),
+             '[\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\u3164\ufe00-\ufe0f\ufeff\uffa0\ufff0-\ufff8\U0001bca0-\U0001bca3\U0001d173-\U0001d17a\U000e0000-\U000e0fff]',
+             '', 'g'), NFC);
+    k := btrim(k, E' \t\n\u000b\f\r\u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u2028\u2029\u202f\u205f\u3000\u2800\U00016fe4\U0001d159');
+    k := normalize(translate(lower(replace(k, U&'\0130', U&'i\0307')),
+             U&'\00b5\017f\0345\03c2\03d0\03d1\03d5\03d6\03f0\03f1\03f5\1c80\1c81\1c82\1c83\1c84\1c85\1c86\1c87\1c88\1e9b\1fbe',
+             U&'\03bc\0073\03b9\03c3\03b2\03b8\03c6\03c0\03ba\03c1\03b5\0432\0434\043e\0441\0442\0442\044a\0463\a64b\1e61\03b9'),
+             NFC);
+    IF k ~ '[\u0001-\u001f\u007f-\u009f\s\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\u2800\U00016fe4\U0001d159\u0600-\u0605\u06dd\u070f\u0890\u0891\u08e2\ufff9-\ufffb\U000110bd\U000110cd\U00013430-\U0001343f]' THEN
+        RETURN NULL;
+    END IF;
+    RETURN k;
+END
 $$;
 
+-- An account's address is one an account can have (it has a key). The key, not the stored text,
+-- is what is compared, so the text may be in any case: a dotted capital I keeps its case there.
 CREATE TABLE auth.users (
     id                 uuid PRIMARY KEY DEFAULT gen_random_uuid(),
-    email              text NOT NULL UNIQUE CHECK (email = lower(email)),
+    email              text NOT NULL UNIQUE CHECK (auth.email_key(email) IS NOT NULL),
     encrypted_password text NOT NULL,
     raw_user_meta_data jsonb NOT NULL DEFAULT '{}',
     raw_app_meta_data  jsonb NOT NULL DEFAULT '{"provider":"email","providers":["email"]}',

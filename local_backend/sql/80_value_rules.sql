@@ -212,7 +212,7 @@ create trigger t07_loyalty_bounds before insert or update on public."COMPANIES"
 ------------------------------------------------------------------------------------------
 
 -- An invitation is kept under the address as accounts keep it (auth.email_key): an address that
--- still holds a blank, a control character or a visible format character once the invisible
+-- still holds a blank, a blank-looking, a control or a visible format character once the invisible
 -- ones and the blanks around it are gone can be no account's, so it is refused in words rather
 -- than kept as nothing.
 create or replace function app.refuse_unusable_email() returns trigger

@@ -1,9 +1,12 @@
 // Two e-mail addresses a person cannot tell apart are one account: an address with an invisible
 // character inside (a zero-width space, a soft hyphen, a word joiner, a byte order mark), or a
-// wide or no-break blank around it, or other capitals, signs up as nothing new and signs in to
-// the account it looks like; an address that still holds a blank or a control character inside
-// is no address. Accounts keep signing in whatever form their address was stored in, and the
-// invitation's look-up finds a person by any form of her address.
+// wide, no-break or blank-looking character around it, or other capitals, signs up as nothing
+// new and signs in to the account it looks like; an address that still holds a blank, a
+// blank-looking or a control character inside is no address. Two addresses a person tells apart
+// are two accounts, though a compatibility form or a case folding would make them one (a dotless
+// or a dotted capital i and an i, a raised or a circled digit and the digit). Accounts keep
+// signing in whatever form their address was stored in, and the invitation's look-up finds a
+// person by any form of her address.
 #include "database.h"
 #include "support/test_main.h"
 #include "test_backend.h"
@@ -86,6 +89,7 @@ private slots:
         QTest::newRow("a word joiner inside") << QStringLiteral("dueno@velmora\u2060.test");
         QTest::newRow("a byte order mark before it") << QChar(0xFEFF) + kOwnerEmail;
         QTest::newRow("a right-to-left mark after it") << kOwnerEmail + QChar(0x200F);
+        QTest::newRow("a blank braille pattern after it") << kOwnerEmail + QChar(0x2800);
         QTest::newRow("capitals") << QStringLiteral("Dueno@Velmora.TEST");
         QTest::newRow("full-width letters") << QStringLiteral("\uFF44\uFF55\uFF45\uFF4E\uFF4F@velmora.test");
     }
@@ -114,6 +118,10 @@ private slots:
         QTest::newRow("a line separator inside") << QStringLiteral("due\u2028no.%1@velmora.test");
         QTest::newRow("a next-line control inside") << QStringLiteral("due\u0085no.%1@velmora.test");
         QTest::newRow("an Arabic number sign inside") << QStringLiteral("due\u0600no.%1@velmora.test");
+        QTest::newRow("a blank braille pattern before the @")
+            << QStringLiteral("dueno.%1\u2800@velmora.test");
+        QTest::newRow("a Khitan filler inside") << QStringLiteral("due\U00016FE4no.%1@velmora.test");
+        QTest::newRow("a musical null notehead inside") << QStringLiteral("due\U0001D159no.%1@velmora.test");
     }
     void notAnAddress()
     {
@@ -128,6 +136,39 @@ private slots:
                             {email.section(QLatin1Char('.'), -2)})
                      .toInt(),
                  0);
+    }
+
+    // An address and one that differs from it by a letter or digit a person tells apart: the second
+    // signs up as an account of its own, and each signs in to its own.
+    void lettersApartAreTwoAccounts_data()
+    {
+        QTest::addColumn<QString>("other"); // "#": a number of this run; the first is "cliente1.#"
+        QTest::newRow("a dotless i") << QStringLiteral("cl\u0131ente1.#@velmora.test");
+        QTest::newRow("a dotted capital I") << QStringLiteral("cl\u0130ente1.#@velmora.test");
+        QTest::newRow("a superscript digit") << QStringLiteral("cliente\u00B9.#@velmora.test");
+        QTest::newRow("a subscript digit") << QStringLiteral("cliente\u2081.#@velmora.test");
+        QTest::newRow("a circled digit") << QStringLiteral("cliente\u2460.#@velmora.test");
+    }
+    void lettersApartAreTwoAccounts()
+    {
+        QFETCH(QString, other);
+        const QString run = QString::number(QRandomGenerator::global()->bounded(1000000000));
+        const QString first = QStringLiteral("cliente1.#@velmora.test").replace(u'#', run);
+        other.replace(u'#', run);
+        const auto signedUp = [](const QString &email, const QString &password) {
+            const auto reply = signUp(email, password);
+            return reply.status == 200
+                       ? subjectOf(reply.json().object().value(QStringLiteral("access_token")).toString())
+                       : QStringLiteral("%1 %2").arg(reply.status).arg(QString::fromUtf8(reply.body));
+        };
+        const QString firstId = signedUp(first, QStringLiteral("primera-123"));
+        QVERIFY2(!firstId.contains(u' '), qPrintable(firstId));
+        const QString otherId = signedUp(other, QStringLiteral("segunda-123"));
+        QVERIFY2(!otherId.contains(u' '), qPrintable(otherId));
+        QVERIFY(otherId != firstId);
+        QCOMPARE(subjectOf(backend().signIn(other, QStringLiteral("segunda-123"))), otherId);
+        QCOMPARE(subjectOf(backend().signIn(first, QStringLiteral("primera-123"))), firstId);
+        QVERIFY(backend().signIn(other, QStringLiteral("primera-123")).isEmpty());
     }
 
     // Accounts sign in whatever form their address was stored in: the seeded ones, and one whose
