@@ -24,6 +24,11 @@ void paintIcon(QPainter &painter, const CvIcon &icon, const QRectF &box, const Q
     painter.restore();
 }
 
+QIcon glyphIcon(const QString &glyph, const QColor &color)
+{
+    return iconImage(CvIcon::fromGlyph(glyph, 32, color), color, 40);
+}
+
 QIcon iconImage(const CvIcon &icon, const QColor &fallbackColor, int pixels)
 {
     QPixmap pixmap(pixels, pixels);

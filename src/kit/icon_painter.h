@@ -15,3 +15,7 @@ void paintIcon(QPainter &painter, const CvIcon &icon, const QRectF &box, const Q
 // `icon` drawn into an image icon of `pixels` square (its own colour, else `fallbackColor`), for
 // the places that take a QIcon: line-edit actions, tool buttons.
 QIcon iconImage(const CvIcon &icon, const QColor &fallbackColor, int pixels = 48);
+
+// A glyph of the icon font as the icon of a line edit's action (a search field's magnifier and
+// clear mark): 40 square, the glyph 32 high, in `color`.
+QIcon glyphIcon(const QString &glyph, const QColor &color);

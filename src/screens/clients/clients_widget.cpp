@@ -5,7 +5,7 @@
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_progress_indicator.h"
-#include "kit/theme/app_fonts.h"
+#include "kit/icon_painter.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -47,20 +46,6 @@ const Title kTitles[] = {
     {"Último movimiento", {.phone = false}, Qt::AlignHCenter},
     {"Saldo", {}, Qt::AlignRight},
 };
-
-// A glyph of the icon font as an icon for the line edit's actions.
-QIcon glyphIcon(const QString &glyph, const QColor &color)
-{
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font(QString::fromLatin1(kMaterialIconsRoundFamily));
-    font.setPixelSize(32);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
 
 QCoro::Task<> refreshOf(QPointer<ClientsModel> model)
 {
@@ -125,8 +110,10 @@ ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
     QLineEdit *edit = m_search->lineEdit();
     // Sentence capitalisation: what is typed first shows as a capital.
     edit->setInputMethodHints(Qt::ImhPreferUppercase);
-    m_clear = edit->addAction(glyphIcon(QStringLiteral("clear"), CorvaneTheme::of(this).secondaryText()),
-                              QLineEdit::TrailingPosition);
+    m_clear = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+    appStyle::follow(m_clear, [clear = m_clear](const CorvaneTheme &theme) {
+        clear->setIcon(glyphIcon(QStringLiteral("clear"), theme.secondaryText()));
+    });
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [model] {
         if (model)
@@ -180,12 +167,13 @@ ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
             [self](const QModelIndex &index) { auto opening = openClientOf(self, index.row()); });
     m_listArea->addWidget(m_list);
     column->addWidget(m_listArea, 1);
-    // On narrow windows the floating bottom navigation lies over the page's foot.
+    // What floats over the page's foot (the bottom navigation on narrow windows) lies under the
+    // list's last row, not over it.
     m_bottomSpace = new QWidget(content);
-    m_bottomSpace->setFixedHeight(87);
     column->addWidget(m_bottomSpace);
     setContent(content);
 
+    connect(this, &PageFrame::floatingRoomChanged, this, &ClientsWidget::placeColumns);
     connect(m_model.get(), &ClientsModel::changed, this, &ClientsWidget::redraw);
     connect(&session.appState(), &CvAppState::changed, this, &ClientsWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this,
@@ -220,8 +208,9 @@ void ClientsWidget::placeColumns()
 {
     for (int i = 0; i < m_titles.size(); ++i)
         m_titles.at(i)->setVisible(responsiveVisibility(this, kTitles[i].shownAt));
-    m_bottomSpace->setVisible(
-        responsiveVisibility(this, ResponsiveFlags{.tabletLandscape = false, .desktop = false}));
+    const int room = floatingRoom();
+    m_bottomSpace->setFixedHeight(room);
+    m_bottomSpace->setVisible(room > 0);
     m_list->viewport()->update();
 }
 

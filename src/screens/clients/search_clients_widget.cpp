@@ -5,7 +5,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_progress_indicator.h"
-#include "kit/theme/app_fonts.h"
+#include "kit/icon_painter.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/ui_util/corvane_ui_util.h"
@@ -20,27 +20,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-
-// A glyph of the icon font as an icon for the line edit's actions.
-QIcon glyphIcon(const QString &glyph, const QColor &color)
-{
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font(QString::fromLatin1(kMaterialIconsRoundFamily));
-    font.setPixelSize(32);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
 
 QCoro::Task<> searchOf(QPointer<SearchClientsModel> model)
 {
@@ -64,7 +49,6 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     setMaximumWidth(600);
     setMinimumWidth(520);
     setMinimumHeight(480);
-    const CorvaneTheme &theme = CorvaneTheme::of(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(12);
@@ -87,9 +71,12 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     field.hint = QStringLiteral("Ingrese DNI, Nombre, Apellido o Email del cliente");
     m_search = new CorvaneTextField(&m_model->textFieldSearchClientTextController, field, this);
     QLineEdit *edit = m_search->lineEdit();
-    edit->addAction(glyphIcon(QStringLiteral("search"), theme.secondaryText()), QLineEdit::LeadingPosition);
-    m_clear = edit->addAction(glyphIcon(QStringLiteral("clear"), theme.secondaryText()),
-                              QLineEdit::TrailingPosition);
+    QAction *magnifier = edit->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_clear = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+    appStyle::follow(m_clear, [magnifier, clear = m_clear](const CorvaneTheme &theme) {
+        magnifier->setIcon(glyphIcon(QStringLiteral("search"), theme.secondaryText()));
+        clear->setIcon(glyphIcon(QStringLiteral("clear"), theme.secondaryText()));
+    });
     m_clear->setVisible(false);
     connect(m_clear, &QAction::triggered, this, [this] { m_model->clearText(); });
     edit->installEventFilter(this);

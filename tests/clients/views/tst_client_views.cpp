@@ -9,6 +9,8 @@
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
+#include "kit/theme/corvane_theme.h"
+#include "kit/theme/theme_notifier.h"
 #include "screens/clients/balance_history_info_widget.h"
 #include "screens/clients/balance_history_item_widget.h"
 #include "screens/clients/client_info_model.h"
@@ -40,6 +42,22 @@
 using namespace clients_test;
 using velmora::test::runSync;
 using velmora::test::shown;
+
+namespace {
+
+// The colour an icon is drawn in: that of its most opaque pixel.
+QColor inkOf(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(40, 40).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor ink(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor pixel = image.pixelColor(x, y); pixel.alpha() > ink.alpha())
+                ink = pixel;
+    return ink;
+}
+
+} // namespace
 
 class TestClientViews final : public QObject
 {
@@ -89,6 +107,39 @@ private slots:
         QCOMPARE(second.last(), QStringLiteral("$0"));
         if (width >= 767)
             QCOMPARE(second.at(4), QStringLiteral("\n"));
+    }
+
+    // The marks of a search field (the clients page's clear, the client search's magnifier and
+    // clear) are drawn in the theme's secondary text colour, and in the other palette's after a
+    // theme change, as every look of a view built once.
+    void searchMarksFollowTheTheme_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::newRow("the clients page") << true;
+        QTest::newRow("the client search") << false;
+    }
+    void searchMarksFollowTheTheme()
+    {
+        QFETCH(bool, page);
+        ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
+        ClientsBackend backend;
+        std::unique_ptr<QWidget> view;
+        if (page)
+            view = std::make_unique<ClientsWidget>(*backend.session);
+        else
+            view = std::make_unique<SearchClientsWidget>(*backend.session);
+        view->show();
+        auto *field = view->findChild<CorvaneTextField *>();
+        QVERIFY(field);
+        const QList<QAction *> marks = field->lineEdit()->actions();
+        QCOMPARE(marks.size(), page ? 1 : 2);
+        for (ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            ThemeNotifier::instance().setThemeMode(mode);
+            const QColor expected = CorvaneTheme::of(view.get()).secondaryText();
+            for (const QAction *mark : marks)
+                QCOMPARE(inkOf(mark->icon()).name(), expected.name());
+        }
+        ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
     }
 
     // A press on a row, or Enter on the row the keyboard is on, opens that client; a search that
