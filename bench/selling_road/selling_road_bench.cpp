@@ -36,6 +36,7 @@
 #include "bench_prompts.h"
 #include "frame_probe.h"
 #include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/print/ticket_print_sink.h"
@@ -270,10 +271,8 @@ bool RoadRun::go(RunFigures &figures, Memory &memory)
     LoginWidget *login = openLogin(m_app);
     if (!login)
         return fail("no sign-in page");
-    QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("emailAddressField")),
-                     road.company.owner.email);
-    QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("passwordField")),
-                     QStringLiteral("Clave-2024"));
+    QTest::keyClicks(login->emailField()->lineEdit(), road.company.owner.email);
+    QTest::keyClicks(login->passwordField()->lineEdit(), QStringLiteral("Clave-2024"));
     auto *signIn = login->findChild<CvButtonWidget *>(QStringLiteral("signInButton"));
     if (!step(
             0, [&] { click(signIn); }, inside<InitialConfigWidget>(),

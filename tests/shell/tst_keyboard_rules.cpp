@@ -216,7 +216,7 @@ private slots:
             LoginWidget page(*fixture.session, std::nullopt, &window.widget);
             page.resize(window.widget.size());
             page.show();
-            auto *email = page.findChild<QLineEdit *>(QStringLiteral("emailAddressField"));
+            auto *email = page.emailField()->lineEdit();
             QTRY_VERIFY(email->hasFocus());
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ana@shop.com"));
             QCOMPARE(email->text(), QStringLiteral("ana@shop.com"));

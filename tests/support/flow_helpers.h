@@ -71,8 +71,8 @@ inline bool signInThroughThePages(AppSession &app, const QString &email, const Q
     LoginWidget *page = openLogin(app);
     if (!page)
         return false;
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("emailAddressField")), email);
-    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
+    QTest::keyClicks(page->emailField()->lineEdit(), email);
+    QTest::keyClicks(page->passwordField()->lineEdit(), password);
     QTest::mouseClick(page->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
     if (!choice.branch.isEmpty()) {
         InitialConfigWidget *card = nullptr;

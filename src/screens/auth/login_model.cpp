@@ -117,6 +117,11 @@ QCoro::Task<ApiCallResponse> LoginModel::sendNewSignInEmail(CvSession &session)
     co_return response;
 }
 
+QCoro::Task<bool> LoginModel::signIn()
+{
+    return signIn(emailAddressTextController.value(), passwordTextController.value());
+}
+
 QCoro::Task<bool> LoginModel::signIn(QString email, QString password)
 {
     // The sequence goes on with the session when the page closes meanwhile: nothing in it

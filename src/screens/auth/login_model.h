@@ -2,6 +2,7 @@
 
 #include "backend/api_requests/api_call_response.h"
 #include "kit/model/corvane_model.h"
+#include "kit/model/form_field_controller.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -19,8 +20,11 @@ class LoginModel final : public CorvaneModel
     Q_DISABLE_COPY_MOVE(LoginModel)
 
 public:
-    explicit LoginModel(CvSession &session, QObject *parent = nullptr)
-        : CorvaneModel(parent), m_session(session)
+    // `email` is the route's e-mail, the initial text of the e-mail field.
+    explicit LoginModel(CvSession &session, std::optional<QString> email = std::nullopt,
+                        QObject *parent = nullptr)
+        : CorvaneModel(parent), emailAddressTextController(email.value_or(QString())),
+          passwordTextController(QString()), m_session(session)
     {
     }
 
@@ -31,14 +35,19 @@ public:
     static std::optional<QString> passwordTextControllerValidator(const QString &text);
     static bool isEmailAddress(const QString &text);
 
+    // The form's two fields.
+    FormFieldController<QString> emailAddressTextController;
+    FormFieldController<QString> passwordTextController;
     bool passwordVisibility = false;
 
-    // The sign-in with the form's e-mail and password, as typed: the tokens, the user's record,
+    // The sign-in with the form's e-mail and password, as typed (signIn() reads them from the
+    // fields' controllers; each rule is checked again first): the tokens, the user's record,
     // the stored sign-in state, the new-sign-in e-mail and the roles (which may ask the user to
     // choose one). True once the user is signed in, whatever the e-mail and the roles gave: the
     // page then opens the home page. False when the sign-in or the user read failed (after
     // their error dialog closed); nothing is stored then and nothing more is sent.
     QCoro::Task<bool> signIn(QString email, QString password);
+    QCoro::Task<bool> signIn();
 
     // What the first steps of a sign-in leave: whether the user is now signed in, the two
     // answers, and the new session's token and user id.

@@ -2,6 +2,7 @@
 
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
+#include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/nav/transition_info.h"
@@ -20,51 +21,17 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kFieldWidth = 370;
-
-QIcon eyeIcon(bool open, const QColor &color)
-{
-    // Drawn rather than loaded, so it follows the theme's text colour.
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, 3.5);
-    painter.setPen(pen);
-    QPainterPath outline;
-    outline.moveTo(6, 24);
-    outline.quadTo(24, 6, 42, 24);
-    outline.quadTo(24, 42, 6, 24);
-    painter.drawPath(outline);
-    painter.setBrush(color);
-    painter.drawEllipse(QPointF(24, 24), 5.5, 5.5);
-    if (!open)
-        painter.drawLine(QPointF(9, 39), QPointF(39, 9));
-    return QIcon(pixmap);
-}
-
-QLabel *errorLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
-    appStyle::setText(label, appStyle::Text::bodySmall, appStyle::Tone::error);
-    label->hide();
-    return label;
-}
 } // namespace
 
 LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidget *parent)
-    : QWidget(parent), m_session(session), m_email(std::move(email)), m_model(new LoginModel(session, this))
+    : QWidget(parent), m_session(session), m_email(std::move(email)), m_model(this, nullptr, session, m_email)
 {
     setObjectName(QStringLiteral("LoginWidget"));
     setAttribute(Qt::WA_StyledBackground);
@@ -111,43 +78,32 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     inner->addWidget(subtitle);
     inner->addSpacing(24);
 
-    auto *emailLabel = new QLabel(QStringLiteral("Email"), form);
-    appStyle::setText(emailLabel, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
-    m_emailField = new QLineEdit(m_email.value_or(QString()), form);
+    LoginModel *model = m_model.get();
+    CorvaneTextField::Options emailLook;
+    emailLook.label = QStringLiteral("Email");
+    emailLook.mode = CorvaneTextField::Mode::Email;
+    emailLook.validator = LoginModel::emailAddressTextControllerValidator;
+    m_emailField = new CorvaneTextField(&model->emailAddressTextController, emailLook, form);
     m_emailField->setObjectName(QStringLiteral("emailAddressField"));
-    m_emailField->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_emailField->setFixedWidth(kFieldWidth);
-    m_emailError = errorLabel(form);
-    m_emailError->setObjectName(QStringLiteral("emailAddressError"));
-    inner->addWidget(emailLabel);
     inner->addWidget(m_emailField);
-    inner->addWidget(m_emailError);
     inner->addSpacing(8);
 
-    auto *passwordLabel = new QLabel(QStringLiteral("Contraseña"), form);
-    appStyle::setText(passwordLabel, appStyle::Text::labelMedium, appStyle::Tone::secondaryText);
-    m_passwordField = new QLineEdit(form);
+    CorvaneTextField::Options passwordLook;
+    passwordLook.label = QStringLiteral("Contraseña");
+    passwordLook.mode = CorvaneTextField::Mode::Password;
+    passwordLook.validator = LoginModel::passwordTextControllerValidator;
+    passwordLook.passwordVisible = model->passwordVisibility;
+    m_passwordField = new CorvaneTextField(&model->passwordTextController, passwordLook, form);
     m_passwordField->setObjectName(QStringLiteral("passwordField"));
-    m_passwordField->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData);
     m_passwordField->setFixedWidth(kFieldWidth);
-    m_visibilityAction = m_passwordField->addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_visibilityAction->setObjectName(QStringLiteral("passwordVisibilityAction"));
-    for (auto *button : m_passwordField->findChildren<QToolButton *>())
-        button->setFocusPolicy(Qt::NoFocus);
-    connect(m_visibilityAction, &QAction::triggered, this, [this] {
-        m_model->passwordVisibility = !m_model->passwordVisibility;
-        refresh();
-    });
-    m_passwordError = errorLabel(form);
-    m_passwordError->setObjectName(QStringLiteral("passwordError"));
-    inner->addWidget(passwordLabel);
+    connect(m_passwordField->visibilityAction(), &QAction::triggered, this,
+            [this] { m_model->passwordVisibility = m_passwordField->isPasswordVisible(); });
     inner->addWidget(m_passwordField);
-    inner->addWidget(m_passwordError);
     inner->addSpacing(20);
 
     // Enter in the e-mail field moves on; Enter in the password field does nothing.
-    connect(m_emailField, &QLineEdit::returnPressed, m_passwordField,
-            [this] { m_passwordField->setFocus(); });
+    m_emailField->setNext(m_passwordField);
 
     CvButtonOptions mainLook;
     mainLook.textStyle = CorvaneTheme::of(this).titleSmall();
@@ -207,20 +163,13 @@ LoginWidget::~LoginWidget() = default;
 
 void LoginWidget::refresh()
 {
-    m_passwordField->setEchoMode(m_model->passwordVisibility ? QLineEdit::Normal : QLineEdit::Password);
-    m_visibilityAction->setIcon(eyeIcon(m_model->passwordVisibility, CorvaneTheme::of(this).secondaryText()));
+    m_passwordField->setPasswordVisible(m_model->passwordVisibility);
     m_photo->setVisible(width() >= photoMinimumWidth);
 }
 
 bool LoginWidget::validateForm()
 {
-    const auto emailMessage = LoginModel::emailAddressTextControllerValidator(m_emailField->text());
-    const auto passwordMessage = LoginModel::passwordTextControllerValidator(m_passwordField->text());
-    m_emailError->setText(emailMessage.value_or(QString()));
-    m_emailError->setVisible(emailMessage.has_value());
-    m_passwordError->setText(passwordMessage.value_or(QString()));
-    m_passwordError->setVisible(passwordMessage.has_value());
-    return !emailMessage && !passwordMessage;
+    return CorvaneTextField::validateAll({m_emailField, m_passwordField});
 }
 
 QCoro::Task<> LoginWidget::signIn()
@@ -228,7 +177,7 @@ QCoro::Task<> LoginWidget::signIn()
     QPointer<LoginWidget> self(this);
     if (!validateForm())
         co_return;
-    const bool signedIn = co_await m_model->signIn(m_emailField->text(), m_passwordField->text());
+    const bool signedIn = co_await m_model->signIn();
     if (!self)
         co_return;
     // A role chosen in the selection card has opened the home page already and taken this

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kit/model/corvane_model.h"
+#include "screens/auth/login_model.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -7,9 +10,8 @@
 
 class CvSession;
 class CvButtonWidget;
-class LoginModel;
+class CorvaneTextField;
 class QLabel;
-class QLineEdit;
 class SignedOutPhotoPanel;
 
 // The sign-in page: e-mail and password, and "Ingresar", which signs the user in, loads the
@@ -28,7 +30,9 @@ public:
     static constexpr int photoMinimumWidth = 767;
 
     const std::optional<QString> &email() const { return m_email; }
-    LoginModel *model() const { return m_model; }
+    LoginModel *model() const { return m_model.get(); }
+    CorvaneTextField *emailField() const { return m_emailField; }
+    CorvaneTextField *passwordField() const { return m_passwordField; }
 
     // Validates the form and shows each field's message; true when both fields pass.
     bool validateForm();
@@ -49,13 +53,10 @@ private:
     QCoro::Task<> openHelp();
 
     std::optional<QString> m_email;
-    LoginModel *m_model;
-    QLineEdit *m_emailField;
-    QLineEdit *m_passwordField;
-    QLabel *m_emailError;
-    QLabel *m_passwordError;
+    ModelHolder<LoginModel> m_model;
+    CorvaneTextField *m_emailField;
+    CorvaneTextField *m_passwordField;
     QLabel *m_registerLink;
-    QAction *m_visibilityAction;
     CvButtonWidget *m_signInButton;
     SignedOutPhotoPanel *m_photo;
 };

@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/corvane_text_field.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "screens/auth/login_widget.h"
@@ -97,7 +98,7 @@ private slots:
         QVERIFY(page);
         session.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(session.window));
-        auto *email = page->findChild<QLineEdit *>(QStringLiteral("emailAddressField"));
+        auto *email = page->emailField()->lineEdit();
         for (int i = 0; i < 5 && !email->hasFocus(); ++i)
             press(Qt::Key_Tab);
         QVERIFY(email->hasFocus());
@@ -179,7 +180,7 @@ private slots:
 
         LoginWidget *page = openLogin(session);
         QVERIFY(page);
-        auto *email = page->findChild<QLineEdit *>(QStringLiteral("emailAddressField"));
+        auto *email = page->emailField()->lineEdit();
         QTRY_VERIFY(email->hasFocus());
         typeTheCashiersSignIn();
 

@@ -299,8 +299,7 @@ private slots:
         auto *login = qobject_cast<LoginWidget *>(session.router()->currentPage());
         QVERIFY(login);
         QCOMPARE(login->email(), std::optional<QString>(QStringLiteral("dueno@velmora.test")));
-        QCOMPARE(login->findChild<QLineEdit *>(QStringLiteral("emailAddressField"))->text(),
-                 QStringLiteral("dueno@velmora.test"));
+        QCOMPARE(login->emailField()->lineEdit()->text(), QStringLiteral("dueno@velmora.test"));
         QVERIFY(!session.auth().loggedIn());
     }
 

@@ -2,6 +2,7 @@
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "screens/auth/login_widget.h"
 #include "screens/home/home_widget.h"
@@ -57,8 +58,8 @@ QString branchLine(const CurrentCompanyStruct &current)
 
 void typeCredentials(LoginWidget *page, const QString &email, const QString &password)
 {
-    auto *emailField = page->findChild<QLineEdit *>(QStringLiteral("emailAddressField"));
-    auto *passwordField = page->findChild<QLineEdit *>(QStringLiteral("passwordField"));
+    auto *emailField = page->emailField()->lineEdit();
+    auto *passwordField = page->passwordField()->lineEdit();
     emailField->clear();
     QTest::keyClicks(emailField, email);
     passwordField->clear();

@@ -1,11 +1,13 @@
 // The signed-out pages and the dialogs around the sign-in, each on its own.
 #include "app_routes.h"
 #include "app_state.h"
+#include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "kit/router/page_transition.h"
+#include "screens/auth/login_model.h"
 #include "screens/auth/login_widget.h"
 #include "screens/auth/onboarding_widget.h"
 #include "screens/home/welcome_widget.h"
@@ -63,14 +65,16 @@ private slots:
         LoginWidget page(*session, email);
         page.resize(900, 700);
         page.show();
-        QTest::keyClicks(page.findChild<QLineEdit *>(QStringLiteral("passwordField")), password);
-        auto *emailError = page.findChild<QLabel *>(QStringLiteral("emailAddressError"));
-        auto *passwordError = page.findChild<QLabel *>(QStringLiteral("passwordError"));
-        QVERIFY(!emailError->isVisible() && !passwordError->isVisible());
+        QTest::keyClicks(page.passwordField()->lineEdit(), password);
+        QCOMPARE(page.emailField()->text(), email);
+        QVERIFY(!page.emailField()->errorText() && !page.passwordField()->errorText());
 
         QCOMPARE(page.validateForm(), emailMessage.isEmpty() && passwordMessage.isEmpty());
-        QCOMPARE(emailError->isVisible() ? emailError->text() : QString(), emailMessage);
-        QCOMPARE(passwordError->isVisible() ? passwordError->text() : QString(), passwordMessage);
+        QCOMPARE(page.emailField()->errorText().value_or(QString()), emailMessage);
+        QCOMPARE(page.passwordField()->errorText().value_or(QString()), passwordMessage);
+        // What was typed is the model's, which the sign-in sends.
+        QCOMPARE(page.model()->emailAddressTextController.value(), email);
+        QCOMPARE(page.model()->passwordTextController.value(), password);
     }
 
     void passwordEyeFlipsVisibility()
@@ -78,8 +82,8 @@ private slots:
         TestSession session;
         LoginWidget page(*session);
         page.show();
-        auto *field = page.findChild<QLineEdit *>(QStringLiteral("passwordField"));
-        auto *eye = page.findChild<QAction *>(QStringLiteral("passwordVisibilityAction"));
+        auto *field = page.passwordField()->lineEdit();
+        QAction *eye = page.passwordField()->visibilityAction();
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         eye->trigger();
         QCOMPARE(field->echoMode(), QLineEdit::Normal);

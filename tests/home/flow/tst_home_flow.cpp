@@ -2,6 +2,7 @@
 // goes through every period of the drop-down, a custom range that crosses midnight in UTC and one
 // with nothing in it; each time the cards and the panels show what the database's own rows add up
 // to, worked out here with plain queries over the orders, payments, counts and clients.
+#include "kit/controls/corvane_text_field.h"
 #include "support/app_session.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -62,9 +63,8 @@ HomeWidget *signInAsOwner(AppSession &app)
     if (!QTest::qWaitFor([&] { return (login = qobject_cast<LoginWidget *>(app.router()->currentPage())); },
                          kWait))
         return nullptr;
-    QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("emailAddressField")),
-                     "dueno@velmora.test");
-    QTest::keyClicks(login->findChild<QLineEdit *>(QStringLiteral("passwordField")), "Dueno-2024");
+    QTest::keyClicks(login->emailField()->lineEdit(), "dueno@velmora.test");
+    QTest::keyClicks(login->passwordField()->lineEdit(), "Dueno-2024");
     QTest::mouseClick(login->findChild<CvButtonWidget *>(QStringLiteral("signInButton")), Qt::LeftButton);
     InitialConfigWidget *card = nullptr;
     if (!QTest::qWaitFor(
