@@ -8,7 +8,12 @@
 #include "backend/api_requests/api_calls/metrics_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
-#include "backend/schema/structs/index.h"
+#include "backend/schema/structs/metrics_struct.h"
+#include "backend/schema/structs/product_variant_history_struct.h"
+#include "backend/schema/structs/product_variants_struct.h"
+#include "backend/schema/structs/products_struct.h"
+#include "backend/schema/structs/role_permissions_struct.h"
+#include "backend/schema/structs/roles_struct.h"
 #include "support/test_main.h"
 
 #include <QDateTime>

@@ -5,7 +5,14 @@
 #include "backend/api_requests/api_calls/invoices_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
-#include "backend/schema/structs/index.h"
+#include "backend/schema/structs/arg_invoices_struct.h"
+#include "backend/schema/structs/balance_history_struct.h"
+#include "backend/schema/structs/cash_counts_struct.h"
+#include "backend/schema/structs/cash_register_movements_struct.h"
+#include "backend/schema/structs/order_invoices_struct.h"
+#include "backend/schema/structs/order_payment_methods_struct.h"
+#include "backend/schema/structs/orders_struct.h"
+#include "backend/schema/structs/vw_cash_count_details_struct.h"
 #include "support/test_main.h"
 
 #include <QDateTime>
