@@ -171,23 +171,8 @@ begin
     end if;
     return null;
 end $$;
-
-do $$
-declare
-    t text;
-begin
-    foreach t in array array['COMPANIES', 'BRANCHES', 'ROLES', 'USER_ROLES', 'INVITED_USERS', 'PAYMENT_METHODS',
-                             'SHIFTS', 'SECTORS', 'TABLES', 'CASH_REGISTERS', 'CATEGORIES', 'SUBCATEGORIES',
-                             'PRODUCTS', 'PRODUCT_VARIANTS', 'ORDERS', 'SUB_ORDERS', 'SUB_ORDER_ITEMS',
-                             'CASH_COUNTS', 'CASH_REGISTER_MOVEMENTS'] loop
-        execute format('create trigger t95_unmatched_update after update on public.%I
-                        referencing new table as touched for each statement
-                        execute function app.refuse_unmatched()', t);
-        execute format('create trigger t95_unmatched_delete after delete on public.%I
-                        referencing old table as touched for each statement
-                        execute function app.refuse_unmatched()', t);
-    end loop;
-end $$;
+-- It is put on every table a client may change or remove rows of, once every grant is made
+-- (98_unmatched_writes.sql).
 
 ------------------------------------------------------------------------------------------
 -- Filling and numbering

@@ -137,10 +137,14 @@ begin
     end if;
     update "ROLES" set role_name = v_name, description = p_description where role_id = v_role_id;
     if exists (select 1 from "ROLE_PERMISSIONS" where role_id = v_role_id) then
-        update "ROLE_PERMISSIONS" rp set (order_c, read_all_orders, order_u, order_d, user_role_c, user_role_d, menu_c, menu_u, menu_d, branch_c, branch_u, company_u, role_and_role_permissions_c, role_and_role_permissions_u, role_and_role_permissions_d, cash_count_c, cash_count_r, close_cash_count, cash_count_d, payment_method_c, payment_method_u, payment_method_d, cash_register_c, cash_register_u, cash_register_d, shift_c, shift_u, shift_d, invite_user, read_my_orders, read_metrics, delete_sales, delete_menu_management, delete_branch, reset_company_data, create_cash_register_movement, read_all_cash_register_movements, read_my_cash_register_movements, sectors_and_tables_c, sectors_and_tables_u, sectors_and_tables_d, manage_invoices)
-            = (select n.order_c, n.read_all_orders, n.order_u, n.order_d, n.user_role_c, n.user_role_d, n.menu_c, n.menu_u, n.menu_d, n.branch_c, n.branch_u, n.company_u, n.role_and_role_permissions_c, n.role_and_role_permissions_u, n.role_and_role_permissions_d, n.cash_count_c, n.cash_count_r, n.close_cash_count, n.cash_count_d, n.payment_method_c, n.payment_method_u, n.payment_method_d, n.cash_register_c, n.cash_register_u, n.cash_register_d, n.shift_c, n.shift_u, n.shift_d, n.invite_user, n.read_my_orders, n.read_metrics, n.delete_sales, n.delete_menu_management, n.delete_branch, n.reset_company_data, n.create_cash_register_movement, n.read_all_cash_register_movements, n.read_my_cash_register_movements, n.sectors_and_tables_c, n.sectors_and_tables_u, n.sectors_and_tables_d, n.manage_invoices
-                 from jsonb_populate_record(null::"ROLE_PERMISSIONS", v_flags) n)
-         where rp.role_id = v_role_id;
+        -- Every flag column takes its value from v_flags, as the owner's role is made with every
+        -- flag column (60_functions.sql): a column v_flags lacks would be set to null and refused.
+        execute (select format('update "ROLE_PERMISSIONS" rp set (%s) = (select %s from jsonb_populate_record(null::"ROLE_PERMISSIONS", $1) n) where rp.role_id = $2',
+                               string_agg(quote_ident(column_name), ', ' order by ordinal_position),
+                               string_agg('n.' || quote_ident(column_name), ', ' order by ordinal_position))
+                   from information_schema.columns
+                  where table_schema = 'public' and table_name = 'ROLE_PERMISSIONS' and data_type = 'boolean')
+            using v_flags, v_role_id;
     else
         insert into "ROLE_PERMISSIONS" select (jsonb_populate_record(null::"ROLE_PERMISSIONS",
             v_flags || jsonb_build_object('role_permission_id', gen_random_uuid(), 'role_id', v_role_id,
