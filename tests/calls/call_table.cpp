@@ -111,6 +111,13 @@ QList<ExpectedCall> buildTable()
               "com\")",
               standard(),
               {}});
+    t.append({"InvitationUserLookupCall",
+              [](ApiManager &api) {
+                  return UserAndClientsGroup::invitationUserLookupCall.call(
+                      api, {.supabaseAccessToken = kToken, .search = "ana@x.com", .userRoleId = kRole});
+              },
+              "POST", rpc + "fn_invitation_user_lookup", "", standard() + role(),
+              BodyKinds{{"p_search", S}}});
     t.append({"GetBranchesandRolesUserCall",
               [](ApiManager &api) {
                   return UserAndClientsGroup::getBranchesandRolesUserCall.call(

@@ -27,9 +27,16 @@ const Rule kRules[] = {
     {"COMPANIES", "company_id", "app.company_visible(company_id)"},
     {"BRANCHES", "branch_id", "app.company_visible(company_id)"},
     {"CACHE_MANAGER_STATUS", "branch_id", "app.branch_visible(branch_id)"},
+    // People: oneself and the people of one's companies.
+    {"USERS", "user_id", "app.user_visible(user_id)"},
     {"ROLES", "role_id", "app.company_visible(company_id)"},
     {"ROLE_PERMISSIONS", "role_permission_id", "app.company_visible(app.role_company(role_id))"},
     {"USER_ROLES", "user_role_id", "app.branch_visible(branch_id)"},
+    // Invitations hold private data of people not in the company yet: a request without an acting
+    // role reads only those of the companies the caller owns.
+    {"INVITED_USERS", "invited_user_id",
+     "exists (select 1 from \"USER_ROLES\" ur join \"ROLES\" r using (role_id) where ur.user_id = app.uid() "
+     "and r.is_owner and r.company_id = \"INVITED_USERS\".company_id)"},
     {"SECTORS", "sector_id", "app.branch_visible(branch_id)"},
     {"TABLES", "table_id", "app.branch_visible(app.sector_branch(sector_id))"},
     {"SHIFTS", "shift_id", "app.branch_visible(branch_id)"},

@@ -63,7 +63,7 @@ private slots:
         }
     }
 
-    // The stand-in's permission record holds the client's 42 flags, no more and no fewer.
+    // The stand-in's permission record holds the client's flags, no more and no fewer.
     void standInHasTheClientsFlags()
     {
         QStringList client;

@@ -25,8 +25,7 @@ private slots:
         QStringList tableFlags;
         for (const PermissionFlag &flag : permissionFlags::all())
             tableFlags << flag.column;
-        QCOMPARE(tableFlags.size(), 42);
-        QCOMPARE(QSet<QString>(tableFlags.begin(), tableFlags.end()).size(), 42);
+        QCOMPARE(QSet<QString>(tableFlags.begin(), tableFlags.end()).size(), tableFlags.size());
         std::sort(recordFlags.begin(), recordFlags.end());
         std::sort(tableFlags.begin(), tableFlags.end());
         QCOMPARE(tableFlags, recordFlags);
@@ -78,14 +77,14 @@ private slots:
         for (const PermissionFlag &other : permissionFlags::all())
             args.*(other.argument) = other.column == column;
         const QJsonObject body = saveBody(args);
-        int flags = 0;
+        qsizetype flags = 0;
         for (auto it = body.begin(); it != body.end(); ++it) {
             if (!it.key().startsWith(QStringLiteral("p_")) || !it.value().isBool())
                 continue;
             ++flags;
             QCOMPARE(it.value().toBool(), it.key() == QStringLiteral("p_") + column);
         }
-        QCOMPARE(flags, 42);
+        QCOMPARE(flags, permissionFlags::all().size());
     }
 
 private:

@@ -288,7 +288,7 @@ private slots:
     }
 
     // An empty name stops the save with "Campo requerido." and sends nothing; a name of blanks
-    // goes out as typed, with the current company, the word null for the role and all 42 flags.
+    // goes out as typed, with the current company, the word null for the role and every flag.
     void createSendsEveryFlag()
     {
         UsersFixture fixture;

@@ -58,7 +58,7 @@ struct RoleAndPermissionsArgs {
     std::optional<bool> manageInvoices{};
 };
 
-// The role save's body: the company, the texts, the role id and the 42 flags, in that order.
+// The role save's body: the company, the texts, the role id and every flag, in that order.
 OrderedJson roleAndPermissionsBody(const RoleAndPermissionsArgs &args);
 
 class PostCreateOrUpdateRoleAndPermissionsCall final

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// The 42 permission flags of a role, as one table that everything about them reads: the role
+// The permission flags of a role, as one table that everything about them reads: the role
 // editor draws its groups, sections and switches from it, reads each flag from a permission
 // record and writes it into the role save. Nothing in the client acts on a flag; the backend
 // decides what each allows from the role the request names.
