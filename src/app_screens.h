@@ -10,8 +10,8 @@ class TicketPrintSink;
 // The screens drawn over `window`: one handler for each request of the session's requests
 // (ScreenRequests), opening its dialog over the window while the window lives. The window
 // registers them once; a test may register them over a window of its own, and then replace any
-// one with its own answers. A request with no dialog yet (the client information, the table
-// dialog of the branch set-up) has no handler here, and opens nothing.
+// one with its own answers. Every request has its handler here (the router's own in
+// app_routes.cpp); scripts/check-registrations names one without.
 void registerScreens(CvSession &session, QWidget *window);
 
 // Where the tickets go: the print dialog over the window, unless `makeSink` says otherwise.

@@ -27,6 +27,15 @@ void ScreenRequests::unanswered(std::type_index type)
 {
     int status = 0;
     char *readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    qCInfo(lcSession).noquote() << "No screen answers" << (status == 0 && readable ? readable : type.name());
+    const QString name = QString::fromLatin1(status == 0 && readable ? readable : type.name());
     std::free(readable);
+#ifdef QT_NO_DEBUG
+    qCWarning(lcSession).noquote() << "No screen answers" << name;
+#else
+    // A request nobody answers is a button that does nothing; a developer's build stops at once,
+    // naming it, rather than let it pass unnoticed.
+    qFatal("No screen answers %s: the window registers a handler for every request "
+           "(src/app_screens.cpp), and a test answers what it opens (ScreenAnswers)",
+           qPrintable(name));
+#endif
 }

@@ -28,9 +28,9 @@
 //     PayOrderRequest request{.orderId = id, .total = total, .sectorId = sector};
 //     co_await session.requests().open(request);   // a named local, never a braced temporary
 //
-// A test registers its own handlers, answering from a table. Nothing opens for a request that
-// no handler answers (a test that does not care, logic running before the window exists): it
-// gives an empty result at once.
+// A test registers its own handlers, answering from a table. A request that no handler answers
+// is a mistake: a debug build stops on it, naming the request; a release build warns, opens
+// nothing and gives an empty result at once.
 class ScreenRequests final : public QObject
 {
     Q_OBJECT

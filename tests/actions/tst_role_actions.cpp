@@ -1,6 +1,9 @@
 #include "actions/cache_actions.h"
 #include "actions/role_actions.h"
 #include "actions_fixture.h"
+#include "session/page_request.h"
+#include "session/route_names.h"
+#include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "ui/initial_config_widget.h"
 
@@ -98,6 +101,8 @@ private slots:
         window->resize(800, 600);
         window->show();
         WindowViews views(window.get(), fixture);
+        velmora::test::ScreenAnswers pages(fixture.session);
+        pages.on<GoToPageRequest>([](const GoToPageRequest &request) { return request.name; });
 
         auto running = getUserRoles(fixture.session, kToken, kUid);
         InitialConfigWidget *selector = nullptr;
@@ -118,6 +123,8 @@ private slots:
         QCOMPARE(selection.role().roleName(), QStringLiteral("Mozo"));
         QCOMPARE(selection.branch().branchName(), QStringLiteral("Norte"));
         QCOMPARE(selection.company().companyId(), QStringLiteral("c1"));
+        // The choice opens the home page.
+        QCOMPARE(pages.opened, QStringList{QString(routeNames::home)});
     }
 
     // The same through the session's prompts: the role card is asked for once, and its answer

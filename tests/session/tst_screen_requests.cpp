@@ -4,7 +4,10 @@
 #include "support/test_main.h"
 #include "support/test_session.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -42,14 +45,10 @@ class TestScreenRequests final : public QObject
     Q_OBJECT
 
 private slots:
-    // A test answers from a table: each request is written down and given the row's answer, and
-    // a request nobody answers opens nothing and gives an empty result at once.
+    // A test answers from a table: each request is written down and given the row's answer.
     void aTableAnswersAndRecords()
     {
         velmora::test::TestSession session;
-        QCOMPARE(velmora::test::runSync(pick(session, QStringLiteral("¿Cuántos?"))), std::nullopt);
-        velmora::test::runSync(notice(session, QStringLiteral("nadie")));
-
         QStringList shown;
         {
             velmora::test::ScreenAnswers answers(*session);
@@ -64,7 +63,8 @@ private slots:
             QCOMPARE(shown, QStringList{"Listo"});
         }
         // The table went, and its answers with it.
-        QCOMPARE(velmora::test::runSync(pick(session, QStringLiteral("tres"))), std::nullopt);
+        QVERIFY(!session->requests().handles<PickNumberRequest>());
+        QVERIFY(!session->requests().handles<ShowNoticeRequest>());
     }
 
     // One handler per request: a later one takes the place of the first, and a handler lives as
@@ -100,8 +100,43 @@ private slots:
         QCOMPARE(velmora::test::runSync(pick(session, QStringLiteral("tercero"))), std::optional<int>(3));
         window.reset();
         QVERIFY(!requests.handles<PickNumberRequest>());
-        QCOMPARE(velmora::test::runSync(pick(session, QStringLiteral("cuarto"))), std::nullopt);
     }
+
+    // A request nobody answers is a button that does nothing. A debug build stops on it, naming
+    // the request (seen from a run of this test on its own, which opens one); a release build
+    // warns, opens nothing and gives an empty result at once.
+    void aRequestNobodyAnswersIsLoud()
+    {
+        velmora::test::TestSession session;
+#ifdef QT_NO_DEBUG
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("No screen answers .*PickNumberRequest")));
+        QCOMPARE(velmora::test::runSync(pick(session, QStringLiteral("¿Cuántos?"))), std::nullopt);
+#else
+        if (qEnvironmentVariableIsSet(kOpenUnanswered)) {
+            velmora::test::runSync(pick(session, QStringLiteral("¿Cuántos?")));
+            QFAIL("the request nobody answers was let through");
+        }
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kOpenUnanswered), QStringLiteral("1"));
+        run.setProcessEnvironment(environment);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("-class"), QStringLiteral("TestScreenRequests"),
+                   QStringLiteral("-nocrashhandler"), QStringLiteral("aRequestNobodyAnswersIsLoud")});
+        QVERIFY(run.waitForFinished(60000));
+        const QString output = QString::fromUtf8(run.readAll());
+        QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(
+            output.contains(QStringLiteral("No screen answers (anonymous namespace)::PickNumberRequest")),
+            qPrintable(output));
+#endif
+    }
+
+private:
+    // Set for the run of this test on its own that opens the request nobody answers.
+    static constexpr const char *kOpenUnanswered = "VELMORA_TEST_OPEN_UNANSWERED";
 };
 
 VELMORA_TEST(TestScreenRequests)

@@ -1,6 +1,7 @@
 // Where the keyboard is when a view opens and what its keys do there, view by view: a record
 // dialog, the time picker, the table layout editor, the role selection card under a view that
 // opens after it, and the sign-in page; and the focus ring told apart from a field's red edge.
+#include "support/screen_answers.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -23,6 +24,8 @@
 #include "screens/orders/edit_order_widget.h"
 #include "screens/orders/table_map_fullscreen_widget.h"
 #include "screens/users/crud_invited_user_widget.h"
+#include "session/page_request.h"
+#include "session/route_names.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 #include "ui/help/about_us_widget.h"
@@ -184,6 +187,8 @@ private slots:
         case Case::cardKeepsTheKeyboard: {
             fixture.state.setCacheManager(ShellFixture::twoBranches());
             WidgetDialogHost host(&window.widget, *fixture.session);
+            velmora::test::ScreenAnswers pages(*fixture.session);
+            pages.on<GoToPageRequest>([](const GoToPageRequest &request) { return request.name; });
             std::optional<std::optional<UserRolesStruct>> chosen;
             QCoro::Task<std::optional<UserRolesStruct>> choosing = host.chooseUserRole();
             choosing.then([&chosen](std::optional<UserRolesStruct> role) { chosen = role; });
@@ -209,6 +214,7 @@ private slots:
             QVERIFY(card->selectRow(0));
             QTRY_VERIFY(chosen.has_value());
             QTRY_VERIFY(later->hasFocus());
+            QCOMPARE(pages.opened, QStringList{QString(routeNames::home)});
             overlay->finishWith(QVariant());
             break;
         }

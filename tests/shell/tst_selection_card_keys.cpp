@@ -1,9 +1,12 @@
 // The selection card's Enter: it goes on with the role shown once every drop-down shows a choice,
 // and does nothing before.
+#include "support/screen_answers.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_drop_down.h"
+#include "session/page_request.h"
+#include "session/route_names.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/initial_config_widget.h"
 
@@ -40,6 +43,8 @@ private slots:
         held.setBranch(cache.branches().first());
         fixture.state.setCurrentCompany(held);
 
+        velmora::test::ScreenAnswers pages(*fixture.session);
+        pages.on<GoToPageRequest>([](const GoToPageRequest &request) { return request.name; });
         InitialConfigWidget card(*fixture.session, cache);
         QSignalSpy chosen(&card, &InitialConfigWidget::chosen);
         card.resize(600, 400);
@@ -73,6 +78,7 @@ private slots:
 
         press(Qt::Key_Return);
         QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(pages.opened, QStringList{QString(routeNames::home)});
         const CurrentCompanyStruct &current = fixture.state.currentCompany();
         QCOMPARE(current.userRole().userRoleId(), QStringLiteral("ur-b1"));
         QCOMPARE(current.role().roleName(), QStringLiteral("Mozo"));

@@ -396,6 +396,9 @@ private slots:
             p.setDefaultCashRegisterId(QStringLiteral("reg-1"));
             p.setDefaultPaymentMethodId(QStringLiteral("cash"));
         });
+        velmora::test::ScreenAnswers screens(*fixture.session);
+        screens.on<PrintLoyaltyTicketRequest>(
+            [](const PrintLoyaltyTicketRequest &) { return QStringLiteral("loyalty ticket"); });
         fixture.server.enqueue(reply(200, R"([{"order_id":"o9","order_number":9}])"));
         int done = 0;
         CreateSimpleOrderModel model(*fixture.session, QStringLiteral("simple"), [&]() -> QCoro::Task<> {
@@ -417,6 +420,8 @@ private slots:
         QVERIFY2(sent[0].compactBody().contains(line), sent[0].compactBody().constData());
         QVERIFY2(sent[0].compactBody().contains(R"("p_cash_register_id":"reg-1","p_sector_id":"simple")"),
                  sent[0].compactBody().constData());
+        // A sale without a redemption prints its loyalty ticket.
+        QCOMPARE(screens.opened, redeem ? QStringList() : QStringList{QStringLiteral("loyalty ticket")});
     }
 
     // The loyalty ticket's QR code leads to the product's redeem page: with its address a sale
