@@ -87,6 +87,14 @@ private slots:
             catalogued << QLatin1String(row.record);
         declared.sort();
         catalogued.sort();
+        QStringList uncatalogued;
+        for (const QString &record : std::as_const(declared))
+            if (!catalogued.contains(record))
+                uncatalogued << record;
+        QVERIFY2(
+            uncatalogued.isEmpty(),
+            qPrintable(QStringLiteral("records of the records' folder missing from record_catalogue.h: ") +
+                       uncatalogued.join(QStringLiteral(", "))));
         QCOMPARE(declared, catalogued);
     }
 
