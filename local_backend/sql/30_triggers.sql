@@ -614,14 +614,18 @@ begin
              where (n.cash_count_id, n.order_is_canceled) is distinct from (o.cash_count_id, o.order_is_canceled);
         end if;
     when 'ORDER_PAYMENT_METHODS' then
-        -- The lines' orders are locked (t29_line_order): their counts are as this transaction
-        -- leaves them.
+        -- The lines' orders are locked (t29_line_order, or below): their counts are as this
+        -- transaction leaves them.
         if tg_op = 'INSERT' then
             select array_agg(o.cash_count_id) into v
               from "ORDERS" o where o.order_id in (select order_id from new_rows);
         elsif tg_op = 'DELETE' then
+            -- Deleted lines were locked before their orders: the orders are share-locked here, in
+            -- key order, as their counts are read. (Those of lines deleted with their order are
+            -- gone, and the order's deletion recounts its count.)
             select array_agg(o.cash_count_id) into v
-              from "ORDERS" o where o.order_id in (select order_id from old_rows);
+              from (select cash_count_id from "ORDERS" where order_id in (select order_id from old_rows)
+                     order by order_id for share) o;
         else
             select array_agg(o.cash_count_id) into v
               from "ORDERS" o
@@ -644,7 +648,9 @@ begin
                    is distinct from (o.cash_count_id, o.payment_method_id, o.cash_register_movement_amount, o.is_canceled);
         end if;
     end case;
-    perform app.recount_cash_counts(v);
+    if v is not null then
+        perform app.recount_cash_counts(v);
+    end if;
     return null;
 end $$;
 
@@ -661,22 +667,65 @@ begin
     end loop;
 end $$;
 
--- The orders of the lines a statement writes, share-locked before the line (and before the
--- line's method, t30_method_lock): whoever changes an order's count takes turns with the writers
--- of its lines.
+-- The orders of the lines a statement writes, share-locked before the line is written (and before
+-- the line's method, t30_method_lock): whoever changes an order's count takes turns with the
+-- writers of its lines. A deletion of lines, which takes no method, share-locks their orders at
+-- the end of its statement (app.counts_changed), so that a deleted order's cascade does not call
+-- this once per line.
 create or replace function app.lock_line_order() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     perform 1 from "ORDERS"
-     where order_id in (case when tg_op <> 'INSERT' then old.order_id end,
-                        case when tg_op <> 'DELETE' then new.order_id end)
+     where order_id in (case when tg_op = 'UPDATE' then old.order_id end, new.order_id)
      order by order_id
        for share;
-    return coalesce(new, old);
+    return new;
 end $$;
 
-create trigger t29_line_order before insert or update or delete on public."ORDER_PAYMENT_METHODS"
+create trigger t29_line_order before insert or update on public."ORDER_PAYMENT_METHODS"
     for each row execute function app.lock_line_order();
+
+------------------------------------------------------------------------------------------
+-- Deletions that meet requests under way
+------------------------------------------------------------------------------------------
+
+-- A request that changes an order's part takes the part before the order (an item, its sub-order,
+-- then the order: t30_rules), and a payment takes the order before its client; deleting an order
+-- takes the order before its parts, deleting a client the client before its orders. Waiting for
+-- each other would be a deadlock, which ends one of them with an error. So a deletion, having
+-- its own row, takes at once every row its cascades will change, without waiting: when a
+-- request holds one, the deletion steps back in words, the request goes on, and the deletion can
+-- be made again a moment later. A row that nobody holds is the deletion's from then on, and a
+-- request that comes for it waits until the deletion has committed.
+create or replace function app.take_deleted_rows() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    begin
+        if tg_table_name = 'ORDERS' then
+            -- The danger zone's deletion of a branch's sales took them all at once already.
+            if old.branch_id::text = current_setting('velmora.rows_taken', true) then
+                return old;
+            end if;
+            perform 1 from "SUB_ORDERS" where order_id = old.order_id for update nowait;
+            perform 1 from "SUB_ORDER_ITEMS" i join "SUB_ORDERS" s on s.sub_order_id = i.sub_order_id
+             where s.order_id = old.order_id for update of i nowait;
+            perform 1 from "ORDER_PAYMENT_METHODS" where order_id = old.order_id for update nowait;
+        else
+            perform 1 from "ORDERS" where client_id = old.client_id for no key update nowait;
+            perform 1 from "BALANCE_HISTORY" where client_id = old.client_id for update nowait;
+        end if;
+    exception when lock_not_available then
+        if tg_table_name = 'ORDERS' then
+            raise exception 'La orden #% se está modificando en este momento; vuelve a intentar eliminarla.',
+                            old.order_number;
+        end if;
+        raise exception 'Una orden del cliente se está modificando en este momento; vuelve a intentar eliminarlo.';
+    end;
+    return old;
+end $$;
+
+create trigger t35_take_rows before delete on public."ORDERS" for each row execute function app.take_deleted_rows();
+create trigger t35_take_rows before delete on public."CLIENTS" for each row execute function app.take_deleted_rows();
 
 ------------------------------------------------------------------------------------------
 -- Cache stamps

@@ -5,6 +5,13 @@
 -- Bulk deletions
 ------------------------------------------------------------------------------------------
 
+-- The rows that point at a deleted order, invoice or client are found by that key: without these
+-- indexes each deleted row's cascade reads the whole table, and a busy branch's sales took more
+-- than ten minutes to delete.
+create index if not exists orders_invoice_idx on public."ORDERS" (order_invoice_id);
+create index if not exists orders_client_idx on public."ORDERS" (client_id);
+create index if not exists balance_history_order_idx on public."BALANCE_HISTORY" (order_id);
+
 -- Sales of a branch: orders with their sub-orders, items and payments, invoices, cash
 -- counts and movements, and the branch's clients with their balance history. Clients belong to
 -- the company, not to a branch: the branch's clients are those whose orders were all made here,
@@ -26,7 +33,23 @@ begin
        and (v_only_branch
             or (exists (select 1 from "ORDERS" o where o.client_id = c.client_id and o.branch_id = p_branch)
                 and not exists (select 1 from "ORDERS" o where o.client_id = c.client_id and o.branch_id <> p_branch)));
+    -- Every part of the branch's orders taken at once, without waiting, as the deletion of one
+    -- order takes its own (app.take_deleted_rows): a request that changes one steps this deletion
+    -- back instead of waiting for it crosswise.
+    begin
+        perform 1 from "SUB_ORDER_ITEMS" i join "SUB_ORDERS" s on s.sub_order_id = i.sub_order_id
+          join "ORDERS" o on o.order_id = s.order_id
+         where o.branch_id = p_branch for update of i nowait;
+        perform 1 from "SUB_ORDERS" s join "ORDERS" o on o.order_id = s.order_id
+         where o.branch_id = p_branch for update of s nowait;
+        perform 1 from "ORDER_PAYMENT_METHODS" l join "ORDERS" o on o.order_id = l.order_id
+         where o.branch_id = p_branch for update of l nowait;
+    exception when lock_not_available then
+        raise exception 'Hay órdenes de la sucursal que se están modificando en este momento; vuelve a intentar el borrado.';
+    end;
+    perform set_config('velmora.rows_taken', p_branch::text, true);
     delete from "ORDERS" where branch_id = p_branch;
+    perform set_config('velmora.rows_taken', '', true);
     delete from "ORDER_INVOICES" where branch_id = p_branch;
     delete from "ARG_INVOICES" where branch_id = p_branch;
     -- The counts before their movements: a movement removed while its count still stands makes
