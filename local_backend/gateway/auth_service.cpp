@@ -140,7 +140,7 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
     if (!lease)
         return unavailable(res);
     PgError error;
-    lease->execSimple("BEGIN");
+    lease->execSimple(PgConnection::kBegin);
     auto user = lease->exec("UPDATE auth.users SET last_sign_in_at = now(), updated_at = now() "
                             "WHERE auth.email_key(email) = auth.email_key($1) "
                             "AND encrypted_password = extensions.crypt($2, encrypted_password) "
@@ -173,7 +173,7 @@ void AuthService::refreshGrant(const json &body, HttpResponse &res)
     if (!lease)
         return unavailable(res);
     PgError error;
-    lease->execSimple("BEGIN");
+    lease->execSimple(PgConnection::kBegin);
     // Marking the token used and reading it is one statement, so two concurrent refreshes with
     // the same token cannot both succeed.
     auto used = lease->exec("UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() "
@@ -282,7 +282,7 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
     if (PQgetisnull(key.get(), 0, 0) || !plausibleEmail(PQgetvalue(key.get(), 0, 0)))
         return authError(res, 400, "validation_failed", "Unable to validate email address: invalid format");
     const std::string account = PQgetvalue(key.get(), 0, 0);
-    lease->execSimple("BEGIN");
+    lease->execSimple(PgConnection::kBegin);
     auto user = lease->exec("INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
                             "email_confirmed_at, last_sign_in_at) "
                             "VALUES ($1, extensions.crypt($2, extensions.gen_salt('bf', "

@@ -85,7 +85,7 @@ GatewayContext::runStatements(const HttpRequest &req, const Caller &caller,
         return Outcome::Unavailable;
     std::vector<std::pair<std::string, PgParams>> batch;
     batch.reserve(statements.size() + 3);
-    batch.push_back({"BEGIN", {}});
+    batch.push_back({PgConnection::kBegin, {}});
     batch.push_back(settingsStatement(req, caller));
     batch.insert(batch.end(), statements.begin(), statements.end());
     batch.push_back({"COMMIT", {}});
@@ -128,7 +128,8 @@ END $$)");
         const Caller caller{role, std::string(), std::string(R"({"role":")") + role + R"("})"};
         std::vector<PgResult> results;
         PgError error;
-        conn.pipeline({{"BEGIN", {}}, settingsStatement(req, caller), {"COMMIT", {}}}, results, error);
+        conn.pipeline({{PgConnection::kBegin, {}}, settingsStatement(req, caller), {"COMMIT", {}}}, results,
+                      error);
     }
 }
 

@@ -82,7 +82,7 @@ PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgEr
 bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgError &error)
 {
     std::vector<PgResult> results;
-    return pipeline({{"BEGIN", {}}, {sql, params}}, results, error);
+    return pipeline({{kBegin, {}}, {sql, params}}, results, error);
 }
 
 bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,

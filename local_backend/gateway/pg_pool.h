@@ -41,6 +41,11 @@ using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 class PgConnection final
 {
 public:
+    // How every request's transaction begins: READ COMMITTED, whatever default the database or the
+    // login role was given, as the hosted interface begins its own. The SQL's rules rely on it:
+    // after waiting for a lock, a statement reads what the holder committed.
+    static constexpr const char *kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+
     explicit PgConnection(PGconn *conn) : m_conn(conn) {}
     ~PgConnection();
     PgConnection(const PgConnection &) = delete;

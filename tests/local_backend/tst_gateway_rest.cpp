@@ -310,6 +310,9 @@ private slots:
             << 200
             << QByteArray("{\"data\": {\"k\": [1]}, \"flag\": true, \"text\": \"null\", \"amount\": 1500.5}");
         QTest::newRow("void") << "gw_nothing" << QByteArray("{}") << 204 << QByteArray();
+        // The test instance's login role defaults to SERIALIZABLE.
+        QTest::newRow("run READ COMMITTED")
+            << "gw_isolation" << QByteArray("{}") << 200 << QByteArray("\"read committed\"");
     }
     void calls()
     {

@@ -51,6 +51,14 @@ GRANT SELECT ON public.gw_private TO authenticated;
 CREATE FUNCTION public.gw_add(p_a integer, p_b integer DEFAULT 1) RETURNS integer
     LANGUAGE sql AS $$ SELECT p_a + p_b $$;
 
+-- The level a request's transaction runs at. The gateway's login role starts its sessions
+-- SERIALIZABLE here: whatever default a database or a role is given, every request must still run
+-- READ COMMITTED, as the hosted interface runs them, since the money rules read afresh what a lock
+-- they waited for lets them see. (Every test against this instance runs so.)
+ALTER ROLE authenticator SET default_transaction_isolation = 'serializable';
+CREATE FUNCTION public.gw_isolation() RETURNS text
+    LANGUAGE sql STABLE AS $$ SELECT current_setting('transaction_isolation') $$;
+
 CREATE FUNCTION public.gw_fail(p_message text) RETURNS void
     LANGUAGE plpgsql AS $$
 BEGIN
