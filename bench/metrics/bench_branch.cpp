@@ -59,8 +59,9 @@ end $$;
 
 // The year of sales, written as they stand (no order rules, which would take hours): orders
 // spread over the last 365 days, nine in ten paid (a third of those invoiced, half of the cash
-// ones with change), one in twenty cancelled, the rest open; two dishes each; six in ten with a
-// client; a count closed every day.
+// ones with change) into the count of their day, one in twenty cancelled, the rest open; two dishes
+// each; six in ten with a client; a count closed every day, whose system side is worked out from
+// its orders' lines with the totals.
 const char *const kYear = R"sql(
 set session_replication_role = replica;
 create temp table bench_variants as
@@ -78,19 +79,29 @@ alter table bench_orders add column total numeric(14,2);
 update bench_orders o set total = o.quantity * a.price + b.price
   from bench_variants a, bench_variants b where a.k = o.first_dish and b.k = o.second_dish;
 alter table bench_orders add column invoice_id uuid;
+create temp table bench_counts as
+    select d, gen_random_uuid() as cash_count_id from generate_series(1, 365) d;
+insert into "CASH_COUNTS" (cash_count_id, cash_register_id, branch_id, cash_count_number, initial_amount,
+                           created_at, updated_at, closed_at)
+    select c.cash_count_id, (select cash_register_id from "CASH_REGISTERS" where branch_id = $1::uuid limit 1),
+           $1::uuid, c.d, 5000, now() - make_interval(days => c.d, hours => 12), now() - make_interval(days => c.d),
+           now() - make_interval(days => c.d)
+      from bench_counts c;
 update bench_orders set invoice_id = gen_random_uuid() where fate < 0.30;
 insert into "ORDER_INVOICES" (order_invoice_id, branch_id, created_at)
     select invoice_id, $1::uuid, created_at from bench_orders where invoice_id is not null;
 insert into "ORDERS" (order_id, created_by, client_id, sector_id, branch_id, order_invoice_id, order_number,
                       sub_order_count, order_subtotal, total, order_is_canceled, closing_at, paid_at, created_at,
-                      updated_at)
+                      updated_at, cash_count_id)
     select o.order_id, format('eb000000-0000-4000-8000-00000000000%s', 1 + o.n % 5)::uuid,
            case when o.n % 10 < 6 then (select client_id from bench_clients c where c.k = o.n % 2000) end,
            (select sector_id from "SECTORS" where branch_id = $1::uuid and is_counter limit 1), $1::uuid,
            case when o.fate < 0.90 then o.invoice_id end, o.n, 1, o.total, o.total, o.fate >= 0.95,
            case when o.fate < 0.90 then o.created_at + interval '40 minutes' end,
-           case when o.fate < 0.90 then o.created_at + interval '45 minutes' end, o.created_at, o.created_at
-      from bench_orders o;
+           case when o.fate < 0.90 then o.created_at + interval '45 minutes' end, o.created_at, o.created_at,
+           case when o.fate < 0.90 then c.cash_count_id end
+      from bench_orders o
+      join bench_counts c on c.d = least(365, greatest(1, ceil(extract(epoch from now() - o.created_at) / 86400)));
 insert into "SUB_ORDERS" (sub_order_id, order_id, sub_order_subtotal, sub_order_number, created_at, updated_at)
     select sub_order_id, order_id, total, 1, created_at, created_at from bench_orders;
 insert into "SUB_ORDER_ITEMS" (product_variant_id, sub_order_id, quantity, sub_order_item_subtotal, created_at, updated_at)
@@ -115,13 +126,6 @@ insert into "ORDER_PAYMENT_METHODS" (order_id, payment_method_id, order_payment_
     select o.order_id, (select id from bench_methods where name = 'Vuelto'),
            o.total - (ceil(o.total / 1000) * 1000 + 1000), o.created_at, o.created_at
       from bench_orders o where o.fate < 0.90 and o.paid_with < 0.225;
-insert into "CASH_COUNTS" (cash_register_id, branch_id, cash_count_number, initial_amount, income_system,
-                           egress_system, total_system, created_at, updated_at, closed_at)
-    select (select cash_register_id from "CASH_REGISTERS" where branch_id = $1::uuid limit 1), $1::uuid, d,
-           5000, 100000 + d * 10, 2000, 5000 + 100000 + d * 10 - 2000,
-           now() - make_interval(days => d, hours => 12), now() - make_interval(days => d),
-           now() - make_interval(days => d)
-      from generate_series(1, 365) d;
 set session_replication_role = origin;
 )sql";
 

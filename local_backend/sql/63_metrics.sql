@@ -377,18 +377,38 @@ end $$;
 
 -- Works every order's figures and every cash count's system side out again from the rows, for one
 -- branch or all: after rows were written without triggers (the demo's history, a benchmark's year
--- of sales).
+-- of sales). It writes each share and each total once, rather than taking the shares off and adding
+-- them again as a sale's commit does. The check below and this read a whole branch, whose orders
+-- the planner cannot count in an array: they are joined by hashing rather than by looking each
+-- order up (enable_nestloop), which takes a fifth to a third off the time of a busy branch's year.
 create or replace function app.rebuild_figures(p_branch uuid default null) returns void
-language plpgsql security definer set search_path = public, pg_temp as $$
-declare v uuid[];
+language plpgsql security definer set search_path = public, pg_temp set enable_nestloop = off as $$
 begin
     -- The cash counts' system side first: their locks come before the totals'.
     perform app.recount_cash_counts(array(select cash_count_id from "CASH_COUNTS"
                                            where p_branch is null or branch_id = p_branch));
-    delete from app.branch_figures where p_branch is null or branch_id = p_branch;
+    -- The kept shares before the totals, as a payment locks them at its commit.
     delete from app.order_figures where p_branch is null or branch_id = p_branch;
-    select coalesce(array_agg(order_id), '{}') into v from "ORDERS" where p_branch is null or branch_id = p_branch;
-    perform app.refresh_figures(v);
+    delete from app.branch_figures where p_branch is null or branch_id = p_branch;
+    -- Each order's share and the totals written once each, straight from the rows.
+    with now_rows as materialized (
+        select * from app.order_figure_rows(array(select order_id from "ORDERS"
+                                                   where p_branch is null or branch_id = p_branch))),
+    shares as (
+        insert into app.order_figures (order_id, branch_id, created_at, figures)
+        select r.order_id, r.branch_id, r.created_at,
+               array_agg(row(r.kind, r.key, r.n, r.amount, r.qty)::app.figure order by r.kind, r.key)
+          from now_rows r
+         group by r.order_id, r.branch_id, r.created_at
+         order by r.order_id)
+    insert into app.branch_figures (branch_id, grain, bucket, kind, key, n, amount, qty)
+    select r.branch_id, g.grain, g.bucket, r.kind, r.key, sum(r.n), sum(r.amount), sum(r.qty)
+      from now_rows r
+     cross join lateral (values ('d'::"char", date_trunc('day', r.created_at, 'UTC')),
+                                ('m'::"char", date_trunc('month', r.created_at, 'UTC'))) g(grain, bucket)
+     group by r.branch_id, g.grain, g.bucket, r.kind, r.key
+    having sum(r.n) <> 0 or sum(r.amount) <> 0 or sum(r.qty) <> 0
+     order by 1, 2, 3, 4, 5;
 end $$;
 
 -- The business tables' statement triggers note the orders whose figures may have changed; the
@@ -520,21 +540,10 @@ create or replace function app.check_figures(p_branch uuid)
 returns table (figure text, order_id uuid, moment timestamptz, kind text, key uuid,
                kept_n bigint, kept_amount numeric, kept_qty numeric,
                plain_n bigint, plain_amount numeric, plain_qty numeric)
-language sql stable set search_path = public, pg_temp set jit = off set work_mem = '128MB' as $$
+language sql stable set search_path = public, pg_temp set jit = off set work_mem = '128MB'
+    set enable_nestloop = off as $$
     with plain as materialized (
         select * from app.order_figure_rows(array(select o.order_id from "ORDERS" o where o.branch_id = p_branch))),
-    -- Whole shares compared first, as kept (sorted by kind and key): only the orders whose share
-    -- differs are taken apart figure by figure.
-    plain_shares as (
-        select p.order_id, p.created_at,
-               array_agg(row(p.kind, p.key, p.n, p.amount, p.qty)::app.figure order by p.kind, p.key) as figures
-          from plain p
-         group by p.order_id, p.created_at),
-    odd as materialized (
-        select coalesce(k.order_id, p.order_id) as order_id
-          from (select f.order_id, f.created_at, f.figures from app.order_figures f where f.branch_id = p_branch) k
-          full join plain_shares p on p.order_id = k.order_id
-         where (k.created_at, k.figures) is distinct from (p.created_at, p.figures)),
     plain_days as materialized (
         select date_trunc('day', p.created_at, 'UTC') as bucket, p.kind, p.key,
                sum(p.n) as n, sum(p.amount) as amount, sum(p.qty) as qty
@@ -550,12 +559,14 @@ language sql stable set search_path = public, pg_temp set jit = off set work_mem
         select b.grain, b.bucket, b.kind, b.key, b.n, b.amount, b.qty
           from app.branch_figures b
          where b.branch_id = p_branch and (b.n <> 0 or b.amount <> 0 or b.qty <> 0))
+    -- Each order's kept figures against the rows' figure by figure: all the orders of the branch
+    -- in one join.
     select 'share', coalesce(k.order_id, p.order_id), coalesce(k.created_at, p.created_at),
            coalesce(k.kind, p.kind), coalesce(k.key, p.key), k.n, k.amount, k.qty, p.n, p.amount, p.qty
       from (select f.order_id, f.created_at, x.kind, x.key, x.n, x.amount, x.qty
               from app.order_figures f cross join unnest(f.figures) x
-             where f.branch_id = p_branch and f.order_id in (select odd.order_id from odd)) k
-      full join (select * from plain where plain.order_id in (select odd.order_id from odd)) p
+             where f.branch_id = p_branch) k
+      full join plain p
         on p.order_id = k.order_id and p.created_at = k.created_at and p.kind = k.kind and p.key = k.key
      where (k.n, k.amount, k.qty) is distinct from (p.n, p.amount, p.qty)
     union all
