@@ -62,6 +62,8 @@ void CvModalOverlay::takeOver(QWidget *content, QWidget *parent)
         content->setParent(this);
     content->show();
     content->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *old, QWidget *now) { followFocus(old, now); });
     if (m_host)
         m_host->installEventFilter(this);
     if (parent && parent != m_host) {
@@ -128,6 +130,71 @@ void CvModalOverlay::takeKeyboard()
         round.first()->setFocus(Qt::TabFocusReason);
     m_startedForWant =
         round.isEmpty() || isTitleControl(round.first()) ? QApplication::focusWidget() : nullptr;
+}
+
+CvModalOverlay *CvModalOverlay::topOf(const QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    // Siblings stand in the order of their children: the last is drawn over the others.
+    const QObjectList &children = window->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto *overlay = qobject_cast<CvModalOverlay *>(*it);
+        if (overlay && overlay->isOpen())
+            return overlay;
+    }
+    return nullptr;
+}
+
+CvModalOverlay *CvModalOverlay::openAround(const QWidget *widget)
+{
+    for (const QWidget *up = widget; up; up = up->parentWidget()) {
+        if (const auto *overlay = qobject_cast<const CvModalOverlay *>(up))
+            return overlay->isOpen() ? const_cast<CvModalOverlay *>(overlay) : nullptr;
+        if (up->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+bool CvModalOverlay::isOpen() const
+{
+    return !m_closed && isVisible();
+}
+
+void CvModalOverlay::followFocus(QWidget *old, QWidget *now)
+{
+    if (now && isAncestorOf(now)) {
+        m_lastFocused = now;
+        return;
+    }
+    // A drop-down's list or another window has the keyboard for a while, and gives it back;
+    // another view open over the window has it.
+    if (!isOpen() || m_keyboardBackQueued || now == this || (now && now->window() != window()) ||
+        openAround(now))
+        return;
+    // The keyboard left for nothing or for the page beneath: the view it was in takes it back, or
+    // the view over all others when it was in none.
+    const CvModalOverlay *from = openAround(old);
+    if (from ? from != this : topOf(parentWidget()) != this)
+        return;
+    // It may leave while a widget is being deleted: it comes back once that is done.
+    m_keyboardBackQueued = true;
+    QMetaObject::invokeMethod(this, &CvModalOverlay::takeKeyboardBack, Qt::QueuedConnection);
+}
+
+void CvModalOverlay::takeKeyboardBack()
+{
+    m_keyboardBackQueued = false;
+    QWidget *focused = QApplication::focusWidget();
+    if (!isOpen() || (focused && (focused->window() != window() || openAround(focused))))
+        return;
+    QWidget *last = m_lastFocused;
+    if (last && last->isVisibleTo(this) && last->isEnabled() && (last->focusPolicy() & Qt::TabFocus)) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    takeKeyboard();
 }
 
 void CvModalOverlay::takeKeyboardFromTitle()
@@ -219,6 +286,9 @@ bool CvModalOverlay::eventFilter(QObject *watched, QEvent *event)
 
 bool CvModalOverlay::focusNextPrevChild(bool next)
 {
+    // Closed, it holds no keyboard: the focus moves on in the window, not to a hidden control.
+    if (m_closed || !isVisible())
+        return QWidget::focusNextPrevChild(next);
     // Tab and Backtab go round the view's controls and never reach the page beneath.
     m_startedForWant.clear();
     const QList<QWidget *> round = tabRound();
@@ -337,10 +407,16 @@ void CvModalOverlay::closeWith(const QVariant &answer)
     if (m_closed)
         return;
     m_closed = true;
-    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
+    if (isAncestorOf(QApplication::focusWidget()) || hasFocus()) {
+        // Back where it came from; else, when that has gone, to the view still open beneath;
+        // else the window's next control takes it as the view hides.
+        CvModalOverlay *beneath = topOf(parentWidget());
+        if (m_focusBefore && m_focusBefore->isVisible() && (!beneath || beneath->isAncestorOf(m_focusBefore)))
+            m_focusBefore->setFocus(Qt::PopupFocusReason);
+        else if (beneath)
+            beneath->takeKeyboardBack();
+    }
     hide();
-    if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
-        m_focusBefore->setFocus(Qt::PopupFocusReason);
     emit closedWith(answer);
 }
 

@@ -25,6 +25,11 @@
 // keyboard starts there only in a view with nothing else to use yet: when the view's first control
 // comes later (the rows of a list that loads), the keyboard moves to it, unless the person has
 // moved it meanwhile. A control Tab reaches inside a scrolling area is scrolled into view.
+// The keyboard stays in the view for as long as it is shown: when the control that has it goes (a
+// step drawn anew, a dialog opened from a control that has gone since closing) or something gives
+// the page beneath the focus, the keyboard comes back to the view's control it was last on, else
+// its first. A view that closes gives it back to the control it came from, else to the view still
+// open beneath, and keeps none on its hidden controls.
 //
 // The view keeps its own size rules: it is as wide as the window allows up to its maximum
 // width (a bottom sheet, or a view that expands or has a maximum) or else its preferred width,
@@ -118,6 +123,16 @@ private:
     // Gives the keyboard to the view's first control once it has one, while the keyboard still
     // waits where takeKeyboard left it for want of one.
     void takeKeyboardFromTitle();
+    // Shown and not closed yet.
+    bool isOpen() const;
+    // The open view that stands over all others in `window`, if any.
+    static CvModalOverlay *topOf(const QWidget *window);
+    // The open view `widget` stands in, if any.
+    static CvModalOverlay *openAround(const QWidget *widget);
+    void followFocus(QWidget *old, QWidget *now);
+    // Brings the keyboard back into the view once it has left it: to the control it was last on
+    // while that still takes it, else as on opening.
+    void takeKeyboardBack();
     // The controls Tab goes round, in their order in the window's focus chain with the title
     // row's controls last.
     QList<QWidget *> tabRound() const;
@@ -126,6 +141,9 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_focusBefore;
+    // The view's control the keyboard was last on.
+    QPointer<QWidget> m_lastFocused;
+    bool m_keyboardBackQueued = false;
     // Where the keyboard started for want of a control of the view's own (a title control or the
     // overlay), until such a control comes or the person moves the keyboard.
     QPointer<QWidget> m_startedForWant;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -235,6 +236,121 @@ private slots:
         QCOMPARE(runSync(std::move(answer)), false);
         // The focus goes back where it was.
         QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    // However the view changes under the keyboard (the control that has it is deleted or hidden,
+    // as a view rebuilt for its next step does; a dialog opened over it from a control that has
+    // gone since closes; something gives the page beneath the focus), the keyboard stays in the
+    // view, even under a view that came later: Tab goes round its controls, never the page's, and
+    // Escape closes it.
+    void keyboardStaysInTheViewAtEveryStep_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("focused control deleted") << QStringLiteral("delete");
+        QTest::newRow("focused control deleted later") << QStringLiteral("deleteLater");
+        QTest::newRow("focused control hidden") << QStringLiteral("hide");
+        QTest::newRow("dialog over it closes, its opener gone") << QStringLiteral("dialogOver");
+        QTest::newRow("page beneath given the focus") << QStringLiteral("page");
+        QTest::newRow("focused control deleted, a view over it") << QStringLiteral("viewOver");
+    }
+    void keyboardStaysInTheViewAtEveryStep()
+    {
+        QFETCH(QString, change);
+        const auto host = makeWindow(800, 600);
+        auto *pageField = new QLineEdit(host->centralWidget());
+        pageField->show();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        pageField->setFocus();
+
+        auto *view = new QFrame;
+        view->setMinimumSize(400, 200);
+        auto *column = new QVBoxLayout(view);
+        auto *step = new QPushButton(QStringLiteral("Cobrar"), view);
+        auto *other = new QPushButton(QStringLiteral("Imprimir"), view);
+        column->addWidget(step);
+        column->addWidget(other);
+        auto *overlay = new CvModalOverlay(host.get(), view, CvModalOverlay::Placement::BottomSheet);
+        QCoro::Task<QVariant> waiting = CvModalOverlay::openAndWait(overlay);
+        QCOMPARE(QApplication::focusWidget(), step);
+        QPointer<CvModalOverlay> over;
+
+        if (change == QStringLiteral("delete")) {
+            delete step;
+        } else if (change == QStringLiteral("deleteLater")) {
+            step->deleteLater();
+        } else if (change == QStringLiteral("hide")) {
+            step->hide();
+        } else if (change == QStringLiteral("dialogOver")) {
+            auto *card = new QFrame;
+            card->setMinimumSize(200, 100);
+            auto *pay = new QPushButton(QStringLiteral("Finalizar orden"), card);
+            (new QVBoxLayout(card))->addWidget(pay);
+            auto *over = new CvModalOverlay(host.get(), card, CvModalOverlay::Placement::Centered);
+            QCoro::Task<QVariant> paying = CvModalOverlay::openAndWait(over);
+            QCOMPARE(QApplication::focusWidget(), pay);
+            // The sheet draws its next step while the dialog closes: its opener goes.
+            delete step;
+            over->finishWith(true);
+            QCOMPARE(runSync(std::move(paying)), QVariant(true));
+        } else if (change == QStringLiteral("viewOver")) {
+            // A view that came later stands over it; the person went on in the first one.
+            auto *card = new QFrame;
+            card->setMinimumSize(200, 100);
+            (new QVBoxLayout(card))->addWidget(new QPushButton(QStringLiteral("¡Entendido!"), card));
+            over = new CvModalOverlay(host.get(), card, CvModalOverlay::Placement::Centered);
+            over->open();
+            step->setFocus(Qt::MouseFocusReason);
+            delete step;
+        } else {
+            pageField->setFocus();
+        }
+        settle();
+
+        const auto name = [](QWidget *widget) {
+            auto *button = qobject_cast<QPushButton *>(widget);
+            return button   ? button->text()
+                   : widget ? QString::fromLatin1(widget->metaObject()->className())
+                            : QStringLiteral("none");
+        };
+        QVERIFY2(overlay->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(name(QApplication::focusWidget())));
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(overlay->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(name(QApplication::focusWidget())));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!runSync(std::move(waiting)).isValid());
+        if (over)
+            over->finishWith(QVariant());
+    }
+
+    // A view closed while the control it opened from is gone (the sign-in card's, a rebuilt
+    // page's) leaves the keyboard on none of its hidden controls: Tab goes on in the window.
+    void closedViewKeepsNoKeyboard()
+    {
+        const auto host = makeWindow(800, 600);
+        auto *pageField = new QLineEdit(host->centralWidget());
+        pageField->show();
+        auto *opener = new QPushButton(QStringLiteral("Abrir"), host->centralWidget());
+        opener->show();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        opener->setFocus();
+        auto *view = new QFrame;
+        view->setMinimumSize(400, 200);
+        auto *column = new QVBoxLayout(view);
+        auto *understood = new QPushButton(QStringLiteral("¡Entendido!"), view);
+        column->addWidget(understood);
+        auto *overlay = new CvModalOverlay(host.get(), view, CvModalOverlay::Placement::Centered);
+        QCoro::Task<QVariant> waiting = CvModalOverlay::openAndWait(overlay);
+        QCOMPARE(QApplication::focusWidget(), understood);
+        delete opener;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!runSync(std::move(waiting)).isValid());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(!focused || focused->isVisible());
+        QTest::keyClick(focused ? focused : host.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pageField);
     }
 
     // A view whose controls come after it opened (a list that loads) starts on its close control
