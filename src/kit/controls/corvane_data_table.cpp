@@ -1,5 +1,6 @@
 #include "kit/controls/corvane_data_table.h"
 
+#include "kit/activation_keys.h"
 #include "kit/theme/app_style.h"
 
 #include <QComboBox>
@@ -76,6 +77,9 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     m_view->setModel(m_model);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One stop of the keyboard: Tab leaves the rows, the arrows move through them.
+    m_view->setTabKeyNavigation(false);
+    m_view->installEventFilter(this);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(48);
@@ -121,6 +125,16 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
 
     m_rowsPerPage = initialRowsPerPage();
     refresh();
+}
+
+bool CorvaneDataTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        isActivationKey(*static_cast<QKeyEvent *>(event)) && m_view->currentIndex().isValid()) {
+        emit rowActivated(m_firstRow + m_view->currentIndex().row());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int CorvaneDataTable::initialRowsPerPage() const

@@ -24,7 +24,9 @@ struct CvDataColumn {
 
 // A paged table of records held in memory, with a heading row and a pager below, in the colours
 // of its role (following the theme). It reads its rows through the controller, page by page; it
-// keeps only the pager's position.
+// keeps only the pager's position. The rows are one stop of the keyboard: Tab comes into them and
+// leaves them, the arrows move from cell to cell, the ring shows around them and on the cell the
+// keyboard is on, and Enter or Space act on that cell's row (rowActivated).
 class CorvaneDataTable final : public QWidget
 {
     Q_OBJECT
@@ -68,6 +70,14 @@ public:
     QToolButton *lastButton() const { return m_last; }
     QString rangeText() const;
     bool showsEmptyView() const;
+
+signals:
+    // Enter or Space on a row the keyboard is on; `row` counts from the first row of the first
+    // page.
+    void rowActivated(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();

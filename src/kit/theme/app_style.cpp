@@ -3,6 +3,7 @@
 #include "kit/theme/app_fonts.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/keyboard_focus_tracker.h"
+#include "kit/theme/one_tab_stop_rule.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/asset_paths.h"
 
@@ -637,6 +638,8 @@ QString styleSheet(const CorvaneTheme &theme)
     button(Button::onPhoto, keyboardFocus, QStringLiteral("border-color: white;"));
 
     // Paged tables by role: the heading row and the line under each row.
+    QColor keyboardCell = theme.focusRing();
+    keyboardCell.setAlpha(48);
     for (const TableRole which : {TableRole::plain, TableRole::shaded, TableRole::accent}) {
         const TableColors colors = tableColors(theme, which);
         const QString view =
@@ -645,6 +648,11 @@ QString styleSheet(const CorvaneTheme &theme)
              QStringLiteral("background: %1; border: none; padding: 0 10px;").arg(rgba(colors.heading)));
         rule(view + QStringLiteral("::item"),
              QStringLiteral("border-bottom: 1px solid %1; padding: 0 10px;").arg(rgba(colors.divider)));
+        // The ring around the rows, and the cell the keyboard is on, when the keyboard came.
+        rule(view, QStringLiteral("border: 2px solid transparent;"));
+        rule(view + keyboardFocus, QStringLiteral("border-color: %1;").arg(rgba(theme.focusRing())));
+        rule(view + keyboardFocus + QStringLiteral("::item:focus"),
+             QStringLiteral("background: %1;").arg(rgba(keyboardCell)));
     }
 
     // Choice chips by role, labelled in the body style: the others, the chosen one, and the focus
@@ -715,6 +723,7 @@ void install(QApplication &application)
     application.setProperty("cvStyleInstalled", true);
     QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, &application, apply);
     application.installEventFilter(new KeyboardFocusTracker(&application));
+    application.installEventFilter(new OneTabStopRule(&application));
 }
 
 } // namespace appStyle

@@ -255,14 +255,19 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     m_ordersTable->setObjectName(QStringLiteral("ordersTable"));
     fitColumns(m_ordersTable);
     CvSession *session = &m_session;
-    connect(m_ordersTable->view(), &QTableView::clicked, this, [self, session](const QModelIndex &index) {
-        if (!self || index.column() != 0)
+    // An order's number opens it, as Enter or Space do on its row.
+    const auto openRow = [self, session](int row) {
+        if (!self)
             return;
-        const int row = self->m_ordersTable->firstRowOfPage() + index.row();
         const QList<OrdersStruct> &orders = self->m_orders->data();
         if (row >= 0 && row < orders.size())
             auto opening = openOrder(*session, orders.at(row).orderId());
+    };
+    connect(m_ordersTable->view(), &QTableView::clicked, this, [self, openRow](const QModelIndex &index) {
+        if (self && index.column() == 0)
+            openRow(self->m_ordersTable->firstRowOfPage() + index.row());
     });
+    connect(m_ordersTable, &CorvaneDataTable::rowActivated, this, openRow);
     m_ordersPage->addWidget(new CvProgressIndicator(50, std::nullopt, m_ordersPage));
     m_ordersPage->addWidget(m_ordersTable);
 
