@@ -7,9 +7,8 @@
 #include "ui/navigation/bottom_nav_widget.h"
 #include "ui/shared/icon_button_options.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QRegion>
-#include <QVBoxLayout>
 
 namespace {
 // The room the lists leave where the bottom navigation floats over the page.
@@ -25,21 +24,12 @@ NewFloatingWidget::NewFloatingWidget(CvSession &session, bool showAddButton, CvA
     : QWidget(parent), m_session(session), m_bottomNav(new BottomNavWidget(session, this))
 {
     setObjectName(QStringLiteral("NewFloatingWidget"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSpacing);
     if (showAddButton) {
-        auto *button = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 28),
-                                             std::move(addButtonAction), roundIconButton(56), this);
-        m_addButton = button;
-        // Clear of the window's edges, as a floating button stands.
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, kButtonMargin, kButtonMargin);
-        row->addStretch(1);
-        row->addWidget(button);
-        column->addLayout(row);
+        m_addButton = new CorvaneIconButton(CvIcon::fromGlyph(QStringLiteral("add"), 28),
+                                            std::move(addButtonAction), roundIconButton(56), this);
+        m_addButton->installEventFilter(this);
     }
-    column->addWidget(m_bottomNav);
+    m_bottomNav->installEventFilter(this);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &NewFloatingWidget::refresh);
     refresh();
 }
@@ -63,6 +53,47 @@ int NewFloatingWidget::roomUnderLists() const
     return room;
 }
 
+int NewFloatingWidget::wantedHeight() const
+{
+    const bool navigation = !m_bottomNav->isHidden();
+    int height = navigation ? m_bottomNav->sizeHint().height() : 0;
+    if (m_addButton && !m_addButton->isHidden())
+        height += (navigation ? kSpacing : 0) + m_addButton->sizeHint().height() + kButtonMargin;
+    return height;
+}
+
+QSize NewFloatingWidget::sizeHint() const
+{
+    return {m_bottomNav->sizeHint().width(), wantedHeight()};
+}
+
+void NewFloatingWidget::placeChildren()
+{
+    int bottom = height();
+    if (!m_bottomNav->isHidden()) {
+        const int bar = m_bottomNav->sizeHint().height();
+        m_bottomNav->setGeometry(0, bottom - bar, width(), bar);
+        bottom -= bar + kSpacing;
+    }
+    if (m_addButton && !m_addButton->isHidden()) {
+        // Clear of the window's edges, as a floating button stands.
+        const QSize button = m_addButton->sizeHint();
+        m_addButton->setGeometry(width() - kButtonMargin - button.width(),
+                                 bottom - kButtonMargin - button.height(), button.width(), button.height());
+    }
+    updateMask();
+}
+
+bool NewFloatingWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_addButton || watched == m_bottomNav) &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        placeChildren();
+        emit wantedHeightChanged();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void NewFloatingWidget::refresh()
 {
     if (auto *button = qobject_cast<CorvaneIconButton *>(m_addButton)) {
@@ -77,7 +108,7 @@ void NewFloatingWidget::refresh()
 void NewFloatingWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    updateMask();
+    placeChildren();
 }
 
 void NewFloatingWidget::updateMask()

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +36,9 @@ PageFrame::PageFrame(CvSession &session, const QString &routeName, bool showAddB
     m_column->addWidget(m_topHeader);
     m_column->addStretch(1);
     m_area->installEventFilter(this);
+    // The holder is placed again whenever what it shows changes its height (a tab without an add
+    // button, the bar of a narrow window), not only when the frame is drawn again.
+    connect(m_floating, &NewFloatingWidget::wantedHeightChanged, this, &PageFrame::placeFloating);
 
     connect(&session.appState(), &CvAppState::changed, this, &PageFrame::refreshFrame);
     refreshFrame();
@@ -119,10 +123,13 @@ int PageFrame::floatingRoom() const
 
 void PageFrame::placeFloating()
 {
+    if (m_placingFloating)
+        return;
+    const QScopedValueRollback placing(m_placingFloating, true);
     // The holder spans the area's width at its bottom; the add button keeps a margin from the
     // end edge and the bar reaches the edges.
     m_floating->refresh();
-    const int height = m_floating->sizeHint().height();
+    const int height = m_floating->wantedHeight();
     m_floating->setGeometry(0, m_area->height() - height, m_area->width(), height);
     m_floating->raise();
     if (const int room = floatingRoom(); room != m_floatingRoom) {

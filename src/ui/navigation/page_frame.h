@@ -85,4 +85,5 @@ private:
     bool m_arrived = false;
     QCoro::Task<> m_firstFrame;
     int m_floatingRoom = -1;
+    bool m_placingFloating = false;
 };
