@@ -1,16 +1,28 @@
+#include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
+#include "support/widget_waits.h"
 
+#include "app_routes.h"
 #include "kit/corvane_icon_button.h"
+#include "kit/nav/app_state_notifier.h"
+#include "kit/router/cv_router.h"
+#include "kit/ui_util/first_frame.h"
 #include "screens/developer/debug_info_list_widget.h"
 #include "screens/developer/debug_info_widget.h"
 #include "screens/developer/developer_widget.h"
+#include "session/route_names.h"
+#include "ui/alert_dialogs/permission_denied_widget.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 QStringList allTexts(const QWidget &root)
@@ -101,6 +113,47 @@ private slots:
         for (const SnackBarRequest &request : std::as_const(fixture.prompts.snackBars))
             notices.append(request.message);
         QVERIFY(notices.contains(QStringLiteral("¡Completado!")));
+    }
+
+    // The page lets only the staff stay: anyone else is told so as the page arrives, and its
+    // arrival ends once the notice is closed and the page is left; the staff's ends at once.
+    void onlyTheStaffStays_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("staff") << "ana@corvane.dev" << true;
+        QTest::newRow("not staff") << "ana@shop.com" << false;
+    }
+    void onlyTheStaffStays()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, staff);
+        ShellFixture fixture;
+        fixture.signIn(ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), email));
+        AppStateNotifier &notifier = fixture.session->routeState();
+        notifier.update({true, QStringLiteral("user-1")});
+        notifier.stopShowingSplashImage();
+        std::unique_ptr<CvRouter> router(createRouter(*fixture.session));
+        router->resize(1280, 800);
+        router->show();
+        QVERIFY(QTest::qWaitForWindowExposed(router.get()));
+        router->pushNamed(routeNames::developer);
+        QPointer<DeveloperWidget> page(qobject_cast<DeveloperWidget *>(router->currentPage()));
+        QVERIFY(page);
+        if (staff) {
+            QTRY_VERIFY(page->arrived());
+            QVERIFY(!router->findChild<PermissionDeniedWidget *>());
+            QCOMPARE(router->currentRouteName(), QString(routeNames::developer));
+            return;
+        }
+        auto *notice = velmora::test::shown<PermissionDeniedWidget>(router.get());
+        QVERIFY(notice);
+        // The page has drawn its first frame: an arrival of its own would have ended by now.
+        velmora::test::runSync(afterFirstFrame(page));
+        velmora::test::settle();
+        QVERIFY(page && !page->arrived());
+        QTest::mouseClick(notice->findChild<QWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
+        QTRY_VERIFY(router->currentRouteName() != QString(routeNames::developer));
     }
 
     void emptySelectionAndCache()

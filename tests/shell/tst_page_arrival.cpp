@@ -6,10 +6,12 @@
 #include "support/run_sync.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
+#include "support/widget_waits.h"
 
 #include "app_pages.h"
 #include "backend/api_requests/api_manager.h"
 #include "session/route_names.h"
+#include "ui/alert_dialogs/permission_denied_widget.h"
 #include "ui/navigation/keyboard_shortcuts.h"
 #include "ui/navigation/main_pages.h"
 #include "ui/navigation/page_frame.h"
@@ -59,6 +61,13 @@ private slots:
         page->resize(1280, 800);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        if (route == QString(routeNames::developer)) {
+            // Its arrival is its staff gate: this owner is told first that the page is not hers.
+            auto *notice = velmora::test::shown<PermissionDeniedWidget>(page.get(), 10000);
+            QVERIFY(notice);
+            QVERIFY(!frame->arrived());
+            QTest::mouseClick(notice->findChild<QWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
+        }
         QVERIFY(QTest::qWaitFor([&] { return frame->arrived(); }, 10000));
         QVERIFY(velmora::test::quiet(*backend.session->api().network()));
 

@@ -24,7 +24,6 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -380,14 +379,12 @@ void DeveloperWidget::showEvent(QShowEvent *event)
 {
     PageFrame::showEvent(event);
     refresh();
-    if (m_gateRun)
-        return;
-    m_gateRun = true;
-    QPointer<DeveloperWidget> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            [](QPointer<DeveloperWidget> page) -> QCoro::Task<> { co_await page->checkStaff(); }(self);
-    });
+}
+
+QCoro::Task<> DeveloperWidget::onArrival()
+{
+    // The staff gate is the page's arrival: it has arrived once anyone else has been told so.
+    co_await checkStaff();
 }
 
 void DeveloperWidget::resizeEvent(QResizeEvent *event)

@@ -50,6 +50,8 @@ public:
     QCoro::Task<> checkStaff();
 
 protected:
+    // The arrival runs the staff gate.
+    QCoro::Task<> onArrival() override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -65,5 +67,4 @@ private:
     QList<DebugInfoListWidget *> m_lists;
     QList<QWidget *> m_cards;
     QTabWidget *m_tabs = nullptr;
-    bool m_gateRun = false;
 };
