@@ -15,12 +15,8 @@
 
 namespace {
 
-QCoro::Task<> openBranch(CvSession &session, QPointer<SettingsPageModel> settings,
-                         std::optional<BranchesStruct> branch)
+QCoro::Task<> openBranch(CvSession &session, std::optional<BranchesStruct> branch)
 {
-    // What the dialog saves changes the list: the page's next drawing reads it again.
-    if (settings)
-        settings->endArrival();
     CrudBranchRequest request{.branch = std::move(branch)};
     co_await session.requests().open(request);
 }
@@ -50,24 +46,20 @@ BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
     list->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column()->addLayout(list);
     CvSession *session = &m_session;
-    const QPointer<SettingsPageModel> settings = m_settings;
     const QPointer<BranchesCardModel> model(m_model.get());
     // A row's pencil opens the branch as last read.
     m_rows = setupRowList::make<BranchesStruct>(
         list, m_session, this,
         {.keyOf = [](const BranchesStruct &branch) { return branch.branchId(); },
          .cached = [model](CvSession &) { return model ? model->branches() : QList<BranchesStruct>(); },
-         .open =
-             [settings](CvSession &on, std::optional<BranchesStruct> branch) {
-                 return openBranch(on, settings, std::move(branch));
-             },
+         .open = [](CvSession &on,
+                    std::optional<BranchesStruct> branch) { return openBranch(on, std::move(branch)); },
          .show = showBranch,
          .lockedTooltip = QString()},
         1);
 
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"), [session, settings] {
-        return openBranch(*session, settings, std::nullopt);
-    });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"),
+                                          [session] { return openBranch(*session, std::nullopt); });
     m_create->setObjectName(QStringLiteral("createBranchButton"));
     column()->addWidget(m_create);
 

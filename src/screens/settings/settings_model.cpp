@@ -88,8 +88,6 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
     CvSession &session = m_session;
     CvAppState &state = session.appState();
     const DangerZoneTexts texts = dangerZoneTexts(action);
-    // What it deletes changes the lists the cards read from the backend.
-    endArrival();
 
     const bool confirmed =
         co_await session.prompts().confirmSecureDelete(texts.title, texts.message, texts.phrase);

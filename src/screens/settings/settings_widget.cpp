@@ -12,11 +12,38 @@
 #include "session/cv_session.h"
 #include "session/route_names.h"
 #include "ui/shared/card_shadows.h"
+#include "ui/shared/settings_page_model.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
+
+// Tells when the user acts on the page: a press on it, or a key typed while the keyboard is on it.
+class UserActionWatch final : public QObject
+{
+public:
+    UserActionWatch(QWidget *page, std::function<void()> acted)
+        : QObject(page), m_page(page), m_acted(std::move(acted))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool action = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+        if (action && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget == m_page || m_page->isAncestorOf(widget))
+                m_acted();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_page;
+    std::function<void()> m_acted;
+};
 
 // The page's scrolling column. The frame gives it all the room under the header whatever it asks
 // for, so it does not ask its content: that would lay every card's text out at a width the page
@@ -136,15 +163,14 @@ void SettingsWidget::showEvent(QShowEvent *event)
         return;
     }
     // The first showing follows the building at once: the cards show the state they were built
-    // from, and their lists are on their way (unless the page arrived unseen).
+    // from, and their lists are on their way.
     m_opened = true;
     layOut();
-    if (!arrived())
-        m_model->beginArrival();
 }
 
 QCoro::Task<> SettingsWidget::beforeArrivalSync()
 {
+    setArriving(true);
     redraw();
     co_return;
 }
@@ -154,8 +180,25 @@ QCoro::Task<> SettingsWidget::onArrival()
     // The synchronisation's lists drawn, the arrival ends: the next drawing reads the cards' lists
     // again.
     redraw();
-    m_model->endArrival();
+    setArriving(false);
     co_return;
+}
+
+void SettingsWidget::setArriving(bool arriving)
+{
+    m_model->setArriving(arriving);
+    if (arriving == !m_userActions.isNull())
+        return;
+    if (arriving) {
+        // Whatever the user does on the page meanwhile ends the arrival.
+        m_userActions = new UserActionWatch(this, [this] { setArriving(false); });
+        qApp->installEventFilter(m_userActions);
+    } else {
+        // Possibly from within the watch's own filter: it goes once that has returned.
+        qApp->removeEventFilter(m_userActions);
+        m_userActions->deleteLater();
+        m_userActions = nullptr;
+    }
 }
 
 void SettingsWidget::resizeEvent(QResizeEvent *event)

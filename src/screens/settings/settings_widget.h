@@ -6,6 +6,7 @@
 #include "ui/shared/settings_card.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
@@ -71,6 +72,9 @@ protected:
 
 private:
     SettingsCard *makeCard(Position position, QWidget *parent);
+    // Begins or ends the page's arrival (SettingsPageModel::arriving), and while it lasts watches
+    // the user: a press or a key on the page ends it.
+    void setArriving(bool arriving);
     // Lays the grid out for the window's width only.
     void layOut();
 
@@ -80,5 +84,6 @@ private:
     MasonryLayout *m_grid;
     QWidget *m_bottomSpace;
     QList<SettingsCard *> m_cards;
+    QPointer<QObject> m_userActions;
     bool m_opened = false;
 };

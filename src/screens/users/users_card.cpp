@@ -19,23 +19,14 @@
 
 namespace {
 
-// What a dialog of the card changes shows in its lists: the page's next drawing reads them again.
-void endArrival(const QPointer<SettingsPageModel> &settings)
+QCoro::Task<> openUser(CvSession &session, QString userId)
 {
-    if (settings)
-        settings->endArrival();
-}
-
-QCoro::Task<> openUser(CvSession &session, QPointer<SettingsPageModel> settings, QString userId)
-{
-    endArrival(settings);
     UserInfoRequest request{.userId = std::move(userId)};
     co_await session.requests().open(request);
 }
 
-QCoro::Task<> openInvitation(CvSession &session, QPointer<SettingsPageModel> settings)
+QCoro::Task<> openInvitation(CvSession &session)
 {
-    endArrival(settings);
     CrudInvitedUserRequest request;
     co_await session.requests().open(request);
 }
@@ -77,16 +68,15 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
     users->addWidget(m_usersSpinner, 0, Qt::AlignHCenter);
     column()->addLayout(users);
     CvSession *session = &m_session;
-    const QPointer<SettingsPageModel> settings = m_settings;
     m_users = std::make_unique<UserRows>(
         users,
         UserRows::Options{
             .keyOf = [](const UsersStruct &user, int) { return user.userId(); },
             .make =
-                [this, session, settings](const UsersStruct &user, int) {
+                [this, session](const UsersStruct &user, int) {
                     const QString userId = user.userId();
-                    auto *row = new UserRowWidget(
-                        [session, settings, userId] { return openUser(*session, settings, userId); }, this);
+                    auto *row =
+                        new UserRowWidget([session, userId] { return openUser(*session, userId); }, this);
                     row->setUser(user);
                     return row;
                 },
@@ -126,7 +116,7 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
         3);
 
     m_invite = controlKit::outlinedButton(this, QStringLiteral("Invitar usuario"),
-                                          [session, settings] { return openInvitation(*session, settings); });
+                                          [session] { return openInvitation(*session); });
     m_invite->setObjectName(QStringLiteral("inviteUserButton"));
     column()->addWidget(m_invite);
 

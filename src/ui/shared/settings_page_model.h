@@ -13,14 +13,14 @@ public:
     explicit SettingsPageModel(QObject *parent = nullptr);
     ~SettingsPageModel() override;
 
-    // The page's arrival: from its first showing until the synchronisation of its arrival has
-    // ended, unless the user acts on the page before (opens a dialog of the lists the cards read
-    // from the backend, or a deletion of the danger zone). The page redraws several times in that
-    // while, within moments of building its cards, and the cards do not ask the backend again
-    // then for a list they have asked for the same company: only the newest answer would show.
+    // The page's arrival: while the synchronisation of its arrival runs, until it has ended or
+    // the user acts on the page (presses it, or types on it: a dialog opened from a card, or a
+    // deletion of the danger zone, may write what a card reads from the backend). The page
+    // redraws several times in that while, within moments of building its cards, and the cards do
+    // not ask the backend again then for a list they have asked for the same company: only the
+    // newest answer would show. The page alone says when it arrives (SettingsWidget).
     bool arriving() const { return m_arriving; }
-    void beginArrival() { m_arriving = true; }
-    void endArrival() { m_arriving = false; }
+    void setArriving(bool arriving) { m_arriving = arriving; }
 
 private:
     bool m_arriving = false;

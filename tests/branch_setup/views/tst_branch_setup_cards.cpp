@@ -4,6 +4,7 @@
 // button opens.
 #include "actions/cache_actions.h"
 #include "app_pages.h"
+#include "backend/api_requests/api_manager.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/theme_notifier.h"
@@ -22,6 +23,7 @@
 #include "screens/branch_setup/shifts_card.h"
 #include "screens/settings/settings_model.h"
 #include "screens/settings/settings_widget.h"
+#include "support/answer_waits.h"
 #include "support/branch_setup_fixture.h"
 #include "support/test_main.h"
 #include "ui/shared/empty_list_widget.h"
@@ -405,15 +407,15 @@ private slots:
         QVERIFY(!page.card(SettingsWidget::shiftsCard)->isVisible());
     }
 
-    // A save re-synchronises the cache, which notifies the page: the cards show the new lists at
-    // once and the branches card asks the backend again.
+    // A save re-synchronises the cache, which notifies the page (arrived, here without being
+    // shown): the cards show the new lists at once and the branches card asks the backend again.
     void aSynchronisationRedrawsTheCards()
     {
         SetupBackend backend;
         SettingsWidget page(*backend.session, otherAreaSettingsCard);
         auto *sectors = qobject_cast<SectorsCard *>(page.card(SettingsWidget::sectorsCard));
         QVERIFY(sectors->rows().isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return !branchReads(backend).isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !branchReads(backend).isEmpty() && page.arrived(); }, kWait));
         const qsizetype reads = branchReads(backend).size();
         backend.bodies.insert(QStringLiteral("GET /SECTORS"),
                               R"([{"sector_id":"s-new","branch_id":"branch-1","sector_name":"Patio"}])");
@@ -422,34 +424,64 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() > reads; }, kWait));
     }
 
-    // The page's arrival (its first showing and the synchronisation it starts, with the
-    // notifications of it) reads the branches once, as the page is built; a drawing while the page
-    // arrives reads them again only once the user has opened the branch dialog, and every drawing
-    // after the arrival reads them again.
+    // The page's arrival (the synchronisation it starts, with the notifications of it) reads the
+    // branches once, as the page is built; a drawing while the page arrives reads them again only
+    // once the user has acted on the page (a press on any of its cards: what its dialog writes
+    // may be in a list a card reads from the backend), and every drawing after the arrival reads
+    // them again.
+    void theArrivalReadsTheBranchesOnce_data()
+    {
+        QTest::addColumn<int>("card");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("the branches' create") << int(SettingsWidget::branchesCard) << "branch";
+        QTest::newRow("the sectors' create") << int(SettingsWidget::sectorsCard) << "sector";
+    }
     void theArrivalReadsTheBranchesOnce()
     {
+        QFETCH(int, card);
+        QFETCH(QString, dialog);
         SetupBackend backend;
-        backend.screens.on<CrudBranchRequest>(
-            [](const CrudBranchRequest &) { return QStringLiteral("branch"); });
+        backend.screens
+            .on<CrudBranchRequest>([](const CrudBranchRequest &) { return QStringLiteral("branch"); })
+            .on<CrudSectorRequest>([](const CrudSectorRequest &) { return QStringLiteral("sector"); });
+        // The arrival's synchronisation waits on its first read until the test lets it go.
+        bool holding = true;
+        backend.handler = [&backend, &holding](const RecordedRequest &request,
+                                               const QString &path) -> std::optional<ScriptedReply> {
+            std::optional<ScriptedReply> reply = backend.standing(request, path);
+            if (reply && holding && path == QStringLiteral("/CACHE_MANAGER_STATUS")) {
+                holding = false;
+                reply->held = true;
+            }
+            return reply;
+        };
         SettingsWidget page(*backend.session, otherAreaSettingsCard);
         page.resize(1400, 900);
         page.show();
-        QVERIFY(QTest::qWaitFor([&] { return !page.model()->arriving(); }, kWait));
-        settle(backend);
+        QVERIFY(QTest::qWaitFor([&] { return backend.server.heldCount() == 1; }, kWait));
+        QVERIFY(page.model()->arriving());
+        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 1; }, kWait));
+        backend.session->appState().update();
+        QVERIFY(velmora::test::quiet(*backend.session->api().network(), "/BRANCHES"));
         QCOMPARE(branchReads(backend).size(), 1);
+
+        auto *create = page.card(SettingsWidget::Position(card))
+                           ->findChild<CvButtonWidget *>(card == SettingsWidget::branchesCard
+                                                             ? QStringLiteral("createBranchButton")
+                                                             : QStringLiteral("createSectorButton"));
+        QVERIFY(create);
+        QTest::mouseClick(create, Qt::LeftButton);
+        QTRY_COMPARE(backend.screens.opened, QStringList{dialog});
+        QVERIFY(!page.model()->arriving());
         backend.session->appState().update();
         QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 2; }, kWait));
 
-        page.model()->beginArrival();
-        backend.session->appState().update();
+        backend.server.releaseHeld();
+        QVERIFY(QTest::qWaitFor([&] { return page.arrived(); }, kWait));
         settle(backend);
-        QCOMPARE(branchReads(backend).size(), 2);
-        auto *branches = qobject_cast<BranchesCard *>(page.card(SettingsWidget::branchesCard));
-        QTest::mouseClick(branches->createButton(), Qt::LeftButton);
-        QTRY_COMPARE(backend.screens.opened, QStringList{QStringLiteral("branch")});
-        QVERIFY(!page.model()->arriving());
+        const qsizetype reads = branchReads(backend).size();
         backend.session->appState().update();
-        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 3; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == reads + 1; }, kWait));
     }
 };
 
