@@ -202,8 +202,9 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("Antes"));
     }
 
-    // Reached by Tab, the kit's table draws the focus ring around itself; Enter and Space act on
-    // the row the arrows are on, counted over every page.
+    // Reached by Tab, the kit's table draws the focus ring around itself, and nothing else of it
+    // changes but the cell the keyboard is on; Enter and Space act on the row the arrows are on,
+    // counted over every page.
     void kitTableShowsTheKeyboardAndActsOnItsRow()
     {
         QWidget window;
@@ -229,16 +230,33 @@ private slots:
         table->nextPage();
         QCOMPARE(table->firstRowOfPage(), 10);
         QSignalSpy activated(table, &CorvaneDataTable::rowActivated);
+        // The room under the page's two rows, as it is drawn.
+        const auto emptyRoom = [table] {
+            const QImage drawn = table->view()->grab().toImage();
+            return drawn.pixelColor(drawn.width() / 2, drawn.height() - 20);
+        };
+        const QColor empty = emptyRoom();
 
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), table->view());
         QVERIFY(KeyboardFocusTracker::showsFocusRing(table->view()));
+        QCOMPARE(emptyRoom(), empty);
         const QImage picture = table->view()->grab().toImage();
         const QColor edge = picture.pixelColor(0, picture.height() / 2);
         const QColor ring = CorvaneTheme::of(table).focusRing();
         QVERIFY2(qAbs(edge.red() - ring.red()) < 8 && qAbs(edge.green() - ring.green()) < 8 &&
                      qAbs(edge.blue() - ring.blue()) < 8 && edge.alpha() == 255,
                  qPrintable(edge.name(QColor::HexArgb)));
+
+        // The cell the keyboard is on is marked.
+        const QRect cell = table->view()->visualRect(table->view()->currentIndex());
+        QVERIFY(cell.isValid());
+        const auto cellColour = [table, cell] {
+            const QImage drawn = table->view()->viewport()->grab().toImage();
+            return drawn.pixelColor(cell.left() + 4, cell.center().y());
+        };
+        const QColor marked = cellColour();
+        QVERIFY2(marked != empty, qPrintable(marked.name(QColor::HexArgb)));
 
         press(Qt::Key_Down);
         press(Qt::Key_Return);
@@ -248,6 +266,10 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(activated.size(), 2);
         QCOMPARE(activated.last().first().toInt(), 10);
+        // Left, the table is drawn as before the keyboard came.
+        press(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("Antes"));
+        QCOMPARE(emptyRoom(), empty);
     }
 };
 

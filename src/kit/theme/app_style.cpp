@@ -651,7 +651,9 @@ QString styleSheet(const CorvaneTheme &theme)
         // The ring around the rows, and the cell the keyboard is on, when the keyboard came.
         rule(view, QStringLiteral("border: 2px solid transparent;"));
         rule(view + keyboardFocus, QStringLiteral("border-color: %1;").arg(rgba(theme.focusRing())));
-        rule(view + keyboardFocus + QStringLiteral("::item:focus"),
+        // The cell's own focus says the table has the keyboard: a pseudo-state of the table
+        // itself before "::item" would take the colour for the whole table and keep it.
+        rule(view + QStringLiteral("[cvFocusVisible=\"true\"]::item:focus"),
              QStringLiteral("background: %1;").arg(rgba(keyboardCell)));
     }
 
