@@ -15,6 +15,7 @@
 #include "session/sign_in_scope.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -112,6 +113,7 @@ QCoro::Task<> refreshGroup(SignInScope scope, QString token, ListGroup group, QS
                            QString storedStamp, quint64 sync)
 {
     CvSession &session = scope.session();
+    const QPointer<CvSession> alive(&session);
     // An empty stored stamp never equals the backend's, even when the backend sends none.
     if (storedStamp.isEmpty())
         storedStamp = QStringLiteral("N/A");
@@ -119,8 +121,12 @@ QCoro::Task<> refreshGroup(SignInScope scope, QString token, ListGroup group, QS
         co_return;
     for (const ListRead &read : group.reads) {
         const ApiCallResponse response = co_await read.fetch(scope, token);
+        if (!alive)
+            co_return;
         if (!response.succeeded()) {
             co_await checkApiError(session, response);
+            if (!alive)
+                co_return;
             continue;
         }
         if (session.syncBook().claim(read.list, sync))
@@ -134,10 +140,13 @@ QCoro::Task<> refreshGroup(SignInScope scope, QString token, ListGroup group, QS
 QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync, Reread reread)
 {
     CvSession &session = scope.session();
+    const QPointer<CvSession> alive(&session);
     const CvAppState &state = session.appState();
     const QString branchId = state.currentCompany().branch().branchId();
     const GetCacheManagerStatusCall::Args args{.supabaseAccessToken = token, .branchId = branchId};
     const ApiCallResponse response = co_await scope.call(CacheManagerGroup::getCacheManagerStatusCall, args);
+    if (!alive)
+        co_return;
     // The branch this device is deleting: a failure or no status says only that it is going, and
     // the deletion's own sequence makes the new selection.
     const bool deleting = !branchId.isEmpty() && session.syncBook().deletingBranch == branchId;
@@ -154,7 +163,7 @@ QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync, Rerea
         request.title = QStringLiteral("Error");
         request.description = kBranchGoneText;
         co_await scope.prompts().showError(std::move(request));
-        if (!userRolesLoading(session))
+        if (alive && !userRolesLoading(session))
             co_await getUserRoles(scope, token, session.currentUserUid());
         co_return;
     }
@@ -173,6 +182,8 @@ QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync, Rerea
     }
     for (QCoro::Task<> &task : running)
         co_await std::move(task);
+    if (!alive)
+        co_return;
 
     if (session.syncBook().claim(QStringLiteral("cacheManagerStatus"), sync))
         scope.write([&](CvAppState &written) {
@@ -186,8 +197,11 @@ QCoro::Task<> statusBranch(SignInScope scope, QString token, quint64 sync, Rerea
 QCoro::Task<bool> versionBranch(SignInScope scope, QString token, quint64 sync)
 {
     CvSession &session = scope.session();
+    const QPointer<CvSession> alive(&session);
     const GetDatabaseStatusCall::Args args{.supabaseAccessToken = token};
     const ApiCallResponse response = co_await scope.call(CacheManagerGroup::getDatabaseStatusCall, args);
+    if (!alive)
+        co_return false;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return false;
@@ -214,8 +228,11 @@ QCoro::Task<bool> versionBranch(SignInScope scope, QString token, quint64 sync)
 QCoro::Task<> synchronise(SignInScope scope, Reread reread)
 {
     CvSession &session = scope.session();
+    const QPointer<CvSession> alive(&session);
     const quint64 sync = ++session.syncBook().lastSync;
     const QString token = co_await session.auth().validAccessToken();
+    if (!alive)
+        co_return;
 
     auto status = statusBranch(scope, token, sync, reread);
     auto version = versionBranch(scope, token, sync);
@@ -223,7 +240,7 @@ QCoro::Task<> synchronise(SignInScope scope, Reread reread)
     const bool blocked = co_await std::move(version);
     // The update-required view is meant to stay for good; should it go with its window,
     // nothing goes on behind it.
-    if (blocked)
+    if (blocked || !alive)
         co_return;
     // Overtaken by a later synchronisation (a new selection, a company reset), this one leaves
     // the selection check to it: the selection it would find may be half-made, and the user
@@ -248,8 +265,11 @@ QCoro::Task<> cacheManager(SignInScope scope)
 QCoro::Task<> cacheManagerAfterJoining(CvSession &session)
 {
     const SignInScope scope(session);
+    const QPointer<CvSession> alive(&session);
     if (session.currentUserRoleId().isEmpty()) {
         const QString token = co_await session.auth().validAccessToken();
+        if (!alive)
+            co_return;
         co_await getUserRoles(scope, token, session.currentUserUid());
         co_return;
     }
@@ -273,7 +293,8 @@ QCoro::Task<> checkAppIntegrity(SignInScope scope)
     if (!selection.company().companyId().isEmpty() && !selection.branch().branchId().isEmpty() &&
         !selection.userRole().userRoleId().isEmpty())
         co_return;
+    const QPointer<CvSession> alive(&scope.session());
     const std::optional<UserRolesStruct> choice = co_await scope.prompts().chooseUserRole();
-    if (choice)
+    if (choice && alive)
         co_await updateCurrentCompany(scope, *choice);
 }

@@ -7,6 +7,7 @@
 #include "session/cv_session.h"
 #include "session/sign_in_scope.h"
 
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -51,9 +52,10 @@ QCoro::Task<> showErrorDialog(SignInScope scope, QString title, QString text)
 
 QCoro::Task<> checkApiErrorIn(SignInScope scope, OrderedJson body, QString statusText)
 {
+    const QPointer<CvSession> alive(&scope.session());
     const ApiErrorVerdict verdict = apiErrorVerdict(body, statusText);
     co_await showErrorDialog(scope, verdict.title, verdict.text);
-    if (verdict.report)
+    if (verdict.report && alive)
         co_await criticalError(scope,
                                QStringLiteral("Status code: ") + statusText + QStringLiteral(" - JSON: ") +
                                    jsonBodyText(body),
@@ -155,6 +157,7 @@ QCoro::Task<> criticalError(SignInScope scope, QString error, bool confirmation,
                             std::optional<QString> userMessage)
 {
     CvSession &session = scope.session();
+    const QPointer<CvSession> alive(&session);
     const QString message = userMessage.value_or(QString());
     const QString title = message.isEmpty() ? QStringLiteral("Error inesperado") : message;
     // The tracker's description is kept on one line and free of double quotes.
@@ -168,6 +171,8 @@ QCoro::Task<> criticalError(SignInScope scope, QString error, bool confirmation,
     args.userRoleId = session.currentUserRoleId();
     args.environment = QString::fromLatin1(kReportEnvironment);
     const ApiCallResponse response = co_await scope.call(ClickUpGroup::postInternalErrorCall, args);
+    if (!alive)
+        co_return;
 
     if (!response.succeeded())
         co_await showErrorDialog(scope, kFatalTitle, kFatalText);
@@ -183,8 +188,9 @@ QCoro::Task<> clickUpLog(CvSession &session, QString title, ClickUpLogArgs args)
     call.userId = std::move(args.userID);
     call.userRoleId = std::move(args.userRoleID);
     call.environment = QString::fromLatin1(kReportEnvironment);
+    const QPointer<CvSession> alive(&session);
     const ApiCallResponse response = co_await ClickUpGroup::postLogCall.call(session.api(), call);
-    if (!response.succeeded())
+    if (alive && !response.succeeded())
         co_await checkApiError(session, response);
 }
 

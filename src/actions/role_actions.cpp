@@ -12,17 +12,24 @@
 #include "session/cv_session.h"
 #include "session/sign_in_scope.h"
 
+#include <QPointer>
+
 namespace {
 
-// Counts a running getUserRoles for as long as the coroutine frame lives.
+// Counts a running getUserRoles for as long as the coroutine frame lives, on its session while
+// that lives: the frame may end after the session has gone.
 struct RolesLoading {
-    explicit RolesLoading(CvSession &session) : m_count(session.syncBook().rolesLoading) { ++m_count; }
-    ~RolesLoading() { --m_count; }
+    explicit RolesLoading(CvSession &session) : m_session(&session) { ++session.syncBook().rolesLoading; }
+    ~RolesLoading()
+    {
+        if (m_session)
+            --m_session->syncBook().rolesLoading;
+    }
     RolesLoading(const RolesLoading &) = delete;
     RolesLoading &operator=(const RolesLoading &) = delete;
 
 private:
-    int &m_count;
+    QPointer<CvSession> m_session;
 };
 
 template <class R, class Pred> std::optional<R> firstWhere(const QList<R> &rows, Pred pred)
@@ -98,11 +105,14 @@ QCoro::Task<> getUserRoles(CvSession &session, QString accessToken, QString user
 QCoro::Task<> getUserRoles(SignInScope scope, QString accessToken, QString userId)
 {
     CvSession &session = scope.session();
+    const QPointer<CvSession> alive(&session);
     RolesLoading loading(session);
     scope.write(resetSelection);
 
     const GetUserRolesCacheCall::Args args{.supabaseAccessToken = accessToken, .userId = userId};
     const ApiCallResponse response = co_await scope.call(CacheManagerGroup::getUserRolesCacheCall, args);
+    if (!alive)
+        co_return;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return;
@@ -123,6 +133,8 @@ QCoro::Task<> getUserRoles(SignInScope scope, QString accessToken, QString userI
     const UserRolesStruct first = userRoles.first();
     scope.write([&first](CvAppState &state) { selectProvisionally(state, first); });
     co_await cacheManager(scope);
+    if (!alive)
+        co_return;
     scope.write(resetSelection);
 
     if (userRoles.size() == 1) {
@@ -136,7 +148,7 @@ QCoro::Task<> getUserRoles(SignInScope scope, QString accessToken, QString userI
     }
 
     const std::optional<UserRolesStruct> choice = co_await scope.prompts().chooseUserRole();
-    if (choice)
+    if (choice && alive)
         co_await updateCurrentCompany(scope, *choice);
 }
 

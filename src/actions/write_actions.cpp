@@ -3,12 +3,17 @@
 #include "actions/cache_actions.h"
 #include "actions/error_actions.h"
 
+#include <QPointer>
+
 namespace {
 
 // The common part: the answer, or the error dialog for a refusal.
 QCoro::Task<WriteAnswer> answerOrError(CvSession &session, QCoro::Task<ApiCallResponse> call)
 {
+    const QPointer<CvSession> alive(&session);
     ApiCallResponse response = co_await std::move(call);
+    if (!alive)
+        co_return std::nullopt;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return std::nullopt;
@@ -23,8 +28,9 @@ QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallRes
     // The call left before this runs, in the same sign-in: the synchronisation after it is that
     // sign-in's, and stops with it.
     const SignInScope scope(session);
+    const QPointer<CvSession> alive(&session);
     WriteAnswer answer = co_await answerOrError(session, std::move(call));
-    if (answer && after == AfterWrite::SyncCache)
+    if (answer && after == AfterWrite::SyncCache && alive)
         co_await cacheManager(scope);
     co_return answer;
 }

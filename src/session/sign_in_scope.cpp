@@ -13,7 +13,7 @@ SignInScope::SignInScope(CvSession &session)
 
 bool SignInScope::ended() const
 {
-    return m_session->appState().signInGeneration() != m_signIn;
+    return !m_session || m_session->appState().signInGeneration() != m_signIn;
 }
 
 CvPrompts &SignInScope::prompts() const

@@ -4,6 +4,7 @@
 #include "session/cv_session.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <functional>
 
@@ -27,14 +28,17 @@ class CvPrompts;
 //       scope.write([&](CvAppState &state) { state.updateAppValuesStruct(…); });
 //
 // A scope is a small value: coroutines take it by value, and a step a sequence runs goes on
-// under the sequence's scope, not under one of its own.
+// under the sequence's scope, not under one of its own. The session may go while the work waits
+// (the module stops): its channels then stay closed, but session() hands out what went, so a
+// coroutine tests a guard of the session after a wait before it reads the session or hands the
+// scope on.
 class SignInScope final
 {
 public:
     explicit SignInScope(CvSession &session);
 
     CvSession &session() const { return *m_session; }
-    // Whether the sign-in the scope was made under is over.
+    // Whether the sign-in the scope was made under is over, or its session has gone.
     bool ended() const;
 
     // Sends `args` through the call-catalogue entry `call` while the sign-in lasts. The call is
@@ -57,6 +61,6 @@ public:
 private:
     static QCoro::Task<ApiCallResponse> notSent();
 
-    CvSession *m_session;
+    QPointer<CvSession> m_session;
     quint64 m_signIn;
 };
