@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 using velmora::test::LoopbackServer;
 using velmora::test::RecordedRequest;
@@ -180,6 +182,36 @@ private slots:
         QCOMPARE(backend.server.requests().size(), 4);
         for (const RecordedRequest &request : backend.server.requests().mid(1))
             QCOMPARE(request.header("Authorization"), "Bearer " + kNewToken.toUtf8());
+    }
+
+    // The session goes (the module stops) while calls wait for the renewal of its token: a call
+    // that waited for another's renewal ends without an answer and touches nothing of what went.
+    void aCallWaitingForARenewalEndsWhenTheSessionGoes()
+    {
+        LoopbackServer server;
+        server.setHandler([](const RecordedRequest &request) {
+            ScriptedReply reply;
+            reply.held = request.path() == "/auth/v1/token";
+            reply.body = "[]";
+            return reply;
+        });
+        auto session = std::make_unique<TestSession>();
+        (*session)->setBackend(server.baseUrl(), kKey);
+        runSync((*session)->auth().signIn(QStringLiteral("user-1"), kOldToken, QStringLiteral("refresh-1"),
+                                          QDateTime::currentDateTime().addSecs(-3600), std::nullopt));
+        ApiManager &api = (*session)->api();
+        auto renewing = OrdersGroup::getOrderCall.call(api);
+        const auto answer = std::make_shared<std::optional<ApiCallResponse>>();
+        auto waiting = [](QCoro::Task<ApiCallResponse> call,
+                          std::shared_ptr<std::optional<ApiCallResponse>> into) -> QCoro::Task<> {
+            *into = co_await std::move(call);
+        }(UserAndClientsGroup::getUserCall.call(api), answer);
+        QTRY_COMPARE(server.heldCount(), 1);
+
+        session.reset();
+        QTRY_VERIFY(answer->has_value());
+        QCOMPARE((*answer)->statusCode, -1);
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void aValidTokenIsSentWithoutRenewal()

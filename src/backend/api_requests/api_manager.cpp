@@ -280,13 +280,15 @@ QCoro::Task<ApiCallResponse> ApiManager::send(ApiRequest request)
     // The role is the one in effect when the call was made, whatever happens while the token
     // is renewed.
     request.settleActingRole(*this);
+    // The manager goes with its session (the module stops), and with it what `ended` asks.
+    const QPointer<ApiManager> self(this);
     QString token = request.requestedToken();
     if (request.needsToken() && m_tokenSource) {
         // A copy: the source may be replaced while this request waits for its token.
         const TokenSource source = m_tokenSource;
         token = co_await source(token);
     }
-    if (ended())
+    if (!self || ended())
         co_return dropped("not sent");
     const QString address = request.resolvedAddress(*this);
     ApiKeyValues headers;
@@ -302,7 +304,7 @@ QCoro::Task<ApiCallResponse> ApiManager::send(ApiRequest request)
     } else {
         answer = co_await makeApiCall(address, request.callName(), request.method(), std::move(headers));
     }
-    if (ended())
+    if (!self || ended())
         co_return dropped("answer dropped");
     co_return answer;
 }

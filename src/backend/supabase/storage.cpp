@@ -56,6 +56,7 @@ QCoro::Task<StorageResult> uploadSupabaseStorageFile(ApiManager &api, SelectedFi
                        ApiRequest::Root::Storage);
     request.apiKey().bearerIfSignedIn().header(QStringLiteral("Content-Type"), mime);
     request.header(QStringLiteral("x-upsert"), QStringLiteral("false")).rawBody(file.bytes);
+    // outlives: an answer comes only while its manager is here; send() drops it otherwise.
     const ApiCallResponse response = co_await api.send(request);
     if (!response.succeeded())
         co_return storage::failureOf(response);
