@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include "app_routes.h"
+#include "kit/cv_button_widget.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/theme_notifier.h"
@@ -10,6 +11,7 @@
 #include "support/screen_answers.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"
+#include "ui/alert_dialogs/widget_dialog_host.h"
 #include "ui/navigation/keyboard_shortcuts.h"
 #include "ui/navigation/top_header_widget.h"
 #include "ui/shared/menu_item_widget.h"
@@ -270,6 +272,31 @@ private slots:
             QCOMPARE(screens.opened, QStringList{opened});
         }
         QTRY_COMPARE(QApplication::focusWidget(), header->accountButton());
+    }
+
+    // The menu goes (closed with its page) while the sign-out's question is open: the answer
+    // still signs out, on the session, and nothing of the menu is touched.
+    void signOutGoesOnWhenTheMenuGoesWhileItAsks()
+    {
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        WidgetDialogHost questions(&window, *fixture.session);
+        fixture.session->setPrompts(&questions);
+        auto *menu = new DropdownAccountWidget(*fixture.session, &window);
+        QCoro::Task<> signingOut = menu->signOut();
+        CvButtonWidget *confirm = nullptr;
+        QTRY_VERIFY((confirm = window.findChild<CvButtonWidget *>(QStringLiteral("confirmButton"))));
+
+        delete menu;
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        runSync(std::move(signingOut));
+        QVERIFY(!fixture.auth.loggedIn());
+        fixture.session->setPrompts(&fixture.prompts);
+        shortcuts(nullptr, {}, {}, {}, false);
     }
 
     void signOut_data()

@@ -220,12 +220,17 @@ QCoro::Task<> DropdownAccountWidget::signOut()
 {
     QPointer<DropdownAccountWidget> self(this);
     QPointer<CvRouter> router(CvRouter::of(this));
-    const bool answer = co_await m_session.prompts().confirm(
+    // The menu may close while it asks: the sign-out goes on on the session, while that lives.
+    CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
+    const bool answer = co_await session.prompts().confirm(
         QStringLiteral("Cerrar sesión"), QStringLiteral("¿Realmente quiere cerrar sesión?"));
     if (self) {
         m_signOutAnswer = answer;
         refresh();
     }
+    if (!alive)
+        co_return;
     if (!answer) {
         if (self)
             refresh();
@@ -235,15 +240,17 @@ QCoro::Task<> DropdownAccountWidget::signOut()
     // Each stored record is removed, then written again in its empty form; the views are not
     // told, the page change redraws them. What this sign-in still has on its way (a
     // synchronisation, the role loading, an answer) stores and shows nothing from here on.
-    m_session.appState().resetForSignOut();
+    session.appState().resetForSignOut();
     if (self)
         refresh();
 
     auto shortcutsOff = shortcuts(self, {}, {}, {}, false);
     co_await std::move(shortcutsOff);
+    if (!alive)
+        co_return;
     if (router)
         router->prepareAuthEvent();
-    co_await m_session.auth().signOut();
+    co_await session.auth().signOut();
     if (router) {
         router->clearRedirectLocation();
         goNamedAuth(router, routeNames::onboarding, !self.isNull());

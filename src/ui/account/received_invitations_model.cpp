@@ -50,6 +50,7 @@ QCoro::Task<bool> ReceivedInvitationsModel::accept(QString invitedUserId)
 {
     QPointer<ReceivedInvitationsModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     Named joined;
     for (const QJsonObject &invitation : m_invitations)
         if (invitation.value(QStringLiteral("invited_user_id")).toString() == invitedUserId)
@@ -59,7 +60,7 @@ QCoro::Task<bool> ReceivedInvitationsModel::accept(QString invitedUserId)
     const WriteAnswer taken =
         co_await runWrite(session, UserAndClientsGroup::acceptInvitationCall, args, AfterWrite::Nothing);
     // Her roles and companies are read again now, so that the selector offers the new company.
-    if (taken)
+    if (taken && alive)
         co_await cacheManagerAfterJoining(session);
     if (!self)
         co_return taken.has_value();

@@ -237,11 +237,16 @@ void SelectBranchAndRoleWidget::applyBranch(const QString &branchId)
 QCoro::Task<> SelectBranchAndRoleWidget::applyRole(QString userRoleId)
 {
     QPointer<SelectBranchAndRoleWidget> self(this);
-    const std::optional<UserRolesStruct> chosen = rowWithId(m_session.appState().cacheManager().myUserRoles(),
-                                                            &UserRolesStruct::userRoleId, userRoleId);
-    co_await updateCurrentCompany(m_session, chosen);
+    // The choice is the session's: it is made whether or not this view stays.
+    CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
+    const std::optional<UserRolesStruct> chosen =
+        rowWithId(session.appState().cacheManager().myUserRoles(), &UserRolesStruct::userRoleId, userRoleId);
+    co_await updateCurrentCompany(session, chosen);
+    if (!alive)
+        co_return;
     // A sector or cash register picked under the previous role may not exist under this one.
-    m_session.appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
+    session.appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
         preferences.setOrdersDropdownSector(std::nullopt);
         preferences.setDefaultCashRegisterId(std::nullopt);
     });
