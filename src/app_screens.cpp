@@ -89,11 +89,14 @@ QCoro::Task<> openAddress(QString address)
 }
 
 // A ticket's failure is reported for the support team and the user is told; printing does not
-// wait for the report.
+// wait for the report. The printer may answer after the session has gone: nothing is reported then.
 TicketFailureReporter reporterFor(CvSession &session)
 {
-    return [&session](const QString &errorText, const QString &userMessage) {
-        auto reporting = criticalError(session, errorText, true, userMessage);
+    const QPointer<CvSession> alive(&session);
+    return [alive](const QString &errorText, const QString &userMessage) {
+        if (!alive)
+            return;
+        auto reporting = criticalError(*alive, errorText, true, userMessage);
     };
 }
 

@@ -57,9 +57,13 @@ QCoro::Task<> CvAppState::initializePersistedState()
 
 template <class R> QCoro::Task<> CvAppState::restore(const QString &key, R &record)
 {
+    // `record` is a member: it is written only while the state is here.
+    const QPointer<CvAppState> self(this);
     QString error;
     try {
         const std::optional<QString> text = co_await secureStorage()->getString(key);
+        if (!self)
+            co_return;
         if (!text)
             co_return; // never stored, or removed: the initial value stands
         QJsonParseError parseError;

@@ -9,13 +9,18 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 
 namespace {
 // The application comes once the first window's frame is out.
 QCoro::Task<> loadApplication(StartupFrame &frame, AppModule *&application)
 {
+    // Closed before its first frame is out, the first window takes no application.
+    const QPointer<QWidget> shown(&frame);
     co_await afterFirstFrame(frame.splash());
+    if (!shown)
+        co_return;
     QObject *module = CvModuleLoader::load(QStringLiteral(VELMORA_APP_MODULE_NAME),
                                            QStringLiteral(VELMORA_APP_MODULE_PATH), lcUi());
     application = qobject_cast<AppModule *>(module);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -201,11 +202,14 @@ QCoro::Task<bool> SecureStore::openStore()
         qCWarning(lcState).noquote() << "Secure store: cannot create the folder" << m_folder;
         m_state = State::Failed;
     } else {
+        const QPointer<SecureStore> self(this);
         std::optional<QByteArray> secret;
         if (m_keySource == KeySource::Keychain)
             secret = co_await keyFromKeychain();
         else
             secret = keyFromFile(true);
+        if (!self)
+            co_return false;
         if (secret) {
             m_secret = *secret;
             sodium_memzero(secret->data(), size_t(secret->size()));
@@ -227,11 +231,14 @@ QCoro::Task<bool> SecureStore::openStore()
 
 QCoro::Task<std::optional<QByteArray>> SecureStore::keyFromKeychain()
 {
+    const QPointer<SecureStore> self(this);
     auto *read = new QKeychain::ReadPasswordJob(QLatin1String(keychainService), this);
     read->setAutoDelete(true);
     read->setKey(QLatin1String(keychainEntry));
     read->start();
     const auto readDone = co_await qCoro(read, &QKeychain::Job::finished, keychainTimeout);
+    if (!self)
+        co_return std::nullopt;
     const QString keyFile = QDir(m_folder).filePath(keyFileName);
     if (!readDone) {
         warnKeyFileOnce(QStringLiteral("timed out"), keyFile);
@@ -260,6 +267,8 @@ QCoro::Task<std::optional<QByteArray>> SecureStore::keyFromKeychain()
     write->setTextData(QString::fromLatin1(secret.toBase64()));
     write->start();
     const auto writeDone = co_await qCoro(write, &QKeychain::Job::finished, keychainTimeout);
+    if (!self)
+        co_return std::nullopt;
     if (writeDone && write->error() == QKeychain::NoError)
         co_return secret;
     warnKeyFileOnce(writeDone ? write->errorString() : QStringLiteral("timed out"), keyFile);
@@ -291,7 +300,8 @@ std::optional<QByteArray> SecureStore::keyFromFile(bool create) const
 
 QCoro::Task<std::optional<QString>> SecureStore::getString(const QString &key)
 {
-    if (!co_await open())
+    const QPointer<SecureStore> self(this);
+    if (!co_await open() || !self)
         co_return std::nullopt;
     // Copies: a non-const lvalue handed to co_return would be moved out of the queue.
     for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {

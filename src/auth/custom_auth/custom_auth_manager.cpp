@@ -216,9 +216,11 @@ QCoro::Task<QString> CustomAuthManager::validAccessToken()
     m_renewal = renewal;
     const quint64 generation = m_generation;
     QPointer<CustomAuthManager> self(this);
+    // A copy: what the function captured must outlive this manager while the renewal runs.
+    const RefreshFunction refresh = m_refresh;
     std::optional<RefreshedSession> fresh;
     try {
-        fresh = co_await m_refresh(*m_refreshToken);
+        fresh = co_await refresh(*m_refreshToken);
     } catch (const std::exception &e) {
         qCWarning(lcState).noquote() << "Renewing the access token failed:" << e.what();
     } catch (...) {

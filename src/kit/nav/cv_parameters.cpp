@@ -50,17 +50,26 @@ bool CvParameters::hasFutures() const
 
 QCoro::Task<bool> CvParameters::completeFutures()
 {
-    // Start every conversion first, then wait for each one.
+    const LifetimeGuard::Watch alive = m_lifetime.watch();
+    // Start every conversion first, then wait for each one. Each runs from a copy of its
+    // function that this frame keeps, since what the function captured lives in it.
     const QVariantMap all = allParams();
+    std::vector<CvAsyncParameter> converters;
+    converters.reserve(size_t(all.size()));
     std::vector<std::pair<QString, QCoro::Task<std::optional<QVariant>>>> pending;
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        if (isAsyncParam(it.key(), it.value()))
-            pending.emplace_back(it.key(), m_asyncParameters.value(it.key())(it.value().toString()));
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (!isAsyncParam(it.key(), it.value()))
+            continue;
+        converters.push_back(m_asyncParameters.value(it.key()));
+        pending.emplace_back(it.key(), converters.back()(it.value().toString()));
+    }
 
     bool allSucceeded = true;
     for (auto &[name, task] : pending) {
         try {
             const std::optional<QVariant> value = co_await std::move(task);
+            if (!alive)
+                co_return false;
             if (value)
                 m_futureParamValues.insert(name, *value);
             else

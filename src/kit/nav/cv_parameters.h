@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/nav/transition_info.h"
+#include "kit/util/lifetime_guard.h"
 
 #include <QMap>
 #include <QString>
@@ -35,7 +36,8 @@ public:
 
     bool isAsyncParam(const QString &name, const QVariant &value) const;
     bool hasFutures() const;
-    // Resolves every asynchronous parameter; true when all of them gave a value.
+    // Resolves every asynchronous parameter; true when all of them gave a value. Gone meanwhile,
+    // these parameters keep nothing and it gives false.
     QCoro::Task<bool> completeFutures();
 
 private:
@@ -44,4 +46,5 @@ private:
     QVariantMap m_extras;
     QMap<QString, CvAsyncParameter> m_asyncParameters;
     QVariantMap m_futureParamValues;
+    LifetimeGuard m_lifetime;
 };
