@@ -9,6 +9,7 @@
 #include "kit/util/log_categories.h"
 #include "screens/orders/discounts_request.h"
 #include "screens/orders/order_summary_model.h"
+#include "screens/orders/paid_order_panel_model.h"
 #include "screens/orders/pay_order_request.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -45,7 +46,8 @@ QCoro::Task<> runCallback(CvAsyncAction callback)
 
 OrderListModel::OrderListModel(CvSession &session, QObject *parent)
     : CorvaneModel(parent), choiceChipsValueController(QStringList{orderTab}), m_session(session),
-      m_orderSummaryModel1(new OrderSummaryModel(session, this))
+      m_orderSummaryModel1(new OrderSummaryModel(session, this)),
+      m_paidOrderPanelModel(new PaidOrderPanelModel(session, this))
 {
 }
 

@@ -18,6 +18,7 @@
 
 class CvSession;
 class OrderSummaryModel;
+class PaidOrderPanelModel;
 
 // The order tabs' state and the actions of each state: the chosen tab, the item rows of the order
 // (re-read on every redraw, the newest read winning, the previous rows kept on screen meanwhile),
@@ -85,6 +86,9 @@ public:
     const std::optional<bool> &cancelAnswer() const { return m_cancelAnswer; }
 
     OrderSummaryModel *orderSummaryModel1() const { return m_orderSummaryModel1; }
+    // The paid order's panel's model, lent to the panel each time it is drawn, so that the
+    // payments read before stay on screen until a new read answers.
+    PaidOrderPanelModel *paidOrderPanelModel() const { return m_paidOrderPanelModel; }
 
 signals:
     void changed();
@@ -97,4 +101,5 @@ private:
     QList<SubOrdersStruct> m_subOrders;
     std::optional<bool> m_cancelAnswer;
     OrderSummaryModel *m_orderSummaryModel1;
+    PaidOrderPanelModel *m_paidOrderPanelModel;
 };

@@ -8,7 +8,6 @@
 #include "kit/theme/theme_notifier.h"
 #include "screens/orders/order_summary_model.h"
 #include "screens/orders/order_summary_widget.h"
-#include "screens/orders/paid_order_panel_model.h"
 #include "screens/orders/paid_order_panel_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
@@ -353,13 +352,11 @@ void OrderListWidget::redraw()
     // payments are not read a second time within one step (the new order and its rows arrive
     // one after the other).
     if (actions & OrderAction::paidPanel) {
-        if (!m_paidModel)
-            m_paidModel = new PaidOrderPanelModel(m_session, this);
         const QString orderShown = m_order.serialize();
         if (!m_paidPanel || m_paidOrder != orderShown || m_paidItems != model->items()) {
             dropPaidPanel();
             m_paidPanel = new PaidOrderPanelWidget(m_session, m_order, model->items(), m_refreshCallback,
-                                                   m_paidModel.data(), m_content);
+                                                   model->paidOrderPanelModel(), m_content);
             m_paidOrder = orderShown;
             m_paidItems = model->items();
         }

@@ -12,7 +12,6 @@ class CorvaneChoiceChips;
 class CvButtonWidget;
 class CvSession;
 class OrderSummaryWidget;
-class PaidOrderPanelModel;
 class PaidOrderPanelWidget;
 class QBoxLayout;
 class QLabel;
@@ -81,7 +80,6 @@ private:
     QVBoxLayout *m_actionsColumn;
     // "Imprimir Ticket de Control" and "Cobrar": side by side while both labels fit, else stacked.
     QBoxLayout *m_pair = nullptr;
-    QPointer<PaidOrderPanelModel> m_paidModel;
     // The paid order's panel and what it was built from: the order row and the item rows.
     QPointer<PaidOrderPanelWidget> m_paidPanel;
     QString m_paidOrder;
