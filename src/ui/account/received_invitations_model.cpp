@@ -3,6 +3,7 @@
 #include "actions/cache_actions.h"
 #include "actions/write_actions.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "kit/util/log_categories.h"
 #include "session/cv_session.h"
 
 #include <QJsonArray>
@@ -37,9 +38,13 @@ QCoro::Task<> ReceivedInvitationsModel::load()
     // A failed read keeps what was shown (nothing before the first answer).
     if (answer.succeeded() && answer.jsonBody.isArray()) {
         QList<QJsonObject> invitations;
-        for (const QJsonValue &row : answer.jsonBody.toArray())
+        const QJsonArray rows = answer.jsonBody.toArray();
+        for (const QJsonValue &row : rows)
             if (row.isObject())
                 invitations << row.toObject();
+        if (invitations.size() < rows.size())
+            qCWarning(lcRecords) << rows.size() - invitations.size()
+                                 << "rows of the received invitations are no objects and were left out";
         m_invitations = invitations;
     }
     m_loaded = true;

@@ -64,7 +64,8 @@ class TestReceivedInvitations final : public QObject
 
 private slots:
     // A spinner until the first answer, read for the account's e-mail; then each invitation with
-    // its company, branch, role and inviter (elements that are not rows are left out). "Aceptar"
+    // its company, branch, role and inviter (elements that are not rows are left out, and the log
+    // says so). "Aceptar"
     // sends the invitation's id, reads again the lists of the person's roles and companies although
     // the branch's stamps have not changed, says what it gave, and reads the list again, which now
     // shows the placeholder; the company, branch and role selector offers the new company.
@@ -78,6 +79,7 @@ private slots:
             return answer;
         });
         TestWindow window;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^1 rows .* left out")));
         auto *dialog = new ReceivedInvitationsWidget(fixture.session, &window);
         dialog->show();
         QVERIFY(dialog->spinner()->isVisible());
