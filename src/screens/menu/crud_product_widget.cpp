@@ -2,10 +2,11 @@
 
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/theme/app_style.h"
+#include "kit/ui_util/first_frame.h"
 #include "kit/util/log_categories.h"
 
 #include <QLabel>
-#include <QTimer>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,7 +76,11 @@ void CrudProductWidget::showEvent(QShowEvent *event)
         return;
     m_started = true;
     // After the first frame: a new product without a category or subcategory is reported.
-    QTimer::singleShot(0, this, [this] { startDetached(model()->checkParentIds()); });
+    startDetached([](QPointer<CrudProductWidget> view) -> QCoro::Task<> {
+        co_await afterFirstFrame(view);
+        if (view)
+            co_await view->model()->checkParentIds();
+    }(this));
 }
 
 QCoro::Task<> CrudProductWidget::openAndWait(CvSession &session, QWidget *parent,

@@ -8,6 +8,7 @@
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
+#include "kit/ui_util/first_frame.h"
 #include "kit/util/log_categories.h"
 #include "screens/menu/crud_category_widget.h"
 #include "screens/menu/crud_product_variant_widget.h"
@@ -24,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -215,10 +215,13 @@ void MenuManagmentWidget::showEvent(QShowEvent *event)
         return;
     m_started = true;
     // After the first frame: one synchronisation, not waited for; its end redraws the dialog.
-    QTimer::singleShot(0, this, [this] {
-        startDetached(m_model->synchronise());
-        refresh();
-    });
+    startDetached([](QPointer<MenuManagmentWidget> view) -> QCoro::Task<> {
+        co_await afterFirstFrame(view);
+        if (!view)
+            co_return;
+        startDetached(view->m_model->synchronise());
+        view->refresh();
+    }(this));
 }
 
 void MenuManagmentWidget::fitToWindow()

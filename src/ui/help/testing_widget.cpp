@@ -5,6 +5,7 @@
 #include "backend/app_settings.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/app_style.h"
+#include "kit/ui_util/first_frame.h"
 #include "session/cv_session.h"
 #include "ui/help/qr_code_label.h"
 #include "ui/help/shell_dialogs.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,11 +108,11 @@ void TestingWidget::showEvent(QShowEvent *event)
         return;
     m_checked = true;
     // After the first frame.
-    QPointer<TestingWidget> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            [](QPointer<TestingWidget> view) -> QCoro::Task<> { co_await view->checkStaff(); }(self);
-    });
+    [](QPointer<TestingWidget> view) -> QCoro::Task<> {
+        co_await afterFirstFrame(view);
+        if (view)
+            co_await view->checkStaff();
+    }(this);
 }
 
 QCoro::Task<> TestingWidget::checkStaff()
