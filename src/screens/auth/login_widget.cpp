@@ -48,7 +48,8 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto *form = new QWidget;
+    // Made in the scroll area's viewport, where it stays.
+    auto *form = new QWidget(scroll->viewport());
     form->setObjectName(QStringLiteral("loginForm"));
     scroll->setWidget(form);
     auto *column = new QVBoxLayout(form);

@@ -78,7 +78,7 @@ SettingsWidget::SettingsWidget(CvSession &session, OtherAreaCard otherAreaCard, 
     // Every widget is made where it will stay: one moved into another parent is styled again.
     setContent(m_scroll);
 
-    auto *body = new QWidget;
+    auto *body = new QWidget(m_scroll->viewport());
     body->setObjectName(QStringLiteral("settingsBody"));
     appStyle::setSurface(body, appStyle::Surface::secondaryBackground);
     auto *column = new QVBoxLayout(body);
