@@ -1,13 +1,10 @@
 #include "corvane_icon_button.h"
 
-#include "kit/activation_keys.h"
 #include "kit/icon_painter.h"
 #include "kit/spinner_painter.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
-
-#include <QKeyEvent>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -107,17 +104,6 @@ bool CorvaneIconButton::event(QEvent *event)
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
         update();
     return QAbstractButton::event(event);
-}
-
-void CorvaneIconButton::keyPressEvent(QKeyEvent *event)
-{
-    // Enter presses the button as Space does.
-    if (isActivationKey(*event, false)) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void CorvaneIconButton::paintEvent(QPaintEvent *)

@@ -1,6 +1,5 @@
 #include "cv_button_widget.h"
 
-#include "kit/activation_keys.h"
 #include "kit/icon_painter.h"
 #include "kit/spinner_painter.h"
 #include "kit/theme/app_style.h"
@@ -9,7 +8,6 @@
 
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -235,17 +233,6 @@ bool CvButtonWidget::event(QEvent *event)
         break;
     }
     return QAbstractButton::event(event);
-}
-
-void CvButtonWidget::keyPressEvent(QKeyEvent *event)
-{
-    // Enter presses the button as Space does.
-    if (isActivationKey(*event, false)) {
-        event->accept();
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void CvButtonWidget::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 // Where the keyboard is when a view opens and what its keys do there, view by view: a record
 // dialog, the time picker, the table layout editor, the role selection card under a view that
 // opens after it, and the sign-in page; and the focus ring told apart from a field's red edge.
+#include "support/focus_walk.h"
 #include "support/screen_answers.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
@@ -17,6 +18,7 @@
 #include "screens/auth/login_widget.h"
 #include "screens/branch_setup/crud_branch_widget.h"
 #include "screens/clients/search_clients_widget.h"
+#include "screens/home/welcome_widget.h"
 #include "screens/menu/menu_management_widget.h"
 #include "screens/orders/arg_invoice_widget.h"
 #include "screens/orders/create_order_widget.h"
@@ -231,13 +233,14 @@ private slots:
         }
     }
 
-    // Each dialog and sheet opens with the keyboard on its first control, not on a control of its
-    // title row; those come last: Backtab from the first control reaches the cross.
+    // Each dialog and sheet opens with the keyboard on its first control, which shows its ring, not
+    // on a control of its title row; those come last: Backtab from the first control reaches the
+    // cross.
     void dialogsOpenOnTheirFirstControl_data()
     {
         QTest::addColumn<QString>("dialog");
         for (const char *name : {"Crear una orden", "Editar una orden", "Orden simple", "Factura electrónica",
-                                 "Buscar Clientes", "Invitar usuario", "Menú", "Acerca de"})
+                                 "Buscar Clientes", "Invitar usuario", "Menú", "Acerca de", "Bienvenida"})
             QTest::newRow(name) << QString::fromUtf8(name);
     }
     void dialogsOpenOnTheirFirstControl()
@@ -267,8 +270,10 @@ private slots:
             opened = CrudInvitedUserWidget::openAndWait(session, host);
         else if (dialog == QStringLiteral("Menú"))
             picking = MenuManagmentWidget::openAndWait(session, host, true);
-        else
+        else if (dialog == QStringLiteral("Acerca de"))
             opened = showShellDialog(host, new AboutUsWidget(session));
+        else
+            WelcomeWidget::openIfWanted(session, host);
         CvModalOverlay *overlay = shown<CvModalOverlay>(host, 5000);
         QVERIFY(overlay);
         QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
@@ -278,6 +283,11 @@ private slots:
         };
         QWidget *first = QApplication::focusWidget();
         QVERIFY2(!inTitleRow(first), qPrintable(first->objectName()));
+        // A control that shows it has the keyboard, not a container around the controls (once the
+        // view has faded in).
+        QTRY_VERIFY2(velmora::test::unseenBecause(first).isEmpty(),
+                     qPrintable(velmora::test::stopName(first) + QStringLiteral(": ") +
+                                velmora::test::unseenBecause(first)));
         press(Qt::Key_Backtab);
         QVERIFY2(QApplication::focusWidget()->objectName().contains(QStringLiteral("lose")),
                  qPrintable(QApplication::focusWidget()->objectName()));

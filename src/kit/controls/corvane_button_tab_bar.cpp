@@ -277,6 +277,7 @@ void CorvaneButtonTabBar::fitLabels()
 void CorvaneButtonTabBar::restyle()
 {
     const appStyle::TabsColors shown = colors();
+    const QString ring = CorvaneTheme::of(this).focusRing().name(QColor::HexArgb);
     for (int i = 0; i < m_buttons.size(); ++i) {
         QPushButton *button = m_buttons.at(i);
         const qreal w = weightOf(i);
@@ -308,8 +309,11 @@ void CorvaneButtonTabBar::restyle()
                          .arg(mix(shown.unselectedBorder, shown.selectedBorder, w).name(QColor::HexArgb));
         }
         style += QLatin1Char('}');
+        // The keyboard's ring, over the chosen tab's fill as over the others.
+        style +=
+            QStringLiteral(" QPushButton[cvFocusVisible=\"true\"]:focus { border: 2px solid %1; }").arg(ring);
         if (button->styleSheet() != style) {
-            // The colours are blended frame by frame through the fade.
+            // The colours are blended frame by frame through the fade; the focus ring is the theme's.
             // Style sheet: each tab's fill, label and border are the bar's colours, given by the screen.
             button->setStyleSheet(style);
         }

@@ -1,5 +1,6 @@
 #include "kit/controls/corvane_switch_list_tile.h"
 
+#include "kit/activation_keys.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 
@@ -84,7 +85,8 @@ void CorvaneSwitchListTile::mouseReleaseEvent(QMouseEvent *event)
 
 void CorvaneSwitchListTile::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space) {
+    if (isActivationKey(*event)) {
+        event->accept();
         toggle();
         return;
     }
@@ -102,7 +104,7 @@ void CorvaneSwitchListTile::paintEvent(QPaintEvent *)
     QPainterPath trackPath;
     trackPath.addRoundedRect(track, track.height() / 2, track.height() / 2);
     painter.fillPath(trackPath, on ? theme.primary() : theme.alternate());
-    if (hasFocus()) {
+    if (appStyle::showsFocusRing(this)) {
         painter.setPen(QPen(theme.focusRing(), 2));
         painter.drawRoundedRect(track.adjusted(-3, -3, 3, 3), track.height() / 2 + 3, track.height() / 2 + 3);
     }

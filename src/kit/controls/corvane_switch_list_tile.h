@@ -8,8 +8,8 @@
 class QLabel;
 
 // A line with a title, an optional subtitle under it and an on/off switch at its end, bound to
-// a yes/no controller of the screen's model. A press anywhere on the line, or Space while it has
-// the keyboard focus, turns the switch; a change made to the controller shows at once.
+// a yes/no controller of the screen's model. A press anywhere on the line, or Enter or Space while
+// it has the keyboard focus, turns the switch; a change made to the controller shows at once.
 class CorvaneSwitchListTile final : public QWidget
 {
     Q_OBJECT

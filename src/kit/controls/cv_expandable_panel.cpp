@@ -35,6 +35,8 @@ CvExpandablePanel::CvExpandablePanel(QWidget *header, QWidget *body, bool expand
     line->addWidget(m_arrow);
     m_headerLine->setCursor(Qt::PointingHandCursor);
     m_headerLine->setFocusPolicy(Qt::StrongFocus);
+    // A row of its own: the keyboard's ring shows around the header line.
+    appStyle::setRow(m_headerLine, appStyle::Row::plain);
     m_headerLine->installEventFilter(this);
     column->addWidget(m_headerLine);
 

@@ -3,6 +3,7 @@
 #include "kit/theme/app_fonts.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/keyboard_focus_tracker.h"
+#include "kit/theme/keyboard_rules.h"
 #include "kit/theme/one_tab_stop_rule.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/asset_paths.h"
@@ -607,6 +608,10 @@ QString styleSheet(const CorvaneTheme &theme)
              "QPushButton[cvFocusVisible=\"true\"]:focus, QToolButton[cvFocusVisible=\"true\"]:focus, "
              "QCheckBox[cvFocusVisible=\"true\"]:focus, QRadioButton[cvFocusVisible=\"true\"]:focus"),
          QStringLiteral("border: 2px solid %1; border-radius: 8px;").arg(rgba(theme.focusRing())));
+    // A slider keeps room for its ring, so that the ring does not move the groove.
+    rule(QStringLiteral("QSlider"), QStringLiteral("border: 2px solid transparent; border-radius: 8px;"));
+    rule(QStringLiteral("QSlider[cvFocusVisible=\"true\"]:focus"),
+         QStringLiteral("border-color: %1;").arg(rgba(theme.focusRing())));
 
     // The toolkit's push buttons by their looks.
     const auto button = [&rule](Button which, const QString &state, const QString &body) {
@@ -726,6 +731,7 @@ void install(QApplication &application)
     QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, &application, apply);
     application.installEventFilter(new KeyboardFocusTracker(&application));
     application.installEventFilter(new OneTabStopRule(&application));
+    KeyboardRules::install(application);
 }
 
 } // namespace appStyle

@@ -1,6 +1,5 @@
 #include "screens/branch_setup/shift_time_box.h"
 
-#include "kit/activation_keys.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
@@ -63,13 +62,4 @@ void ShiftTimeBox::paintEvent(QPaintEvent *)
     painter.drawText(inner, Qt::AlignBottom | Qt::AlignLeft, text());
     if (appStyle::showsFocusRing(this))
         appStyle::paintFocusRing(painter, box, kRadius, theme);
-}
-
-void ShiftTimeBox::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(*event)) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }

@@ -1,6 +1,5 @@
 #include "screens/home/range_field_button.h"
 
-#include "kit/activation_keys.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
@@ -59,13 +58,4 @@ void RangeFieldButton::paintEvent(QPaintEvent *)
     painter.drawText(rect().adjusted(kPadding, 0, -kPadding, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
     if (appStyle::showsFocusRing(this))
         appStyle::paintFocusRing(painter, box, kRadius, theme);
-}
-
-void RangeFieldButton::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(*event)) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }

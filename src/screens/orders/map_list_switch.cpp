@@ -1,5 +1,6 @@
 #include "screens/orders/map_list_switch.h"
 
+#include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 
 #include <QPainter>
@@ -32,9 +33,6 @@ void MapListSwitch::paintEvent(QPaintEvent *)
     painter.setBrush(theme.white());
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QRectF(left, track.top() + 2, knob, knob));
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme.focusRing(), 1));
-        painter.drawPath(path);
-    }
+    if (appStyle::showsFocusRing(this))
+        appStyle::paintFocusRing(painter, QRectF(rect()), height() / 2.0, theme);
 }

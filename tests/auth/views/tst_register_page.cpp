@@ -2,6 +2,7 @@
 // server: what each page shows, its messages, its back buttons and its link to sign-in.
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
+#include "kit/theme/keyboard_rules.h"
 #include "screens/auth/register_model.h"
 #include "screens/auth/register_widget.h"
 #include "support/registration_backend.h"
@@ -350,7 +351,9 @@ private slots:
         type(*page, "passwordField", QStringLiteral("secreto1"));
         type(*page, "confirmationField", QStringLiteral("secreto1"));
         page->model()->datePicked = QDate(1990, 5, 3);
-        // Each button is pressed from the keyboard: reached by Tab, pressed with Enter.
+        // Each button is pressed from the keyboard: reached by Tab, pressed with Enter, as the
+        // application's keys do.
+        KeyboardRules::install(*qApp);
         for (const QString &name : std::as_const(buttons)) {
             auto *button = page->findChild<QAbstractButton *>(name);
             QVERIFY2(button && button->isVisible(), qPrintable(name));

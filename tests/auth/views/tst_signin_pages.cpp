@@ -7,6 +7,7 @@
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "kit/router/page_transition.h"
+#include "kit/theme/keyboard_rules.h"
 #include "screens/auth/login_model.h"
 #include "screens/auth/login_widget.h"
 #include "screens/auth/onboarding_widget.h"
@@ -21,6 +22,7 @@
 #include "ui/access_blocked_widget.h"
 #include "ui/help/help_center_widget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +183,41 @@ private slots:
         QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("dot0")), Qt::LeftButton);
         QCOMPARE(page.pageViewCurrentIndex(), 0);
         QVERIFY(next->isVisible() && skip->isVisible() && !start->isVisible());
+    }
+
+    // "Omitir" reached with Tab goes on to the sign-in page with Enter as with Space.
+    void onboardingSkipsFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void onboardingSkipsFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        KeyboardRules::install(*qApp);
+        TestSession session;
+        AppStateNotifier &notifier = session->routeState();
+        notifier.update(NotifiedAuthUser{});
+        notifier.stopShowingSplashImage();
+        std::unique_ptr<CvRouter> router(createRouter(*session));
+        router->resize(1000, 800);
+        router->show();
+        router->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(router.get()));
+        router->go(QStringLiteral("/onboarding"));
+        OnboardingWidget *page = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            page = qobject_cast<OnboardingWidget *>(router->currentPage());
+            return page && page->isVisible();
+        }));
+        auto *skip = page->findChild<QPushButton *>(QStringLiteral("skipButton"));
+        for (int i = 0; i < 12 && QApplication::focusWidget() != skip; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : router.get(),
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), skip);
+        QTest::keyClick(skip, Qt::Key(key));
+        QTRY_COMPARE(router->currentRouteName(), QStringLiteral("Login"));
     }
 
     void updateRequiredShowsBothVersions_data()

@@ -6,6 +6,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
+#include "kit/theme/keyboard_rules.h"
 #include "screens/users/crud_roles_and_role_permissions_widget.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
@@ -193,19 +194,22 @@ private slots:
     }
 
     // A section opened while its header stands at the foot of the view is scrolled up into view,
-    // its switches whole, whether its header was pressed or reached with Tab and Space.
+    // its switches whole, whether its header was pressed or reached with Tab and Space or Enter.
     void openedSectionScrollsIntoView_data()
     {
         QTest::addColumn<int>("section");
-        QTest::addColumn<bool>("fromTheKeyboard");
-        QTest::newRow("the last, pressed") << 15 << false;
-        QTest::newRow("the last, from the keyboard") << 15 << true;
-        QTest::newRow("one in the middle, pressed") << 9 << false;
+        QTest::addColumn<int>("key");
+        QTest::newRow("the last, pressed") << 15 << 0;
+        QTest::newRow("the last, Space") << 15 << int(Qt::Key_Space);
+        QTest::newRow("the last, Enter") << 15 << int(Qt::Key_Return);
+        QTest::newRow("one in the middle, pressed") << 9 << 0;
+        QTest::newRow("one in the middle, keypad Enter") << 9 << int(Qt::Key_Enter);
     }
     void openedSectionScrollsIntoView()
     {
         QFETCH(int, section);
-        QFETCH(bool, fromTheKeyboard);
+        QFETCH(int, key);
+        KeyboardRules::install(*qApp);
         UsersFixture fixture;
         OpenEditor editor(fixture, std::nullopt, std::nullopt);
         QVERIFY(editor.view);
@@ -219,9 +223,9 @@ private slots:
         bar->setValue(qMax(0, headerBottom - view->viewport()->height()));
         QCoreApplication::processEvents();
         QVERIFY(header->visibleRegion().boundingRect().height() > 0);
-        if (fromTheKeyboard) {
+        if (key) {
             header->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(header, Qt::Key_Space);
+            QTest::keyClick(header, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         } else {
             press(header);
         }

@@ -1,0 +1,55 @@
+#include "kit/theme/keyboard_rules.h"
+
+#include "kit/activation_keys.h"
+#include "kit/ui_util/corvane_ui_util.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QScrollArea>
+
+KeyboardRules::KeyboardRules(QObject *parent) : QObject(parent) {}
+
+void KeyboardRules::install(QCoreApplication &application)
+{
+    if (application.findChild<KeyboardRules *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    application.installEventFilter(new KeyboardRules(&application));
+}
+
+// Every object's events pass here, the browser engine's too, whose classes carry no run-time
+// type information: the undefined-behaviour sanitizer could not tell their dynamic type and would
+// call them invalid, so its check of dynamic types is left out of this function.
+__attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (button->isEnabled() && isActivationKey(*key, false)) {
+                // A key held down presses once.
+                if (!key->isAutoRepeat())
+                    button->click();
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+        // Wherever Tab brings the keyboard (from the page's frame into its scrolling content too),
+        // the control is scrolled into view.
+        if (const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            revealInScrollAreas(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::Polish:
+        // Before the widget first shows; a view may still make it a stop afterwards.
+        if (qobject_cast<QScrollArea *>(watched) || qobject_cast<QGraphicsView *>(watched))
+            static_cast<QWidget *>(watched)->setFocusPolicy(Qt::NoFocus);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
