@@ -290,11 +290,23 @@ bool CvModalOverlay::focusNextPrevChild(bool next)
     if (m_closed || !isVisible())
         return QWidget::focusNextPrevChild(next);
     // Tab and Backtab go round the view's controls and never reach the page beneath.
-    m_startedForWant.clear();
     const QList<QWidget *> round = tabRound();
+    // Nothing to go to (the toolkit moving the keyboard off the one control the view has while it
+    // hides it): the keyboard stays, still waiting for the view's first control if it was.
     if (round.isEmpty())
         return false;
     QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused) && (!focused->isVisible() || !focused->isEnabled())) {
+        // Not a key: the toolkit moves the keyboard off a control hidden or disabled while it had it
+        // (a part the view draws anew after an action). It goes on to what follows that place.
+        QWidget *target = stopAfter(focused, round);
+        target->setFocus(Qt::OtherFocusReason);
+        revealInScrollAreas(target, this);
+        m_startedForWant = isTitleControl(target) ? target : nullptr;
+        return true;
+    }
+    // A key: the person moves the keyboard, which waits no longer.
+    m_startedForWant.clear();
     qsizetype at = round.indexOf(focused);
     if (at < 0 && focused && isAncestorOf(focused)) {
         // A widget that is no stop itself (a container, a control's inner part) stands where the
@@ -313,6 +325,31 @@ bool CvModalOverlay::focusNextPrevChild(bool next)
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     revealInScrollAreas(target, this);
     return true;
+}
+
+QWidget *CvModalOverlay::stopAfter(const QWidget *gone, const QList<QWidget *> &round) const
+{
+    // Its place stays where it was drawn, hidden or not; the stops are compared in reading order.
+    const QRect place(gone->mapTo(this, QPoint(0, 0)), gone->size());
+    QWidget *best = nullptr;
+    QRect bestPlace;
+    QWidget *first = nullptr;
+    for (QWidget *stop : round) {
+        if (isTitleControl(stop))
+            continue;
+        if (!first)
+            first = stop;
+        const QRect at(stop->mapTo(this, QPoint(0, 0)), stop->size());
+        const bool sameLine = at.top() < place.bottom() && at.bottom() > place.top();
+        const bool after = sameLine ? at.left() >= place.right() : at.center().y() > place.bottom();
+        if (after && (!best || at.top() < bestPlace.top() ||
+                      (at.top() == bestPlace.top() && at.left() < bestPlace.left()))) {
+            best = stop;
+            bestPlace = at;
+        }
+    }
+    // The title row's controls only when the view has nothing else.
+    return best ? best : first ? first : round.first();
 }
 
 void CvModalOverlay::paintEvent(QPaintEvent *)

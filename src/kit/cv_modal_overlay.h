@@ -136,6 +136,9 @@ private:
     // The controls Tab goes round, in their order in the window's focus chain with the title
     // row's controls last.
     QList<QWidget *> tabRound() const;
+    // The stop of `round` that comes next after the place of `gone` in reading order (beside it
+    // on its line, else below it), not of the title row unless the view has no other.
+    QWidget *stopAfter(const QWidget *gone, const QList<QWidget *> &round) const;
     CvModalOverlay *openAnsweredFirst() const;
 
     QPointer<QWidget> m_content;

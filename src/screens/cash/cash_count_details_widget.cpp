@@ -168,13 +168,15 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
         co_return;
     });
     m_toggle->setObjectName(QStringLiteral("panelToggle"));
+    m_toggle->setAccessibleName(QStringLiteral("Mostrar u ocultar el detalle"));
+    // The title row's controls come last: the keyboard starts on the lists.
+    CvModalOverlay::markAsTitleControl(m_toggle);
     header->addWidget(m_toggle);
     const QPointer<CashCountDetailsWidget> self(this);
-    m_close = controlKit::iconButton(card, QStringLiteral("close"), [self]() -> QCoro::Task<> {
+    m_close = controlKit::closeButton(card, [self]() -> QCoro::Task<> {
         if (self)
             co_await self->requestClose();
     });
-    m_close->setObjectName(QStringLiteral("closeButton"));
     header->addWidget(m_close);
     column->addLayout(header);
 

@@ -14,6 +14,7 @@
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/warning_card_widget.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,9 +178,42 @@ void clearColumn(QVBoxLayout *column)
 
 void OrderListWidget::clearContent()
 {
+    // The action the keyboard was on goes with the old buttons; the toolkit moves the keyboard on
+    // meanwhile, and the new buttons take it back (see takeKeyboardBack) unless the person moves it.
+    auto *pressed = qobject_cast<CvButtonWidget *>(QApplication::focusWidget());
+    const bool onAction = pressed && m_actions->isAncestorOf(pressed);
+    if (onAction)
+        m_keyboardAction = pressed->shownText().value_or(QString());
     clearColumn(m_contentColumn);
     clearColumn(m_actionsColumn);
     m_pair = nullptr;
+    if (onAction)
+        m_keyboardParkedOn = QApplication::focusWidget();
+}
+
+void OrderListWidget::takeKeyboardBack()
+{
+    if (m_keyboardAction.isEmpty())
+        return;
+    if (QApplication::focusWidget() != m_keyboardParkedOn) {
+        // The person has moved the keyboard since.
+        m_keyboardAction.clear();
+        return;
+    }
+    // A closed order is charged next; any other action keeps its place, or the first one takes it.
+    const QString next =
+        m_keyboardAction == QStringLiteral("Cerrar orden") ? QStringLiteral("Cobrar") : m_keyboardAction;
+    CvButtonWidget *target = button(next);
+    if (!target) {
+        const QList<CvButtonWidget *> actions = m_actions->findChildren<CvButtonWidget *>();
+        for (CvButtonWidget *candidate : actions)
+            if (!candidate->isHidden() && candidate->isEnabled() && !target)
+                target = candidate;
+    }
+    if (!target)
+        return;
+    m_keyboardAction.clear();
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 bool OrderListWidget::eventFilter(QObject *watched, QEvent *event)
@@ -364,6 +398,9 @@ void OrderListWidget::redraw()
     } else {
         dropPaidPanel();
     }
+    // Once the new buttons show, which their layout has queued.
+    if (!m_keyboardAction.isEmpty())
+        QMetaObject::invokeMethod(this, &OrderListWidget::takeKeyboardBack, Qt::QueuedConnection);
 }
 
 PaidOrderPanelWidget *OrderListWidget::paidPanel() const

@@ -66,6 +66,9 @@ private:
     void fitPair();
     void reloadOrder();
     void clearContent();
+    // Gives the keyboard to the action that follows the one it was on before the buttons were
+    // drawn anew (after closing the order, "Cobrar"), while it still rests where the toolkit put it.
+    void takeKeyboardBack();
     void dropPaidPanel();
 
     CvSession &m_session;
@@ -85,4 +88,7 @@ private:
     QString m_paidOrder;
     QList<SubOrderItemsStruct> m_paidItems;
     bool m_readQueued = false;
+    // The action whose button had the keyboard when the buttons went, and where the keyboard went.
+    QString m_keyboardAction;
+    QPointer<QWidget> m_keyboardParkedOn;
 };

@@ -1,14 +1,22 @@
 // The order screens from the keyboard: the cutlery counter is reached by Tab and stepped by the
-// arrow keys; Alt+M and Alt+T open nothing over a dialog that is already open.
+// arrow keys; after an action the keyboard goes on to what a person does next, never to a
+// control that closes the dialog; Alt+M and Alt+T open nothing over a dialog that is already open.
 #include "kit/controls/corvane_count_controller.h"
+#include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
+#include "kit/theme/keyboard_rules.h"
 #include "order_views_fixture.h"
+#include "screens/orders/create_order_widget.h"
 #include "screens/orders/edit_order_widget.h"
+#include "screens/orders/order_detail_widget.h"
+#include "screens/orders/order_list_widget.h"
 #include "support/test_main.h"
 #include "ui/navigation/keyboard_shortcuts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace orders_test;
@@ -21,6 +29,32 @@ QCoro::Task<> openEditOrder(CvSession &session, QWidget *host)
     co_await EditOrderWidget::openAndWait(session, host, OrdersStruct::fromMap(orderRow()).value());
 }
 
+QCoro::Task<> openCreateOrder(CvSession &session, QWidget *host)
+{
+    co_await CreateOrderWidget::openAndWait(session, host, QStringLiteral("s-1"), QString(), CvAsyncAction());
+}
+
+QCoro::Task<> openSheet(CvSession &session, QWidget *host)
+{
+    co_await OrderDetailWidget::openAndWait(session, host, QStringLiteral("o-1"), CvAsyncAction());
+}
+
+// Presses Tab until `found` holds for the widget with the keyboard; at most 40 presses.
+template <typename Found> QWidget *tabTo(Found found)
+{
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QWidget *focused = QApplication::focusWidget(); focused && found(focused))
+            return focused;
+    }
+    return nullptr;
+}
+
+bool named(const QWidget *widget, const QString &name)
+{
+    return widget->objectName() == name;
+}
+
 } // namespace
 
 class TestOrderKeyboard final : public QObject
@@ -28,6 +62,9 @@ class TestOrderKeyboard final : public QObject
     Q_OBJECT
 
 private slots:
+    // The keys act as in the application.
+    void initTestCase() { KeyboardRules::install(*qApp); }
+
     // Tab from the dialog's first control reaches the counter; Up and "+" add one, Down and "-"
     // take one away, never below 1.
     void theCutleryCounterFromTheKeyboard_data()
@@ -59,6 +96,64 @@ private slots:
             QTest::keyClick(counter, Qt::Key(key));
         QTRY_COMPARE(counter->count(), count);
         QTest::keyClick(counter, Qt::Key_Escape);
+    }
+
+    // An action taken from the keyboard leaves the keyboard on what comes next: after a client is
+    // picked in "Crear una orden", the cutlery; after "Cerrar orden",
+    // "Cobrar". Never on the dialog's cross, one Enter from closing it.
+    void theKeyboardGoesOnAfterAnAction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Crear una orden: a client picked") << "create, client";
+        QTest::newRow("order sheet: Cerrar orden") << "sheet, close";
+    }
+    void theKeyboardGoesOnAfterAnAction()
+    {
+        QFETCH(QString, action);
+        OrdersBackend backend;
+        ClientsStruct client;
+        client.setClientId(QStringLiteral("c-1"));
+        client.setClientName(QStringLiteral("Ana"));
+        client.setClientSurname(QStringLiteral("Gil"));
+        backend.screens.searchAnswer = client;
+        backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
+        backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
+        QWidget host;
+        host.resize(1280, 800);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QCoro::Task<> opening = action.startsWith(QStringLiteral("create"))
+                                    ? openCreateOrder(*backend.session, &host)
+                                    : openSheet(*backend.session, &host);
+        QPointer<CvModalOverlay> overlay = host.findChild<CvModalOverlay *>();
+        QVERIFY(overlay);
+        const auto closing = qScopeGuard([&overlay] {
+            if (overlay)
+                overlay->finishWith(QVariant());
+        });
+        QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+
+        QWidget *expected = nullptr;
+        if (action == QStringLiteral("create, client")) {
+            QVERIFY(tabTo([](QWidget *w) { return named(w, QStringLiteral("searchClientButton")); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            expected = host.findChild<CorvaneCountController *>();
+            QTRY_VERIFY(host.findChild<QWidget *>(QStringLiteral("clearClientButton")));
+        } else {
+            auto *sheet = host.findChild<OrderDetailWidget *>();
+            QTRY_VERIFY(sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")));
+            QWidget *close = sheet->orderList()->button(QStringLiteral("Cerrar orden"));
+            QVERIFY(tabTo([close](QWidget *w) { return w == close; }));
+            // The backend has closed it when it is read again.
+            backend.bodies[QStringLiteral("/ORDERS")] = json(
+                QJsonArray{orderRow({{"order_subtotal", 18004}, {"closing_at", kAt}, {"total", 18004}})});
+            QTest::keyClick(close, Qt::Key_Return);
+            QTRY_VERIFY(sheet->orderList()->button(QStringLiteral("Cobrar")));
+            expected = sheet->orderList()->button(QStringLiteral("Cobrar"));
+        }
+        QVERIFY(expected);
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
     }
 
     // Alt+M and Alt+T open their dialog from the page, but not over one already open.
