@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -18,9 +19,9 @@
 //
 // The rows sit in a box layout of the view, from `firstPosition` on, so that what stands before
 // and after them (a title, a placeholder, a stretch) stays where it is. They are children of the
-// layout's widget. Rows that take the keyboard follow one another with Tab in the records' order,
-// a row made later included. A removed row is hidden at once and deleted once control returns to the
-// event loop, so a row may remove itself from one of its own handlers.
+// layout's widget. Rows that take the keyboard, or the controls in them that do, follow one
+// another with Tab in the records' order, a row made later included. A removed row is hidden at once and
+// deleted once control returns to the event loop, so a row may remove itself from one of its own handlers.
 //
 //     using ClientRows = KeyedRowList<ClientsStruct, SearchClientItemWidget>;
 //     ClientRows rows(column, ClientRows::Options{
@@ -56,6 +57,8 @@ public:
         QList<QString> keys;
         QHash<QString, QPointer<Row>> byKey;
         QHash<QString, int> occurrences;
+        // The rows made by this call, whose stops stand at the end of the window's focus chain.
+        QSet<const QWidget *> made;
         rows.reserve(records.size());
         for (int index = 0; index < int(records.size()); ++index) {
             const Record &record = records.at(index);
@@ -68,6 +71,8 @@ public:
                     m_options.update(row, record, index);
             } else {
                 row = m_options.make ? m_options.make(record, index) : nullptr;
+                if (row)
+                    made.insert(row.data());
                 if (!row)
                     continue;
             }
@@ -84,10 +89,15 @@ public:
             gone->deleteLater();
         }
         place(rows);
+        orderStops(rows, made);
         m_rows = rows;
         m_keys = keys;
         m_byKey = byKey;
     }
+
+    // The control that follows the rows with Tab (a create button under the list): the rows' stops
+    // come right before it, a row made later included. Set it before the first records.
+    void setNextStop(QWidget *widget) { m_nextStop = widget; }
 
     // The rows in the records' order.
     QList<Row *> rows() const
@@ -109,18 +119,10 @@ private:
     // nothing.
     void place(const QList<QPointer<Row>> &rows)
     {
-        QWidget *previousStop = nullptr;
         for (int i = 0; i < int(rows.size()); ++i) {
             Row *row = rows.at(i);
             if (!row)
                 continue;
-            // A row made later stands at the end of the window's focus chain; Tab goes in the
-            // records' order.
-            if (row->focusPolicy() & Qt::TabFocus) {
-                if (previousStop && previousStop->nextInFocusChain() != row)
-                    QWidget::setTabOrder(previousStop, row);
-                previousStop = row;
-            }
             const int position = m_firstPosition + i;
             QLayoutItem *at = m_layout->itemAt(position);
             if (at && at->widget() == row)
@@ -130,7 +132,99 @@ private:
         }
     }
 
+    static bool isStop(const QWidget *widget)
+    {
+        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    }
+
+    // A row's stops in its own order: the row, when it takes the keyboard, else its controls that
+    // do (a row's pencil).
+    static QList<QWidget *> stopsOf(QWidget *row)
+    {
+        if (isStop(row))
+            return {row};
+        QList<QWidget *> stops;
+        for (QWidget *widget = row->nextInFocusChain(); widget && widget != row;
+             widget = widget->nextInFocusChain())
+            if (row->isAncestorOf(widget) && isStop(widget))
+                stops.append(widget);
+        return stops;
+    }
+
+    static QWidget *nextStopAfter(QWidget *widget)
+    {
+        for (QWidget *next = widget->nextInFocusChain(); next && next != widget;
+             next = next->nextInFocusChain())
+            if (isStop(next))
+                return next;
+        return nullptr;
+    }
+
+    // The nearest widget before `widget` in the chain that takes the focus at all: the toolkit
+    // orders only such widgets.
+    static QWidget *focusableBefore(QWidget *widget)
+    {
+        for (QWidget *before = widget->previousInFocusChain(); before && before != widget;
+             before = before->previousInFocusChain())
+            if (before->focusPolicy() != Qt::NoFocus)
+                return before;
+        return nullptr;
+    }
+
+    // Puts `stop` right before `following` in the chain, unless nothing that takes the focus
+    // stands between them already.
+    static void putBefore(QWidget *stop, QWidget *following)
+    {
+        QWidget *before = focusableBefore(following);
+        if (before && before != stop)
+            QWidget::setTabOrder(before, stop);
+    }
+
+    // A row made later stands at the end of the window's focus chain: Tab goes through the rows'
+    // stops in the records' order and on to the stop that follows the list (setNextStop), or,
+    // without one, a new first row's before the rows kept. Stops already in their order are not
+    // moved.
+    void orderStops(const QList<QPointer<Row>> &rows, const QSet<const QWidget *> &made) const
+    {
+        QList<QWidget *> stops;
+        QList<bool> fresh;
+        for (const QPointer<Row> &row : rows) {
+            if (!row)
+                continue;
+            for (QWidget *stop : stopsOf(row)) {
+                stops.append(stop);
+                fresh.append(made.contains(row.data()));
+            }
+        }
+        if (m_nextStop) {
+            QWidget *following = m_nextStop;
+            for (qsizetype i = stops.size() - 1; i >= 0; --i) {
+                putBefore(stops.at(i), following);
+                following = stops.at(i);
+            }
+            return;
+        }
+        QWidget *previous = nullptr;
+        for (int i = 0; i < int(stops.size()); ++i) {
+            QWidget *stop = stops.at(i);
+            if (previous) {
+                if (nextStopAfter(previous) != stop)
+                    QWidget::setTabOrder(previous, stop);
+            } else if (fresh.at(i)) {
+                // Right before the first stop that was already in the chain, where the list stands.
+                for (int kept = i + 1; kept < int(stops.size()); ++kept) {
+                    if (!fresh.at(kept)) {
+                        putBefore(stop, stops.at(kept));
+                        break;
+                    }
+                }
+            }
+            previous = stop;
+        }
+    }
+
     QPointer<QBoxLayout> m_layout;
+    QPointer<QWidget> m_nextStop;
     Options m_options;
     int m_firstPosition;
     QList<QPointer<Row>> m_rows;

@@ -58,9 +58,13 @@ BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
          .lockedTooltip = QString()},
         1);
 
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"),
-                                          [session] { return openBranch(*session, std::nullopt); });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sucursal"), [this, session] {
+        return setupRowList::createThenFocus(
+            this, [session] { return openBranch(*session, std::nullopt); }, [this] { return rows(); });
+    });
     m_create->setObjectName(QStringLiteral("createBranchButton"));
+    // The rows come before the button with Tab, as they stand above it.
+    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
 
     connect(m_model.get(), &BranchesCardModel::changed, this, &BranchesCard::redraw);

@@ -6,6 +6,7 @@
 #include "screens/branch_setup/branch_setup_cards_model.h"
 #include "screens/branch_setup/cash_register_group_widget.h"
 #include "screens/branch_setup/crud_cash_register_request.h"
+#include "screens/branch_setup/setup_row_list.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 #include "ui/shared/control_kit.h"
@@ -51,9 +52,19 @@ CashRegistersCard::CashRegistersCard(const SettingsCardContext &context, QWidget
                     group->setGroup(sector, branchSetupCards::sectorRegisters(*state, sector.sectorId()));
                 }});
 
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear caja"),
-                                          [session] { return createRegister(*session); });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear caja"), [this, session] {
+        return setupRowList::createThenFocus(
+            this, [session] { return createRegister(*session); },
+            [this] {
+                QList<SetupRowWidget *> all;
+                for (CashRegisterGroupWidget *group : groups())
+                    all << group->rows();
+                return all;
+            });
+    });
     m_create->setObjectName(QStringLiteral("createCashRegisterButton"));
+    // The rows come before the button with Tab, as they stand above it.
+    m_groups->setNextStop(m_create);
     column()->addWidget(m_create);
     refresh();
 }

@@ -56,9 +56,13 @@ PaymentMethodsCard::PaymentMethodsCard(const SettingsCardContext &context, QWidg
         1);
 
     CvSession *session = &m_session;
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear método de pago"),
-                                          [session] { return openMethod(*session, std::nullopt); });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear método de pago"), [this, session] {
+        return setupRowList::createThenFocus(
+            this, [session] { return openMethod(*session, std::nullopt); }, [this] { return rows(); });
+    });
     m_create->setObjectName(QStringLiteral("createPaymentMethodButton"));
+    // The rows come before the button with Tab, as they stand above it.
+    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
     refresh();
 }

@@ -52,9 +52,13 @@ SectorsCard::SectorsCard(const SettingsCardContext &context, QWidget *parent)
              QStringLiteral("Los sectores predeterminados no pueden ser editados ni eliminados.")});
 
     CvSession *session = &m_session;
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sector"),
-                                          [session] { return openSector(*session, std::nullopt); });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear sector"), [this, session] {
+        return setupRowList::createThenFocus(
+            this, [session] { return openSector(*session, std::nullopt); }, [this] { return rows(); });
+    });
     m_create->setObjectName(QStringLiteral("createSectorButton"));
+    // The rows come before the button with Tab, as they stand above it.
+    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
     refresh();
 }

@@ -2,11 +2,15 @@
 
 #include "app_state.h"
 #include "kit/controls/keyed_row_list.h"
+#include "kit/corvane_icon_button.h"
+#include "kit/ui_util/corvane_ui_util.h"
+#include "kit/ui_util/first_frame.h"
 #include "screens/branch_setup/setup_row_widget.h"
 #include "session/cv_session.h"
 
 #include <QBoxLayout>
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -41,6 +45,33 @@ template <typename Record> QCoro::Task<> editCached(CvSession &session, Kind<Rec
             co_await kind.open(session, record);
             co_return;
         }
+}
+
+// Opens the dialog that creates a record (`open`), pressed on a create button of `owner`, a card
+// whose rows `shown` gives. The row the record adds then takes the keyboard on its pencil,
+// scrolled into view: what a person does next is to look at it or edit it, and the row stands
+// among the others, far from the button.
+inline QCoro::Task<> createThenFocus(QWidget *owner, std::function<QCoro::Task<>()> open,
+                                     std::function<QList<SetupRowWidget *>()> shown)
+{
+    const QPointer<QWidget> guard(owner);
+    QList<QPointer<SetupRowWidget>> before;
+    for (SetupRowWidget *row : shown())
+        before.append(row);
+    co_await open();
+    if (!guard)
+        co_return;
+    QPointer<QWidget> pencil;
+    for (SetupRowWidget *row : shown())
+        if (!pencil && !before.contains(row))
+            pencil = row->editButton();
+    if (!pencil || pencil->isHidden())
+        co_return;
+    pencil->setFocus(Qt::OtherFocusReason);
+    // Once it is laid out and drawn where it stands.
+    co_await afterFirstFrame(pencil);
+    if (pencil && pencil->hasFocus())
+        revealInScrollAreas(pencil);
 }
 
 // The rows of `kind` in `list` from `firstPosition` on, each a child of `owner`.

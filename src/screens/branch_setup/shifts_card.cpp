@@ -60,9 +60,13 @@ ShiftsCard::ShiftsCard(const SettingsCardContext &context, QWidget *parent)
         1);
 
     CvSession *session = &m_session;
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear turno"),
-                                          [session] { return openShift(*session, std::nullopt); });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear turno"), [this, session] {
+        return setupRowList::createThenFocus(
+            this, [session] { return openShift(*session, std::nullopt); }, [this] { return rows(); });
+    });
     m_create->setObjectName(QStringLiteral("createShiftButton"));
+    // The rows come before the button with Tab, as they stand above it.
+    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
 }
 

@@ -7,6 +7,7 @@
 #include "backend/api_requests/api_manager.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
+#include "kit/theme/keyboard_rules.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/asset_paths.h"
 #include "screens/branch_setup/branches_card.h"
@@ -29,7 +30,9 @@
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/tag_component_widget.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -164,6 +167,8 @@ class TestBranchSetupCards final : public QObject
 private slots:
     void initTestCase()
     {
+        // The keys act as in the application.
+        KeyboardRules::install(*qApp);
         qputenv("TZ", "ART3");
         tzset();
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
@@ -405,6 +410,50 @@ private slots:
                               QStringLiteral("register new"), QStringLiteral("register Caja rápida")}));
         // The hidden shifts card offers nothing to press.
         QVERIFY(!page.card(SettingsWidget::shiftsCard)->isVisible());
+    }
+
+    // A record created from the keyboard: its new row's pencil takes the keyboard, where a person
+    // checks or edits it next, and Tab goes through the pencils in the list's order, the new one
+    // before the create button rather than at the end of the page.
+    void aNewRowTakesTheKeyboardOnItsPencil()
+    {
+        static constexpr const char *kMethodRows[] = {
+            R"({"payment_method_id":"m-5","company_id":"company-1","payment_method_name":"Vale"})",
+            R"({"payment_method_id":"m-6","company_id":"company-1","payment_method_name":"Transferencia"})"};
+        SetupBackend backend;
+        backend.bodies.insert(QStringLiteral("GET /PAYMENT_METHODS"), listBody(std::array{kMethodRows[0]}));
+        SettingsWidget page(*backend.session, otherAreaSettingsCard);
+        page.resize(1400, 900);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        settle(backend);
+        cache(backend, [](CacheManagerStruct &lists) {
+            lists.setPaymentMethods(records<PaymentMethodsStruct>(std::array{kMethodRows[0]}));
+        });
+        // The dialog saves the new method, and the synchronisation after it brings it.
+        backend.screens.on<CrudPaymentMethodRequest>(
+            [](const CrudPaymentMethodRequest &) { return QStringLiteral("method new"); },
+            [&backend](const CrudPaymentMethodRequest &) {
+                backend.bodies.insert(QStringLiteral("GET /PAYMENT_METHODS"), listBody(kMethodRows));
+                cache(backend, [](CacheManagerStruct &lists) {
+                    lists.setPaymentMethods(records<PaymentMethodsStruct>(kMethodRows));
+                });
+            });
+        auto *card = qobject_cast<PaymentMethodsCard *>(page.card(SettingsWidget::paymentMethodsCard));
+        QCOMPARE(card->rows().size(), 1);
+        card->createButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(card->createButton(), Qt::Key_Return);
+        QTRY_COMPARE(card->rows().size(), 2);
+        const QPointer<QWidget> pencil = card->rows().last()->editButton();
+        QTRY_COMPARE(QApplication::focusWidget(), pencil.data());
+        QTRY_VERIFY(pencil->isVisible());
+        QTest::keyClick(pencil, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), card->createButton());
+        QTest::keyClick(card->createButton(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), pencil);
+        QTest::keyClick(pencil, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), card->rows().first()->editButton());
     }
 
     // A save re-synchronises the cache, which notifies the page (arrived, here without being
