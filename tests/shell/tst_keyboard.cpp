@@ -1,3 +1,4 @@
+#include "support/focus_walk.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 
@@ -197,6 +198,32 @@ private slots:
         // Tab goes on from there.
         press(Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != own);
+    }
+
+    // A page without an entry of its own (the business settings), reached from the account menu,
+    // arrives with the keyboard on its first control, ringed; no entry of the navigation (not
+    // "Inicio", the first) keeps the ring.
+    void aPageWithoutAnEntryTakesTheKeyboard()
+    {
+        ShellFixture fixture;
+        Frame frame(fixture, 1200);
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QWidget *account = frame.page()->topHeader()->accountButton();
+        QVERIFY(tabTo([&](QWidget *focused) { return focused == account; }));
+        press(Qt::Key_Return);
+        QVERIFY(
+            tabTo([](QWidget *focused) { return focusedText(focused) == "Configuración del Negocio"; }, 13));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(frame.router->currentRouteName(), QStringLiteral("Settings"));
+        QTRY_VERIFY(frame.page() && frame.page()->isVisible());
+        PageFrame *page = frame.page();
+        QTRY_VERIFY2(page->content()->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(velmora::test::stopName(QApplication::focusWidget())));
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY2(velmora::test::unseenBecause(first).isEmpty(), qPrintable(velmora::test::stopName(first)));
+        const QColor ring = CorvaneTheme::of().focusRing();
+        for (NavEntryButton *entry : page->sideNav()->entries())
+            QVERIFY2(leftEdge(entry) != ring, qPrintable(entry->label()));
     }
 
     // No ring when the window opens or the pointer acts; a ring in the theme's focus colour once

@@ -2,6 +2,7 @@
 
 #include "kit/router/cv_router.h"
 #include "kit/theme/app_style.h"
+#include "kit/ui_util/corvane_ui_util.h"
 
 #include "kit/activation_keys.h"
 #include "ui/navigation/page_frame.h"
@@ -85,6 +86,20 @@ void NavEntryButton::followShownPage(const QList<NavEntryButton *> &entries, int
             // The ring shows as for any focus the keyboard moves: only after the keyboard was used.
             if (entry != focused)
                 entry->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // A page without an entry of its own (the business settings) takes the keyboard itself, on
+    // its first control, rather than leave it on an entry of another page.
+    QWidget *content = frame->content();
+    if (!content)
+        return;
+    for (QWidget *widget = content->nextInFocusChain(); widget && widget != content;
+         widget = widget->nextInFocusChain()) {
+        if (content->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            revealInScrollAreas(widget);
             return;
         }
     }

@@ -31,7 +31,8 @@ public:
     // it finds on the arriving page: its logo, its first entry, its account button. Queued from a
     // navigation's first showing: the keyboard left so on the page's frame (outside its content)
     // goes to the entry of the page shown (`shownIndex`) among `entries`, so that the ring
-    // follows the page; in the page's content, or nowhere, it stays.
+    // follows the page, or, for a page without an entry, to the page's first control; in the
+    // page's content, or nowhere, it stays.
     static void followShownPage(const QList<NavEntryButton *> &entries, int shownIndex);
 
 protected:
