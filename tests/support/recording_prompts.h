@@ -6,12 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace velmora::test {
 
 // The session's prompts for tests without a window: every question and notice is recorded and
-// answered at once with what the test set.
+// answered at once with what the test set; a question waits first for what `holdAnswers` gives,
+// when set, and is then answered with what was set when it was asked.
 class RecordingPrompts final : public CvPrompts
 {
 public:
@@ -19,21 +21,19 @@ public:
         QString title;
         QString text;
     };
+    using Hold = std::function<QCoro::Task<>()>;
 
     QCoro::Task<bool> confirm(QString title, QString description) override
     {
-        questions.append({title, description});
-        co_return confirmAnswer;
+        return asked(std::move(title), std::move(description));
     }
     QCoro::Task<bool> confirmDelete(QString title, QString description) override
     {
-        questions.append({title, description});
-        co_return confirmAnswer;
+        return asked(std::move(title), std::move(description));
     }
     QCoro::Task<bool> confirmSecureDelete(QString title, QString description, QString) override
     {
-        questions.append({title, description});
-        co_return confirmAnswer;
+        return asked(std::move(title), std::move(description));
     }
     QCoro::Task<> showError(ErrorDialogRequest request) override
     {
@@ -68,6 +68,7 @@ public:
 
     bool confirmAnswer = false;
     std::optional<UserRolesStruct> chosenRole;
+    Hold holdAnswers;
 
     QList<Shown> errors;
     QList<Shown> questions;
@@ -75,6 +76,18 @@ public:
     QStringList blockedVersions;
     int permissionNotices = 0;
     int roleChoices = 0;
+
+private:
+    // Held, the answer may come after these prompts have gone: it is taken when asked.
+    QCoro::Task<bool> asked(QString title, QString description)
+    {
+        questions.append({title, description});
+        const bool answer = confirmAnswer;
+        const Hold hold = holdAnswers;
+        if (hold)
+            co_await hold();
+        co_return answer;
+    }
 };
 
 } // namespace velmora::test

@@ -122,21 +122,24 @@ QString OrderDetailModel::clientName() const
 
 QCoro::Task<> OrderDetailModel::linkClient()
 {
+    // What the link needs of the sheet is taken first: the sheet may go while the search is open,
+    // and the link goes on with the session.
     QPointer<OrderDetailModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const QString orderId = m_orderId;
+    const CvAsyncAction reload = reloadCallback();
     SearchClientRequest searchRequest;
     const std::optional<ClientsStruct> picked = co_await session.requests().open(searchRequest);
     if (self) {
         m_pickedClient = picked;
         emit changed();
     }
-    if (!picked)
+    if (!picked || !alive)
         co_return;
     PatchAddClientToOrderCall::Args args;
     args.orderId = orderId;
     args.clientId = picked->clientId();
-    const CvAsyncAction reload = reloadCallback();
     co_await runWrite(session, OrdersGroup::patchAddClientToOrderCall, args, reload);
     if (self)
         emit changed();
@@ -144,9 +147,12 @@ QCoro::Task<> OrderDetailModel::linkClient()
 
 QCoro::Task<> OrderDetailModel::unlinkClient()
 {
+    // As the link: the sheet may go while the question is open.
     QPointer<OrderDetailModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const QString orderId = m_orderId;
+    const CvAsyncAction reload = reloadCallback();
     const bool answer =
         co_await session.prompts().confirm(QStringLiteral("Desvincular cliente"),
                                            QStringLiteral("¿Quieres desvincular al cliente de esta orden?"));
@@ -154,11 +160,10 @@ QCoro::Task<> OrderDetailModel::unlinkClient()
         m_unlinkAnswer = answer;
         emit changed();
     }
-    if (!answer)
+    if (!answer || !alive)
         co_return;
     PatchDeleteClientFromOrderCall::Args args;
     args.orderId = orderId;
-    const CvAsyncAction reload = reloadCallback();
     co_await runWrite(session, OrdersGroup::patchDeleteClientFromOrderCall, args, reload);
     if (self)
         emit changed();
@@ -168,9 +173,12 @@ QCoro::Task<> OrderDetailModel::showClientInfo()
 {
     QPointer<OrderDetailModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     GetClientCall::Args args;
     args.clientId = m_order.value_or(OrdersStruct()).clientId();
     const ApiCallResponse response = co_await UserAndClientsGroup::getClientCall.call(session.api(), args);
+    if (!alive)
+        co_return;
     if (response.succeeded()) {
         const ClientsStruct client = GetClientCall::firstElement(response.jsonBody).value_or(ClientsStruct());
         ClientInfoRequest infoRequest{.client = client};

@@ -1,5 +1,6 @@
 // The order screens' sequences on a scripted backend: what they send, in which order, what they
 // ask, and which answers they keep.
+#include "backend/api_requests/api_manager.h"
 #include "screens/clients/search_clients_model.h"
 #include "screens/orders/create_order_model.h"
 #include "screens/orders/edit_order_model.h"
@@ -8,9 +9,11 @@
 #include "screens/orders/order_list_model.h"
 #include "screens/orders/order_summary_model.h"
 #include "screens/orders/paid_order_panel_model.h"
+#include "support/answer_waits.h"
 #include "support/orders_fixture.h"
 #include "support/test_main.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -53,7 +56,78 @@ QCoro::Task<> countCall(int *calls)
     co_return;
 }
 
+// Keeps the answers of screens and questions back until the test opens it.
+class AnswerGate final : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::function<QCoro::Task<>()> hold()
+    {
+        const QPointer<AnswerGate> gate(this);
+        return [gate] { return untilOpen(gate); };
+    }
+    void open() { emit opened(); }
+
+signals:
+    void opened();
+
+private:
+    static QCoro::Task<> untilOpen(QPointer<AnswerGate> gate)
+    {
+        if (gate)
+            co_await qCoro(gate.data(), &AnswerGate::opened);
+    }
+};
+
+// A sequence of the order sheet and the screen or question it waits on.
+enum class SheetWait {
+    clientSearchToLink,
+    questionToUnlink,
+    editorThenReload,
+    questionToCancel,
+    searchToCreate
+};
+
+struct Waiting {
+    std::unique_ptr<QObject> model;
+    QCoro::Task<> sequence;
+};
+
+Waiting startWaiting(CvSession &session, SheetWait wait)
+{
+    switch (wait) {
+    case SheetWait::clientSearchToLink: {
+        auto model = std::make_unique<OrderDetailModel>(session, QStringLiteral("o-1"));
+        QCoro::Task<> sequence = model->linkClient();
+        return {std::move(model), std::move(sequence)};
+    }
+    case SheetWait::questionToUnlink: {
+        auto model = std::make_unique<OrderDetailModel>(session, QStringLiteral("o-1"));
+        QCoro::Task<> sequence = model->unlinkClient();
+        return {std::move(model), std::move(sequence)};
+    }
+    case SheetWait::editorThenReload: {
+        auto model = std::make_unique<OrderDetailModel>(session, QStringLiteral("o-1"));
+        QCoro::Task<> sequence = model->edit();
+        return {std::move(model), std::move(sequence)};
+    }
+    case SheetWait::questionToCancel: {
+        auto model = std::make_unique<OrderListModel>(session);
+        QCoro::Task<> sequence = model->cancel(orderOf({{"order_id", "o-1"}}), CvAsyncAction());
+        return {std::move(model), std::move(sequence)};
+    }
+    case SheetWait::searchToCreate:
+        break;
+    }
+    auto model = std::make_unique<CreateOrderModel>(session, QStringLiteral("s-1"), QString());
+    QCoro::Task<> sequence = model->searchClient();
+    return {std::move(model), std::move(sequence)};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SheetWait)
 
 class TestOrderModels final : public QObject
 {
@@ -265,6 +339,49 @@ private slots:
         // The link was sent (the sequence goes on with the backend), the reload after it was not.
         QCOMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).size(), 2);
         QCOMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).last().method, QByteArray("PATCH"));
+    }
+
+    // The sheet goes while a sequence of it waits on a screen or a question, which then answers
+    // yes: the sequence writes what was asked for on the session and touches nothing of the sheet
+    // (no reload of the order follows).
+    void sequenceOutlivesItsSheet_data()
+    {
+        QTest::addColumn<SheetWait>("wait");
+        QTest::addColumn<QStringList>("sent");
+        const QStringList none;
+        QTest::newRow("linking, the client search")
+            << SheetWait::clientSearchToLink << QStringList{QStringLiteral("PATCH ORDERS")};
+        QTest::newRow("unlinking, the question")
+            << SheetWait::questionToUnlink << QStringList{QStringLiteral("PATCH ORDERS")};
+        QTest::newRow("editing, the editor") << SheetWait::editorThenReload << none;
+        QTest::newRow("cancelling, the question")
+            << SheetWait::questionToCancel << QStringList{QStringLiteral("PATCH ORDERS")};
+        QTest::newRow("a new order's client search") << SheetWait::searchToCreate << none;
+    }
+    void sequenceOutlivesItsSheet()
+    {
+        QFETCH(SheetWait, wait);
+        QFETCH(QStringList, sent);
+        OrdersBackend backend;
+        AnswerGate gate;
+        backend.screens.holdAnswers = gate.hold();
+        backend.session.prompts.holdAnswers = gate.hold();
+        backend.session.prompts.confirmAnswer = true;
+        ClientsStruct client;
+        client.setClientId(QStringLiteral("c-1"));
+        backend.screens.searchAnswer = client;
+
+        Waiting waiting = startWaiting(*backend.session, wait);
+        QCOMPARE(backend.screens.opened.size() + backend.session.prompts.questions.size(), 1);
+        waiting.model.reset();
+        gate.open();
+        runSync(std::move(waiting.sequence));
+        QVERIFY(velmora::test::quiet(*backend.session->api().network()));
+        QStringList received;
+        for (const RecordedRequest &request : backend.server.requests())
+            received << QString::fromLatin1(request.method) + QLatin1Char(' ') +
+                            velmora::test::targetOf(request);
+        QCOMPARE(received, sent);
     }
 
     void linkAndUnlink()
