@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -58,9 +59,12 @@ std::optional<QString> LoginModel::passwordTextControllerValidator(const QString
 QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &session, QString email,
                                                                  QString password, RecordEmail recordEmail)
 {
+    const QPointer<CvSession> alive(&session);
     Authentication result;
     const LogInCall::Args credentials{.email = email, .password = password};
     result.signInResponse = co_await AuthenticationGroup::logInCall.call(session.api(), credentials);
+    if (!alive)
+        co_return result;
     if (!result.signInResponse.succeeded()) {
         co_await checkApiError(session, result.signInResponse);
         co_return result;
@@ -73,6 +77,8 @@ QCoro::Task<LoginModel::Authentication> LoginModel::authenticate(CvSession &sess
     // The user's profile row, read with the new token.
     const GetUserCall::Args userQuery{.supabaseAccessToken = result.accessToken, .userId = result.userId};
     result.userResponse = co_await UserAndClientsGroup::getUserCall.call(session.api(), userQuery);
+    if (!alive)
+        co_return result;
     if (!result.userResponse.succeeded()) {
         co_await checkApiError(session, result.userResponse);
         co_return result;
@@ -111,8 +117,9 @@ QCoro::Task<ApiCallResponse> LoginModel::sendNewSignInEmail(CvSession &session)
     mail.timestamp = QLocale(QStringLiteral("es"))
                          .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yy - HH:mm:ss"));
     mail.oneSignalApiKey = session.settings().notificationApiKey();
+    const QPointer<CvSession> alive(&session);
     const ApiCallResponse response = co_await OneSignalGroup::postNewLoginEmailCall.call(session.api(), mail);
-    if (!response.succeeded())
+    if (alive && !response.succeeded())
         co_await checkApiError(session, response);
     co_return response;
 }
@@ -127,14 +134,17 @@ QCoro::Task<bool> LoginModel::signIn(QString email, QString password)
     // The sequence goes on with the session when the page closes meanwhile: nothing in it
     // needs the model.
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     if (emailAddressTextControllerValidator(email) || passwordTextControllerValidator(password))
         co_return false;
 
     const Authentication authentication = co_await authenticate(session, email, password);
-    if (!authentication.signedIn)
+    if (!alive || !authentication.signedIn)
         co_return false;
 
     co_await sendNewSignInEmail(session);
+    if (!alive)
+        co_return false;
 
     co_await getUserRoles(session, authentication.accessToken, authentication.userId);
     co_return true;

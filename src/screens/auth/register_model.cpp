@@ -106,10 +106,13 @@ QList<FormFieldController<QString> *> RegisterModel::textControllers() const
 QCoro::Task<RegisterModel::Availability> RegisterModel::validateFields(QString value)
 {
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     GetUserSearchCall::Args search;
     search.search = value;
     const ApiCallResponse response =
         co_await UserAndClientsGroup::getUserSearchCall.call(session.api(), search);
+    if (!alive)
+        co_return Availability::Failed;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return Availability::Failed;
@@ -283,6 +286,7 @@ QCoro::Task<bool> RegisterModel::createAccount()
     // keeps for the page need the model.
     QPointer<RegisterModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const QString email = emailAddressTextController->value();
     const QString password = passwordTextController1->value();
     const QString phoneNumber = phoneNumberTextController->value();
@@ -309,6 +313,8 @@ QCoro::Task<bool> RegisterModel::createAccount()
         credentials.password = password;
         const ApiCallResponse signUp =
             co_await AuthenticationGroup::signUpCall.call(session.api(), credentials);
+        if (!alive)
+            co_return false;
         if (!signUp.succeeded()) {
             co_await checkApiError(session, signUp);
             co_return false;
@@ -351,8 +357,12 @@ QCoro::Task<bool> RegisterModel::createAccount()
             setup.nationalIdentityNumber = nationalIdentityNumber;
             created = co_await CompanySettingsGroup::postInitialSetupFunctionCall.call(session.api(), setup);
         }
+        if (!alive)
+            co_return false;
         if (!created.succeeded()) {
             co_await checkApiError(session, created);
+            if (!alive)
+                co_return false;
             const QString report =
                 (invited
                      ? QStringLiteral("El usuario debe ser eliminado porque no pudo ser invitado. USER ID: ")
@@ -375,7 +385,7 @@ QCoro::Task<bool> RegisterModel::createAccount()
     // The sign-in, without the new-sign-in e-mail; the stored record's e-mail is the profile's.
     const LoginModel::Authentication authentication =
         co_await LoginModel::authenticate(session, email, password, LoginModel::RecordEmail::FromProfile);
-    if (!authentication.signedIn)
+    if (!alive || !authentication.signedIn)
         co_return false;
     if (self)
         m_createdAccount.reset();

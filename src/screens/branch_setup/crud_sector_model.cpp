@@ -11,6 +11,8 @@
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
 
+#include <QPointer>
+
 CrudSectorModel::CrudSectorModel(CvSession &session, std::optional<SectorsStruct> sector, QObject *parent)
     : CorvaneModel(parent), nameController(sector ? sector->sectorName() : QString(), this),
       descriptionController(sector ? sector->description() : QString(), this), m_session(session),
@@ -51,10 +53,11 @@ QCoro::Task<bool> CrudSectorModel::save()
     args.branchId = session.appState().currentCompany().branch().branchId();
     args.sectorName = nameController.value();
     args.description = descriptionController.value();
+    const QPointer<CvSession> alive(&session);
     const WriteAnswer created =
         co_await runWrite(session, BranchSettingsGroup::postSectorCall, args, AfterWrite::SyncCache);
-    if (!created)
-        co_return false;
+    if (!created || !alive)
+        co_return created.has_value();
     // The created row comes back (the call asks for it); without one there is nothing to open.
     const QList<SectorsStruct> rows = recordsFromRows<SectorsStruct>(created->jsonBody);
     if (!rows.isEmpty()) {

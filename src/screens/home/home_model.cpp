@@ -79,9 +79,12 @@ QCoro::Task<> HomeModel::refreshTokenIfExpired()
     CustomAuthManager &auth = session.auth();
     if (!auth.tokenExpiration() || !auth.tokenExpired())
         co_return;
+    const QPointer<CvSession> alive(&session);
     RefreshTokenCall::Args args;
     args.refreshToken = auth.refreshToken().value_or(QString());
     const ApiCallResponse response = co_await AuthenticationGroup::refreshTokenCall.call(session.api(), args);
+    if (!alive)
+        co_return;
     const std::optional<LoginStruct> login =
         response.succeeded() ? recordOf<LoginStruct>(response.jsonBody) : std::nullopt;
     // An answer without new tokens or without the user would sign the user out with empty

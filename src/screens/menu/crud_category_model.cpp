@@ -7,6 +7,8 @@
 #include "backend/supabase/storage.h"
 #include "session/cv_session.h"
 
+#include <QPointer>
+
 namespace {
 
 std::optional<MenuRecordModel::Stored> stored(const std::optional<CategoriesStruct> &category)
@@ -55,6 +57,7 @@ QCoro::Task<bool> CrudCategoryModel::save()
 QCoro::Task<bool> CrudCategoryModel::remove()
 {
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const CategoriesStruct category = m_category.value_or(CategoriesStruct());
 
     DeleteCategoryCall::Args args;
@@ -62,19 +65,22 @@ QCoro::Task<bool> CrudCategoryModel::remove()
     // Refused: the row stays, and so does its picture.
     const WriteAnswer deleted =
         co_await runWrite(session, MenuManagmentGroup::deleteCategoryCall, args, AfterWrite::Nothing);
-    if (!deleted)
-        co_return false;
+    if (!deleted || !alive)
+        co_return deleted.has_value();
 
     // The row is gone: its picture is no longer shown anywhere. A picture that cannot be removed
     // is reported to the team; the delete itself has succeeded.
     const StorageResult removed =
         co_await deleteSupabaseFileFromPublicUrl(session.api(), category.photoUrl());
+    if (!alive)
+        co_return true;
     if (!removed.ok())
         co_await criticalError(
             session,
             QStringLiteral("No se pudo borrar la imagen de la categoría eliminada (%1): %2 - %3")
                 .arg(category.categoryId(), category.photoUrl(), removed.error),
             false);
-    co_await cacheManager(session);
+    if (alive)
+        co_await cacheManager(session);
     co_return true;
 }

@@ -22,11 +22,12 @@ QCoro::Task<> ProductVariantHistoryModel::load()
 {
     QPointer<ProductVariantHistoryModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     GetProductVariantHistoryCall::Args args;
     args.productVariantId = m_productVariant.productVariantId();
     const ApiCallResponse answer =
         co_await MenuManagmentGroup::getProductVariantHistoryCall.call(session.api(), args);
-    if (!answer.succeeded())
+    if (alive && !answer.succeeded())
         co_await checkApiError(session, answer);
     if (!self)
         co_return;

@@ -168,10 +168,13 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> ArgInvoiceModel::issue(std::functi
 QCoro::Task<std::optional<QList<SubOrderItemsStruct>>> ArgInvoiceModel::orderItems(CvSession &session,
                                                                                    QString orderId)
 {
+    const QPointer<CvSession> alive(&session);
     GetSubOrderItemsByOrderCall::Args args;
     args.orderId = orderId;
     const ApiCallResponse response =
         co_await OrdersGroup::getSubOrderItemsByOrderCall.call(session.api(), args);
+    if (!alive)
+        co_return std::nullopt;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return std::nullopt;

@@ -176,6 +176,7 @@ void CreateOrderWidget::redraw()
 QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent, QString sectorId,
                                              QString tableId, CvAsyncAction onDone)
 {
+    const QPointer<CvSession> alive(&session);
     auto *dialog = new CreateOrderWidget(session, std::move(sectorId), std::move(tableId));
     QPointer<CreateOrderWidget> guard(dialog);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
@@ -189,7 +190,7 @@ QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent
     std::optional<QString> created;
     if (guard)
         created = guard->m_model->lastCreatedOrderId();
-    if (!created)
+    if (!created || !alive)
         co_return;
     OrderDetailRequest detailRequest{.orderId = *created, .onChanged = std::move(onDone)};
     co_await session.requests().open(detailRequest);

@@ -167,6 +167,7 @@ QCoro::Task<bool> CreateSimpleOrderModel::create()
         co_return false;
     QPointer<CreateSimpleOrderModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     replacePaymentLines();
     const bool printQr = !hasRedemption() && loyaltyQrAvailable();
     const CreateSimpleOrderCall::Args args = creationArgs();
@@ -177,7 +178,7 @@ QCoro::Task<bool> CreateSimpleOrderModel::create()
         emit changed();
     if (!created)
         co_return false;
-    if (printQr)
+    if (printQr && alive)
         co_await loyaltyTicket(session.requests(), *created);
     if (onDone)
         co_await onDone();

@@ -55,11 +55,14 @@ QCoro::Task<> DiscountsModel::loadBalance()
         co_return;
     QPointer<DiscountsModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     GetLastClientBalanceByCompanyCall::Args args;
     args.clientId = m_order.clientId();
     args.companyId = session.appState().currentCompany().company().companyId();
     const ApiCallResponse response =
         co_await UserAndClientsGroup::getLastClientBalanceByCompanyCall.call(session.api(), args);
+    if (!alive)
+        co_return;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return;
@@ -93,6 +96,7 @@ QCoro::Task<bool> DiscountsModel::save()
 {
     QPointer<DiscountsModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     if (hasClient() && !m_availableBalance)
         co_return false;
 
@@ -134,6 +138,7 @@ QCoro::Task<bool> DiscountsModel::save()
         args.discountPercentage = percentage.value->toDouble();
     if (!co_await runWrite(session, OrdersGroup::patchApplyDiscountsToOrderCall, args, AfterWrite::Nothing))
         co_return false;
-    co_await rebuild(session);
+    if (alive)
+        co_await rebuild(session);
     co_return true;
 }

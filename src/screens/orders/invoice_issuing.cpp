@@ -14,17 +14,20 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> issueInvoiceAndPrint(CvSession &se
                                                                    OrdersStruct order, TicketPrintSink &sink)
 {
     QPointer<QWidget> guard(window);
+    const QPointer<CvSession> alive(&session);
     const std::optional<ArgInvoicesStruct> invoice =
         co_await ArgInvoiceWidget::openAndWait(session, window, order.orderId());
-    if (!invoice || !guard)
+    if (!invoice || !guard || !alive)
         co_return invoice;
     const std::optional<QList<SubOrderItemsStruct>> items =
         co_await ArgInvoiceModel::orderItems(session, order.orderId());
-    if (!items || !guard)
+    if (!items || !guard || !alive)
         co_return invoice;
     // A failure is reported for the support team and the user is told; the printer does not wait.
-    TicketFailureReporter report = [&session](const QString &errorText, const QString &userMessage) {
-        auto reporting = criticalError(session, errorText, true, userMessage);
+    // The printing may end after the session has gone, which then hears of nothing.
+    TicketFailureReporter report = [alive](const QString &errorText, const QString &userMessage) {
+        if (alive)
+            auto reporting = criticalError(*alive, errorText, true, userMessage);
     };
     co_await printArgTicket(session.appState(), session.settings(), order, *items, *invoice, sink, report);
     co_return invoice;

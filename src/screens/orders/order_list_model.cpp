@@ -163,6 +163,7 @@ QCoro::Task<> OrderListModel::closeOrReopen(OrdersStruct order, CvAsyncAction re
 {
     QPointer<OrderListModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     // Taken or refused, the sheet is redrawn from the backend.
     if (!order.closingAt().isEmpty()) {
         PatchReopenOrderCall::Args args;
@@ -174,8 +175,11 @@ QCoro::Task<> OrderListModel::closeOrReopen(OrdersStruct order, CvAsyncAction re
         args.closingAt = toBackendUtcText(QDateTime::currentDateTime());
         co_await runWrite(session, OrdersGroup::patchCloseOrderCall, args, AfterWrite::Nothing);
     }
+    if (!alive)
+        co_return;
     co_await runCallback(refreshCallback);
-    co_await rebuild(session);
+    if (alive)
+        co_await rebuild(session);
     if (self)
         emit changed();
 }
@@ -184,15 +188,16 @@ QCoro::Task<> OrderListModel::cancel(OrdersStruct order, CvAsyncAction refreshCa
 {
     QPointer<OrderListModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const bool answer = co_await session.prompts().confirmDelete(
         QStringLiteral("Cancelar orden"), QStringLiteral("¿Estás seguro que quieres cancelar la orden?"));
     if (self)
         m_cancelAnswer = answer;
-    if (!answer)
+    if (!answer || !alive)
         co_return;
     PatchCancelOrderCall::Args args;
     args.orderId = order.orderId();
-    if (co_await runWrite(session, OrdersGroup::patchCancelOrderCall, args, AfterWrite::Nothing)) {
+    if (co_await runWrite(session, OrdersGroup::patchCancelOrderCall, args, AfterWrite::Nothing) && alive) {
         co_await rebuild(session);
         co_await runCallback(refreshCallback);
     }

@@ -19,19 +19,21 @@ QCoro::Task<> OrderSummaryModel::cancelItem(SubOrderItemsStruct item)
 {
     QPointer<OrderSummaryModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const bool answer = co_await session.prompts().confirm(
         QStringLiteral("Cancelar Sub-Orden item"),
         QStringLiteral("¿Estás seguro que quieres cancelar el Sub-Orden item?"));
     if (self)
         m_cancelItemAnswer = answer;
-    if (!answer)
+    if (!answer || !alive)
         co_return;
     PatchCancelSubOrderItemCall::Args args;
     args.subOrderItemId = item.subOrderItemId();
     if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderItemCall, args, AfterWrite::Nothing)) {
         if (self)
             emit cancelled();
-        co_await rebuild(session);
+        if (alive)
+            co_await rebuild(session);
     }
     if (self)
         emit changed();
@@ -41,6 +43,7 @@ QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
 {
     QPointer<OrderSummaryModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const bool answer = co_await session.prompts().confirmDelete(
         QStringLiteral("Cancelar Sub-Orden"),
         QStringLiteral(
@@ -48,14 +51,15 @@ QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
             "Sub-Orden."));
     if (self)
         m_cancelSubOrderAnswer = answer;
-    if (!answer)
+    if (!answer || !alive)
         co_return;
     PatchCancelSubOrderCall::Args args;
     args.subOrderId = subOrder.subOrderId();
     if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderCall, args, AfterWrite::Nothing)) {
         if (self)
             emit cancelled();
-        co_await rebuild(session);
+        if (alive)
+            co_await rebuild(session);
     }
     if (self)
         emit changed();

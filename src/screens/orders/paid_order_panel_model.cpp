@@ -99,12 +99,14 @@ QCoro::Task<> PaidOrderPanelModel::printControlTicket(OrdersStruct order, QList<
 QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<SubOrderItemsStruct> items,
                                                       QString orderInvoiceId)
 {
-    QPointer<PaidOrderPanelModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     GetOrderInvoiceByIDCall::Args linkArgs;
     linkArgs.orderInvoiceId = orderInvoiceId;
     const ApiCallResponse link =
         co_await InvoicesGroup::getOrderInvoiceByIDCall.call(session.api(), linkArgs);
+    if (!alive)
+        co_return false;
     if (!link.succeeded()) {
         co_await checkApiError(session, link);
         co_return false;
@@ -123,6 +125,8 @@ QCoro::Task<bool> PaidOrderPanelModel::printInvoiceOf(OrdersStruct order, QList<
     invoiceArgs.argInvoiceId = argInvoiceId;
     const ApiCallResponse invoice =
         co_await InvoicesGroup::getArgInvoiceByIDCall.call(session.api(), invoiceArgs);
+    if (!alive)
+        co_return false;
     if (!invoice.succeeded()) {
         co_await checkApiError(session, invoice);
         co_return false;

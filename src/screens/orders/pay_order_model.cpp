@@ -251,6 +251,7 @@ QCoro::Task<bool> PayOrderModel::pay()
 {
     QPointer<PayOrderModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const QString registerId = cashRegisterController.value().value_or(QString());
     if (registerId.isEmpty()) {
         ErrorDialogRequest request;
@@ -277,6 +278,8 @@ QCoro::Task<bool> PayOrderModel::pay()
     args.pOrderId = m_orderId;
     // Not through runWrite: a refused payment puts the lines back before its error shows.
     const ApiCallResponse response = co_await OrdersGroup::payOrderCall.call(session.api(), args);
+    if (!alive)
+        co_return response.succeeded();
     if (response.succeeded()) {
         co_await rebuild(session);
         co_return true;

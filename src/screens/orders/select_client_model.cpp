@@ -23,6 +23,7 @@ QCoro::Task<> SelectClientModel::start(QString clientId)
         co_return;
     QPointer<SelectClientModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     ClientsStruct picked;
     picked.setClientId(clientId);
     m_client = picked;
@@ -33,6 +34,8 @@ QCoro::Task<> SelectClientModel::start(QString clientId)
     GetClientCall::Args args;
     args.clientId = clientId;
     const ApiCallResponse response = co_await UserAndClientsGroup::getClientCall.call(session.api(), args);
+    if (!alive)
+        co_return;
     if (!response.succeeded()) {
         // The placeholder stays; without the client there is no balance to read.
         co_await checkApiError(session, response);
@@ -67,12 +70,15 @@ QCoro::Task<> SelectClientModel::readBalance()
         co_return;
     QPointer<SelectClientModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const quint64 generation = m_generation;
     GetLastClientBalanceByCompanyCall::Args args;
     args.clientId = m_client->clientId();
     args.companyId = session.appState().currentCompany().company().companyId();
     const ApiCallResponse response =
         co_await UserAndClientsGroup::getLastClientBalanceByCompanyCall.call(session.api(), args);
+    if (!alive)
+        co_return;
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
         co_return;

@@ -95,11 +95,14 @@ QCoro::Task<bool> CrudCompanyModel::saveLogo(CompaniesStruct company)
 {
     QPointer<CrudCompanyModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const CvUploadedFile picked = uploadLocalImageModel->pickedFile;
 
     // "<company>/<microseconds since the epoch>.<extension of the picked name>".
     QList<SelectedFile> files = selectedFilesFromUploadedFiles({picked}, company.companyId());
     const StorageResult stored = co_await uploadSupabaseStorageFiles(session.api(), files);
+    if (!alive)
+        co_return false;
     if (!stored.ok() || stored.publicUrls.isEmpty()) {
         qCWarning(lcPages) << "Logo upload failed with status" << stored.status;
         ErrorDialogRequest request;
@@ -120,6 +123,8 @@ QCoro::Task<bool> CrudCompanyModel::saveLogo(CompaniesStruct company)
     args.photoBlurHash = picked.blurHash.value_or(QStringLiteral("null"));
     const WriteAnswer pointed =
         co_await runWrite(session, CompanySettingsGroup::patchCompanyPhotoCall, args, AfterWrite::Nothing);
+    if (!alive)
+        co_return pointed.has_value();
     if (!pointed) {
         // The row still points at the old logo: the picture just stored goes again.
         co_await deleteSupabaseFileFromPublicUrl(session.api(), address);

@@ -12,26 +12,26 @@
 #include <QPointer>
 
 namespace {
-// Names, while it lives, the selected branch this device is deleting.
+// Names, while it lives, the selected branch this device is deleting, in the book of its session
+// while that lives: the deletion's frame may end after the session has gone.
 class BranchDeleting
 {
 public:
     BranchDeleting(CvSession &session, const QString &branchId)
-        : m_book(session.syncBook()), m_names(!branchId.isEmpty())
+        : m_session(branchId.isEmpty() ? nullptr : &session)
     {
-        if (m_names)
-            m_book.deletingBranch = branchId;
+        if (m_session)
+            m_session->syncBook().deletingBranch = branchId;
     }
     ~BranchDeleting()
     {
-        if (m_names)
-            m_book.deletingBranch.clear();
+        if (m_session)
+            m_session->syncBook().deletingBranch.clear();
     }
     Q_DISABLE_COPY_MOVE(BranchDeleting)
 
 private:
-    CvSession::SyncBook &m_book;
-    bool m_names;
+    QPointer<CvSession> m_session;
 };
 } // namespace
 
@@ -86,6 +86,7 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
     // to the model only while the model lives.
     QPointer<SettingsModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     CvAppState &state = session.appState();
     const DangerZoneTexts texts = dangerZoneTexts(action);
 
@@ -93,7 +94,7 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
         co_await session.prompts().confirmSecureDelete(texts.title, texts.message, texts.phrase);
     if (self)
         emit self->changed();
-    if (!confirmed) {
+    if (!confirmed || !alive) {
         if (self)
             emit self->changed();
         co_return;
@@ -113,6 +114,8 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
         args.pBranchId = current.branch().branchId();
     const ApiCallResponse response =
         co_await CompanySettingsGroup::postDeleteDataCall.call(session.api(), args);
+    if (!alive)
+        co_return;
 
     if (!response.succeeded()) {
         co_await checkApiError(session, response);
@@ -120,18 +123,24 @@ QCoro::Task<> SettingsModel::runDangerZoneAction(DangerZoneAction action)
         co_await toastNotification(session);
     } else if (action == DangerZoneAction::deleteMenu) {
         co_await cacheManager(session);
-        co_await toastNotification(session);
+        if (alive)
+            co_await toastNotification(session);
     } else {
         // The branch (or every branch) the selection named is gone: choose again, then start the
         // device's preferences afresh, since the defaults they name went with the branch.
         const QString token = co_await session.auth().validAccessToken();
+        if (!alive)
+            co_return;
         co_await getUserRoles(session, token, session.currentUserUid());
+        if (!alive)
+            co_return;
         state.deleteUserPreferences();
         state.setUserPreferences(CvAppState::initialUserPreferences());
         if (self)
             emit self->changed();
         co_await cacheManager(session);
-        co_await toastNotification(session);
+        if (alive)
+            co_await toastNotification(session);
     }
     if (self)
         emit self->changed();

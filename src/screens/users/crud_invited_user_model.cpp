@@ -66,12 +66,15 @@ QCoro::Task<> CrudInvitedUserModel::consult()
 {
     QPointer<CrudInvitedUserModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     if (requiredRule(lookupController.value()))
         co_return;
     InvitationUserLookupCall::Args args;
     args.search = lookupController.value();
     const ApiCallResponse answer =
         co_await UserAndClientsGroup::invitationUserLookupCall.call(session.api(), args);
+    if (!alive)
+        co_return;
     if (!answer.succeeded()) {
         co_await checkApiError(session, answer);
         co_return;
@@ -84,6 +87,8 @@ QCoro::Task<> CrudInvitedUserModel::consult()
         // team is told, and so is the user, who would otherwise see nothing happen.
         const QString notUnique = QStringLiteral("El email no es único");
         co_await criticalError(session, notUnique, false, notUnique);
+        if (!alive)
+            co_return;
         ErrorDialogRequest shown;
         shown.title = QStringLiteral("Error");
         shown.description = notUnique;
@@ -104,6 +109,8 @@ QCoro::Task<> CrudInvitedUserModel::consult()
     roles.companyId = session.appState().currentCompany().company().companyId();
     const ApiCallResponse held =
         co_await UserAndClientsGroup::getBranchesandRolesUserCall.call(session.api(), roles);
+    if (!alive)
+        co_return;
     if (!held.succeeded() || !held.jsonBody.isArray()) {
         co_await checkApiError(session, held);
         co_return;

@@ -186,9 +186,10 @@ QCoro::Task<> UserInfoModel::removeRole(QString userRoleId)
 {
     QPointer<UserInfoModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const bool confirmed = co_await session.prompts().confirmDelete(QStringLiteral("Eliminar"),
                                                                     QStringLiteral("¿Estás seguro?"));
-    if (confirmed) {
+    if (confirmed && alive) {
         DeleteUserRoleCall::Args args;
         args.userRoleId = userRoleId;
         args.deletedBy = session.currentUserRoleId();

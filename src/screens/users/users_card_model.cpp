@@ -91,9 +91,10 @@ QCoro::Task<> UsersCardModel::withdraw(QString invitedUserId)
 {
     QPointer<UsersCardModel> self(this);
     CvSession &session = m_session;
+    const QPointer<CvSession> alive(&session);
     const bool confirmed = co_await session.prompts().confirmDelete(QStringLiteral("Eliminar"),
                                                                     QStringLiteral("¿Estás seguro?"));
-    if (confirmed) {
+    if (confirmed && alive) {
         DeleteUserInvitationCall::Args args;
         args.invitedUserId = invitedUserId;
         (void)co_await runWrite(session, UserAndClientsGroup::deleteUserInvitationCall, args,
