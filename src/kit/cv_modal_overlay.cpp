@@ -62,8 +62,8 @@ void CvModalOverlay::takeOver(QWidget *content, QWidget *parent)
         content->setParent(this);
     content->show();
     content->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *old, QWidget *now) { followFocus(old, now); });
+    m_followingFocus = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget *old, QWidget *now) { followFocus(old, now); });
     if (m_host)
         m_host->installEventFilter(this);
     if (parent && parent != m_host) {
@@ -77,6 +77,9 @@ void CvModalOverlay::takeOver(QWidget *content, QWidget *parent)
 
 CvModalOverlay::~CvModalOverlay()
 {
+    // The widgets destroyed after this (the view, then the overlay as a bare widget) move the
+    // focus, which must not reach followFocus of an overlay that is no more.
+    disconnect(m_followingFocus);
     if (m_host)
         m_host->removeEventFilter(this);
 }

@@ -156,6 +156,7 @@ private:
     bool m_answeredFirst = false;
     bool m_closed = false;
     std::function<void()> m_closeRequest;
+    QMetaObject::Connection m_followingFocus;
     QColor m_barrier{0, 0, 0, 138};
     // A drag of the sheet: where it started and how far down the sheet is pulled.
     bool m_dragging = false;
