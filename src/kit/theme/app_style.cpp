@@ -4,7 +4,6 @@
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/keyboard_focus_tracker.h"
 #include "kit/theme/keyboard_rules.h"
-#include "kit/theme/one_tab_stop_rule.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/asset_paths.h"
 
@@ -730,7 +729,6 @@ void install(QApplication &application)
     application.setProperty("cvStyleInstalled", true);
     QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, &application, apply);
     application.installEventFilter(new KeyboardFocusTracker(&application));
-    application.installEventFilter(new OneTabStopRule(&application));
     KeyboardRules::install(application);
 }
 

@@ -4,11 +4,14 @@
 #include "kit/ui_util/corvane_ui_util.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTextEdit>
 
 KeyboardRules::KeyboardRules(QObject *parent) : QObject(parent) {}
 
@@ -40,13 +43,22 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
         // Wherever Tab brings the keyboard (from the page's frame into its scrolling content too),
         // the control is scrolled into view.
         if (const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            watched->isWidgetType() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             revealInScrollAreas(static_cast<QWidget *>(watched));
         break;
     case QEvent::Polish:
         // Before the widget first shows; a view may still make it a stop afterwards.
         if (qobject_cast<QScrollArea *>(watched) || qobject_cast<QGraphicsView *>(watched))
             static_cast<QWidget *>(watched)->setFocusPolicy(Qt::NoFocus);
+        // Qt's tables (and its table widgets) move from cell to cell with Tab and its text boxes
+        // type a tab character, which would hold the keyboard in a view with no way on to the
+        // controls after it: each is one stop, its arrows move inside it.
+        else if (auto *items = qobject_cast<QAbstractItemView *>(watched))
+            items->setTabKeyNavigation(false);
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+            plain->setTabChangesFocus(true);
+        else if (auto *text = qobject_cast<QTextEdit *>(watched))
+            text->setTabChangesFocus(true);
         break;
     default:
         break;
