@@ -13,9 +13,16 @@ cleanup() {
   "$script" stop > /dev/null 2>&1 || true
   local pid
   for pid in "${holders[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -f "$said"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# What the script said on its error stream when a start failed, shown with the failure.
+said="$(mktemp)"
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$said" ] && sed 's/^/  script: /' "$said" >&2
+  exit 1
+}
 value() { grep "^$1=" <<< "$2" | head -1 | cut -d= -f2-; }
 port_of() { sed 's|.*:||' <<< "$1"; }
 
@@ -102,7 +109,7 @@ PY
 holders+=("$!")
 [ "$(head -1 "$ready")" = held ] || fail "could not hold the ports used before"
 rm -f "$ready"
-moved="$("$script" start 2> /dev/null)" || fail "start with the ports used before taken failed"
+moved="$("$script" start 2> "$said")" || fail "start with the ports used before taken failed"
 [ "$(port_of "$(value API_URL "$moved")")" != "$remembered_api" ] || fail "the gateway shares a held port"
 [ "$(value ANON_KEY "$moved")" = "$anon_key" ] || fail "the key changed with the port"
 code="$(curl -s -o /dev/null -w '%{http_code}' "$(value API_URL "$moved")/__stand_in/health")"
@@ -116,7 +123,7 @@ hold_port bind
 export VELMORA_DEFAULT_API_PORT="$held_port"
 hold_port listen
 export VELMORA_DEFAULT_DB_PORT="$held_port"
-fallback="$("$script" start 2> /dev/null)" || fail "start with the default ports taken failed"
+fallback="$("$script" start 2> "$said")" || fail "start with the default ports taken failed"
 [ "$(port_of "$(value API_URL "$fallback")")" != "$VELMORA_DEFAULT_API_PORT" ] || fail "the gateway took a held default port"
 grep -q "port=$VELMORA_DEFAULT_DB_PORT " <<< "$(value DB_CONNINFO "$fallback")" && fail "the database took a held default port"
 code="$(curl -s -o /dev/null -w '%{http_code}' "$(value API_URL "$fallback")/__stand_in/health")"
