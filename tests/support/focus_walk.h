@@ -142,8 +142,13 @@ inline QStringList unseenStops(int limit = 120, QStringList *round = nullptr)
         previous = place;
         if (round)
             *round << stopName(focused);
-        if (const QString why = unseenBecause(focused); !why.isEmpty())
-            faults << stopName(focused) + QStringLiteral(": ") + why;
+        // A part that fades in or moves into place shows its ring once it has.
+        const QPointer<QWidget> stop(focused);
+        QString why = unseenBecause(focused);
+        if (!why.isEmpty())
+            (void)QTest::qWaitFor([&] { return stop && (why = unseenBecause(stop)).isEmpty(); }, 2000);
+        if (!why.isEmpty())
+            faults << stopName(stop) + QStringLiteral(": ") + why;
     }
     return faults << QStringLiteral("the round did not come back to its first stop in %1 presses").arg(limit);
 }
