@@ -1,5 +1,6 @@
 // The application style on real widgets: the text styles it gives, and the screen's own colours
 // and fonts that controls keep under it.
+#include "support/focus_walk.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_choice_chips.h"
@@ -15,10 +16,13 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 using appStyle::Text;
 using appStyle::Tone;
@@ -203,6 +207,37 @@ private slots:
             for (int x = 0; x < drawn.width(); ++x)
                 inked += qAlpha(drawn.pixel(x, y)) > 0 ? 1 : 0;
         QCOMPARE(inked, 0);
+    }
+
+    // The toolkit's tab bar (the developer page's) reached with Tab rings its chosen tab, in
+    // either theme, rather than tinting it in a colour close to the tabs' own.
+    void toolkitTabBarShowsTheRing_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::newRow("light") << ThemeMode::Light;
+        QTest::newRow("dark") << ThemeMode::Dark;
+    }
+    void toolkitTabBarShowsTheRing()
+    {
+        QFETCH(ThemeMode, mode);
+        ThemeNotifier::instance().setThemeMode(mode);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *field = new QLineEdit(&window);
+        column->addWidget(field);
+        auto *tabs = new QTabBar(&window);
+        tabs->addTab(QStringLiteral("Estado"));
+        tabs->addTab(QStringLiteral("Registro"));
+        column->addWidget(tabs);
+        window.resize(400, 160);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tabs);
+        QVERIFY2(velmora::test::unseenBecause(tabs).isEmpty(),
+                 qPrintable(velmora::test::unseenBecause(tabs)));
     }
 };
 

@@ -37,6 +37,9 @@ enum class Kind {
     panelHeader,
     switchLine,
     flatTextButton,
+    slideDot,
+    sheetEntry,
+    photoButton,
     toolButton
 };
 
@@ -122,6 +125,21 @@ struct Pressable {
             column->addWidget(button);
             break;
         }
+        case Kind::slideDot:
+        case Kind::sheetEntry:
+        case Kind::photoButton: {
+            auto *button =
+                new QPushButton(kind == Kind::slideDot ? QString() : QStringLiteral("Galería"), &window);
+            button->setFlat(true);
+            if (kind == Kind::slideDot)
+                button->setFixedSize(24, 8);
+            appStyle::setButton(button, kind == Kind::slideDot     ? appStyle::Button::dot
+                                        : kind == Kind::sheetEntry ? appStyle::Button::sheetEntry
+                                                                   : appStyle::Button::onPhoto);
+            QObject::connect(button, &QPushButton::clicked, &window, count);
+            column->addWidget(button);
+            break;
+        }
         case Kind::toolButton: {
             auto *button = new QToolButton(&window);
             button->setText(QStringLiteral(">"));
@@ -158,6 +176,9 @@ private slots:
                                                        {"panel header", Kind::panelHeader},
                                                        {"switch line", Kind::switchLine},
                                                        {"flat text button", Kind::flatTextButton},
+                                                       {"slide dot", Kind::slideDot},
+                                                       {"media sheet entry", Kind::sheetEntry},
+                                                       {"button on a photo", Kind::photoButton},
                                                        {"tool button", Kind::toolButton}};
         const std::tuple<const char *, Qt::Key, Qt::KeyboardModifiers> keys[] = {
             {"Enter", Qt::Key_Return, Qt::NoModifier},

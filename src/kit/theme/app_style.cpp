@@ -597,9 +597,12 @@ QString styleSheet(const CorvaneTheme &theme)
     rule(QStringLiteral("QTabBar::tab:selected"), QStringLiteral("color: %1; border-bottom-color: %2;")
                                                       .arg(rgba(theme.primaryText()), rgba(theme.primary())));
     rule(QStringLiteral("QTabBar:focus"), QStringLiteral("outline: none;"));
-    rule(QStringLiteral("QTabBar::tab:selected:focus"),
-         QStringLiteral("background: %1; border-top-left-radius: 8px; border-top-right-radius: 8px;")
-             .arg(rgba(theme.accent1())));
+    // The keyboard's ring around the chosen tab while the bar has the keyboard.
+    rule(QStringLiteral("QTabBar::tab"),
+         QStringLiteral("border-top: 2px solid transparent; border-left: 2px solid "
+                        "transparent; border-right: 2px solid transparent;"));
+    rule(QStringLiteral("QTabBar[cvFocusVisible=\"true\"]::tab:selected:focus"),
+         QStringLiteral("border: 2px solid %1; border-radius: 8px;").arg(rgba(theme.focusRing())));
 
     // The focus of the toolkit's buttons. Check boxes and radio buttons keep the application's font
     // and palette, so that a control may give them its own.
@@ -628,18 +631,19 @@ QString styleSheet(const CorvaneTheme &theme)
                .arg(rgba(theme.primaryText()), rgba(theme.focusRing())));
     button(Button::dot, {}, QStringLiteral("background: %1; border: none; border-radius: 4px;").arg(line));
     button(Button::dot, selected, QStringLiteral("background: %1;").arg(rgba(theme.primary())));
-    button(Button::dot, keyboardFocus,
-           QStringLiteral("border: 2px solid %1;").arg(rgba(theme.primaryText())));
+    button(Button::dot, keyboardFocus, QStringLiteral("border: 2px solid %1;").arg(rgba(theme.focusRing())));
     button(Button::sheetEntry, {},
            QStringLiteral("font-family: \"Roboto\"; font-size: 20px; font-weight: 600; color: %1; "
-                          "background: transparent; border: none; padding: 12px;")
+                          "background: transparent; border: 2px solid transparent; border-radius: 8px; "
+                          "padding: 10px;")
                .arg(rgba(kSheetText)));
-    button(Button::sheetEntry, keyboardFocus,
-           QStringLiteral("background: rgba(17, 20, 23, 20); border: none;"));
+    button(
+        Button::sheetEntry, keyboardFocus,
+        QStringLiteral("background: rgba(17, 20, 23, 20); border-color: %1;").arg(rgba(theme.focusRing())));
     button(Button::onPhoto, {},
            QStringLiteral("color: white; font-size: 32px; background: transparent; "
                           "border: 2px solid transparent; border-radius: 24px;"));
-    button(Button::onPhoto, keyboardFocus, QStringLiteral("border-color: white;"));
+    button(Button::onPhoto, keyboardFocus, QStringLiteral("border-color: %1;").arg(rgba(theme.focusRing())));
 
     // Paged tables by role: the heading row and the line under each row.
     QColor keyboardCell = theme.focusRing();
