@@ -2,6 +2,7 @@
 
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
+#include "kit/activation_keys.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -124,6 +126,10 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
                                          "<span style='color:%2; font-weight:600'>Regístrate</span>")
                               .arg(primaryText.name(), primary.name()));
     registerLink->setCursor(Qt::PointingHandCursor);
+    // A stop of the keyboard like a button, with its ring.
+    registerLink->setFocusPolicy(Qt::StrongFocus);
+    registerLink->setAccessibleName(QStringLiteral("Regístrate"));
+    appStyle::setRow(registerLink, appStyle::Row::plain);
     registerLink->setFixedWidth(kFieldWidth);
     registerLink->setAlignment(Qt::AlignCenter);
     registerLink->installEventFilter(this);
@@ -209,8 +215,10 @@ QCoro::Task<> LoginWidget::openHelp()
 
 bool LoginWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    // The link reacts to a press anywhere on its line.
-    if (watched == m_registerLink && event->type() == QEvent::MouseButtonRelease) {
+    // The link reacts to a press anywhere on its line, and to Enter and Space when Tab is on it.
+    if (watched == m_registerLink &&
+        (event->type() == QEvent::MouseButtonRelease ||
+         (event->type() == QEvent::KeyPress && isActivationKey(*static_cast<QKeyEvent *>(event))))) {
         openRegister();
         return true;
     }

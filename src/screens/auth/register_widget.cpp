@@ -1,5 +1,6 @@
 #include "screens/auth/register_widget.h"
 
+#include "kit/activation_keys.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -379,6 +381,10 @@ QWidget *RegisterWidget::linkLine(QWidget *parent)
     auto *line = new QWidget(parent);
     line->setObjectName(QStringLiteral("loginLink"));
     line->setCursor(Qt::PointingHandCursor);
+    // A stop of the keyboard like a button, with its ring.
+    line->setFocusPolicy(Qt::StrongFocus);
+    line->setAccessibleName(QStringLiteral("Volver al menú Ingresar"));
+    appStyle::setRow(line, appStyle::Row::plain);
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(0);
@@ -585,14 +591,15 @@ bool RegisterWidget::eventFilter(QObject *watched, QEvent *event)
             focused->clearFocus();
         return false;
     }
-    // The link reacts to a press anywhere on its line.
-    if (event->type() == QEvent::MouseButtonRelease && m_linkLines.contains(watched)) {
-        const auto *release = static_cast<QMouseEvent *>(event);
-        if (release->button() == Qt::LeftButton) {
-            runBusyAction(
-                this, [this] { return navigateLogin(); }, [] {});
-            return true;
-        }
+    // The link reacts to a press anywhere on its line, and to Enter and Space when Tab is on it.
+    const bool pressed =
+        (event->type() == QEvent::MouseButtonRelease &&
+         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) ||
+        (event->type() == QEvent::KeyPress && isActivationKey(*static_cast<QKeyEvent *>(event)));
+    if (pressed && m_linkLines.contains(watched)) {
+        runBusyAction(
+            this, [this] { return navigateLogin(); }, [] {});
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

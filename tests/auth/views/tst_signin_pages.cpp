@@ -14,8 +14,10 @@
 #include "screens/home/welcome_widget.h"
 #include "session/cv_session.h"
 #include "state/secure_store.h"
+#include "support/focus_walk.h"
 #include "support/recording_prompts.h"
 #include "support/run_sync.h"
+#include "support/shell_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -31,6 +33,32 @@
 #include <memory>
 
 using namespace velmora::test;
+
+namespace {
+
+// The router over a signed-out session, its window active, showing `path`.
+struct SignedOutWindow {
+    SignedOutWindow(ShellFixture &fixture, const QString &path)
+    {
+        AppStateNotifier &notifier = fixture.session->routeState();
+        notifier.update(NotifiedAuthUser{});
+        notifier.stopShowingSplashImage();
+        router.reset(createRouter(*fixture.session));
+        router->resize(1280, 800);
+        router->show();
+        router->activateWindow();
+        router->go(path);
+    }
+    bool ready() const
+    {
+        return QTest::qWaitForWindowActive(router.get()) && QTest::qWaitFor([this] {
+                   return router->currentPage() && router->currentPage()->isVisible();
+               });
+    }
+    std::unique_ptr<CvRouter> router;
+};
+
+} // namespace
 
 class TestSignInPages final : public QObject
 {
@@ -218,6 +246,69 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), skip);
         QTest::keyClick(skip, Qt::Key(key));
         QTRY_COMPARE(router->currentRouteName(), QStringLiteral("Login"));
+    }
+
+    // Every stop of the signed-out pages shows the ring, and Tab reaches each thing a person
+    // presses there: the sign-in page's link to the registration and back.
+    void signedOutPagesShowEveryStop_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reaches");
+        QTest::newRow("onboarding") << "/onboarding"
+                                    << "#skipButton";
+        QTest::newRow("sign-in") << "/login"
+                                 << "#registerLink";
+        QTest::newRow("registration") << "/register"
+                                      << "#loginLink";
+    }
+    void signedOutPagesShowEveryStop()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reaches);
+        ShellFixture fixture;
+        SignedOutWindow window(fixture, path);
+        QVERIFY(window.ready());
+        QStringList round;
+        const QStringList faults = unseenStops(120, &round);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(round.join(u'\n').contains(reaches), qPrintable(round.join(u'\n')));
+    }
+
+    // The links between the sign-in and the registration pages, reached with Tab, go with Enter as
+    // with Space.
+    void linksBetweenTheSignInPagesFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("to the registration, Enter") << "/login"
+                                                    << "registerLink" << int(Qt::Key_Return) << "Register";
+        QTest::newRow("to the registration, Space") << "/login"
+                                                    << "registerLink" << int(Qt::Key_Space) << "Register";
+        QTest::newRow("back to the sign-in, Enter") << "/register"
+                                                    << "loginLink" << int(Qt::Key_Return) << "Login";
+    }
+    void linksBetweenTheSignInPagesFromTheKeyboard()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, link);
+        QFETCH(int, key);
+        QFETCH(QString, route);
+        ShellFixture fixture;
+        SignedOutWindow window(fixture, path);
+        QVERIFY(window.ready());
+        QWidget *target = nullptr;
+        for (QWidget *candidate : window.router->currentPage()->findChildren<QWidget *>(link))
+            if (candidate->isVisible())
+                target = candidate;
+        QVERIFY(target);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.router.get(),
+                            Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key(key));
+        QTRY_COMPARE(window.router->currentRouteName(), route);
     }
 
     void updateRequiredShowsBothVersions_data()
