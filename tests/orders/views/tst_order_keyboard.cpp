@@ -1,6 +1,7 @@
 // The order screens from the keyboard: the cutlery counter is reached by Tab and stepped by the
 // arrow keys; after an action the keyboard goes on to what a person does next, never to a
 // control that closes the dialog; Alt+M and Alt+T open nothing over a dialog that is already open.
+#include "kit/controls/corvane_choice_chips.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
@@ -99,12 +100,14 @@ private slots:
     }
 
     // An action taken from the keyboard leaves the keyboard on what comes next: after a client is
-    // picked in "Crear una orden", the cutlery; after "Cerrar orden",
-    // "Cobrar". Never on the dialog's cross, one Enter from closing it.
+    // picked in "Crear una orden", the cutlery; in the order sheet, the order's tabs under the
+    // client's line; after "Cerrar orden", "Cobrar". Never on the dialog's cross, one Enter from
+    // closing it.
     void theKeyboardGoesOnAfterAnAction_data()
     {
         QTest::addColumn<QString>("action");
         QTest::newRow("Crear una orden: a client picked") << "create, client";
+        QTest::newRow("order sheet: a client picked") << "sheet, client";
         QTest::newRow("order sheet: Cerrar orden") << "sheet, close";
     }
     void theKeyboardGoesOnAfterAnAction()
@@ -140,6 +143,16 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             expected = host.findChild<CorvaneCountController *>();
             QTRY_VERIFY(host.findChild<QWidget *>(QStringLiteral("clearClientButton")));
+        } else if (action == QStringLiteral("sheet, client")) {
+            auto *sheet = host.findChild<OrderDetailWidget *>();
+            QTRY_VERIFY(sheet->findChild<QWidget *>(QStringLiteral("searchClientButton")));
+            QVERIFY(tabTo([](QWidget *w) { return named(w, QStringLiteral("searchClientButton")); }));
+            backend.bodies[QStringLiteral("/ORDERS")] =
+                json(QJsonArray{orderRow({{"order_subtotal", 18004}, {"client_id", "c-1"}})});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(sheet->findChild<QWidget *>(QStringLiteral("clientInfoButton")));
+            // The order's first tab, which follows the client's line.
+            expected = sheet->orderList()->tabs()->chip(0);
         } else {
             auto *sheet = host.findChild<OrderDetailWidget *>();
             QTRY_VERIFY(sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")));
