@@ -15,9 +15,12 @@
 #include "kit/theme/app_style.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -211,6 +214,24 @@ private slots:
         // Pressed once: the key acts in one place only.
         velmora::test::settle();
         QCOMPARE(pressable.presses, 1);
+    }
+
+    // Qt tells a control's style too that the control has the keyboard; the keyboard's rules
+    // leave whatever is no widget alone instead of reading it as one.
+    void focusNewsForWhatIsNoWidgetIsLeftAlone()
+    {
+        ShellFixture fixture;
+        QScrollArea area;
+        auto *rows = new QWidget;
+        rows->setMinimumHeight(2000);
+        area.setWidget(rows);
+        area.resize(300, 200);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QObject notAWidget(rows);
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(&notAWidget, &focusIn);
+        QCOMPARE(area.verticalScrollBar()->value(), 0);
     }
 };
 

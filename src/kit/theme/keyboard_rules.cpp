@@ -41,7 +41,7 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
         break;
     case QEvent::FocusIn:
         // Wherever Tab brings the keyboard (from the page's frame into its scrolling content too),
-        // the control is scrolled into view.
+        // the control is scrolled into view. Qt tells the control's style too, which is no widget.
         if (const auto reason = static_cast<QFocusEvent *>(event)->reason();
             watched->isWidgetType() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             revealInScrollAreas(static_cast<QWidget *>(watched));
