@@ -234,7 +234,7 @@ private slots:
         // The first start shows the introduction: "Omitir" leads to the sign-in page, whose
         // e-mail field has the keyboard.
         TAB_TO(QStringLiteral("Omitir"));
-        press(Qt::Key_Space);
+        press(Qt::Key_Return);
         LoginWidget *login = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] { return (login = qobject_cast<LoginWidget *>(app.router()->currentPage())); }, kFlowWait));
@@ -327,6 +327,10 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(gone<SearchClientsWidget>(app.window));
         QTRY_VERIFY(create->shownLines().contains(QStringLiteral("Cliente: Lucas Tecla")));
+        // The keyboard goes on in the dialog, not to its cross.
+        QTRY_VERIFY2(create->isAncestorOf(QApplication::focusWidget()) &&
+                         focusName() != QStringLiteral("Cerrar"),
+                     qPrintable(focusName()));
         TAB_TO(QStringLiteral("Crear Orden"));
         press(Qt::Key_Return);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
@@ -384,12 +388,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")), kFlowWait);
 
-        // "Cerrar orden", then "Cobrar".
+        // "Cerrar orden", then Enter again on "Cobrar".
         TAB_TO(QStringLiteral("Cerrar orden"));
         press(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::closed, kFlowWait);
         QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->button(QStringLiteral("Cobrar")), kFlowWait);
-        TAB_TO(QStringLiteral("Cobrar"));
+        // The keyboard is on what comes next: "Cobrar".
+        QTRY_COMPARE(focusName(), QStringLiteral("Cobrar"));
         press(Qt::Key_Return);
         PayOrderWidget *pay = shown<PayOrderWidget>(app.window);
         QVERIFY(pay);
@@ -431,9 +436,9 @@ private slots:
             [&] { return (cash = qobject_cast<CashRegistersWidget *>(app.router()->currentPage())); },
             kFlowWait));
 
-        // "Movimientos" (Space on the tab), its add button, and an income of 2,500.50 in cash.
+        // "Movimientos", its add button, and an income of 2,500.50 in cash.
         TAB_TO(QStringLiteral("Movimientos"));
-        press(Qt::Key_Space);
+        press(Qt::Key_Return);
         QTRY_COMPARE(cash->shownTab(), int(CashRegistersModel::movements));
         QTRY_VERIFY(cash->showsAddButton());
         TAB_TO_WIDGET(cash->floating()->addButton());
@@ -463,7 +468,7 @@ private slots:
 
         // "Arqueos": Tab to the open count's row, Enter opens its details.
         TAB_TO(QStringLiteral("Arqueos"));
-        press(Qt::Key_Space);
+        press(Qt::Key_Return);
         QTRY_COMPARE(cash->shownTab(), int(CashRegistersModel::counts));
         PagedListView *counts = cash->list(CashRegistersModel::counts);
         QTRY_VERIFY_WITH_TIMEOUT(counts->shownRowCount() == 1 && counts->rowAt(0)->isVisible(), kFlowWait);
