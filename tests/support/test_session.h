@@ -23,12 +23,20 @@ public:
     }
     ~TestSession()
     {
-        session->setPrompts(nullptr);
-        session.reset();
+        end();
         runSync(store->whenIdle());
     }
     TestSession(const TestSession &) = delete;
     TestSession &operator=(const TestSession &) = delete;
+
+    // The session goes, as the module's stop() takes it down, while the test and its store go on.
+    void end()
+    {
+        if (!session)
+            return;
+        session->setPrompts(nullptr);
+        session.reset();
+    }
 
     CvSession &operator*() const { return *session; }
     CvSession *operator->() const { return session.get(); }

@@ -1,8 +1,11 @@
 // The order screens' sequences on a scripted backend: what they send, in which order, what they
 // ask, and which answers they keep.
+#include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_manager.h"
 #include "screens/clients/search_clients_model.h"
 #include "screens/orders/create_order_model.h"
+#include "screens/orders/discounts_model.h"
 #include "screens/orders/edit_order_model.h"
 #include "screens/orders/edit_product_variant_model.h"
 #include "screens/orders/order_detail_model.h"
@@ -80,6 +83,12 @@ private:
     }
 };
 
+QCoro::Task<> noteEnd(QCoro::Task<> sequence, std::shared_ptr<bool> ended)
+{
+    co_await std::move(sequence);
+    *ended = true;
+}
+
 // A sequence of the order sheet and the screen or question it waits on.
 enum class SheetWait {
     clientSearchToLink,
@@ -125,9 +134,35 @@ Waiting startWaiting(CvSession &session, SheetWait wait)
     return {std::move(model), std::move(sequence)};
 }
 
+// A sequence of the order screens whose call waits for another's renewal of the token.
+enum class RenewalWait { closing, clientInfo, balance };
+
+Waiting startBehindRenewal(CvSession &session, RenewalWait wait)
+{
+    switch (wait) {
+    case RenewalWait::closing: {
+        auto model = std::make_unique<OrderListModel>(session);
+        QCoro::Task<> sequence = model->closeOrReopen(orderOf({{"order_id", "o-1"}}), CvAsyncAction());
+        return {std::move(model), std::move(sequence)};
+    }
+    case RenewalWait::clientInfo: {
+        auto model = std::make_unique<OrderDetailModel>(session, QStringLiteral("o-1"));
+        QCoro::Task<> sequence = model->showClientInfo();
+        return {std::move(model), std::move(sequence)};
+    }
+    case RenewalWait::balance:
+        break;
+    }
+    auto model =
+        std::make_unique<DiscountsModel>(session, orderOf({{"order_id", "o-1"}, {"client_id", "c-1"}}));
+    QCoro::Task<> sequence = model->loadBalance();
+    return {std::move(model), std::move(sequence)};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(SheetWait)
+Q_DECLARE_METATYPE(RenewalWait)
 
 class TestOrderModels final : public QObject
 {
@@ -382,6 +417,44 @@ private slots:
             received << QString::fromLatin1(request.method) + QLatin1Char(' ') +
                             velmora::test::targetOf(request);
         QCOMPARE(received, sent);
+    }
+
+    // The module stops (the screens go, then the session) while a sequence's call waits for
+    // another's renewal of the token: the call ends without an answer once the session has gone,
+    // and the sequence then ends without touching it.
+    void sequenceOutlivesTheSession_data()
+    {
+        QTest::addColumn<RenewalWait>("wait");
+        QTest::newRow("closing an order, then its redraw") << RenewalWait::closing;
+        QTest::newRow("the client's information, then its dialog") << RenewalWait::clientInfo;
+        QTest::newRow("the discounts' balance") << RenewalWait::balance;
+    }
+    void sequenceOutlivesTheSession()
+    {
+        QFETCH(RenewalWait, wait);
+        OrdersBackend backend;
+        backend.handler = [](const RecordedRequest &request,
+                             const QString &) -> std::optional<ScriptedReply> {
+            if (request.path() != "/auth/v1/token")
+                return std::nullopt;
+            ScriptedReply renewal;
+            renewal.held = true;
+            return renewal;
+        };
+        runSync(backend.session->auth().signIn(QStringLiteral("u1"), QStringLiteral("old-token"),
+                                               QStringLiteral("refresh-1"),
+                                               QDateTime::currentDateTime().addSecs(-3600), std::nullopt));
+        QCoro::Task<ApiCallResponse> renewing = OrdersGroup::getOrderCall.call(backend.session->api());
+        QTRY_COMPARE(backend.server.heldCount(), 1);
+
+        Waiting started = startBehindRenewal(*backend.session, wait);
+        const auto ended = std::make_shared<bool>(false);
+        QCoro::Task<> noting = noteEnd(std::move(started.sequence), ended);
+        started.model.reset();
+        backend.session.end();
+        QTRY_VERIFY(*ended);
+        // The renewal alone reached the server.
+        QCOMPARE(backend.server.requests().size(), 1);
     }
 
     void linkAndUnlink()
