@@ -1,13 +1,18 @@
 // The record dialogs' sequences without their views: what each save and delete sends, in what
 // order, what stops them, and when leaving asks first.
+#include "backend/api_requests/api_calls/orders_group.h"
+#include "backend/api_requests/api_manager.h"
 #include "menu_fixture.h"
 #include "screens/menu/crud_category_model.h"
 #include "screens/menu/crud_product_model.h"
 #include "screens/menu/crud_product_variant_model.h"
 #include "screens/menu/crud_subcategory_model.h"
+#include "support/answer_waits.h"
 #include "support/test_main.h"
 
 #include <QTest>
+
+#include <memory>
 
 using namespace menu_test;
 using velmora::test::runSync;
@@ -262,6 +267,45 @@ private slots:
         QVERIFY(runSync(model.remove()));
         QCOMPARE(fixture.backend.trackerReports(), 1);
         QVERIFY(fixture.prompts.errors.isEmpty());
+    }
+
+    // The module stops (the dialog goes, then the session) after the row is gone, while the
+    // picture's removal waits for another's renewal of the token: the removal ends without an
+    // answer once the session has gone, and the delete then ends without touching it (no report,
+    // no synchronisation).
+    void categoryDeleteOutlivesTheSession()
+    {
+        MenuFixture fixture;
+        fixture.backend.server.setHandler([&fixture](const velmora::test::RecordedRequest &request) {
+            velmora::test::ScriptedReply reply = fixture.backend.answer(request);
+            reply.held = request.path() == "/auth/v1/token" ||
+                         (request.method == "DELETE" && request.path() == "/rest/v1/CATEGORIES");
+            return reply;
+        });
+        auto model = std::make_unique<CrudCategoryModel>(
+            fixture.session, storedCategory(fixture.backend.server.baseUrl() +
+                                            QStringLiteral("/storage/v1/object/public/AppData/x/y.png")));
+        const auto ended = std::make_shared<bool>(false);
+        QCoro::Task<> removing = [](QCoro::Task<bool> removal, std::shared_ptr<bool> noted) -> QCoro::Task<> {
+            co_await std::move(removal);
+            *noted = true;
+        }(model->remove(), ended);
+        QTRY_COMPARE(fixture.backend.server.heldCount(), 1);
+
+        // The token runs out while the row's delete is on its way, and another call renews it.
+        fixture.session.auth().updateAuthUserData(QStringLiteral("u1"), kToken, QStringLiteral("refresh-1"),
+                                                  QDateTime::currentDateTime().addSecs(-60));
+        QCoro::Task<ApiCallResponse> renewing = OrdersGroup::getOrderCall.call(fixture.session.api());
+        QTRY_COMPARE(fixture.backend.server.heldCount(), 2);
+        fixture.backend.server.releaseHeld(0);
+        QVERIFY(
+            velmora::test::answered(fixture.backend.server, *fixture.session.api().network(), "/CATEGORIES"));
+
+        model.reset();
+        fixture.testSession.end();
+        QTRY_VERIFY(*ended);
+        QCOMPARE(fixture.backend.writeLines(), (QStringList{"DELETE /rest/v1/CATEGORIES?category_id=eq.cat1",
+                                                            "POST /auth/v1/token?grant_type=refresh_token"}));
     }
 
     void subcategoryDeleteNeverTouchesTheStore()
