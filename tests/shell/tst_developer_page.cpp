@@ -1,3 +1,5 @@
+#include "support/answer_waits.h"
+#include "support/home_fixture.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/shell_fixture.h"
@@ -5,7 +7,9 @@
 #include "support/widget_waits.h"
 
 #include "app_routes.h"
+#include "backend/api_requests/api_manager.h"
 #include "kit/corvane_icon_button.h"
+#include "kit/cv_button_widget.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "kit/ui_util/first_frame.h"
@@ -176,6 +180,55 @@ private slots:
         }
         QCOMPARE(page.plainValue(QStringLiteral("Platform")), QStringLiteral("N/A"));
         QCOMPARE(page.plainValue(QStringLiteral("Role")), QStringLiteral("Lorem ipsum"));
+    }
+
+    // Each button runs what it names against the backend: the synchronisation (after dropping the
+    // stamps, every group), the integrity check and the role loading of a sign-in.
+    void buttonsRunTheirActions_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("roleChoices");
+        // The stamps dropped, every cached list is read again.
+        QTest::newRow("clear and sync") << "Borrar y sincronizar cache"
+                                        << "/CACHE_MANAGER_STATUS" << 1 << 0;
+        QTest::newRow("cache manager") << "Cache Manager"
+                                       << "/CACHE_MANAGER_STATUS" << 1 << 0;
+        // The selection lacks its user role: the check asks for one, reading nothing.
+        QTest::newRow("integrity") << "Check App Integrity"
+                                   << "/CACHE_MANAGER_STATUS" << 0 << 1;
+        QTest::newRow("user roles") << "getUserRoles"
+                                    << "/USER_ROLES" << 1 << 0;
+    }
+    void buttonsRunTheirActions()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        QFETCH(int, requests);
+        QFETCH(int, roleChoices);
+        home_test::HomeBackend backend;
+        if (button == QLatin1String("Check App Integrity"))
+            backend.session->appState().updateCurrentCompanyStruct(
+                [](CurrentCompanyStruct &current) { current.setUserRole(UserRolesStruct()); });
+        DeveloperWidget page(*backend.session);
+        CvButtonWidget *pressed = nullptr;
+        for (CvButtonWidget *each : page.findChildren<CvButtonWidget *>())
+            if (each->shownText() == button)
+                pressed = each;
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QTRY_COMPARE(backend.session.prompts.roleChoices, roleChoices);
+        QTRY_COMPARE(backend.requestsTo(path).size(), requests);
+        QVERIFY(velmora::test::quiet(*backend.session->api().network()));
+        QCOMPARE(backend.requestsTo(path).size(), requests);
+        if (path == QLatin1String("/USER_ROLES")) {
+            const velmora::test::RecordedRequest &sent = backend.requestsTo(path).constFirst();
+            QCOMPARE(backend.queryOf(sent), QStringLiteral("user_id=eq.user-1"));
+            QCOMPARE(sent.header("Authorization"), QByteArray("Bearer access-old"));
+        }
+        if (button == QLatin1String("Borrar y sincronizar cache"))
+            QVERIFY(backend.requestsTo(QStringLiteral("/COMPANIES")).size() >= 1);
     }
 
     void resetPreferencesKeepsOnlyTheTicketWidth()

@@ -1,6 +1,8 @@
 #include "screens/developer/developer_widget.h"
 
+#include "actions/cache_actions.h"
 #include "actions/error_actions.h"
+#include "actions/role_actions.h"
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_manager.h"
@@ -28,18 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-DeveloperWidget::Actions &installedActions()
-{
-    static DeveloperWidget::Actions installed;
-    return installed;
-}
-
-QCoro::Task<> run(const std::function<QCoro::Task<>(QWidget *)> &action, QWidget *context)
-{
-    if (action)
-        co_await action(context);
-}
-
 template <typename R> QList<OrderedJson> maps(const QList<R> &records)
 {
     QList<OrderedJson> rows;
@@ -54,11 +44,6 @@ QString logicalSize(int pixels)
     return QString::number(double(pixels), 'f', 1);
 }
 } // namespace
-
-void DeveloperWidget::setActions(Actions installed)
-{
-    installedActions() = std::move(installed);
-}
 
 DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
     : PageFrame(
@@ -128,17 +113,17 @@ DeveloperWidget::DeveloperWidget(CvSession &session, QWidget *parent)
         {QStringLiteral("Check App Integrity"),
          [self]() -> QCoro::Task<> {
              if (self)
-                 co_await run(installedActions().checkAppIntegrity, self);
+                 co_await checkAppIntegrity(self->session());
          }},
         {QStringLiteral("Cache Manager"),
          [self]() -> QCoro::Task<> {
              if (self)
-                 co_await run(installedActions().cacheManager, self);
+                 co_await cacheManager(self->session());
          }},
         {QStringLiteral("getUserRoles"),
          [self]() -> QCoro::Task<> {
              if (self)
-                 co_await run(installedActions().getUserRoles, self);
+                 co_await self->loadUserRoles();
          }},
         {QStringLiteral("Borrar user preferences"),
          [self]() -> QCoro::Task<> {
@@ -361,9 +346,16 @@ QCoro::Task<> DeveloperWidget::clearAndSyncCache()
     session().appState().updateCurrentCompanyStruct(
         [](CurrentCompanyStruct &current) { current.setCacheManagerStatus(std::nullopt); });
     refresh();
-    co_await run(installedActions().cacheManager, this);
+    co_await cacheManager(session());
     if (self)
         self->refresh();
+}
+
+QCoro::Task<> DeveloperWidget::loadUserRoles()
+{
+    CvSession &current = session();
+    co_await getUserRoles(current, current.auth().authenticationToken().value_or(QString()),
+                          current.currentUserUid());
 }
 
 QCoro::Task<> DeveloperWidget::resetUserPreferences()

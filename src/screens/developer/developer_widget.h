@@ -5,8 +5,6 @@
 #include <QCoroTask>
 #include <QMap>
 
-#include <functional>
-
 class CvSession;
 class DebugInfoListWidget;
 class DebugInfoWidget;
@@ -23,14 +21,6 @@ class DeveloperWidget final : public PageFrame
     Q_DISABLE_COPY_MOVE(DeveloperWidget)
 
 public:
-    // The application-wide actions the buttons run, each awaited with the page as context.
-    struct Actions {
-        std::function<QCoro::Task<>(QWidget *)> cacheManager;
-        std::function<QCoro::Task<>(QWidget *)> checkAppIntegrity;
-        std::function<QCoro::Task<>(QWidget *)> getUserRoles;
-    };
-    static void setActions(Actions actions);
-
     explicit DeveloperWidget(CvSession &session, QWidget *parent = nullptr);
 
     // The key/value tiles by label; labels that repeat ("User ID") are told apart by card.
@@ -42,9 +32,12 @@ public:
 
     void refresh();
 
-    // The five buttons' actions.
+    // The buttons' actions of the page's own (the other two run the synchronisation and the
+    // integrity check as they are).
     QCoro::Task<> clearAndSyncCache();
     QCoro::Task<> resetUserPreferences();
+    // The role loading of a sign-in, with the session's token and user.
+    QCoro::Task<> loadUserRoles();
 
     // The staff gate: for anyone else shows the notice, then leaves the page.
     QCoro::Task<> checkStaff();
