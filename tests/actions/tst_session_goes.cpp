@@ -4,6 +4,7 @@
 #include "actions_fixture.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "kit/cv_modal_overlay.h"
+#include "support/answer_waits.h"
 #include "support/test_main.h"
 
 #include <QTest>
@@ -80,6 +81,9 @@ private slots:
         const auto ended = std::make_shared<bool>(false);
         QCoro::Task<> running = noteEnd(start(fixture->session, work), ended);
         QTRY_VERIFY(window->findChild<CvModalOverlay *>());
+        // The question is all the action waits on: an answer on its way would go with the session
+        // and its waiter with it.
+        QVERIFY(velmora::test::quiet(*fixture->session.api().network()));
 
         // As the module stops: the window, then what drew the questions, then the session.
         window.reset();
