@@ -223,7 +223,7 @@ private slots:
         QVERIFY(velmora::test::quiet(*backend.session->api().network()));
         QCOMPARE(backend.requestsTo(path).size(), requests);
         if (path == QLatin1String("/USER_ROLES")) {
-            const velmora::test::RecordedRequest &sent = backend.requestsTo(path).constFirst();
+            const velmora::test::RecordedRequest sent = backend.requestsTo(path).constFirst();
             QCOMPARE(backend.queryOf(sent), QStringLiteral("user_id=eq.user-1"));
             QCOMPARE(sent.header("Authorization"), QByteArray("Bearer access-old"));
         }
