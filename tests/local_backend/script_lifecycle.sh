@@ -130,5 +130,20 @@ code="$(curl -s -o /dev/null -w '%{http_code}' "$(value API_URL "$fallback")/__s
 [ "$code" = 200 ] || fail "the gateway on a fallback port answered $code"
 "$script" stop > /dev/null
 
+# A gateway slow to come up, as on a machine busy with other work: the process the script started
+# is not the gateway yet when the script first looks at it. The script waits for it.
+late="$(mktemp -d)"
+cat > "$late/late-start" <<EOT
+#!/usr/bin/env bash
+sleep 1
+exec "$VELMORA_GATEWAY_BIN" "\$@"
+EOT
+chmod +x "$late/late-start"
+slow="$(VELMORA_GATEWAY_BIN="$late/late-start" "$script" start 2> "$said")" || fail "start with a gateway slow to come up failed"
+code="$(curl -s -o /dev/null -w '%{http_code}' "$(value API_URL "$slow")/__stand_in/health")"
+[ "$code" = 200 ] || fail "the gateway slow to come up answered $code"
+"$script" stop > /dev/null
+rm -rf "$late"
+
 rm -rf "$VELMORA_BACKEND_DIR"
 echo "lifecycle ok"
