@@ -1,8 +1,10 @@
 // Where the keyboard is when a view opens and what its keys do there, view by view: a record
 // dialog, the time picker, the table layout editor, the role selection card under a view that
-// opens after it, and the sign-in page; and the focus ring told apart from a field's red edge.
+// opens after it, and the sign-in page; the Tab place of a row added to a container after it was
+// built; and the focus ring told apart from a field's red edge.
 #include "support/focus_walk.h"
 #include "support/screen_answers.h"
+#include "support/settle.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -14,6 +16,7 @@
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_time_picker.h"
 #include "kit/theme/corvane_theme.h"
+#include "kit/theme/keyboard_rules.h"
 #include "kit/theme/theme_notifier.h"
 #include "screens/auth/login_widget.h"
 #include "screens/branch_setup/crud_branch_widget.h"
@@ -37,9 +40,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -50,6 +55,8 @@ using velmora::test::gone;
 using velmora::test::shown;
 
 namespace {
+
+enum class Container { box, grid, scrolled };
 
 enum class Case {
     recordDialogTabOrder,
@@ -108,6 +115,7 @@ int distance(const QColor &one, const QColor &other)
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(Container)
 
 class TestKeyboardRules final : public QObject
 {
@@ -294,6 +302,78 @@ private slots:
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), first);
         overlay->finishWith(QVariant());
+    }
+
+    // A row added to a container after it was built (an answer's rows, a panel drawn later) stands
+    // at the end of the window's focus chain; in a container that follows its layout, Tab reaches
+    // it where it is drawn: after the row drawn before it, before the one drawn after it, and
+    // before what follows the container.
+    void aRowAddedLaterIsReachedWhereItIsDrawn_data()
+    {
+        QTest::addColumn<Container>("container");
+        QTest::newRow("a column: a row between two") << Container::box;
+        QTest::newRow("a grid: a cell in the first row, under rows drawn before") << Container::grid;
+        QTest::newRow("a scrolling column: a row between two") << Container::scrolled;
+    }
+    void aRowAddedLaterIsReachedWhereItIsDrawn()
+    {
+        QFETCH(Container, container);
+        ShellFixture fixture;
+        Window window;
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        auto *column = new QVBoxLayout(&window.widget);
+        const auto button = [](QWidget *parent, const QString &name) {
+            auto *made = new QPushButton(name, parent);
+            made->setObjectName(name);
+            return made;
+        };
+        QPushButton *above = button(&window.widget, QStringLiteral("above"));
+        column->addWidget(above);
+        auto *rows = new QWidget(&window.widget);
+        QWidget *rowsParent = rows;
+        if (container == Container::scrolled) {
+            auto *scroll = new QScrollArea(rows);
+            scroll->setWidgetResizable(true);
+            (new QVBoxLayout(rows))->addWidget(scroll);
+            rowsParent = new QWidget;
+            scroll->setWidget(rowsParent);
+        }
+        QPushButton *below = button(&window.widget, QStringLiteral("below"));
+        column->insertWidget(1, rows);
+        column->addWidget(below);
+        auto *grid = container == Container::grid ? new QGridLayout(rowsParent) : nullptr;
+        auto *box = grid ? nullptr : new QVBoxLayout(rowsParent);
+        if (grid) {
+            grid->addWidget(button(rowsParent, QStringLiteral("r1c1")), 0, 0);
+            grid->addWidget(button(rowsParent, QStringLiteral("r2c1")), 1, 0);
+        } else {
+            box->addWidget(button(rowsParent, QStringLiteral("first")));
+            box->addWidget(button(rowsParent, QStringLiteral("last")));
+        }
+        KeyboardRules::followLayout(rows);
+        QTRY_VERIFY(below->isVisible());
+
+        // Made once the container shows, as an answer's row is.
+        QStringList expected;
+        if (grid) {
+            grid->addWidget(button(rowsParent, QStringLiteral("r1c2")), 0, 1);
+            expected = {"above", "r1c1", "r1c2", "r2c1", "below"};
+        } else {
+            box->insertWidget(1, button(rowsParent, QStringLiteral("middle")));
+            expected = {"above", "first", "middle", "last", "below"};
+        }
+        velmora::test::settle();
+        above->setFocus(Qt::OtherFocusReason);
+        QStringList round{QApplication::focusWidget()->objectName()};
+        for (int i = 1; i < expected.size(); ++i) {
+            press(Qt::Key_Tab);
+            round << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(round, expected);
+        // And back.
+        for (int i = 1; i < expected.size(); ++i)
+            press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), above);
     }
 
     // A drop-down still missing its choice has a red edge; the keyboard's ring over it is in

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "kit/theme/keyboard_rules.h"
+
 #include <QBoxLayout>
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -20,8 +21,10 @@
 // The rows sit in a box layout of the view, from `firstPosition` on, so that what stands before
 // and after them (a title, a placeholder, a stretch) stays where it is. They are children of the
 // layout's widget. Rows that take the keyboard, or the controls in them that do, follow one
-// another with Tab in the records' order, a row made later included. A removed row is hidden at once and
-// deleted once control returns to the event loop, so a row may remove itself from one of its own handlers.
+// another with Tab in the records' order, a row made later included, between the controls drawn
+// above and below the list (KeyboardRules::chainByLayout of the layout's widget). A removed row is
+// hidden at once and deleted once control returns to the event loop, so a row may remove itself
+// from one of its own handlers.
 //
 //     using ClientRows = KeyedRowList<ClientsStruct, SearchClientItemWidget>;
 //     ClientRows rows(column, ClientRows::Options{
@@ -57,8 +60,6 @@ public:
         QList<QString> keys;
         QHash<QString, QPointer<Row>> byKey;
         QHash<QString, int> occurrences;
-        // The rows made by this call, whose stops stand at the end of the window's focus chain.
-        QSet<const QWidget *> made;
         rows.reserve(records.size());
         for (int index = 0; index < int(records.size()); ++index) {
             const Record &record = records.at(index);
@@ -71,8 +72,6 @@ public:
                     m_options.update(row, record, index);
             } else {
                 row = m_options.make ? m_options.make(record, index) : nullptr;
-                if (row)
-                    made.insert(row.data());
                 if (!row)
                     continue;
             }
@@ -89,15 +88,13 @@ public:
             gone->deleteLater();
         }
         place(rows);
-        orderStops(rows, made);
+        // A row made now stands at the end of the window's focus chain: the stops of the view the
+        // rows are drawn in follow its layout again, the rows' between what stands above and below.
+        KeyboardRules::chainByLayout(m_layout->parentWidget());
         m_rows = rows;
         m_keys = keys;
         m_byKey = byKey;
     }
-
-    // The control that follows the rows with Tab (a create button under the list): the rows' stops
-    // come right before it, a row made later included. Set it before the first records.
-    void setNextStop(QWidget *widget) { m_nextStop = widget; }
 
     // The rows in the records' order.
     QList<Row *> rows() const
@@ -132,99 +129,7 @@ private:
         }
     }
 
-    static bool isStop(const QWidget *widget)
-    {
-        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
-    }
-
-    // A row's stops in its own order: the row, when it takes the keyboard, else its controls that
-    // do (a row's pencil).
-    static QList<QWidget *> stopsOf(QWidget *row)
-    {
-        if (isStop(row))
-            return {row};
-        QList<QWidget *> stops;
-        for (QWidget *widget = row->nextInFocusChain(); widget && widget != row;
-             widget = widget->nextInFocusChain())
-            if (row->isAncestorOf(widget) && isStop(widget))
-                stops.append(widget);
-        return stops;
-    }
-
-    static QWidget *nextStopAfter(QWidget *widget)
-    {
-        for (QWidget *next = widget->nextInFocusChain(); next && next != widget;
-             next = next->nextInFocusChain())
-            if (isStop(next))
-                return next;
-        return nullptr;
-    }
-
-    // The nearest widget before `widget` in the chain that takes the focus at all: the toolkit
-    // orders only such widgets.
-    static QWidget *focusableBefore(QWidget *widget)
-    {
-        for (QWidget *before = widget->previousInFocusChain(); before && before != widget;
-             before = before->previousInFocusChain())
-            if (before->focusPolicy() != Qt::NoFocus)
-                return before;
-        return nullptr;
-    }
-
-    // Puts `stop` right before `following` in the chain, unless nothing that takes the focus
-    // stands between them already.
-    static void putBefore(QWidget *stop, QWidget *following)
-    {
-        QWidget *before = focusableBefore(following);
-        if (before && before != stop)
-            QWidget::setTabOrder(before, stop);
-    }
-
-    // A row made later stands at the end of the window's focus chain: Tab goes through the rows'
-    // stops in the records' order and on to the stop that follows the list (setNextStop), or,
-    // without one, a new first row's before the rows kept. Stops already in their order are not
-    // moved.
-    void orderStops(const QList<QPointer<Row>> &rows, const QSet<const QWidget *> &made) const
-    {
-        QList<QWidget *> stops;
-        QList<bool> fresh;
-        for (const QPointer<Row> &row : rows) {
-            if (!row)
-                continue;
-            for (QWidget *stop : stopsOf(row)) {
-                stops.append(stop);
-                fresh.append(made.contains(row.data()));
-            }
-        }
-        if (m_nextStop) {
-            QWidget *following = m_nextStop;
-            for (qsizetype i = stops.size() - 1; i >= 0; --i) {
-                putBefore(stops.at(i), following);
-                following = stops.at(i);
-            }
-            return;
-        }
-        QWidget *previous = nullptr;
-        for (int i = 0; i < int(stops.size()); ++i) {
-            QWidget *stop = stops.at(i);
-            if (previous) {
-                if (nextStopAfter(previous) != stop)
-                    QWidget::setTabOrder(previous, stop);
-            } else if (fresh.at(i)) {
-                // Right before the first stop that was already in the chain, where the list stands.
-                for (int kept = i + 1; kept < int(stops.size()); ++kept) {
-                    if (!fresh.at(kept)) {
-                        putBefore(stop, stops.at(kept));
-                        break;
-                    }
-                }
-            }
-            previous = stop;
-        }
-    }
-
     QPointer<QBoxLayout> m_layout;
-    QPointer<QWidget> m_nextStop;
     Options m_options;
     int m_firstPosition;
     QList<QPointer<Row>> m_rows;

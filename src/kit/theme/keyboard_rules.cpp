@@ -5,15 +5,183 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QGraphicsView>
+#include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The containers that follow their layout.
+QSet<const QObject *> &followers()
+{
+    static QSet<const QObject *> containers;
+    return containers;
+}
+
+bool isStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+void collectWidget(QWidget *widget, QList<QWidget *> &stops, QSet<const QWidget *> &seen);
+
+// A layout's items in the order it draws them.
+QList<QLayoutItem *> drawnItems(QLayout *layout)
+{
+    struct Placed {
+        int row;
+        int column;
+        QLayoutItem *item;
+    };
+    QList<Placed> placed;
+    const auto *grid = qobject_cast<QGridLayout *>(layout);
+    const auto *form = qobject_cast<QFormLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        Placed at{0, i, layout->itemAt(i)};
+        int rowSpan = 0;
+        int columnSpan = 0;
+        if (grid) {
+            grid->getItemPosition(i, &at.row, &at.column, &rowSpan, &columnSpan);
+        } else if (form) {
+            QFormLayout::ItemRole role = QFormLayout::LabelRole;
+            form->getItemPosition(i, &at.row, &role);
+            at.column = int(role);
+        }
+        placed.append(at);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &one, const Placed &other) {
+        return one.row != other.row ? one.row < other.row : one.column < other.column;
+    });
+    QList<QLayoutItem *> items;
+    for (const Placed &at : std::as_const(placed))
+        items.append(at.item);
+    if (const auto *box = qobject_cast<QBoxLayout *>(layout);
+        box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop))
+        std::reverse(items.begin(), items.end());
+    return items;
+}
+
+void collectLayout(QLayout *layout, QList<QWidget *> &stops, QSet<const QWidget *> &seen)
+{
+    for (QLayoutItem *item : drawnItems(layout)) {
+        if (QWidget *widget = item->widget())
+            collectWidget(widget, stops, seen);
+        else if (QLayout *inner = item->layout())
+            collectLayout(inner, stops, seen);
+    }
+}
+
+// The widget's stop and those in it: its layout's in their drawn order, then the children its layout
+// does not place (a scroll area's content) in theirs. A window of its own (a pop-up) is not in it.
+void collectWidget(QWidget *widget, QList<QWidget *> &stops, QSet<const QWidget *> &seen)
+{
+    if (widget->isWindow() || seen.contains(widget))
+        return;
+    seen.insert(widget);
+    if (isStop(widget))
+        stops.append(widget);
+    if (QLayout *layout = widget->layout())
+        collectLayout(layout, stops, seen);
+    for (QObject *child : widget->children())
+        if (child->isWidgetType())
+            collectWidget(static_cast<QWidget *>(child), stops, seen);
+}
+
+} // namespace
+
 KeyboardRules::KeyboardRules(QObject *parent) : QObject(parent) {}
+
+void KeyboardRules::followLayout(QWidget *container)
+{
+    if (!container || followers().contains(container))
+        return;
+    followers().insert(container);
+    QObject::connect(container, &QObject::destroyed, [container] { followers().remove(container); });
+    chainByLayout(container);
+}
+
+void KeyboardRules::chainByLayout(QWidget *container)
+{
+    if (!container)
+        return;
+    QList<QWidget *> stops;
+    QSet<const QWidget *> seen{container};
+    if (QLayout *layout = container->layout())
+        collectLayout(layout, stops, seen);
+    for (QObject *child : container->children())
+        if (child->isWidgetType())
+            collectWidget(static_cast<QWidget *>(child), stops, seen);
+    if (stops.isEmpty())
+        return;
+
+    // The container's stops stand where the container stood in its window's chain or where the
+    // first of them kept its place; the rows made later stand at the chain's end.
+    QWidget *window = container->window();
+    QHash<const QWidget *, int> position;
+    int index = 0;
+    for (QWidget *widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain())
+        position.insert(widget, index++);
+    // A window is no stop of its own chain: its stops start where the first of them stands.
+    QWidget *start = container->isWindow() ? stops.first() : container;
+    for (QWidget *stop : std::as_const(stops))
+        if (position.value(stop, index) < position.value(start, index))
+            start = stop;
+    // The nearest control before them that the toolkit orders (it leaves out what takes no focus).
+    QWidget *previous = isStop(container) ? container : nullptr;
+    for (QWidget *before = start->previousInFocusChain(); !previous && before && before != window;
+         before = before->previousInFocusChain())
+        if (!container->isAncestorOf(before) && before->focusPolicy() != Qt::NoFocus)
+            previous = before;
+    // Each stop comes right after the one before it; the toolkit leaves one already there alone.
+    for (QWidget *stop : std::as_const(stops)) {
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+QWidget *KeyboardRules::followingContainerOf(QObject *object)
+{
+    QWidget *outermost = nullptr;
+    for (QObject *up = object; up && up->isWidgetType(); up = up->parent()) {
+        if (followers().contains(up))
+            outermost = static_cast<QWidget *>(up);
+        if (static_cast<QWidget *>(up)->isWindow())
+            break;
+    }
+    return outermost;
+}
+
+void KeyboardRules::chainSoon(QWidget *container)
+{
+    if (m_waiting.contains(container))
+        return;
+    m_waiting.append(container);
+    if (m_waiting.size() == 1)
+        QMetaObject::invokeMethod(this, &KeyboardRules::chainWaiting, Qt::QueuedConnection);
+}
+
+void KeyboardRules::chainWaiting()
+{
+    const QList<QPointer<QWidget>> waiting = std::exchange(m_waiting, {});
+    for (const QPointer<QWidget> &container : waiting)
+        if (container)
+            chainByLayout(container);
+}
 
 void KeyboardRules::install(QCoreApplication &application)
 {
@@ -28,6 +196,19 @@ void KeyboardRules::install(QCoreApplication &application)
 __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        // A row made in a container that follows its layout: the view puts it in the layout once it
+        // is made, so its place is known once control returns to the event loop.
+        if (!followers().isEmpty() && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            if (QWidget *container = followingContainerOf(watched))
+                chainSoon(container);
+        break;
+    case QEvent::LayoutRequest:
+        // Rows that came, went or moved in it (or showed): the layout is about to place them.
+        if (!followers().isEmpty())
+            if (QWidget *container = followingContainerOf(watched))
+                chainByLayout(container);
+        break;
     case QEvent::KeyPress:
         if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
             const auto *key = static_cast<QKeyEvent *>(event);

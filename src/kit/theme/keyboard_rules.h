@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QCoreApplication;
 
@@ -14,6 +17,8 @@ class QCoreApplication;
 //   arrows move inside it.
 // - A control Tab or Backtab brings the keyboard to is scrolled into view in every scrolling area
 //   it stands in.
+// - In a container that follows its layout (followLayout), the controls take their Tab places in
+//   the order the layout draws them, a row added after the container was built included.
 class KeyboardRules final : public QObject
 {
     Q_OBJECT
@@ -24,9 +29,26 @@ public:
     // (the application style does it as it is installed).
     static void install(QCoreApplication &application);
 
+    // A container whose rows or panels come after it was built (a card's rows, a sheet's panels, a
+    // list built by hand): from now on its controls keep their Tab places in the order its layout
+    // draws them, as rows come, go and move. Rows made later otherwise stand at the end of the
+    // window's focus chain, past everything drawn after them. The rules must be installed.
+    static void followLayout(QWidget *container);
+    // Puts the Tab stops in `container` in the order its layout draws them (a grid's by row, then
+    // column; a scroll area's content in its place), at once: the first follows the control that
+    // came before the container's stops, and the controls that came after them still do.
+    static void chainByLayout(QWidget *container);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit KeyboardRules(QObject *parent);
+    // The container following its layout that `widget` stands in, the outermost; none when it
+    // stands in none.
+    static QWidget *followingContainerOf(QObject *widget);
+    void chainSoon(QWidget *container);
+    void chainWaiting();
+
+    QList<QPointer<QWidget>> m_waiting;
 };

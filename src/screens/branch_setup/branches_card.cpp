@@ -63,8 +63,6 @@ BranchesCard::BranchesCard(const SettingsCardContext &context, QWidget *parent)
             this, [session] { return openBranch(*session, std::nullopt); }, [this] { return rows(); });
     });
     m_create->setObjectName(QStringLiteral("createBranchButton"));
-    // The rows come before the button with Tab, as they stand above it.
-    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
 
     connect(m_model.get(), &BranchesCardModel::changed, this, &BranchesCard::redraw);

@@ -63,8 +63,6 @@ CashRegistersCard::CashRegistersCard(const SettingsCardContext &context, QWidget
             });
     });
     m_create->setObjectName(QStringLiteral("createCashRegisterButton"));
-    // The rows come before the button with Tab, as they stand above it.
-    m_groups->setNextStop(m_create);
     column()->addWidget(m_create);
     refresh();
 }

@@ -61,8 +61,6 @@ PaymentMethodsCard::PaymentMethodsCard(const SettingsCardContext &context, QWidg
             this, [session] { return openMethod(*session, std::nullopt); }, [this] { return rows(); });
     });
     m_create->setObjectName(QStringLiteral("createPaymentMethodButton"));
-    // The rows come before the button with Tab, as they stand above it.
-    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
     refresh();
 }

@@ -57,8 +57,6 @@ SectorsCard::SectorsCard(const SettingsCardContext &context, QWidget *parent)
             this, [session] { return openSector(*session, std::nullopt); }, [this] { return rows(); });
     });
     m_create->setObjectName(QStringLiteral("createSectorButton"));
-    // The rows come before the button with Tab, as they stand above it.
-    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
     refresh();
 }

@@ -65,8 +65,6 @@ ShiftsCard::ShiftsCard(const SettingsCardContext &context, QWidget *parent)
             this, [session] { return openShift(*session, std::nullopt); }, [this] { return rows(); });
     });
     m_create->setObjectName(QStringLiteral("createShiftButton"));
-    // The rows come before the button with Tab, as they stand above it.
-    m_rows->setNextStop(m_create);
     column()->addWidget(m_create);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
+#include "kit/theme/keyboard_rules.h"
 #include "screens/orders/order_detail_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -128,6 +129,8 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
 
     connect(m_model.get(), &CreateOrderModel::changed, this, &CreateOrderWidget::redraw);
     redraw();
+    // The client's button is made anew with each client: Tab still reaches it in its row.
+    KeyboardRules::followLayout(this);
 }
 
 CreateOrderWidget::~CreateOrderWidget() = default;

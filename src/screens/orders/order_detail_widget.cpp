@@ -6,6 +6,7 @@
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_progress_indicator.h"
 #include "kit/theme/corvane_theme.h"
+#include "kit/theme/keyboard_rules.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
@@ -172,6 +173,9 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &OrderDetailWidget::redraw);
     redraw();
     refresh();
+    // The header, the order's list and its actions, and the new sub-order's rows are all drawn
+    // after the sheet was built: Tab goes through them as they are drawn, column by column.
+    KeyboardRules::followLayout(this);
 }
 
 OrderDetailWidget::~OrderDetailWidget() = default;

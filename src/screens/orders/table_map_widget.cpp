@@ -4,6 +4,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_progress_indicator.h"
 #include "kit/theme/app_style.h"
+#include "kit/theme/keyboard_rules.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/ui_util/corvane_ui_util.h"
 #include "screens/orders/table_widget.h"
@@ -112,6 +113,8 @@ TableMapWidget::TableMapWidget(CvSession &session, QString sectorId, bool isEdit
     connect(&m_session.appState(), &CvAppState::changed, this, &TableMapWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &TableMapWidget::refresh);
     refresh();
+    // The tables and the order cards come with the answers: Tab goes through them as drawn.
+    KeyboardRules::followLayout(this);
 }
 
 TableMapWidget::~TableMapWidget() = default;

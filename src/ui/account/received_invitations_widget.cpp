@@ -3,6 +3,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/cv_progress_indicator.h"
 #include "kit/theme/app_style.h"
+#include "kit/theme/keyboard_rules.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/info_card_widget.h"
@@ -33,6 +34,8 @@ ReceivedInvitationsWidget::ReceivedInvitationsWidget(CvSession &session, QWidget
     body()->addWidget(m_list);
     connect(m_model.get(), &ReceivedInvitationsModel::changed, this, &ReceivedInvitationsWidget::redraw);
     redraw();
+    // The invitations come with the answer: their buttons take their Tab places as drawn.
+    KeyboardRules::followLayout(this);
     m_model->load();
 }
 

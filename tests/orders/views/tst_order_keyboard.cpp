@@ -1,6 +1,7 @@
 // The order screens from the keyboard: the cutlery counter is reached by Tab and stepped by the
 // arrow keys; after an action the keyboard goes on to what a person does next, never to a
-// control that closes the dialog; Alt+M and Alt+T open nothing over a dialog that is already open.
+// control that closes the dialog; rows drawn after a view was built are reached by Tab where they
+// are drawn; Alt+M and Alt+T open nothing over a dialog that is already open.
 #include "kit/controls/corvane_choice_chips.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/cv_button_widget.h"
@@ -9,8 +10,12 @@
 #include "order_views_fixture.h"
 #include "screens/orders/create_order_widget.h"
 #include "screens/orders/edit_order_widget.h"
+#include "screens/orders/edit_product_variant_widget.h"
 #include "screens/orders/order_detail_widget.h"
 #include "screens/orders/order_list_widget.h"
+#include "screens/orders/order_summary_widget.h"
+#include "screens/orders/sub_order_item_editable_widget.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/navigation/keyboard_shortcuts.h"
 
@@ -54,6 +59,35 @@ template <typename Found> QWidget *tabTo(Found found)
 bool named(const QWidget *widget, const QString &name)
 {
     return widget->objectName() == name;
+}
+
+// The stop Tab (or Backtab) goes to from `from`.
+QWidget *stopAfter(QWidget *from, bool forward = true)
+{
+    from->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+    return QApplication::focusWidget();
+}
+
+QString nameOf(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("none");
+    if (const auto *button = qobject_cast<const CvButtonWidget *>(widget))
+        return button->shownText().value_or(widget->objectName());
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// The order's last action, at the foot of its column.
+QWidget *lastAction(OrderDetailWidget *sheet)
+{
+    CvButtonWidget *last = nullptr;
+    for (CvButtonWidget *button : sheet->orderList()->actionsBar()->findChildren<CvButtonWidget *>())
+        if (button->isVisible() &&
+            (!last || button->mapToGlobal(QPoint()).y() > last->mapToGlobal(QPoint()).y()))
+            last = button;
+    return last;
 }
 
 } // namespace
@@ -167,6 +201,90 @@ private slots:
         }
         QVERIFY(expected);
         QTRY_COMPARE(QApplication::focusWidget(), expected);
+    }
+
+    // Rows drawn after the view was built are reached by Tab where they are drawn. In the order
+    // sheet the order's column comes first, its actions at its foot, then the new sub-order panel
+    // beside it: a product added to the panel has its controls after the order's last action and
+    // before "Agregar producto", and so it stays when the order's rows are drawn again after it.
+    // In "Crear una orden" the client's button, made anew for a picked client, stands before the
+    // cutlery.
+    void rowsDrawnLaterAreReachedWhereTheyAreDrawn_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("order sheet: a product added to the new sub-order") << "sheet, product";
+        QTest::newRow("order sheet: the order's rows drawn again after it") << "sheet, reload";
+        QTest::newRow("Crear una orden: the client's button made anew") << "create, client";
+    }
+    void rowsDrawnLaterAreReachedWhereTheyAreDrawn()
+    {
+        QFETCH(QString, view);
+        OrdersBackend backend;
+        ClientsStruct client;
+        client.setClientId(QStringLiteral("c-1"));
+        client.setClientName(QStringLiteral("Ana"));
+        backend.screens.searchAnswer = client;
+        ProductVariantsStruct variant;
+        variant.setProductVariantId(QStringLiteral("v-1"));
+        backend.screens.picks = {variant};
+        backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
+        backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
+        QWidget host;
+        host.resize(1280, 800);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QCoro::Task<> opening = view.startsWith(QStringLiteral("create"))
+                                    ? openCreateOrder(*backend.session, &host)
+                                    : openSheet(*backend.session, &host);
+        QPointer<CvModalOverlay> overlay = host.findChild<CvModalOverlay *>();
+        QVERIFY(overlay);
+        const auto closing = qScopeGuard([&overlay] {
+            if (overlay)
+                overlay->finishWith(QVariant());
+        });
+        QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+
+        if (view == QStringLiteral("create, client")) {
+            QVERIFY(tabTo([](QWidget *w) { return named(w, QStringLiteral("searchClientButton")); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(host.findChild<QWidget *>(QStringLiteral("clearClientButton")));
+            velmora::test::settle();
+            QWidget *clear = host.findChild<QWidget *>(QStringLiteral("clearClientButton"));
+            auto *counter = host.findChild<CorvaneCountController *>();
+            QCOMPARE(nameOf(stopAfter(counter, false)), nameOf(clear));
+            QCOMPARE(stopAfter(clear), counter);
+            return;
+        }
+
+        auto *sheet = host.findChild<OrderDetailWidget *>();
+        QTRY_VERIFY(sheet->orderList() && lastAction(sheet));
+        EditProductVariantWidget *panel = sheet->sidePanel();
+        QVERIFY(panel->isVisible());
+        QWidget *add = panel->findChild<QWidget *>(QStringLiteral("addProductButton"));
+        QVERIFY(tabTo([add](QWidget *w) { return w == add; }));
+        QTest::keyClick(add, Qt::Key_Return);
+        QTRY_COMPARE(panel->rows().size(), 1);
+        if (view == QStringLiteral("sheet, reload")) {
+            // The order's rows and actions are drawn anew once the order is read again.
+            QPointer<OrderSummaryWidget> before = sheet->orderList()->tables().value(0);
+            QVERIFY(before);
+            QVERIFY(velmora::test::runSync(sheet->model()->reload()));
+            sheet->orderList()->setOrder(*sheet->model()->order());
+            QTRY_VERIFY(!before && !sheet->orderList()->tables().isEmpty());
+            QTRY_VERIFY(lastAction(sheet));
+        }
+        velmora::test::settle();
+        SubOrderItemEditableWidget *row = panel->rows().first();
+        QWidget *foot = lastAction(sheet);
+        QWidget *entered = stopAfter(foot);
+        QVERIFY2(row->isAncestorOf(entered), qPrintable(nameOf(foot) + " -> " + nameOf(entered)));
+        QWidget *left = entered;
+        for (int i = 0; i < 10 && row->isAncestorOf(left); ++i)
+            left = stopAfter(left);
+        QCOMPARE(nameOf(left), nameOf(add));
+        QVERIFY2(row->isAncestorOf(stopAfter(add, false)), qPrintable(nameOf(QApplication::focusWidget())));
+        QCOMPARE(stopAfter(entered, false), foot);
     }
 
     // Alt+M and Alt+T open their dialog from the page, but not over one already open.
