@@ -221,7 +221,7 @@ begin
             raise exception 'El importe del movimiento debe ser distinto de cero.';
         end if;
         new.cash_register_movement_number := app.next_number(new.branch_id, 'movement');
-        -- Locked, so that a count being closed takes no movement meanwhile.
+        -- The count's turn held, so that a count being closed takes no movement meanwhile.
         new.cash_count_id := app.lock_open_count(new.cash_register_id);
     when 'BALANCE_HISTORY' then
         new.balance_history_number := app.next_number(new.company_id, 'balance');
@@ -518,18 +518,24 @@ create trigger t80_follow_up after insert or update or delete on public."SUB_ORD
 -- negative ones (the change among them), total the opening amount plus income minus expenses, and
 -- once closed, the difference between what was counted and that total.
 --
--- Every write of what the lines are made of recounts the counts it took lines from and the counts
--- it gave lines to, in the same transaction, at the end of its statement: an order's count or
--- cancellation, its insertion or deletion; a payment line's order, method or amount, its insertion
--- or deletion; a movement's count, method, amount or cancellation, its insertion or deletion. The
--- count is locked before it is recounted, and the recount, a statement of its own, sees every
--- line committed before it got the lock, so that of two writers of one count the second to commit
--- counts the first's lines too.
+-- Every write of what the lines are made of changes the counts it took lines from and the counts
+-- it gave lines to in the same transaction, as the last step of its commit (app.figures_commit,
+-- 63_metrics.sql), by what it added and took away: an order's count or cancellation, its insertion
+-- or deletion; a payment line's order, method or amount, its insertion or deletion; a movement's
+-- count, method, amount or cancellation, its insertion or deletion. An order's lines count as its
+-- share of its count, kept with its share of the dashboard's figures (app.order_figures) and worked
+-- out again at commit from the rows as they are then, under the lock of that kept share, so that of
+-- two writers of one order the second works it out with what the first wrote; what the order
+-- gives its counts is the share as it is now less the share as it was. A movement gives what its
+-- own row says (the end of each statement that writes movements notes it, app.counts_changed).
+-- The counts are locked only for that last step, in key order, and written in one statement, so a
+-- register's other sales wait for a count no longer than one sale's commit takes, not while a sale
+-- writes its lines, takes its number or works its figures in. A closing and a rebuild work a count
+-- out from all its lines (app.recount_cash_counts).
 --
--- A payment line reaches its count through its order, so the writer of a line first takes a share
--- lock on the order (t29_line_order): a change of the order's count waits for it, or it waits for
--- that change and reads the order's count as it committed. Locks go the order's rows, the methods,
--- the client, then the counts (in key order), as in 63_metrics.sql.
+-- Locks go the order's rows (the writer of a line takes a share lock on the line's order first,
+-- t29_line_order), the methods, the client, the count's turn (app.lock_open_count), and at commit
+-- the kept shares, the totals, then the counts (in key order), as in 63_metrics.sql.
 
 -- Each count's lines summed: income and expenses.
 create or replace function app.count_lines(p_counts uuid[])
@@ -596,82 +602,47 @@ end $$;
 create trigger t40_system_side before insert or update on public."CASH_COUNTS"
     for each row execute function app.count_system_side();
 
--- The counts a statement took lines from or gave lines to, recounted at its end.
+-- What the movements a statement wrote took from their counts and gave them, noted to be written
+-- into the counts at commit: a movement that is not cancelled gives its count its amount, as income
+-- above zero and as an expense below.
 create or replace function app.counts_changed() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
-declare v uuid[];
+declare v jsonb;
 begin
-    case tg_table_name
-    when 'ORDERS' then
-        if tg_op = 'INSERT' then
-            select array_agg(cash_count_id) into v from new_rows;
-        elsif tg_op = 'DELETE' then
-            select array_agg(cash_count_id) into v from old_rows;
-        else
-            select array_agg(x) into v
-              from new_rows n join old_rows o on o.order_id = n.order_id
-             cross join lateral (values (n.cash_count_id), (o.cash_count_id)) c(x)
-             where (n.cash_count_id, n.order_is_canceled) is distinct from (o.cash_count_id, o.order_is_canceled);
-        end if;
-    when 'ORDER_PAYMENT_METHODS' then
-        -- The lines' orders are locked (t29_line_order, or below): their counts are as this
-        -- transaction leaves them.
-        if tg_op = 'INSERT' then
-            select array_agg(o.cash_count_id) into v
-              from "ORDERS" o where o.order_id in (select order_id from new_rows);
-        elsif tg_op = 'DELETE' then
-            -- Deleted lines were locked before their orders: the orders are share-locked here, in
-            -- key order, as their counts are read. (Those of lines deleted with their order are
-            -- gone, and the order's deletion recounts its count.)
-            select array_agg(o.cash_count_id) into v
-              from (select cash_count_id from "ORDERS" where order_id in (select order_id from old_rows)
-                     order by order_id for share) o;
-        else
-            select array_agg(o.cash_count_id) into v
-              from "ORDERS" o
-             where o.order_id in (select x
-                                    from new_rows n join old_rows p on p.order_payment_methods_id = n.order_payment_methods_id
-                                   cross join lateral (values (n.order_id), (p.order_id)) c(x)
-                                   where (n.order_id, n.payment_method_id, n.order_payment_method_amount)
-                                         is distinct from (p.order_id, p.payment_method_id, p.order_payment_method_amount));
-        end if;
-    when 'CASH_REGISTER_MOVEMENTS' then
-        if tg_op = 'INSERT' then
-            select array_agg(cash_count_id) into v from new_rows;
-        elsif tg_op = 'DELETE' then
-            select array_agg(cash_count_id) into v from old_rows;
-        else
-            select array_agg(x) into v
-              from new_rows n join old_rows o on o.cash_register_movement_id = n.cash_register_movement_id
-             cross join lateral (values (n.cash_count_id), (o.cash_count_id)) c(x)
-             where (n.cash_count_id, n.payment_method_id, n.cash_register_movement_amount, n.is_canceled)
-                   is distinct from (o.cash_count_id, o.payment_method_id, o.cash_register_movement_amount, o.is_canceled);
-        end if;
-    end case;
-    if v is not null then
-        perform app.recount_cash_counts(v);
+    -- (count, income, expense) of each movement the statement left, and the same taken off for
+    -- each it found.
+    if tg_op in ('INSERT', 'UPDATE') then
+        select jsonb_agg(jsonb_build_array(cash_count_id, greatest(cash_register_movement_amount, 0),
+                                           greatest(-cash_register_movement_amount, 0))) into v
+          from new_rows where cash_count_id is not null and not is_canceled;
+    end if;
+    if tg_op in ('DELETE', 'UPDATE') then
+        select coalesce(v, '[]') || coalesce(jsonb_agg(jsonb_build_array(cash_count_id, -greatest(cash_register_movement_amount, 0),
+                                                                         -greatest(-cash_register_movement_amount, 0))), '[]')
+          into v
+          from old_rows where cash_count_id is not null and not is_canceled;
+    end if;
+    insert into app.counts_due (cash_count_id, income, egress)
+    select (x ->> 0)::uuid, sum((x ->> 1)::numeric), sum((x ->> 2)::numeric)
+      from jsonb_array_elements(coalesce(v, '[]')) x
+     group by 1
+    having sum((x ->> 1)::numeric) <> 0 or sum((x ->> 2)::numeric) <> 0;
+    if found then
+        perform app.raise_figures_flag();
     end if;
     return null;
 end $$;
 
-do $$
-declare t text;
-begin
-    foreach t in array array['ORDERS', 'ORDER_PAYMENT_METHODS', 'CASH_REGISTER_MOVEMENTS'] loop
-        execute format('create trigger t96_counts_insert after insert on public.%I referencing new table as new_rows
-                        for each statement execute function app.counts_changed()', t);
-        execute format('create trigger t96_counts_update after update on public.%I referencing old table as old_rows
-                        new table as new_rows for each statement execute function app.counts_changed()', t);
-        execute format('create trigger t96_counts_delete after delete on public.%I referencing old table as old_rows
-                        for each statement execute function app.counts_changed()', t);
-    end loop;
-end $$;
+create trigger t96_counts_insert after insert on public."CASH_REGISTER_MOVEMENTS" referencing new table as new_rows
+    for each statement execute function app.counts_changed();
+create trigger t96_counts_update after update on public."CASH_REGISTER_MOVEMENTS" referencing old table as old_rows
+    new table as new_rows for each statement execute function app.counts_changed();
+create trigger t96_counts_delete after delete on public."CASH_REGISTER_MOVEMENTS" referencing old table as old_rows
+    for each statement execute function app.counts_changed();
 
 -- The orders of the lines a statement writes, share-locked before the line is written (and before
--- the line's method, t30_method_lock): whoever changes an order's count takes turns with the
--- writers of its lines. A deletion of lines, which takes no method, share-locks their orders at
--- the end of its statement (app.counts_changed), so that a deleted order's cascade does not call
--- this once per line.
+-- the line's method, t30_method_lock): whoever changes an order's count or state takes turns with
+-- the writers of its lines.
 create or replace function app.lock_line_order() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin

@@ -121,8 +121,8 @@ end $$;
 -- The client's row is locked before the balance, the day's redemptions or an earlier bonus are
 -- read, so that two payments for one client at the same moment take turns: the second sees
 -- what the first wrote. Payments lock in one order everywhere: the order, its methods, the
--- client, the cash count (by the caller), then the ledger here (its numbers are the company's,
--- held to the end of the transaction).
+-- client, the cash count's turn (by the caller), then the ledger here (its numbers are the
+-- company's, held to the end of the transaction); at commit the kept figures, then the count.
 create function app.apply_loyalty(p_order uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -295,17 +295,50 @@ begin
     return v_register;
 end $$;
 
--- The open count of a register (none when no count is open), locked until the end of the
--- transaction: a count being closed cannot take a payment or movement meanwhile, and one that
--- was closed while this waited is not open any more when the lock is granted. No key update,
--- like the closing and the recount, so that the key-share locks of rows pointing at the count
--- do not block it.
+-- A turn on a count, held to the end of the transaction: shared by the payments and movements
+-- going into it, which take turns on the count's row only to write it at commit; the closing
+-- takes it alone, so that it waits for the payments and movements under way into the count, and
+-- those that come meanwhile wait for it. (An advisory lock: waiters queue in order, so a closing
+-- is not put off by a register that never stops selling.)
+create function app.take_count_turn(p_count uuid, p_closing boolean) returns void
+language plpgsql as $$
+begin
+    if p_closing then
+        perform pg_advisory_xact_lock(hashtext('CASH_COUNTS'), hashtext(p_count::text));
+    else
+        perform pg_advisory_xact_lock_shared(hashtext('CASH_COUNTS'), hashtext(p_count::text));
+    end if;
+end $$;
+
+-- The open count of a register (none when no count is open), with the count's turn held until the
+-- end of the transaction: a count being closed cannot take a payment or movement meanwhile, and one
+-- that was closed while this waited is not open any more once the turn is granted. The count's row
+-- is not kept locked: it is locked once, to be written at commit (30_triggers.sql). Whoever holds
+-- the row meanwhile (the owner's statement, a sale's commit) is waited for here, before the sale
+-- takes its order's number, without keeping the lock: it is taken in a block that then ends in an
+-- error of its own, which undoes the block and lets the lock go.
 create function app.lock_open_count(p_register uuid) returns uuid
-language sql security definer set search_path = public, pg_temp as $$
-    select cash_count_id from "CASH_COUNTS"
-     where cash_register_id = p_register and closed_at is null
-       for no key update;
-$$;
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v uuid;
+begin
+    loop
+        select cash_count_id into v from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null;
+        if v is null then
+            return null;
+        end if;
+        perform app.take_count_turn(v, false);
+        begin
+            perform 1 from "CASH_COUNTS" where cash_count_id = v for no key update;
+            raise exception using errcode = 'P0002';
+        exception when no_data_found then
+            null;
+        end;
+        -- Read afresh: a closing that had the turn first has committed by now.
+        if exists (select 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null) then
+            return v;
+        end if;
+    end loop;
+end $$;
 
 ------------------------------------------------------------------------------------------
 -- Branch set-up: what every new branch starts with, and the sample data behind "populate"
@@ -538,12 +571,12 @@ begin
     v_register := app.payment_register(p_cash_register_id, v_sector.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, v_company, null, v_total);
-    -- In the payments' order: the methods, the client, the count, the ledger. The order's number
-    -- comes last: it is the branch's next one, and every other new order of the branch waits for
-    -- it from the moment it is taken until this sale commits, so nothing of the sale that can wait
-    -- or take long comes after it but the loyalty ledger, whose entries name the order by its
-    -- number. The register's count, which the register's other sales wait for, is taken once the
-    -- lines are written. Only the company's own client is locked.
+    -- In the payments' order: the methods, the client, the count's turn, the ledger. The order's
+    -- number comes last: it is the branch's next one, and every other new order of the branch
+    -- waits for it from the moment it is taken until this sale commits, so nothing of the sale that
+    -- can wait or take long comes after it but the loyalty ledger, whose entries name the order by
+    -- its number. The register's count, whose row the register's other sales take turns on, is
+    -- locked only to be written at commit. Only the company's own client is locked.
     perform app.lock_payment_methods(v_lines, v_company);
     perform 1 from "CLIENTS" where client_id = v_client and company_id = v_company for no key update;
     perform set_config('app.order_numbered_last', 'on', true);
@@ -554,8 +587,11 @@ begin
     perform set_config('app.order_numbered_last', '', true);
     perform app.record_payment(v_order, v_lines);
     v_count := app.lock_open_count(v_register);
-    -- Paid into the count, which the update recounts.
+    -- Paid into the count, which its commit writes.
     update "ORDERS" set paid_at = now(), cash_count_id = v_count where order_id = v_order.order_id;
+    -- The sale's share of the dashboard's figures before the number, so that the number is held
+    -- for no more than the ledger and the commit (the number is not part of the figures).
+    perform app.refresh_noted_figures();
     update "ORDERS" set order_number = app.next_number(v_sector.branch_id, 'order') where order_id = v_order.order_id;
     perform app.apply_loyalty(v_order.order_id);
     return query select * from "ORDERS" where order_id = v_order.order_id;
@@ -637,8 +673,8 @@ begin
     v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, app.branch_company(v_order.branch_id), v_order.order_id, v_order.total);
-    -- Locks in one order everywhere: the order here, its methods, the client, the count, then the
-    -- loyalty ledger.
+    -- Locks in one order everywhere: the order here, its methods, the client, the count's turn,
+    -- then the loyalty ledger; the count itself at commit.
     select * into v_order from "ORDERS" where order_id = v_order.order_id for update;
     if v_order.order_is_canceled then
         raise exception 'La orden está cancelada y no puede cobrarse.';
@@ -647,7 +683,7 @@ begin
         raise exception 'La orden ya fue pagada.';
     end if;
     perform app.record_payment(v_order, v_lines);
-    -- The loyalty ledger last, after the count, as a simple sale writes it.
+    -- The loyalty ledger last, after the count's turn, as a simple sale writes it.
     perform 1 from "CLIENTS" where client_id = v_order.client_id for no key update;
     v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
@@ -759,8 +795,13 @@ declare
     v_in     numeric := 0;
     v_out    numeric := 0;
 begin
-    -- No key update, like the recount of a payment: a stronger lock would wait for the key-share
-    -- locks of payments under way while they wait for this one.
+    -- The count's turn alone first: the payments and movements under way into the count commit
+    -- before it is closed, and those that come meanwhile wait and then find it closed. Then its
+    -- row, no key update like the recount of a payment: a stronger lock would wait for the
+    -- key-share locks of the rows that point at the count.
+    if app.id_arg(p_cash_count_id, 'el arqueo') is not null then
+        perform app.take_count_turn(app.id_arg(p_cash_count_id, 'el arqueo'), true);
+    end if;
     select * into v_count from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo')
        for no key update;
     if not found or not app.branch_visible(v_count.branch_id) then

@@ -237,18 +237,25 @@ end $$;
 --   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
 --   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
 -- Locks are taken in one order: the order's rows (a writer of a payment line share-locks the
--- line's order first, t29_line_order), the methods (in key order), the client, the cash counts (in
--- key order: a payment's or a movement's open count, and the counts recounted at the end of each
--- statement that wrote their lines, 30_triggers.sql); at commit the kept shares (in key order),
--- then the totals (in key order).
+-- line's order first, t29_line_order), the methods (in key order), the client, the turn of a
+-- payment's or a movement's open count (app.lock_open_count); at commit the kept shares (in key
+-- order), then the totals (in key order), then the cash counts (in key order: the counts whose lines
+-- the transaction wrote, written last, 30_triggers.sql), so that a register's count is held for
+-- that write and the commit alone. A simple sale works its figures in before it takes its order's
+-- number (app.refresh_noted_figures), so the branch's number waits for no figures.
 create type app.figure as (kind text, key uuid, n bigint, amount numeric, qty numeric);
 
--- Each order's figures as last added, to take them off again when the order changes.
+-- Each order's figures as last added, to take them off again when the order changes; and its
+-- share of its cash count as last given it (its lines' income and expenses, none when it is in no
+-- count or cancelled), 30_triggers.sql.
 create table app.order_figures (
-    order_id   uuid primary key,
-    branch_id  uuid not null,
-    created_at timestamptz not null,
-    figures    app.figure[] not null
+    order_id      uuid primary key,
+    branch_id     uuid not null,
+    created_at    timestamptz not null,
+    figures       app.figure[] not null,
+    cash_count_id uuid,
+    count_income  numeric not null default 0,
+    count_egress  numeric not null default 0
 );
 create index order_figures_branch_moment_idx on app.order_figures (branch_id, created_at);
 
@@ -264,8 +271,10 @@ create table app.branch_figures (
     primary key (branch_id, grain, bucket, kind, key)
 );
 
--- The orders a transaction changed, worked into the totals once, when it commits.
+-- The orders a transaction changed, worked into the totals once, when it commits; and what it
+-- gave the cash counts and took from them, written into the counts then.
 create table app.figures_due (order_id uuid not null);
+create table app.counts_due (cash_count_id uuid not null, income numeric not null, egress numeric not null);
 create table app.figures_flag (noted boolean not null default true);
 
 -- The figures of some orders as they stand now (orders that no longer exist have none).
@@ -336,6 +345,38 @@ begin
     perform 1 from app.order_figures f join unnest(p_orders) x(id) on x.id = f.order_id
      order by f.order_id for update of f;
 
+    -- The orders' shares of their cash counts: what each gives its count now less what it gave,
+    -- noted for the counts, and kept as they are now.
+    with now_shares as (
+        select o.order_id, o.cash_count_id, coalesce(sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount > 0), 0) as income,
+               coalesce(-sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount < 0), 0) as egress
+          from "ORDERS" o join unnest(p_orders) x(id) on x.id = o.order_id
+          left join "ORDER_PAYMENT_METHODS" l on l.order_id = o.order_id
+         where o.cash_count_id is not null and not o.order_is_canceled
+         group by o.order_id, o.cash_count_id),
+    shares as (
+        select f.order_id, f.cash_count_id as old_count, f.count_income as old_income, f.count_egress as old_egress,
+               n.cash_count_id as new_count, coalesce(n.income, 0) as new_income, coalesce(n.egress, 0) as new_egress
+          from app.order_figures f join unnest(p_orders) x(id) on x.id = f.order_id
+          left join now_shares n on n.order_id = f.order_id),
+    given as (
+        insert into app.counts_due (cash_count_id, income, egress)
+        select c, sum(i), sum(e)
+          from (select new_count as c, new_income as i, new_egress as e from shares where new_count is not null
+                union all
+                select old_count, -old_income, -old_egress from shares where old_count is not null) d
+         group by c
+        having sum(i) <> 0 or sum(e) <> 0
+        returning 1),
+    kept as (
+        update app.order_figures f
+           set cash_count_id = s.new_count, count_income = s.new_income, count_egress = s.new_egress
+          from shares s
+         where f.order_id = s.order_id
+           and (s.old_count, s.old_income, s.old_egress) is distinct from (s.new_count, s.new_income, s.new_egress)
+        returning 1)
+    select (select count(*) from given) + (select count(*) from kept) into v_rows;
+
     with now_rows as materialized (
         select * from app.order_figure_rows(p_orders)),
     now_orders as (
@@ -384,10 +425,8 @@ end $$;
 create or replace function app.rebuild_figures(p_branch uuid default null) returns void
 language plpgsql security definer set search_path = public, pg_temp set enable_nestloop = off as $$
 begin
-    -- The cash counts' system side first: their locks come before the totals'.
-    perform app.recount_cash_counts(array(select cash_count_id from "CASH_COUNTS"
-                                           where p_branch is null or branch_id = p_branch));
-    -- The kept shares before the totals, as a payment locks them at its commit.
+    -- The kept shares before the totals, and the cash counts' system side last, as a payment locks
+    -- them at its commit.
     delete from app.order_figures where p_branch is null or branch_id = p_branch;
     delete from app.branch_figures where p_branch is null or branch_id = p_branch;
     -- Each order's share and the totals written once each, straight from the rows.
@@ -409,10 +448,32 @@ begin
      group by r.branch_id, g.grain, g.bucket, r.kind, r.key
     having sum(r.n) <> 0 or sum(r.amount) <> 0 or sum(r.qty) <> 0
      order by 1, 2, 3, 4, 5;
+    update app.order_figures f
+       set cash_count_id = s.cash_count_id, count_income = s.income, count_egress = s.egress
+      from (select o.order_id, o.cash_count_id,
+                   coalesce(sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount > 0), 0) as income,
+                   coalesce(-sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount < 0), 0) as egress
+              from "ORDERS" o left join "ORDER_PAYMENT_METHODS" l on l.order_id = o.order_id
+             where (p_branch is null or o.branch_id = p_branch) and o.cash_count_id is not null
+               and not o.order_is_canceled
+             group by o.order_id, o.cash_count_id) s
+     where f.order_id = s.order_id;
+    perform app.recount_cash_counts(array(select cash_count_id from "CASH_COUNTS"
+                                           where p_branch is null or branch_id = p_branch));
 end $$;
 
--- The business tables' statement triggers note the orders whose figures may have changed; the
--- first note of a transaction also leaves the flag whose deferred trigger works them in at commit.
+-- The business tables' statement triggers note the orders whose figures may have changed, and the
+-- cash counts whose lines they wrote; the first note of a transaction also leaves the flag whose
+-- deferred trigger works them in at commit.
+create or replace function app.raise_figures_flag() returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if coalesce(current_setting('velmora.figures_noted', true), '') <> 'on' then
+        perform set_config('velmora.figures_noted', 'on', true);
+        insert into app.figures_flag default values;
+    end if;
+end $$;
+
 create or replace function app.note_figures(p_orders uuid[]) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
@@ -420,11 +481,9 @@ begin
         return;
     end if;
     insert into app.figures_due select distinct x from unnest(p_orders) x where x is not null;
-    if coalesce(current_setting('velmora.figures_noted', true), '') <> 'on' then
-        perform set_config('velmora.figures_noted', 'on', true);
-        insert into app.figures_flag default values;
-    end if;
+    perform app.raise_figures_flag();
 end $$;
+
 
 create or replace function app.figures_changed() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -482,17 +541,56 @@ begin
     return null;
 end $$;
 
-create or replace function app.figures_commit() returns trigger
+-- The orders noted so far worked into the totals now rather than at commit. A simple sale does
+-- this before it takes its order's number, which every other new order of the branch waits for
+-- until the sale commits: the number is then held for the loyalty ledger and the commit alone.
+-- What is noted afterwards is worked in at commit as usual.
+create or replace function app.refresh_noted_figures() returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid[];
 begin
-    perform set_config('velmora.figures_noted', '', true);
-    delete from app.figures_flag;
     with due as (delete from app.figures_due returning order_id)
     select array_agg(distinct order_id) into v from due;
     if v is not null then
         perform app.refresh_figures(v);
     end if;
+end $$;
+
+-- What the transaction gave the cash counts and took from them, written into each count in one
+-- statement, the counts locked in key order; a count that nothing changed is not written.
+create or replace function app.settle_counts() returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_counts uuid[];
+    v_income numeric[];
+    v_egress numeric[];
+begin
+    with due as (delete from app.counts_due returning cash_count_id, income, egress)
+    select array_agg(cash_count_id order by cash_count_id), array_agg(income order by cash_count_id),
+           array_agg(egress order by cash_count_id)
+      into v_counts, v_income, v_egress
+      from (select cash_count_id, sum(income) as income, sum(egress) as egress
+              from due group by cash_count_id
+            having sum(income) <> 0 or sum(egress) <> 0) s;
+    if v_counts is null then
+        return;
+    end if;
+    perform 1 from "CASH_COUNTS" where cash_count_id = any(v_counts) order by cash_count_id for no key update;
+    update "CASH_COUNTS" c
+       set income_system = c.income_system + d.income, egress_system = c.egress_system + d.egress
+      from unnest(v_counts, v_income, v_egress) d(cash_count_id, income, egress)
+     where c.cash_count_id = d.cash_count_id;
+end $$;
+
+-- At commit: the noted orders' shares and the totals, then the cash counts, whose rows the
+-- register's other sales wait for, last.
+create or replace function app.figures_commit() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform set_config('velmora.figures_noted', '', true);
+    delete from app.figures_flag;
+    perform app.refresh_noted_figures();
+    perform app.settle_counts();
     return null;
 end $$;
 
@@ -595,6 +693,7 @@ $$;
 revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
                        app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
                        app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[]),
+                       app.settle_counts(), app.raise_figures_flag(), app.refresh_noted_figures(),
                        app.check_figures(uuid), app.lock_line_method()
     from public;
 

@@ -287,6 +287,88 @@ private slots:
         // The order left A for B.
         QCOMPARE(keptFigures(f.countA).income, 0.0);
     }
+
+    // Two writers of one count through the gateway: a payment into B stopped just before its end
+    // (at its commit, where it works its order's share of the figures in; a session holds that
+    // share), and then another payment into B, stopped the same way, or a movement of B's
+    // register. The count is taken only at a writer's end, so the second gets as far as its own
+    // end (or through) while the first waits at its end; then they commit in the given order,
+    // and the count says what its lines say.
+    void twoSalesIntoOneCount_data()
+    {
+        QTest::addColumn<bool>("movement");
+        QTest::addColumn<bool>("firstCommitsFirst");
+        QTest::newRow("two payments, the first to pay committing first") << false << true;
+        QTest::newRow("two payments, the first to pay committing last") << false << false;
+        QTest::newRow("a payment, then a movement that commits first") << true << false;
+    }
+
+    void twoSalesIntoOneCount()
+    {
+        QFETCH(bool, movement);
+        QFETCH(bool, firstCommitsFirst);
+        TwoCounts f(QStringLiteral("arqueo-ventas"));
+        QVERIFY2(f.error.isEmpty(), qPrintable(f.error));
+        const SalesCompany &c = f.c;
+        const QString soda = c.counterOrder({c.smallSoda}, true);
+        const QString milanesa = c.counterOrder({c.milanesa}, true);
+        QVERIFY(!soda.isEmpty() && !milanesa.isEmpty());
+        // The requests before the sessions, so that a failed check lets the sessions go first.
+        std::unique_ptr<InFlight> first;
+        std::unique_ptr<InFlight> second;
+        SideSession holdFirst;
+        SideSession holdSecond;
+        QVERIFY2(holdFirst.isOpen() && holdSecond.isOpen(),
+                 qPrintable(holdFirst.error() + holdSecond.error()));
+        const auto holdShare = [](SideSession &session, const QString &order) {
+            return session.exec(QStringLiteral("begin; select 1 from app.order_figures where order_id = '%1' "
+                                               "for update")
+                                    .arg(order));
+        };
+
+        QVERIFY2(holdShare(holdFirst, soda), qPrintable(holdFirst.error()));
+        first = std::make_unique<InFlight>(QList<RawRequest>{c.payment(soda, 1800, c.mainRegister)});
+        QVERIFY(QTest::qWaitFor([&] { return first->answered() || holdFirst.holdsUpSomeone(); }, 30000));
+        QVERIFY(!first->answered());
+
+        if (movement) {
+            second = std::make_unique<InFlight>(QList<RawRequest>{
+                c.raw("POST", QStringLiteral("/rest/v1/CASH_REGISTER_MOVEMENTS"),
+                      {{QStringLiteral("cash_register_id"), c.mainRegister},
+                       {QStringLiteral("payment_method_id"), c.cash},
+                       {QStringLiteral("cash_register_movement_amount"), -300},
+                       {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
+                       {QStringLiteral("branch_id"), c.branchId}})});
+            QVERIFY(QTest::qWaitFor([&] { return second->answered(); }, 30000));
+            QVERIFY2(succeeded(second->replies().at(0)), qPrintable(describe(second->replies().at(0))));
+        } else {
+            QVERIFY2(holdShare(holdSecond, milanesa), qPrintable(holdSecond.error()));
+            second = std::make_unique<InFlight>(QList<RawRequest>{c.payment(milanesa, 9500, c.mainRegister)});
+            QVERIFY(
+                QTest::qWaitFor([&] { return second->answered() || holdSecond.holdsUpSomeone(); }, 30000));
+            QVERIFY2(!second->answered(), "the second payment waited for the first, held before its end");
+        }
+        QVERIFY(!first->answered());
+
+        if (firstCommitsFirst) {
+            QVERIFY2(holdFirst.exec(QStringLiteral("rollback")), qPrintable(holdFirst.error()));
+            QVERIFY(QTest::qWaitFor([&] { return first->answered(); }, 30000));
+            QVERIFY(!second->answered());
+        }
+        QVERIFY2(holdSecond.exec(QStringLiteral("rollback")), qPrintable(holdSecond.error()));
+        QVERIFY(QTest::qWaitFor([&] { return second->answered(); }, 30000));
+        QVERIFY2(holdFirst.exec(QStringLiteral("rollback")), qPrintable(holdFirst.error()));
+        for (const BackendReply &reply : {first->replies().at(0), second->replies().at(0)})
+            QVERIFY2(succeeded(reply), qPrintable(describe(reply)));
+
+        const CountFigures b = keptFigures(f.countB);
+        QCOMPARE(b.income, movement ? 1800.0 : 1800.0 + 9500.0);
+        QCOMPARE(b.egress, movement ? 300.0 : 0.0);
+        const QStringList off = countsOffTheirLines(c.branchId);
+        QVERIFY2(off.isEmpty(), qPrintable(off.join("\n")));
+        const QStringList found = figureFindings(c.branchId);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
+    }
 };
 
 VELMORA_TEST(TestCountWrites)

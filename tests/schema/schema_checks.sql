@@ -413,6 +413,10 @@ begin
         json_build_object('order_id', %1$L, 'payment_method_id', %2$L, 'order_payment_method_amount', 6000),
         json_build_object('order_id', %1$L, 'payment_method_id', %3$L, 'order_payment_method_amount', -240)), %4$L, %1$L)$q$,
         v_order.order_id, v_cash, v_change, v_hall_reg));
+    -- A count is recounted at the commit of the transaction that wrote its lines; these checks are
+    -- one transaction, so its writes so far are worked in first.
+    set constraints app.t99_figures immediate;
+    set constraints app.t99_figures deferred;
     select * into v_order from "ORDERS" where order_id = v_order.order_id;
     perform pg_temp.check('payment: paid into the open count', r = 'ok' and v_order.paid_at is not null
         and v_order.cash_count_id = v_count.cash_count_id
