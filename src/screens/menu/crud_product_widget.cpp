@@ -3,6 +3,7 @@
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/theme/app_style.h"
 #include "kit/ui_util/first_frame.h"
+#include "kit/util/busy_action.h"
 #include "kit/util/log_categories.h"
 
 #include <QLabel>
@@ -14,17 +15,6 @@ namespace {
 const QString kVariantsHelp = QStringLiteral(
     "Indique si el producto tendrá diferentes variantes. Por ejemplo, el producto \"Gaseosa\" podría "
     "ofrecerse en variantes de 500cc, 1000cc y 1500cc.");
-
-void startDetached(QCoro::Task<> task)
-{
-    [](QCoro::Task<> inner) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception &error) {
-            qCWarning(lcMenu, "Product dialog task failed: %s", error.what());
-        }
-    }(std::move(task));
-}
 
 } // namespace
 
@@ -80,7 +70,7 @@ void CrudProductWidget::showEvent(QShowEvent *event)
         co_await afterFirstFrame(view);
         if (view)
             co_await view->model()->checkParentIds();
-    }(this));
+    }(this), "Product dialog task");
 }
 
 QCoro::Task<> CrudProductWidget::openAndWait(CvSession &session, QWidget *parent,

@@ -9,6 +9,7 @@
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/ui_util/first_frame.h"
+#include "kit/util/busy_action.h"
 #include "kit/util/log_categories.h"
 #include "screens/menu/crud_category_widget.h"
 #include "screens/menu/crud_product_variant_widget.h"
@@ -34,18 +35,6 @@ namespace {
 constexpr int kMaxWidth = 900;
 constexpr int kMaxHeight = 760;
 constexpr int kWindowMargin = 24;
-
-// Starts a task from an event handler; nothing may leave it.
-void startDetached(QCoro::Task<> task)
-{
-    [](QCoro::Task<> inner) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception &error) {
-            qCWarning(lcMenu, "Menu dialog task failed: %s", error.what());
-        }
-    }(std::move(task));
-}
 
 QString categoryKey(const MenuManagmentModel::CategoryEntry &entry, qsizetype index)
 {
@@ -219,9 +208,9 @@ void MenuManagmentWidget::showEvent(QShowEvent *event)
         co_await afterFirstFrame(view);
         if (!view)
             co_return;
-        startDetached(view->m_model->synchronise());
+        startDetached(view->m_model->synchronise(), "Menu synchronisation");
         view->refresh();
-    }(this));
+    }(this), "Menu dialog task");
 }
 
 void MenuManagmentWidget::fitToWindow()
@@ -401,7 +390,7 @@ void MenuManagmentWidget::refreshProducts()
 
 void MenuManagmentWidget::openRecordDialog(QCoro::Task<> entry)
 {
-    startDetached(std::move(entry));
+    startDetached(std::move(entry), "Menu dialog task");
 }
 
 void MenuManagmentWidget::mousePressEvent(QMouseEvent *event)

@@ -8,6 +8,7 @@
 #include "kit/cv_progress_indicator.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
+#include "kit/util/busy_action.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "kit/util/cv_money.h"
@@ -29,17 +30,6 @@ constexpr int kMaxWidth = 600;
 constexpr int kChartHeight = 400;
 constexpr int kTableHeight = 200;
 constexpr int kColumnWidth = 90;
-
-void startDetached(QCoro::Task<> task)
-{
-    [](QCoro::Task<> inner) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception &error) {
-            qCWarning(lcMenu, "Price history task failed: %s", error.what());
-        }
-    }(std::move(task));
-}
 
 // The text shown when a point of the line is touched: its day and time and its price.
 QString pointText(const QPointF &point)
@@ -134,7 +124,7 @@ void ProductVariantHistoryWidget::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    startDetached(m_model->load());
+    startDetached(m_model->load(), "Price history task");
 }
 
 void ProductVariantHistoryWidget::showHistory()

@@ -5,6 +5,7 @@
 #include "backend/app_settings.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/app_style.h"
+#include "kit/util/busy_action.h"
 #include "screens/menu/menu_management_request.h"
 #include "screens/users/user_info_request.h"
 #include "session/cv_prompts.h"
@@ -49,16 +50,6 @@ QCoro::Task<> openOwnAccount(CvSession &session)
     co_await session.requests().open(own);
 }
 
-void startDetached(QCoro::Task<> task)
-{
-    [](QCoro::Task<> inner) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception &error) {
-            qWarning("Account menu action failed: %s", error.what());
-        }
-    }(std::move(task));
-}
 } // namespace
 
 DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent)
@@ -134,7 +125,7 @@ DropdownAccountWidget::DropdownAccountWidget(CvSession &session, QWidget *parent
     column->addWidget(m_themeSwitch);
     addDivider(column);
     addRow(column, QStringLiteral("logout"), QStringLiteral("Cerrar sesión"),
-           [this] { startDetached(signOut()); });
+           [this] { startDetached(signOut(), "Account menu action"); });
     column->addStretch(1);
     scroll->setWidget(body);
 
@@ -182,7 +173,7 @@ void DropdownAccountWidget::openDialog(QWidget *content, bool dismissible)
 void DropdownAccountWidget::closeAndOpen(std::function<QCoro::Task<>()> open)
 {
     emit closeRequested();
-    startDetached(open());
+    startDetached(open(), "Account menu action");
 }
 
 QSize DropdownAccountWidget::sizeHint() const
