@@ -797,8 +797,8 @@ declare
 begin
     -- The count's turn alone first: the payments and movements under way into the count commit
     -- before it is closed, and those that come meanwhile wait and then find it closed. Then its
-    -- row, no key update like the recount of a payment: a stronger lock would wait for the
-    -- key-share locks of the rows that point at the count.
+    -- row, no key update like a payment's write of its count at commit: a stronger lock would wait
+    -- for the key-share locks of the rows that point at the count.
     if app.id_arg(p_cash_count_id, 'el arqueo') is not null then
         perform app.take_count_turn(app.id_arg(p_cash_count_id, 'el arqueo'), true);
     end if;

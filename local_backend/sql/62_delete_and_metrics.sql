@@ -52,8 +52,8 @@ begin
     perform set_config('velmora.rows_taken', '', true);
     delete from "ORDER_INVOICES" where branch_id = p_branch;
     delete from "ARG_INVOICES" where branch_id = p_branch;
-    -- The counts before their movements: a movement removed while its count still stands makes
-    -- the count add up all its lines again, once per movement.
+    -- The counts before their movements: a movement removed while its count still stands is taken
+    -- off that count at commit, a write of a count that goes anyway.
     delete from "CASH_COUNTS" where branch_id = p_branch;
     delete from "CASH_REGISTER_MOVEMENTS" where branch_id = p_branch;
     delete from "CLIENTS" where client_id = any(v_clients);
