@@ -66,11 +66,13 @@ void CrudProductWidget::showEvent(QShowEvent *event)
         return;
     m_started = true;
     // After the first frame: a new product without a category or subcategory is reported.
-    startDetached([](QPointer<CrudProductWidget> view) -> QCoro::Task<> {
-        co_await afterFirstFrame(view);
-        if (view)
-            co_await view->model()->checkParentIds();
-    }(this), "Product dialog task");
+    startDetached(
+        [](QPointer<CrudProductWidget> view) -> QCoro::Task<> {
+            co_await afterFirstFrame(view);
+            if (view)
+                co_await view->model()->checkParentIds();
+        }(this),
+        "Product dialog task");
 }
 
 QCoro::Task<> CrudProductWidget::openAndWait(CvSession &session, QWidget *parent,

@@ -204,13 +204,15 @@ void MenuManagmentWidget::showEvent(QShowEvent *event)
         return;
     m_started = true;
     // After the first frame: one synchronisation, not waited for; its end redraws the dialog.
-    startDetached([](QPointer<MenuManagmentWidget> view) -> QCoro::Task<> {
-        co_await afterFirstFrame(view);
-        if (!view)
-            co_return;
-        startDetached(view->m_model->synchronise(), "Menu synchronisation");
-        view->refresh();
-    }(this), "Menu dialog task");
+    startDetached(
+        [](QPointer<MenuManagmentWidget> view) -> QCoro::Task<> {
+            co_await afterFirstFrame(view);
+            if (!view)
+                co_return;
+            startDetached(view->m_model->synchronise(), "Menu synchronisation");
+            view->refresh();
+        }(this),
+        "Menu dialog task");
 }
 
 void MenuManagmentWidget::fitToWindow()
