@@ -277,11 +277,15 @@ create table app.figures_due (order_id uuid not null);
 create table app.counts_due (cash_count_id uuid not null, income numeric not null, egress numeric not null);
 create table app.figures_flag (noted boolean not null default true);
 
--- The figures of some orders as they stand now (orders that no longer exist have none).
+-- The figures of some orders as they stand now (orders that no longer exist have none). Plain
+-- (no rights or settings of its own), so that it is written into the statement that calls it: a
+-- sale's commit then keeps that statement's plan from one sale to the next, where planning this
+-- query anew at every call took several times what running it takes. Its callers run as the
+-- database's owner with the search path set.
 create or replace function app.order_figure_rows(p_orders uuid[])
 returns table (order_id uuid, branch_id uuid, created_at timestamptz, kind text, key uuid, n bigint,
                amount numeric, qty numeric)
-language sql stable security definer set search_path = public, pg_temp as $$
+language sql stable as $$
     with o as materialized (
         select o.order_id, o.branch_id, o.created_at, o.created_by, o.client_id, o.order_invoice_id, o.total,
                o.cash_count_id, o.paid_at is not null and not o.order_is_canceled as sold,
@@ -429,17 +433,30 @@ begin
     -- them at its commit.
     delete from app.order_figures where p_branch is null or branch_id = p_branch;
     delete from app.branch_figures where p_branch is null or branch_id = p_branch;
-    -- Each order's share and the totals written once each, straight from the rows.
+    -- Each order's share (its figures, and its share of its cash count) and the totals written
+    -- once each, straight from the rows.
     with now_rows as materialized (
         select * from app.order_figure_rows(array(select order_id from "ORDERS"
                                                    where p_branch is null or branch_id = p_branch))),
+    count_shares as (
+        select o.order_id, o.cash_count_id,
+               coalesce(sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount > 0), 0) as income,
+               coalesce(-sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount < 0), 0) as egress
+          from "ORDERS" o left join "ORDER_PAYMENT_METHODS" l on l.order_id = o.order_id
+         where (p_branch is null or o.branch_id = p_branch) and o.cash_count_id is not null
+           and not o.order_is_canceled
+         group by o.order_id, o.cash_count_id),
     shares as (
-        insert into app.order_figures (order_id, branch_id, created_at, figures)
-        select r.order_id, r.branch_id, r.created_at,
-               array_agg(row(r.kind, r.key, r.n, r.amount, r.qty)::app.figure order by r.kind, r.key)
-          from now_rows r
-         group by r.order_id, r.branch_id, r.created_at
-         order by r.order_id)
+        insert into app.order_figures (order_id, branch_id, created_at, figures, cash_count_id, count_income,
+                                       count_egress)
+        select f.order_id, f.branch_id, f.created_at, f.figures, c.cash_count_id, coalesce(c.income, 0),
+               coalesce(c.egress, 0)
+          from (select r.order_id, r.branch_id, r.created_at,
+                       array_agg(row(r.kind, r.key, r.n, r.amount, r.qty)::app.figure order by r.kind, r.key) as figures
+                  from now_rows r
+                 group by r.order_id, r.branch_id, r.created_at) f
+          left join count_shares c on c.order_id = f.order_id
+         order by f.order_id)
     insert into app.branch_figures (branch_id, grain, bucket, kind, key, n, amount, qty)
     select r.branch_id, g.grain, g.bucket, r.kind, r.key, sum(r.n), sum(r.amount), sum(r.qty)
       from now_rows r
@@ -448,16 +465,6 @@ begin
      group by r.branch_id, g.grain, g.bucket, r.kind, r.key
     having sum(r.n) <> 0 or sum(r.amount) <> 0 or sum(r.qty) <> 0
      order by 1, 2, 3, 4, 5;
-    update app.order_figures f
-       set cash_count_id = s.cash_count_id, count_income = s.income, count_egress = s.egress
-      from (select o.order_id, o.cash_count_id,
-                   coalesce(sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount > 0), 0) as income,
-                   coalesce(-sum(l.order_payment_method_amount) filter (where l.order_payment_method_amount < 0), 0) as egress
-              from "ORDERS" o left join "ORDER_PAYMENT_METHODS" l on l.order_id = o.order_id
-             where (p_branch is null or o.branch_id = p_branch) and o.cash_count_id is not null
-               and not o.order_is_canceled
-             group by o.order_id, o.cash_count_id) s
-     where f.order_id = s.order_id;
     perform app.recount_cash_counts(array(select cash_count_id from "CASH_COUNTS"
                                            where p_branch is null or branch_id = p_branch));
 end $$;
