@@ -232,8 +232,13 @@ QCoro::Task<bool> SecureStore::openStore()
 QCoro::Task<std::optional<QByteArray>> SecureStore::keyFromKeychain()
 {
     const QPointer<SecureStore> self(this);
+    // A job is deleted once its answer has been taken, never by itself as it finishes: one that
+    // did could go before its queued answer reached this coroutine (a loop that sends deferred
+    // deletions first, as a test's wait does), and the answer and the bound's timer with it, so
+    // that the store, and the start-up behind it, waited for ever. A job still running at the
+    // bound deletes itself when it ends; one running when the store goes goes with it.
     auto *read = new QKeychain::ReadPasswordJob(QLatin1String(keychainService), this);
-    read->setAutoDelete(true);
+    read->setAutoDelete(false);
     read->setKey(QLatin1String(keychainEntry));
     read->start();
     const auto readDone = co_await qCoro(read, &QKeychain::Job::finished, keychainTimeout);
@@ -241,16 +246,20 @@ QCoro::Task<std::optional<QByteArray>> SecureStore::keyFromKeychain()
         co_return std::nullopt;
     const QString keyFile = QDir(m_folder).filePath(keyFileName);
     if (!readDone) {
+        read->setAutoDelete(true);
         warnKeyFileOnce(QStringLiteral("timed out"), keyFile);
         co_return keyFromFile(true);
     }
-    if (read->error() == QKeychain::NoError) {
-        QByteArray secret = QByteArray::fromBase64(read->textData().toLatin1());
-        if (secret.size() == crypto_secretbox_KEYBYTES)
-            co_return secret;
+    const QKeychain::Error readError = read->error();
+    const QString readErrorText = read->errorString();
+    QByteArray stored = QByteArray::fromBase64(read->textData().toLatin1());
+    read->deleteLater();
+    if (readError == QKeychain::NoError) {
+        if (stored.size() == crypto_secretbox_KEYBYTES)
+            co_return stored;
         // An unusable entry: replace it below, as if there were none.
-    } else if (read->error() != QKeychain::EntryNotFound) {
-        warnKeyFileOnce(read->errorString(), keyFile);
+    } else if (readError != QKeychain::EntryNotFound) {
+        warnKeyFileOnce(readErrorText, keyFile);
         co_return keyFromFile(true);
     }
 
@@ -262,16 +271,24 @@ QCoro::Task<std::optional<QByteArray>> SecureStore::keyFromKeychain()
     QByteArray secret(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(secret.data()));
     auto *write = new QKeychain::WritePasswordJob(QLatin1String(keychainService), this);
-    write->setAutoDelete(true);
+    write->setAutoDelete(false);
     write->setKey(QLatin1String(keychainEntry));
     write->setTextData(QString::fromLatin1(secret.toBase64()));
     write->start();
     const auto writeDone = co_await qCoro(write, &QKeychain::Job::finished, keychainTimeout);
     if (!self)
         co_return std::nullopt;
-    if (writeDone && write->error() == QKeychain::NoError)
+    if (!writeDone) {
+        write->setAutoDelete(true);
+        warnKeyFileOnce(QStringLiteral("timed out"), keyFile);
+        co_return keyFromFile(true);
+    }
+    const bool written = write->error() == QKeychain::NoError;
+    const QString writeErrorText = write->errorString();
+    write->deleteLater();
+    if (written)
         co_return secret;
-    warnKeyFileOnce(writeDone ? write->errorString() : QStringLiteral("timed out"), keyFile);
+    warnKeyFileOnce(writeErrorText, keyFile);
     co_return keyFromFile(true);
 }
 

@@ -3,7 +3,9 @@
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -23,6 +25,11 @@ std::unique_ptr<SecureStore> keyFileStore(const QString &folder)
 QStringList valueFiles(const QString &folder)
 {
     return QDir(folder).entryList({"*.sealed"}, QDir::Files);
+}
+
+QCoro::Task<> openInto(SecureStore *store, bool *opened)
+{
+    *opened = co_await store->open();
 }
 
 QCoro::Task<std::optional<QString>> writeThenRead(SecureStore *store, QString key, QString value)
@@ -235,6 +242,30 @@ private slots:
         // The second store of the process finds the same key file, without another warning.
         SecureStore store(dir.path(), SecureStore::KeySource::Keychain);
         QCOMPARE(runSync(store.getString("k"), 30000), std::optional<QString>("v"));
+    }
+
+    // A loop that sends the deferred deletions between its passes (a test's wait does, and so may
+    // a nested loop) can take a keychain request that has just answered before its answer reaches
+    // the store: the store hears the answer all the same, and opens, well before its bound.
+    void keychainAnswerOutlivesDeferredDeletionsSentFirst()
+    {
+        if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") || qEnvironmentVariableIsSet("DISPLAY"))
+            QSKIP("a desktop session may hold a real keychain; this checks the headless fallback");
+        TempDir dir;
+        SecureStore store(dir.path(), SecureStore::KeySource::Keychain);
+        bool opened = false;
+        QCoro::Task<> opening = openInto(&store, &opened);
+        QElapsedTimer clock;
+        clock.start();
+        while (!opened && clock.elapsed() < 20000) {
+            // One pass over the calls posted so far (those a pass posts wait for the next one),
+            // then the deletions, as QTest::qWait sends them.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QVERIFY2(opened, "the store never heard the keychain's answer");
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
