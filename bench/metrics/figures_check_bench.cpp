@@ -16,8 +16,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,17 +23,6 @@
 #include <vector>
 
 namespace {
-
-QString connectionInfo(const QString &statusFile)
-{
-    QFile file(statusFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("DB_CONNINFO="))
-            return QString::fromUtf8(line.mid(int(qstrlen("DB_CONNINFO=")))).trimmed();
-    return {};
-}
 
 // Each run timed on its own, in seconds: the median, the best and the worst.
 void timeRuns(const char *what, int runs, const std::function<bool()> &work)
@@ -65,7 +52,7 @@ int main(int argc, char **argv)
     }
     const int orders = args.size() > 2 ? args.at(2).toInt() : 200000;
     const int runs = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 3;
-    const QString conninfo = connectionInfo(args.at(1));
+    const QString conninfo = readStatus(args.at(1)).value(QStringLiteral("DB_CONNINFO"));
     if (conninfo.isEmpty()) {
         std::fprintf(stderr, "no DB_CONNINFO in %s\n", qPrintable(args.at(1)));
         return 2;

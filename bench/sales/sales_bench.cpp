@@ -68,19 +68,22 @@ QString one(const QString &query, const QStringList &params)
 
 Branch branchOf(const QString &branchId, const QByteArray &role)
 {
+    // The branch's sector of that kind, and the first register of a sector by name.
+    const auto sector = [&](const char *kind) {
+        return one(QStringLiteral("select sector_id::text from \"SECTORS\" where branch_id = $1::uuid and ") +
+                       QLatin1String(kind),
+                   {branchId});
+    };
+    const auto firstRegister = [](const QString &sectorId) {
+        return one(QStringLiteral("select cash_register_id::text from \"CASH_REGISTERS\" "
+                                  "where sector_id = $1::uuid order by cash_register_name limit 1"),
+                   {sectorId});
+    };
     Branch b;
-    b.simpleSector = one(QStringLiteral("select sector_id::text from \"SECTORS\" where branch_id = $1::uuid "
-                                        "and is_simple"),
-                         {branchId});
-    b.simpleRegister = one(QStringLiteral("select cash_register_id::text from \"CASH_REGISTERS\" "
-                                          "where sector_id = $1::uuid order by cash_register_name limit 1"),
-                           {b.simpleSector});
-    b.counterSector = one(QStringLiteral("select sector_id::text from \"SECTORS\" where branch_id = $1::uuid "
-                                         "and is_counter"),
-                          {branchId});
-    b.counterRegister = one(QStringLiteral("select cash_register_id::text from \"CASH_REGISTERS\" "
-                                           "where sector_id = $1::uuid order by cash_register_name limit 1"),
-                            {b.counterSector});
+    b.simpleSector = sector("is_simple");
+    b.simpleRegister = firstRegister(b.simpleSector);
+    b.counterSector = sector("is_counter");
+    b.counterRegister = firstRegister(b.counterSector);
     b.role = role;
     return b;
 }
