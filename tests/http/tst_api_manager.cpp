@@ -24,15 +24,6 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-ScriptedReply answer(int status, const QByteArray &body, int delayMs = 0)
-{
-    ScriptedReply reply;
-    reply.status = status;
-    reply.body = body;
-    reply.delayMs = delayMs;
-    return reply;
-}
-
 ApiCallResponse call(ApiManager &api, const QString &url, ApiCallType type, const ApiKeyValues &headers = {},
                      const ApiKeyValues &params = {}, std::optional<QString> body = std::nullopt,
                      std::optional<BodyType> bodyType = std::nullopt)
@@ -154,7 +145,7 @@ private slots:
         QFETCH(QByteArray, target);
 
         LoopbackServer server;
-        server.setDefaultReply(answer(200, "[]"));
+        server.setDefaultReply(velmora::test::reply(200, "[]"));
         const ApiCallResponse response = call(*m_api, server.baseUrl() + path, type, {}, params);
         QCOMPARE(response.statusCode, 200);
         QCOMPARE(server.requests().size(), 1);
@@ -166,7 +157,7 @@ private slots:
     void headersGoOutAsGiven()
     {
         LoopbackServer server;
-        server.setDefaultReply(answer(200, "[]"));
+        server.setDefaultReply(velmora::test::reply(200, "[]"));
         const ApiKeyValues headers{{"apikey", QStringLiteral("anon-key")},
                                    {"Authorization", QStringLiteral("Bearer ")},
                                    {"user_role_id", QStringLiteral("")},
@@ -254,7 +245,7 @@ private slots:
         QFETCH(QByteArray, contentType);
 
         LoopbackServer server;
-        server.setDefaultReply(answer(201, "[{\"id\":1}]"));
+        server.setDefaultReply(velmora::test::reply(201, "[{\"id\":1}]"));
         const ApiCallResponse response =
             call(*m_api, server.baseUrl() + "/rest/v1/T", type, headers, params, body, bodyType);
         QCOMPARE(response.statusCode, 201);
@@ -328,7 +319,7 @@ private slots:
         QFETCH(bool, succeeded);
 
         LoopbackServer server;
-        ScriptedReply reply = answer(status, body);
+        ScriptedReply reply = velmora::test::reply(status, body);
         reply.contentType = contentType;
         server.setDefaultReply(reply);
         const ApiCallResponse response = call(*m_api, server.baseUrl() + "/rest/v1/T", ApiCallType::POST, {},
@@ -432,7 +423,7 @@ private slots:
             probe.close();
         } else if (kind == "stalled") {
             m_api->setTransferTimeout(std::chrono::milliseconds(300));
-            server.setDefaultReply(answer(200, "[]", 10000));
+            server.setDefaultReply(velmora::test::reply(200, "[]", 10000));
         } else if (kind == "dropped") {
             ScriptedReply reply;
             reply.closeWithoutAnswer = true;
@@ -463,7 +454,7 @@ private slots:
         // never an HTTP request, and the call ends without an answer.
         m_api->setTransferTimeout(std::chrono::milliseconds(500));
         LoopbackServer server;
-        server.setDefaultReply(answer(200, "[]"));
+        server.setDefaultReply(velmora::test::reply(200, "[]"));
         const auto response =
             call(*m_api, QStringLiteral("127.0.0.1:%1/rest/v1/T").arg(server.port()), ApiCallType::GET);
         QCOMPARE(response.statusCode, -1);
@@ -473,7 +464,7 @@ private slots:
     void multipartTwoFilesUnderOneField()
     {
         LoopbackServer server;
-        server.setDefaultReply(answer(200, "{\"Key\":\"AppData/x\"}"));
+        server.setDefaultReply(velmora::test::reply(200, "{\"Key\":\"AppData/x\"}"));
         const CvUploadedFile first(QStringLiteral("logo.png"), QByteArray("\x89PNG\0\xff", 6));
         const CvUploadedFile second(QStringLiteral("menu \"v2\".pdf"), QByteArray("%PDF-1.4\r\n--x"));
         const CvUploadedFile third(QStringLiteral("notes.unknownext"), QByteArray("n"));
@@ -539,7 +530,7 @@ private slots:
     void callsRunTogether()
     {
         LoopbackServer server;
-        server.setDefaultReply(answer(200, "[]", 300));
+        server.setDefaultReply(velmora::test::reply(200, "[]", 300));
         const QList<int> statuses = velmora::test::runSync(threeAtOnce(*m_api, server.baseUrl() + "/x"));
         QCOMPARE(statuses, QList<int>({200, 200, 200}));
         QCOMPARE(server.maxConcurrent(), 3);

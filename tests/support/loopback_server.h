@@ -48,6 +48,16 @@ struct ScriptedReply {
     bool held = false;
 };
 
+// An answer of `status` with `body` (JSON unless the test sets another type), after `delayMs`.
+inline ScriptedReply reply(int status, const QByteArray &body = QByteArray(), int delayMs = 0)
+{
+    ScriptedReply answer;
+    answer.status = status;
+    answer.body = body;
+    answer.delayMs = delayMs;
+    return answer;
+}
+
 class LoopbackServer final : public QObject
 {
     Q_OBJECT

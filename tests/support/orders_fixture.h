@@ -37,11 +37,7 @@ inline const QString kRole = QStringLiteral("role-waiter");
 inline const QString kBranch = QStringLiteral("branch-1");
 inline const QString kCompany = QStringLiteral("company-1");
 
-inline QByteArray json(const QJsonValue &value)
-{
-    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
+using velmora::test::json;
 
 // The screens the order sequences open, answered from a table: each records that it opened and
 // gives what the test set.

@@ -71,13 +71,7 @@ public:
     velmora::test::TestSession session;
 };
 
-inline velmora::test::ScriptedReply reply(int status, const QByteArray &body)
-{
-    velmora::test::ScriptedReply answer;
-    answer.status = status;
-    answer.body = body;
-    return answer;
-}
+using velmora::test::reply;
 
 inline const QByteArray kRefusal =
     R"({"code":"P0001","details":null,"hint":null,"message":"La orden ya fue pagada."})";

@@ -5,6 +5,7 @@
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
 #include "support/run_sync.h"
+#include "support/signed_in_session.h"
 #include "support/test_session.h"
 
 #include <QDateTime>
@@ -19,12 +20,6 @@
 #include <memory>
 
 namespace velmora::test {
-
-inline QByteArray compactJson(const QJsonValue &value)
-{
-    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
 
 // The keys of a request body's outer object, in the order they were written.
 inline QStringList keysInOrder(const QByteArray &body)
@@ -49,14 +44,6 @@ inline QStringList keysInOrder(const QByteArray &body)
         keys << next;
         from = best + next.size() + 2;
     }
-}
-
-inline ScriptedReply replyWith(int status, const QByteArray &body)
-{
-    ScriptedReply reply;
-    reply.status = status;
-    reply.body = body;
-    return reply;
 }
 
 // The backend a registration meets, on the loopback server: each request is known by a short
@@ -126,50 +113,48 @@ public:
             if (answers.contains(name))
                 return answers.value(name);
             // Each taken value is one row, as the user search view answers.
-            return replyWith(200, taken.contains(searchedValue(request))
-                                      ? QByteArray(R"([{"user_id":null,"email":"x"}])")
-                                      : QByteArray("[]"));
+            return reply(200, taken.contains(searchedValue(request))
+                                  ? QByteArray(R"([{"user_id":null,"email":"x"}])")
+                                  : QByteArray("[]"));
         }
         if (answers.contains(name))
             return answers.value(name);
         const qint64 expires = QDateTime::currentSecsSinceEpoch() + 3600;
         if (name == QStringLiteral("signup"))
-            return replyWith(200,
-                             compactJson(QJsonObject{
-                                 {"access_token", "signup-token"},
-                                 {"refresh_token", "signup-refresh"},
-                                 {"expires_at", expires},
-                                 {"user", QJsonObject{{"id", "new-user"}, {"email", "ana@velmora.test"}}}}));
+            return reply(200, json(QJsonObject{
+                                  {"access_token", "signup-token"},
+                                  {"refresh_token", "signup-refresh"},
+                                  {"expires_at", expires},
+                                  {"user", QJsonObject{{"id", "new-user"}, {"email", "ana@velmora.test"}}}}));
         if (name == QStringLiteral("token"))
-            return replyWith(200,
-                             compactJson(QJsonObject{
-                                 {"access_token", "token-1"},
-                                 {"refresh_token", "refresh-1"},
-                                 {"expires_at", expires},
-                                 {"user", QJsonObject{{"id", "new-user"}, {"email", "Ana@Velmora.test"}}}}));
+            return reply(200, json(QJsonObject{
+                                  {"access_token", "token-1"},
+                                  {"refresh_token", "refresh-1"},
+                                  {"expires_at", expires},
+                                  {"user", QJsonObject{{"id", "new-user"}, {"email", "Ana@Velmora.test"}}}}));
         if (name == QStringLiteral("user"))
-            return replyWith(200, compactJson(QJsonArray{QJsonObject{{"user_id", "new-user"},
-                                                                     {"user_name", "Ana"},
-                                                                     {"user_surname", "Sosa"},
-                                                                     {"email", "ana@velmora.test"}}}));
+            return reply(200, json(QJsonArray{QJsonObject{{"user_id", "new-user"},
+                                                          {"user_name", "Ana"},
+                                                          {"user_surname", "Sosa"},
+                                                          {"email", "ana@velmora.test"}}}));
         if (name == QStringLiteral("roles") || name == QStringLiteral("USER_ROLES"))
-            return replyWith(200, compactJson(QJsonArray{QJsonObject{{"user_role_id", "ur1"},
-                                                                     {"role_id", "r1"},
-                                                                     {"user_id", "new-user"},
-                                                                     {"branch_id", "b1"}}}));
+            return reply(200, json(QJsonArray{QJsonObject{{"user_role_id", "ur1"},
+                                                          {"role_id", "r1"},
+                                                          {"user_id", "new-user"},
+                                                          {"branch_id", "b1"}}}));
         if (name == QStringLiteral("rpc/fn_database_status"))
-            return replyWith(200, R"([{"message":"","current_version":"1.3.0"}])");
+            return reply(200, R"([{"message":"","current_version":"1.3.0"}])");
         if (name == QStringLiteral("CACHE_MANAGER_STATUS"))
-            return replyWith(200, R"([{"branch_id":"b1","menu_management_updated_at":"1"}])");
+            return reply(200, R"([{"branch_id":"b1","menu_management_updated_at":"1"}])");
         if (name == QStringLiteral("BRANCHES"))
-            return replyWith(200, R"([{"branch_id":"b1","company_id":"c1","branch_name":"Casa central"}])");
+            return reply(200, R"([{"branch_id":"b1","company_id":"c1","branch_name":"Casa central"}])");
         if (name == QStringLiteral("COMPANIES"))
-            return replyWith(200, R"([{"company_id":"c1","company_name":"Café Sur"}])");
+            return reply(200, R"([{"company_id":"c1","company_name":"Café Sur"}])");
         if (name == QStringLiteral("ROLES"))
-            return replyWith(200, R"([{"role_id":"r1","role_name":"Dueño"}])");
+            return reply(200, R"([{"role_id":"r1","role_name":"Dueño"}])");
         if (name == QStringLiteral("setup") || name == QStringLiteral("accept"))
-            return replyWith(204, QByteArray());
-        return replyWith(200, "[]");
+            return reply(204, QByteArray());
+        return reply(200, "[]");
     }
 
     QStringList names() const
@@ -200,7 +185,7 @@ public:
     // The invitation lookup answers this row (as the seeded pending invitation reads).
     void inviteWith(const QJsonObject &row)
     {
-        answers.insert(QStringLiteral("invitation"), replyWith(200, compactJson(QJsonArray{row})));
+        answers.insert(QStringLiteral("invitation"), reply(200, json(QJsonArray{row})));
     }
 
     static QJsonObject invitationRow()

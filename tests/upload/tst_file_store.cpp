@@ -19,18 +19,9 @@
 
 using velmora::test::LoopbackServer;
 using velmora::test::RecordedRequest;
+using velmora::test::reply;
 using velmora::test::runSync;
 using velmora::test::ScriptedReply;
-
-namespace {
-ScriptedReply reply(int status, const QByteArray &body)
-{
-    ScriptedReply answer;
-    answer.status = status;
-    answer.body = body;
-    return answer;
-}
-} // namespace
 
 class TestFileStore final : public QObject
 {

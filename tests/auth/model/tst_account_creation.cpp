@@ -274,7 +274,7 @@ private slots:
             QTRY_VERIFY(backend.names().contains(QStringLiteral("log")));
             backend.server.clear();
         }
-        backend.answers.insert(failing, replyWith(status, body));
+        backend.answers.insert(failing, reply(status, body));
 
         QVERIFY(!runSync(backend.model->createAccount()));
         QCOMPARE(awaitedNames(backend), sent);
@@ -308,11 +308,11 @@ private slots:
         RegistrationBackend backend;
         backend.fillForm();
         backend.answers.insert(QStringLiteral("setup"),
-                               replyWith(400, R"({"code":"P0001","message":"El teléfono ya está en uso."})"));
+                               reply(400, R"({"code":"P0001","message":"El teléfono ya está en uso."})"));
         QVERIFY(!runSync(backend.model->createAccount()));
         backend.server.clear();
         backend.answers.remove(QStringLiteral("setup"));
-        backend.answers.insert(QStringLiteral("token"), replyWith(503, R"({"msg":"down"})"));
+        backend.answers.insert(QStringLiteral("token"), reply(503, R"({"msg":"down"})"));
         QVERIFY(!runSync(backend.model->createAccount()));
         QCOMPARE(awaitedNames(backend), (QStringList{"setup", "token", "report"}));
         QCOMPARE(backend.requests(QStringLiteral("setup")).first().header("Authorization"),
@@ -328,7 +328,7 @@ private slots:
         // Another e-mail is another account: it signs up anew.
         RegistrationBackend other;
         other.fillForm();
-        other.answers.insert(QStringLiteral("setup"), replyWith(400, R"({"code":"P0001","message":"No."})"));
+        other.answers.insert(QStringLiteral("setup"), reply(400, R"({"code":"P0001","message":"No."})"));
         QVERIFY(!runSync(other.model->createAccount()));
         other.model->emailAddressTextController->setValue(QStringLiteral("otra@velmora.test"));
         other.server.clear();

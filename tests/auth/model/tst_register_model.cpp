@@ -155,7 +155,7 @@ private slots:
         QFETCH(Availability, outcome);
         QFETCH(QStringList, dialogs);
         RegistrationBackend backend;
-        backend.answers.insert(QStringLiteral("search"), replyWith(status, body));
+        backend.answers.insert(QStringLiteral("search"), reply(status, body));
 
         QCOMPARE(runSync(backend.model->validateFields(value)), outcome);
         QCOMPARE(backend.session.prompts.titles(), dialogs);
@@ -213,7 +213,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, sent);
         RegistrationBackend backend;
-        backend.answers.insert(failing, replyWith(status, R"({"message":"down"})"));
+        backend.answers.insert(failing, reply(status, R"({"message":"down"})"));
         backend.model->emailAddressTextController->setValue(QStringLiteral("ana@velmora.test"));
 
         QCOMPARE(runSync(backend.model->continueFromEmailPage()), Outcome::Stay);
@@ -338,7 +338,7 @@ private slots:
             backend.server.setHandler([&backend, failingSearch](const RecordedRequest &request) {
                 if (RegistrationBackend::nameOf(request) == QStringLiteral("search") &&
                     RegistrationBackend::searchedValue(request) == failingSearch)
-                    return replyWith(500, R"({"message":"boom"})");
+                    return reply(500, R"({"message":"boom"})");
                 return backend.answer(request);
             });
         }
@@ -381,7 +381,7 @@ private slots:
             const QString query = QUrl::fromPercentEncoding(request.query());
             if (RegistrationBackend::nameOf(request) == QStringLiteral("search") &&
                 query.contains(QStringLiteral("national_identity_number.eq.\"42111222\"")))
-                return replyWith(200, R"([{"national_identity_number":"x"}])");
+                return reply(200, R"([{"national_identity_number":"x"}])");
             return backend.answer(request);
         });
         QVERIFY(!runSync(backend.model->continueFromPersonalDataPage()));

@@ -28,11 +28,7 @@ inline const QString kRole = QStringLiteral("role-owner");
 inline const QString kBranch = QStringLiteral("branch-1");
 inline const QString kCompany = QStringLiteral("company-1");
 
-inline QByteArray json(const QJsonValue &value)
-{
-    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
+using velmora::test::json;
 
 // A client row of the clients view: the client's columns and its newest movement's.
 inline QJsonObject clientRow(const QString &id, const QString &name, const QString &surname, double balance,

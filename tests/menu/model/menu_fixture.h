@@ -28,10 +28,7 @@ inline const QString kToken = QStringLiteral("tok-menu");
 inline const QString kUserRole = QStringLiteral("ur1");
 inline const QString kBranch = QStringLiteral("b1");
 
-inline QByteArray json(const QJsonArray &rows)
-{
-    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
-}
+using velmora::test::json;
 
 class MenuBackend : public velmora::test::LoopbackBackend
 {
@@ -39,9 +36,9 @@ public:
     MenuBackend()
     {
         server.setHandler([this](const velmora::test::RecordedRequest &request) { return answer(request); });
-        lists.insert(
-            QStringLiteral("USER_ROLES"),
-            json({QJsonObject{{"user_role_id", kUserRole}, {"role_id", "r1"}, {"branch_id", kBranch}}}));
+        lists.insert(QStringLiteral("USER_ROLES"),
+                     json(QJsonArray{QJsonObject{
+                         {"user_role_id", kUserRole}, {"role_id", "r1"}, {"branch_id", kBranch}}}));
     }
 
     // "CATEGORIES", "rpc/fn_…", "storage:AppData", "tracker", … for a request.
@@ -70,11 +67,11 @@ public:
             return reply;
         }
         if (target == QStringLiteral("rpc/fn_database_status")) {
-            reply.body = json({QJsonObject{{"message", ""}, {"current_version", "1.3.0"}}});
+            reply.body = json(QJsonArray{QJsonObject{{"message", ""}, {"current_version", "1.3.0"}}});
             return reply;
         }
         if (target == QStringLiteral("CACHE_MANAGER_STATUS")) {
-            reply.body = json({statusRow(menuStamp)});
+            reply.body = json(QJsonArray{statusRow(menuStamp)});
             return reply;
         }
         if (request.method == "GET") {

@@ -23,11 +23,7 @@ namespace settings_test {
 
 inline const QString kStamp = QStringLiteral("2024-05-01T10:00:00.000000Z");
 
-inline QByteArray json(const QJsonValue &value)
-{
-    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-}
+using velmora::test::json;
 
 class Fixture : public velmora::test::LoopbackBackend
 {
@@ -103,13 +99,7 @@ public:
     velmora::test::TestSession session;
 };
 
-inline velmora::test::ScriptedReply reply(int status, const QByteArray &body = QByteArray())
-{
-    velmora::test::ScriptedReply answer;
-    answer.status = status;
-    answer.body = body;
-    return answer;
-}
+using velmora::test::reply;
 
 inline const QByteArray kRefusal =
     R"({"code":"P0001","details":null,"hint":null,"message":"No tienes permiso para eliminar las ventas."})";

@@ -125,9 +125,10 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("reports");
-        const QByteArray one = users_test::json({person("u7", "Lucas", "", "mozo@velmora.test")});
-        const QByteArray two = users_test::json({person("u7", "Lucas", "Fernández", "mozo@velmora.test"),
-                                                 person("u8", "Sofía", "Ramírez", "cajera@velmora.test")});
+        const QByteArray one = users_test::json(QJsonArray{person("u7", "Lucas", "", "mozo@velmora.test")});
+        const QByteArray two =
+            users_test::json(QJsonArray{person("u7", "Lucas", "Fernández", "mozo@velmora.test"),
+                                        person("u8", "Sofía", "Ramírez", "cajera@velmora.test")});
         QTest::newRow("nothing typed") << QString() << 0 << QByteArray() << 1 << "Campo requerido" << 0;
         QTest::newRow("nobody") << "nueva@velmora.test" << 200 << QByteArray("[]") << 2 << "" << 0;
         QTest::newRow("one user by phone")

@@ -33,27 +33,30 @@ QJsonObject invitation(const QString &id, const QString &company)
 // role there (Mozo in Puerto Madero) beside her own, and that company, branch and role.
 void joinPuerto(UsersFixture &fixture)
 {
-    fixture.backend.lists.insert(
-        QStringLiteral("USER_ROLES"),
-        json({QJsonObject{
-                  {"user_role_id", kUserRole}, {"role_id", "r1"}, {"user_id", "u1"}, {"branch_id", kBranch}},
-              QJsonObject{{"user_role_id", "ur-puerto"},
-                          {"role_id", "r-puerto"},
-                          {"user_id", "u1"},
-                          {"branch_id", "b-puerto"}}}));
+    fixture.backend.lists.insert(QStringLiteral("USER_ROLES"),
+                                 json(QJsonArray{QJsonObject{{"user_role_id", kUserRole},
+                                                             {"role_id", "r1"},
+                                                             {"user_id", "u1"},
+                                                             {"branch_id", kBranch}},
+                                                 QJsonObject{{"user_role_id", "ur-puerto"},
+                                                             {"role_id", "r-puerto"},
+                                                             {"user_id", "u1"},
+                                                             {"branch_id", "b-puerto"}}}));
     fixture.backend.lists.insert(
         QStringLiteral("COMPANIES"),
-        json({QJsonObject{{"company_id", kCompany}, {"company_name", "La Esquina"}},
-              QJsonObject{{"company_id", "c-puerto"}, {"company_name", "Café del Puerto"}}}));
+        json(QJsonArray{QJsonObject{{"company_id", kCompany}, {"company_name", "La Esquina"}},
+                        QJsonObject{{"company_id", "c-puerto"}, {"company_name", "Café del Puerto"}}}));
     fixture.backend.lists.insert(
         QStringLiteral("BRANCHES"),
-        json({QJsonObject{{"branch_id", kBranch}, {"company_id", kCompany}, {"branch_name", "Casa central"}},
-              QJsonObject{
-                  {"branch_id", "b-puerto"}, {"company_id", "c-puerto"}, {"branch_name", "Puerto Madero"}}}));
+        json(QJsonArray{
+            QJsonObject{{"branch_id", kBranch}, {"company_id", kCompany}, {"branch_name", "Casa central"}},
+            QJsonObject{
+                {"branch_id", "b-puerto"}, {"company_id", "c-puerto"}, {"branch_name", "Puerto Madero"}}}));
     fixture.backend.lists.insert(
         QStringLiteral("ROLES"),
-        json({QJsonObject{{"role_id", "r1"}, {"company_id", kCompany}, {"role_name", "Encargado"}},
-              QJsonObject{{"role_id", "r-puerto"}, {"company_id", "c-puerto"}, {"role_name", "Mozo"}}}));
+        json(QJsonArray{
+            QJsonObject{{"role_id", "r1"}, {"company_id", kCompany}, {"role_name", "Encargado"}},
+            QJsonObject{{"role_id", "r-puerto"}, {"company_id", "c-puerto"}, {"role_name", "Mozo"}}}));
 }
 
 } // namespace

@@ -41,18 +41,9 @@ inline const QString kOwnerRole = QStringLiteral("r-owner");
 inline const QString kWaiterRole = QStringLiteral("r-waiter");
 inline const QString kCashierRole = QStringLiteral("r-cashier");
 
-inline QByteArray json(const QJsonArray &rows)
-{
-    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
-}
+using velmora::test::json;
 
-inline ScriptedReply reply(int status, const QByteArray &body)
-{
-    ScriptedReply answer;
-    answer.status = status;
-    answer.body = body;
-    return answer;
-}
+using velmora::test::reply;
 
 inline ScriptedReply rows(const QJsonArray &list)
 {
@@ -68,9 +59,9 @@ public:
     UsersBackend()
     {
         server.setHandler([this](const RecordedRequest &request) { return answer(request); });
-        lists.insert(
-            QStringLiteral("USER_ROLES"),
-            json({QJsonObject{{"user_role_id", kUserRole}, {"role_id", "r1"}, {"branch_id", kBranch}}}));
+        lists.insert(QStringLiteral("USER_ROLES"),
+                     json(QJsonArray{QJsonObject{
+                         {"user_role_id", kUserRole}, {"role_id", "r1"}, {"branch_id", kBranch}}}));
     }
 
     // "ROLES", "rpc/fn_…", "tracker", … for a request.
@@ -91,11 +82,11 @@ public:
             return reply;
         }
         if (target == QStringLiteral("rpc/fn_database_status")) {
-            reply.body = json({QJsonObject{{"message", ""}, {"current_version", "1.3.0"}}});
+            reply.body = json(QJsonArray{QJsonObject{{"message", ""}, {"current_version", "1.3.0"}}});
             return reply;
         }
         if (target == QStringLiteral("CACHE_MANAGER_STATUS")) {
-            reply.body = json({statusRow()});
+            reply.body = json(QJsonArray{statusRow()});
             return reply;
         }
         if (request.method == "GET") {
