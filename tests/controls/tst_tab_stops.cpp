@@ -2,6 +2,7 @@
 // Backtab come into it and leave it, the arrows move inside it. The kit's table shows where the
 // keyboard stands and its Enter acts on the row the keyboard is on.
 #include "support/test_main.h"
+#include "support/widget_input.h"
 
 #include "kit/controls/corvane_data_table.h"
 #include "kit/controls/corvane_data_table_controller.h"
@@ -28,6 +29,8 @@
 
 #include <functional>
 #include <memory>
+
+using velmora::test::press;
 
 namespace {
 
@@ -117,11 +120,6 @@ QString focusedName()
     if (auto *button = qobject_cast<QPushButton *>(focused))
         return button->text();
     return focused ? QString::fromLatin1(focused->metaObject()->className()) : QStringLiteral("none");
-}
-
-void press(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
 }
 
 } // namespace

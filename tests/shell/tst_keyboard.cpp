@@ -1,6 +1,7 @@
 #include "support/focus_walk.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 
 #include "app_routes.h"
 #include "kit/nav/app_state_notifier.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <memory>
+
+using velmora::test::press;
 
 namespace {
 // The main pages on the fixture's session, signed in and past the first opening, with the orders
@@ -56,15 +59,6 @@ struct Frame {
     std::unique_ptr<CvRouter> router;
 };
 
-// A real key press where the keyboard is.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *target =
-        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    QVERIFY(target);
-    QTest::keyClick(target, key, modifiers);
-}
-
 // Presses Tab until `found` holds for the widget with the focus; at most `limit` presses.
 template <typename Found> QWidget *tabTo(Found found, int limit = 40)
 {
@@ -94,6 +88,17 @@ QString focusedText(QWidget *focused)
     if (auto *row = qobject_cast<MenuItemWidget *>(focused))
         return row->label();
     return focused ? focused->accessibleName() : QString();
+}
+
+// Tabs to the account button and presses Enter on it, which opens its menu; the button, or null
+// when Tab never reached it.
+QWidget *openAccountMenu(const Frame &frame)
+{
+    QWidget *account = frame.page()->topHeader()->accountButton();
+    if (!tabTo([&](QWidget *focused) { return focused == account; }))
+        return nullptr;
+    press(Qt::Key_Return);
+    return account;
 }
 } // namespace
 
@@ -208,9 +213,7 @@ private slots:
         ShellFixture fixture;
         Frame frame(fixture, 1200);
         QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
-        QWidget *account = frame.page()->topHeader()->accountButton();
-        QVERIFY(tabTo([&](QWidget *focused) { return focused == account; }));
-        press(Qt::Key_Return);
+        QVERIFY(openAccountMenu(frame));
         QVERIFY(
             tabTo([](QWidget *focused) { return focusedText(focused) == "Configuración del Negocio"; }, 13));
         press(Qt::Key_Return);
@@ -261,9 +264,8 @@ private slots:
         ShellFixture fixture;
         Frame frame(fixture, 1200);
         QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
-        QWidget *account = frame.page()->topHeader()->accountButton();
-        QVERIFY(tabTo([&](QWidget *focused) { return focused == account; }));
-        press(Qt::Key_Return);
+        QWidget *account = openAccountMenu(frame);
+        QVERIFY(account);
         auto *menu = frame.page()->findChild<DropdownAccountWidget *>();
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
@@ -312,9 +314,8 @@ private slots:
         Frame frame(fixture, 1200);
         QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
         QVERIFY(!ThemeNotifier::instance().isDark());
-        QWidget *account = frame.page()->topHeader()->accountButton();
-        QVERIFY(tabTo([&](QWidget *focused) { return focused == account; }));
-        press(Qt::Key_Return);
+        QWidget *account = openAccountMenu(frame);
+        QVERIFY(account);
         QVERIFY(tabTo([&](QWidget *focused) { return focusedText(focused) == row; }, 13));
         press(Qt::Key(key));
         if (row == QStringLiteral("Modo oscuro")) {

@@ -7,6 +7,7 @@
 #include "support/settle.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 
 #include "kit/controls/corvane_drop_down.h"
@@ -52,6 +53,7 @@
 #include <memory>
 
 using velmora::test::gone;
+using velmora::test::press;
 using velmora::test::shown;
 
 namespace {
@@ -65,14 +67,6 @@ enum class Case {
     cardKeepsTheKeyboard,
     signInFirstField
 };
-
-void press(Qt::Key key)
-{
-    QWidget *target =
-        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    QVERIFY(target);
-    QTest::keyClick(target, key);
-}
 
 // A window of the test's own, active, for the views to open over.
 struct Window {

@@ -3,6 +3,7 @@
 #include "support/screen_answers.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 
 #include "kit/controls/corvane_drop_down.h"
 #include "session/page_request.h"
@@ -15,12 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+using velmora::test::press;
 
-void press(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-}
+namespace {
 
 } // namespace
 

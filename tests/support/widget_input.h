@@ -1,10 +1,11 @@
 #pragma once
 
 // What a person does to the widgets of a test, one way for every area: typing into a field,
-// pressing a widget, choosing in a drop-down and clicking a spot inside a painted widget.
+// pressing a widget or a key, choosing in a drop-down and clicking a spot inside a painted widget.
 
 #include "kit/controls/corvane_text_field.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +51,31 @@ inline void press(QWidget *widget, int timeoutMs = 15000)
     QVERIFY(widget);
     QTRY_VERIFY_WITH_TIMEOUT(widget->isVisible(), timeoutMs);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Where the keyboard is: the open list of a drop-down, else the focused control, else the active
+// window.
+inline QWidget *keyboardTarget()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
+// Presses a key where the keyboard is, as a person does.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = keyboardTarget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Types `text` where the keyboard is, a key at a time.
+inline void type(const QString &text)
+{
+    QWidget *target = keyboardTarget();
+    QVERIFY(target);
+    QTest::keyClicks(target, text);
 }
 
 // Picks the option whose label is `label`, as a click on it would; false when there is none.

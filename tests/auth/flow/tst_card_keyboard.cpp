@@ -12,6 +12,7 @@
 #include "support/flow_helpers.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/initial_config_widget.h"
 
@@ -25,20 +26,6 @@
 using namespace velmora::test;
 
 namespace {
-
-// Where the keyboard is: the open list of a drop-down, else the focused control, else the window.
-QWidget *keyboardTarget()
-{
-    if (QWidget *popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    if (QWidget *target = keyboardTarget())
-        QTest::keyClick(target, key, modifiers);
-}
 
 // From the sign-in page's e-mail field: the cashier's e-mail, Tab, the password, Tab to the
 // sign-in button, Enter.

@@ -42,6 +42,7 @@
 #include "support/kept_tickets.h"
 #include "support/settle.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "support/widget_waits.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/initial_config_widget.h"
@@ -65,26 +66,6 @@ using namespace flows;
 using namespace velmora::test;
 
 namespace {
-
-// Where the keyboard is: the open list of a drop-down, else the focused control, else the window.
-QWidget *keyboardTarget()
-{
-    if (QWidget *popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    if (QWidget *target = keyboardTarget())
-        QTest::keyClick(target, key, modifiers);
-}
-
-void type(const QString &text)
-{
-    if (QWidget *target = keyboardTarget())
-        QTest::keyClicks(target, text);
-}
 
 // What the focused control is called, for the messages of a failed step.
 QString nameOf(const QWidget *widget)
