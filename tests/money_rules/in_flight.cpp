@@ -1,5 +1,8 @@
 #include "in_flight.h"
 
+#include "side_session.h"
+
+#include <QTest>
 #include <QThread>
 
 InFlight::InFlight(const QList<RawRequest> &requests)
@@ -16,6 +19,11 @@ InFlight::~InFlight()
 bool InFlight::answered() const
 {
     return m_thread->isFinished();
+}
+
+bool InFlight::answeredOrHeldBy(const SideSession &holder, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return answered() || holder.holdsUpSomeone(); }, timeoutMs);
 }
 
 QList<velmora::test::BackendReply> InFlight::replies()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QThread;
+class SideSession;
 
 // Requests fired at once on a thread of their own, so that a test can act while they wait for a
 // lock a side session holds.
@@ -19,6 +20,9 @@ public:
     InFlight &operator=(const InFlight &) = delete;
 
     bool answered() const;
+    // Waits until every request is answered or one of them waits for a lock `holder` holds; false
+    // when neither comes within `timeoutMs`.
+    bool answeredOrHeldBy(const SideSession &holder, int timeoutMs = 30000) const;
     // The answers, in the order of the requests, once every one has come.
     QList<velmora::test::BackendReply> replies();
 

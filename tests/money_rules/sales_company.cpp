@@ -165,6 +165,36 @@ RawRequest SalesCompany::payment(const QString &orderId, double amount, const QS
                 {QStringLiteral("p_order_id"), orderId}});
 }
 
+QJsonObject SalesCompany::paymentOf(const QString &orderId, const QJsonArray &lines,
+                                    const QString &registerId) const
+{
+    return {{QStringLiteral("p_order_payment_methods"), lines},
+            {QStringLiteral("p_cash_register_id"), registerId.isEmpty() ? hallRegister : registerId},
+            {QStringLiteral("p_order_id"), orderId}};
+}
+
+QJsonObject SalesCompany::simpleSaleOf(const QJsonArray &lines, double total, const QString &registerId,
+                                       const QString &clientId, const QJsonValue &discount) const
+{
+    return {{QStringLiteral("p_order_payment_methods"), lines},
+            {QStringLiteral("p_cash_register_id"), registerId.isEmpty() ? mainRegister : registerId},
+            {QStringLiteral("p_sector_id"), simpleSector},
+            {QStringLiteral("p_client_id"), clientId.isEmpty() ? QStringLiteral("null") : clientId},
+            {QStringLiteral("p_discount_to_apply"), discount},
+            {QStringLiteral("p_total"), total}};
+}
+
+QJsonArray SalesCompany::debitCashAndChange() const
+{
+    return {paymentLine(debit, 6000), paymentLine(cash, 5800), paymentLine(change, -500)};
+}
+
+QJsonObject paymentLine(const QString &method, double amount)
+{
+    return {{QStringLiteral("payment_method_id"), method},
+            {QStringLiteral("order_payment_method_amount"), amount}};
+}
+
 QString SalesCompany::openCount(const QString &registerId, double initialAmount) const
 {
     const BackendReply opened = send("POST", QStringLiteral("/rest/v1/CASH_COUNTS"),

@@ -51,6 +51,18 @@ public:
     // when one is given; its id, or empty.
     QString counterOrder(const QStringList &variants, bool close, const QString &clientId = QString()) const;
     RawRequest payment(const QString &orderId, double amount, const QString &registerId = QString()) const;
+    // The body of the order's payment with these lines (paymentLine) at a register, the hall's when
+    // none is given.
+    QJsonObject paymentOf(const QString &orderId, const QJsonArray &lines,
+                          const QString &registerId = QString()) const;
+    // The body of a simple sale of `total` with these lines at a register (the main one when none
+    // is given), for a client when one is given, with the discount given.
+    QJsonObject simpleSaleOf(const QJsonArray &lines, double total, const QString &registerId = QString(),
+                             const QString &clientId = QString(),
+                             const QJsonValue &discount = QJsonValue()) const;
+    // Milanesa and soda, 11,300, paid with debit 6,000, cash 5,800 and 500 of change: once the
+    // debit card counts as cash, the change comes out of its line, the larger one.
+    QJsonArray debitCashAndChange() const;
     // Opens a count on the register; its id, or empty.
     QString openCount(const QString &registerId, double initialAmount) const;
     // A client of the company, written as its owner (the client has no way to make one), with
@@ -64,6 +76,9 @@ private:
     QByteArray m_bearer;
     QString m_error;
 };
+
+// A line of a payment: the method and its amount (the change's below zero).
+QJsonObject paymentLine(const QString &method, double amount);
 
 // `code` and `message` of an error answer.
 QString errorCode(const velmora::test::BackendReply &reply);

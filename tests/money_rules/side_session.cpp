@@ -2,6 +2,8 @@
 
 #include "database.h"
 
+#include <QTest>
+
 #include <libpq-fe.h>
 
 SideSession::SideSession()
@@ -84,4 +86,16 @@ bool SideSession::finish()
         PQclear(result);
     }
     return ok;
+}
+
+bool SideSession::doneOrWaiting(int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return done() || isWaiting(); }, timeoutMs);
+}
+
+bool SideSession::holdCount(const QString &cashCountId)
+{
+    return exec(
+        QStringLiteral("begin; select 1 from \"CASH_COUNTS\" where cash_count_id = '%1' for no key update")
+            .arg(cashCountId));
 }

@@ -30,6 +30,12 @@ public:
     bool start(const QString &statements);
     bool done();
     bool finish();
+    // Waits until the statements start() sent have finished or wait for a lock; false when neither
+    // comes within `timeoutMs`.
+    bool doneOrWaiting(int timeoutMs = 30000);
+    // Begins a transaction that holds the count's lock, as a closing does: a sale into the count
+    // stops there with its payment lines written, until the transaction ends.
+    bool holdCount(const QString &cashCountId);
 
     QString error() const { return m_error; }
     // The SQLSTATE of the failure error() tells ("P0001", "40001", ...); empty when none.

@@ -91,13 +91,7 @@ struct TwoCounts {
         }
         const BackendReply paid =
             c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
-                   {{QStringLiteral("p_order_payment_methods"),
-                     QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
-                                            {QStringLiteral("order_payment_method_amount"), 11800}},
-                                QJsonObject{{QStringLiteral("payment_method_id"), c.change},
-                                            {QStringLiteral("order_payment_method_amount"), -500}}}},
-                    {QStringLiteral("p_cash_register_id"), c.hallRegister},
-                    {QStringLiteral("p_order_id"), order}});
+                   c.paymentOf(order, {paymentLine(c.cash, 11800), paymentLine(c.change, -500)}));
         if (!succeeded(paid))
             error = QStringLiteral("the sale: ") + describe(paid);
     }
@@ -259,18 +253,18 @@ private slots:
                                      "for no key update;")),
                      qPrintable(one.error()));
             request = std::make_unique<InFlight>(QList<RawRequest>{sale});
-            QVERIFY(QTest::qWaitFor([&] { return request->answered() || one.holdsUpSomeone(); }, 30000));
+            QVERIFY(request->answeredOrHeldBy(one));
             QVERIFY2(two.start(f.fill("begin; " + second + " commit;")), qPrintable(two.error()));
-            QVERIFY(QTest::qWaitFor([&] { return two.done() || two.isWaiting(); }, 30000));
+            QVERIFY(two.doneOrWaiting());
             QVERIFY2(one.exec(QStringLiteral("rollback")), qPrintable(one.error()));
         } else {
             QVERIFY2(one.exec(f.fill("begin; " + first)), qPrintable(one.error()));
             if (second == QStringLiteral("sale")) {
                 request = std::make_unique<InFlight>(QList<RawRequest>{sale});
-                QVERIFY(QTest::qWaitFor([&] { return request->answered() || one.holdsUpSomeone(); }, 30000));
+                QVERIFY(request->answeredOrHeldBy(one));
             } else {
                 QVERIFY2(two.start(f.fill("begin; " + second + " commit;")), qPrintable(two.error()));
-                QVERIFY(QTest::qWaitFor([&] { return two.done() || two.isWaiting(); }, 30000));
+                QVERIFY(two.doneOrWaiting());
             }
             QVERIFY2(one.exec(QStringLiteral("commit")), qPrintable(one.error()));
         }

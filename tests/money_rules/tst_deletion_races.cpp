@@ -130,13 +130,12 @@ private slots:
         std::unique_ptr<InFlight> inFlight;
         if (requestFirst) {
             inFlight = std::make_unique<InFlight>(QList<RawRequest>{call});
-            QVERIFY(
-                QTest::qWaitFor([&] { return inFlight->answered() || m_holder.holdsUpSomeone(); }, 30000));
+            QVERIFY(inFlight->answeredOrHeldBy(m_holder));
             QVERIFY2(m_deleter.start(fill(deletion)), qPrintable(m_deleter.error()));
-            QVERIFY(QTest::qWaitFor([&] { return m_deleter.done() || m_deleter.isWaiting(); }, 30000));
+            QVERIFY(m_deleter.doneOrWaiting());
         } else {
             QVERIFY2(m_deleter.start(fill(deletion)), qPrintable(m_deleter.error()));
-            QVERIFY(QTest::qWaitFor([&] { return m_deleter.done() || m_deleter.isWaiting(); }, 30000));
+            QVERIFY(m_deleter.doneOrWaiting());
             inFlight = std::make_unique<InFlight>(QList<RawRequest>{call});
             QVERIFY(QTest::qWaitFor([&] { return inFlight->answered() || requestWaits(m_holder, m_deleter); },
                                     30000));

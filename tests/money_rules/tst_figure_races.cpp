@@ -100,7 +100,7 @@ private slots:
                 InFlight sales(requests);
                 // A sale that reads the flag waits for its transaction; one that does not wait is
                 // answered meanwhile.
-                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || m_flag.holdsUpSomeone(); }, 30000));
+                QVERIFY(sales.answeredOrHeldBy(m_flag));
                 QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
                 const QString odd = settled(sales.replies(), isSale, paid);
                 QVERIFY2(odd.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + odd));
@@ -120,19 +120,15 @@ private slots:
                                         .arg(Database::instance().error())));
             } else {
                 // The count's lock held: a sale stops there with its payment lines written.
-                QVERIFY2(m_holder.exec(QStringLiteral("begin; select 1 from \"CASH_COUNTS\" where "
-                                                      "cash_count_id = '%1' for no key update")
-                                           .arg(m_count)),
-                         qPrintable(m_holder.error()));
+                QVERIFY2(m_holder.holdCount(m_count), qPrintable(m_holder.error()));
                 InFlight sales(requests);
-                QVERIFY(
-                    QTest::qWaitFor([&] { return sales.answered() || m_holder.holdsUpSomeone(); }, 30000));
+                QVERIFY(sales.answeredOrHeldBy(m_holder));
                 QVERIFY2(m_flag.start(toggle), qPrintable(m_flag.error()));
-                QVERIFY(QTest::qWaitFor([&] { return m_flag.done() || m_flag.isWaiting(); }, 30000));
+                QVERIFY(m_flag.doneOrWaiting());
                 QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
                 // The sales the flag found under way commit first; one that reads the flag after
                 // its change took the method waits for it to commit.
-                QVERIFY(QTest::qWaitFor([&] { return sales.answered() || m_flag.holdsUpSomeone(); }, 30000));
+                QVERIFY(sales.answeredOrHeldBy(m_flag));
                 QVERIFY2(m_flag.finish(), qPrintable(m_flag.error()));
                 QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
                 const QString odd = settled(sales.replies(), isSale, paid);
@@ -174,15 +170,7 @@ private:
     {
         const SalesCompany &c = *m_company;
         return c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
-                     {{QStringLiteral("p_order_payment_methods"),
-                       QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.debit},
-                                              {QStringLiteral("order_payment_method_amount"), 6000}},
-                                  QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
-                                              {QStringLiteral("order_payment_method_amount"), 5800}},
-                                  QJsonObject{{QStringLiteral("payment_method_id"), c.change},
-                                              {QStringLiteral("order_payment_method_amount"), -500}}}},
-                      {QStringLiteral("p_cash_register_id"), c.hallRegister},
-                      {QStringLiteral("p_order_id"), order}});
+                     c.paymentOf(order, c.debitCashAndChange()));
     }
 
     // A change of the order its payment races with: which of the two goes first decides whether

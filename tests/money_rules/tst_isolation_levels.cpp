@@ -57,21 +57,10 @@ private slots:
         // open once its payment lines are written.
         const QString count = c.openCount(c.hallRegister, 0);
         QVERIFY(!count.isEmpty());
-        // Milanesa and soda, 11,300: debit 6,000, cash 5,800 and 500 of change. Once the debit card
-        // counts as cash, the change comes out of its line, the larger one.
         const QString order = c.counterOrder({c.smallSoda, c.milanesa}, true);
         QVERIFY(!order.isEmpty());
-        const RawRequest sale =
-            c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
-                  {{QStringLiteral("p_order_payment_methods"),
-                    QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.debit},
-                                           {QStringLiteral("order_payment_method_amount"), 6000}},
-                               QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
-                                           {QStringLiteral("order_payment_method_amount"), 5800}},
-                               QJsonObject{{QStringLiteral("payment_method_id"), c.change},
-                                           {QStringLiteral("order_payment_method_amount"), -500}}}},
-                   {QStringLiteral("p_cash_register_id"), c.hallRegister},
-                   {QStringLiteral("p_order_id"), order}});
+        const RawRequest sale = c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
+                                      c.paymentOf(order, c.debitCashAndChange()));
         const QString change =
             QStringLiteral(
                 "update \"PAYMENT_METHODS\" set is_cash = not is_cash where payment_method_id = '%1';")
@@ -96,14 +85,11 @@ private slots:
         if (fromDefault && saleFirst) {
             // The change, a statement of its own, begins while the sale holds the method: it waits
             // for the sale, which commits meanwhile.
-            QVERIFY2(m_holder.exec(QStringLiteral("begin; select 1 from \"CASH_COUNTS\" where "
-                                                  "cash_count_id = '%1' for no key update")
-                                       .arg(count)),
-                     qPrintable(m_holder.error()));
+            QVERIFY2(m_holder.holdCount(count), qPrintable(m_holder.error()));
             InFlight request({sale});
-            QVERIFY(QTest::qWaitFor([&] { return request.answered() || m_holder.holdsUpSomeone(); }, 30000));
+            QVERIFY(request.answeredOrHeldBy(m_holder));
             QVERIFY2(m_flag.start(QStringLiteral("begin; ") + change), qPrintable(m_flag.error()));
-            QVERIFY(QTest::qWaitFor([&] { return m_flag.done() || m_flag.isWaiting(); }, 30000));
+            QVERIFY(m_flag.doneOrWaiting());
             QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
             paid = request.replies().at(0);
             QVERIFY(settle(m_flag.finish()));
@@ -121,7 +107,7 @@ private slots:
             const bool ok = m_flag.exec(begin + change);
             InFlight request({sale});
             // The sale reads the method once the change's transaction has ended.
-            QVERIFY(QTest::qWaitFor([&] { return request.answered() || m_flag.holdsUpSomeone(); }, 30000));
+            QVERIFY(request.answeredOrHeldBy(m_flag));
             QVERIFY(settle(ok));
             paid = request.replies().at(0);
         }

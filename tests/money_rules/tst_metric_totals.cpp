@@ -503,20 +503,10 @@ private slots:
         QFETCH(QStringList, expected);
         const SalesCompany c(QStringLiteral("cifras-rotas"));
         VERIFY_COMPANY(c);
-        // Milanesa and soda, 11,300: debit 6,000, cash 5,800 and 500 of change.
         const QString order = c.counterOrder({c.smallSoda, c.milanesa}, true);
         QVERIFY(!order.isEmpty());
-        const auto paid =
-            c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
-                   {{QStringLiteral("p_order_payment_methods"),
-                     QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.debit},
-                                            {QStringLiteral("order_payment_method_amount"), 6000}},
-                                QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
-                                            {QStringLiteral("order_payment_method_amount"), 5800}},
-                                QJsonObject{{QStringLiteral("payment_method_id"), c.change},
-                                            {QStringLiteral("order_payment_method_amount"), -500}}}},
-                    {QStringLiteral("p_cash_register_id"), c.hallRegister},
-                    {QStringLiteral("p_order_id"), order}});
+        const auto paid = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
+                                 c.paymentOf(order, c.debitCashAndChange()));
         QVERIFY2(paid.status == 204, qPrintable(describe(paid)));
         QVERIFY2(figureFindings(c.branchId).isEmpty(), qPrintable(figureFindings(c.branchId).join("\n")));
 

@@ -21,12 +21,6 @@ using velmora::test::BackendReply;
 
 namespace {
 
-QJsonObject line(const QString &method, double amount)
-{
-    return {{QStringLiteral("payment_method_id"), method},
-            {QStringLiteral("order_payment_method_amount"), amount}};
-}
-
 QString methodOf(const SalesCompany &company, const QString &name)
 {
     return Database::instance()
@@ -102,17 +96,17 @@ private slots:
 
         QJsonArray sent;
         if (lines == QStringLiteral("thirty thousand lines of 0")) {
-            sent.append(line(c.cash, total));
+            sent.append(paymentLine(c.cash, total));
             for (int i = 0; i < 30000; ++i)
-                sent.append(line(c.debit, 0));
+                sent.append(paymentLine(c.debit, 0));
         } else if (lines == QStringLiteral("a line of 0 beside the total")) {
-            sent = {line(c.cash, total), line(c.debit, 0)};
+            sent = {paymentLine(c.cash, total), paymentLine(c.debit, 0)};
         } else if (lines == QStringLiteral("a method twice")) {
-            sent = {line(c.cash, total - 400), line(c.cash, 400)};
+            sent = {paymentLine(c.cash, total - 400), paymentLine(c.cash, 400)};
         } else if (lines == QStringLiteral("a change line of 0")) {
-            sent = {line(c.cash, total), line(c.change, 0)};
+            sent = {paymentLine(c.cash, total), paymentLine(c.change, 0)};
         } else {
-            sent = {line(m_other->cash, total)};
+            sent = {paymentLine(m_other->cash, total)};
         }
 
         const QString orders =
@@ -173,8 +167,9 @@ private slots:
             QVERIFY(!order.isEmpty());
             total = 1800;
         }
-        const QJsonArray sent = changeAbove ? QJsonArray{line(c.cash, total - 100), line(c.change, 100)}
-                                            : QJsonArray{line(c.cash, total + 100), line(c.debit, -100)};
+        const QJsonArray sent =
+            changeAbove ? QJsonArray{paymentLine(c.cash, total - 100), paymentLine(c.change, 100)}
+                        : QJsonArray{paymentLine(c.cash, total + 100), paymentLine(c.debit, -100)};
         const QString orders =
             QStringLiteral("select count(*)::int from \"ORDERS\" where branch_id = $1::uuid");
         const int before = Database::instance().value(orders, {c.branchId}).toInt(-1);
@@ -207,19 +202,15 @@ private slots:
             const QString client = redeemed ? c.newClient(5000) : QString();
             QVERIFY(!redeemed || !client.isEmpty());
             QVERIFY(!redeemed || c.setLoyalty(false, 0, 5));
-            const QJsonArray sent =
-                redeemed ? QJsonArray{line(c.cash, 0)}
-                         : QJsonArray{line(c.cash, 500), line(c.debit, 300), line(m_credit, 200),
-                                      line(m_transfer, 100), line(c.change, -100)};
-            reply =
-                c.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
-                       {{QStringLiteral("p_order_payment_methods"), sent},
-                        {QStringLiteral("p_cash_register_id"), c.mainRegister},
-                        {QStringLiteral("p_sector_id"), c.simpleSector},
-                        {QStringLiteral("p_client_id"), redeemed ? client : QStringLiteral("null")},
-                        {QStringLiteral("p_discount_to_apply"), redeemed ? QJsonValue(1000) : QJsonValue()},
-                        {QStringLiteral("p_total"), redeemed ? 0 : 1000}},
-                       true);
+            const QJsonArray sent = redeemed
+                                        ? QJsonArray{paymentLine(c.cash, 0)}
+                                        : QJsonArray{paymentLine(c.cash, 500), paymentLine(c.debit, 300),
+                                                     paymentLine(m_credit, 200), paymentLine(m_transfer, 100),
+                                                     paymentLine(c.change, -100)};
+            reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
+                           c.simpleSaleOf(sent, redeemed ? 0 : 1000, QString(), client,
+                                          redeemed ? QJsonValue(1000) : QJsonValue()),
+                           true);
             QVERIFY2(reply.status == 200, qPrintable(describe(reply)));
             order = reply.json().array().at(0).toObject().value(QStringLiteral("order_id")).toString();
         } else {
@@ -231,12 +222,10 @@ private slots:
                                                 true);
             order = created.json().array().at(0).toObject().value(QStringLiteral("order_id")).toString();
             QVERIFY2(!order.isEmpty(), qPrintable(describe(created)));
-            reply =
-                c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
-                       {{QStringLiteral("p_order_payment_methods"),
-                         sale == QStringLiteral("zero line") ? QJsonArray{line(c.cash, 0)} : QJsonArray{}},
-                        {QStringLiteral("p_cash_register_id"), c.hallRegister},
-                        {QStringLiteral("p_order_id"), order}});
+            reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
+                           c.paymentOf(order, sale == QStringLiteral("zero line")
+                                                  ? QJsonArray{paymentLine(c.cash, 0)}
+                                                  : QJsonArray{}));
             QVERIFY2(reply.status == 204, qPrintable(describe(reply)));
         }
         QVERIFY(!order.isEmpty());
@@ -255,22 +244,13 @@ private slots:
         const SalesCompany &c = *m_company;
         const auto simpleSale = [&](const QString &registerId) {
             return c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
-                         {{QStringLiteral("p_order_payment_methods"), QJsonArray{line(c.cash, 1000)}},
-                          {QStringLiteral("p_cash_register_id"), registerId},
-                          {QStringLiteral("p_sector_id"), c.simpleSector},
-                          {QStringLiteral("p_client_id"), QStringLiteral("null")},
-                          {QStringLiteral("p_discount_to_apply"), QJsonValue()},
-                          {QStringLiteral("p_total"), 1000}});
+                         c.simpleSaleOf({paymentLine(c.cash, 1000)}, 1000, registerId));
         };
-        QVERIFY2(
-            m_holder.exec(QStringLiteral("begin; select 1 from \"CASH_COUNTS\" where cash_count_id = '%1' "
-                                         "for no key update")
-                              .arg(m_mainCount)),
-            qPrintable(m_holder.error()));
+        QVERIFY2(m_holder.holdCount(m_mainCount), qPrintable(m_holder.error()));
         RawRequest waiting = simpleSale(c.mainRegister);
         waiting.headers.append(qMakePair(QByteArray("Prefer"), QByteArray("return=representation")));
         InFlight held({waiting});
-        QVERIFY(QTest::qWaitFor([&] { return held.answered() || m_holder.holdsUpSomeone(); }, 30000));
+        QVERIFY(held.answeredOrHeldBy(m_holder));
         // Still waiting: it went no further than the count.
         QVERIFY(!held.answered());
 
@@ -313,16 +293,8 @@ private:
         const SalesCompany &c = *m_company;
         if (simpleSale)
             return c.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
-                          {{QStringLiteral("p_order_payment_methods"), lines},
-                           {QStringLiteral("p_cash_register_id"), c.mainRegister},
-                           {QStringLiteral("p_sector_id"), c.simpleSector},
-                           {QStringLiteral("p_client_id"), QStringLiteral("null")},
-                           {QStringLiteral("p_discount_to_apply"), QJsonValue()},
-                           {QStringLiteral("p_total"), total}});
-        return c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
-                      {{QStringLiteral("p_order_payment_methods"), lines},
-                       {QStringLiteral("p_cash_register_id"), c.hallRegister},
-                       {QStringLiteral("p_order_id"), order}});
+                          c.simpleSaleOf(lines, total));
+        return c.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"), c.paymentOf(order, lines));
     }
 
     std::unique_ptr<SalesCompany> m_company;
