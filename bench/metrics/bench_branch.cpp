@@ -1,7 +1,5 @@
 #include "bench_branch.h"
 
-#include <QFile>
-
 #include <libpq-fe.h>
 
 #include <vector>
@@ -231,18 +229,4 @@ bool BenchBranch::ensureTotals()
     run(QStringLiteral("select app.rebuild_figures($1::uuid)"), {branchId});
     run(QStringLiteral("analyze app.order_figures, app.branch_figures"));
     return m_error.isEmpty();
-}
-
-QHash<QString, QString> readStatus(const QString &path)
-{
-    QHash<QString, QString> values;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)).trimmed());
-    }
-    return values;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +36,3 @@ private:
     PGconn *m_conn = nullptr;
     QString m_error;
 };
-
-// The lines `name=value` of the stand-in's status file (API_URL, ANON_KEY, DB_CONNINFO); empty when
-// it cannot be read.
-QHash<QString, QString> readStatus(const QString &path);

@@ -13,6 +13,7 @@
 // The status file is the one `scripts/local-backend status` prints (DB_CONNINFO among its lines).
 
 #include "bench_branch.h"
+#include "test_backend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ int main(int argc, char **argv)
     }
     const int orders = args.size() > 2 ? args.at(2).toInt() : 200000;
     const int runs = args.size() > 3 ? std::max(1, args.at(3).toInt()) : 3;
-    const QString conninfo = readStatus(args.at(1)).value(QStringLiteral("DB_CONNINFO"));
+    const QString conninfo = velmora::test::readKeyValues(args.at(1)).value(QStringLiteral("DB_CONNINFO"));
     if (conninfo.isEmpty()) {
         std::fprintf(stderr, "no DB_CONNINFO in %s\n", qPrintable(args.at(1)));
         return 2;

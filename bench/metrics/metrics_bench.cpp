@@ -17,6 +17,7 @@
 // DB_CONNINFO). Run it under a display or with QT_QPA_PLATFORM=offscreen.
 
 #include "bench_branch.h"
+#include "test_backend.h"
 
 #include "app_state.h"
 #include "screens/home/home_model.h"
@@ -189,7 +190,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: metrics_bench <status file of the stand-in> [orders] [runs]\n");
         return 2;
     }
-    const QHash<QString, QString> status = readStatus(args.at(1));
+    const QMap<QString, QString> status = velmora::test::readKeyValues(args.at(1));
     const int orders = args.size() > 2 ? args.at(2).toInt() : 200000;
     const int runs = args.size() > 3 ? args.at(3).toInt() : 9;
     if (status.value(QStringLiteral("API_URL")).isEmpty() ||

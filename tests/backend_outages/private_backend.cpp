@@ -1,5 +1,7 @@
 #include "private_backend.h"
 
+#include "test_backend.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -15,24 +17,6 @@
 #include <csignal>
 #include <libpq-fe.h>
 #include <unistd.h>
-
-namespace {
-
-QMap<QString, QString> keyValues(const QString &path)
-{
-    QMap<QString, QString> values;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return values;
-}
-
-} // namespace
 
 PrivateBackend::PrivateBackend() : m_temporary(QDir::tempPath() + QStringLiteral("/velmora-outages-XXXXXX"))
 {
@@ -77,7 +61,7 @@ bool PrivateBackend::script(const QString &command, QString *output, bool fresh)
 
 QString PrivateBackend::status(const QString &key) const
 {
-    return keyValues(m_folder + QStringLiteral("/status.env")).value(key);
+    return velmora::test::readKeyValues(m_folder + QStringLiteral("/status.env")).value(key);
 }
 
 qint64 PrivateBackend::killDatabase() const

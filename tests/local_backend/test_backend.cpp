@@ -13,8 +13,6 @@
 
 namespace velmora::test {
 
-namespace {
-
 QMap<QString, QString> readKeyValues(const QString &path)
 {
     QMap<QString, QString> values;
@@ -24,12 +22,10 @@ QMap<QString, QString> readKeyValues(const QString &path)
     for (const QByteArray &line : file.readAll().split('\n')) {
         const int eq = line.indexOf('=');
         if (eq > 0)
-            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+            values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)).trimmed());
     }
     return values;
 }
-
-} // namespace
 
 const TestBackend &TestBackend::instance()
 {

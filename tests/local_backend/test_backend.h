@@ -21,6 +21,10 @@ struct BackendReply {
 
 using HeaderPairs = QList<QPair<QByteArray, QByteArray>>;
 
+// The lines `name=value` of a file, as the stand-in's status and secrets files hold them, each
+// value without the blanks around it; empty when the file cannot be read.
+QMap<QString, QString> readKeyValues(const QString &path);
+
 class TestBackend final
 {
 public:
