@@ -115,33 +115,51 @@ private slots:
         QVERIFY(!userId.isEmpty());
 
         Database &db = Database::instance();
+        // The rule row by row, with the caller's claims, as the owner (who sees every row).
+        QVERIFY2(db.exec(QStringLiteral("select set_config('request.jwt.claims', '%1', false)")
+                             .arg(QJsonDocument(QJsonObject{{"sub", userId}, {"role", "authenticated"}})
+                                      .toJson(QJsonDocument::Compact))),
+                 qPrintable(db.error()));
         QStringList wrong;
         for (const Rule &rule : kRules) {
-            const auto reply = backend.send("GET",
-                                            QStringLiteral("/rest/v1/%1?select=%2")
-                                                .arg(QLatin1String(rule.table), QLatin1String(rule.key)),
-                                            {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+            const auto allowedRows = [&] {
+                QStringList allowed;
+                for (const QJsonValue &row :
+                     db.rows(QStringLiteral("select %1::text as k from public.\"%2\" where %3")
+                                 .arg(QLatin1String(rule.key), QLatin1String(rule.table),
+                                      QLatin1String(rule.visible))))
+                    allowed << row.toObject().value(QStringLiteral("k")).toString();
+                return sorted(allowed);
+            };
+            // Other programs of the suite write to the same instance meanwhile (a sale adds rows to
+            // the balance history): the read is compared with the rule only when the rows the rule
+            // allows were the same before and after it, so that a row written in between is no
+            // difference; a table that never stands still that long is reported as one.
             QStringList read;
-            for (const QJsonValue &row : reply.json().array())
-                read << row.toObject().value(QLatin1String(rule.key)).toString();
-            // The rule row by row, with the caller's claims, as the owner (who sees every row).
-            QVERIFY2(db.exec(QStringLiteral("select set_config('request.jwt.claims', '%1', false)")
-                                 .arg(QJsonDocument(QJsonObject{{"sub", userId}, {"role", "authenticated"}})
-                                          .toJson(QJsonDocument::Compact))),
-                     qPrintable(db.error()));
             QStringList allowed;
-            for (const QJsonValue &row :
-                 db.rows(QStringLiteral("select %1::text as k from public.\"%2\" where %3")
-                             .arg(QLatin1String(rule.key), QLatin1String(rule.table),
-                                  QLatin1String(rule.visible))))
-                allowed << row.toObject().value(QStringLiteral("k")).toString();
+            int status = 0;
+            bool still = false;
+            for (int attempt = 0; attempt < 50 && !still; ++attempt) {
+                const QStringList before = allowedRows();
+                const auto reply = backend.send("GET",
+                                                QStringLiteral("/rest/v1/%1?select=%2")
+                                                    .arg(QLatin1String(rule.table), QLatin1String(rule.key)),
+                                                {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+                status = reply.status;
+                read.clear();
+                for (const QJsonValue &row : reply.json().array())
+                    read << row.toObject().value(QLatin1String(rule.key)).toString();
+                allowed = allowedRows();
+                still = allowed == before;
+            }
             QVERIFY2(db.error().isEmpty(), qPrintable(db.error()));
-            if (reply.status != 200 || sorted(read) != sorted(allowed))
-                wrong << QStringLiteral("%1: read %2 rows (status %3), the rule allows %4")
+            if (status != 200 || !still || sorted(read) != allowed)
+                wrong << QStringLiteral("%1: read %2 rows (status %3), the rule allows %4%5")
                              .arg(QLatin1String(rule.table))
                              .arg(read.size())
-                             .arg(reply.status)
-                             .arg(allowed.size());
+                             .arg(status)
+                             .arg(allowed.size())
+                             .arg(still ? QString() : QStringLiteral(" (the rows kept changing)"));
         }
         QVERIFY(db.exec(QStringLiteral("select set_config('request.jwt.claims', '', false)")));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
