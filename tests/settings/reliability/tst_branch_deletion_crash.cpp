@@ -108,8 +108,10 @@ QString outcome(const Counts &before, const Counts &after)
 }
 
 // The deletion request on a connection of its own, without an event loop (it runs on a thread
-// of its own while the test watches the database); the status, or -1 when no answer came.
-int postDeletion(const QString &apiUrl, const QByteArray &body, const PrivateBackend::Headers &headers)
+// of its own while the test watches the database); the status, or -1 when no answer came, and
+// the answer's body in `answerBody` when asked for.
+int postDeletion(const QString &apiUrl, const QByteArray &body, const PrivateBackend::Headers &headers,
+                 QByteArray *answerBody = nullptr)
 {
     const QUrl base(apiUrl);
     QTcpSocket socket;
@@ -127,6 +129,8 @@ int postDeletion(const QString &apiUrl, const QByteArray &body, const PrivateBac
         answer += socket.readAll();
     answer += socket.readAll();
     const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+    if (answerBody)
+        *answerBody = headEnd < 0 ? answer : answer.mid(headEnd + 4);
     return headEnd < 0 ? -1 : answer.left(headEnd).split(' ').value(1).toInt();
 }
 
@@ -202,15 +206,20 @@ private slots:
 
         // Once the database is back, the deletion runs to its end and takes exactly the branch.
         if (crashed == QStringLiteral("whole")) {
-            // The gateway may still be reconnecting to the database: asked until it takes it.
+            // The gateway may still be reconnecting to the database, and the database, just back
+            // from its crash, may be too slow for the request's time limit on a busy machine: the
+            // deletion is asked again until it takes, and a refusal says why.
             int status = -1;
+            QByteArray answer;
             (void)QTest::qWaitFor(
                 [&] {
-                    status = postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers());
+                    status =
+                        postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers(), &answer);
                     return status / 100 == 2;
                 },
-                20000);
-            QCOMPARE(status / 100, 2);
+                60000);
+            QVERIFY2(status / 100 == 2,
+                     qPrintable(QString::number(status) + QLatin1Char(' ') + QString::fromUtf8(answer)));
             const std::optional<Counts> afterDeletion = countRows(m_backend, kNorth);
             QVERIFY(afterDeletion);
             QCOMPARE(outcome(*before, *afterDeletion), QStringLiteral("gone"));
