@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using velmora::test::BackendReply;
 
@@ -86,13 +87,8 @@ private slots:
         QFETCH(bool, simpleSale);
         QFETCH(QString, lines);
         const SalesCompany &c = *m_company;
-        QString order;
-        double total = 1000;
-        if (!simpleSale) {
-            order = c.counterOrder({c.smallSoda}, true);
-            QVERIFY(!order.isEmpty());
-            total = 1800;
-        }
+        const auto [order, total] = saleOf(simpleSale);
+        QVERIFY(simpleSale || !order.isEmpty());
 
         QJsonArray sent;
         if (lines == QStringLiteral("thirty thousand lines of 0")) {
@@ -109,9 +105,7 @@ private slots:
             sent = {paymentLine(m_other->cash, total)};
         }
 
-        const QString orders =
-            QStringLiteral("select count(*)::int from \"ORDERS\" where branch_id = $1::uuid");
-        const int before = Database::instance().value(orders, {c.branchId}).toInt(-1);
+        const int before = orderCount();
         QVERIFY2(
             m_holder.exec(
                 QStringLiteral(
@@ -130,7 +124,7 @@ private slots:
                  qPrintable(describe(reply)));
         QVERIFY2(!errorMessage(reply).isEmpty(), qPrintable(describe(reply)));
         QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
-        QCOMPARE(Database::instance().value(orders, {c.branchId}).toInt(-1), before);
+        QCOMPARE(orderCount(), before);
         if (!simpleSale)
             QVERIFY(
                 Database::instance()
@@ -160,23 +154,16 @@ private slots:
         QFETCH(bool, simpleSale);
         QFETCH(bool, changeAbove);
         const SalesCompany &c = *m_company;
-        QString order;
-        double total = 1000;
-        if (!simpleSale) {
-            order = c.counterOrder({c.smallSoda}, true);
-            QVERIFY(!order.isEmpty());
-            total = 1800;
-        }
+        const auto [order, total] = saleOf(simpleSale);
+        QVERIFY(simpleSale || !order.isEmpty());
         const QJsonArray sent =
             changeAbove ? QJsonArray{paymentLine(c.cash, total - 100), paymentLine(c.change, 100)}
                         : QJsonArray{paymentLine(c.cash, total + 100), paymentLine(c.debit, -100)};
-        const QString orders =
-            QStringLiteral("select count(*)::int from \"ORDERS\" where branch_id = $1::uuid");
-        const int before = Database::instance().value(orders, {c.branchId}).toInt(-1);
+        const int before = orderCount();
         const BackendReply reply = send(simpleSale, sent, total, order);
         QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
                  qPrintable(describe(reply)));
-        QCOMPARE(Database::instance().value(orders, {c.branchId}).toInt(-1), before);
+        QCOMPARE(orderCount(), before);
     }
 
     // What the dialogs send goes through: a line on every method with the change, a simple sale
@@ -287,6 +274,26 @@ private slots:
     }
 
 private:
+    // What a case sells: a simple sale of 1,000, with no order made beforehand, or the payment of
+    // a closed counter order of one soda, 1,800. The order (empty for a simple sale, and when the
+    // order could not be made) and the total.
+    std::pair<QString, double> saleOf(bool simpleSale) const
+    {
+        if (simpleSale)
+            return {QString(), 1000};
+        const SalesCompany &c = *m_company;
+        return {c.counterOrder({c.smallSoda}, true), 1800};
+    }
+
+    // The orders of the sample branch.
+    int orderCount() const
+    {
+        return Database::instance()
+            .value(QStringLiteral("select count(*)::int from \"ORDERS\" where branch_id = $1::uuid"),
+                   {m_company->branchId})
+            .toInt(-1);
+    }
+
     // A simple sale of the total, or the payment of the order, with these lines.
     BackendReply send(bool simpleSale, const QJsonArray &lines, double total, const QString &order) const
     {
