@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace orders_test;
@@ -44,6 +43,33 @@ QCoro::Task<> openSheet(CvSession &session, QWidget *host)
 {
     co_await OrderDetailWidget::openAndWait(session, host, QStringLiteral("o-1"), CvAsyncAction());
 }
+
+// A window the keyboard is in, with "Crear una orden" or an order's sheet opened over it; the view
+// is closed before the window goes.
+struct OrderViewOverWindow {
+    OrderViewOverWindow()
+    {
+        host.resize(1280, 800);
+        host.show();
+        host.activateWindow();
+    }
+    ~OrderViewOverWindow()
+    {
+        if (overlay)
+            overlay->finishWith(QVariant());
+    }
+    // Opens "Crear una orden" when `create`, else the order's sheet; false when no view came.
+    bool open(CvSession &session, bool create)
+    {
+        opening = create ? openCreateOrder(session, &host) : openSheet(session, &host);
+        overlay = host.findChild<CvModalOverlay *>();
+        return overlay;
+    }
+
+    QWidget host;
+    QCoro::Task<> opening;
+    QPointer<CvModalOverlay> overlay;
+};
 
 // Presses Tab until `found` holds for the widget with the keyboard; at most 40 presses.
 template <typename Found> QWidget *tabTo(Found found)
@@ -155,21 +181,11 @@ private slots:
         backend.screens.searchAnswer = client;
         backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
-        QWidget host;
-        host.resize(1280, 800);
-        host.show();
-        host.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
-        QCoro::Task<> opening = action.startsWith(QStringLiteral("create"))
-                                    ? openCreateOrder(*backend.session, &host)
-                                    : openSheet(*backend.session, &host);
-        QPointer<CvModalOverlay> overlay = host.findChild<CvModalOverlay *>();
-        QVERIFY(overlay);
-        const auto closing = qScopeGuard([&overlay] {
-            if (overlay)
-                overlay->finishWith(QVariant());
-        });
-        QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        OrderViewOverWindow over;
+        QVERIFY(QTest::qWaitForWindowActive(&over.host));
+        QVERIFY(over.open(*backend.session, action.startsWith(QStringLiteral("create"))));
+        QTRY_VERIFY(over.overlay->isAncestorOf(QApplication::focusWidget()));
+        QWidget &host = over.host;
 
         QWidget *expected = nullptr;
         if (action == QStringLiteral("create, client")) {
@@ -229,21 +245,11 @@ private slots:
         backend.screens.picks = {variant};
         backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
-        QWidget host;
-        host.resize(1280, 800);
-        host.show();
-        host.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
-        QCoro::Task<> opening = view.startsWith(QStringLiteral("create"))
-                                    ? openCreateOrder(*backend.session, &host)
-                                    : openSheet(*backend.session, &host);
-        QPointer<CvModalOverlay> overlay = host.findChild<CvModalOverlay *>();
-        QVERIFY(overlay);
-        const auto closing = qScopeGuard([&overlay] {
-            if (overlay)
-                overlay->finishWith(QVariant());
-        });
-        QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
+        OrderViewOverWindow over;
+        QVERIFY(QTest::qWaitForWindowActive(&over.host));
+        QVERIFY(over.open(*backend.session, view.startsWith(QStringLiteral("create"))));
+        QTRY_VERIFY(over.overlay->isAncestorOf(QApplication::focusWidget()));
+        QWidget &host = over.host;
 
         if (view == QStringLiteral("create, client")) {
             QVERIFY(tabTo([](QWidget *w) { return named(w, QStringLiteral("searchClientButton")); }));
