@@ -144,11 +144,16 @@ private slots:
             runSync(session->store.whenIdle());
         }
 
-        // Nothing of what was stored can be read off the disk.
+        // Nothing of what was stored can be read off the disk. Each marker is a piece of the
+        // stored text at least five characters long: ciphertext is random bytes, which hold a
+        // three-character piece somewhere now and then (a company id "co1" on its own once
+        // showed in a sealed cache), but not a piece this long.
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
             const QByteArray bytes = dir.read(name);
-            for (const QByteArray &marker : {QByteArray("Postres"), QByteArray("30d"), QByteArray("co1"),
-                                             QByteArray("ticket_width"), QByteArray("cv_")})
+            for (const QByteArray &marker :
+                 {QByteArray("Postres"), QByteArray("\"30d\""), QByteArray("\"co1\""),
+                  QByteArray("ticket_width"), QByteArray("cv_cacheManager"), QByteArray("cv_currentCompany"),
+                  QByteArray("cv_userPreferences"), QByteArray("cv_appValues")})
                 QVERIFY2(!bytes.contains(marker), qPrintable(name + " shows " + marker));
         }
 
