@@ -259,16 +259,22 @@ create table app.order_figures (
 );
 create index order_figures_branch_moment_idx on app.order_figures (branch_id, created_at);
 
+-- A figure of a day or month is the sum of its rows over the slots: every sale of a branch adds to
+-- the same few figures (what was paid today, by which method, by whom), and a sale holds the rows it
+-- added to until its commit is on disk. A commit adds to the slot its transaction number picks, so
+-- that sales committing at the same moment mostly write rows of their own instead of waiting for
+-- one another; the rebuild writes slot 0.
 create table app.branch_figures (
     branch_id uuid not null,
     grain     "char" not null, -- 'd' a day, 'm' a month, in UTC
     bucket    timestamptz not null,
     kind      text not null,
     key       uuid not null,
+    slot      smallint not null default 0,
     n         bigint not null,
     amount    numeric not null,
     qty       numeric not null,
-    primary key (branch_id, grain, bucket, kind, key)
+    primary key (branch_id, grain, bucket, kind, key, slot)
 );
 
 -- The orders a transaction changed, worked into the totals once, when it commits; and what it
@@ -402,9 +408,9 @@ begin
          group by c.branch_id, g.grain, g.bucket, c.kind, c.key
         having sum(c.n) <> 0 or sum(c.amount) <> 0 or sum(c.qty) <> 0),
     totals as (
-        insert into app.branch_figures as b (branch_id, grain, bucket, kind, key, n, amount, qty)
-        select * from grained order by branch_id, grain, bucket, kind, key
-        on conflict (branch_id, grain, bucket, kind, key) do update
+        insert into app.branch_figures as b (branch_id, grain, bucket, kind, key, n, amount, qty, slot)
+        select g.*, (txid_current() % 8)::smallint from grained g order by branch_id, grain, bucket, kind, key
+        on conflict (branch_id, grain, bucket, kind, key, slot) do update
            set n = b.n + excluded.n, amount = b.amount + excluded.amount, qty = b.qty + excluded.qty
         returning 1),
     kept as (
@@ -661,9 +667,11 @@ language sql stable set search_path = public, pg_temp set jit = off set work_mem
           from plain_days d
          group by 2, d.kind, d.key),
     kept_totals as (
-        select b.grain, b.bucket, b.kind, b.key, b.n, b.amount, b.qty
+        select b.grain, b.bucket, b.kind, b.key, sum(b.n) as n, sum(b.amount) as amount, sum(b.qty) as qty
           from app.branch_figures b
-         where b.branch_id = p_branch and (b.n <> 0 or b.amount <> 0 or b.qty <> 0))
+         where b.branch_id = p_branch
+         group by b.grain, b.bucket, b.kind, b.key
+        having sum(b.n) <> 0 or sum(b.amount) <> 0 or sum(b.qty) <> 0)
     -- Each order's kept figures against the rows' figure by figure: all the orders of the branch
     -- in one join.
     select 'share', coalesce(k.order_id, p.order_id), coalesce(k.created_at, p.created_at),
