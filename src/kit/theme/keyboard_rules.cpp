@@ -204,10 +204,11 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
                 chainSoon(container);
         break;
     case QEvent::LayoutRequest:
-        // Rows that came, went or moved in it (or showed): the layout is about to place them.
+        // Rows that came, went or moved in it (or showed): the layout is about to place them. A
+        // redraw asks this of many of the container's widgets at once; the chain is made once.
         if (!followers().isEmpty())
             if (QWidget *container = followingContainerOf(watched))
-                chainByLayout(container);
+                chainSoon(container);
         break;
     case QEvent::KeyPress:
         if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
