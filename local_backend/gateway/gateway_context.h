@@ -26,8 +26,8 @@ struct GatewayConfig {
     std::string taskTrackerToken;
     std::string notificationKey;
     std::string statementLog; // when set, every REST statement's text is appended
-    // Each serving thread works on one request at a time: with a database connection for each,
-    // no thread ever waits for another's.
+    // Each worker thread works on one request at a time: with a database connection for each,
+    // no worker ever waits for another's.
     std::size_t workers = 32;
     std::size_t poolSize = 32;
     std::size_t maxJsonBody = 10 * 1024 * 1024;   // REST and auth bodies

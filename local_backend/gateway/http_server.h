@@ -6,6 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +23,12 @@ namespace gateway {
 class HttpSession;
 
 struct HttpServerLimits {
-    // Serving threads, each with the connections it was given. Reading and writing never hold a
-    // thread; the handler's work on a request (the database) does, so this is how many requests
-    // are worked on at once.
+    // Worker threads: the handler's work on a request (the database) holds one, so this is how
+    // many requests are worked on at once.
     std::size_t threads = 32;
+    // Serving threads, each with the connections it was given: they only read and write, which
+    // never waits, and hand every request to a free worker.
+    std::size_t ioThreads = 4;
     std::size_t maxConnections = 1000;
     std::uint32_t maxHeadBytes = 64 * 1024;
     // A request's head must be in within this time of the connection starting to wait for it,
@@ -39,6 +42,7 @@ struct HttpServerLimits {
 // Everything a connection needs from the server it belongs to.
 struct SessionContext {
     RequestHandler &handler;
+    boost::asio::thread_pool &workers;
     const HttpServerLimits &limits;
     const std::atomic<bool> &stopping;
     std::atomic<std::size_t> &open;
@@ -55,10 +59,10 @@ struct ServingThread {
 // The gateway's HTTP/1.1 server on Boost.Beast. One thread accepts connections and hands each to
 // the serving thread with the fewest; a serving thread reads and writes its connections
 // asynchronously, so neither idle keep-alive clients nor clients that send slowly hold it, and
-// works on their requests one at a time in the order they came in, so that no connection can keep
-// the others of its thread waiting for more than one request. A request stays on one thread from
-// its first byte to its answer. Heads are limited in size and time, bodies in size and time (the
-// limit chosen per request by the handler), and answers in time.
+// hands each complete request to the first free worker thread. A request that waits in the
+// database holds its worker alone: the other connections of its serving thread go on being
+// answered. Heads are limited in size and time, bodies in size and time (the limit chosen per
+// request by the handler), and answers in time.
 class HttpServer final
 {
 public:
@@ -88,6 +92,9 @@ private:
 
     HttpServerLimits m_limits;
     RequestHandler &m_handler;
+    // Before the session context, which refers to it; joined before the serving threads' contexts
+    // go, since a worker hands its answer back to one of them.
+    std::unique_ptr<boost::asio::thread_pool> m_workers;
     std::atomic<bool> m_stopping{false};
     std::atomic<std::size_t> m_open{0};
     SessionContext m_context;

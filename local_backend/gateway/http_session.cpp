@@ -8,6 +8,7 @@
 #include <boost/beast/http/write.hpp>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -174,27 +175,41 @@ void HttpSession::onHead(beast::error_code ec)
     admit(req, hasBody, length);
 }
 
+template <class Job> void HttpSession::offload(Job job)
+{
+    net::post(m_context.workers, [self = shared_from_this(), job = std::move(job)]() mutable {
+        net::post(self->m_stream.get_executor(), job());
+    });
+}
+
 void HttpSession::admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length)
 {
-    auto res = std::make_shared<HttpResponse>();
-    BodyPlan plan;
-    try {
-        plan = m_context.handler.admit(*req, *res);
-    } catch (...) {
-        *res = HttpResponse();
-        res->json(500, R"({"message":"Internal error"})");
-        plan.kind = BodyPlan::Kind::Refuse;
-    }
-    if (plan.kind == BodyPlan::Kind::Refuse) {
-        // The body, if any, stays unread: the connection cannot carry another request.
-        res->closeConnection = res->closeConnection || hasBody;
-        return write(res);
-    }
-    if (!hasBody)
-        return answer(req);
-    if (length && *length > plan.limit)
-        return refuseTooLarge(req);
-    readBody(req, plan, length);
+    // Admitting may ask the database (may this caller upload here?), so it runs on a worker; a
+    // request without a body is answered by the same worker straight away.
+    offload([this, req, hasBody, length]() -> std::function<void()> {
+        auto self = shared_from_this();
+        auto res = std::make_shared<HttpResponse>();
+        BodyPlan plan;
+        try {
+            plan = m_context.handler.admit(*req, *res);
+        } catch (...) {
+            *res = HttpResponse();
+            res->json(500, R"({"message":"Internal error"})");
+            plan.kind = BodyPlan::Kind::Refuse;
+        }
+        if (plan.kind == BodyPlan::Kind::Refuse) {
+            // The body, if any, stays unread: the connection cannot carry another request.
+            res->closeConnection = res->closeConnection || hasBody;
+            return [self, res] { self->write(res); };
+        }
+        if (!hasBody) {
+            res = handled(*req);
+            return [self, res] { self->write(res); };
+        }
+        if (length && *length > plan.limit)
+            return [self, req] { self->refuseTooLarge(req); };
+        return [self, req, plan, length] { self->readBody(req, plan, length); };
+    });
 }
 
 void HttpSession::readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan,
@@ -274,18 +289,26 @@ void HttpSession::onBody(beast::error_code ec, std::shared_ptr<HttpRequest> req)
 
 void HttpSession::answer(std::shared_ptr<HttpRequest> req)
 {
+    offload([this, req]() -> std::function<void()> {
+        auto res = handled(*req);
+        return [self = shared_from_this(), res] { self->write(res); };
+    });
+}
+
+std::shared_ptr<HttpResponse> HttpSession::handled(HttpRequest &req)
+{
     auto res = std::make_shared<HttpResponse>();
     try {
-        m_context.handler.handle(*req, *res);
+        m_context.handler.handle(req, *res);
     } catch (...) {
         *res = HttpResponse();
         res->json(500, R"({"message":"Internal error"})");
     }
-    if (!req->bodyFile.empty()) {
+    if (!req.bodyFile.empty()) {
         std::error_code ec;
-        std::filesystem::remove(req->bodyFile, ec);
+        std::filesystem::remove(req.bodyFile, ec);
     }
-    write(res);
+    return res;
 }
 
 void HttpSession::refuseTooLarge(std::shared_ptr<HttpRequest> req)

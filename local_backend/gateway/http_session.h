@@ -15,8 +15,9 @@ namespace gateway {
 
 // One client connection: reads a head, lets the handler admit it, reads the body as the handler
 // planned, has it answered and writes the answer; then the next request of a kept-alive
-// connection. Only one of these steps is under way at any time, on the connection's strand; the
-// handler's calls block the serving thread that runs them, reading and writing never do.
+// connection. Only one of these steps is under way at any time. Reading and writing run on the
+// connection's serving thread and never block it; the handler's calls, which may wait for the
+// database, run on a worker thread, which hands the next step back to the serving thread.
 class HttpSession final : public std::enable_shared_from_this<HttpSession>
 {
 public:
@@ -44,6 +45,10 @@ private:
     void startBodyRead(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
     void onBody(boost::beast::error_code ec, std::shared_ptr<HttpRequest> req);
     void answer(std::shared_ptr<HttpRequest> req);
+    // The handler's answer to a complete request; its body file, if any, removed.
+    std::shared_ptr<HttpResponse> handled(HttpRequest &req);
+    // Runs job on a worker, then the step it returns on this connection's serving thread.
+    template <class Job> void offload(Job job);
     void refuseTooLarge(std::shared_ptr<HttpRequest> req);
     void write(std::shared_ptr<HttpResponse> res);
     void afterWrite(boost::beast::error_code ec, bool keepAlive);

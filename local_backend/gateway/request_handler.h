@@ -19,8 +19,9 @@ struct BodyPlan {
     std::string file;
 };
 
-// What the server asks of the application. Every call runs on a worker thread, so it may block on
-// the database; none may throw past its caller (the server answers 500 if one does).
+// What the server asks of the application. admit and handle run on a worker thread, so they may
+// block on the database; refuseTooLarge runs on a serving thread and must not. None may throw
+// past its caller (the server answers 500 if one does).
 class RequestHandler
 {
 public:
