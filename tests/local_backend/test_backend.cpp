@@ -1,5 +1,6 @@
 #include "test_backend.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -118,10 +119,12 @@ BackendReply TestBackend::sendRaw(const QByteArray &method, const QByteArray &ta
 
 QJsonDocument TestBackend::signUp(const QString &emailPrefix, const QString &password) const
 {
+    // Unique also between test processes that start in the same millisecond.
     static int counter = 0;
-    const QString email = QStringLiteral("%1.%2.%3@example.com")
+    const QString email = QStringLiteral("%1.%2.%3.%4@example.com")
                               .arg(emailPrefix)
                               .arg(QDateTime::currentMSecsSinceEpoch())
+                              .arg(QCoreApplication::applicationPid())
                               .arg(++counter);
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("password"), password}, {QStringLiteral("email"), email}})
