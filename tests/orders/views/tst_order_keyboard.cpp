@@ -71,10 +71,13 @@ struct OrderViewOverWindow {
     QPointer<CvModalOverlay> overlay;
 };
 
-// Presses Tab until `found` holds for the widget with the keyboard; at most 40 presses.
+// Presses Tab until `found` holds for the widget with the keyboard; at most 40 presses. Before
+// each press, what the views posted runs first (a row shown, the chain made anew), as the event
+// loop runs it before a key a person presses; a key sent straight from a test would overtake it.
 template <typename Found> QWidget *tabTo(Found found)
 {
     for (int i = 0; i < 40; ++i) {
+        QCoreApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         if (QWidget *focused = QApplication::focusWidget(); focused && found(focused))
             return focused;
@@ -195,7 +198,8 @@ private slots:
             QTRY_VERIFY(host.findChild<QWidget *>(QStringLiteral("clearClientButton")));
         } else if (action == QStringLiteral("sheet, client")) {
             auto *sheet = host.findChild<OrderDetailWidget *>();
-            QTRY_VERIFY(sheet->findChild<QWidget *>(QStringLiteral("searchClientButton")));
+            QTRY_VERIFY(sheet->findChild<QWidget *>(QStringLiteral("searchClientButton")) &&
+                        sheet->findChild<QWidget *>(QStringLiteral("searchClientButton"))->isVisible());
             QVERIFY(tabTo([](QWidget *w) { return named(w, QStringLiteral("searchClientButton")); }));
             backend.bodies[QStringLiteral("/ORDERS")] =
                 json(QJsonArray{orderRow({{"order_subtotal", 18004}, {"client_id", "c-1"}})});
