@@ -3,6 +3,7 @@
 // slow and idle clients do not keep others waiting; concurrent payments into one cash count keep
 // its totals; concurrent uploads are streamed to disk; the user search and the invitation lookup
 // give away nothing beyond what registration needs.
+#include "raw_socket.h"
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -14,10 +15,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <latch>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -85,23 +84,7 @@ QString rpcBody(const QJsonObject &object)
 // A connected socket to the stand-in, or -1.
 int openConnection()
 {
-    const QUrl base(backend().apiUrl);
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(base.port()));
-    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, const QByteArray &bytes)
-{
-    return ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    return connectTo(QUrl(backend().apiUrl).port());
 }
 
 long gatewayPeakKiB()

@@ -4,19 +4,17 @@
 #include "support/test_main.h"
 
 #include "http_server.h"
+#include "raw_socket.h"
 
 #include <QByteArray>
 #include <QTest>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -94,27 +92,25 @@ struct RunningServer {
     int port = 0;
 };
 
-int connectTo(int port)
+// A connection to the test's server whose reads give up after ten seconds: an answer held
+// behind another request shows as none.
+int connectWithTimeout(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    // A read gives up after ten seconds: an answer held behind another request shows as none.
+    const int fd = connectTo(port);
     timeval timeout{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     return fd;
 }
 
-bool sendAll(int fd, const QByteArray &bytes)
+// Whether the server has stopped taking connections (it does once told to stop).
+bool refusesConnections(int port)
 {
-    return ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    return false;
 }
 
 // One answer read from a kept-alive connection (its head and a body of the length it gives);
@@ -181,17 +177,17 @@ private slots:
 
         std::vector<int> holding;
         for (int i = 0; i < held; ++i) {
-            const int fd = connectTo(running.port);
+            const int fd = connectWithTimeout(running.port);
             QVERIFY(fd >= 0);
             QVERIFY(sendAll(fd, get("/hold")));
             holding.push_back(fd);
             QVERIFY(running.handler.waitUntilHolding(i + 1));
         }
 
-        const int keptAlive = connectTo(running.port);
+        const int keptAlive = connectWithTimeout(running.port);
         QVERIFY(keptAlive >= 0);
         for (int round = 0; round < 2 * ioThreads + 2; ++round) {
-            const int fresh = connectTo(running.port);
+            const int fresh = connectWithTimeout(running.port);
             QVERIFY(fresh >= 0);
             const bool withBody = round % 2 == 1;
             QVERIFY(sendAll(fresh, withBody ? post("/quick", "abc") : get("/quick")));
@@ -219,12 +215,12 @@ private slots:
     {
         auto running = std::make_unique<RunningServer>(1, 2);
         QVERIFY(running->port > 0);
-        const int fd = connectTo(running->port);
+        const int fd = connectWithTimeout(running->port);
         QVERIFY(fd >= 0);
         QVERIFY(sendAll(fd, get("/hold")));
         QVERIFY(running->handler.waitUntilHolding(1));
         running->stop = true;
-        QTest::qWait(300); // the server has begun to stop by now
+        QVERIFY(QTest::qWaitFor([&] { return refusesConnections(running->port); }, 10000));
         running->handler.release();
         QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
         running.reset();
