@@ -497,7 +497,6 @@ begin
     perform app.raise_figures_flag();
 end $$;
 
-
 create or replace function app.figures_changed() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid[];
