@@ -611,7 +611,13 @@ declare
     v_item    json;
     v_variant uuid;
     v_qty     json;
+    v_items   json := app.json_array(p_sub_order_items, 'productos');
 begin
+    -- A sub-order is what a waiter picks from the menu, a product at a time: its length is
+    -- bounded (83_request_rows.sql) before the order is locked.
+    if json_array_length(v_items) > app.request_rows_bound('SUB_ORDER_ITEMS') then
+        raise exception 'Una suborden puede tener hasta % productos.', app.request_rows_bound('SUB_ORDER_ITEMS');
+    end if;
     -- Locked like a payment locks it: a sub-order and the payment of its order take turns, so
     -- that nothing is added to an order once it is paid.
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for no key update;
@@ -628,12 +634,12 @@ begin
     if v_order.closing_at is not null then
         raise exception 'La orden está cerrada; reábrela para agregar productos.';
     end if;
-    if json_array_length(app.json_array(p_sub_order_items, 'productos')) = 0 then
+    if json_array_length(v_items) = 0 then
         raise exception 'La suborden no tiene productos.';
     end if;
     insert into "SUB_ORDERS" (order_id, sub_order_comment) values (v_order.order_id, nullif(p_comment, ''))
     returning sub_order_id into v_sub;
-    for v_item in select * from json_array_elements(p_sub_order_items) loop
+    for v_item in select * from json_array_elements(v_items) loop
         if json_typeof(v_item) <> 'object' then
             raise exception 'La lista de productos no es válida.';
         end if;
