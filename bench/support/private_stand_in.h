@@ -10,6 +10,10 @@
 // data, started through scripts/local-backend and stopped when this goes. Its status file is
 // where the test fixture's is under the folder that VELMORA_BINARY_DIR names, which this points
 // there, so that the test helpers (TestBackend, useStandIn) talk to it.
+//
+// VELMORA_BENCH_TREE (a source tree) and VELMORA_BENCH_GATEWAY (a gateway executable) start another
+// version's stand-in instead, to measure it with the same benchmark; VELMORA_BENCH_DURABLE=1 has
+// its database wait for the disk at every commit, as the run command's does.
 class PrivateStandIn final
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <libpq-fe.h>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -315,19 +316,27 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
 
     // A change answered as one object is undone when it touched another number of rows, so its
     // statement and the decision share the transaction; any other change goes out in one batch.
-    auto runChange = [&](const Statement &st, const std::function<bool(PGresult *, PgError &)> &answer) {
+    // `before` runs first in the same transaction (a setting the change's triggers read).
+    auto runChange = [&](const Statement &st, const std::function<bool(PGresult *, PgError &)> &answer,
+                         const std::optional<Statement> &before = std::nullopt) {
         m_context.logStatement(st.sql);
         if (singular) {
             inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+                if (before && !conn.exec(before->sql, before->params, error))
+                    return false;
                 auto result = conn.exec(st.sql, st.params, error);
                 return result && answer(result.get(), error);
             });
             return;
         }
-        const auto results = runStatements(m_context, req, *caller, res, {st});
+        std::vector<Statement> statements;
+        if (before)
+            statements.push_back(*before);
+        statements.push_back(st);
+        const auto results = runStatements(m_context, req, *caller, res, statements);
         PgError ignored;
         if (results)
-            answer((*results)[0].get(), ignored);
+            answer(results->back().get(), ignored);
     };
 
     if (req.method == "DELETE") {
@@ -374,15 +383,21 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res.hasBody = false;
             return;
         }
-        runChange(buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query),
-                  [&](PGresult *result, PgError &error) {
-                      if (prefer.representation)
-                          return answerRows(result, 201, "*/*", error);
-                      res.status = 201;
-                      res.hasBody = false;
-                      res.setHeader("Content-Range", "*/*");
-                      return true;
-                  });
+        // How many rows the body holds, for the database's bound on the rows of one request
+        // (sql/83_request_rows.sql), which it can then check before the first row is written.
+        const Statement rows{"SELECT set_config('request.rows', $1, true)",
+                             {std::to_string(body.is_array() ? body.size() : 1)}};
+        runChange(
+            buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query),
+            [&](PGresult *result, PgError &error) {
+                if (prefer.representation)
+                    return answerRows(result, 201, "*/*", error);
+                res.status = 201;
+                res.hasBody = false;
+                res.setHeader("Content-Range", "*/*");
+                return true;
+            },
+            rows);
         return;
     }
 

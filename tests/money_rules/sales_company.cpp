@@ -233,6 +233,11 @@ bool SalesCompany::setLoyalty(bool bonus, double bonusAmount, qint64 redemptions
                .status == 204;
 }
 
+bool succeeded(const BackendReply &reply)
+{
+    return reply.status >= 200 && reply.status < 300;
+}
+
 QString errorCode(const BackendReply &reply)
 {
     return reply.json().object().value(QStringLiteral("code")).toString();

@@ -80,6 +80,8 @@ private:
 // A line of a payment: the method and its amount (the change's below zero).
 QJsonObject paymentLine(const QString &method, double amount);
 
+// Whether the answer is a success (2xx).
+bool succeeded(const velmora::test::BackendReply &reply);
 // `code` and `message` of an error answer.
 QString errorCode(const velmora::test::BackendReply &reply);
 QString errorMessage(const velmora::test::BackendReply &reply);
