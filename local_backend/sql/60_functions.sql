@@ -794,7 +794,20 @@ declare
     v_amount numeric;
     v_in     numeric := 0;
     v_out    numeric := 0;
+    v_rows   json := app.json_array(p_cash_count_payment_methods, 'métodos de pago');
+    v_branch uuid;
+    v_limit  bigint;
 begin
+    -- The closing form counts each payment method once, so a closing has no more rows than the
+    -- company has methods: what no form sends is refused before the count's turn is taken, which
+    -- the register's sales would wait behind.
+    select branch_id into v_branch from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo');
+    if found and app.branch_visible(v_branch) then
+        select count(*) into v_limit from "PAYMENT_METHODS" where company_id = app.branch_company(v_branch);
+        if json_array_length(v_rows) > v_limit then
+            raise exception 'Un cierre lleva una fila por método de pago como máximo, y la empresa tiene %.', v_limit;
+        end if;
+    end if;
     -- The count's turn alone first: the payments and movements under way into the count commit
     -- before it is closed, and those that come meanwhile wait and then find it closed. Then its
     -- row, no key update like a payment's write of its count at commit: a stronger lock would wait
@@ -814,7 +827,7 @@ begin
     if v_count.closed_at is not null then
         raise exception 'El arqueo de caja ya está cerrado.';
     end if;
-    for v_row in select * from json_array_elements(app.json_array(p_cash_count_payment_methods, 'métodos de pago')) loop
+    for v_row in select * from json_array_elements(v_rows) loop
         if json_typeof(v_row) <> 'object' then
             raise exception 'La lista de métodos de pago no es válida.';
         end if;

@@ -1,6 +1,6 @@
--- Rules on single values, whoever writes them: numbers that are numbers, and texts that are text a
--- person typed. Loaded after every table is made, so that a table added in an earlier file gets
--- the number rule without naming it here.
+-- Rules on single values, whoever writes them: numbers that are numbers, texts that are text a
+-- person typed, and lists a person keeps. Loaded after every table is made, so that a table added
+-- in an earlier file gets the number rule without naming it here.
 
 ------------------------------------------------------------------------------------------
 -- Numbers: no NaN in any numeric column
@@ -172,6 +172,33 @@ begin
                        t.tbl, (select string_agg(quote_literal(x), ', ') from unnest(t.rules) x));
     end loop;
 end $$;
+
+------------------------------------------------------------------------------------------
+-- A company's payment methods: as many as a payment dialog offers
+------------------------------------------------------------------------------------------
+
+-- A payment takes a line per method of its company and a closing a row per method, so the
+-- number of methods bounds every sale's and every closing's work, and the payment dialog lists
+-- them all. A restaurant takes a handful; 50 leave room for any.
+create or replace function app.max_payment_methods() returns integer
+language sql immutable as $$ select 50 $$;
+
+-- Each new method counts the company's, the company's turn held to the end of the transaction,
+-- so two owners adding methods at the same moment cannot both pass the bound. The first method
+-- past it is refused, however many a request sends.
+create or replace function app.refuse_too_many_methods() returns trigger
+language plpgsql volatile security definer set search_path = public, pg_temp as $$
+begin
+    perform pg_advisory_xact_lock(hashtext('PAYMENT_METHODS'), hashtext(new.company_id::text));
+    if (select count(*) from "PAYMENT_METHODS" where company_id = new.company_id) >= app.max_payment_methods() then
+        raise exception 'Una empresa puede tener hasta % métodos de pago.', app.max_payment_methods()
+            using detail = 'PAYMENT_METHODS';
+    end if;
+    return new;
+end $$;
+
+create trigger t08_method_count before insert on public."PAYMENT_METHODS"
+    for each row execute function app.refuse_too_many_methods();
 
 ------------------------------------------------------------------------------------------
 -- Money settings: bounded by what they feed
