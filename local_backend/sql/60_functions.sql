@@ -310,6 +310,13 @@ begin
     end if;
 end $$;
 
+-- The count's turn alone, when nobody holds it: a deletion of the count takes it so, and steps back
+-- rather than wait for the payments and movements under way into the count (64_cash_counts.sql).
+create function app.try_count_turn(p_count uuid) returns boolean
+language sql as $$
+    select pg_try_advisory_xact_lock(hashtext('CASH_COUNTS'), hashtext(p_count::text));
+$$;
+
 -- The open count of a register (none when no count is open), with the count's turn held until the
 -- end of the transaction: a count being closed cannot take a payment or movement meanwhile, and one
 -- that was closed while this waited is not open any more once the turn is granted. The count's row
