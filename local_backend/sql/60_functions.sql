@@ -757,7 +757,7 @@ begin
     if (coalesce(v_company.tax_situation, '') = 'Responsable Inscripto') <> (p_tipo_comprobante in (1, 6)) then
         raise exception 'El tipo de comprobante no corresponde a la condición fiscal de la empresa.';
     end if;
-    v_cuit := regexp_replace(coalesce(v_company.tax_identification, ''), '[^0-9]', '', 'g');
+    v_cuit := coalesce(app.tax_number_key(v_company.tax_identification), '');
     if length(v_cuit) <> 11 then
         raise exception 'La empresa no tiene un CUIT válido cargado.';
     end if;
@@ -771,8 +771,9 @@ begin
                                 alicuota_id, importe_total, importe_neto, importe_iva, branch_id)
     values (v_cuit::bigint, p_punto_venta, p_tipo_comprobante, p_tipo_documento_comprador,
             coalesce(p_numero_documento_comprador, 0),
-            -- Voucher numbers run per tax number, point of sale and type, whichever branch or
-            -- company held that point of sale or tax number before.
+            -- Voucher numbers run per tax number (by its digits, the key the companies' CUITs are
+            -- unique by), point of sale and type, whichever branch or company held that point of
+            -- sale or tax number before.
             app.next_number(md5('invoice/' || v_cuit || '/' || p_punto_venta || '/' || p_tipo_comprobante)::uuid,
                             'invoice'),
             70000000000000 + floor(random() * 9999999999999)::bigint, current_date + 10,
