@@ -145,13 +145,19 @@ begin
         ('CASH_REGISTERS', array[
             'cash_register_name|line|100|El nombre de la caja', 'description|text|1000|La descripción']),
         ('ROLES', array['role_name|line|100|El nombre del rol', 'description|text|1000|La descripción']),
+        -- The menu's pictures as a company's logo (81_stored_files.sql says which addresses).
         ('CATEGORIES', array[
-            'category_name|line|100|El nombre de la categoría', 'description|text|1000|La descripción']),
+            'category_name|line|100|El nombre de la categoría', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
         ('SUBCATEGORIES', array[
-            'subcategory_name|line|100|El nombre de la subcategoría', 'description|text|1000|La descripción']),
-        ('PRODUCTS', array['product_name|line|100|El nombre del producto', 'description|text|1000|La descripción']),
+            'subcategory_name|line|100|El nombre de la subcategoría', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
+        ('PRODUCTS', array[
+            'product_name|line|100|El nombre del producto', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
         ('PRODUCT_VARIANTS', array[
-            'product_variant_name|line|100|El nombre de la variante', 'description|text|1000|La descripción']),
+            'product_variant_name|line|100|El nombre de la variante', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
         -- What is written with a sale or at the till: comments of several lines, as long as a
         -- description. Every device that lists the branch's orders or the register's counts reads
         -- them; a person writes a few words.

@@ -238,6 +238,42 @@ private slots:
                  1);
     }
 
+    // A menu picture's preview is as long as a logo's: at most 200 characters.
+    void menuPicturePreviewBounded_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("200 characters") << 200 << true;
+        QTest::newRow("201 characters") << 201 << false;
+        QTest::newRow("a million characters") << 1000000 << false;
+    }
+
+    void menuPicturePreviewBounded()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        const QString name = unique(QStringLiteral("Vista previa"));
+        const auto reply = c.send("POST", QStringLiteral("/rest/v1/CATEGORIES"),
+                                  {{QStringLiteral("branch_id"), c.branchId},
+                                   {QStringLiteral("category_name"), name},
+                                   {QStringLiteral("photo_blur_hash"), QString(length, u'L')}});
+        const qint64 rows =
+            Database::instance()
+                .value(QStringLiteral("SELECT count(*) FROM \"CATEGORIES\" WHERE category_name = $1"), {name})
+                .toInteger();
+        if (stored) {
+            QVERIFY2(reply.status == 201, qPrintable(describe(reply)));
+            QCOMPARE(rows, 1);
+            return;
+        }
+        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
+                 qPrintable(describe(reply).left(300)));
+        QCOMPARE(errorMessage(reply),
+                 QStringLiteral("La vista previa de la foto no puede tener más de 200 caracteres."));
+        QCOMPARE(rows, 0);
+    }
+
     // A company's logo or a menu picture is loaded by every client that shows it: it must be an
     // object of the file store, at the address the store serves it from, that is in the store
     // and belongs to the row's company (a menu entry: its company's folder or its own branch's
