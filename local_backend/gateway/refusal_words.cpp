@@ -151,36 +151,34 @@ std::string foreignKeyMessage(const std::string &message, const std::optional<st
 
 } // namespace
 
-std::optional<RefusalWords> refusalWords(const std::string &sqlState, const std::string &message,
-                                         const std::optional<std::string> &detail)
+std::optional<ErrorWords> refusalWords(const std::string &sqlState, const std::string &message,
+                                       const std::optional<std::string> &detail)
 {
     if (sqlState == "23505") {
         const std::vector<std::string> names = quoted(message);
         const std::string reference = names.empty() ? std::string() : " (\"" + names.front() + "\")";
-        return RefusalWords{"Esos datos ya están registrados y no pueden repetirse" + reference + ".",
-                            keyDetail(detail)};
+        return ErrorWords{"Esos datos ya están registrados y no pueden repetirse" + reference + ".",
+                          keyDetail(detail)};
     }
     if (sqlState == "23503")
-        return RefusalWords{foreignKeyMessage(message, detail), keyDetail(detail)};
+        return ErrorWords{foreignKeyMessage(message, detail), keyDetail(detail)};
     // The details of these name server processes and transactions, nothing a person can act on.
     if (sqlState == "40P01")
-        return RefusalWords{"Otra operación usaba los mismos datos al mismo tiempo y esta se canceló; "
-                            "vuelve a intentarlo.",
-                            std::nullopt};
+        return ErrorWords{"Otra operación usaba los mismos datos al mismo tiempo y esta se canceló; "
+                          "vuelve a intentarlo.",
+                          std::nullopt};
     if (sqlState == "40001")
-        return RefusalWords{"Otra operación cambió los mismos datos al mismo tiempo y esta se canceló; "
-                            "vuelve a intentarlo.",
-                            std::nullopt};
+        return ErrorWords{"Otra operación cambió los mismos datos al mismo tiempo y esta se canceló; "
+                          "vuelve a intentarlo.",
+                          std::nullopt};
     if (sqlState == "55P03")
-        return RefusalWords{
-            "Otra operación está modificando estos datos en este momento; vuelve a intentarlo "
-            "en unos segundos.",
-            std::nullopt};
+        return ErrorWords{"Otra operación está modificando estos datos en este momento; vuelve a intentarlo "
+                          "en unos segundos.",
+                          std::nullopt};
     if (sqlState == "57014")
-        return RefusalWords{
-            "La operación tardó más de lo permitido y se canceló; vuelve a intentarlo en unos "
-            "momentos.",
-            std::nullopt};
+        return ErrorWords{"La operación tardó más de lo permitido y se canceló; vuelve a intentarlo en unos "
+                          "momentos.",
+                          std::nullopt};
     return std::nullopt;
 }
 

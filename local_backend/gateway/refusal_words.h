@@ -1,5 +1,7 @@
 #pragma once
 
+#include "value_errors.h"
+
 #include <optional>
 #include <string>
 
@@ -13,15 +15,8 @@ namespace gateway {
 // A unique or foreign-key refusal keeps the constraint's name at the end of the message, written as
 // PostgreSQL writes it (for a row others point at, `"<constraint>" on table "<table>"`): the
 // client finds its own words for a refusal by that name in the message, as in the hosted
-// interface's English one.
-struct RefusalWords {
-    std::string message;
-    std::optional<std::string> details;
-};
-
-// The Spanish words for such a refusal, from its code and the database's own message and detail;
-// nothing for any other code.
-std::optional<RefusalWords> refusalWords(const std::string &sqlState, const std::string &message,
-                                         const std::optional<std::string> &detail);
+// interface's English one. Nothing for any other code.
+std::optional<ErrorWords> refusalWords(const std::string &sqlState, const std::string &message,
+                                       const std::optional<std::string> &detail);
 
 } // namespace gateway
