@@ -99,6 +99,15 @@ bool queuedBehindHeld(const SideSession &holder, int count)
         30000);
 }
 
+// The words of a deletion of the count that stepped back for a sale or a statement under way.
+QString countBusy(const QString &count)
+{
+    return QStringLiteral(
+               "El arqueo #%1 está recibiendo ventas o se está modificando en este momento; vuelve a "
+               "intentar eliminarlo.")
+        .arg(countNumber(count));
+}
+
 // The order of a paid simple sale: the id from the answer, or empty.
 QString saleOrder(const BackendReply &reply)
 {
@@ -214,11 +223,7 @@ private slots:
             QVERIFY2(m_owner.exec(QStringLiteral("commit")), qPrintable(m_owner.error()));
             QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
                      qPrintable(describe(reply)));
-            QCOMPARE(
-                errorMessage(reply),
-                QStringLiteral("El arqueo #%1 está recibiendo ventas o se está modificando en este momento; "
-                               "vuelve a intentar eliminarlo.")
-                    .arg(countNumber(count)));
+            QCOMPARE(errorMessage(reply), countBusy(count));
             QVERIFY(countExists(count));
         } else {
             // The deletion stops at its commit, on the kept share of the count's first sale, with
@@ -356,11 +361,7 @@ private slots:
             QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
             QVERIFY2(refused.status == 400 && errorCode(refused) == QStringLiteral("P0001"),
                      qPrintable(describe(refused)));
-            QCOMPARE(
-                errorMessage(refused),
-                QStringLiteral("El arqueo #%1 está recibiendo ventas o se está modificando en este momento; "
-                               "vuelve a intentar eliminarlo.")
-                    .arg(countNumber(count)));
+            QCOMPARE(errorMessage(refused), countBusy(count));
             QVERIFY(countExists(count));
         }
         const QStringList found = figureFindings(c.branchId);

@@ -161,15 +161,8 @@ private slots:
         const qint64 rows =
             db.value(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2 = $1").arg(table, column), {name})
                 .toInteger();
-        if (stored) {
-            QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
-            QCOMPARE(rows, 1);
-            return;
-        }
-        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
-                 qPrintable(describe(reply).left(400)));
-        QVERIFY(!errorMessage(reply).isEmpty());
-        QCOMPARE(rows, 0);
+        const QString outcome = storedOrRefused(reply, rows, stored);
+        QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
     }
 
     // The welcome bonus and the cashback of the largest order an order can total go into the
@@ -262,16 +255,11 @@ private slots:
             Database::instance()
                 .value(QStringLiteral("SELECT count(*) FROM \"CATEGORIES\" WHERE category_name = $1"), {name})
                 .toInteger();
-        if (stored) {
-            QVERIFY2(reply.status == 201, qPrintable(describe(reply)));
-            QCOMPARE(rows, 1);
-            return;
-        }
-        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
-                 qPrintable(describe(reply).left(300)));
-        QCOMPARE(errorMessage(reply),
-                 QStringLiteral("La vista previa de la foto no puede tener más de 200 caracteres."));
-        QCOMPARE(rows, 0);
+        const QString outcome = storedOrRefused(reply, rows, stored);
+        QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
+        if (!stored)
+            QCOMPARE(errorMessage(reply),
+                     QStringLiteral("La vista previa de la foto no puede tener más de 200 caracteres."));
     }
 
     // A company's logo or a menu picture is loaded by every client that shows it: it must be an

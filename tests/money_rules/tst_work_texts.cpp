@@ -153,16 +153,11 @@ private slots:
                     QStringLiteral("DELETE FROM \"CASH_COUNTS\" WHERE cash_count_id = '%1'").arg(openCount)),
                 qPrintable(db.error()));
 
-        if (stored) {
-            QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
-            QCOMPARE(rows, 1);
-            return;
-        }
-        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
-                 qPrintable(describe(reply).left(400)));
-        QVERIFY2(errorMessage(reply).startsWith(QStringLiteral("El comentario")),
-                 qPrintable(errorMessage(reply)));
-        QCOMPARE(rows, 0);
+        const QString outcome = storedOrRefused(reply, rows, stored);
+        QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
+        if (!stored)
+            QVERIFY2(errorMessage(reply).startsWith(QStringLiteral("El comentario")),
+                     qPrintable(errorMessage(reply)));
     }
 
 private:
