@@ -58,9 +58,16 @@ begin
                            true);
     end if;
     begin
-        if not app.try_count_turn(p_count.cash_count_id) then
-            raise exception using errcode = 'lock_not_available';
-        end if;
+        -- A payment that commits lets go of its rows a moment before its turn: a turn still held
+        -- is asked for again for a fifth of a second (sleeping, never waiting for the lock, so
+        -- that no wait of the deletion's can close a circle with a sale's) before stepping back.
+        for v_try in 1 .. 20 loop
+            exit when app.try_count_turn(p_count.cash_count_id);
+            if v_try = 20 then
+                raise exception using errcode = 'lock_not_available';
+            end if;
+            perform pg_sleep(0.01);
+        end loop;
         -- The danger zone's deletion of the branch's sales took and removed the orders already.
         if not v_danger then
             perform 1 from "ORDERS" where cash_count_id = p_count.cash_count_id for no key update nowait;
