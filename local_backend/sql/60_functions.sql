@@ -310,20 +310,17 @@ begin
     end if;
 end $$;
 
--- The count's turn alone, when nobody holds it: a deletion of the count takes it so, and steps back
--- rather than wait for the payments and movements under way into the count (64_cash_counts.sql).
-create function app.try_count_turn(p_count uuid) returns boolean
-language sql as $$
-    select pg_try_advisory_xact_lock(hashtext('CASH_COUNTS'), hashtext(p_count::text));
-$$;
-
 -- The open count of a register (none when no count is open), with the count's turn held until the
 -- end of the transaction: a count being closed cannot take a payment or movement meanwhile, and one
 -- that was closed while this waited is not open any more once the turn is granted. The count's row
 -- is not kept locked: it is locked once, to be written at commit (30_triggers.sql). Whoever holds
 -- the row meanwhile (the owner's statement, a sale's commit) is waited for here, before the sale
 -- takes its order's number, without keeping the lock: it is taken in a block that then ends in an
--- error of its own, which undoes the block and lets the lock go.
+-- error of its own, which undoes the block and lets the lock go. The count is answered with a
+-- key-share lock on its row, kept to the end, as the row that will point at it would take: a
+-- deletion of the count that comes later waits for this sale, and one under way is waited for
+-- here, after which the count is gone and the sale goes without one (64_cash_counts.sql), never
+-- pointing at a count that no longer exists.
 create function app.lock_open_count(p_register uuid) returns uuid
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid;
@@ -341,7 +338,8 @@ begin
             null;
         end;
         -- Read afresh: a closing that had the turn first has committed by now.
-        if exists (select 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null) then
+        perform 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null for key share;
+        if found then
             return v;
         end if;
     end loop;

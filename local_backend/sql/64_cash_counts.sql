@@ -29,15 +29,15 @@ language sql immutable as $$
 $$;
 
 -- What deleting a count changes besides its own row, taken at once, without waiting, as the
--- deletion of an order or a client takes its rows (30_triggers.sql, app.take_deleted_rows): the
--- count's turn, which the payments and movements going into it share until they commit, then its
--- orders, movements and counted rows. Waiting for them would meet them crosswise: a sale holds the
--- turn and at its commit writes the count, whose row the deletion holds; the owner's statement on
--- one of its sales holds the order, which the deletion must clear. So when one of them is under
--- way the deletion steps back in words, and it goes on. Otherwise the rows are the deletion's: a
--- sale into the register that comes meanwhile waits for the turn and then finds no open count,
--- and is taken without one, as a register without an open count takes it. p_bounded: the deletion
--- of a request, which deletes no more than app.max_deleted_count_lines() lines in all.
+-- deletion of an order or a client takes its rows (30_triggers.sql, app.take_deleted_rows): its
+-- orders, movements and counted rows. The owner's statement on one of its sales holds the order,
+-- which the deletion must clear, and may then write the count at its commit, whose row the
+-- deletion holds: waiting would meet it crosswise, so the deletion steps back in words and the
+-- statement goes on. Payments and movements do not meet it so: the one that has taken the count
+-- (app.lock_open_count) holds a key-share lock on its row, which the deletion waits for before it
+-- gets here; one that comes later waits for the deletion and then goes without a count, as into
+-- a register without an open count. p_bounded: the deletion of a request, which deletes no more
+-- than app.max_deleted_count_lines() lines in all.
 create function app.take_count_rows(p_count "CASH_COUNTS", p_bounded boolean) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -58,16 +58,6 @@ begin
                            true);
     end if;
     begin
-        -- A payment that commits lets go of its rows a moment before its turn: a turn still held
-        -- is asked for again for a fifth of a second (sleeping, never waiting for the lock, so
-        -- that no wait of the deletion's can close a circle with a sale's) before stepping back.
-        for v_try in 1 .. 20 loop
-            exit when app.try_count_turn(p_count.cash_count_id);
-            if v_try = 20 then
-                raise exception using errcode = 'lock_not_available';
-            end if;
-            perform pg_sleep(0.01);
-        end loop;
         -- The danger zone's deletion of the branch's sales took and removed the orders already.
         if not v_danger then
             perform 1 from "ORDERS" where cash_count_id = p_count.cash_count_id for no key update nowait;
@@ -76,9 +66,9 @@ begin
         perform 1 from "CASH_COUNT_PAYMENT_METHODS" where cash_count_id = p_count.cash_count_id for update nowait;
     exception when lock_not_available then
         if v_danger then
-            raise exception 'Hay ventas de la sucursal en curso en este momento; vuelve a intentar el borrado.';
+            raise exception 'Hay ventas de la sucursal que se están modificando en este momento; vuelve a intentar el borrado.';
         end if;
-        raise exception 'El arqueo #% está recibiendo ventas o se está modificando en este momento; vuelve a intentar eliminarlo.',
+        raise exception 'El arqueo #% se está modificando en este momento; vuelve a intentar eliminarlo.',
                         p_count.cash_count_number;
     end;
 end $$;

@@ -1,10 +1,10 @@
 // Deleting a cash count: a request deletes counts of up to 5,000 sales and movements in all, and is
 // told in words to close a larger one instead (each sale leaves its count and has its figures worked
-// out again in the request's transaction). The deletion takes the count's turn and its rows at once,
-// without waiting: when a sale into the count or the owner's statement on one of its sales is under
-// way, the deletion steps back in words and they go on; when the deletion has them, a sale into the
-// register waits for it and is then taken without a count, as a register without an open count
-// takes it. Never a deadlock, and never the database's English words for a count gone meanwhile.
+// out again in the request's transaction). The deletion waits for the payments and movements that
+// have taken the count, and those that come meanwhile wait for it and are then taken without a
+// count, as a register without an open count takes them; it takes the count's orders at once,
+// without waiting, and steps back in words when the owner's statement holds one of them. Never a
+// deadlock, and never the database's English words for a count gone meanwhile.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -75,36 +75,31 @@ BackendReply deleteNow(const SalesCompany &c, const QString &filter)
                                                        r.headers);
 }
 
-// The server processes waiting for a lock that process `pid` holds.
-QStringList waitingFor(const QString &pid)
-{
-    QStringList pids;
-    for (const auto &row : Database::instance().rows(
-             QStringLiteral(
-                 "select pid::text from pg_stat_activity where $1::int = any(pg_blocking_pids(pid))"),
-             {pid}))
-        pids << row.toObject().value(QStringLiteral("pid")).toString();
-    return pids;
-}
-
-// Waits until `count` server processes wait for a lock held by the one process that waits for
-// `holder`: the request `holder` stopped and those behind it.
-bool queuedBehindHeld(const SideSession &holder, int count)
+// Waits until `count` server processes wait behind what `holder` holds, directly or behind one
+// another: the requests it stopped and those queued behind them.
+bool queuedBehind(const SideSession &holder, int count)
 {
     return QTest::qWaitFor(
         [&] {
-            const QStringList held = waitingFor(QString::number(holder.pid()));
-            return held.size() == 1 && waitingFor(held.first()).size() >= count;
+            return Database::instance()
+                       .value(
+                           QStringLiteral(
+                               "with recursive behind(pid) as ("
+                               " select pid from pg_stat_activity where $1::int = any(pg_blocking_pids(pid))"
+                               " union"
+                               " select a.pid from pg_stat_activity a join behind b"
+                               " on b.pid = any(pg_blocking_pids(a.pid)))"
+                               "select count(*) from behind"),
+                           {QString::number(holder.pid())})
+                       .toInteger() >= count;
         },
         30000);
 }
 
-// The words of a deletion of the count that stepped back for a sale or a statement under way.
+// The words of a deletion of the count that stepped back for a statement on one of its sales.
 QString countBusy(const QString &count)
 {
-    return QStringLiteral(
-               "El arqueo #%1 está recibiendo ventas o se está modificando en este momento; vuelve a "
-               "intentar eliminarlo.")
+    return QStringLiteral("El arqueo #%1 se está modificando en este momento; vuelve a intentar eliminarlo.")
         .arg(countNumber(count));
 }
 
@@ -257,7 +252,7 @@ private slots:
             << "owner's deletion";
         QTest::newRow("a requested deletion first, held at its commit: likewise") << "requested deletion";
         QTest::newRow("a payment first, held at its commit: the deletion waits for it") << "payment";
-        QTest::newRow("a sale under way with the count's turn: the deletion steps back") << "turn";
+        QTest::newRow("a sale under way that has not taken the count yet: both go through") << "sale";
     }
 
     void saleMeetsDeletion()
@@ -319,8 +314,8 @@ private slots:
             QVERIFY(deleting.answeredOrHeldBy(m_holder));
             QVERIFY(!deleting.answered());
             InFlight inFlight(selling);
-            // Both wait for the count's turn, which the deletion holds.
-            QVERIFY(queuedBehindHeld(m_holder, 2));
+            // Both wait for the count's row, which the deletion holds.
+            QVERIFY(queuedBehind(m_holder, 3));
             QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
             const BackendReply deleted = deleting.replies().at(0);
             QVERIFY2(deleted.status == 204, qPrintable(describe(deleted)));
@@ -340,7 +335,7 @@ private slots:
             QVERIFY(!paying.answered());
             InFlight deleting({deletion(c, "cash_count_id=eq." + count)});
             // The deletion waits for the count's row, which the payment's order points at.
-            QVERIFY(queuedBehindHeld(m_holder, 1));
+            QVERIFY(queuedBehind(m_holder, 2));
             QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
             const BackendReply paid = paying.replies().at(0);
             const BackendReply deleted = deleting.replies().at(0);
@@ -353,16 +348,24 @@ private slots:
                         .toBool());
             QVERIFY(!countExists(count));
         } else {
-            // A sale or movement going into the count shares its turn until it commits.
-            QVERIFY2(
-                m_holder.exec(QStringLiteral("begin; select app.take_count_turn('%1', false)").arg(count)),
-                qPrintable(m_holder.error()));
-            const BackendReply refused = deleteNow(c, "cash_count_id=eq." + count);
+            // A sale under way that has not taken the count yet: it waits for the count's row,
+            // which the holder keeps, with the count's turn; the deletion comes behind it.
+            QVERIFY2(m_holder.holdCount(count), qPrintable(m_holder.error()));
+            InFlight selling({c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
+                                    c.simpleSaleOf({paymentLine(c.cash, 1800)}, 1800))});
+            QVERIFY(queuedBehind(m_holder, 1));
+            InFlight deleting({deletion(c, "cash_count_id=eq." + count)});
+            QVERIFY(queuedBehind(m_holder, 2));
             QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
-            QVERIFY2(refused.status == 400 && errorCode(refused) == QStringLiteral("P0001"),
-                     qPrintable(describe(refused)));
-            QCOMPARE(errorMessage(refused), countBusy(count));
-            QVERIFY(countExists(count));
+            const BackendReply sold = selling.replies().at(0);
+            const BackendReply deleted = deleting.replies().at(0);
+            QVERIFY2(sold.status == 200, qPrintable(describe(sold)));
+            QVERIFY2(deleted.status == 204, qPrintable(describe(deleted)));
+            // Whichever took the count's row first, the sale ends outside any count.
+            QVERIFY(db.value(QStringLiteral("select cash_count_id from \"ORDERS\" where order_id = $1"),
+                             {saleOrder(sold)})
+                        .isNull());
+            QVERIFY(!countExists(count));
         }
         const QStringList found = figureFindings(c.branchId);
         QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
