@@ -2,6 +2,7 @@
 
 #include "gateway_context.h"
 #include "json_body.h"
+#include "refusal_words.h"
 #include "row_json.h"
 #include "value_errors.h"
 
@@ -197,6 +198,12 @@ RestError RestService::fromPgError(const PgError &error, bool withUserToken)
         answer.status = 400;
         answer.message = std::move(words->message);
         answer.details = std::move(words->details);
+        answer.hint = std::nullopt;
+    } else if (auto refusal = refusalWords(error.sqlState, error.message, error.detail)) {
+        // Taken, gone, held by another request or out of time: the status and code the hosted
+        // interface gives them, in words the client can show.
+        answer.message = std::move(refusal->message);
+        answer.details = std::move(refusal->details);
         answer.hint = std::nullopt;
     }
     return answer;

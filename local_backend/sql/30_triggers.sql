@@ -235,7 +235,8 @@ begin
               from "TABLES" where sector_id = new.sector_id;
         end if;
     when 'COMPANIES' then
-        new.tax_identification := nullif(btrim(new.tax_identification), '');
+        -- Kept by its digits, as it is unique and numbers the invoices (app.tax_number_key).
+        new.tax_identification := app.tax_number_key(new.tax_identification);
         new.first_time_bonus := coalesce(new.first_time_bonus, false);
         new.first_time_bonus_amount := coalesce(new.first_time_bonus_amount, 0);
         new.cashback_per_order := coalesce(new.cashback_per_order, false);

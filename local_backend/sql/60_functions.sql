@@ -317,7 +317,11 @@ end $$;
 -- is not kept locked: it is locked once, to be written at commit (30_triggers.sql). Whoever holds
 -- the row meanwhile (the owner's statement, a sale's commit) is waited for here, before the sale
 -- takes its order's number, without keeping the lock: it is taken in a block that then ends in an
--- error of its own, which undoes the block and lets the lock go.
+-- error of its own, which undoes the block and lets the lock go. The count is answered with a
+-- key-share lock on its row, kept to the end, as the row that will point at it would take: a
+-- deletion of the count that comes later waits for this sale, and one under way is waited for
+-- here, after which the count is gone and the sale goes without one (64_cash_counts.sql), never
+-- pointing at a count that no longer exists.
 create function app.lock_open_count(p_register uuid) returns uuid
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid;
@@ -335,7 +339,8 @@ begin
             null;
         end;
         -- Read afresh: a closing that had the turn first has committed by now.
-        if exists (select 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null) then
+        perform 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null for key share;
+        if found then
             return v;
         end if;
     end loop;
@@ -760,7 +765,7 @@ begin
     if (coalesce(v_company.tax_situation, '') = 'Responsable Inscripto') <> (p_tipo_comprobante in (1, 6)) then
         raise exception 'El tipo de comprobante no corresponde a la condición fiscal de la empresa.';
     end if;
-    v_cuit := regexp_replace(coalesce(v_company.tax_identification, ''), '[^0-9]', '', 'g');
+    v_cuit := coalesce(app.tax_number_key(v_company.tax_identification), '');
     if length(v_cuit) <> 11 then
         raise exception 'La empresa no tiene un CUIT válido cargado.';
     end if;
@@ -774,8 +779,9 @@ begin
                                 alicuota_id, importe_total, importe_neto, importe_iva, branch_id)
     values (v_cuit::bigint, p_punto_venta, p_tipo_comprobante, p_tipo_documento_comprador,
             coalesce(p_numero_documento_comprador, 0),
-            -- Voucher numbers run per tax number, point of sale and type, whichever branch or
-            -- company held that point of sale or tax number before.
+            -- Voucher numbers run per tax number (by its digits, the key the companies' CUITs are
+            -- unique by), point of sale and type, whichever branch or company held that point of
+            -- sale or tax number before.
             app.next_number(md5('invoice/' || v_cuit || '/' || p_punto_venta || '/' || p_tipo_comprobante)::uuid,
                             'invoice'),
             70000000000000 + floor(random() * 9999999999999)::bigint, current_date + 10,
@@ -804,7 +810,20 @@ declare
     v_amount numeric;
     v_in     numeric := 0;
     v_out    numeric := 0;
+    v_rows   json := app.json_array(p_cash_count_payment_methods, 'métodos de pago');
+    v_branch uuid;
+    v_limit  bigint;
 begin
+    -- The closing form counts each payment method once, so a closing has no more rows than the
+    -- company has methods: what no form sends is refused before the count's turn is taken, which
+    -- the register's sales would wait behind.
+    select branch_id into v_branch from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo');
+    if found and app.branch_visible(v_branch) then
+        select count(*) into v_limit from "PAYMENT_METHODS" where company_id = app.branch_company(v_branch);
+        if json_array_length(v_rows) > v_limit then
+            raise exception 'Un cierre lleva una fila por método de pago como máximo, y la empresa tiene %.', v_limit;
+        end if;
+    end if;
     -- The count's turn alone first: the payments and movements under way into the count commit
     -- before it is closed, and those that come meanwhile wait and then find it closed. Then its
     -- row, no key update like a payment's write of its count at commit: a stronger lock would wait
@@ -824,7 +843,7 @@ begin
     if v_count.closed_at is not null then
         raise exception 'El arqueo de caja ya está cerrado.';
     end if;
-    for v_row in select * from json_array_elements(app.json_array(p_cash_count_payment_methods, 'métodos de pago')) loop
+    for v_row in select * from json_array_elements(v_rows) loop
         if json_typeof(v_row) <> 'object' then
             raise exception 'La lista de métodos de pago no es válida.';
         end if;
