@@ -535,10 +535,9 @@ QCoro::Task<> RegisterWidget::pickBirthDate()
 {
     QPointer<RegisterWidget> self(this);
     CvDatePicker::Options options;
-    options.initialDate = QDate::currentDate();
     options.firstDate = QDate(1900, 1, 1);
     options.lastDate = QDate::currentDate();
-    const std::optional<QDate> picked = co_await CvDatePicker::pick(this, options);
+    const std::optional<QDate> picked = co_await CvDatePicker::pick(this, model()->datePicked, options);
     if (!self)
         co_return;
     // Closing the picker without a choice keeps the day chosen before.
