@@ -21,6 +21,7 @@
 #include "screens/cash/cash_count_closing_widget.h"
 #include "screens/cash/cash_count_details_widget.h"
 #include "screens/cash/cash_count_item_widget.h"
+#include "screens/cash/cash_list_row.h"
 #include "screens/cash/cash_registers_widget.h"
 #include "screens/cash/crud_cash_register_movement_widget.h"
 #include "screens/clients/search_client_item_widget.h"
@@ -501,6 +502,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((countRow = qobject_cast<CashCountItemWidget *>(counts->rowAt(0))) &&
                                      countRow->isClosed() && countRow->isVisible(),
                                  kFlowWait);
+        // After the closing the keyboard is on the count's row, made anew with the list.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(countRow->row()));
         TAB_UNTIL([&](QWidget *at) { return at && (at == countRow || countRow->isAncestorOf(at)); },
                   QStringLiteral("the closed count's row"));
         press(Qt::Key_Return);
