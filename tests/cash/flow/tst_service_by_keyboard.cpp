@@ -382,7 +382,10 @@ private slots:
         QVERIFY(pay);
         QTRY_COMPARE(pay->rows().size(), 1);
 
-        // 5,000 by card and 10,000 in cash for 13,100: 1,900 of change; the hall's register.
+        // The dialog opens on its first field, the register: the hall's, by its arrows. Then, down
+        // the form, 5,000 by card and 10,000 in cash for 13,100: 1,900 of change.
+        QTRY_COMPARE(QApplication::focusWidget(), pay->registerDropDown()->focusProxy());
+        CHOOSE(pay->registerDropDown(), m_place.hallRegister);
         CHOOSE(pay->rows().at(0)->methodDropDown(), m_methods.debit);
         TAB_TO_WIDGET(pay->rows().at(0)->amountField()->lineEdit());
         type(QStringLiteral("5000"));
@@ -393,7 +396,6 @@ private slots:
         CHOOSE(pay->rows().at(1)->methodDropDown(), m_methods.cash);
         TAB_TO_WIDGET(pay->rows().at(1)->amountField()->lineEdit());
         type(QStringLiteral("10000"));
-        CHOOSE(pay->registerDropDown(), m_place.hallRegister);
         QTRY_COMPARE(pay->changeText(),
                      QStringLiteral("Vuelto: ") + CvMoney::fromCents(190000).toDisplayText());
         TAB_TO(QStringLiteral("Finalizar orden"));
