@@ -30,7 +30,9 @@ bool PrivateStandIn::run(const QString &command, int timeoutMs)
     environment.insert(QStringLiteral("VELMORA_BACKEND_FAST"), QStringLiteral("1"));
     environment.insert(QStringLiteral("VELMORA_BACKEND_STATUS_FILE"),
                        m_folder + QStringLiteral("/local_backend/test-backend.env"));
-    environment.insert(QStringLiteral("VELMORA_GATEWAY_BIN"), QStringLiteral(VELMORA_GATEWAY_BIN));
+    // The build's gateway, unless the bench was told to measure another build of it.
+    environment.insert(QStringLiteral("VELMORA_GATEWAY_BIN"),
+                       qEnvironmentVariable("VELMORA_GATEWAY_BIN", QStringLiteral(VELMORA_GATEWAY_BIN)));
     QProcess script;
     script.setProcessEnvironment(environment);
     script.setProcessChannelMode(QProcess::MergedChannels);
