@@ -148,6 +148,15 @@ void HttpServer::serve(tcp::socket socket, std::string peerAddress, ServingThrea
         socket.close(ignored);
         return;
     }
+    {
+        std::lock_guard lock(m_sessionsMutex);
+        std::size_t &fromAddress = m_perAddress[peerAddress];
+        if (fromAddress >= m_limits.connectionsPerAddress) {
+            socket.close(ignored);
+            return;
+        }
+        ++fromAddress;
+    }
     socket.set_option(tcp::no_delay(true), ignored);
     auto session =
         std::make_shared<HttpSession>(std::move(socket), std::move(peerAddress), m_context, serving.sessions);
@@ -204,6 +213,9 @@ void HttpServer::forget(HttpSession *session)
 {
     std::lock_guard lock(m_sessionsMutex);
     m_sessions.erase(session);
+    const auto fromAddress = m_perAddress.find(session->peerAddress());
+    if (fromAddress != m_perAddress.end() && --fromAddress->second == 0)
+        m_perAddress.erase(fromAddress);
 }
 
 } // namespace gateway

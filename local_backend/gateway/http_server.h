@@ -36,6 +36,9 @@ struct HttpServerLimits {
     // never waits, and hand the requests to the workers.
     std::size_t ioThreads = 4;
     std::size_t maxConnections = 1000;
+    // Connections from one address: past this a new one is closed as soon as it is taken, so
+    // that one address cannot take the places of everybody else.
+    std::size_t connectionsPerAddress = 512;
     std::uint32_t maxHeadBytes = 64 * 1024;
     // A request's head must be in within this time of the connection starting to wait for it,
     // idle keep-alive time included; a client sending a byte now and then is cut off all the same.
@@ -70,7 +73,8 @@ struct ServingThread {
 // none has more than its share of requests under way. A request that waits in the database
 // holds its worker alone: the other connections of its serving thread, and the other clients, go
 // on being answered. Heads are limited in size and time, bodies in size and time (the limit
-// chosen per request by the handler), and answers in time.
+// chosen per request by the handler), answers in time, and the connections of one address in
+// number.
 class HttpServer final
 {
 public:
@@ -109,6 +113,7 @@ private:
     int m_port = 0;
     std::mutex m_sessionsMutex;
     std::unordered_map<HttpSession *, std::weak_ptr<HttpSession>> m_sessions;
+    std::unordered_map<std::string, std::size_t> m_perAddress; // open connections by address
     // Sessions live in the I/O contexts' handlers and use the members above when they end, so
     // the contexts go first (see the destructor).
     std::vector<std::unique_ptr<ServingThread>> m_serving;

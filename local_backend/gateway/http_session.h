@@ -33,6 +33,8 @@ public:
     HttpSession &operator=(const HttpSession &) = delete;
 
     void start();
+    // The client's address as the connection was accepted.
+    const std::string &peerAddress() const { return m_peerAddress; }
     // The server stops: an idle connection ends now, a busy one after its answer.
     void shutdown();
 

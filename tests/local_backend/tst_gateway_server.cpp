@@ -3,7 +3,7 @@
 // lock: a held request keeps no other connection waiting while a worker is free, whichever serving
 // thread that connection was given; one client's held requests keep no other client waiting, and
 // the clients take turns for the workers; what needs no database is answered while every worker is
-// held.
+// held; one address gets only so many connections.
 #include "support/test_main.h"
 
 #include "catalogue.h"
@@ -654,6 +654,38 @@ private slots:
             QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
             ::close(fd);
         }
+    }
+
+    // One address holds as many connections as it may: its next connection is closed without an
+    // answer, while another address is served; once one of its connections ends, the address is
+    // served again.
+    void connectionsPerAddressAreCapped()
+    {
+        gateway::HttpServerLimits limits = limitsOf(2, 2);
+        limits.connectionsPerAddress = 3;
+        RunningServer<HoldingHandler> running(limits);
+        QVERIFY(running.port > 0);
+        std::vector<int> kept;
+        for (int i = 0; i < 3; ++i) {
+            kept.push_back(sent(running.port, get("/quick"), "127.0.0.2"));
+            QVERIFY(readAnswer(kept.back()).startsWith("HTTP/1.1 200"));
+        }
+        const auto answeredFrom = [&](const char *address) {
+            const int fd = sent(running.port, get("/quick"), address);
+            const bool answered = readAnswer(fd).startsWith("HTTP/1.1 200");
+            ::close(fd);
+            return answered;
+        };
+        QVERIFY(!answeredFrom("127.0.0.2"));
+        QVERIFY(answeredFrom("127.0.0.3"));
+        for (const int fd : kept)
+            QVERIFY(sendAll(fd, get("/again")) && readAnswer(fd).startsWith("HTTP/1.1 200"));
+
+        ::close(kept.back());
+        kept.pop_back();
+        QVERIFY(QTest::qWaitFor([&] { return answeredFrom("127.0.0.2"); }, 10000));
+        for (const int fd : kept)
+            ::close(fd);
     }
 };
 
