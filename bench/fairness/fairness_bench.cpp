@@ -773,6 +773,14 @@ int main(int argc, char **argv)
     values.clear();
     values.shrink_to_fit();
 
+    // A fresh stand-in answers its first requests more slowly (plans, caches): the other
+    // company's requests run for a while, unmeasured, before the first attack.
+    {
+        Stream reads(kPace, s.readRequest);
+        Stream sales(kPace, s.saleRequest);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
+
     std::vector<Row> rows;
     bool gatewayStopped = false;
     for (const std::string &name : chosen) {
