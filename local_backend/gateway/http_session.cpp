@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <string_view>
 #include <vector>
 
@@ -337,6 +338,11 @@ std::shared_ptr<HttpResponse> HttpSession::handled(HttpRequest &req)
         *res = HttpResponse();
         res->json(500, R"({"message":"Internal error"})");
     }
+    // A request that brought or takes away a MiB or more leaves as much freed in the heap of the
+    // worker that handled it, in pieces (its parsed body, its rows): that goes back to the system
+    // now, so that the gateway's memory follows the requests under way.
+    if (req.body.size() >= kMiB || res->body.size() >= kMiB)
+        malloc_trim(0);
     if (!req.bodyFile.empty()) {
         std::error_code ec;
         std::filesystem::remove(req.bodyFile, ec);
