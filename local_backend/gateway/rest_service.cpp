@@ -131,8 +131,9 @@ std::optional<std::vector<PgResult>> runStatements(GatewayContext &ctx, const Ht
     return std::nullopt;
 }
 
-// A body the database must never see: not JSON, nested too deeply, or holding a NUL character
-// (which PostgreSQL text cannot store). Answered as the hosted interface answers such bodies.
+// A body the database must never see: not JSON, nested too deeply, holding more values than a
+// parse may take, or holding a NUL character (which PostgreSQL text cannot store). Answered as the
+// hosted interface answers such bodies.
 std::optional<RestError> bodyFault(const JsonBody &body)
 {
     switch (body.fault) {
@@ -144,6 +145,10 @@ std::optional<RestError> bodyFault(const JsonBody &body)
         return RestError{400, "PGRST102", "Empty or invalid json",
                          "Arrays and objects may be nested at most " + std::to_string(kMaxJsonDepth) +
                              " deep",
+                         std::nullopt};
+    case JsonBody::Fault::TooMany:
+        return RestError{413, "PGRST413", "Payload too large",
+                         "A body may hold at most " + std::to_string(kMaxJsonValues) + " values",
                          std::nullopt};
     case JsonBody::Fault::NulText:
         return RestError{400, "22P05", "unsupported Unicode escape sequence",
