@@ -1,0 +1,27 @@
+#pragma once
+
+class GetShiftsCall final
+{
+public:
+    struct Args {
+        QString branchId{};
+    };
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
+};
+
+class DeleteShiftCall final
+{
+public:
+    struct Args {
+        QString shiftId{};
+    };
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
+};
+
+class BranchSettingsGroup final
+{
+public:
+    static inline const GetShiftsCall getShiftsCall{};
+    static inline const DeleteShiftCall deleteShiftCall{};
+    static inline const CreateOrUpdateRoleCall createOrUpdateRoleCall{};
+};
