@@ -7,7 +7,8 @@ it must let through. A case holds the files the check reads, laid out as in the 
 `expected`: every line the check prints for it (on either stream), exactly. A line of `expected` that starts with
 "~ " is matched as a shell pattern (for what differs between machines, such as a count of the
 system's libraries). Where a check's folder has a `base`, every case starts from a copy of it and
-its own files replace or add to those of the base; the base alone must pass.
+its own files replace or add to those of the base, but for a file named X.append, whose lines are
+added at the end of the base's X; the base alone must pass.
 
 In what a check prints, "{case}" stands for the folder the case was copied to, and "{NAME}" for
 an executable the build made for a case (--executable NAME=PATH).
@@ -77,6 +78,11 @@ def run_case(check, case, base, executables, extra):
             else:
                 shutil.copy(ROOT / name, folder / name)
         shutil.copytree(case, folder, dirs_exist_ok=True)
+        for added in sorted(folder.rglob("*.append")):
+            target = added.with_suffix("")
+            with target.open("a", encoding="utf-8") as out:
+                out.write(added.read_text(encoding="utf-8"))
+            added.unlink()
         expected_file = folder / "expected"
         expected_text = expected_file.read_text(encoding="utf-8") if expected_file.exists() else ""
         if expected_file.exists():
