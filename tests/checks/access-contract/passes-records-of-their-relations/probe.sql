@@ -1,12 +1,6 @@
 -- A record of a table, one of a view and one of a function's answer, each reading its columns;
 -- a nested record's key is no column.
-create table public."SHIFT_NOTES" (
-    shift_note_id uuid primary key default gen_random_uuid(),
-    shift_id      uuid not null references public."SHIFTS" (shift_id) on delete cascade,
-    note          text not null
-);
-alter table public."SHIFT_NOTES" enable row level security;
-create policy member_rows on public."SHIFT_NOTES" for all to authenticated using (true) with check (true);
+\ir shift_notes.sql
 create view public.vw_shift_notes_by_shift with (security_invoker = true) as
 select n.shift_note_id, n.note, s.shift_name from "SHIFT_NOTES" n join "SHIFTS" s using (shift_id);
 create function public.fn_shift_note_count(p_shift_id text) returns table (shift_id uuid, notes bigint)
