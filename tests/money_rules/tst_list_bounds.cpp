@@ -96,12 +96,13 @@ private slots:
         QCOMPARE(methodCount(c), 50);
     }
 
-    // Another company's owner sending 60,000 at once stores none of them.
+    // Another company's owner sending 20,000 at once stores none of them (a body of many more values
+    // is refused by the gateway before it reaches the database).
     void manyMethodsInOneRequest()
     {
         const SalesCompany c(QStringLiteral("masivo"));
         VERIFY_COMPANY(c);
-        const auto reply = addMethods(c, QStringLiteral("Método"), 60000);
+        const auto reply = addMethods(c, QStringLiteral("Método"), 20000);
         QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
                  qPrintable(describe(reply).left(400)));
         QCOMPARE(methodCount(c), 5);
@@ -146,7 +147,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("closed");
         QTest::newRow("one row more than the methods") << 6 << false;
-        QTest::newRow("64,000 rows") << 64000 << false;
+        QTest::newRow("20,000 rows") << 20000 << false;
         QTest::newRow("a row per method") << 5 << true;
     }
 
