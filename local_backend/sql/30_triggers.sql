@@ -1,5 +1,5 @@
 -- Row triggers: scope of a row, permission guard, numbering, totals, cache stamps.
--- Trigger names sort in the order they must run: t10 fill, t20 guard, t30 rules (before);
+-- Trigger names sort in the order they must run: t10 fill, t20 guard, t30 rules, t40 number (before);
 -- t80 follow-ups, t90 stamps (after).
 
 ------------------------------------------------------------------------------------------
@@ -190,12 +190,6 @@ begin
         new.discount_percentage := coalesce(new.discount_percentage, 0);
         if tg_op = 'INSERT' then
             new.cutlery := coalesce(new.cutlery, 1);
-            -- The branch's next number, held until this transaction ends, every other new order of
-            -- the branch waiting for it meanwhile; a simple sale takes it itself as its last step
-            -- (fn_create_order_simple), so that the rest of the sale holds nobody up.
-            if coalesce(current_setting('app.order_numbered_last', true), '') <> 'on' then
-                new.order_number := app.next_number(new.branch_id, 'order');
-            end if;
         else
             new.cutlery := coalesce(new.cutlery, old.cutlery);
         end if;
@@ -261,6 +255,22 @@ begin
 end $$;
 
 create trigger t10_fill before insert or update on public."ORDERS" for each row execute function app.fill();
+
+-- A new order's number: the branch's next, held until this transaction ends, every other new
+-- order of the branch waiting for it meanwhile. So it is taken last, once the row has passed its
+-- guard and rules (which only read), and a row that is refused takes none; a simple sale takes it
+-- itself as its own last step (fn_create_order_simple), so that the rest of the sale holds nobody
+-- up.
+create or replace function app.number_order() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if coalesce(current_setting('app.order_numbered_last', true), '') <> 'on' then
+        new.order_number := app.next_number(new.branch_id, 'order');
+    end if;
+    return new;
+end $$;
+
+create trigger t40_number before insert on public."ORDERS" for each row execute function app.number_order();
 create trigger t10_fill before insert or update on public."CATEGORIES" for each row execute function app.fill();
 create trigger t10_fill before insert or update on public."SUBCATEGORIES" for each row execute function app.fill();
 create trigger t10_fill before insert on public."SUB_ORDERS" for each row execute function app.fill();

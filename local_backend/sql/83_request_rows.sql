@@ -49,9 +49,10 @@ begin
 end $$;
 
 -- Each statement that writes into a bounded table, and each of its rows before the row takes its
--- number (t10_fill). At the statement's start its count of rows starts again, and the request's
--- own statement (the table its path names, a POST) is refused at once when the interface says its
--- body holds more rows than the bound; each row is counted, and the row past the bound refused.
+-- number (t10_fill; a new order's, t40_number). At the statement's start its count of rows starts
+-- again, and the request's own statement (the table its path names, a POST) is refused at once
+-- when the interface says its body holds more rows than the bound; each row is counted, and the
+-- row past the bound refused.
 create function app.request_rows() returns trigger
 language plpgsql as $$
 declare v_rows integer;
