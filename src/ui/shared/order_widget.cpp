@@ -42,6 +42,8 @@ QCoro::Task<> awaitRefresh(CvAsyncAction refresh)
         co_await refresh();
 }
 
+constexpr int kLeastHeight = 140;
+
 } // namespace
 
 OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction refreshCallback,
@@ -61,7 +63,7 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
           appStyle::iconLabel(QStringLiteral("card_giftcard"), 18, appStyle::Tone::primaryText, m_paidRow))
 {
     setObjectName(QStringLiteral("OrderWidget"));
-    setFixedHeight(140);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMaximumWidth(350);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -103,6 +105,16 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
 }
 
 OrderWidget::~OrderWidget() = default;
+
+QSize OrderWidget::sizeHint() const
+{
+    return QFrame::sizeHint().expandedTo(QSize(0, kLeastHeight));
+}
+
+QSize OrderWidget::minimumSizeHint() const
+{
+    return QFrame::minimumSizeHint().expandedTo(QSize(0, kLeastHeight));
+}
 
 QColor OrderWidget::stateBarColor() const
 {
