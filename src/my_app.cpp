@@ -5,6 +5,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "auth/custom_auth/velmora_auth_user_subject.h"
 #include "kit/controls/cv_charts.h"
+#include "kit/cv_unsaved_input.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/theme_notifier.h"
@@ -26,6 +27,9 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
 
     m_router = createRouter(session, this);
     setCentralWidget(m_router);
+    // Closing the window (the first window, once this one stands in it) asks the open views about
+    // their unsaved input first, as their own close does.
+    CvUnsavedInput::askBeforeClosing(this);
 
     if (!options.subscribeToSignInState)
         options.subscribeToSignInState = sessionSignInState(session);

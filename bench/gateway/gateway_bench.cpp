@@ -1,9 +1,10 @@
 // Throughput and latency of an indexed read through the gateway, next to the same database work
 // done by a client of PostgreSQL itself: statement by statement (four round trips), and all four
 // statements in one round trip (pipelined, as the gateway sends them). At 1, 8 and 64 concurrent
-// clients, each keeping its connection; the last columns are the gateway's figures as ratios of
-// each libpq side's. Before the levels, the first burst: 64 clients' first requests to a gateway
-// that has just started, while its database connections and catalogue may still be on the way.
+// clients, each keeping its connection (to the gateway from an address of its own); the last
+// columns are the gateway's figures as ratios of each libpq side's. Before the levels, the first
+// burst: 64 clients' first requests to a gateway that has just started, while its database
+// connections and catalogue may still be on the way.
 //
 //   scripts/local-backend start
 //   build/bench/gateway/gateway_bench [status-file] [seconds-per-level] [gateway-executable]
@@ -298,8 +299,14 @@ int main(int argc, char **argv)
         const std::string head = " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
                                  "\r\napikey: " + anonKey + "\r\nAuthorization: Bearer " + anonKey +
                                  "\r\n\r\n";
+        // Each client from a loopback address of its own, as a gateway's clients come from
+        // addresses of their own: from one address they would be one client, with one client's
+        // share of the gateway's workers.
+        std::atomic<int> clients{0};
         auto gatewayWorker = [&]() -> std::function<bool(long)> {
-            auto connection = std::make_shared<HttpConnection>(host, port);
+            const int n = ++clients;
+            auto connection = std::make_shared<HttpConnection>(
+                host, port, "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250));
             auto body = std::make_shared<std::string>();
             return [connection, body, head](long id) {
                 return connection->exchange("GET /rest/v1/bench_items?id=eq." + std::to_string(id) + head,

@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-HttpConnection::HttpConnection(const std::string &host, int port) : m_host(host), m_port(port) {}
+HttpConnection::HttpConnection(const std::string &host, int port, const std::string &from)
+    : m_host(host), m_port(port), m_from(from)
+{
+}
 
 HttpConnection::~HttpConnection()
 {
@@ -26,6 +29,13 @@ bool HttpConnection::open()
     ::inet_pton(AF_INET, m_host.c_str(), &address.sin_addr);
     const int on = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (!m_from.empty() && (::inet_pton(AF_INET, m_from.c_str(), &local.sin_addr) != 1 ||
+                            ::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0)) {
+        close();
+        return false;
+    }
     if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         close();
         return false;

@@ -8,7 +8,9 @@
 class HttpConnection final
 {
 public:
-    HttpConnection(const std::string &host, int port);
+    // from: the local address to connect from (any 127.x.y.z reaches a gateway on 127.0.0.1); the
+    // system's choice when empty.
+    HttpConnection(const std::string &host, int port, const std::string &from = {});
     ~HttpConnection();
     HttpConnection(const HttpConnection &) = delete;
     HttpConnection &operator=(const HttpConnection &) = delete;
@@ -23,6 +25,7 @@ private:
 
     std::string m_host;
     int m_port;
+    std::string m_from;
     int m_fd = -1;
     std::string m_buffer;
 };

@@ -26,15 +26,20 @@ bool PrivateStandIn::run(const QString &command, int timeoutMs)
     environment.insert(QStringLiteral("VELMORA_DB_PORT"), QStringLiteral("auto"));
     environment.insert(QStringLiteral("VELMORA_BACKEND_FRESH"), QStringLiteral("1"));
     environment.insert(QStringLiteral("VELMORA_BACKEND_SEED"), QStringLiteral("1"));
-    // A benchmark's data may be lost with the machine; the figures are what it is for.
-    environment.insert(QStringLiteral("VELMORA_BACKEND_FAST"), QStringLiteral("1"));
+    // A benchmark's data may be lost with the machine; the figures are what it is for. Unless asked
+    // to keep them as the run command's stand-in does, which waits for the disk at every commit.
+    if (qEnvironmentVariable("VELMORA_BENCH_DURABLE") != QStringLiteral("1"))
+        environment.insert(QStringLiteral("VELMORA_BACKEND_FAST"), QStringLiteral("1"));
     environment.insert(QStringLiteral("VELMORA_BACKEND_STATUS_FILE"),
                        m_folder + QStringLiteral("/local_backend/test-backend.env"));
-    environment.insert(QStringLiteral("VELMORA_GATEWAY_BIN"), QStringLiteral(VELMORA_GATEWAY_BIN));
+    // Another tree's schema and gateway, to set a benchmark's figures beside an earlier version's.
+    const QString tree = qEnvironmentVariable("VELMORA_BENCH_TREE", QStringLiteral(VELMORA_SOURCE_TREE));
+    environment.insert(QStringLiteral("VELMORA_GATEWAY_BIN"),
+                       qEnvironmentVariable("VELMORA_BENCH_GATEWAY", QStringLiteral(VELMORA_GATEWAY_BIN)));
     QProcess script;
     script.setProcessEnvironment(environment);
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral(VELMORA_SOURCE_TREE "/scripts/local-backend"), {command});
+    script.start(tree + QStringLiteral("/scripts/local-backend"), {command});
     const bool finished = script.waitForFinished(timeoutMs);
     if (!finished)
         script.kill();

@@ -7,9 +7,14 @@
 #include <optional>
 
 // A seeded stand-in of the backend of a benchmark's own: a fresh folder, free ports, the demo
-// data, started through scripts/local-backend and stopped when this goes. Its status file is
+// data, started through scripts/local-backend and stopped when this goes. Its gateway is the
+// build's, or the executable VELMORA_GATEWAY_BIN names (another build, to compare with). Its status file is
 // where the test fixture's is under the folder that VELMORA_BINARY_DIR names, which this points
 // there, so that the test helpers (TestBackend, useStandIn) talk to it.
+//
+// VELMORA_BENCH_TREE (a source tree) and VELMORA_BENCH_GATEWAY (a gateway executable) start another
+// version's stand-in instead, to measure it with the same benchmark; VELMORA_BENCH_DURABLE=1 has
+// its database wait for the disk at every commit, as the run command's does.
 class PrivateStandIn final
 {
 public:

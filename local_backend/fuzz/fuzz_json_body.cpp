@@ -1,7 +1,7 @@
 // Fuzz target: what the gateway reads from a client before it trusts anything: JSON bodies (the
-// depth measure, the parser, the NUL check), bearer tokens, text checks, percent-decoding and
-// file-store paths. A body that is accepted must be nested no deeper than allowed, hold no NUL
-// and print back to the same value.
+// depth and value measure, the parser, the NUL check), bearer tokens, text checks, percent-decoding
+// and file-store paths. A body that is accepted must be nested no deeper than allowed, hold no more
+// values than allowed and no NUL, and print back to the same value.
 #include "http_message.h"
 #include "json_body.h"
 #include "jwt.h"
@@ -24,6 +24,15 @@ std::size_t depth(const nlohmann::json &value)
     return value.is_structured() ? deepest + 1 : 0;
 }
 
+std::size_t values(const nlohmann::json &value)
+{
+    std::size_t count = 1;
+    if (value.is_structured())
+        for (const auto &element : value)
+            count += values(element);
+    return count;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -32,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const gateway::JsonBody body = gateway::parseJsonBody(input);
     if (body.ok()) {
-        if (depth(body.value) > gateway::kMaxJsonDepth)
+        if (depth(body.value) > gateway::kMaxJsonDepth || values(body.value) > gateway::kMaxJsonValues)
             std::abort();
         const std::string printed = body.value.dump();
         if (printed.find('\0') != std::string::npos)

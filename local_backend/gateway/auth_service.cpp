@@ -47,6 +47,10 @@ std::optional<json> objectBody(const HttpRequest &req, HttpResponse &res)
         authError(res, 400, "validation_failed", "Texts may not contain NUL characters");
         return std::nullopt;
     }
+    if (body.fault == JsonBody::Fault::TooMany) {
+        authError(res, 413, "request_too_large", "Request body too large");
+        return std::nullopt;
+    }
     if (!body.ok() || !body.value.is_object()) {
         authError(res, 400, "bad_json", "Could not parse request body as JSON");
         return std::nullopt;

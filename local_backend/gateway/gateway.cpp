@@ -93,11 +93,10 @@ void Gateway::refuseText(Service service, HttpResponse &res) const
     }
 }
 
-BodyPlan Gateway::admit(const HttpRequest &req, HttpResponse &res)
+Triage Gateway::triage(const HttpRequest &req, HttpResponse &res)
 {
     const Service service = serviceOf(req.path);
-    BodyPlan refuse;
-    refuse.kind = BodyPlan::Kind::Refuse;
+    const Triage answered{Triage::Kind::Answered, std::string()};
     bool clean = isCleanText(req.path);
     for (const auto &[key, value] : req.query)
         clean = clean && isCleanText(key) && isCleanText(value);
@@ -105,15 +104,38 @@ BodyPlan Gateway::admit(const HttpRequest &req, HttpResponse &res)
         clean = clean && isCleanText(value);
     if (!clean) {
         refuseText(service, res);
-        return refuse;
+        return answered;
     }
     if (service == Service::None) {
         notFound(res);
-        return refuse;
+        return answered;
     }
     if (needsApiKey(service) && !apiKeyAccepted(req, res))
-        return refuse;
+        return answered;
+    if (service == Service::Health) {
+        res.json(200, R"({"status":"ok"})");
+        return answered;
+    }
+    return {Triage::Kind::Work, clientOf(req)};
+}
 
+std::string Gateway::clientOf(const HttpRequest &req)
+{
+    // A user's token names the account, from whatever address it comes (its signature is checked
+    // once, and then known); anybody else, and a token that does not verify, is its address.
+    std::string reason;
+    const auto caller = m_context.caller(req, reason);
+    if (caller && !caller->subject.empty())
+        return "account " + caller->subject;
+    return "address " + req.peerAddress;
+}
+
+BodyPlan Gateway::admit(const HttpRequest &req, HttpResponse &res)
+{
+    // The head's text, route and API key were checked by the triage.
+    const Service service = serviceOf(req.path);
+    BodyPlan refuse;
+    refuse.kind = BodyPlan::Kind::Refuse;
     BodyPlan plan;
     plan.kind = BodyPlan::Kind::Memory;
     switch (service) {
@@ -146,6 +168,23 @@ void Gateway::refuseTooLarge(const HttpRequest &req, HttpResponse &res)
                                          "The object exceeded the maximum allowed size");
     default:
         return res.json(413, R"({"message":"Payload too large"})");
+    }
+}
+
+void Gateway::refuseBusy(const HttpRequest &req, HttpResponse &res)
+{
+    static const std::string kBusy =
+        "Hay demasiadas solicitudes tuyas en curso. Probá de nuevo en unos segundos.";
+    switch (serviceOf(req.path)) {
+    case Service::Rest:
+        return RestService::sendError(res, {503, "PGRST003", kBusy, std::nullopt, std::nullopt});
+    case Service::Auth:
+        return AuthService::sendError(res, 503, "over_request_rate_limit", kBusy);
+    case Service::Storage:
+    case Service::PublicFile:
+        return StorageService::sendError(res, "503", "Service Unavailable", kBusy, 503);
+    default:
+        return res.json(503, nlohmann::json{{"message", kBusy}}.dump());
     }
 }
 

@@ -20,7 +20,8 @@ constexpr std::chrono::milliseconds kStopPoll{50};
 
 HttpServer::HttpServer(const HttpServerLimits &limits, RequestHandler &handler)
     : m_limits(limits), m_handler(handler),
-      m_workers(std::make_unique<net::thread_pool>(std::max<std::size_t>(1, m_limits.threads))),
+      m_workers(
+          std::make_unique<FairQueue>(m_limits.threads, m_limits.sharePerClient, m_limits.waitingPerClient)),
       m_context{m_handler, *m_workers, m_limits, m_stopping, m_open, [this](HttpSession *s) { forget(s); }},
       m_io(std::make_unique<net::io_context>(1)), m_acceptor(std::make_unique<tcp::acceptor>(*m_io)),
       m_timer(std::make_unique<net::steady_timer>(*m_io))
@@ -33,8 +34,9 @@ HttpServer::~HttpServer()
 {
     m_io->stop();
     stopServing();
-    // A request still being worked on hands its answer to a stopped context, which drops it.
-    m_workers->join();
+    // A request still being worked on hands its answer to a stopped context, which drops it;
+    // requests still waiting for a worker are dropped with their connections.
+    m_workers->stop();
     // The contexts' pending handlers, and the sessions they hold, go first.
     m_serving.clear();
     m_timer.reset();
@@ -146,6 +148,15 @@ void HttpServer::serve(tcp::socket socket, std::string peerAddress, ServingThrea
         socket.close(ignored);
         return;
     }
+    {
+        std::lock_guard lock(m_sessionsMutex);
+        std::size_t &fromAddress = m_perAddress[peerAddress];
+        if (fromAddress >= m_limits.connectionsPerAddress) {
+            socket.close(ignored);
+            return;
+        }
+        ++fromAddress;
+    }
     socket.set_option(tcp::no_delay(true), ignored);
     auto session =
         std::make_shared<HttpSession>(std::move(socket), std::move(peerAddress), m_context, serving.sessions);
@@ -202,6 +213,9 @@ void HttpServer::forget(HttpSession *session)
 {
     std::lock_guard lock(m_sessionsMutex);
     m_sessions.erase(session);
+    const auto fromAddress = m_perAddress.find(session->peerAddress());
+    if (fromAddress != m_perAddress.end() && --fromAddress->second == 0)
+        m_perAddress.erase(fromAddress);
 }
 
 } // namespace gateway

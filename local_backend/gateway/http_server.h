@@ -1,12 +1,12 @@
 #pragma once
 
+#include "fair_queue.h"
 #include "request_handler.h"
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +26,19 @@ struct HttpServerLimits {
     // Worker threads: the handler's work on a request (the database) holds one, so this is how
     // many requests are worked on at once.
     std::size_t threads = 32;
+    // One client's share (see FairQueue): at most this many of its requests are under way at
+    // once, from the start of their work to their answer, and at most this many more wait their
+    // turn; past that a request is refused (503) and told when to try again.
+    std::size_t sharePerClient = 8;
+    std::size_t waitingPerClient = 128;
+    std::chrono::seconds retryAfter{2};
     // Serving threads, each with the connections it was given: they only read and write, which
-    // never waits, and hand every request to a free worker.
+    // never waits, and hand the requests to the workers.
     std::size_t ioThreads = 4;
     std::size_t maxConnections = 1000;
+    // Connections from one address: past this a new one is closed as soon as it is taken, so
+    // that one address cannot take the places of everybody else.
+    std::size_t connectionsPerAddress = 512;
     std::uint32_t maxHeadBytes = 64 * 1024;
     // A request's head must be in within this time of the connection starting to wait for it,
     // idle keep-alive time included; a client sending a byte now and then is cut off all the same.
@@ -42,7 +51,7 @@ struct HttpServerLimits {
 // Everything a connection needs from the server it belongs to.
 struct SessionContext {
     RequestHandler &handler;
-    boost::asio::thread_pool &workers;
+    FairQueue &workers;
     const HttpServerLimits &limits;
     const std::atomic<bool> &stopping;
     std::atomic<std::size_t> &open;
@@ -58,11 +67,14 @@ struct ServingThread {
 
 // The gateway's HTTP/1.1 server on Boost.Beast. One thread accepts connections and hands each to
 // the serving thread with the fewest; a serving thread reads and writes its connections
-// asynchronously, so neither idle keep-alive clients nor clients that send slowly hold it, and
-// hands each complete request to the first free worker thread. A request that waits in the
-// database holds its worker alone: the other connections of its serving thread go on being
-// answered. Heads are limited in size and time, bodies in size and time (the limit chosen per
-// request by the handler), and answers in time.
+// asynchronously, so neither idle keep-alive clients nor clients that send slowly hold it. It
+// answers what the head alone decides (the handler's triage) itself, and hands every other
+// request to the workers in its client's share: the clients take turns for a free worker, and
+// none has more than its share of requests under way. A request that waits in the database
+// holds its worker alone: the other connections of its serving thread, and the other clients, go
+// on being answered. Heads are limited in size and time, bodies in size and time (the limit
+// chosen per request by the handler), answers in time, and the connections of one address in
+// number.
 class HttpServer final
 {
 public:
@@ -94,13 +106,14 @@ private:
     RequestHandler &m_handler;
     // Before the session context, which refers to it; joined before the serving threads' contexts
     // go, since a worker hands its answer back to one of them.
-    std::unique_ptr<boost::asio::thread_pool> m_workers;
+    std::unique_ptr<FairQueue> m_workers;
     std::atomic<bool> m_stopping{false};
     std::atomic<std::size_t> m_open{0};
     SessionContext m_context;
     int m_port = 0;
     std::mutex m_sessionsMutex;
     std::unordered_map<HttpSession *, std::weak_ptr<HttpSession>> m_sessions;
+    std::unordered_map<std::string, std::size_t> m_perAddress; // open connections by address
     // Sessions live in the I/O contexts' handlers and use the members above when they end, so
     // the contexts go first (see the destructor).
     std::vector<std::unique_ptr<ServingThread>> m_serving;

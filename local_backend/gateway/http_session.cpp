@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,23 @@ bool isParseError(const beast::error_code &ec)
 {
     return &ec.category() == &http::make_error_code(http::error::bad_target).category() &&
            ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+// Runs one of the handler's decisions from a request's head: true when the request goes on. A
+// decision that throws refuses the request with 500. A refused request's body, if any, stays
+// unread: the connection cannot carry another request.
+template <class Decide> bool goesOn(Decide decide, HttpResponse &res, bool hasBody)
+{
+    bool on = false;
+    try {
+        on = decide();
+    } catch (...) {
+        res = HttpResponse();
+        res.json(500, R"({"message":"Internal error"})");
+    }
+    if (!on)
+        res.closeConnection = res.closeConnection || hasBody;
+    return on;
 }
 
 template <class Body> void copyHeaders(http::response<Body> &message, const HttpResponse &res, bool withBody)
@@ -172,43 +190,58 @@ void HttpSession::onHead(beast::error_code ec)
     if (const auto declared = m_headParser->content_length())
         length = *declared;
     const bool hasBody = m_headParser->chunked() || (length && *length > 0);
-    admit(req, hasBody, length);
+    triage(req, hasBody, length);
 }
 
-template <class Job> void HttpSession::offload(Job job)
+void HttpSession::triage(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length)
 {
-    net::post(m_context.workers, [self = shared_from_this(), job = std::move(job)]() mutable {
-        net::post(self->m_stream.get_executor(), job());
-    });
+    auto res = std::make_shared<HttpResponse>();
+    Triage decision;
+    const auto work = [&] {
+        decision = m_context.handler.triage(*req, *res);
+        return decision.kind == Triage::Kind::Work;
+    };
+    if (!goesOn(work, *res, hasBody))
+        return write(res);
+    const bool queued =
+        m_context.workers.enter(decision.client, [self = shared_from_this(), req, hasBody,
+                                                  length](std::shared_ptr<FairQueue::Turn> turn) {
+            self->admit(req, hasBody, length, std::move(turn));
+        });
+    if (!queued)
+        refuseBusy(req, hasBody);
 }
 
-void HttpSession::admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length)
+template <class Step> void HttpSession::handBack(Step step)
+{
+    net::post(m_stream.get_executor(), std::move(step));
+}
+
+void HttpSession::admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length,
+                        std::shared_ptr<FairQueue::Turn> turn)
 {
     // Admitting may ask the database (may this caller upload here?), so it runs on a worker; a
     // request without a body is answered by the same worker straight away.
-    offload([this, req, hasBody, length]() -> std::function<void()> {
-        auto self = shared_from_this();
-        auto res = std::make_shared<HttpResponse>();
-        BodyPlan plan;
-        try {
-            plan = m_context.handler.admit(*req, *res);
-        } catch (...) {
-            *res = HttpResponse();
-            res->json(500, R"({"message":"Internal error"})");
-            plan.kind = BodyPlan::Kind::Refuse;
-        }
-        if (plan.kind == BodyPlan::Kind::Refuse) {
-            // The body, if any, stays unread: the connection cannot carry another request.
-            res->closeConnection = res->closeConnection || hasBody;
-            return [self, res] { self->write(res); };
-        }
-        if (!hasBody) {
-            res = handled(*req);
-            return [self, res] { self->write(res); };
-        }
-        if (length && *length > plan.limit)
-            return [self, req] { self->refuseTooLarge(req); };
-        return [self, req, plan, length] { self->readBody(req, plan, length); };
+    auto self = shared_from_this();
+    auto res = std::make_shared<HttpResponse>();
+    BodyPlan plan;
+    const auto admitted = [&] {
+        plan = m_context.handler.admit(*req, *res);
+        return plan.kind != BodyPlan::Kind::Refuse;
+    };
+    if (!goesOn(admitted, *res, hasBody))
+        return handBack([self, res] { self->write(res); });
+    if (!hasBody) {
+        res = handled(*req);
+        turn.reset();
+        return handBack([self, res] { self->write(res); });
+    }
+    if (length && *length > plan.limit)
+        return handBack([self, req] { self->refuseTooLarge(req); });
+    // The body is read with the turn held: the client's bodies in memory are as many as its share.
+    handBack([self, req, plan, length, turn] {
+        self->m_turn = turn;
+        self->readBody(req, plan, length);
     });
 }
 
@@ -289,9 +322,10 @@ void HttpSession::onBody(beast::error_code ec, std::shared_ptr<HttpRequest> req)
 
 void HttpSession::answer(std::shared_ptr<HttpRequest> req)
 {
-    offload([this, req]() -> std::function<void()> {
-        auto res = handled(*req);
-        return [self = shared_from_this(), res] { self->write(res); };
+    m_context.workers.resume([self = shared_from_this(), req, turn = std::move(m_turn)]() mutable {
+        auto res = self->handled(*req);
+        turn.reset();
+        self->handBack([self, res] { self->write(res); });
     });
 }
 
@@ -304,6 +338,11 @@ std::shared_ptr<HttpResponse> HttpSession::handled(HttpRequest &req)
         *res = HttpResponse();
         res->json(500, R"({"message":"Internal error"})");
     }
+    // A request that brought or takes away a MiB or more leaves as much freed in the heap of the
+    // worker that handled it, in pieces (its parsed body, its rows): that goes back to the system
+    // now, so that the gateway's memory follows the requests under way.
+    if (req.body.size() >= kMiB || res->body.size() >= kMiB)
+        malloc_trim(0);
     if (!req.bodyFile.empty()) {
         std::error_code ec;
         std::filesystem::remove(req.bodyFile, ec);
@@ -324,8 +363,23 @@ void HttpSession::refuseTooLarge(std::shared_ptr<HttpRequest> req)
     write(res);
 }
 
+void HttpSession::refuseBusy(std::shared_ptr<HttpRequest> req, bool hasBody)
+{
+    auto res = std::make_shared<HttpResponse>();
+    try {
+        m_context.handler.refuseBusy(*req, *res);
+    } catch (...) {
+        *res = HttpResponse();
+        res->json(503, R"({"message":"Too many requests under way"})");
+    }
+    res->setHeader("Retry-After", std::to_string(m_context.limits.retryAfter.count()));
+    res->closeConnection = res->closeConnection || hasBody;
+    write(res);
+}
+
 void HttpSession::write(std::shared_ptr<HttpResponse> res)
 {
+    m_turn.reset();
     if (m_closed)
         return;
     const bool keepAlive = m_keepAlive && !res->closeConnection && !m_context.stopping;
@@ -419,6 +473,7 @@ void HttpSession::drain()
 
 void HttpSession::close()
 {
+    m_turn.reset();
     if (m_closed)
         return;
     m_closed = true;

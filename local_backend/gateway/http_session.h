@@ -13,11 +13,14 @@
 
 namespace gateway {
 
-// One client connection: reads a head, lets the handler admit it, reads the body as the handler
+// One client connection: reads a head, lets the handler triage it (answered at once, or queued in
+// its client's share of the workers), lets the handler admit it, reads the body as the handler
 // planned, has it answered and writes the answer; then the next request of a kept-alive
 // connection. Only one of these steps is under way at any time. Reading and writing run on the
-// connection's serving thread and never block it; the handler's calls, which may wait for the
-// database, run on a worker thread, which hands the next step back to the serving thread.
+// connection's serving thread and never block it; the handler's calls that may wait for the
+// database run on a worker thread, which hands the next step back to the serving thread. From its
+// admission to its answer a request holds its turn among its client's requests under way, body
+// reading included.
 class HttpSession final : public std::enable_shared_from_this<HttpSession>
 {
 public:
@@ -30,6 +33,8 @@ public:
     HttpSession &operator=(const HttpSession &) = delete;
 
     void start();
+    // The client's address as the connection was accepted.
+    const std::string &peerAddress() const { return m_peerAddress; }
     // The server stops: an idle connection ends now, a busy one after its answer.
     void shutdown();
 
@@ -40,16 +45,20 @@ private:
 
     void readHead();
     void onHead(boost::beast::error_code ec);
-    void admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length);
+    void triage(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length);
+    // On a worker, with the request's turn.
+    void admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length,
+               std::shared_ptr<FairQueue::Turn> turn);
     void readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
     void startBodyRead(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
     void onBody(boost::beast::error_code ec, std::shared_ptr<HttpRequest> req);
     void answer(std::shared_ptr<HttpRequest> req);
     // The handler's answer to a complete request; its body file, if any, removed.
     std::shared_ptr<HttpResponse> handled(HttpRequest &req);
-    // Runs job on a worker, then the step it returns on this connection's serving thread.
-    template <class Job> void offload(Job job);
+    // Runs step on this connection's serving thread (from a worker).
+    template <class Step> void handBack(Step step);
     void refuseTooLarge(std::shared_ptr<HttpRequest> req);
+    void refuseBusy(std::shared_ptr<HttpRequest> req, bool hasBody);
     void write(std::shared_ptr<HttpResponse> res);
     void afterWrite(boost::beast::error_code ec, bool keepAlive);
     // A bare answer for a head that could not be read, then the end of the connection.
@@ -68,6 +77,8 @@ private:
     std::optional<HeadParser> m_headParser;
     std::optional<StringParser> m_stringParser;
     std::optional<FileParser> m_fileParser;
+    // The turn of the request whose body is being read; given up with its answer.
+    std::shared_ptr<FairQueue::Turn> m_turn;
     bool m_readingHead = false;
     bool m_keepAlive = false;
     bool m_headOnly = false;

@@ -25,10 +25,11 @@ bool holdsNul(const nlohmann::json &value)
 
 } // namespace
 
-std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
+JsonMeasure measureJson(std::string_view text, std::size_t maxDepth, std::size_t maxValues)
 {
+    JsonMeasure measure;
+    measure.values = text.empty() ? 0 : 1;
     std::size_t depth = 0;
-    std::size_t deepest = 0;
     bool inString = false;
     bool escaped = false;
     for (const char c : text) {
@@ -47,11 +48,16 @@ std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
             break;
         case '[':
         case '{':
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit)
-                    return limit + 1;
+            if (++depth > measure.depth) {
+                measure.depth = depth;
+                if (measure.depth > maxDepth)
+                    return measure;
             }
+            [[fallthrough]];
+        case ',':
+            // A value starts an array or object, or follows a comma.
+            if (++measure.values > maxValues)
+                return measure;
             break;
         case ']':
         case '}':
@@ -62,14 +68,19 @@ std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
             break;
         }
     }
-    return deepest;
+    return measure;
 }
 
-JsonBody parseJsonBody(std::string_view text, std::size_t maxDepth)
+JsonBody parseJsonBody(std::string_view text, std::size_t maxDepth, std::size_t maxValues)
 {
     JsonBody body;
-    if (jsonNestingDepth(text, maxDepth) > maxDepth) {
+    const JsonMeasure measure = measureJson(text, maxDepth, maxValues);
+    if (measure.depth > maxDepth) {
         body.fault = JsonBody::Fault::TooDeep;
+        return body;
+    }
+    if (measure.values > maxValues) {
+        body.fault = JsonBody::Fault::TooMany;
         return body;
     }
     body.value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);

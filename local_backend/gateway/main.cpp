@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 
 namespace {
 
@@ -42,6 +43,16 @@ std::string env(const char *name)
 
 int main(int argc, char **argv)
 {
+    // What a request took goes back to the system once it is answered, so that the gateway's
+    // memory follows the requests under way rather than the largest it ever had: blocks of a MiB
+    // or more (bodies, their copies for the database, large answers) are mapped on their own and
+    // returned when freed, where the allocator would raise that bound after the first such block
+    // and keep them in its heaps; and the threads share 8 heaps rather than each worker keeping
+    // one, with whatever its largest request left in it (HttpSession gives back what a large
+    // request left free in them).
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_ARENA_MAX, 8);
+
     gateway::GatewayConfig config;
     config.connInfo = env("VELMORA_DB_CONNINFO");
     config.jwtSecret = env("VELMORA_JWT_SECRET");

@@ -2,11 +2,13 @@
 
 #include "gateway_context.h"
 #include "json_body.h"
+#include "refusal_words.h"
 #include "row_json.h"
 #include "value_errors.h"
 
 #include <functional>
 #include <libpq-fe.h>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -129,8 +131,9 @@ std::optional<std::vector<PgResult>> runStatements(GatewayContext &ctx, const Ht
     return std::nullopt;
 }
 
-// A body the database must never see: not JSON, nested too deeply, or holding a NUL character
-// (which PostgreSQL text cannot store). Answered as the hosted interface answers such bodies.
+// A body the database must never see: not JSON, nested too deeply, holding more values than a
+// parse may take, or holding a NUL character (which PostgreSQL text cannot store). Answered as the
+// hosted interface answers such bodies.
 std::optional<RestError> bodyFault(const JsonBody &body)
 {
     switch (body.fault) {
@@ -142,6 +145,10 @@ std::optional<RestError> bodyFault(const JsonBody &body)
         return RestError{400, "PGRST102", "Empty or invalid json",
                          "Arrays and objects may be nested at most " + std::to_string(kMaxJsonDepth) +
                              " deep",
+                         std::nullopt};
+    case JsonBody::Fault::TooMany:
+        return RestError{413, "PGRST413", "Payload too large",
+                         "A body may hold at most " + std::to_string(kMaxJsonValues) + " values",
                          std::nullopt};
     case JsonBody::Fault::NulText:
         return RestError{400, "22P05", "unsupported Unicode escape sequence",
@@ -196,6 +203,12 @@ RestError RestService::fromPgError(const PgError &error, bool withUserToken)
         answer.status = 400;
         answer.message = std::move(words->message);
         answer.details = std::move(words->details);
+        answer.hint = std::nullopt;
+    } else if (auto refusal = refusalWords(error.sqlState, error.message, error.detail)) {
+        // Taken, gone, held by another request or out of time: the status and code the hosted
+        // interface gives them, in words the client can show.
+        answer.message = std::move(refusal->message);
+        answer.details = std::move(refusal->details);
         answer.hint = std::nullopt;
     }
     return answer;
@@ -315,19 +328,27 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
 
     // A change answered as one object is undone when it touched another number of rows, so its
     // statement and the decision share the transaction; any other change goes out in one batch.
-    auto runChange = [&](const Statement &st, const std::function<bool(PGresult *, PgError &)> &answer) {
+    // `before` runs first in the same transaction (a setting the change's triggers read).
+    auto runChange = [&](const Statement &st, const std::function<bool(PGresult *, PgError &)> &answer,
+                         const std::optional<Statement> &before = std::nullopt) {
         m_context.logStatement(st.sql);
         if (singular) {
             inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
+                if (before && !conn.exec(before->sql, before->params, error))
+                    return false;
                 auto result = conn.exec(st.sql, st.params, error);
                 return result && answer(result.get(), error);
             });
             return;
         }
-        const auto results = runStatements(m_context, req, *caller, res, {st});
+        std::vector<Statement> statements;
+        if (before)
+            statements.push_back(*before);
+        statements.push_back(st);
+        const auto results = runStatements(m_context, req, *caller, res, statements);
         PgError ignored;
         if (results)
-            answer((*results)[0].get(), ignored);
+            answer(results->back().get(), ignored);
     };
 
     if (req.method == "DELETE") {
@@ -374,15 +395,21 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res.hasBody = false;
             return;
         }
-        runChange(buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query),
-                  [&](PGresult *result, PgError &error) {
-                      if (prefer.representation)
-                          return answerRows(result, 201, "*/*", error);
-                      res.status = 201;
-                      res.hasBody = false;
-                      res.setHeader("Content-Range", "*/*");
-                      return true;
-                  });
+        // How many rows the body holds, for the database's bound on the rows of one request
+        // (sql/83_request_rows.sql), which it can then check before the first row is written.
+        const Statement rows{"SELECT set_config('request.rows', $1, true)",
+                             {std::to_string(body.is_array() ? body.size() : 1)}};
+        runChange(
+            buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query),
+            [&](PGresult *result, PgError &error) {
+                if (prefer.representation)
+                    return answerRows(result, 201, "*/*", error);
+                res.status = 201;
+                res.hasBody = false;
+                res.setHeader("Content-Range", "*/*");
+                return true;
+            },
+            rows);
         return;
     }
 

@@ -56,8 +56,8 @@ std::optional<std::string> digitsAllowed(const std::optional<std::string> &detai
 
 } // namespace
 
-std::optional<ValueErrorWords> valueErrorWords(const std::string &sqlState, const std::string &message,
-                                               const std::optional<std::string> &detail)
+std::optional<ErrorWords> valueErrorWords(const std::string &sqlState, const std::string &message,
+                                          const std::optional<std::string> &detail)
 {
     if (sqlState == "22003") {
         std::optional<std::string> details = digitsAllowed(detail);
@@ -70,7 +70,7 @@ std::optional<ValueErrorWords> valueErrorWords(const std::string &sqlState, cons
             else if (message.find("type smallint") != std::string::npos)
                 details = "Admite números enteros entre -32.768 y 32.767.";
         }
-        return ValueErrorWords{"Un número está fuera del rango que se puede guardar.", details};
+        return ErrorWords{"Un número está fuera del rango que se puede guardar.", details};
     }
     if (sqlState == "22P02") {
         const std::string type = inputType(message);
@@ -78,25 +78,25 @@ std::optional<ValueErrorWords> valueErrorWords(const std::string &sqlState, cons
         const std::string quoted = value.empty() ? std::string() : ": «" + value + "»";
         if (type == "numeric" || type == "integer" || type == "bigint" || type == "smallint" ||
             type == "real" || type == "double precision")
-            return ValueErrorWords{"No es un número válido" + quoted + ".", std::nullopt};
+            return ErrorWords{"No es un número válido" + quoted + ".", std::nullopt};
         if (type == "uuid")
-            return ValueErrorWords{"No es un identificador válido" + quoted + ".", std::nullopt};
+            return ErrorWords{"No es un identificador válido" + quoted + ".", std::nullopt};
         if (type == "boolean")
-            return ValueErrorWords{"No es un valor de sí o no válido" + quoted + ".", std::nullopt};
+            return ErrorWords{"No es un valor de sí o no válido" + quoted + ".", std::nullopt};
         if (type == "json" || type == "jsonb")
-            return ValueErrorWords{"No es un valor JSON válido.", std::nullopt};
-        return ValueErrorWords{"Un valor no tiene el formato esperado" + quoted + ".", std::nullopt};
+            return ErrorWords{"No es un valor JSON válido.", std::nullopt};
+        return ErrorWords{"Un valor no tiene el formato esperado" + quoted + ".", std::nullopt};
     }
     if (sqlState == "22007" || sqlState == "22008") {
         const std::string value = quotedValue(message);
-        return ValueErrorWords{"No es una fecha u hora válida" +
-                                   (value.empty() ? std::string() : ": «" + value + "»") + ".",
-                               std::nullopt};
+        return ErrorWords{"No es una fecha u hora válida" +
+                              (value.empty() ? std::string() : ": «" + value + "»") + ".",
+                          std::nullopt};
     }
     if (sqlState == "22001")
-        return ValueErrorWords{"Un texto es más largo de lo que se puede guardar.", std::nullopt};
+        return ErrorWords{"Un texto es más largo de lo que se puede guardar.", std::nullopt};
     if (sqlState == "54000")
-        return ValueErrorWords{"Un valor es demasiado largo para guardarse.", std::nullopt};
+        return ErrorWords{"Un valor es demasiado largo para guardarse.", std::nullopt};
     return std::nullopt;
 }
 

@@ -32,6 +32,14 @@ end $$;
 -- Companies, branches and people
 ------------------------------------------------------------------------------------------
 
+-- A tax number (CUIT) by its digits: "30-71234567-9", "30.71234567.9" and "30712345679" are one
+-- number, the one the tax authority and the invoices know. A company keeps its CUIT in this form,
+-- no two companies share one, and voucher numbers run per this key.
+create or replace function app.tax_number_key(p_value text) returns text
+language sql immutable as $$
+    select nullif(regexp_replace(coalesce(p_value, ''), '[^0-9]', '', 'g'), '');
+$$;
+
 create table public."COMPANIES" (
     company_id               uuid primary key default gen_random_uuid(),
     company_name             text not null,
@@ -54,9 +62,10 @@ create table public."COMPANIES" (
     tax_percentage           text not null default '21',
     created_at               timestamptz not null default now(),
     updated_at               timestamptz not null default now(),
-    constraint company_tax_identification unique (tax_identification),
     constraint "COMPANIES_cashback_percentage_ck" check (cashback_percentage between 0 and 1)
 );
+-- Unique by its digits, under the name the client turns into its message.
+create unique index company_tax_identification on public."COMPANIES" (app.tax_number_key(tax_identification));
 
 create table public."BRANCHES" (
     branch_id     uuid primary key default gen_random_uuid(),

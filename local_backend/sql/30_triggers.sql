@@ -220,9 +220,12 @@ begin
         if new.cash_register_movement_amount = 0 then
             raise exception 'El importe del movimiento debe ser distinto de cero.';
         end if;
-        new.cash_register_movement_number := app.next_number(new.branch_id, 'movement');
-        -- The count's turn held, so that a count being closed takes no movement meanwhile.
+        -- The count's turn held, so that a count being closed takes no movement meanwhile; taken
+        -- before the branch's next number, as a sale takes its count's turn before its order's
+        -- number, so that a movement that waits for its register's count (being closed, or a
+        -- sale's commit writing it) holds up no other register's movements.
         new.cash_count_id := app.lock_open_count(new.cash_register_id);
+        new.cash_register_movement_number := app.next_number(new.branch_id, 'movement');
     when 'BALANCE_HISTORY' then
         new.balance_history_number := app.next_number(new.company_id, 'balance');
     when 'TABLES' then
@@ -232,7 +235,8 @@ begin
               from "TABLES" where sector_id = new.sector_id;
         end if;
     when 'COMPANIES' then
-        new.tax_identification := nullif(btrim(new.tax_identification), '');
+        -- Kept by its digits, as it is unique and numbers the invoices (app.tax_number_key).
+        new.tax_identification := app.tax_number_key(new.tax_identification);
         new.first_time_bonus := coalesce(new.first_time_bonus, false);
         new.first_time_bonus_amount := coalesce(new.first_time_bonus_amount, 0);
         new.cashback_per_order := coalesce(new.cashback_per_order, false);
@@ -534,8 +538,9 @@ create trigger t80_follow_up after insert or update or delete on public."SUB_ORD
 -- out from all its lines (app.recount_cash_counts).
 --
 -- Locks go the order's rows (the writer of a line takes a share lock on the line's order first,
--- t29_line_order), the methods, the client, the count's turn (app.lock_open_count), and at commit
--- the kept shares, the totals, then the counts (in key order), as in 63_metrics.sql.
+-- t29_line_order), the methods, the client, the count's turn (app.lock_open_count), the numbers,
+-- and at commit the kept shares, the totals, then the counts (in key order), as in 63_metrics.sql
+-- and SCHEMA.md ("The lock order").
 
 -- Each count's lines summed: income and expenses.
 create or replace function app.count_lines(p_counts uuid[])

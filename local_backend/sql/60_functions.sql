@@ -120,9 +120,10 @@ end $$;
 -- the welcome bonus (first paid order) and the cashback enter it.
 -- The client's row is locked before the balance, the day's redemptions or an earlier bonus are
 -- read, so that two payments for one client at the same moment take turns: the second sees
--- what the first wrote. Payments lock in one order everywhere: the order, its methods, the
--- client, the cash count's turn (by the caller), then the ledger here (its numbers are the
--- company's, held to the end of the transaction); at commit the kept figures, then the count.
+-- what the first wrote. The ledger's numbers are the company's, held to the end of the
+-- transaction: every sale with a client of the company takes them, so they come last of what a
+-- sale takes before its commit, after the order's own number, and the commit's writes (the kept
+-- figures, the day's totals, the counts) after them (SCHEMA.md, "The lock order").
 create function app.apply_loyalty(p_order uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -316,7 +317,11 @@ end $$;
 -- is not kept locked: it is locked once, to be written at commit (30_triggers.sql). Whoever holds
 -- the row meanwhile (the owner's statement, a sale's commit) is waited for here, before the sale
 -- takes its order's number, without keeping the lock: it is taken in a block that then ends in an
--- error of its own, which undoes the block and lets the lock go.
+-- error of its own, which undoes the block and lets the lock go. The count is answered with a
+-- key-share lock on its row, kept to the end, as the row that will point at it would take: a
+-- deletion of the count that comes later waits for this sale, and one under way is waited for
+-- here, after which the count is gone and the sale goes without one (64_cash_counts.sql), never
+-- pointing at a count that no longer exists.
 create function app.lock_open_count(p_register uuid) returns uuid
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid;
@@ -334,7 +339,8 @@ begin
             null;
         end;
         -- Read afresh: a closing that had the turn first has committed by now.
-        if exists (select 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null) then
+        perform 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null for key share;
+        if found then
             return v;
         end if;
     end loop;
@@ -571,12 +577,14 @@ begin
     v_register := app.payment_register(p_cash_register_id, v_sector.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, v_company, null, v_total);
-    -- In the payments' order: the methods, the client, the count's turn, the ledger. The order's
-    -- number comes last: it is the branch's next one, and every other new order of the branch
-    -- waits for it from the moment it is taken until this sale commits, so nothing of the sale that
-    -- can wait or take long comes after it but the loyalty ledger, whose entries name the order by
-    -- its number. The register's count, whose row the register's other sales take turns on, is
-    -- locked only to be written at commit. Only the company's own client is locked.
+    -- In the one lock order (SCHEMA.md): the methods, the client, the count's turn, the order's
+    -- number, the ledger; at commit the day's totals and the count. The order's
+    -- number is the branch's next one, and every other new order of the branch waits for it from
+    -- the moment it is taken until this sale commits, so it is taken once the lines are written and
+    -- the count has let the sale in, with only the loyalty ledger, whose entries name the order by
+    -- its number, and the commit after it. The register's count, whose row the register's other
+    -- sales take turns on, is locked only to be written at commit. Only the company's own client is
+    -- locked.
     perform app.lock_payment_methods(v_lines, v_company);
     perform 1 from "CLIENTS" where client_id = v_client and company_id = v_company for no key update;
     perform set_config('app.order_numbered_last', 'on', true);
@@ -589,8 +597,10 @@ begin
     v_count := app.lock_open_count(v_register);
     -- Paid into the count, which its commit writes.
     update "ORDERS" set paid_at = now(), cash_count_id = v_count where order_id = v_order.order_id;
-    -- The sale's share of the dashboard's figures before the number, so that the number is held
-    -- for no more than the ledger and the commit (the number is not part of the figures).
+    -- The sale's share of the dashboard's figures worked out before the number, so that the number
+    -- is held for no more than the ledger and the commit (the number is not part of the figures).
+    -- Its kept share is the row of an order no other transaction can reach before this sale
+    -- commits; what it adds to the day's totals is added at commit, after the numbers.
     perform app.refresh_noted_figures();
     update "ORDERS" set order_number = app.next_number(v_sector.branch_id, 'order') where order_id = v_order.order_id;
     perform app.apply_loyalty(v_order.order_id);
@@ -606,7 +616,13 @@ declare
     v_item    json;
     v_variant uuid;
     v_qty     json;
+    v_items   json := app.json_array(p_sub_order_items, 'productos');
 begin
+    -- A sub-order is what a waiter picks from the menu, a product at a time: its length is
+    -- bounded (83_request_rows.sql) before the order is locked.
+    if json_array_length(v_items) > app.request_rows_bound('SUB_ORDER_ITEMS') then
+        raise exception 'Una suborden puede tener hasta % productos.', app.request_rows_bound('SUB_ORDER_ITEMS');
+    end if;
     -- Locked like a payment locks it: a sub-order and the payment of its order take turns, so
     -- that nothing is added to an order once it is paid.
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for no key update;
@@ -623,12 +639,12 @@ begin
     if v_order.closing_at is not null then
         raise exception 'La orden está cerrada; reábrela para agregar productos.';
     end if;
-    if json_array_length(app.json_array(p_sub_order_items, 'productos')) = 0 then
+    if json_array_length(v_items) = 0 then
         raise exception 'La suborden no tiene productos.';
     end if;
     insert into "SUB_ORDERS" (order_id, sub_order_comment) values (v_order.order_id, nullif(p_comment, ''))
     returning sub_order_id into v_sub;
-    for v_item in select * from json_array_elements(p_sub_order_items) loop
+    for v_item in select * from json_array_elements(v_items) loop
         if json_typeof(v_item) <> 'object' then
             raise exception 'La lista de productos no es válida.';
         end if;
@@ -673,8 +689,8 @@ begin
     v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, app.branch_company(v_order.branch_id), v_order.order_id, v_order.total);
-    -- Locks in one order everywhere: the order here, its methods, the client, the count's turn,
-    -- then the loyalty ledger; the count itself at commit.
+    -- In the one lock order (SCHEMA.md): the order here, its methods, the client, the count's
+    -- turn, the loyalty ledger; at commit the kept figures, the day's totals and the count.
     select * into v_order from "ORDERS" where order_id = v_order.order_id for update;
     if v_order.order_is_canceled then
         raise exception 'La orden está cancelada y no puede cobrarse.';
@@ -683,7 +699,6 @@ begin
         raise exception 'La orden ya fue pagada.';
     end if;
     perform app.record_payment(v_order, v_lines);
-    -- The loyalty ledger last, after the count's turn, as a simple sale writes it.
     perform 1 from "CLIENTS" where client_id = v_order.client_id for no key update;
     v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
@@ -750,7 +765,7 @@ begin
     if (coalesce(v_company.tax_situation, '') = 'Responsable Inscripto') <> (p_tipo_comprobante in (1, 6)) then
         raise exception 'El tipo de comprobante no corresponde a la condición fiscal de la empresa.';
     end if;
-    v_cuit := regexp_replace(coalesce(v_company.tax_identification, ''), '[^0-9]', '', 'g');
+    v_cuit := coalesce(app.tax_number_key(v_company.tax_identification), '');
     if length(v_cuit) <> 11 then
         raise exception 'La empresa no tiene un CUIT válido cargado.';
     end if;
@@ -764,8 +779,9 @@ begin
                                 alicuota_id, importe_total, importe_neto, importe_iva, branch_id)
     values (v_cuit::bigint, p_punto_venta, p_tipo_comprobante, p_tipo_documento_comprador,
             coalesce(p_numero_documento_comprador, 0),
-            -- Voucher numbers run per tax number, point of sale and type, whichever branch or
-            -- company held that point of sale or tax number before.
+            -- Voucher numbers run per tax number (by its digits, the key the companies' CUITs are
+            -- unique by), point of sale and type, whichever branch or company held that point of
+            -- sale or tax number before.
             app.next_number(md5('invoice/' || v_cuit || '/' || p_punto_venta || '/' || p_tipo_comprobante)::uuid,
                             'invoice'),
             70000000000000 + floor(random() * 9999999999999)::bigint, current_date + 10,
@@ -794,7 +810,20 @@ declare
     v_amount numeric;
     v_in     numeric := 0;
     v_out    numeric := 0;
+    v_rows   json := app.json_array(p_cash_count_payment_methods, 'métodos de pago');
+    v_branch uuid;
+    v_limit  bigint;
 begin
+    -- The closing form counts each payment method once, so a closing has no more rows than the
+    -- company has methods: what no form sends is refused before the count's turn is taken, which
+    -- the register's sales would wait behind.
+    select branch_id into v_branch from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo');
+    if found and app.branch_visible(v_branch) then
+        select count(*) into v_limit from "PAYMENT_METHODS" where company_id = app.branch_company(v_branch);
+        if json_array_length(v_rows) > v_limit then
+            raise exception 'Un cierre lleva una fila por método de pago como máximo, y la empresa tiene %.', v_limit;
+        end if;
+    end if;
     -- The count's turn alone first: the payments and movements under way into the count commit
     -- before it is closed, and those that come meanwhile wait and then find it closed. Then its
     -- row, no key update like a payment's write of its count at commit: a stronger lock would wait
@@ -814,7 +843,7 @@ begin
     if v_count.closed_at is not null then
         raise exception 'El arqueo de caja ya está cerrado.';
     end if;
-    for v_row in select * from json_array_elements(app.json_array(p_cash_count_payment_methods, 'métodos de pago')) loop
+    for v_row in select * from json_array_elements(v_rows) loop
         if json_typeof(v_row) <> 'object' then
             raise exception 'La lista de métodos de pago no es válida.';
         end if;

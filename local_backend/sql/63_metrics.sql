@@ -236,13 +236,16 @@ end $$;
 --     COMMITTED's: a flag's change in a transaction of another isolation level is refused.
 --   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
 --   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
--- Locks are taken in one order: the order's rows (a writer of a payment line share-locks the
--- line's order first, t29_line_order), the methods (in key order), the client, the turn of a
--- payment's or a movement's open count (app.lock_open_count); at commit the kept shares (in key
--- order), then the totals (in key order), then the cash counts (in key order: the counts whose lines
--- the transaction wrote, written last, 30_triggers.sql), so that a register's count is held for
--- that write and the commit alone. A simple sale works its figures in before it takes its order's
--- number (app.refresh_noted_figures), so the branch's number waits for no figures.
+-- Locks are taken in one order (SCHEMA.md, "The lock order"): the order's rows (a writer of a
+-- payment line share-locks the line's order first, t29_line_order), the methods (in key order), the
+-- client, the turn of a payment's or a movement's open count (app.lock_open_count), the number of
+-- the row being written (an order's, a movement's, ...), the company's ledger number; at commit the
+-- kept shares (in key order), then the totals (in key order), then the cash counts (in key order:
+-- the counts whose lines the transaction wrote, written last, 30_triggers.sql), so that a
+-- register's count is held for that write and the commit alone. Whoever holds a number may write
+-- the totals at its commit; nobody holds a total while it waits for a number. A simple sale works
+-- its new order's share out before it takes the order's number (its kept share is a row nobody
+-- else can reach before the sale commits), and adds it to the totals at its commit.
 create type app.figure as (kind text, key uuid, n bigint, amount numeric, qty numeric);
 
 -- Each order's figures as last added, to take them off again when the order changes; and its
@@ -277,9 +280,13 @@ create table app.branch_figures (
     primary key (branch_id, grain, bucket, kind, key, slot)
 );
 
--- The orders a transaction changed, worked into the totals once, when it commits; and what it
--- gave the cash counts and took from them, written into the counts then.
+-- The orders a transaction changed, worked into the totals once, when it commits; what their
+-- shares add to the totals and give the cash counts and take from them, written into the totals
+-- and the counts then.
 create table app.figures_due (order_id uuid not null);
+create table app.totals_due (branch_id uuid not null, grain "char" not null, bucket timestamptz not null,
+                             kind text not null, key uuid not null, n bigint not null, amount numeric not null,
+                             qty numeric not null);
 create table app.counts_due (cash_count_id uuid not null, income numeric not null, egress numeric not null);
 create table app.figures_flag (noted boolean not null default true);
 
@@ -339,10 +346,10 @@ language sql stable as $$
       left join taken_from t on t.order_id = s.order_id;
 $$;
 
--- Takes the orders' figures as they were off the totals and adds them as they are now.
--- Concurrent transactions that changed the same orders take turns on the orders' rows here; the
--- rows of the totals are then written in one statement, in key order, so two transactions never
--- wait for each other's rows crosswise.
+-- Works the orders' shares out again: what each adds to the totals (its figures as they are now
+-- less those kept) and gives its cash count is noted for the commit, which writes the totals and
+-- the counts (add_totals, settle_counts), and the shares are kept as they are now. Concurrent
+-- transactions that changed the same orders take turns on the orders' kept shares here.
 create or replace function app.refresh_figures(p_orders uuid[]) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_rows bigint;
@@ -408,10 +415,8 @@ begin
          group by c.branch_id, g.grain, g.bucket, c.kind, c.key
         having sum(c.n) <> 0 or sum(c.amount) <> 0 or sum(c.qty) <> 0),
     totals as (
-        insert into app.branch_figures as b (branch_id, grain, bucket, kind, key, n, amount, qty, slot)
-        select g.*, (txid_current() % 8)::smallint from grained g order by branch_id, grain, bucket, kind, key
-        on conflict (branch_id, grain, bucket, kind, key, slot) do update
-           set n = b.n + excluded.n, amount = b.amount + excluded.amount, qty = b.qty + excluded.qty
+        insert into app.totals_due (branch_id, grain, bucket, kind, key, n, amount, qty)
+        select * from grained
         returning 1),
     kept as (
         insert into app.order_figures as f (order_id, branch_id, created_at, figures)
@@ -553,10 +558,8 @@ begin
     return null;
 end $$;
 
--- The orders noted so far worked into the totals now rather than at commit. A simple sale does
--- this before it takes its order's number, which every other new order of the branch waits for
--- until the sale commits: the number is then held for the loyalty ledger and the commit alone.
--- What is noted afterwards is worked in at commit as usual.
+-- The shares of the orders noted so far worked out (at commit, app.figures_commit, and by a
+-- simple sale before it takes its order's number, fn_create_order_simple).
 create or replace function app.refresh_noted_figures() returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid[];
@@ -566,6 +569,28 @@ begin
     if v is not null then
         perform app.refresh_figures(v);
     end if;
+end $$;
+
+-- What the transaction's orders add to the totals and take from them, written into the totals in
+-- one statement, in key order, so that two transactions never wait for each other's rows
+-- crosswise; a figure that nothing changed is not written.
+create or replace function app.add_totals() returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare v_rows bigint;
+begin
+    with due as (delete from app.totals_due returning *),
+    summed as (
+        select branch_id, grain, bucket, kind, key, sum(n) as n, sum(amount) as amount, sum(qty) as qty
+          from due
+         group by branch_id, grain, bucket, kind, key
+        having sum(n) <> 0 or sum(amount) <> 0 or sum(qty) <> 0),
+    totals as (
+        insert into app.branch_figures as b (branch_id, grain, bucket, kind, key, n, amount, qty, slot)
+        select s.*, (txid_current() % 8)::smallint from summed s order by branch_id, grain, bucket, kind, key
+        on conflict (branch_id, grain, bucket, kind, key, slot) do update
+           set n = b.n + excluded.n, amount = b.amount + excluded.amount, qty = b.qty + excluded.qty
+        returning 1)
+    select count(*) into v_rows from totals;
 end $$;
 
 -- What the transaction gave the cash counts and took from them, written into each count in one
@@ -594,7 +619,7 @@ begin
      where c.cash_count_id = d.cash_count_id;
 end $$;
 
--- At commit: the noted orders' shares and the totals, then the cash counts, whose rows the
+-- At commit: the noted orders' shares, the totals, then the cash counts, whose rows the
 -- register's other sales wait for, last.
 create or replace function app.figures_commit() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -602,6 +627,7 @@ begin
     perform set_config('velmora.figures_noted', '', true);
     delete from app.figures_flag;
     perform app.refresh_noted_figures();
+    perform app.add_totals();
     perform app.settle_counts();
     return null;
 end $$;
@@ -707,7 +733,7 @@ $$;
 revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
                        app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
                        app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[]),
-                       app.settle_counts(), app.raise_figures_flag(), app.refresh_noted_figures(),
+                       app.settle_counts(), app.add_totals(), app.raise_figures_flag(), app.refresh_noted_figures(),
                        app.check_figures(uuid), app.lock_line_method()
     from public;
 

@@ -7,6 +7,8 @@ revoke all on all functions in schema public from public;
 -- balance lookup is, because the order rules run with the caller's rights.
 revoke all on all functions in schema app from public;
 grant execute on function app.client_balance(uuid, uuid) to authenticated;
+-- A count's deletion by a request takes the rows its cascades change (64_cash_counts.sql).
+grant execute on function app.take_count_rows("CASH_COUNTS", boolean) to authenticated;
 -- The user search's "=" runs with the caller's rights; the digest itself reads the secret.
 grant execute on function app.search_key_matches(app.search_key, app.search_key),
                           app.search_digest(text), app.count_lookup()

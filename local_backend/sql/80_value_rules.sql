@@ -1,6 +1,6 @@
--- Rules on single values, whoever writes them: numbers that are numbers, and profile texts that
--- are text a person typed. Loaded after every table is made, so that a table added in an
--- earlier file gets the number rule without naming it here.
+-- Rules on single values, whoever writes them: numbers that are numbers, texts that are text a
+-- person typed, and lists a person keeps. Loaded after every table is made, so that a table added
+-- in an earlier file gets the number rule without naming it here.
 
 ------------------------------------------------------------------------------------------
 -- Numbers: no NaN in any numeric column
@@ -44,11 +44,12 @@ begin
 end $$;
 
 ------------------------------------------------------------------------------------------
--- Profile texts: length, characters, digits
+-- Texts a person types: length, characters, digits
 ------------------------------------------------------------------------------------------
 
--- One text of a profile (people, companies, branches, clients, invitations) or of a set-up record
--- (sectors, shifts, payment methods, registers, roles, the menu), checked by kind:
+-- One text of a profile (people, companies, branches, clients, invitations), of a set-up record
+-- (sectors, shifts, payment methods, registers, roles, the menu) or of what is written at work
+-- (the comments of orders, sub-orders and their items, of counts and movements), checked by kind:
 --   line      one line: no control characters at all
 --   text      several lines: tabs and line breaks, no other control character
 --   identity  an identity or tax number: ASCII digits, with dots, dashes or spaces between them
@@ -144,20 +145,66 @@ begin
         ('CASH_REGISTERS', array[
             'cash_register_name|line|100|El nombre de la caja', 'description|text|1000|La descripción']),
         ('ROLES', array['role_name|line|100|El nombre del rol', 'description|text|1000|La descripción']),
+        -- The menu's pictures as a company's logo (81_stored_files.sql says which addresses).
         ('CATEGORIES', array[
-            'category_name|line|100|El nombre de la categoría', 'description|text|1000|La descripción']),
+            'category_name|line|100|El nombre de la categoría', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
         ('SUBCATEGORIES', array[
-            'subcategory_name|line|100|El nombre de la subcategoría', 'description|text|1000|La descripción']),
-        ('PRODUCTS', array['product_name|line|100|El nombre del producto', 'description|text|1000|La descripción']),
+            'subcategory_name|line|100|El nombre de la subcategoría', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
+        ('PRODUCTS', array[
+            'product_name|line|100|El nombre del producto', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
         ('PRODUCT_VARIANTS', array[
-            'product_variant_name|line|100|El nombre de la variante', 'description|text|1000|La descripción'])
+            'product_variant_name|line|100|El nombre de la variante', 'description|text|1000|La descripción',
+            'photo_url|line|2048|La dirección de la foto', 'photo_blur_hash|line|200|La vista previa de la foto']),
+        -- What is written with a sale or at the till: comments of several lines, as long as a
+        -- description. Every device that lists the branch's orders or the register's counts reads
+        -- them; a person writes a few words.
+        ('ORDERS', array['order_comment|text|1000|El comentario de la orden']),
+        ('SUB_ORDERS', array['sub_order_comment|text|1000|El comentario de la suborden']),
+        ('SUB_ORDER_ITEMS', array['sub_order_item_comment|text|1000|El comentario de un producto de la suborden']),
+        ('CASH_COUNTS', array[
+            'initial_comment|text|1000|El comentario de apertura del arqueo',
+            'final_comment|text|1000|El comentario de cierre del arqueo']),
+        ('CASH_REGISTER_MOVEMENTS', array['cash_register_movement_comment|text|1000|El comentario del movimiento'])
         ) as v(tbl, rules)
     loop
-        execute format('create trigger t06_texts before insert or update on public.%I
+        -- Fired by an update only when it names a checked column, so that the writes of a sale or
+        -- of a count's deletion that leave the texts alone do not pay for them.
+        execute format('create trigger t06_texts before insert or update of %s on public.%I
                         for each row execute function app.refuse_bad_texts(%s)',
+                       (select string_agg(quote_ident(split_part(x, '|', 1)), ', ') from unnest(t.rules) x),
                        t.tbl, (select string_agg(quote_literal(x), ', ') from unnest(t.rules) x));
     end loop;
 end $$;
+
+------------------------------------------------------------------------------------------
+-- A company's payment methods: as many as a payment dialog offers
+------------------------------------------------------------------------------------------
+
+-- A payment takes a line per method of its company and a closing a row per method, so the
+-- number of methods bounds every sale's and every closing's work, and the payment dialog lists
+-- them all. A restaurant takes a handful; 50 leave room for any.
+create or replace function app.max_payment_methods() returns integer
+language sql immutable as $$ select 50 $$;
+
+-- Each new method counts the company's, the company's turn held to the end of the transaction,
+-- so two owners adding methods at the same moment cannot both pass the bound. The first method
+-- past it is refused, however many a request sends.
+create or replace function app.refuse_too_many_methods() returns trigger
+language plpgsql volatile security definer set search_path = public, pg_temp as $$
+begin
+    perform pg_advisory_xact_lock(hashtext('PAYMENT_METHODS'), hashtext(new.company_id::text));
+    if (select count(*) from "PAYMENT_METHODS" where company_id = new.company_id) >= app.max_payment_methods() then
+        raise exception 'Una empresa puede tener hasta % métodos de pago.', app.max_payment_methods()
+            using detail = 'PAYMENT_METHODS';
+    end if;
+    return new;
+end $$;
+
+create trigger t08_method_count before insert on public."PAYMENT_METHODS"
+    for each row execute function app.refuse_too_many_methods();
 
 ------------------------------------------------------------------------------------------
 -- Money settings: bounded by what they feed

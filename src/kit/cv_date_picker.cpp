@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaximumWidth = 400;
 } // namespace
 
-CvDatePicker::CvDatePicker(const Options &options, QWidget *parent)
+CvDatePicker::CvDatePicker(std::optional<QDate> value, const Options &options, QWidget *parent)
     : QFrame(parent), m_headline(new QLabel(this)), m_calendar(new QCalendarWidget(this))
 {
     setObjectName(QStringLiteral("datePicker"));
@@ -38,7 +38,7 @@ CvDatePicker::CvDatePicker(const Options &options, QWidget *parent)
     if (options.lastDate.isValid())
         m_calendar->setMaximumDate(options.lastDate);
     // The calendar keeps a preselection inside its bounds.
-    m_calendar->setSelectedDate(options.initialDate.isValid() ? options.initialDate : QDate::currentDate());
+    m_calendar->setSelectedDate(value && value->isValid() ? *value : QDate::currentDate());
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, &CvDatePicker::showHeadline);
     // A double click or Enter on a day takes it at once.
     connect(m_calendar, &QCalendarWidget::activated, this, [this] { emit accepted(selectedDate()); });
@@ -103,9 +103,10 @@ void CvDatePicker::restyle()
     }
 }
 
-QCoro::Task<std::optional<QDate>> CvDatePicker::pick(QWidget *parent, Options options)
+QCoro::Task<std::optional<QDate>> CvDatePicker::pick(QWidget *parent, std::optional<QDate> value,
+                                                     Options options)
 {
-    auto *picker = new CvDatePicker(options);
+    auto *picker = new CvDatePicker(value, options);
     auto *overlay = new CvModalOverlay(parent, picker, CvModalOverlay::Placement::Centered);
     connect(picker, &CvDatePicker::accepted, overlay, [overlay](QDate date) { overlay->finishWith(date); });
     connect(picker, &CvDatePicker::cancelled, overlay, [overlay] { overlay->finishWith(QVariant()); });

@@ -252,6 +252,9 @@ QCoro::Task<std::optional<QByteArray>> SecureStore::keyFromKeychain()
     }
     const QKeychain::Error readError = read->error();
     const QString readErrorText = read->errorString();
+    qCDebug(lcState).noquote() << "Secure store: the keychain answered the key's read:"
+                               << (readError == QKeychain::NoError ? QStringLiteral("an entry")
+                                                                   : readErrorText);
     QByteArray stored = QByteArray::fromBase64(read->textData().toLatin1());
     read->deleteLater();
     if (readError == QKeychain::NoError) {

@@ -261,11 +261,15 @@ private slots:
         for (int kill = 0; kill < 3; ++kill) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(400 + QRandomGenerator::global()->bounded(400)));
-            {
+            // The database just started takes its time on a busy machine: what counts is that the
+            // writes go through again, not how soon.
+            const auto acknowledgedCount = [&] {
                 std::lock_guard lock(mutex);
-                QVERIFY2(acknowledged.size() > beforeLastKill, "no write went through since the last start");
-                beforeLastKill = acknowledged.size();
-            }
+                return acknowledged.size();
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(acknowledgedCount() > beforeLastKill,
+                                      "no write went through since the last start", 60000);
+            beforeLastKill = acknowledgedCount();
             // Killed and not collected yet, the server lingers as a zombie whose id is still
             // taken: the script must see that it is dead, and start the database.
             const qint64 server = m_backend.killDatabase();

@@ -3,6 +3,7 @@
 
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "kit/cv_modal_overlay.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "screens/home/home_widget.h"
@@ -130,6 +131,25 @@ private slots:
         QVERIFY(press(focused(QStringLiteral("button")), key, Qt::ShiftModifier));
         QCOMPARE(m_router->currentRouteName(), route);
         QCOMPARE(m_router->depth(), depth + 1);
+    }
+
+    // A sheet open over the page keeps Shift+digit and the Alt letters: the page beneath stays.
+    void aSheetOverThePageKeepsTheKeys()
+    {
+        auto *content = new QPushButton(QStringLiteral("En la hoja"));
+        auto *overlay = new CvModalOverlay(m_router, content, CvModalOverlay::Placement::BottomSheet);
+        overlay->open();
+        QVERIFY(overlay->isVisible());
+        const int depth = m_router->depth();
+        press(content, Qt::Key_2, Qt::ShiftModifier);
+        press(content, Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(m_router->currentRouteName(), QStringLiteral("orders"));
+        QCOMPARE(m_router->depth(), depth);
+        QCOMPARE(m_altM, 0);
+        overlay->finishWith(QVariant());
+        QTRY_VERIFY(!overlay->isVisible());
+        QVERIFY(press(focused(QStringLiteral("button")), Qt::Key_2, Qt::ShiftModifier));
+        QCOMPARE(m_router->currentRouteName(), QStringLiteral("Clients"));
     }
 
     void shiftOneTwicePushesHomeTwice()

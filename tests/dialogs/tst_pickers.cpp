@@ -74,7 +74,7 @@ private slots:
     {
         const QDate today = QDate::currentDate();
         const QDate first(1900, 1, 1);
-        QTest::addColumn<QDate>("initial");
+        QTest::addColumn<QDate>("value"); // invalid: the field holds none
         QTest::addColumn<int>("key");
         QTest::addColumn<QDate>("given");
         QTest::newRow("today, a day later") << today << int(Qt::Key_Right) << today;
@@ -91,16 +91,16 @@ private slots:
     }
     void dateBounds()
     {
-        QFETCH(QDate, initial);
+        QFETCH(QDate, value);
         QFETCH(int, key);
         QFETCH(QDate, given);
 
         auto window = makeWindow();
         CvDatePicker::Options options;
-        options.initialDate = initial;
         options.firstDate = QDate(1900, 1, 1);
         options.lastDate = QDate::currentDate();
-        auto picked = CvDatePicker::pick(window.get(), options);
+        const std::optional<QDate> held = value.isValid() ? std::optional<QDate>(value) : std::nullopt;
+        auto picked = CvDatePicker::pick(window.get(), held, options);
         CvModalOverlay *overlay = openOverlay(window.get());
         QVERIFY(overlay);
         auto *picker = overlay->findChild<CvDatePicker *>();
@@ -127,9 +127,7 @@ private slots:
         QFETCH(Leave, how);
         QFETCH(bool, gives);
         auto window = makeWindow();
-        CvDatePicker::Options options;
-        options.initialDate = QDate(2024, 2, 29);
-        auto picked = CvDatePicker::pick(window.get(), options);
+        auto picked = CvDatePicker::pick(window.get(), QDate(2024, 2, 29), CvDatePicker::Options{});
         CvModalOverlay *overlay = openOverlay(window.get());
         QVERIFY(overlay);
         leave(overlay, how);

@@ -63,7 +63,8 @@ private slots:
             hidden->hide();
             running.push_back(follow(afterFirstFrame(hidden, std::chrono::hours(1))));
         } else if (wait == QStringLiteral("date")) {
-            running.push_back(follow(CvDatePicker::pick(window.get(), CvDatePicker::Options{})));
+            running.push_back(
+                follow(CvDatePicker::pick(window.get(), std::nullopt, CvDatePicker::Options{})));
         } else if (wait == QStringLiteral("time")) {
             running.push_back(follow(CvTimePicker::pick(window.get(), CvTimePicker::Options{})));
         } else if (wait == QStringLiteral("overlay")) {

@@ -6,6 +6,7 @@
 #include "kit/controls/corvane_web_view.h"
 #include "kit/controls/cv_charts.h"
 #include "kit/controls/cv_web_engine.h"
+#include "kit/cv_button_widget.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/print/cv_printing.h"
 #include "kit/print/ticket_print_sink.h"
@@ -19,14 +20,18 @@
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
+#include "ui/alert_dialogs/alert_dialog_card.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
@@ -84,6 +89,29 @@ AppStartup::Options signedOutStart(velmora::test::TestSession &session, QSetting
     options.app.subscribeToSignInState = signedOutAtOnce();
     return options;
 }
+// The first window shown, and the application brought up in it by start(), on a session of its
+// own, signed out.
+struct FirstWindow {
+    FirstWindow() : preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat)
+    {
+        frame.resize(1280, 800);
+        frame.show();
+    }
+    MyApp *start()
+    {
+        AppStartup::Options options = signedOutStart(session, preferences);
+        options.host = &frame;
+        startup = std::make_unique<AppStartup>(std::move(options));
+        return velmora::test::runSync(startup->run());
+    }
+
+    velmora::test::TempDir dir;
+    QSettings preferences;
+    StartupFrame frame;
+    velmora::test::TestSession session;
+    // Last, so that the application goes before the first window and the session.
+    std::unique_ptr<AppStartup> startup;
+};
 } // namespace
 
 class TestStartup final : public QObject
@@ -427,19 +455,12 @@ private slots:
 
     void applicationTakesTheFirstWindowsPlace()
     {
-        velmora::test::TempDir dir;
-        QSettings preferences(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
-        StartupFrame frame;
-        frame.resize(1280, 800);
-        frame.show();
+        FirstWindow first;
+        StartupFrame &frame = first.frame;
         velmora::test::runSync(afterFirstFrame(frame.splash()));
         QVERIFY(frame.splash() && frame.splash()->isVisible());
 
-        velmora::test::TestSession session;
-        AppStartup::Options options = signedOutStart(session, preferences);
-        options.host = &frame;
-        auto startup = std::make_unique<AppStartup>(std::move(options));
-        MyApp *window = velmora::test::runSync(startup->run());
+        MyApp *window = first.start();
         // Over the first window's splash, at its size from the start.
         QCOMPARE(window->parentWidget(), &frame);
         QVERIFY(!window->isWindow());
@@ -453,8 +474,39 @@ private slots:
         QCOMPARE(MyApp::of(window->router()), window);
         frame.resize(1000, 700);
         QTRY_COMPARE(window->size(), QSize(1000, 700));
-        startup.reset();
+        first.startup.reset();
         QVERIFY(frame.findChildren<MyApp *>().isEmpty());
+    }
+
+    // Closing the first window while a view over it holds unsaved input asks that view's
+    // question, drawn by the application window: "Cancelar" keeps the window and the view,
+    // "Confirmar" lets the window close.
+    void closingTheFirstWindowAsksTheOpenViews()
+    {
+        FirstWindow first;
+        StartupFrame &frame = first.frame;
+        MyApp *window = first.start();
+        QVERIFY(window && !window->isWindow());
+        // A view over the first window with typed input, as a dialog is drawn.
+        QPointer<QLabel> typed = new QLabel(QStringLiteral("Monto: 1500"), &frame);
+        typed->show();
+        declareUnsavedInput(typed, *first.session, [] { return true; });
+        const auto answerWith = [&frame](const char *button) {
+            CvButtonWidget *answer = nullptr;
+            QTRY_VERIFY((answer = frame.findChild<CvButtonWidget *>(QLatin1String(button))) &&
+                        answer->isVisible());
+            QTest::mouseClick(answer, Qt::LeftButton);
+        };
+
+        QVERIFY(!frame.close());
+        answerWith("cancelButton");
+        QVERIFY(QTest::qWaitFor([&frame] { return !frame.findChild<AlertDialogCard *>(); }));
+        QVERIFY(frame.isVisible());
+        QVERIFY(typed && typed->isVisible());
+
+        QVERIFY(!frame.close());
+        answerWith("confirmButton");
+        QTRY_VERIFY(!frame.isVisible());
     }
 
     // The executable's own road: the module, loaded as the executable loads it, brings the

@@ -157,6 +157,35 @@ private slots:
             << "{\"email\":\"deep@example.com\",\"password\":\"clave-123\",\"data\":" + deepObject + "}"
             << plain << 400 << "error_code"
             << "bad_json";
+        // A body is measured before it is parsed: 100,000 values at most (an array and its items,
+        // an object and its members), whatever their size, so that its parse stays small.
+        const auto zeros = [](int count) {
+            QByteArray text = "[0";
+            text.reserve(2 * count + 1);
+            for (int i = 1; i < count; ++i)
+                text += ",0";
+            return text + "]";
+        };
+        QTest::newRow("table insert, 100000 values (the array and 99999 items)")
+            << QByteArray("POST") << QByteArray("/rest/v1/gw_notes") << zeros(99999) << plain << 400 << "code"
+            << "PGRST102";
+        QTest::newRow("table insert, 100001 values") << QByteArray("POST") << QByteArray("/rest/v1/gw_notes")
+                                                     << zeros(100000) << plain << 413 << "code"
+                                                     << "PGRST413";
+        QTest::newRow("table insert, 9.8 MB of small values")
+            << QByteArray("POST") << QByteArray("/rest/v1/gw_notes") << zeros(4900000) << plain << 413
+            << "code"
+            << "PGRST413";
+        QTest::newRow("function call, argument of 100001 values")
+            << QByteArray("POST") << QByteArray("/rest/v1/rpc/gw_echo")
+            << "{\"p_text\":\"x\",\"p_amount\":1,\"p_flag\":true,\"p_data\":" + zeros(100000) + "}" << plain
+            << 413 << "code"
+            << "PGRST413";
+        QTest::newRow("sign-up, data of 100001 values")
+            << QByteArray("POST") << QByteArray("/auth/v1/signup")
+            << "{\"email\":\"many@example.com\",\"password\":\"clave-123\",\"data\":" + zeros(100000) + "}"
+            << plain << 413 << "error_code"
+            << "request_too_large";
         QTest::newRow("sign-up, e-mail of 100000 characters")
             << QByteArray("POST") << QByteArray("/auth/v1/signup")
             << "{\"email\":\"" + QByteArray(100000, 'a') + "@example.com\",\"password\":\"clave-123\"}"

@@ -1,6 +1,7 @@
 // The REST interface of the stand-in against the small test schema: filters, ordering, paging,
 // writes, function calls, error answers, keys and tokens.
 #include "jwt.h"
+#include "refusal_words.h"
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -365,16 +366,48 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("details");
-        QTest::newRow("unique") << QByteArray("POST") << "/rest/v1/gw_notes"
-                                << QByteArray("{\"title\":\"taken\"}") << 409 << "23505"
-                                << "duplicate key value violates unique constraint \"gw_notes_title_key\""
-                                << "Key (title)=(taken) already exists.";
+        // Said in Spanish, the constraint named as PostgreSQL names it, where the client looks for it.
+        QTest::newRow("unique")
+            << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"title\":\"taken\"}") << 409
+            << "23505"
+            << "Esos datos ya están registrados y no pueden repetirse (\"gw_notes_title_key\")."
+            << "La clave (title)=(taken) ya existe.";
         QTest::newRow("foreign key")
             << QByteArray("POST") << "/rest/v1/gw_notes" << QByteArray("{\"title\":\"fk\",\"parent_id\":99}")
             << 409 << "23503"
-            << "insert or update on table \"gw_notes\" violates foreign key constraint "
-               "\"gw_notes_parent_id_fkey\""
-            << "Key (parent_id)=(99) is not present in table \"gw_parents\".";
+            << "Un dato relacionado no existe o se eliminó mientras tanto (\"gw_notes_parent_id_fkey\")."
+            << "La clave (parent_id)=(99) no está en \"gw_parents\".";
+        QTest::newRow("a row still pointed at")
+            << QByteArray("DELETE") << "/rest/v1/gw_shelves?id=eq.1" << QByteArray() << 409 << "23503"
+            << "No se puede eliminar porque otros datos todavía lo usan (\"gw_boxes_shelf_fk\" on table "
+               "\"gw_boxes\")."
+            << "La clave (id)=(1) todavía se usa en \"gw_boxes\".";
+        // Conflicts with other requests keep the hosted interface's status; their details name
+        // server processes and transactions, nothing a person can act on.
+        const struct {
+            const char *name;
+            const char *code;
+            const char *message;
+        } conflicts[] = {
+            {"a deadlock", "40P01",
+             "Otra operación usaba los mismos datos al mismo tiempo y esta se canceló; vuelve a intentarlo."},
+            {"a serialization failure", "40001",
+             "Otra operación cambió los mismos datos al mismo tiempo y esta se canceló; vuelve a "
+             "intentarlo."},
+            {"a row another request holds", "55P03",
+             "Otra operación está modificando estos datos en este momento; vuelve a intentarlo en unos "
+             "segundos."},
+        };
+        for (const auto &conflict : conflicts)
+            QTest::newRow(conflict.name) << QByteArray("POST") << "/rest/v1/rpc/gw_fail_as"
+                                         << "{\"p_code\":\"" + QByteArray(conflict.code) + "\"}" << 500
+                                         << conflict.code << QString::fromUtf8(conflict.message) << "";
+        // An anonymous statement may run 3 s.
+        QTest::newRow("a statement out of time")
+            << QByteArray("POST") << "/rest/v1/rpc/gw_sleep" << QByteArray("{\"p_seconds\":4}") << 500
+            << "57014"
+            << "La operación tardó más de lo permitido y se canceló; vuelve a intentarlo en unos momentos."
+            << "";
         QTest::newRow("raised") << QByteArray("POST") << "/rest/v1/rpc/gw_fail"
                                 << QByteArray("{\"p_message\":\"No se puede cobrar: caja cerrada\"}") << 400
                                 << "P0001"
@@ -523,6 +556,104 @@ private slots:
         else
             QCOMPARE(error.value(QStringLiteral("details")).toString(), details);
         QVERIFY(error.value(QStringLiteral("hint")).isNull());
+    }
+
+    // The business schema's refusals as PostgreSQL words them, and what the client reads of them:
+    // the rows named as a person names them, the constraint (and for a row still pointed at, the
+    // table that points at it) where the client finds its own words for the refusal.
+    void refusalWordsOfTheSchema_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail"); // empty: none
+        QTest::addColumn<QString>("spanish");
+        QTest::addColumn<QString>("details"); // empty: none
+
+        QTest::newRow("a sale into a count deleted meanwhile")
+            << "23503"
+            << "insert or update on table \"ORDERS\" violates foreign key constraint "
+               "\"ORDERS__CASH_COUNTS_fk\""
+            << "Key (cash_count_id)=(6f1c) is not present in table \"CASH_COUNTS\"."
+            << "El arqueo de caja indicado no existe o se eliminó mientras tanto "
+               "(\"ORDERS__CASH_COUNTS_fk\")."
+            << "La clave (cash_count_id)=(6f1c) no está en \"CASH_COUNTS\".";
+        QTest::newRow("an order at a table deleted meanwhile")
+            << "23503"
+            << "insert or update on table \"ORDERS\" violates foreign key constraint \"ORDERS__TABLES_fk\""
+            << "Key is not present in table \"TABLES\"."
+            << "La mesa indicada no existe o se eliminó mientras tanto (\"ORDERS__TABLES_fk\")."
+            << "La clave no está en \"TABLES\".";
+        QTest::newRow("a value with quotes before the table")
+            << "23503"
+            << "insert or update on table \"TABLES\" violates foreign key constraint \"TABLES__SECTORS_fk\""
+            << "Key (name)=(la \"terraza\") is not present in table \"SECTORS\"."
+            << "El sector indicado no existe o se eliminó mientras tanto (\"TABLES__SECTORS_fk\")."
+            << "La clave (name)=(la \"terraza\") no está en \"SECTORS\".";
+        QTest::newRow("a sector that still has tables")
+            << "23503"
+            << "update or delete on table \"SECTORS\" violates foreign key constraint \"TABLES__SECTORS_fk\" "
+               "on "
+               "table \"TABLES\""
+            << "Key is still referenced from table \"TABLES\"."
+            << "No se puede eliminar el sector porque todavía tiene mesas (\"TABLES__SECTORS_fk\" on table "
+               "\"TABLES\")."
+            << "La clave todavía se usa en \"TABLES\".";
+        QTest::newRow("a role that made orders") << "23503"
+                                                 << "update or delete on table \"USER_ROLES\" violates "
+                                                    "foreign key constraint \"ORDERS__USER_ROLES_fk\" on "
+                                                    "table \"ORDERS\""
+                                                 << ""
+                                                 << "No se puede eliminar el rol del usuario porque todavía "
+                                                    "tiene órdenes (\"ORDERS__USER_ROLES_fk\" on "
+                                                    "table \"ORDERS\")."
+                                                 << "";
+        QTest::newRow("a CUIT taken")
+            << "23505"
+            << "duplicate key value violates unique constraint \"company_tax_identification\""
+            << "Key (app.tax_number_key(tax_identification))=(30712345679) already exists."
+            << "Esos datos ya están registrados y no pueden repetirse (\"company_tax_identification\")."
+            << "La clave (app.tax_number_key(tax_identification))=(30712345679) ya existe.";
+        QTest::newRow("a deadlock")
+            << "40P01"
+            << "deadlock detected"
+            << "Process 10 waits for ShareLock on transaction 20; blocked by process 30."
+            << "Otra operación usaba los mismos datos al mismo tiempo y esta se canceló; vuelve a intentarlo."
+            << "";
+        QTest::newRow("a statement out of time")
+            << "57014"
+            << "canceling statement due to statement timeout"
+            << ""
+            << "La operación tardó más de lo permitido y se canceló; vuelve a intentarlo en unos momentos."
+            << "";
+        QTest::newRow("a refusal of the schema's own") << "P0001"
+                                                       << "La orden ya fue pagada."
+                                                       << ""
+                                                       << ""
+                                                       << "";
+        QTest::newRow("a missing value") << "23502"
+                                         << "null value in column \"title\""
+                                         << ""
+                                         << ""
+                                         << "";
+    }
+
+    void refusalWordsOfTheSchema()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        QFETCH(QString, spanish);
+        QFETCH(QString, details);
+        const auto words = gateway::refusalWords(
+            code.toStdString(), message.toStdString(),
+            detail.isEmpty() ? std::nullopt : std::optional<std::string>(detail.toStdString()));
+        if (spanish.isEmpty()) {
+            QVERIFY(!words);
+            return;
+        }
+        QVERIFY(words);
+        QCOMPARE(QString::fromStdString(words->message), spanish);
+        QCOMPARE(words->details ? QString::fromStdString(*words->details) : QString(), details);
     }
 
     void privilegeErrorWithUserTokenIs403()

@@ -1,16 +1,27 @@
-// The gateway's HTTP server with a handler of the test's own, in this process: a request the
-// handler holds, as the database holds a sale whose commit waits behind a lock, keeps no other
-// connection waiting while a worker is free, whichever serving thread that connection was given.
+// The gateway's HTTP server in this process, with a handler of the test's own or the gateway's own
+// with a handler that holds requests, as the database holds a sale whose commit waits behind a
+// lock: a held request keeps no other connection waiting while a worker is free, whichever serving
+// thread that connection was given; one client's held requests keep no other client waiting, and
+// the clients take turns for the workers; what needs no database is answered while every worker is
+// held; one address gets only so many connections.
 #include "support/test_main.h"
 
+#include "catalogue.h"
+#include "gateway.h"
+#include "gateway_context.h"
 #include "http_server.h"
+#include "jwt.h"
+#include "pg_pool.h"
 #include "raw_socket.h"
 
 #include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <sys/socket.h>
@@ -18,10 +29,85 @@
 
 namespace {
 
-// Answers every request at once, except "/hold", which it keeps until released.
+// Holds the requests `holds` names until released, and tells what it took up and held: each by
+// its "x-tag" header.
+class Holding final
+{
+public:
+    void hold(const std::string &tag)
+    {
+        std::unique_lock lock(m_mutex);
+        m_held.push_back(tag);
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+    void started(const std::string &tag)
+    {
+        std::lock_guard lock(m_mutex);
+        m_started.push_back(tag);
+    }
+    void triaged()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_triaged;
+        m_changed.notify_all();
+    }
+
+    bool waitUntilHolding(std::size_t requests)
+    {
+        return waitFor([&] { return m_held.size() >= requests; });
+    }
+    bool waitUntilTriaged(int requests)
+    {
+        return waitFor([&] { return m_triaged >= requests; });
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    QStringList held() const { return copy(m_held); }
+    QStringList started() const { return copy(m_started); }
+
+private:
+    template <class Done> bool waitFor(Done done)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), done);
+    }
+    QStringList copy(const std::vector<std::string> &tags) const
+    {
+        std::lock_guard lock(m_mutex);
+        QStringList out;
+        for (const auto &tag : tags)
+            out << QString::fromStdString(tag);
+        return out;
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_held;
+    std::vector<std::string> m_started;
+    int m_triaged = 0;
+    bool m_released = false;
+};
+
+// Answers every request at once, except "/hold", which it keeps until released; "/health" it
+// answers from the head. The client of a request is its "x-client" header.
 class HoldingHandler final : public gateway::RequestHandler
 {
 public:
+    gateway::Triage triage(const gateway::HttpRequest &req, gateway::HttpResponse &res) override
+    {
+        if (req.path == "/health") {
+            res.json(200, R"({"status":"ok"})");
+            return {gateway::Triage::Kind::Answered, {}};
+        }
+        holding.triaged();
+        const std::string client = req.header("x-client");
+        return {gateway::Triage::Kind::Work, client.empty() ? std::string("anybody") : client};
+    }
     gateway::BodyPlan admit(const gateway::HttpRequest &, gateway::HttpResponse &) override
     {
         gateway::BodyPlan plan;
@@ -32,43 +118,111 @@ public:
     {
         res.json(413, R"({"message":"too large"})");
     }
+    void refuseBusy(const gateway::HttpRequest &, gateway::HttpResponse &res) override
+    {
+        res.json(503, R"({"message":"busy"})");
+    }
     void handle(gateway::HttpRequest &req, gateway::HttpResponse &res) override
     {
-        if (req.path == "/hold") {
-            std::unique_lock lock(m_mutex);
-            ++m_holding;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_released; });
-        }
+        holding.started(req.header("x-tag"));
+        if (req.path == "/hold")
+            holding.hold(req.header("x-tag"));
         res.json(200, "{\"path\":\"" + req.path + "\",\"body\":\"" + req.body + "\"}");
     }
 
-    bool waitUntilHolding(int requests)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_holding >= requests; });
-    }
-    void release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_holding = 0;
-    bool m_released = false;
+    Holding holding;
 };
 
-// The server on a free port, served by a thread of its own until the fixture goes.
-struct RunningServer {
-    RunningServer(std::size_t ioThreads, std::size_t workers)
+// The gateway's own handler on a database that cannot be reached, except that it holds the
+// requests with an "x-hold" header until released, as a database holds requests behind a lock.
+class HeldGateway final : public gateway::RequestHandler
+{
+public:
+    static constexpr const char *kApiKey = "the-api-key";
+    static constexpr const char *kSecret = "a-secret-of-thirty-two-characters-or-more";
+
+    explicit HeldGateway(const std::string &storage)
+        : m_config(configIn(storage)), m_pool("host=/nonexistent connect_timeout=1", 1), m_catalogue(m_pool),
+          m_jwt(m_config.jwtSecret), m_context(m_config, m_pool, m_catalogue, m_jwt), m_gateway(m_context)
     {
-        gateway::HttpServerLimits limits;
-        limits.ioThreads = ioThreads;
-        limits.threads = workers;
+    }
+
+    gateway::Triage triage(const gateway::HttpRequest &req, gateway::HttpResponse &res) override
+    {
+        const gateway::Triage decision = m_gateway.triage(req, res);
+        holding.triaged();
+        return decision;
+    }
+    gateway::BodyPlan admit(const gateway::HttpRequest &req, gateway::HttpResponse &res) override
+    {
+        return m_gateway.admit(req, res);
+    }
+    void refuseTooLarge(const gateway::HttpRequest &req, gateway::HttpResponse &res) override
+    {
+        m_gateway.refuseTooLarge(req, res);
+    }
+    void refuseBusy(const gateway::HttpRequest &req, gateway::HttpResponse &res) override
+    {
+        m_gateway.refuseBusy(req, res);
+    }
+    void handle(gateway::HttpRequest &req, gateway::HttpResponse &res) override
+    {
+        if (!req.hasHeader("x-hold"))
+            return m_gateway.handle(req, res);
+        holding.hold(req.header("x-tag"));
+        res.json(200, "{}");
+    }
+
+    // An access token of a session of the account `subject`, signed with `secret`.
+    static std::string token(const std::string &subject, const std::string &session,
+                             const std::string &secret = kSecret)
+    {
+        const long long now = std::time(nullptr);
+        return gateway::Jwt(secret).sign({{"sub", subject},
+                                          {"role", "authenticated"},
+                                          {"session_id", session},
+                                          {"iat", now},
+                                          {"exp", now + 3600}});
+    }
+
+    Holding holding;
+
+private:
+    static gateway::GatewayConfig configIn(const std::string &storage)
+    {
+        gateway::GatewayConfig config;
+        config.anonKey = kApiKey;
+        config.jwtSecret = kSecret;
+        config.storageDir = storage;
+        return config;
+    }
+
+    gateway::GatewayConfig m_config;
+    gateway::PgPool m_pool;
+    gateway::Catalogue m_catalogue;
+    gateway::Jwt m_jwt;
+    gateway::GatewayContext m_context;
+    gateway::Gateway m_gateway;
+};
+
+gateway::HttpServerLimits limitsOf(std::size_t ioThreads, std::size_t workers, std::size_t share = 8,
+                                   std::size_t waiting = 64)
+{
+    gateway::HttpServerLimits limits;
+    limits.ioThreads = ioThreads;
+    limits.threads = workers;
+    limits.sharePerClient = share;
+    limits.waitingPerClient = waiting;
+    return limits;
+}
+
+// The server on a free port with its handler, served by a thread of its own until the fixture
+// goes.
+template <class Handler> struct RunningServer {
+    template <class... Args>
+    explicit RunningServer(const gateway::HttpServerLimits &limits, Args &&...handlerArgs)
+        : handler(std::forward<Args>(handlerArgs)...)
+    {
         server = std::make_unique<gateway::HttpServer>(limits, handler);
         std::string error;
         if (!server->bind("127.0.0.1", 0, error))
@@ -78,13 +232,13 @@ struct RunningServer {
     }
     ~RunningServer()
     {
-        handler.release();
+        handler.holding.release();
         stop = true;
         if (thread.joinable())
             thread.join();
     }
 
-    HoldingHandler handler;
+    Handler handler;
     std::unique_ptr<gateway::HttpServer> server;
     std::atomic<bool> stop{false};
     std::atomic<bool> ready{false};
@@ -94,9 +248,9 @@ struct RunningServer {
 
 // A connection to the test's server whose reads give up after ten seconds: an answer held
 // behind another request shows as none.
-int connectWithTimeout(int port)
+int connectWithTimeout(int port, const char *from = nullptr)
 {
-    const int fd = connectTo(port);
+    const int fd = connectTo(port, from);
     timeval timeout{10, 0};
     if (fd >= 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -114,7 +268,7 @@ bool refusesConnections(int port)
 }
 
 // One answer read from a kept-alive connection (its head and a body of the length it gives);
-// empty when none came in time.
+// empty when none came in time, or the server closed the connection without one.
 QByteArray readAnswer(int fd)
 {
     QByteArray in;
@@ -135,15 +289,32 @@ QByteArray readAnswer(int fd)
     }
 }
 
-QByteArray get(const char *path)
+QByteArray get(const char *path, const QByteArray &headers = {})
 {
-    return QByteArray("GET ") + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    return QByteArray("GET ") + path + " HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n";
 }
 
 QByteArray post(const char *path, const QByteArray &body)
 {
     return QByteArray("POST ") + path +
            " HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// A request of `client` to the holding handler, known by `tag`.
+QByteArray of(const char *client, const char *path, const char *tag)
+{
+    return get(path, QByteArray("x-client: ") + client + "\r\nx-tag: " + tag + "\r\n");
+}
+
+// Sends the request on a connection of its own (from the address, when given); the connection.
+int sent(int port, const QByteArray &request, const char *from = nullptr)
+{
+    const int fd = connectWithTimeout(port, from);
+    if (fd >= 0 && !sendAll(fd, request)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -172,25 +343,24 @@ private slots:
         QFETCH(int, ioThreads);
         QFETCH(int, workers);
         QFETCH(int, held);
-        RunningServer running(static_cast<std::size_t>(ioThreads), static_cast<std::size_t>(workers));
+        RunningServer<HoldingHandler> running(
+            limitsOf(static_cast<std::size_t>(ioThreads), static_cast<std::size_t>(workers)));
         QVERIFY(running.port > 0);
 
         std::vector<int> holding;
         for (int i = 0; i < held; ++i) {
-            const int fd = connectWithTimeout(running.port);
+            const int fd = sent(running.port, get("/hold"));
             QVERIFY(fd >= 0);
-            QVERIFY(sendAll(fd, get("/hold")));
             holding.push_back(fd);
-            QVERIFY(running.handler.waitUntilHolding(i + 1));
+            QVERIFY(running.handler.holding.waitUntilHolding(static_cast<std::size_t>(i + 1)));
         }
 
         const int keptAlive = connectWithTimeout(running.port);
         QVERIFY(keptAlive >= 0);
         for (int round = 0; round < 2 * ioThreads + 2; ++round) {
-            const int fresh = connectWithTimeout(running.port);
-            QVERIFY(fresh >= 0);
             const bool withBody = round % 2 == 1;
-            QVERIFY(sendAll(fresh, withBody ? post("/quick", "abc") : get("/quick")));
+            const int fresh = sent(running.port, withBody ? post("/quick", "abc") : get("/quick"));
+            QVERIFY(fresh >= 0);
             const QByteArray answer = readAnswer(fresh);
             ::close(fresh);
             QVERIFY2(answer.startsWith("HTTP/1.1 200"),
@@ -202,7 +372,7 @@ private slots:
         }
         ::close(keptAlive);
 
-        running.handler.release();
+        running.handler.holding.release();
         for (const int fd : holding) {
             QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
             ::close(fd);
@@ -213,18 +383,309 @@ private slots:
     // released, and the server then ends.
     void answersAHeldRequestWhileStopping()
     {
-        auto running = std::make_unique<RunningServer>(1, 2);
+        auto running = std::make_unique<RunningServer<HoldingHandler>>(limitsOf(1, 2));
         QVERIFY(running->port > 0);
-        const int fd = connectWithTimeout(running->port);
+        const int fd = sent(running->port, get("/hold"));
         QVERIFY(fd >= 0);
-        QVERIFY(sendAll(fd, get("/hold")));
-        QVERIFY(running->handler.waitUntilHolding(1));
+        QVERIFY(running->handler.holding.waitUntilHolding(1));
         running->stop = true;
         QVERIFY(QTest::qWaitFor([&] { return refusesConnections(running->port); }, 10000));
-        running->handler.release();
+        running->handler.holding.release();
         QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
         running.reset();
         ::close(fd);
+    }
+
+    // One client sends more held requests than its share, the rest of them waiting for its turn:
+    // another client's requests are taken up by the worker left free (its quick one answered, its
+    // held one held), which a waiting request of the first client would have taken. Once released,
+    // every request is answered.
+    void aClientsHeldRequestsHoldNoOtherClient_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<int>("share");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("a share of two of three workers, four held requests sent") << 3 << 2 << 4;
+        QTest::newRow("a share of one of two workers, three held requests sent") << 2 << 1 << 3;
+    }
+    void aClientsHeldRequestsHoldNoOtherClient()
+    {
+        QFETCH(int, workers);
+        QFETCH(int, share);
+        QFETCH(int, requests);
+        // One serving thread: the requests go to the workers' queue in the order they were sent.
+        RunningServer<HoldingHandler> running(
+            limitsOf(1, static_cast<std::size_t>(workers), static_cast<std::size_t>(share)));
+        QVERIFY(running.port > 0);
+        Holding &holding = running.handler.holding;
+        std::vector<int> first;
+        for (int i = 0; i < requests; ++i) {
+            first.push_back(sent(running.port, of("first", "/hold", "first")));
+            QVERIFY(first.back() >= 0);
+        }
+        QVERIFY(holding.waitUntilTriaged(requests));
+        QVERIFY(holding.waitUntilHolding(static_cast<std::size_t>(share)));
+
+        const int quick = sent(running.port, of("other", "/quick", "other quick"));
+        QVERIFY(readAnswer(quick).startsWith("HTTP/1.1 200"));
+        ::close(quick);
+        const int held = sent(running.port, of("other", "/hold", "other held"));
+        QVERIFY(holding.waitUntilHolding(static_cast<std::size_t>(share + 1)));
+        QCOMPARE(holding.held().count(QStringLiteral("first")), share);
+        QVERIFY(holding.held().contains(QStringLiteral("other held")));
+
+        holding.release();
+        for (const int fd : first) {
+            QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
+            ::close(fd);
+        }
+        QVERIFY(readAnswer(held).startsWith("HTTP/1.1 200"));
+        ::close(held);
+    }
+
+    // One worker held by a client that has more requests waiting; another client's request comes
+    // after them, and is taken up next, before the first client's waiting ones, which then follow
+    // in their order.
+    void clientsTakeTurns()
+    {
+        RunningServer<HoldingHandler> running(limitsOf(1, 1, 1));
+        QVERIFY(running.port > 0);
+        Holding &holding = running.handler.holding;
+        std::vector<int> fds;
+        for (const char *tag : {"first 1", "first 2", "first 3", "first 4"}) {
+            fds.push_back(sent(running.port, of("first", "/hold", tag)));
+            QVERIFY(fds.back() >= 0);
+            if (fds.size() == 1)
+                QVERIFY(holding.waitUntilHolding(1));
+        }
+        QVERIFY(holding.waitUntilTriaged(4));
+        fds.push_back(sent(running.port, of("second", "/quick", "second")));
+        QVERIFY(fds.back() >= 0);
+        QVERIFY(holding.waitUntilTriaged(5));
+        // The serving thread answers the health request only once it has queued the one before.
+        const int health = sent(running.port, get("/health"));
+        QVERIFY(readAnswer(health).startsWith("HTTP/1.1 200"));
+        ::close(health);
+
+        holding.release();
+        for (const int fd : fds) {
+            QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
+            ::close(fd);
+        }
+        QCOMPARE(holding.started(),
+                 QStringList({QStringLiteral("first 1"), QStringLiteral("second"), QStringLiteral("first 2"),
+                              QStringLiteral("first 3"), QStringLiteral("first 4")}));
+    }
+
+    // A request whose body is still coming holds its turn, as one being worked on does: its
+    // client's next request waits while another client's is taken up, and follows once the body
+    // is in and answered. So a client has no more bodies in memory than its share.
+    void aBodyBeingReadHoldsItsTurn()
+    {
+        RunningServer<HoldingHandler> running(limitsOf(1, 2, 1));
+        QVERIFY(running.port > 0);
+        Holding &holding = running.handler.holding;
+        const int slow = sent(running.port, "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: first\r\nx-tag: "
+                                            "slow\r\nContent-Length: 3\r\n\r\na");
+        QVERIFY(slow >= 0);
+        QVERIFY(holding.waitUntilTriaged(1));
+        const int health = sent(running.port, get("/health"));
+        QVERIFY(readAnswer(health).startsWith("HTTP/1.1 200"));
+        ::close(health);
+        const int next = sent(running.port, of("first", "/hold", "first"));
+        QVERIFY(holding.waitUntilTriaged(2));
+        const int other = sent(running.port, of("other", "/hold", "other"));
+        QVERIFY(holding.waitUntilHolding(1));
+        QCOMPARE(holding.held(), QStringList{QStringLiteral("other")});
+
+        QVERIFY(sendAll(slow, "bc"));
+        QVERIFY(readAnswer(slow).endsWith("\"body\":\"abc\"}"));
+        QVERIFY(holding.waitUntilHolding(2));
+        QCOMPARE(holding.held().last(), QStringLiteral("first"));
+        holding.release();
+        QVERIFY(readAnswer(next).startsWith("HTTP/1.1 200"));
+        QVERIFY(readAnswer(other).startsWith("HTTP/1.1 200"));
+        for (const int fd : {slow, next, other})
+            ::close(fd);
+    }
+
+    // A client with its share under way and as many requests waiting as it may is told at once to
+    // try again later (in the handler's words, with Retry-After), with and without a body; another
+    // client's request still waits its turn, and every waiting request is answered once the held
+    // one is released.
+    void aClientPastItsWaitingIsToldToRetry()
+    {
+        RunningServer<HoldingHandler> running(limitsOf(1, 1, 1, 2));
+        QVERIFY(running.port > 0);
+        Holding &holding = running.handler.holding;
+        std::vector<int> answered;
+        answered.push_back(sent(running.port, of("first", "/hold", "held")));
+        QVERIFY(holding.waitUntilHolding(1));
+        answered.push_back(sent(running.port, of("first", "/quick", "waiting 1")));
+        answered.push_back(sent(running.port, of("first", "/quick", "waiting 2")));
+        QVERIFY(holding.waitUntilTriaged(3));
+        answered.push_back(sent(running.port, of("second", "/quick", "second")));
+        QVERIFY(holding.waitUntilTriaged(4));
+
+        const QByteArray bodied =
+            "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: first\r\nContent-Length: 3\r\n\r\nabc";
+        for (const QByteArray &request : {of("first", "/quick", "refused"), bodied}) {
+            const int fd = sent(running.port, request);
+            const QByteArray answer = readAnswer(fd);
+            ::close(fd);
+            QVERIFY2(answer.startsWith("HTTP/1.1 503"), answer.constData());
+            QVERIFY(answer.contains("\r\nRetry-After: 2\r\n"));
+            QVERIFY(answer.endsWith(R"({"message":"busy"})"));
+        }
+
+        holding.release();
+        for (const int fd : answered) {
+            QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
+            ::close(fd);
+        }
+    }
+
+    // With every worker held, what the gateway answers from the head alone is answered: the health
+    // answer and the refusals that need no database. Once released, the held requests are answered.
+    void answersWhatNeedsNoDatabaseWhileEveryWorkerIsHeld_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray key = QByteArray("apikey: ") + HeldGateway::kApiKey + "\r\n";
+        QTest::newRow("health") << get("/__stand_in/health") << QByteArray("200");
+        QTest::newRow("no API key") << get("/rest/v1/ORDERS") << QByteArray("401");
+        QTest::newRow("another API key") << get("/rest/v1/ORDERS", "apikey: other\r\n") << QByteArray("401");
+        QTest::newRow("no such route") << get("/nowhere", key) << QByteArray("404");
+        QTest::newRow("NUL in the query") << get("/rest/v1/ORDERS?a=eq.%00", key) << QByteArray("400");
+    }
+    void answersWhatNeedsNoDatabaseWhileEveryWorkerIsHeld()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, status);
+        QTemporaryDir storage;
+        QVERIFY(storage.isValid());
+        RunningServer<HeldGateway> running(limitsOf(2, 2, 2), storage.path().toStdString());
+        QVERIFY(running.port > 0);
+        std::vector<int> held;
+        for (int i = 0; i < 2; ++i) {
+            held.push_back(
+                sent(running.port, get("/rest/v1/ORDERS", QByteArray("apikey: ") + HeldGateway::kApiKey +
+                                                              "\r\nx-hold: yes\r\nx-tag: held\r\n")));
+            QVERIFY(held.back() >= 0);
+        }
+        QVERIFY(running.handler.holding.waitUntilHolding(2));
+
+        const int fd = sent(running.port, request);
+        const QByteArray answer = readAnswer(fd);
+        ::close(fd);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.constData());
+
+        running.handler.holding.release();
+        for (const int h : held) {
+            QVERIFY(readAnswer(h).startsWith("HTTP/1.1 200"));
+            ::close(h);
+        }
+    }
+
+    // Whose share a request takes: the account a user's token names, from any address and with
+    // any of its tokens; anybody else (no token, or one that does not verify) by the address.
+    // Two requests of one client are held (its share), then a third of the case's client and one
+    // of an unrelated client: the worker left is taken up by the third when its client is another,
+    // and by the unrelated one when the third must wait for its own client's turn.
+    void requestsAreSharedByAccountOrAddress_data()
+    {
+        QTest::addColumn<QByteArray>("heldAuthorization");
+        QTest::addColumn<QByteArray>("heldFrom");
+        QTest::addColumn<QByteArray>("thirdAuthorization");
+        QTest::addColumn<QByteArray>("thirdFrom");
+        QTest::addColumn<bool>("sameClient");
+        const QByteArray a = QByteArray::fromStdString(HeldGateway::token("account-a", "one"));
+        const QByteArray another = QByteArray::fromStdString(HeldGateway::token("account-a", "two"));
+        const QByteArray b = QByteArray::fromStdString(HeldGateway::token("account-b", "one"));
+        const QByteArray forged =
+            QByteArray::fromStdString(HeldGateway::token("account-a", "one", std::string(40, 'f')));
+        QTest::newRow("one account, another session and address")
+            << a << QByteArray("127.0.0.2") << another << QByteArray("127.0.0.3") << true;
+        QTest::newRow("another account, the same address")
+            << a << QByteArray("127.0.0.2") << b << QByteArray("127.0.0.2") << false;
+        QTest::newRow("no token, the same address")
+            << QByteArray() << QByteArray("127.0.0.2") << QByteArray() << QByteArray("127.0.0.2") << true;
+        QTest::newRow("no token, another address")
+            << QByteArray() << QByteArray("127.0.0.2") << QByteArray() << QByteArray("127.0.0.3") << false;
+        QTest::newRow("a token that does not verify, the same address")
+            << QByteArray() << QByteArray("127.0.0.2") << forged << QByteArray("127.0.0.2") << true;
+        QTest::newRow("an account's token, then no token from its address")
+            << a << QByteArray("127.0.0.2") << QByteArray() << QByteArray("127.0.0.2") << false;
+    }
+    void requestsAreSharedByAccountOrAddress()
+    {
+        QFETCH(QByteArray, heldAuthorization);
+        QFETCH(QByteArray, heldFrom);
+        QFETCH(QByteArray, thirdAuthorization);
+        QFETCH(QByteArray, thirdFrom);
+        QFETCH(bool, sameClient);
+        QTemporaryDir storage;
+        QVERIFY(storage.isValid());
+        // One serving thread: the requests go to the workers' queue in the order they were sent.
+        RunningServer<HeldGateway> running(limitsOf(1, 3, 2), storage.path().toStdString());
+        QVERIFY(running.port > 0);
+        Holding &holding = running.handler.holding;
+        const auto request = [](const QByteArray &authorization, const char *tag) {
+            QByteArray headers =
+                QByteArray("apikey: ") + HeldGateway::kApiKey + "\r\nx-hold: yes\r\nx-tag: " + tag + "\r\n";
+            if (!authorization.isEmpty())
+                headers += "Authorization: Bearer " + authorization + "\r\n";
+            return get("/rest/v1/ORDERS", headers);
+        };
+        std::vector<int> fds;
+        for (const char *tag : {"held 1", "held 2"})
+            fds.push_back(sent(running.port, request(heldAuthorization, tag), heldFrom.constData()));
+        QVERIFY(holding.waitUntilHolding(2));
+        fds.push_back(sent(running.port, request(thirdAuthorization, "third"), thirdFrom.constData()));
+        QVERIFY(holding.waitUntilTriaged(3));
+        fds.push_back(sent(running.port, request({}, "unrelated"), "127.0.0.9"));
+        for (const int fd : fds)
+            QVERIFY(fd >= 0);
+        QVERIFY(holding.waitUntilHolding(3));
+        QCOMPARE(holding.held().last(), sameClient ? QStringLiteral("unrelated") : QStringLiteral("third"));
+
+        holding.release();
+        for (const int fd : fds) {
+            QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
+            ::close(fd);
+        }
+    }
+
+    // One address holds as many connections as it may: its next connection is closed without an
+    // answer, while another address is served; once one of its connections ends, the address is
+    // served again.
+    void connectionsPerAddressAreCapped()
+    {
+        gateway::HttpServerLimits limits = limitsOf(2, 2);
+        limits.connectionsPerAddress = 3;
+        RunningServer<HoldingHandler> running(limits);
+        QVERIFY(running.port > 0);
+        std::vector<int> kept;
+        for (int i = 0; i < 3; ++i) {
+            kept.push_back(sent(running.port, get("/quick"), "127.0.0.2"));
+            QVERIFY(readAnswer(kept.back()).startsWith("HTTP/1.1 200"));
+        }
+        const auto answeredFrom = [&](const char *address) {
+            const int fd = sent(running.port, get("/quick"), address);
+            const bool answered = readAnswer(fd).startsWith("HTTP/1.1 200");
+            ::close(fd);
+            return answered;
+        };
+        QVERIFY(!answeredFrom("127.0.0.2"));
+        QVERIFY(answeredFrom("127.0.0.3"));
+        for (const int fd : kept)
+            QVERIFY(sendAll(fd, get("/again")) && readAnswer(fd).startsWith("HTTP/1.1 200"));
+
+        ::close(kept.back());
+        kept.pop_back();
+        QVERIFY(QTest::qWaitFor([&] { return answeredFrom("127.0.0.2"); }, 10000));
+        for (const int fd : kept)
+            ::close(fd);
     }
 };
 

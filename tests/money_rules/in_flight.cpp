@@ -23,7 +23,12 @@ bool InFlight::answered() const
 
 bool InFlight::answeredOrHeldBy(const SideSession &holder, int timeoutMs) const
 {
-    return QTest::qWaitFor([&] { return answered() || holder.holdsUpSomeone(); }, timeoutMs);
+    return answeredOrHeldBy(holder, 1, timeoutMs);
+}
+
+bool InFlight::answeredOrHeldBy(const SideSession &holder, int sessions, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return answered() || holder.holdsUp(sessions); }, timeoutMs);
 }
 
 QList<velmora::test::BackendReply> InFlight::replies()

@@ -233,6 +233,20 @@ bool SalesCompany::setLoyalty(bool bonus, double bonusAmount, qint64 redemptions
                .status == 204;
 }
 
+bool succeeded(const BackendReply &reply)
+{
+    return reply.status >= 200 && reply.status < 300;
+}
+
+QString storedOrRefused(const BackendReply &reply, qint64 rows, bool stored)
+{
+    const bool asExpected = stored ? succeeded(reply) && rows == 1
+                                   : reply.status == 400 && errorCode(reply) == QStringLiteral("P0001") &&
+                                         !errorMessage(reply).isEmpty() && rows == 0;
+    return asExpected ? QString()
+                      : QStringLiteral("%1 rows after %2").arg(rows).arg(describe(reply).left(400));
+}
+
 QString errorCode(const BackendReply &reply)
 {
     return reply.json().object().value(QStringLiteral("code")).toString();

@@ -80,6 +80,14 @@ private:
 // A line of a payment: the method and its amount (the change's below zero).
 QJsonObject paymentLine(const QString &method, double amount);
 
+// Whether the answer is a success (2xx).
+bool succeeded(const velmora::test::BackendReply &reply);
+
+// Whether a write ended as expected: stored (answered 2xx, and `rows`, the rows holding what it
+// wrote, is 1) or refused by a rule (400 P0001 in words, and no row holds it). Empty when so,
+// otherwise what the answer and the rows were.
+QString storedOrRefused(const velmora::test::BackendReply &reply, qint64 rows, bool stored);
+
 // `code` and `message` of an error answer.
 QString errorCode(const velmora::test::BackendReply &reply);
 QString errorMessage(const velmora::test::BackendReply &reply);

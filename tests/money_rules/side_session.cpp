@@ -28,11 +28,21 @@ int SideSession::pid() const
 
 bool SideSession::holdsUpSomeone() const
 {
+    return holdsUp(1);
+}
+
+bool SideSession::holdsUp(int sessions) const
+{
     return Database::instance()
-        .value(QStringLiteral("select exists (select 1 from pg_stat_activity "
-                              "where $1::int = any(pg_blocking_pids(pid)))"),
-               {QString::number(pid())})
-        .toBool();
+               .value(QStringLiteral(
+                          "with recursive behind(pid) as ("
+                          " select pid from pg_stat_activity where $1::int = any(pg_blocking_pids(pid))"
+                          " union"
+                          " select a.pid from pg_stat_activity a join behind b"
+                          "   on b.pid = any(pg_blocking_pids(a.pid))) "
+                          "select count(*)::int from behind"),
+                      {QString::number(pid())})
+               .toInt() >= sessions;
 }
 
 bool SideSession::isWaiting() const

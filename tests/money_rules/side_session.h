@@ -20,6 +20,9 @@ public:
     int pid() const;
     // Whether another server process waits for a lock this session holds.
     bool holdsUpSomeone() const;
+    // Whether at least `sessions` server processes wait for this session, directly or behind
+    // another that does (a request waiting for a number that a request held here has taken).
+    bool holdsUp(int sessions) const;
     // Whether this session waits for a lock another server process holds.
     bool isWaiting() const;
 

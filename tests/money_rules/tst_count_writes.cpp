@@ -20,11 +20,6 @@ using velmora::test::BackendReply;
 
 namespace {
 
-bool succeeded(const BackendReply &reply)
-{
-    return reply.status >= 200 && reply.status < 300;
-}
-
 // The counts of a branch whose kept side differs from their lines as the count's details list
 // them, one text each.
 QStringList countsOffTheirLines(const QString &branchId)

@@ -60,11 +60,10 @@ private slots:
         VERIFY_STAND_IN();
         m_company = std::make_unique<SalesCompany>(QStringLiteral("facturas"));
         VERIFY_COMPANY(*m_company);
-        const QString cuit =
-            QStringLiteral("30%1").arg(QRandomGenerator::global()->bounded(100000000, 999999999));
+        m_cuit = QStringLiteral("30%1").arg(QRandomGenerator::global()->bounded(100000000, 999999999));
         const auto tax =
             m_company->send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + m_company->companyId,
-                            {{QStringLiteral("tax_identification"), cuit},
+                            {{QStringLiteral("tax_identification"), m_cuit},
                              {QStringLiteral("tax_situation"), QStringLiteral("Responsable Inscripto")}});
         QVERIFY2(tax.status == 204, qPrintable(describe(tax)));
     }
@@ -134,8 +133,65 @@ private slots:
                  0);
     }
 
+    // A CUIT is one number however it is written: another company's owner writing this company's
+    // CUIT with dashes is refused in words as a CUIT taken, so she cannot issue on its numbering
+    // and this company's next voucher follows its last one; written with dashes by its own
+    // company, it is the same CUIT, kept by its digits.
+    void cuitByItsDigits()
+    {
+        const SalesCompany &c = *m_company;
+        const QString dashed = m_cuit.left(2) + u'-' + m_cuit.mid(2, 8) + u'-' + m_cuit.right(1);
+        // The branch's point of sale, as the tests before may have left it.
+        const qint64 point =
+            Database::instance()
+                .value(QStringLiteral("SELECT branch_number FROM \"BRANCHES\" WHERE branch_id = $1"),
+                       {c.branchId})
+                .toInteger();
+        auto answer = invoice(c, c.userRoleId, paidSale(c, c.userRoleId, c.branchId), point);
+        QVERIFY2(answer.status == 200, qPrintable(describe(answer)));
+        const qint64 last =
+            answer.json().array().at(0).toObject().value(QStringLiteral("numero_comprobante")).toInteger();
+
+        const SalesCompany other(QStringLiteral("otrocuit"));
+        VERIFY_COMPANY(other);
+        const auto taken =
+            other.send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + other.companyId,
+                       {{QStringLiteral("tax_identification"), dashed},
+                        {QStringLiteral("tax_situation"), QStringLiteral("Responsable Inscripto")}});
+        QVERIFY2(taken.status == 409 && errorCode(taken) == QStringLiteral("23505"),
+                 qPrintable(describe(taken)));
+        QCOMPARE(errorMessage(taken), QStringLiteral("Esos datos ya están registrados y no pueden repetirse "
+                                                     "(\"company_tax_identification\")."));
+        QCOMPARE(other
+                     .send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + other.companyId,
+                           {{QStringLiteral("tax_situation"), QStringLiteral("Responsable Inscripto")}})
+                     .status,
+                 204);
+        const auto refused = invoice(other, other.userRoleId,
+                                     paidSale(other, other.userRoleId, other.branchId), other.branchNumber);
+        QVERIFY2(refused.status == 400 && errorCode(refused) == QStringLiteral("P0001"),
+                 qPrintable(describe(refused)));
+
+        QCOMPARE(c.send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + c.companyId,
+                        {{QStringLiteral("tax_identification"), dashed}})
+                     .status,
+                 204);
+        QCOMPARE(
+            Database::instance()
+                .value(QStringLiteral("SELECT tax_identification FROM \"COMPANIES\" WHERE company_id = $1"),
+                       {c.companyId})
+                .toString(),
+            m_cuit);
+        answer = invoice(c, c.userRoleId, paidSale(c, c.userRoleId, c.branchId), point);
+        QVERIFY2(answer.status == 200, qPrintable(describe(answer)));
+        QCOMPARE(
+            answer.json().array().at(0).toObject().value(QStringLiteral("numero_comprobante")).toInteger(),
+            last + 1);
+    }
+
 private:
     std::unique_ptr<SalesCompany> m_company;
+    QString m_cuit;
 };
 
 VELMORA_TEST(TestInvoicePoints)

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -207,7 +208,10 @@ private slots:
 
         if (code.isEmpty()) {
             QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
-            QCOMPARE(stored(), value);
+            // A CUIT is kept by its digits, however it was written.
+            QCOMPARE(stored(), field == QStringLiteral("tax_identification")
+                                   ? QString(value).remove(QRegularExpression(QStringLiteral("[^0-9]")))
+                                   : value);
             return;
         }
         QVERIFY2(reply.status == 400 && errorCode(reply) == code, qPrintable(describe(reply).left(400)));

@@ -161,15 +161,8 @@ private slots:
         const qint64 rows =
             db.value(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE %2 = $1").arg(table, column), {name})
                 .toInteger();
-        if (stored) {
-            QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
-            QCOMPARE(rows, 1);
-            return;
-        }
-        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001"),
-                 qPrintable(describe(reply).left(400)));
-        QVERIFY(!errorMessage(reply).isEmpty());
-        QCOMPARE(rows, 0);
+        const QString outcome = storedOrRefused(reply, rows, stored);
+        QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
     }
 
     // The welcome bonus and the cashback of the largest order an order can total go into the
@@ -236,6 +229,37 @@ private slots:
                           {client})
                      .toInteger(),
                  1);
+    }
+
+    // A menu picture's preview is as long as a logo's: at most 200 characters.
+    void menuPicturePreviewBounded_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("200 characters") << 200 << true;
+        QTest::newRow("201 characters") << 201 << false;
+        QTest::newRow("a million characters") << 1000000 << false;
+    }
+
+    void menuPicturePreviewBounded()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, stored);
+        const SalesCompany &c = *m_company;
+        const QString name = unique(QStringLiteral("Vista previa"));
+        const auto reply = c.send("POST", QStringLiteral("/rest/v1/CATEGORIES"),
+                                  {{QStringLiteral("branch_id"), c.branchId},
+                                   {QStringLiteral("category_name"), name},
+                                   {QStringLiteral("photo_blur_hash"), QString(length, u'L')}});
+        const qint64 rows =
+            Database::instance()
+                .value(QStringLiteral("SELECT count(*) FROM \"CATEGORIES\" WHERE category_name = $1"), {name})
+                .toInteger();
+        const QString outcome = storedOrRefused(reply, rows, stored);
+        QVERIFY2(outcome.isEmpty(), qPrintable(outcome));
+        if (!stored)
+            QCOMPARE(errorMessage(reply),
+                     QStringLiteral("La vista previa de la foto no puede tener más de 200 caracteres."));
     }
 
     // A company's logo or a menu picture is loaded by every client that shows it: it must be an

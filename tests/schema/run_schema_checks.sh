@@ -39,3 +39,4 @@ else
 fi
 files+=("$sql_dir"/[1-9]*.sql "$sql_dir"/seed/*.sql "$here/schema_checks.sql")
 psql -X -q -v ON_ERROR_STOP=1 "${files[@]/#/-f}"
+"$here/migration_checks.sh" "$sql_dir/migrations"

@@ -511,6 +511,54 @@ begin
 
 end $$;
 
+------------------------------------------------------------------------------------------
+-- 6. The rows of one request into a numbered table are bounded (83_request_rows.sql): with
+--    nothing saying how many rows the request holds (no gateway sets request.rows here), the row
+--    past the bound is refused before it takes its number; told the number, the request's own
+--    statement is refused before its first row; the owner's own statements are not bounded.
+--    In the branch the other company was left with above.
+------------------------------------------------------------------------------------------
+do $$
+declare
+    other   constant uuid := '44444444-4444-4444-8444-444444444444';
+    v_bound integer := app.request_rows_bound('ORDERS');
+    v_branch uuid;
+    v_role uuid;
+    v_counter uuid;
+    v_last bigint;
+    h json;
+    r text;
+    list text;
+begin
+    select ur.branch_id, ur.user_role_id into v_branch, v_role
+      from "USER_ROLES" ur join "BRANCHES" b using (branch_id)
+     where ur.user_id = other and b.company_id = 'c0000000-0000-4000-8000-000000000002';
+    h := json_build_object('user_role_id', v_role);
+    select sector_id into v_counter from "SECTORS" where branch_id = v_branch and is_counter;
+    select coalesce(max(last), 0) into v_last from app.counters where scope_id = v_branch and kind = 'order';
+    list := $q$insert into "ORDERS" (cutlery, sector_id, branch_id) select 1, %L, %L from generate_series(1, %s)$q$;
+    r := pg_temp.attempt(other, h, format(list, v_counter, v_branch, v_bound + 1));
+    perform pg_temp.check('rows: the row past the bound is refused and nothing is numbered',
+        r = format('P0001 - Una solicitud puede crear hasta %s órdenes a la vez.', v_bound)
+        and (select coalesce(max(last), 0) from app.counters where scope_id = v_branch and kind = 'order') = v_last, r);
+    r := pg_temp.attempt(other, h, format(list, v_counter, v_branch, v_bound));
+    perform pg_temp.check('rows: as many as the bound are numbered one after another',
+        r = 'ok' and (select last from app.counters where scope_id = v_branch and kind = 'order') = v_last + v_bound, r);
+
+    perform set_config('request.method', 'POST', true);
+    perform set_config('request.path', '/rest/v1/ORDERS', true);
+    perform set_config('request.rows', (v_bound + 1)::text, true);
+    r := pg_temp.attempt(other, h, format(list, v_counter, v_branch, 1));
+    perform pg_temp.check('rows: a request said to hold more than the bound is refused before its first row',
+        r = format('P0001 - Una solicitud puede crear hasta %s órdenes a la vez.', v_bound), r);
+    perform set_config('request.rows', '', true);
+
+    insert into "ORDERS" (cutlery, sector_id, branch_id, created_by)
+    select 1, v_counter, v_branch, v_role from generate_series(1, v_bound + 1);
+    perform pg_temp.check('rows: the owner''s own statement is not bounded',
+        (select last from app.counters where scope_id = v_branch and kind = 'order') = v_last + 2 * v_bound + 1, null);
+end $$;
+
 select check_name, detail from failures;
 do $$
 begin

@@ -9,16 +9,19 @@
 #include "screens/menu/menu_management_request.h"
 #include "screens/users/user_info_request.h"
 #include "support/screen_answers.h"
+#include "support/settle.h"
 #include "ui/account/dropdown_account_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 #include "ui/navigation/keyboard_shortcuts.h"
 #include "ui/navigation/top_header_widget.h"
 #include "ui/shared/menu_item_widget.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -34,6 +37,14 @@ QCoro::Task<std::optional<QString>> storedText(SecureStore *store, QString key)
 {
     co_await store->whenIdle();
     co_return co_await store->getString(key);
+}
+
+// A view of `window` with typed input not saved, asking the common question.
+QPointer<QLabel> typedInputOver(QWidget *window, ShellFixture &fixture)
+{
+    auto *typed = new QLabel(QStringLiteral("Monto: 1500"), window);
+    declareUnsavedInput(typed, *fixture.session, [] { return true; });
+    return typed;
 }
 
 // The fixture's user signed in and past the splash, the shortcuts reset, and the router on the
@@ -296,6 +307,120 @@ private slots:
         runSync(std::move(signingOut));
         QVERIFY(!fixture.auth.loggedIn());
         fixture.session->setPrompts(&fixture.prompts);
+        shortcuts(nullptr, {}, {}, {}, false);
+    }
+
+    // A view of the window holds unsaved input: signing out asks its question first; who stays
+    // keeps it and is still signed in, without the sign-out's own question.
+    void signingOutAsksAboutUnsavedInputFirst_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("Confirmar") << true;
+    }
+    void signingOutAsksAboutUnsavedInputFirst()
+    {
+        QFETCH(bool, leave);
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        std::unique_ptr<CvRouter> router = signedInOnTheOrdersPage(fixture);
+        QTRY_VERIFY(KeyboardShortcuts::registered());
+        QPointer<QLabel> typed = typedInputOver(router.get(), fixture);
+        fixture.prompts.confirmAnswer = leave;
+        auto *menu = new DropdownAccountWidget(*fixture.session, router->currentPage());
+        runSync(menu->signOut());
+        shortcuts(nullptr, {}, {}, {}, false);
+
+        QStringList asked;
+        for (const velmora::test::RecordingPrompts::Shown &question : fixture.prompts.questions)
+            asked << question.title;
+        QCOMPARE(asked, leave ? QStringList({QStringLiteral("Hay información sin guardar"),
+                                             QStringLiteral("Cerrar sesión")})
+                              : QStringList({QStringLiteral("Hay información sin guardar")}));
+        QCOMPARE(fixture.auth.loggedIn(), !leave);
+        if (!leave) {
+            QVERIFY(typed);
+            QCOMPARE(router->currentRouteName(), QStringLiteral("orders"));
+        }
+    }
+
+    // A view of the window holds unsaved input: a branch or a role chosen in the menu asks its
+    // question first. Who stays keeps the selection, the drop-down showing it again, and the
+    // page; who lets the input go gets the new selection.
+    void switchingAsksAboutUnsavedInputFirst_data()
+    {
+        QTest::addColumn<bool>("role");
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("branch, Cancelar") << false << false;
+        QTest::newRow("branch, Confirmar") << false << true;
+        QTest::newRow("role, Cancelar") << true << false;
+        QTest::newRow("role, Confirmar") << true << true;
+    }
+    void switchingAsksAboutUnsavedInputFirst()
+    {
+        QFETCH(bool, role);
+        QFETCH(bool, leave);
+        ShellFixture fixture;
+        fixture.signIn(
+            ShellFixture::user(QStringLiteral("Ana"), QStringLiteral("Gil"), QStringLiteral("ana@shop.com")));
+        // Two branches, and a second role of the user's in Centro.
+        CacheManagerStruct cache = ShellFixture::twoBranches();
+        QList<RolesStruct> roles = cache.roles();
+        RolesStruct cashier;
+        cashier.setRoleId(QStringLiteral("r-cashier"));
+        cashier.setCompanyId(QStringLiteral("c1"));
+        cashier.setRoleName(QStringLiteral("Encargado"));
+        roles.append(cashier);
+        cache.setRoles(roles);
+        QList<UserRolesStruct> mine = cache.myUserRoles();
+        UserRolesStruct second;
+        second.setUserRoleId(QStringLiteral("ur-cashier"));
+        second.setRoleId(cashier.roleId());
+        second.setBranchId(QStringLiteral("b1"));
+        mine.append(second);
+        cache.setMyUserRoles(mine);
+        fixture.state.setCacheManager(cache);
+        CurrentCompanyStruct current;
+        current.setCompany(cache.companies().first());
+        current.setBranch(cache.branches().first());
+        current.setRole(cache.roles().first());
+        current.setUserRole(cache.myUserRoles().first());
+        fixture.state.setCurrentCompany(current);
+        AppValuesStruct values;
+        values.setIsFirstTimeOpeningApp(false);
+        fixture.state.setAppValues(values);
+        std::unique_ptr<CvRouter> router = signedInOnTheOrdersPage(fixture);
+        QTRY_VERIFY(KeyboardShortcuts::registered());
+        QPointer<QLabel> typed = typedInputOver(router.get(), fixture);
+        fixture.prompts.confirmAnswer = leave;
+
+        auto *menu = new DropdownAccountWidget(*fixture.session, router->currentPage());
+        SelectBranchAndRoleWidget *selector = menu->selector();
+        QComboBox *box = role ? selector->roleDropDown() : selector->branchDropDown();
+        const QString held = role ? QStringLiteral("Mozo") : QStringLiteral("Centro");
+        const QString chosen = role ? QStringLiteral("Encargado") : QStringLiteral("Puerto");
+        QCOMPARE(box->currentText(), held);
+        box->setCurrentIndex(box->findText(chosen));
+        emit box->activated(box->currentIndex());
+
+        QTRY_COMPARE(fixture.prompts.questions.size(), 1);
+        QCOMPARE(fixture.prompts.questions.first().title, QStringLiteral("Hay información sin guardar"));
+        const CurrentCompanyStruct &now = fixture.state.currentCompany();
+        if (!leave) {
+            velmora::test::settle();
+            QCOMPARE(now.branch().branchId(), QStringLiteral("b1"));
+            QCOMPARE(now.userRole().userRoleId(), QStringLiteral("ur-b1"));
+            QCOMPARE(box->currentText(), held);
+            QCOMPARE(router->currentRouteName(), QStringLiteral("orders"));
+            QVERIFY(typed);
+        } else if (role) {
+            QTRY_COMPARE(router->currentRouteName(), QStringLiteral("Home"));
+            QCOMPARE(now.userRole().userRoleId(), QStringLiteral("ur-cashier"));
+        } else {
+            QCOMPARE(now.branch().branchId(), QStringLiteral("b2"));
+            QVERIFY(now.userRole().userRoleId().isEmpty());
+        }
         shortcuts(nullptr, {}, {}, {}, false);
     }
 

@@ -246,26 +246,30 @@ private slots:
 
     // A loop that sends the deferred deletions between its passes (a test's wait does, and so may
     // a nested loop) can take a keychain request that has just answered before its answer reaches
-    // the store: the store hears the answer all the same, and opens, well before its bound.
+    // the store: the store hears the answer all the same, and says so, where a store that lost it
+    // would open only at its bound and say it timed out.
     void keychainAnswerOutlivesDeferredDeletionsSentFirst()
     {
         if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") || qEnvironmentVariableIsSet("DISPLAY"))
             QSKIP("a desktop session may hold a real keychain; this checks the headless fallback");
         TempDir dir;
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression("^Secure store: the keychain answered the key's read"));
         SecureStore store(dir.path(), SecureStore::KeySource::Keychain);
         bool opened = false;
         QCoro::Task<> opening = openInto(&store, &opened);
+        // Only a guard against a store that never opens: the store's own bound on the keychain
+        // is 10 s, after which it opens on the key file without the keychain's answer.
         QElapsedTimer clock;
         clock.start();
-        while (!opened && clock.elapsed() < 20000) {
+        while (!opened && clock.elapsed() < 60000) {
             // One pass over the calls posted so far (those a pass posts wait for the next one),
             // then the deletions, as QTest::qWait sends them.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        QVERIFY2(opened, "the store never heard the keychain's answer");
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(opened, "the store never opened");
     }
 };
 

@@ -55,7 +55,8 @@ public:
     QCoro::Task<std::optional<UserRolesStruct>> chooseUserRole() override
     {
         ++roleChoices;
-        co_return chosenRole;
+        // A copy: a member handed to co_return would be moved out, empty for the next question.
+        co_return std::optional<UserRolesStruct>(chosenRole);
     }
 
     QStringList titles() const

@@ -47,17 +47,25 @@ SecureStore *CustomAuthManager::store()
 QCoro::Task<> CustomAuthManager::initialize()
 {
     QPointer<CustomAuthManager> self(this);
-    SecureStore *secure = store();
+    // The store may go while a read waits (the module stopping): each read asks it only while it
+    // is there.
+    const QPointer<SecureStore> secure(store());
     // Each value is held the moment it has been read; a value that cannot be read stops the
     // restore there and nothing is published, so the application starts signed out.
     QString failure;
     try {
+        std::optional<QString> token, refresh, expiration, uid, userData;
+        const std::pair<QString, std::optional<QString> *> reads[] = {{authenticationTokenKey, &token},
+                                                                      {refreshTokenKey, &refresh},
+                                                                      {tokenExpirationKey, &expiration},
+                                                                      {uidKey, &uid},
+                                                                      {userDataKey, &userData}};
         co_await secure->open();
-        const auto token = co_await secure->getString(authenticationTokenKey);
-        const auto refresh = co_await secure->getString(refreshTokenKey);
-        const auto expiration = co_await secure->getString(tokenExpirationKey);
-        const auto uid = co_await secure->getString(uidKey);
-        const auto userData = co_await secure->getString(userDataKey);
+        for (const auto &[key, value] : reads) {
+            if (!secure)
+                co_return;
+            *value = co_await secure->getString(key);
+        }
         if (!self)
             co_return;
 

@@ -1,5 +1,6 @@
 #include "screens/auth/register_widget.h"
 
+#include "auth/custom_auth/custom_auth_manager.h"
 #include "kit/activation_keys.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -22,6 +23,7 @@
 #include "ui/shared/brand_widget.h"
 #include "ui/shared/info_card_widget.h"
 #include "ui/shared/styled_text.h"
+#include "ui/shared/unsaved_input.h"
 #include "ui/shared/warning_card_widget.h"
 
 #include <QAction>
@@ -152,6 +154,12 @@ RegisterWidget::RegisterWidget(CvSession &session, std::optional<QString> email,
     connect(model()->nameTextController, &FormFieldNotifier::valueChanged, this, &RegisterWidget::refresh);
 
     m_pages.at(model()->pageIndex)->show();
+    // Closing the window over a registration under way asks first, as leaving a dialog does;
+    // once the account is made, what was typed has been sent.
+    const QPointer<RegisterModel> typed(model());
+    CustomAuthManager *auth = &session.auth();
+    declareUnsavedInput(
+        this, session, [typed, auth] { return typed && typed->hasUnsentInformation() && !auth->loggedIn(); });
     refresh();
 }
 
@@ -527,10 +535,9 @@ QCoro::Task<> RegisterWidget::pickBirthDate()
 {
     QPointer<RegisterWidget> self(this);
     CvDatePicker::Options options;
-    options.initialDate = QDate::currentDate();
     options.firstDate = QDate(1900, 1, 1);
     options.lastDate = QDate::currentDate();
-    const std::optional<QDate> picked = co_await CvDatePicker::pick(this, options);
+    const std::optional<QDate> picked = co_await CvDatePicker::pick(this, model()->datePicked, options);
     if (!self)
         co_return;
     // Closing the picker without a choice keeps the day chosen before.

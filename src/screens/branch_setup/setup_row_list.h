@@ -7,6 +7,7 @@
 #include "kit/ui_util/first_frame.h"
 #include "screens/branch_setup/setup_row_widget.h"
 #include "session/cv_session.h"
+#include "ui/shared/settings_card.h"
 
 #include <QBoxLayout>
 #include <QCoro/QCoroTask>
@@ -18,7 +19,8 @@
 
 // The rows of a branch set-up card that lists records of one kind (branches, payment methods,
 // shifts, sectors, a sector's cash registers): one SetupRowWidget per record, kept by the
-// record's key, whose pencil opens the record's dialog with the record as the card now has it.
+// record's key, whose pencil opens the record's dialog with the record as the card now has it,
+// and draws the card again once it has closed.
 namespace setupRowList {
 
 template <typename Record> using Rows = KeyedRowList<Record, SetupRowWidget>;
@@ -48,7 +50,8 @@ template <typename Record> QCoro::Task<> editCached(CvSession &session, Kind<Rec
 }
 
 // Opens the dialog that creates a record (`open`), pressed on a create button of `owner`, a card
-// whose rows `shown` gives. The row the record adds then takes the keyboard on its pencil,
+// whose rows `shown` gives, and draws the card again once it has closed (as every dialog a card
+// opens, SettingsCard::openDialog). The row the record adds then takes the keyboard on its pencil,
 // scrolled into view: what a person does next is to look at it or edit it, and the row stands
 // among the others, far from the button.
 inline QCoro::Task<> createThenFocus(QWidget *owner, std::function<QCoro::Task<>()> open,
@@ -58,7 +61,7 @@ inline QCoro::Task<> createThenFocus(QWidget *owner, std::function<QCoro::Task<>
     QList<QPointer<SetupRowWidget>> before;
     for (SetupRowWidget *row : shown())
         before.append(row);
-    co_await open();
+    co_await SettingsCard::openDialog(owner, std::move(open));
     if (!guard)
         co_return;
     QPointer<QWidget> pencil;
@@ -85,9 +88,13 @@ std::unique_ptr<Rows<Record>> make(QBoxLayout *list, CvSession &session, QWidget
         .make =
             [owner, reached, kind](const Record &record, int) {
                 const QString key = kind.keyOf(record);
-                auto *row =
-                    new SetupRowWidget([reached, kind, key] { return editCached(*reached, kind, key); },
-                                       kind.lockedTooltip, owner);
+                const QPointer<QWidget> card(owner);
+                auto *row = new SetupRowWidget(
+                    [reached, kind, key, card] {
+                        return SettingsCard::openDialog(
+                            card, [reached, kind, key] { return editCached(*reached, kind, key); });
+                    },
+                    kind.lockedTooltip, owner);
                 kind.show(row, record);
                 return row;
             },

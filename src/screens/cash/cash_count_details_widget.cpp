@@ -188,6 +188,8 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     connect(m_model.get(), &CashCountDetailsModel::changed, this, &CashCountDetailsWidget::refresh);
     connect(&session.appState(), &CvAppState::changed, this, [model] { auto reading = reloadOf(model); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &CashCountDetailsWidget::refresh);
+    // The amounts typed for the closing are asked about as the close button asks.
+    declareUnsavedInput(this, session, [model] { return model && model->hasClosingInput(); });
     refresh();
     auto reading = reloadOf(model);
 }

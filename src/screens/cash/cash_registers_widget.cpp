@@ -12,6 +12,7 @@
 #include "kit/controls/filter_row.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
+#include "kit/cv_modal_overlay.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/theme_notifier.h"
 #include "kit/ui_util/corvane_ui_util.h"
@@ -32,6 +33,7 @@
 #include "ui/shared/paged_list_view.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -60,6 +62,16 @@ QCoro::Task<> restartOf(QPointer<CashRegistersModel> model, Tab tab)
 {
     if (model)
         co_await model->restart(tab);
+}
+
+// The counts list after a count's details closed: started again, its rows made anew, and the
+// keyboard on the count's new row, where the person came from.
+QCoro::Task<> recountThenFocus(QPointer<CashRegistersModel> model, QPointer<CashRegistersWidget> page,
+                               QString cashCountId)
+{
+    co_await restartOf(model, CashRegistersModel::counts);
+    if (page)
+        page->focusCountRow(cashCountId);
 }
 
 QCoro::Task<> openOrder(CvSession &session, QString orderId)
@@ -409,14 +421,34 @@ QWidget *CashRegistersWidget::movementRow(const CashRegisterMovementsStruct &mov
 QWidget *CashRegistersWidget::countRow(const CashCountsStruct &count, int index)
 {
     const QPointer<CashRegistersModel> model(m_model.get());
-    // When the details close, the counts list starts again and its first page is awaited.
-    const CvAsyncAction reload = [model] { return restartOf(model, CashRegistersModel::counts); };
+    const QPointer<CashRegistersWidget> page(this);
+    const QString countId = count.cashCountId();
+    // When the details close, the counts list starts again and its first page is awaited; the
+    // keyboard then goes back to the count's row, made anew with the list.
+    const CvAsyncAction reload = [model, page, countId] { return recountThenFocus(model, page, countId); };
     auto *item = new CashCountItemWidget(session(), count, reload, rowsHolder(CashRegistersModel::counts));
     item->setObjectName(
         QStringLiteral("Key290_%1_of_%2").arg(index).arg(m_model->countsList()->recordCount()));
     item->setWide(m_wide);
     item->row()->setColumns(columnsOf(CashRegistersModel::counts));
     return item;
+}
+
+void CashRegistersWidget::focusCountRow(const QString &cashCountId)
+{
+    // A view the person is in (a question, a dialog) keeps the keyboard.
+    for (QWidget *up = QApplication::focusWidget(); up; up = up->parentWidget())
+        if (qobject_cast<CvModalOverlay *>(up) && up->isVisible())
+            return;
+    PagedListView *counts = m_lists.value(CashRegistersModel::counts);
+    for (int index = 0; counts && index < counts->shownRowCount(); ++index) {
+        auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(index));
+        if (item && item->count().cashCountId() == cashCountId && item->row()->isVisible()) {
+            item->row()->setFocus(Qt::OtherFocusReason);
+            revealInScrollAreas(item->row());
+            return;
+        }
+    }
 }
 
 int CashRegistersWidget::shownTab() const

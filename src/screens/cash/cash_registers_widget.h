@@ -54,6 +54,9 @@ public:
     bool isWide() const;
 
     void refresh();
+    // Gives the keyboard to the row of a count in the counts list, unless a view over the page has
+    // it; nothing when the list shows no such row.
+    void focusCountRow(const QString &cashCountId);
 
 protected:
     QCoro::Task<> beforeArrivalSync() override;

@@ -122,10 +122,9 @@ QCoro::Task<> PeriodRowWidget::pick(HomeModel::RangeSide side)
         co_return;
     const QDateTime from = model->pickerStart(side);
     CvDatePicker::Options dayOptions;
-    dayOptions.initialDate = from.date();
     dayOptions.firstDate = QDate(1900, 1, 1);
     dayOptions.lastDate = QDate::currentDate();
-    const std::optional<QDate> day = co_await CvDatePicker::pick(this, dayOptions);
+    const std::optional<QDate> day = co_await CvDatePicker::pick(this, from.date(), dayOptions);
     if (!self || !model)
         co_return;
     std::optional<QTime> time;

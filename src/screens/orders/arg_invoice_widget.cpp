@@ -130,6 +130,7 @@ ArgInvoiceWidget::ArgInvoiceWidget(CvSession &session, QString orderId, QWidget 
 
     connect(m_model.get(), &ArgInvoiceModel::changed, this, &ArgInvoiceWidget::redraw);
     connect(&session.appState(), &CvAppState::changed, this, &ArgInvoiceWidget::redraw);
+    declareUnsavedInput(this, session, [this] { return !m_finished && m_model->hasInput(); });
     redraw();
 }
 

@@ -153,6 +153,7 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
         redraw();
     });
     connect(m_model.get(), &CreateSimpleOrderModel::changed, this, &CreateSimpleOrderWidget::redraw);
+    declareUnsavedInput(this, session, [this] { return m_model->hasInput(); });
     redraw();
 }
 

@@ -4,6 +4,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
+#include "kit/cv_unsaved_input.h"
 #include "screens/orders/draggable_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
 #include "session/cv_session.h"
@@ -46,6 +47,13 @@ QCoro::Task<> leaveSheet(QPointer<EditProductVariantWidget> view)
     const bool leave = co_await model->mayLeave();
     if (leave && view)
         emit view->finished();
+}
+
+QCoro::Task<bool> mayLeaveOf(QPointer<EditProductVariantModel> model)
+{
+    if (!model)
+        co_return true;
+    co_return co_await model->mayLeave();
 }
 
 QCoro::Task<> helpOf(QPointer<EditProductVariantModel> model)
@@ -156,9 +164,21 @@ EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString o
     redraw();
     if (m_model->helpPulses())
         m_pulse->start();
+    // Beside the order, the sheet declares the items it lends this panel; in a sheet of its own,
+    // the panel declares its own.
+    if (inSheet)
+        declareUnsentItems(this, m_model.get());
 }
 
 EditProductVariantWidget::~EditProductVariantWidget() = default;
+
+void EditProductVariantWidget::declareUnsentItems(QWidget *view, EditProductVariantModel *model)
+{
+    const QPointer<EditProductVariantModel> items(model);
+    CvUnsavedInput::declare(
+        view, [items] { return items && !items->subOrderItems().isEmpty(); },
+        [items] { return mayLeaveOf(items); });
+}
 
 bool EditProductVariantWidget::helpPulsing() const
 {

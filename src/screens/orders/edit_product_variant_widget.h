@@ -40,6 +40,10 @@ public:
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, QString orderId,
                                      CvAsyncAction onConfirmed);
 
+    // Declares the unsent items of `model` as the unsaved input of `view` (CvUnsavedInput), with
+    // the panel's own question: closing the window or signing out asks before they go.
+    static void declareUnsentItems(QWidget *view, EditProductVariantModel *model);
+
     EditProductVariantModel *model() const { return m_model.get(); }
     QList<SubOrderItemEditableWidget *> rows() const;
     CvButtonWidget *addButton() const { return m_add; }

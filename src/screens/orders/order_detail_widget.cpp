@@ -169,6 +169,8 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     outer->addLayout(bottomRow);
 
     connect(m_model.get(), &OrderDetailModel::changed, this, &OrderDetailWidget::redraw);
+    // The unsent products are the sheet's while it is open, whether or not the panel shows them.
+    EditProductVariantWidget::declareUnsentItems(this, m_model->editProductVariantModel());
     connect(&m_session.appState(), &CvAppState::changed, this, &OrderDetailWidget::redraw);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &OrderDetailWidget::redraw);
     redraw();

@@ -2,6 +2,7 @@
 
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/cv_button_widget.h"
+#include "kit/theme/keyboard_rules.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -98,6 +99,9 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
     connect(m_model.get(), &PayOrderModel::changed, this, &PayOrderWidget::redraw);
     m_model->start();
     redraw();
+    // The lines are drawn as they come: Tab takes them where the layout draws them, after the
+    // register, so that the dialog opens on the register and goes down the form from there.
+    KeyboardRules::followLayout(this);
 }
 
 PayOrderWidget::~PayOrderWidget() = default;

@@ -63,7 +63,7 @@ CompanyCard::CompanyCard(const SettingsCardContext &context, QWidget *parent)
 
     CvSession *session = &m_session;
     auto *edit = controlKit::outlinedButton(this, QStringLiteral("Editar"),
-                                            [session] { return openCompanyDialog(*session); });
+                                            opensDialog([session] { return openCompanyDialog(*session); }));
     edit->setObjectName(QStringLiteral("editCompanyButton"));
     column()->addWidget(edit);
     refresh();

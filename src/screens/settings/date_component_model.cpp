@@ -30,6 +30,16 @@ void DateComponentModel::takeInitialText(const QString &initialDateText)
     dateText = initialDateText;
 }
 
+std::optional<QDate> DateComponentModel::day() const
+{
+    if (!dateText || dateText->isEmpty())
+        return std::nullopt;
+    const std::optional<QDateTime> moment = stringToDateTimeLocal(*dateText);
+    if (!moment || !moment->isValid())
+        return std::nullopt;
+    return moment->date();
+}
+
 void DateComponentModel::pick(QDate day)
 {
     pickedDate = day.startOfDay();

@@ -32,6 +32,8 @@ public:
 
     // Takes the date the field opened with; only the first call of the model's life counts.
     void takeInitialText(const QString &initialDateText);
+    // The day `dateText` holds; none while it holds no date.
+    std::optional<QDate> day() const;
     // The user chose `day`.
     void pick(QDate day);
 

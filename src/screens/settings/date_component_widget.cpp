@@ -45,9 +45,8 @@ void DateComponentWidget::redraw()
 QCoro::Task<> DateComponentWidget::chooseDate()
 {
     QPointer<DateComponentWidget> self(this);
-    const QDate today = QDate::currentDate();
-    CvDatePicker::Options options{.initialDate = today, .firstDate = QDate(1900, 1, 1), .lastDate = today};
-    const std::optional<QDate> day = co_await CvDatePicker::pick(this, options);
+    CvDatePicker::Options options{.firstDate = QDate(1900, 1, 1), .lastDate = QDate::currentDate()};
+    const std::optional<QDate> day = co_await CvDatePicker::pick(this, m_model->day(), options);
     if (!self)
         co_return;
     if (day)

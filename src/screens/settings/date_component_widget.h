@@ -10,9 +10,10 @@ class CorvaneIconButton;
 class QLabel;
 
 // A labelled date with a calendar button: "<label>: dd/MM/yyyy", or "Seleccione una fecha" when
-// there is none. The button opens the date picker on today, offering the days from 1 January
-// 1900 to today; a chosen day replaces the date, a dismissed picker keeps it. The date goes to
-// the model the parent provides (or the field's own), which the parent reads when it saves.
+// there is none. The button opens the date picker on the date shown (today when there is none),
+// offering the days from 1 January 1900 to today; a chosen day replaces the date, a dismissed
+// picker keeps it. The date goes to the model the parent provides (or the field's own), which the
+// parent reads when it saves.
 class DateComponentWidget final : public QFrame
 {
     Q_OBJECT

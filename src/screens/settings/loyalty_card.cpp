@@ -67,8 +67,8 @@ LoyaltyCard::LoyaltyCard(const SettingsCardContext &context, QWidget *parent)
     m_minutes = line(QStringLiteral("minutesLine"), true);
     m_limit = line(QStringLiteral("limitLine"), true);
 
-    auto *configure = controlKit::outlinedButton(this, QStringLiteral("Configurar"),
-                                                 [session] { return openLoyaltyDialog(*session); });
+    auto *configure = controlKit::outlinedButton(
+        this, QStringLiteral("Configurar"), opensDialog([session] { return openLoyaltyDialog(*session); }));
     configure->setObjectName(QStringLiteral("configureLoyaltyButton"));
     column()->addWidget(configure);
     refresh();

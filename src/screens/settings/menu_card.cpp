@@ -27,8 +27,9 @@ MenuCard::MenuCard(const SettingsCardContext &context, QWidget *parent)
                        "modificar las propiedades de cada uno."),
         Qt::AlignHCenter);
     CvSession *session = &context.session;
-    auto *configure = controlKit::outlinedButton(this, QStringLiteral("Configurar Menú"),
-                                                 [session] { return openMenuCatalogue(*session); });
+    auto *configure =
+        controlKit::outlinedButton(this, QStringLiteral("Configurar Menú"),
+                                   opensDialog([session] { return openMenuCatalogue(*session); }));
     configure->setObjectName(QStringLiteral("configureMenuButton"));
     column()->addWidget(configure);
 }

@@ -8,19 +8,14 @@
 #include "ui/shared/control_kit.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 
-// The dialog keeps the width in this device's preferences without telling the application
-// state's views, so the card shows what was saved itself once the dialog has closed.
-QCoro::Task<> openPrintingDialog(CvSession &session, QPointer<PrintingCard> card)
+QCoro::Task<> openPrintingDialog(CvSession &session)
 {
     ConfigPrintingRequest request;
     co_await session.requests().open(request);
-    if (card)
-        card->refresh();
 }
 
 } // namespace
@@ -35,9 +30,8 @@ PrintingCard::PrintingCard(const SettingsCardContext &context, QWidget *parent)
     m_width = addText(QString());
     m_width->setObjectName(QStringLiteral("widthLine"));
     CvSession *session = &m_session;
-    const QPointer<PrintingCard> self(this);
     auto *configure = controlKit::outlinedButton(
-        this, QStringLiteral("Configurar"), [session, self] { return openPrintingDialog(*session, self); });
+        this, QStringLiteral("Configurar"), opensDialog([session] { return openPrintingDialog(*session); }));
     configure->setObjectName(QStringLiteral("configurePrintingButton"));
     column()->addWidget(configure);
     refresh();

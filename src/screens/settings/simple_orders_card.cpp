@@ -58,8 +58,9 @@ SimpleOrdersCard::SimpleOrdersCard(const SettingsCardContext &context, QWidget *
     m_method->setObjectName(QStringLiteral("methodLine"));
 
     CvSession *session = &m_session;
-    auto *configure = controlKit::outlinedButton(this, QStringLiteral("Configurar"),
-                                                 [session] { return openSimpleOrderSettings(*session); });
+    auto *configure =
+        controlKit::outlinedButton(this, QStringLiteral("Configurar"),
+                                   opensDialog([session] { return openSimpleOrderSettings(*session); }));
     configure->setObjectName(QStringLiteral("configureSimpleOrdersButton"));
     column()->addWidget(configure);
     refresh();

@@ -88,6 +88,7 @@ CrudInvitedUserWidget::CrudInvitedUserWidget(CvSession &session, QWidget *parent
         if (m_model->step() == 3)
             m_model->loadBranches();
     });
+    declareUnsavedInput(this, session, [this] { return !m_finished && m_model->isDirty(); });
     redraw();
 }
 

@@ -61,7 +61,8 @@ RolesCard::RolesCard(const SettingsCardContext &context, QWidget *parent)
                               const QPointer<RolesCard> guard(card);
                               const QString roleId = role.roleId();
                               auto *row = new RoleRowWidget(
-                                  [guard, roleId] { return editById(guard, roleId); }, card);
+                                  card->opensDialog([guard, roleId] { return editById(guard, roleId); }),
+                                  card);
                               row->setRole(role);
                               return row;
                           },
@@ -69,9 +70,9 @@ RolesCard::RolesCard(const SettingsCardContext &context, QWidget *parent)
         1);
 
     CvSession *session = &m_session;
-    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear rol"), [session] {
-        return openEditor(*session, std::nullopt, std::nullopt);
-    });
+    m_create = controlKit::outlinedButton(this, QStringLiteral("Crear rol"), opensDialog([session] {
+                                              return openEditor(*session, std::nullopt, std::nullopt);
+                                          }));
     m_create->setObjectName(QStringLiteral("createRoleButton"));
     column()->addWidget(m_create);
     refresh();

@@ -75,8 +75,8 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
             .make =
                 [this, session](const UsersStruct &user, int) {
                     const QString userId = user.userId();
-                    auto *row =
-                        new UserRowWidget([session, userId] { return openUser(*session, userId); }, this);
+                    auto *row = new UserRowWidget(
+                        opensDialog([session, userId] { return openUser(*session, userId); }), this);
                     row->setUser(user);
                     return row;
                 },
@@ -116,7 +116,7 @@ UsersCard::UsersCard(const SettingsCardContext &context, QWidget *parent)
         3);
 
     m_invite = controlKit::outlinedButton(this, QStringLiteral("Invitar usuario"),
-                                          [session] { return openInvitation(*session); });
+                                          opensDialog([session] { return openInvitation(*session); }));
     m_invite->setObjectName(QStringLiteral("inviteUserButton"));
     column()->addWidget(m_invite);
 

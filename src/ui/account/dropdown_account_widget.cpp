@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/app_settings.h"
+#include "kit/cv_unsaved_input.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/app_style.h"
 #include "kit/util/busy_action.h"
@@ -214,6 +215,11 @@ QCoro::Task<> DropdownAccountWidget::signOut()
     // The menu may close while it asks: the sign-out goes on on the session, while that lives.
     CvSession &session = m_session;
     const QPointer<CvSession> alive(&session);
+    // What the open views hold unsaved is asked about first, as their own close asks: the person
+    // who stays keeps it, and is still signed in.
+    const bool mayDiscard = co_await CvUnsavedInput::mayDiscardIn(window());
+    if (!mayDiscard || !alive)
+        co_return;
     const bool answer = co_await session.prompts().confirm(
         QStringLiteral("Cerrar sesión"), QStringLiteral("¿Realmente quiere cerrar sesión?"));
     if (self) {

@@ -38,9 +38,10 @@ public:
 
     void refresh();
 
-    // Asks for confirmation and, when given, ends the sign-in: the application state back to
-    // its empty records and default preferences, the keyboard shortcuts off, the sign-in
-    // forgotten, and the onboarding page as the only page.
+    // Asks the open views about what they hold unsaved (CvUnsavedInput), then for confirmation
+    // and, when both are given, ends the sign-in: the application state back to its empty
+    // records and default preferences, the keyboard shortcuts off, the sign-in forgotten, and the
+    // onboarding page as the only page.
     QCoro::Task<> signOut();
 
 signals:

@@ -3,7 +3,9 @@
 #include "actions/role_actions.h"
 #include "app_state.h"
 #include "kit/controls/corvane_drop_down.h"
+#include "kit/cv_unsaved_input.h"
 #include "kit/theme/app_style.h"
+#include "kit/util/busy_action.h"
 #include "session/cv_session.h"
 #include "session/page_request.h"
 #include "session/route_names.h"
@@ -64,13 +66,13 @@ SelectBranchAndRoleWidget::SelectBranchAndRoleWidget(CvSession &session, SelectB
     };
     m_companyBox = dropDown(QStringLiteral("Empresa:"), QStringLiteral("companyDropDown"),
                             QStringLiteral("Seleccione una empresa"), chosen->companyValueController,
-                            [this](const QString &id) { applyCompany(id); });
+                            [this](const QString &id) { startDetached(applyCompany(id), "Company choice"); });
     m_branchBox = dropDown(QStringLiteral("Sucursal:"), QStringLiteral("branchDropDown"),
                            QStringLiteral("Seleccione una sucursal"), chosen->branchValueController,
-                           [this](const QString &id) { applyBranch(id); });
-    m_roleBox =
-        dropDown(QStringLiteral("Rol:"), QStringLiteral("roleDropDown"), QStringLiteral("Seleccione un rol"),
-                 chosen->roleValueController, [this](const QString &id) { (void)applyRole(id); });
+                           [this](const QString &id) { startDetached(applyBranch(id), "Branch choice"); });
+    m_roleBox = dropDown(QStringLiteral("Rol:"), QStringLiteral("roleDropDown"),
+                         QStringLiteral("Seleccione un rol"), chosen->roleValueController,
+                         [this](const QString &id) { startDetached(applyRole(id), "Role choice"); });
     m_company = m_companyBox->findChild<QComboBox *>();
     m_branch = m_branchBox->findChild<QComboBox *>();
     m_role = m_roleBox->findChild<QComboBox *>();
@@ -181,7 +183,7 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseCompany(QString companyId)
         const QScopedValueRollback quiet(m_choosing, true);
         held->setValue(companyId);
     }
-    applyCompany(companyId);
+    co_await applyCompany(companyId);
 }
 
 QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
@@ -193,7 +195,7 @@ QCoro::Task<> SelectBranchAndRoleWidget::chooseBranch(QString branchId)
         const QScopedValueRollback quiet(m_choosing, true);
         held->setValue(branchId);
     }
-    applyBranch(branchId);
+    co_await applyBranch(branchId);
 }
 
 QCoro::Task<> SelectBranchAndRoleWidget::chooseRole(QString userRoleId)
@@ -216,16 +218,44 @@ QCoro::Task<> SelectBranchAndRoleWidget::continueWithShownRole()
     co_await applyRole(*shown);
 }
 
-void SelectBranchAndRoleWidget::applyCompany(const QString &companyId)
+QCoro::Task<bool> SelectBranchAndRoleWidget::mayChangeSelection()
 {
+    const QPointer<SelectBranchAndRoleWidget> self(this);
+    const bool may = co_await CvUnsavedInput::mayDiscardIn(window());
+    if (!may && self)
+        showCurrentSelection();
+    co_return may;
+}
+
+void SelectBranchAndRoleWidget::showCurrentSelection()
+{
+    const CurrentCompanyStruct &current = m_session.appState().currentCompany();
+    SelectBranchAndRoleModel *shown = m_model->get();
+    {
+        const QScopedValueRollback quiet(m_choosing, true);
+        shown->companyValueController->setValue(current.company().companyId());
+        shown->branchValueController->setValue(current.branch().branchId());
+        shown->roleValueController->setValue(current.userRole().userRoleId());
+    }
+    refresh();
+}
+
+QCoro::Task<> SelectBranchAndRoleWidget::applyCompany(QString companyId)
+{
+    const QPointer<SelectBranchAndRoleWidget> self(this);
+    if (!co_await mayChangeSelection() || !self)
+        co_return;
     const CacheManagerStruct &cache = m_session.appState().cacheManager();
     CurrentCompanyStruct selection;
     selection.setCompany(rowWithId(cache.companies(), &CompaniesStruct::companyId, companyId));
     startSelectionWith(std::move(selection));
 }
 
-void SelectBranchAndRoleWidget::applyBranch(const QString &branchId)
+QCoro::Task<> SelectBranchAndRoleWidget::applyBranch(QString branchId)
 {
+    const QPointer<SelectBranchAndRoleWidget> self(this);
+    if (!co_await mayChangeSelection() || !self)
+        co_return;
     const CacheManagerStruct &cache = m_session.appState().cacheManager();
     const QString companyId = m_model->get()->companyValueController->value().value_or(QString());
     CurrentCompanyStruct selection;
@@ -240,6 +270,9 @@ QCoro::Task<> SelectBranchAndRoleWidget::applyRole(QString userRoleId)
     // The choice is the session's: it is made whether or not this view stays.
     CvSession &session = m_session;
     const QPointer<CvSession> alive(&session);
+    // The pages of the role left go: what their views hold unsaved is asked about first.
+    if (!co_await mayChangeSelection() || !alive)
+        co_return;
     const std::optional<UserRolesStruct> chosen =
         rowWithId(session.appState().cacheManager().myUserRoles(), &UserRolesStruct::userRoleId, userRoleId);
     co_await updateCurrentCompany(session, chosen);

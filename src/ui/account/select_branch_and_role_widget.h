@@ -70,10 +70,16 @@ private:
     CvSession &m_session;
     void startSelectionWith(CurrentCompanyStruct selection);
     void fill(CorvaneDropDown *box, const Options &options, bool missing);
-    // What a choice in each drop-down does, once its value is held.
-    void applyCompany(const QString &companyId);
-    void applyBranch(const QString &branchId);
+    // What a choice in each drop-down does, once its value is held. A new company, branch or
+    // role leaves the pages drawn for the old selection: the open views are asked about what
+    // they hold unsaved first, and a person who stays keeps the old selection.
+    QCoro::Task<> applyCompany(QString companyId);
+    QCoro::Task<> applyBranch(QString branchId);
     QCoro::Task<> applyRole(QString userRoleId);
+    // Whether the selection may change (see above); when not, the drop-downs show the current
+    // selection again.
+    QCoro::Task<bool> mayChangeSelection();
+    void showCurrentSelection();
 
     std::unique_ptr<ModelHolder<SelectBranchAndRoleModel>> m_model;
     CorvaneDropDown *m_companyBox;

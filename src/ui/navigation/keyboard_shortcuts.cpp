@@ -150,9 +150,11 @@ bool KeyboardShortcuts::handleKeyPress(const QKeyEvent &event)
         return false;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
 
+    // A dialog or sheet open over the window keeps the keys: a page opened beneath it would
+    // change what the person came back to (an order being composed stays over another page).
     if (modifiers & Qt::ShiftModifier) {
         const MainPage *page = pageOfDigit(mainRowDigit(event));
-        if (page && !textFieldHasFocus()) {
+        if (page && !textFieldHasFocus() && !dialogOpenOver(anchor)) {
             if (CvRouter *router = CvRouter::of(anchor))
                 router->pushNamed(page->routeName);
             return true;

@@ -3,6 +3,7 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
+#include "kit/cv_unsaved_input.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
@@ -135,8 +136,16 @@ void RecordDialogFrame::build()
 
     restyle();
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &RecordDialogFrame::restyle);
+    // Closing the window or signing out asks what the close control asks, while it would.
+    CvUnsavedInput::declare(
+        this, [this] { return !m_finished && hasChanges(); }, [this] { return mayLeave(); });
     if (m_options.onBuilt)
         m_options.onBuilt(this);
+}
+
+bool RecordDialogFrame::hasChanges() const
+{
+    return m_options.isDirty && m_options.isDirty();
 }
 
 RecordDialogFrame::~RecordDialogFrame() = default;
@@ -175,20 +184,25 @@ QCoro::Task<> RecordDialogFrame::requestClose()
     // While a save or a delete runs the dialog waits for it; a question already open is enough.
     if (m_busy || m_asking || m_finished)
         co_return;
-    if (m_options.isDirty && m_options.isDirty()) {
-        QPointer<RecordDialogFrame> self(this);
-        CvSession &session = m_session;
-        const QString title = QStringLiteral("Hay información sin guardar");
-        const QString question = QStringLiteral("¿Quieres salir de todos modos?");
-        m_asking = true;
-        const bool leave = co_await ask(session.prompts(), false, title, question);
-        if (!self)
-            co_return;
+    QPointer<RecordDialogFrame> self(this);
+    const bool leave = co_await mayLeave();
+    if (self && leave)
+        finish(Outcome::Closed);
+}
+
+QCoro::Task<bool> RecordDialogFrame::mayLeave()
+{
+    if (!hasChanges())
+        co_return true;
+    QPointer<RecordDialogFrame> self(this);
+    CvSession &session = m_session;
+    const QString title = QStringLiteral("Hay información sin guardar");
+    const QString question = QStringLiteral("¿Quieres salir de todos modos?");
+    m_asking = true;
+    const bool leave = co_await ask(session.prompts(), false, title, question);
+    if (self)
         m_asking = false;
-        if (!leave)
-            co_return;
-    }
-    finish(Outcome::Closed);
+    co_return leave;
 }
 
 QCoro::Task<> RecordDialogFrame::save()

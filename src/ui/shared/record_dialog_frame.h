@@ -62,7 +62,8 @@ concept RemovableView = requires(View *view)
 // button. The dialog gives its texts (create or edit mode), its dirty check and what its two
 // buttons run; the frame does the rest the same way everywhere:
 // - closing (the close control or Escape) asks "Hay información sin guardar" / "¿Quieres salir
-//   de todos modos?" first, and only when the dirty check says something changed;
+//   de todos modos?" first, and only when the dirty check says something changed; so does
+//   closing the window or signing out while the dialog is open (CvUnsavedInput);
 // - the delete button asks "Eliminar" / "¿Estás seguro?" first and runs nothing on a refusal;
 // - a button shows a spinner and ignores presses while its action runs, and while one action
 //   runs the other button and the close control do nothing, so one press sends one request;
@@ -178,6 +179,8 @@ public:
 
     // What the close control does: asks first when something changed, then closes.
     QCoro::Task<> requestClose();
+    // The close control's question, asked only when something changed: true to let it go.
+    QCoro::Task<bool> mayLeave();
 
     QString title() const;
     QWidget *content() const { return m_content; }
@@ -273,6 +276,8 @@ private:
     QList<QWidget *> tabStops() const;
     // Sets the frame up around m_content.
     void build();
+    // Whether the dirty check says something changed.
+    bool hasChanges() const;
     static QCoro::Task<Outcome> waitFor(CvModalOverlay *overlay, RecordDialogFrame *frame);
     QCoro::Task<> save();
     QCoro::Task<> remove();

@@ -5,6 +5,7 @@
 #include "ui/shared/tab_stop_label.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 SettingsCard::SettingsCard(const QString &objectName, Frame frame, QWidget *parent)
@@ -53,4 +54,21 @@ QLabel *SettingsCard::addText(const QString &text, Qt::Alignment alignment)
     appStyle::setText(shown, appStyle::Text::bodyMedium, appStyle::Tone::primaryText);
     m_column->addWidget(shown);
     return shown;
+}
+
+QCoro::Task<> SettingsCard::openDialog(QWidget *from, CvAsyncAction open)
+{
+    QPointer<SettingsCard> card;
+    for (QWidget *up = from; up && !card; up = up->parentWidget())
+        card = qobject_cast<SettingsCard *>(up);
+    if (open)
+        co_await open();
+    if (card)
+        card->refresh();
+}
+
+CvAsyncAction SettingsCard::opensDialog(CvAsyncAction open)
+{
+    const QPointer<SettingsCard> card(this);
+    return [card, open] { return openDialog(card, open); };
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "kit/cv_unsaved_input.h"
 #include "session/cv_prompts.h"
+#include "session/cv_session.h"
 
 #include <QString>
 
@@ -9,4 +11,14 @@ inline QCoro::Task<bool> confirmLeavingUnsaved(CvPrompts &prompts)
 {
     return prompts.confirm(QStringLiteral("Hay información sin guardar"),
                            QStringLiteral("¿Quieres salir de todos modos?"));
+}
+
+// Declares the typed input of `view`, while `holds` says it has some, as unsaved with that same
+// question: closing the window, signing out or switching role asks it first (CvUnsavedInput).
+// The session outlives the views drawn on it.
+inline void declareUnsavedInput(QWidget *view, CvSession &session, CvUnsavedInput::Holds holds)
+{
+    CvSession *asking = &session;
+    CvUnsavedInput::declare(view, std::move(holds),
+                            [asking] { return confirmLeavingUnsaved(asking->prompts()); });
 }

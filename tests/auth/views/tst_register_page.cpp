@@ -1,17 +1,23 @@
 // The registration page's widgets, offscreen, on a test session whose backend is the loopback
-// server: what each page shows, its messages, its back buttons and its link to sign-in.
+// server: what each page shows, its messages, its back buttons, its link to sign-in and what
+// closing the window asks.
+#include "auth/custom_auth/custom_auth_manager.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
+#include "kit/cv_unsaved_input.h"
 #include "kit/theme/keyboard_rules.h"
 #include "screens/auth/register_model.h"
 #include "screens/auth/register_widget.h"
 #include "support/registration_backend.h"
+#include "support/run_sync.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/shared/warning_card_widget.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -304,6 +310,40 @@ private slots:
                      QStringLiteral("Hay información sin enviar"));
         // Refused, or no router to leave with: the page stays as it was.
         QCOMPARE(page->currentPage(), int(RegisterModel::PersonalDataPage));
+    }
+
+    // Closing the window over the form asks first while it holds what the link asks about, until
+    // the account is made (what was typed has then been sent); "Cancelar" keeps the window.
+    void closingTheWindowAsksWhileTheFormHoldsTyping_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("nothing typed") << false << false << false;
+        QTest::newRow("an e-mail typed") << true << false << true;
+        QTest::newRow("the account made") << true << true << false;
+    }
+    void closingTheWindowAsksWhileTheFormHoldsTyping()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, asks);
+        RegistrationBackend backend;
+        auto page = openPage(backend);
+        CvUnsavedInput::askBeforeClosing(page.get());
+        if (typed)
+            type(*page, "emailAddressField", QStringLiteral("ana@velmora.test"));
+        if (signedIn)
+            velmora::test::runSync(backend.session->auth().signIn(
+                QStringLiteral("u1"), QStringLiteral("token-1"), QStringLiteral("refresh-1"),
+                QDateTime::currentDateTime().addSecs(3600), std::nullopt));
+        page->close();
+        velmora::test::settle();
+        QCOMPARE(backend.session.prompts.questions.size(), asks ? 1 : 0);
+        if (asks)
+            QCOMPARE(backend.session.prompts.questions.first().title,
+                     QStringLiteral("Hay información sin guardar"));
+        QCOMPARE(page->isVisible(), asks);
     }
 
     // Wherever the person arrives, by the buttons or the back arrows, the keyboard waits in the

@@ -283,7 +283,9 @@ private slots:
         SettingsWidget page(*backend.session, otherAreaSettingsCard);
         auto *card = qobject_cast<BranchesCard *>(page.card(SettingsWidget::branchesCard));
         QVERIFY(card->showsSpinner());
-        QVERIFY(QTest::qWaitFor([&] { return card->rows().size() == 2; }, kWait));
+        // The page's arrival reads the branches for the cache too, which a refusal would answer
+        // with the error dialog: the refusal below comes after it.
+        QVERIFY(QTest::qWaitFor([&] { return card->rows().size() == 2 && page.arrived(); }, kWait));
         QVERIFY(!card->showsSpinner());
         QCOMPARE(described(card->rows()),
                  QStringList({QStringLiteral("1 - Casa central | Dirección: Av. Corrientes 1234 | Teléfono: "
@@ -304,7 +306,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), kWait);
         QCOMPARE(card->rows().size(), 2);
         QVERIFY(!card->showsSpinner());
-        QVERIFY(backend.session.prompts.errors.isEmpty());
+        QCOMPARE(backend.session.prompts.titles(), QStringList());
     }
 
     // The shifts card keeps its place in the grid but never shows, and reads no list there;

@@ -21,6 +21,7 @@
 #include "screens/cash/cash_count_closing_widget.h"
 #include "screens/cash/cash_count_details_widget.h"
 #include "screens/cash/cash_count_item_widget.h"
+#include "screens/cash/cash_list_row.h"
 #include "screens/cash/cash_registers_widget.h"
 #include "screens/cash/crud_cash_register_movement_widget.h"
 #include "screens/clients/search_client_item_widget.h"
@@ -381,7 +382,10 @@ private slots:
         QVERIFY(pay);
         QTRY_COMPARE(pay->rows().size(), 1);
 
-        // 5,000 by card and 10,000 in cash for 13,100: 1,900 of change; the hall's register.
+        // The dialog opens on its first field, the register: the hall's, by its arrows. Then, down
+        // the form, 5,000 by card and 10,000 in cash for 13,100: 1,900 of change.
+        QTRY_COMPARE(QApplication::focusWidget(), pay->registerDropDown()->focusProxy());
+        CHOOSE(pay->registerDropDown(), m_place.hallRegister);
         CHOOSE(pay->rows().at(0)->methodDropDown(), m_methods.debit);
         TAB_TO_WIDGET(pay->rows().at(0)->amountField()->lineEdit());
         type(QStringLiteral("5000"));
@@ -392,7 +396,6 @@ private slots:
         CHOOSE(pay->rows().at(1)->methodDropDown(), m_methods.cash);
         TAB_TO_WIDGET(pay->rows().at(1)->amountField()->lineEdit());
         type(QStringLiteral("10000"));
-        CHOOSE(pay->registerDropDown(), m_place.hallRegister);
         QTRY_COMPARE(pay->changeText(),
                      QStringLiteral("Vuelto: ") + CvMoney::fromCents(190000).toDisplayText());
         TAB_TO(QStringLiteral("Finalizar orden"));
@@ -501,6 +504,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((countRow = qobject_cast<CashCountItemWidget *>(counts->rowAt(0))) &&
                                      countRow->isClosed() && countRow->isVisible(),
                                  kFlowWait);
+        // After the closing the keyboard is on the count's row, made anew with the list.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(countRow->row()));
         TAB_UNTIL([&](QWidget *at) { return at && (at == countRow || countRow->isAncestorOf(at)); },
                   QStringLiteral("the closed count's row"));
         press(Qt::Key_Return);

@@ -1,5 +1,6 @@
 // The cash registers page, its rows and a count's details are built in place: each part made
-// under the parent it stays in, and a tab's page only when the tab first shows. A part built apart and handed
+// under the parent it stays in, and a tab's page only when the tab first shows; the counts made
+// anew when a count's details close keep the keyboard on that count's row. A part built apart and handed
 // over afterwards is carried, with every widget inside it, through the new parent's style, font and palette,
 // which costs about as much again as building it, and made the page and the details slow to answer a click.
 #include "support/loopback_server.h"
@@ -10,11 +11,15 @@
 #include "kit/controls/corvane_button_tab_bar.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/cv_modal_overlay.h"
+#include "screens/cash/cash_count_details_request.h"
 #include "screens/cash/cash_count_details_widget.h"
 #include "screens/cash/cash_count_item_widget.h"
+#include "screens/cash/cash_list_row.h"
 #include "screens/cash/cash_registers_widget.h"
+#include "session/screen_requests.h"
 #include "ui/shared/paged_list_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
@@ -79,19 +84,11 @@ const char *const kCount =
     R"("created_at":"2024-05-01T08:00:00+00:00","closed_at":"2024-05-01T20:00:00+00:00",)"
     R"("initial_amount":1000,"total_system":5000,"total_user":5000,"difference":0})";
 
-} // namespace
-
-class TestCashPageBuilding final : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void partsAreMadeWhereTheyStay()
+// A signed-in session whose backend answers a first page of five sales and of five closed counts,
+// nothing after them, and a window shown with a column for the page.
+struct CashLists {
+    CashLists() : column(new QVBoxLayout(&window))
     {
-        ShellFixture fixture;
-        LoopbackServer server;
-        PathAnswers answers;
-        // A first page of five sales and of five closed counts, nothing after them.
         answers.handler = [](const RecordedRequest &request,
                              const QString &path) -> std::optional<ScriptedReply> {
             ScriptedReply reply;
@@ -104,20 +101,37 @@ private slots:
                 reply.body = "[]";
             return reply;
         };
-        server.setHandler([&answers](const RecordedRequest &request) { return answers.answer(request); });
+        server.setHandler([this](const RecordedRequest &request) { return answers.answer(request); });
         velmora::test::signInOn(fixture.session, server, QStringLiteral("token-1"));
-
-        QWidget window;
-        auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         window.resize(1280, 860);
         window.show();
+    }
+
+    ShellFixture fixture;
+    LoopbackServer server;
+    PathAnswers answers;
+    QWidget window;
+    QVBoxLayout *column;
+};
+
+} // namespace
+
+class TestCashPageBuilding final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void partsAreMadeWhereTheyStay()
+    {
+        CashLists shown;
+        QWidget &window = shown.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         MovedParts moved;
         // The page as the router makes it, under the place it shows in, and its first sales.
-        auto *page = new CashRegistersWidget(*fixture.session, &window);
-        column->addWidget(page);
+        auto *page = new CashRegistersWidget(*shown.fixture.session, &window);
+        shown.column->addWidget(page);
         PagedListView *sales = page->list(CashRegistersModel::sales);
         QTRY_COMPARE(sales->shownRowCount(), 5);
         QVERIFY2(moved.names().isEmpty(), qPrintable(moved.names().join(QStringLiteral(", "))));
@@ -130,7 +144,7 @@ private slots:
 
         auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0));
         QVERIFY(item);
-        auto opening = CashCountDetailsWidget::openAndWait(*fixture.session, &window, item->count());
+        auto opening = CashCountDetailsWidget::openAndWait(*shown.fixture.session, &window, item->count());
         QPointer<CashCountDetailsWidget> details = window.findChild<CashCountDetailsWidget *>();
         QVERIFY(details);
         QVERIFY2(moved.names().isEmpty(), qPrintable(moved.names().join(QStringLiteral(", "))));
@@ -138,6 +152,45 @@ private slots:
         QVERIFY(overlay);
         overlay->finishWith(QVariant());
         QTRY_VERIFY(!details);
+    }
+
+    // A count's details closed (after "Finalizar arqueo", or by Escape as here) start the counts
+    // list again, which makes its rows anew: the keyboard is back on the count's new row, where
+    // the person came from, not on the page's first control.
+    void theKeyboardComesBackToTheCountsRow()
+    {
+        CashLists shown;
+        QWidget &window = shown.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CvSession *session = &*shown.fixture.session;
+        QWidget *over = &window;
+        session->requests().handle<CashCountDetailsRequest>(
+            &window, [session, over](CashCountDetailsRequest request) {
+                return CashCountDetailsWidget::openAndWait(*session, over, request.count);
+            });
+        auto *page = new CashRegistersWidget(*session, &window);
+        shown.column->addWidget(page);
+        QTest::mouseClick(page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
+        PagedListView *counts = page->list(CashRegistersModel::counts);
+        QTRY_COMPARE(counts->shownRowCount(), 5);
+
+        QPointer<CashCountItemWidget> third = qobject_cast<CashCountItemWidget *>(counts->rowAt(2));
+        QVERIFY(third);
+        third->row()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(third->row(), Qt::Key_Return);
+        QPointer<CashCountDetailsWidget> details;
+        QTRY_VERIFY((details = window.findChild<CashCountDetailsWidget *>()) && details->isVisible());
+        QTRY_VERIFY(details->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!details);
+
+        // The list made anew, the keyboard on the same count's new row.
+        QTRY_VERIFY(!third);
+        QTRY_VERIFY(counts->shownRowCount() == 5 && QApplication::focusWidget() &&
+                    QApplication::focusWidget()->parentWidget() == counts->rowAt(2));
+        auto *again = qobject_cast<CashCountItemWidget *>(counts->rowAt(2));
+        QCOMPARE(again->count().cashCountId(), QStringLiteral("c3"));
+        QCOMPARE(QApplication::focusWidget(), again->row());
     }
 
     // The page opens on its sales; the movements and the counts are made when their tabs first

@@ -66,6 +66,28 @@ BEGIN
 END
 $$;
 
+-- A refusal with the code of a database's conflict (a deadlock, a row another request holds, ...),
+-- which cannot be brought about on demand.
+CREATE FUNCTION public.gw_fail_as(p_code text) RETURNS void
+    LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION 'deadlock detected' USING ERRCODE = p_code,
+        DETAIL = 'Process 1 waits for ShareLock on transaction 2; blocked by process 3.',
+        HINT = 'See server log for query details.';
+END
+$$;
+
+-- A row that others point at, which a request may try to delete.
+CREATE TABLE public.gw_shelves (id bigint PRIMARY KEY);
+CREATE TABLE public.gw_boxes (
+    id       bigint PRIMARY KEY,
+    shelf_id bigint CONSTRAINT gw_boxes_shelf_fk REFERENCES public.gw_shelves (id)
+);
+INSERT INTO public.gw_shelves VALUES (1);
+INSERT INTO public.gw_boxes VALUES (1, 1);
+GRANT SELECT, DELETE ON public.gw_shelves TO anon, authenticated;
+GRANT SELECT ON public.gw_boxes TO anon, authenticated;
+
 CREATE FUNCTION public.gw_whoami() RETURNS json
     LANGUAGE sql STABLE AS $$
     SELECT json_build_object('uid', auth.uid(), 'email', auth.email(), 'role', current_user,

@@ -1,5 +1,6 @@
-// The payment dialog through its widgets: the first line, the enabling of "Finalizar orden", the
-// change line, amounts typed right before a press, the missing register and the body sent.
+// The payment dialog through its widgets: the keyboard's first stop and Tab round, the first line,
+// the enabling of "Finalizar orden", the change line, amounts typed right before a press, the
+// missing register and the body sent.
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -12,6 +13,7 @@
 #include "ui/shared/record_dialog_frame.h"
 #include "ui/shared/select_payment_method_item_widget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,6 +49,20 @@ struct OpenDialog : velmora::test::DialogOverWindow {
     PayOrderWidget *view = nullptr;
     RecordDialogFrame *frame = nullptr;
 };
+
+// The stops Tab goes through from where the keyboard is until it comes back there.
+QList<QWidget *> tabRound()
+{
+    QList<QWidget *> round;
+    QWidget *first = QApplication::focusWidget();
+    for (QWidget *at = first; at && round.size() < 20; at = QApplication::focusWidget()) {
+        if (!round.isEmpty() && at == first)
+            break;
+        round << at;
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return round;
+}
 
 // Replaces a row's amount as a cashier types it.
 void typeAmount(SelectPaymentMethodItemWidget *row, const QString &text)
@@ -126,6 +142,32 @@ private slots:
                      qPrintable(note->text()));
         QVERIFY(dialog.pickMethod(0, QStringLiteral("cash")));
         QTRY_VERIFY(dialog.finish()->isEnabled());
+    }
+
+    // The dialog opens on its first field, the register, and Tab goes down the form in reading
+    // order: the register, the line's method, its amount and its remove control, "Agregar método
+    // de pago", "Finalizar orden" once it can pay, and the title row's close control last, then
+    // round to the register again.
+    void opensOnTheRegisterAndTabsInReadingOrder()
+    {
+        Fixture fixture;
+        OpenDialog dialog(fixture);
+        QVERIFY(dialog.view && dialog.frame);
+        QTRY_COMPARE(dialog.view->rows().size(), 1);
+        QWidget *registerBox = dialog.view->registerDropDown()->focusProxy();
+        QTRY_COMPARE(QApplication::focusWidget(), registerBox);
+        SelectPaymentMethodItemWidget *line = dialog.row(0);
+        const QList<QWidget *> form = {registerBox, line->methodDropDown()->focusProxy(),
+                                       line->amountField()->lineEdit(), line->removeButton(),
+                                       dialog.view->addButton()};
+        const QList<QWidget *> closing = {dialog.frame->closeButton()};
+        QCOMPARE(tabRound(), form + closing);
+
+        QVERIFY(dialog.pickMethod(0, QStringLiteral("cash")));
+        QTRY_VERIFY(dialog.finish()->isEnabled());
+        registerBox->setFocus(Qt::TabFocusReason);
+        const QList<QWidget *> finishing = {dialog.finish(), dialog.frame->closeButton()};
+        QCOMPARE(tabRound(), form + finishing);
     }
 
     // Opening with 1500: one row of 1500.0 without a method, and "Finalizar orden" waits for one.

@@ -4,11 +4,15 @@
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
+#include "kit/cv_unsaved_input.h"
 #include "order_views_fixture.h"
 #include "screens/orders/create_order_widget.h"
 #include "screens/orders/edit_order_widget.h"
 #include "screens/orders/edit_product_variant_model.h"
+#include "screens/orders/edit_product_variant_widget.h"
 #include "screens/orders/order_detail_widget.h"
+#include "screens/orders/sub_order_item_editable_widget.h"
+#include "support/dialog_over_window.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
@@ -47,6 +51,17 @@ QCoro::Task<> openEditOrder(CvSession &session, QWidget *host, bool *done)
     *done = true;
 }
 
+// The backend of the open order "o-1", whose menu gives the variant "v-1" to add; every question
+// is answered with `answer`.
+void scriptSheet(OrdersBackend &backend, bool answer)
+{
+    backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow()});
+    ProductVariantsStruct variant;
+    variant.setProductVariantId(QStringLiteral("v-1"));
+    backend.screens.picks = {variant};
+    backend.session.prompts.confirmAnswer = answer;
+}
+
 void pressKey(Qt::Key key)
 {
     QWidget *target = QApplication::focusWidget();
@@ -83,11 +98,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, closes);
         OrdersBackend backend;
-        backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow()});
-        ProductVariantsStruct variant;
-        variant.setProductVariantId(QStringLiteral("v-1"));
-        backend.screens.picks = {variant};
-        backend.session.prompts.confirmAnswer = answer;
+        scriptSheet(backend, answer);
         QWidget host;
         host.resize(1280, 800);
         host.show();
@@ -130,6 +141,59 @@ private slots:
             backend.session.prompts.confirmAnswer = true;
             QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
             QTRY_VERIFY(done);
+        }
+    }
+
+    // Closing the window over a sheet with an unsent product asks the sheet's own question
+    // first: "Cancelar" keeps the window, the sheet and the product; "Confirmar" lets the window
+    // close. Without an unsent product it closes at once, asking nothing.
+    void closingTheWindowAsksAboutUnsentProducts_data()
+    {
+        QTest::addColumn<bool>("unsent");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("nothing unsent") << false << false << true;
+        QTest::newRow("unsent, Cancelar") << true << false << false;
+        QTest::newRow("unsent, Confirmar") << true << true << true;
+    }
+    void closingTheWindowAsksAboutUnsentProducts()
+    {
+        QFETCH(bool, unsent);
+        QFETCH(bool, answer);
+        QFETCH(bool, closes);
+        OrdersBackend backend;
+        scriptSheet(backend, answer);
+        // The window's close waits for its views, as the application window's does.
+        velmora::test::DialogOverWindow opened(
+            [&backend](QWidget *window) {
+                return OrderDetailWidget::openAndWait(*backend.session, window, QStringLiteral("o-1"),
+                                                      CvAsyncAction());
+            },
+            QSize(1280, 800));
+        QWidget &window = opened.window;
+        CvUnsavedInput::askBeforeClosing(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<OrderDetailWidget> sheet = window.findChild<OrderDetailWidget *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->sidePanel() && sheet->sidePanel()->isVisible());
+        if (unsent) {
+            QTest::mouseClick(sheet->sidePanel()->addButton(), Qt::LeftButton);
+            QTRY_COMPARE(sheet->sidePanel()->rows().size(), 1);
+        }
+
+        window.close();
+        QTRY_COMPARE(window.isVisible(), !closes);
+        velmora::test::settle();
+        QCOMPARE(window.isVisible(), !closes);
+        QCOMPARE(backend.session.prompts.questions.size(), unsent ? 1 : 0);
+        if (unsent)
+            QCOMPARE(backend.session.prompts.questions.first().title,
+                     QStringLiteral("¡Hay datos sin guardar!"));
+        if (!closes) {
+            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(sheet->sidePanel()->rows().size(), 1);
+            QCOMPARE(sheet->model()->editProductVariantModel()->subOrderItems().size(), 1);
+            QVERIFY(!opened.done);
         }
     }
 

@@ -2,12 +2,24 @@
 // the application state, and what the page does when it opens and when the state changes.
 #include "app_pages.h"
 #include "app_state.h"
+#include "backend/api_requests/api_manager.h"
+#include "kit/cv_button_widget.h"
 #include "kit/masonry_layout.h"
 #include "kit/theme/theme_notifier.h"
+#include "screens/branch_setup/crud_branch_request.h"
+#include "screens/branch_setup/crud_cash_register_request.h"
+#include "screens/branch_setup/crud_payment_method_request.h"
+#include "screens/branch_setup/crud_sector_request.h"
 #include "screens/settings/config_printing_request.h"
+#include "screens/settings/config_simple_order_request.h"
+#include "screens/settings/crud_company_request.h"
+#include "screens/settings/crud_loyalty_request.h"
 #include "screens/settings/settings_widget.h"
+#include "screens/users/crud_invited_user_request.h"
+#include "screens/users/crud_roles_and_role_permissions_request.h"
 #include "session/cv_session.h"
 #include "settings/model/settings_fixture.h"
+#include "support/answer_waits.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -35,6 +47,206 @@ struct ShownPage {
     }
     SettingsWidget page;
 };
+
+// Whether a shown text of `card` holds `text`.
+bool cardShows(const SettingsCard *card, const QString &text)
+{
+    for (const QLabel *label : card->findChildren<QLabel *>())
+        if (label->isVisible() && label->text().contains(text))
+            return true;
+    return false;
+}
+
+// A dialog of a card, answered as the dialog would end: `answer` makes the table answer its
+// request by storing a change (without telling the state's views) or changing what the backend
+// answers; the card then shows `shows`.
+struct CardCase {
+    const char *name;
+    SettingsWidget::Position position;
+    const char *button;
+    std::function<void(velmora::test::ScreenAnswers &, settings_test::Fixture &)> answer;
+    QString shows;
+};
+
+// The request `Request`, answered by `change`.
+template <typename Request>
+std::function<void(velmora::test::ScreenAnswers &, settings_test::Fixture &)>
+answering(const char *name, std::function<void(settings_test::Fixture &)> change)
+{
+    return [name, change](velmora::test::ScreenAnswers &screens, settings_test::Fixture &f) {
+        settings_test::Fixture *fixture = &f;
+        screens.on<Request>([name](const Request &) { return QLatin1String(name); },
+                            [change, fixture](const Request &) { change(*fixture); });
+    };
+}
+
+// `list` and `item` after it.
+template <typename Record> QList<Record> with(QList<Record> list, const Record &item)
+{
+    list.append(item);
+    return list;
+}
+
+// Changes the cached lists as a dialog's write followed by a synchronisation would, but
+// without the state's announcement.
+void changeCache(settings_test::Fixture &f, const std::function<void(CacheManagerStruct &)> &change)
+{
+    f.session->appState().updateCacheManagerStruct(change);
+}
+
+// Changes the company in use the same way.
+void changeCompany(settings_test::Fixture &f, const std::function<void(CompaniesStruct &)> &change)
+{
+    f.session->appState().updateCurrentCompanyStruct([&change](CurrentCompanyStruct &current) {
+        CompaniesStruct company = current.company();
+        change(company);
+        current.setCompany(company);
+    });
+}
+
+const std::vector<CardCase> &cardCases()
+{
+    static const std::vector<CardCase> cases = {
+        {"company", SettingsWidget::companyCard, "editCompanyButton",
+         answering<CrudCompanyRequest>("company",
+                                       [](settings_test::Fixture &f) {
+                                           changeCompany(f, [](CompaniesStruct &company) {
+                                               company.setCompanyName(QStringLiteral("El Puerto"));
+                                           });
+                                       }),
+         QStringLiteral("El Puerto")},
+        {"loyalty", SettingsWidget::loyaltyCard, "configureLoyaltyButton",
+         answering<CrudLoyaltyRequest>("loyalty",
+                                       [](settings_test::Fixture &f) {
+                                           changeCompany(f, [](CompaniesStruct &company) {
+                                               company.setFirstTimeBonus(true);
+                                           });
+                                       }),
+         QStringLiteral("Regalo por primera compra: Activado")},
+        {"simple orders", SettingsWidget::simpleOrdersCard, "configureSimpleOrdersButton",
+         answering<ConfigSimpleOrderRequest>(
+             "simple orders",
+             [](settings_test::Fixture &f) {
+                 f.session->appState().updateUserPreferencesStruct([](UserPreferencesStruct &preferences) {
+                     preferences.setDefaultCashRegisterId(QStringLiteral("cr1"));
+                     preferences.setDefaultPaymentMethodId(QStringLiteral("pm1"));
+                 });
+             }),
+         QStringLiteral("Método de Pago: Efectivo")},
+        {"printing", SettingsWidget::printingCard, "configurePrintingButton",
+         answering<ConfigPrintingRequest>("printing",
+                                          [](settings_test::Fixture &f) {
+                                              f.session->appState().updateUserPreferencesStruct(
+                                                  [](UserPreferencesStruct &p) { p.setTicketWidth(58); });
+                                          }),
+         QStringLiteral("Ancho del papel: 58 mm")},
+        {"branches", SettingsWidget::branchesCard, "createBranchButton",
+         answering<CrudBranchRequest>(
+             "branches",
+             [](settings_test::Fixture &f) {
+                 f.answers.insert("/rest/v1/BRANCHES",
+                                  settings_test::reply(200, settings_test::json(QJsonArray{
+                                                                QJsonObject{{"branch_id", "b1"},
+                                                                            {"company_id", "c1"},
+                                                                            {"branch_name", "Centro"},
+                                                                            {"branch_number", 1}},
+                                                                QJsonObject{{"branch_id", "b2"},
+                                                                            {"company_id", "c1"},
+                                                                            {"branch_name", "Puerto Madero"},
+                                                                            {"branch_number", 2}}})));
+             }),
+         QStringLiteral("Puerto Madero")},
+        {"roles", SettingsWidget::rolesCard, "createRoleButton",
+         answering<CrudRolesAndRolePermissionsRequest>("roles",
+                                                       [](settings_test::Fixture &f) {
+                                                           changeCache(f, [](CacheManagerStruct &cache) {
+                                                               RolesStruct role;
+                                                               role.setRoleId(QStringLiteral("ro2"));
+                                                               role.setCompanyId(QStringLiteral("c1"));
+                                                               role.setRoleName(QStringLiteral("Encargado"));
+                                                               cache.setRoles(with(cache.roles(), role));
+                                                           });
+                                                       }),
+         QStringLiteral("Encargado")},
+        {"users", SettingsWidget::usersCard, "inviteUserButton",
+         answering<CrudInvitedUserRequest>(
+             "users",
+             [](settings_test::Fixture &f) {
+                 f.answers.insert(
+                     "/rest/v1/INVITED_USERS",
+                     settings_test::reply(200, settings_test::json(QJsonArray{QJsonObject{
+                                                   {"invited_user_id", "i1"},
+                                                   {"company_id", "c1"},
+                                                   {"invited_user_email", "nuevo@bar.example"}}})));
+             }),
+         QStringLiteral("Email: nuevo@bar.example")},
+        {"payment methods", SettingsWidget::paymentMethodsCard, "createPaymentMethodButton",
+         answering<CrudPaymentMethodRequest>(
+             "payment methods",
+             [](settings_test::Fixture &f) {
+                 changeCache(f, [](CacheManagerStruct &cache) {
+                     PaymentMethodsStruct method;
+                     method.setPaymentMethodId(QStringLiteral("pm2"));
+                     method.setCompanyId(QStringLiteral("c1"));
+                     method.setPaymentMethodName(QStringLiteral("Transferencia"));
+                     cache.setPaymentMethods(with(cache.paymentMethods(), method));
+                 });
+             }),
+         QStringLiteral("Transferencia")},
+        {"sectors", SettingsWidget::sectorsCard, "createSectorButton",
+         answering<CrudSectorRequest>("sectors",
+                                      [](settings_test::Fixture &f) {
+                                          changeCache(f, [](CacheManagerStruct &cache) {
+                                              SectorsStruct sector;
+                                              sector.setSectorId(QStringLiteral("s2"));
+                                              sector.setBranchId(QStringLiteral("b1"));
+                                              sector.setSectorName(QStringLiteral("Terraza"));
+                                              cache.setSectors(with(cache.sectors(), sector));
+                                          });
+                                      }),
+         QStringLiteral("Terraza")},
+        {"cash registers", SettingsWidget::cashRegistersCard, "createCashRegisterButton",
+         answering<CrudCashRegisterRequest>(
+             "cash registers",
+             [](settings_test::Fixture &f) {
+                 changeCache(f, [](CacheManagerStruct &cache) {
+                     CashRegistersStruct cashRegister;
+                     cashRegister.setCashRegisterId(QStringLiteral("cr2"));
+                     cashRegister.setSectorId(QStringLiteral("s1"));
+                     cashRegister.setBranchId(QStringLiteral("b1"));
+                     cashRegister.setCashRegisterName(QStringLiteral("Caja barra"));
+                     cache.setCashRegisters(with(cache.cashRegisters(), cashRegister));
+                 });
+             }),
+         QStringLiteral("Caja barra")},
+    };
+    return cases;
+}
+
+// What every case starts from, drawn by the cards: the branch's sector "Salón" with its
+// register, and the company's cash method.
+void cardCaseState(TestSession &session)
+{
+    session->appState().updateCacheManagerStruct([](CacheManagerStruct &cache) {
+        SectorsStruct sector;
+        sector.setSectorId(QStringLiteral("s1"));
+        sector.setBranchId(QStringLiteral("b1"));
+        sector.setSectorName(QStringLiteral("Salón"));
+        cache.setSectors(QList<SectorsStruct>{sector});
+        CashRegistersStruct cashRegister;
+        cashRegister.setCashRegisterId(QStringLiteral("cr1"));
+        cashRegister.setSectorId(QStringLiteral("s1"));
+        cashRegister.setBranchId(QStringLiteral("b1"));
+        cashRegister.setCashRegisterName(QStringLiteral("Caja salón"));
+        cache.setCashRegisters(QList<CashRegistersStruct>{cashRegister});
+        PaymentMethodsStruct cash;
+        cash.setPaymentMethodId(QStringLiteral("pm1"));
+        cash.setCompanyId(QStringLiteral("c1"));
+        cash.setPaymentMethodName(QStringLiteral("Efectivo"));
+        cache.setPaymentMethods(QList<PaymentMethodsStruct>{cash});
+    });
+    session->appState().update();
+}
 
 QString titleOf(const SettingsCard *card)
 {
@@ -230,27 +442,37 @@ private slots:
         QCOMPARE(width->text(), QStringLiteral("•\tAncho del papel: 58 mm"));
     }
 
-    // The printing dialog stores the width without an announcement; the card shows what was
-    // saved as soon as the dialog has closed.
-    void thePrintingCardShowsTheSavedWidthAtOnce()
+    // Every card that opens a dialog shows what the dialog saved as soon as it has closed, also
+    // where the dialog told no view: each case's dialog stores its change without an
+    // announcement (or the backend's list changes), and the card shows it once the dialog is
+    // closed. (The menu card and the danger zone show nothing a dialog saves; the shifts card
+    // never shows.)
+    void everyCardShowsWhatItsDialogSaved_data()
     {
-        TestSession session;
-        velmora::test::ScreenAnswers screens(*session);
-        CvSession *shared = &*session;
-        screens.on<ConfigPrintingRequest>(
-            [](const ConfigPrintingRequest &) { return QStringLiteral("printing"); },
-            [shared](const ConfigPrintingRequest &) {
-                shared->appState().updateUserPreferencesStruct(
-                    [](UserPreferencesStruct &p) { p.setTicketWidth(58); });
-            });
-        ShownPage shown(session, 1280);
-        SettingsCard *card = shown.page.card(SettingsWidget::printingCard);
-        auto *width = card->findChild<QLabel *>(QStringLiteral("widthLine"));
-        QCOMPARE(width->text(), QStringLiteral("•\tAncho del papel: 80 mm"));
-        QTest::mouseClick(card->findChild<QWidget *>(QStringLiteral("configurePrintingButton")),
-                          Qt::LeftButton);
-        QTRY_COMPARE(screens.opened, QStringList{QStringLiteral("printing")});
-        QTRY_COMPARE(width->text(), QStringLiteral("•\tAncho del papel: 58 mm"));
+        QTest::addColumn<int>("index");
+        for (int index = 0; index < int(cardCases().size()); ++index)
+            QTest::newRow(cardCases().at(index).name) << index;
+    }
+    void everyCardShowsWhatItsDialogSaved()
+    {
+        QFETCH(int, index);
+        const CardCase &shown = cardCases().at(index);
+        settings_test::Fixture f;
+        velmora::test::ScreenAnswers screens(*f.session);
+        shown.answer(screens, f);
+        ShownPage page(f.session, 1280);
+        QTRY_VERIFY(page.page.arrived());
+        cardCaseState(f.session);
+        // The page's arrival and the lists its cards read are over: nothing else draws the cards.
+        QVERIFY(velmora::test::quiet(*f.session->api().network()));
+        SettingsCard *card = page.page.card(shown.position);
+        QVERIFY2(!cardShows(card, shown.shows), qPrintable(shown.shows));
+
+        auto *button = card->findChild<CvButtonWidget *>(QLatin1String(shown.button));
+        QVERIFY2(button, shown.button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(screens.opened, QStringList{QLatin1String(shown.name)});
+        QTRY_VERIFY2(cardShows(card, shown.shows), qPrintable(shown.shows));
     }
 
     // Opening the page marks no navigation entry (stored at once) before the synchronisation

@@ -1,0 +1,2 @@
+-- The record below reads a key its table does not have.
+\ir shift_notes.sql

@@ -1,0 +1,1 @@
+-- Nothing: the record below is named after no table.

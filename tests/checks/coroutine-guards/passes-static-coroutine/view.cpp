@@ -1,0 +1,18 @@
+// A static member function has no `this`: its names are no members.
+class TitleView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static QCoro::Task<QString> fetchDefault(QString branch);
+    QCoro::Task<QString> fetchOwn();
+
+private:
+    QString m_title;
+};
+
+QCoro::Task<QString> TitleView::fetchDefault(QString branch)
+{
+    QString m_title = co_await fetchTitleOf(branch);
+    co_return m_title.trimmed();
+}

@@ -1,0 +1,15 @@
+// A copy of a local pointer taken from a member is still that pointer.
+class TitleView final : public QWidget
+{
+    void start();
+    QLabel *m_title = nullptr;
+};
+
+void TitleView::start()
+{
+    QLabel *title = m_title;
+    m_load = [title]() -> QCoro::Task<> {
+        const QString text = co_await fetchTitle();
+        title->setText(text);
+    };
+}

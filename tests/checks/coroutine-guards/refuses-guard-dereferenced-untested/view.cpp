@@ -1,0 +1,13 @@
+// A guard dereferenced before it is tested.
+class TitleView final : public QWidget
+{
+    QCoro::Task<> load();
+    QLabel *m_title = nullptr;
+};
+
+QCoro::Task<> TitleView::load()
+{
+    const QPointer<TitleView> self(this);
+    const QString text = co_await fetchTitle();
+    self->m_title->setText(text);
+}

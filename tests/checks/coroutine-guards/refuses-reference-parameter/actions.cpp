@@ -1,0 +1,6 @@
+// The session a free function takes by reference may go while it waits.
+QCoro::Task<> signOutEverywhere(CvSession &session)
+{
+    co_await session.api().send(signOutRequest());
+    session.auth().forget();
+}

@@ -1,0 +1,2 @@
+// Not formatted as .clang-format says.
+int twice(int value) { return value*2; }

@@ -1,0 +1,2 @@
+#pragma once
+#include "kit/util/ordered_json.h"

@@ -1,0 +1,2 @@
+// Of another area only its request headers; of the screens, the shell likewise.
+#include "screens/cash/cash_widget.h"

@@ -1,0 +1,1 @@
+#include "screens/cash/cash_widget.h"

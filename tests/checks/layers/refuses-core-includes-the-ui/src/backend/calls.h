@@ -1,0 +1,3 @@
+#pragma once
+// The core (no widgets) includes a view.
+#include "ui/shared/row_widget.h"

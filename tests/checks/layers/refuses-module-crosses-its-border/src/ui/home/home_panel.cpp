@@ -1,0 +1,1 @@
+#include "charts/pie_chart.h"

@@ -1,0 +1,3 @@
+// Below the window, nothing includes it.
+#include "my_app.h"
+#include "app_routes.h"

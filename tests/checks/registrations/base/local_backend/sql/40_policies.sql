@@ -1,0 +1,13 @@
+do $$
+declare
+    t record;
+begin
+    for t in select * from (values
+        ('BRANCHES', 'true'),
+        ('SHIFTS',   'true')) as v(tbl, expr)
+    loop
+        execute format('alter table public.%I enable row level security', t.tbl);
+    end loop;
+end $$;
+
+alter table public."ROLE_PERMISSIONS" enable row level security;

@@ -1,0 +1,14 @@
+#pragma once
+
+struct RoleAndPermissionsArgs {
+    QString roleName{};
+    std::optional<bool> shiftC{};
+    std::optional<bool> shiftR{};
+};
+
+class CreateOrUpdateRoleCall final
+{
+public:
+    using Args = RoleAndPermissionsArgs;
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
+};

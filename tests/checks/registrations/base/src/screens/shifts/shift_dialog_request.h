@@ -1,0 +1,6 @@
+#pragma once
+
+struct ShiftDialogRequest {
+    using Result = std::optional<ShiftsStruct>;
+    QString branchId;
+};

@@ -1,0 +1,5 @@
+const PermissionFlag flags[] = {
+    {"shift_c", "Crear turno", {}, 10, &R::shiftC, &A::shiftC},
+    {"shift_r", "Ver turnos", {}, 10, &R::shiftR, &A::shiftR},
+    {"shift_d", "Eliminar turno", {}, 10, &R::shiftD, &A::shiftD},
+};

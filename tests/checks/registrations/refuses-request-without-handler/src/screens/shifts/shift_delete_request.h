@@ -1,0 +1,6 @@
+#pragma once
+
+struct ShiftDeleteRequest {
+    using Result = bool;
+    QString shiftId;
+};

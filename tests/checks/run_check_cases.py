@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Runs one source check over its cases, so that a check that stops seeing fails the suite.
+
+Each folder here is named after a check (scripts/check-<name>) and holds its cases, one folder
+each: a case named refuses-… is a small input the check must refuse, one named passes-… an input
+it must let through. A case holds the files the check reads, laid out as in the repository, and
+`expected`: every line the check prints for it (on either stream), exactly. A line of `expected` that starts with
+"~ " is matched as a shell pattern (for what differs between machines, such as a count of the
+system's libraries). Where a check's folder has a `base`, every case starts from a copy of it and
+its own files replace or add to those of the base, but for a file named X.append, whose lines are
+added at the end of the base's X; the base alone must pass.
+
+In what a check prints, "{case}" stands for the folder the case was copied to, and "{NAME}" for
+an executable the build made for a case (--executable NAME=PATH).
+
+Usage: run_check_cases.py CHECK [--executable NAME=PATH]... [-- ARGUMENT...]
+  ARGUMENTs go to the check after the input (the access contract's connection, for one).
+Exits 1 and says, for each case the check answers otherwise, what it printed.
+"""
+import fnmatch
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+SCRIPTS = ROOT / "scripts"
+
+# How each check is run on a case's folder (the current folder when it runs).
+COMMANDS = {
+    "coroutine-guards": ["."],
+    "coawait-temporaries": ["."],
+    "layers": ["src"],
+    "style-sheets": ["src"],
+    "colour-literals": ["src"],
+    "registrations": ["."],
+    "format": ["."],
+    "access-contract": [".", "--prelude", "probe.sql"],
+    "executable-libraries": ["{executable}"],
+}
+# What a case of a check gets from the repository besides its own files.
+FROM_REPOSITORY = {
+    "format": [".clang-format"],
+    # The real records and SQL files, which the stand-in's catalogue holds, beside the case's own.
+    "access-contract": ["src/backend/schema/structs", "local_backend/sql", "tests/local_backend/sql"],
+}
+
+
+def expand(text, names):
+    for name, value in names.items():
+        text = text.replace("{%s}" % name, value)
+    return text
+
+
+def matches(expected, printed):
+    if len(expected) != len(printed):
+        return False
+    for want, got in zip(expected, printed):
+        if want.startswith("~ "):
+            if not fnmatch.fnmatchcase(got, want[2:]):
+                return False
+        elif want != got:
+            return False
+    return True
+
+
+def run_case(check, case, base, executables, extra):
+    with tempfile.TemporaryDirectory(prefix="velmora-check-case-") as scratch:
+        folder = pathlib.Path(scratch) / "case"
+        folder.mkdir()
+        if base:
+            shutil.copytree(base, folder, dirs_exist_ok=True)
+        for name in FROM_REPOSITORY.get(check, []):
+            if (ROOT / name).is_dir():
+                shutil.copytree(ROOT / name, folder / name)
+            else:
+                shutil.copy(ROOT / name, folder / name)
+        shutil.copytree(case, folder, dirs_exist_ok=True)
+        for added in sorted(folder.rglob("*.append")):
+            target = added.with_suffix("")
+            with target.open("a", encoding="utf-8") as out:
+                out.write(added.read_text(encoding="utf-8"))
+            added.unlink()
+        expected_file = folder / "expected"
+        expected_text = expected_file.read_text(encoding="utf-8") if expected_file.exists() else ""
+        if expected_file.exists():
+            expected_file.unlink()
+        names = dict(executables)
+        names["case"] = str(folder)
+        names["executable"] = executables.get(case.name, "")
+        command = [str(SCRIPTS / ("check-" + check))]
+        command += [expand(argument, names) for argument in COMMANDS[check]] + extra
+        done = subprocess.run(command, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        printed = [line.rstrip() for line in done.stdout.splitlines()]
+        expected = [expand(line.rstrip(), names) for line in expected_text.splitlines()]
+        refuses = case.name.startswith("refuses-")
+        problems = []
+        if done.returncode != (1 if refuses else 0):
+            problems.append("the check exited with %d, where it must %s" %
+                            (done.returncode, "refuse (1)" if refuses else "pass (0)"))
+        if not matches(expected, printed):
+            problems.append("the check printed:\n%s\nwhere the case expects:\n%s" %
+                            ("\n".join("    " + line for line in printed) or "    (nothing)",
+                             "\n".join("    " + line for line in expected) or "    (nothing)"))
+        return problems
+
+
+def main(argv):
+    if not argv or argv[0] not in COMMANDS:
+        print(__doc__)
+        return 2
+    check = argv[0]
+    executables = {}
+    extra = []
+    rest = argv[1:]
+    while rest:
+        if rest[0] == "--executable" and len(rest) > 1:
+            name, _, path = rest[1].partition("=")
+            executables[name] = path
+            rest = rest[2:]
+        elif rest[0] == "--":
+            extra = rest[1:]
+            break
+        else:
+            print(__doc__)
+            return 2
+    folder = HERE / check
+    base = folder / "base" if (folder / "base").is_dir() else None
+    cases = sorted(p for p in folder.iterdir() if p.is_dir() and p.name != "base")
+    if base:
+        cases.insert(0, base)
+    failed = 0
+    for case in cases:
+        if case is not base and not case.name.startswith(("refuses-", "passes-")):
+            print("%s: a case is named refuses-… or passes-…" % case.relative_to(ROOT))
+            failed += 1
+            continue
+        problems = run_case(check, case, None if case is base else base, executables, extra)
+        if problems:
+            failed += 1
+            print("FAIL %s: %s" % (case.relative_to(ROOT), "\n".join(problems)))
+        else:
+            print("ok   %s" % case.relative_to(ROOT))
+    kinds = sum(1 for c in cases if c.name.startswith("refuses-"))
+    print("%d of %d cases of check-%s answered as expected (%d it must refuse)" %
+          (len(cases) - failed, len(cases), check, kinds))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,285 @@
+// Every writer of the day's totals, the numbers (an order's, a movement's, the company's loyalty
+// ledger's) and the cash counts takes them in one order (SCHEMA.md, "The lock order"): the
+// numbers before the totals and the counts that a commit writes. So whoever holds a number may go
+// on to write the totals and the counts while sales wait for that number, and nothing that waits
+// for a number holds up another register. Checked with a session of the owner's that holds a
+// number and then writes what a commit writes, with requests held at a count, and with a simple
+// sale and a payment of clients of one company meeting on its ledger, each committing first in
+// turn, round after round: no request ends in a deadlock, the ledger of each client is a chain of
+// balances, and the kept figures agree with the rows.
+#include "database.h"
+#include "in_flight.h"
+#include "metric_checks.h"
+#include "sales_company.h"
+#include "side_session.h"
+#include "support/test_main.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+using velmora::test::BackendReply;
+
+namespace {
+
+// The ledger of a client in entry order, each balance the one before plus the movement; what is
+// off, or empty.
+QString ledgerBreaks(const QString &clientId)
+{
+    const QJsonArray rows = Database::instance().rows(
+        QStringLiteral("select amount::float8 as amount, balance::float8 as balance "
+                       "from \"BALANCE_HISTORY\" where client_id = $1::uuid "
+                       "order by balance_history_number"),
+        {clientId});
+    double running = 0;
+    for (const QJsonValue &row : rows) {
+        running += row[QStringLiteral("amount")].toDouble();
+        if (std::abs(row[QStringLiteral("balance")].toDouble() - running) > 0.005)
+            return QStringLiteral("client %1: balance %2 after a running sum of %3")
+                .arg(clientId)
+                .arg(row[QStringLiteral("balance")].toDouble())
+                .arg(running);
+    }
+    return rows.isEmpty() ? QStringLiteral("client %1 has no ledger entry").arg(clientId) : QString();
+}
+
+// Ends the session's transaction as it goes: declared after the requests the session holds, it
+// lets them go before they are waited for, whatever check failed meanwhile (a request held at its
+// commit waits without a time limit).
+struct Release {
+    SideSession &session;
+    ~Release() { (void)session.exec(QStringLiteral("rollback")); }
+};
+
+} // namespace
+
+class TestLockOrder final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        VERIFY_STAND_IN();
+        m_company = std::make_unique<SalesCompany>(QStringLiteral("orden-de-bloqueos"));
+        VERIFY_COMPANY(*m_company);
+        SalesCompany &c = *m_company;
+        // A welcome bonus and a cashback: every sale with a client writes the company's ledger.
+        const BackendReply loyalty = c.send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + c.companyId,
+                                            {{QStringLiteral("first_time_bonus"), true},
+                                             {QStringLiteral("first_time_bonus_amount"), 100},
+                                             {QStringLiteral("cashback_per_order"), true},
+                                             {QStringLiteral("cashback_percentage"), 0.05}});
+        QVERIFY2(loyalty.status == 204, qPrintable(describe(loyalty)));
+        m_hallCount = c.openCount(c.hallRegister, 0);
+        m_mainCount = c.openCount(c.mainRegister, 0);
+        QVERIFY(!m_hallCount.isEmpty() && !m_mainCount.isEmpty());
+        QVERIFY2(m_holder.isOpen(), qPrintable(m_holder.error()));
+        // The rows of the branch's totals of today's sales in every slot (of nothing yet), which
+        // the session holds to keep a sale at its commit.
+        QVERIFY2(m_holder.exec(commitWrites()), qPrintable(m_holder.error()));
+    }
+
+    void numberHolderWritesWhatItsCommitWrites_data()
+    {
+        QTest::addColumn<QString>("number"); // the scope and kind of the number the session takes
+        QTest::addColumn<QString>("request");
+        QTest::newRow("a simple sale with a client waits for the company's ledger number")
+            << "company balance"
+            << "sale with a client";
+        QTest::newRow("a payment with a client waits for the company's ledger number")
+            << "company balance"
+            << "payment with a client";
+        QTest::newRow("a simple sale waits for the branch's order number") << "branch order"
+                                                                           << "sale";
+        QTest::newRow("a new order waits for the branch's order number") << "branch order"
+                                                                         << "new order";
+        QTest::newRow("a movement waits for the branch's movement number") << "branch movement"
+                                                                           << "movement";
+    }
+
+    // The session takes a number as a writer does, the request comes and waits for it, and the
+    // session then writes the branch's day and month totals in every slot and the branch's open
+    // counts, as that writer's commit would: it must not wait for the request, which holds none
+    // of them while it waits for the number. Then both go through.
+    void numberHolderWritesWhatItsCommitWrites()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, request);
+        const SalesCompany &c = *m_company;
+        const RawRequest sent = requestOf(request);
+        const QStringList scopeAndKind = number.split(QLatin1Char(' '));
+        const QString scope = scopeAndKind.at(0) == QStringLiteral("company") ? c.companyId : c.branchId;
+        QVERIFY2(
+            m_holder.exec(
+                QStringLiteral("begin; select app.next_number('%1', '%2')").arg(scope, scopeAndKind.at(1))),
+            qPrintable(m_holder.error()));
+        InFlight waiting({sent});
+        const Release release{m_holder};
+        QVERIFY(waiting.answeredOrHeldBy(m_holder));
+        QVERIFY2(!waiting.answered(), "the request did not wait for the number the session holds");
+
+        QVERIFY2(m_holder.start(commitWrites()), qPrintable(m_holder.error()));
+        QVERIFY(m_holder.doneOrWaiting());
+        const bool holderWaited = !m_holder.done();
+        const bool wrote = m_holder.finish();
+        const QString holderError = m_holder.error();
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        const BackendReply reply = waiting.replies().at(0);
+        QVERIFY2(
+            !holderWaited && wrote,
+            qPrintable(QStringLiteral("the holder of the number waited for the request that waits for it "
+                                      "(%1); the request: %2")
+                           .arg(holderError, describe(reply))));
+        QVERIFY2(succeeded(reply), qPrintable(describe(reply)));
+    }
+
+    void waitForACountHoldsUpNoOtherRegister_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("a movement") << "movement";
+        QTest::newRow("a simple sale") << "sale";
+    }
+
+    // A request into a register whose count is held (a closing, or another sale's commit writing
+    // it) waits for it before it takes its number: the same kind of request into another register
+    // of the branch goes through meanwhile.
+    void waitForACountHoldsUpNoOtherRegister()
+    {
+        QFETCH(QString, request);
+        QVERIFY2(m_holder.holdCount(m_hallCount), qPrintable(m_holder.error()));
+        InFlight held({requestOf(request, m_company->hallRegister)});
+        const Release releaseHeld{m_holder};
+        QVERIFY(held.answeredOrHeldBy(m_holder));
+        QVERIFY2(!held.answered(), "the request did not wait for its register's count");
+        InFlight other({requestOf(request, m_company->mainRegister)});
+        const Release releaseOther{m_holder};
+        QVERIFY(other.answeredOrHeldBy(m_holder, 2, 30000));
+        const bool otherWent = other.answered();
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        QVERIFY2(otherWent, "the request into another register waited behind the one held at its count");
+        QVERIFY2(succeeded(other.replies().at(0)), qPrintable(describe(other.replies().at(0))));
+        QVERIFY2(succeeded(held.replies().at(0)), qPrintable(describe(held.replies().at(0))));
+    }
+
+    void saleAndPaymentWithAClient_data()
+    {
+        QTest::addColumn<bool>("paymentFirst");
+        QTest::newRow("the payment commits first") << true;
+        QTest::newRow("the simple sale commits first") << false;
+    }
+
+    // A payment of an order with a client and a simple sale with another client of the company
+    // meet on the company's ledger. Payment first: the payment is held at its commit, once it has
+    // written the ledger, and the sale comes and waits for the ledger; then the payment commits.
+    // Sale first: the sale is held at its commit (the day's totals held), once it has its number
+    // and has written the ledger, and the payment comes and waits for the ledger; then the sale
+    // commits. Each time both go through.
+    void saleAndPaymentWithAClient()
+    {
+        QFETCH(bool, paymentFirst);
+        const SalesCompany &c = *m_company;
+        const QString payer = c.newClient(0);
+        const QString buyer = c.newClient(0);
+        QVERIFY(!payer.isEmpty() && !buyer.isEmpty());
+        const QString totals =
+            QStringLiteral("select 1 from app.branch_figures where branch_id = '%1' and kind = 'paid' "
+                           "order by grain, bucket, slot for update")
+                .arg(c.branchId);
+        for (int round = 0; round < 12; ++round) {
+            const QString order = c.counterOrder({c.milanesa}, true, payer);
+            QVERIFY(!order.isEmpty());
+            const RawRequest payment = c.payment(order, 9500);
+            const RawRequest sale = c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
+                                          c.simpleSaleOf({paymentLine(c.cash, 1800)}, 1800, {}, buyer));
+            // The first is held at its commit: the payment at its order's kept share, the sale at
+            // the day's totals, in every slot.
+            QVERIFY2(m_holder.exec(QStringLiteral("begin; ") +
+                                   (paymentFirst
+                                        ? QStringLiteral("select 1 from app.order_figures where order_id = "
+                                                         "'%1' for update")
+                                              .arg(order)
+                                        : totals)),
+                     qPrintable(m_holder.error()));
+            InFlight first({paymentFirst ? payment : sale});
+            const Release releaseFirst{m_holder};
+            QVERIFY(first.answeredOrHeldBy(m_holder));
+            InFlight second({paymentFirst ? sale : payment});
+            const Release releaseSecond{m_holder};
+            QVERIFY(second.answeredOrHeldBy(m_holder, 2, 30000));
+            const bool firstWaited = !first.answered();
+            QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+            const BackendReply firstReply = first.replies().at(0);
+            const BackendReply secondReply = second.replies().at(0);
+            QVERIFY2(firstWaited, qPrintable(QStringLiteral("round %1: the first went through unheld: %2")
+                                                 .arg(round)
+                                                 .arg(describe(firstReply))));
+            QVERIFY2(succeeded(firstReply) && succeeded(secondReply),
+                     qPrintable(QStringLiteral("round %1: %2; %3")
+                                    .arg(round)
+                                    .arg(describe(firstReply), describe(secondReply))));
+        }
+        for (const QString &client : {payer, buyer}) {
+            const QString broken = ledgerBreaks(client);
+            QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        }
+        const QStringList found = figureFindings(c.branchId);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+private:
+    // A request of the kind named, into the register given (by default the simple-sales register
+    // for a sale, the hall's for a payment and a movement).
+    RawRequest requestOf(const QString &kind, const QString &registerId = QString()) const
+    {
+        const SalesCompany &c = *m_company;
+        if (kind == QStringLiteral("sale") || kind == QStringLiteral("sale with a client"))
+            return c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
+                         c.simpleSaleOf({paymentLine(c.cash, 1800)}, 1800, registerId,
+                                        kind == QStringLiteral("sale") ? QString() : c.newClient(0)));
+        if (kind == QStringLiteral("payment with a client")) {
+            const QString order = c.counterOrder({c.milanesa}, true, c.newClient(0));
+            return c.payment(order, 9500, registerId);
+        }
+        if (kind == QStringLiteral("new order"))
+            return c.raw("POST", QStringLiteral("/rest/v1/ORDERS"),
+                         {{QStringLiteral("cutlery"), 1},
+                          {QStringLiteral("sector_id"), c.counterSector},
+                          {QStringLiteral("branch_id"), c.branchId}});
+        return c.raw(
+            "POST", QStringLiteral("/rest/v1/CASH_REGISTER_MOVEMENTS"),
+            {{QStringLiteral("cash_register_id"), registerId.isEmpty() ? c.hallRegister : registerId},
+             {QStringLiteral("payment_method_id"), c.cash},
+             {QStringLiteral("cash_register_movement_amount"), -100},
+             {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
+             {QStringLiteral("branch_id"), c.branchId}});
+    }
+
+    // What a sale's or a movement's commit writes: the branch's day and month totals of its sales,
+    // in every slot, and its open counts.
+    QString commitWrites() const
+    {
+        const SalesCompany &c = *m_company;
+        return QStringLiteral(
+                   "insert into app.branch_figures as b (branch_id, grain, bucket, kind, key, slot, n, "
+                   "amount, qty) "
+                   "select '%1'::uuid, g.grain, date_trunc(g.unit, now(), 'UTC'), 'paid', "
+                   "'00000000-0000-0000-0000-000000000000'::uuid, s, 0, 0, 0 "
+                   "from (values ('d'::\"char\", 'day'), ('m', 'month')) g(grain, unit), generate_series(0, "
+                   "7) s "
+                   "order by 1, 2, 3, 4, 5, 6 "
+                   "on conflict (branch_id, grain, bucket, kind, key, slot) do update set n = b.n; "
+                   "update \"CASH_COUNTS\" set income_system = income_system where cash_count_id in ('%2', "
+                   "'%3')")
+            .arg(c.branchId, m_hallCount, m_mainCount);
+    }
+
+    std::unique_ptr<SalesCompany> m_company;
+    QString m_hallCount;
+    QString m_mainCount;
+    SideSession m_holder;
+};
+
+VELMORA_TEST(TestLockOrder)
+#include "tst_lock_order.moc"
