@@ -119,8 +119,9 @@ inline QString labelCutBecause(const QLabel *label)
 }
 
 // The headings and the cells of a table view that do not fit their columns (the style leaves 10
-// on each side of a heading and of a cell, and keeps a cell's text off its focus frame), and a
-// table that scrolls sideways.
+// on each side of a heading and of a cell, and keeps a cell's text off its focus frame; a word a
+// fraction of a pixel wider than that breaks in two, its end shortened with "…"), and a table that
+// scrolls sideways.
 inline QStringList tableCutTexts(const QTableView *view)
 {
     QStringList cut;
@@ -139,7 +140,7 @@ inline QStringList tableCutTexts(const QTableView *view)
         const qreal width = view->columnWidth(column);
         const QString heading = model->headerData(column, Qt::Horizontal).toString();
         for (const QString &line : heading.split(QLatin1Char('\n')))
-            if (headingMetrics.horizontalAdvance(line) + padding > width + 0.5)
+            if (headingMetrics.horizontalAdvance(line) + padding > width)
                 cut << QStringLiteral("heading \"%1\" needs %2 px, its column has %3")
                            .arg(line)
                            .arg(std::ceil(headingMetrics.horizontalAdvance(line) + padding))
@@ -147,7 +148,7 @@ inline QStringList tableCutTexts(const QTableView *view)
         for (int row = 0; row < model->rowCount(); ++row) {
             const QString text = model->index(row, column).data().toString();
             const auto [widest, word] = widestWordOf(text, cellMetrics);
-            if (!text.isEmpty() && widest + padding + textMargin > width + 0.5)
+            if (!text.isEmpty() && widest + padding + textMargin > width)
                 cut << QStringLiteral("cell \"%1\" needs %2 px, its column has %3")
                            .arg(word)
                            .arg(std::ceil(widest + padding + textMargin))

@@ -47,14 +47,16 @@ QString fittedHeading(const QString &label, int columnWidth, const QFontMetrics 
     return best;
 }
 
-// The widest word of a heading or a cell and the room the style leaves on either side of it.
-qreal widestWord(const QString &text, const QFontMetrics &metrics)
+// The widest word of a heading or a cell, whole to the pixel and a pixel clear on either side (a
+// word a fraction of a pixel wider than its room breaks in two), and the room the style leaves on
+// either side of it.
+qreal widestWord(const QString &text, const QFontMetricsF &metrics)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     qreal widest = 0;
     for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
-        widest = qMax(widest, qreal(metrics.horizontalAdvance(word)));
-    return widest > 0 ? widest + 2 * kHeadingPadding : 0;
+        widest = qMax(widest, metrics.horizontalAdvance(word));
+    return widest > 0 ? std::ceil(widest) + 2 + 2 * kHeadingPadding : 0;
 }
 
 QToolButton *pagerButton(const QString &text, const QString &tip, QWidget *parent)
@@ -239,7 +241,8 @@ void CorvaneDataTable::fitColumns()
         if (!m_model->horizontalHeaderItem(c))
             return;
     const QFontMetrics headingMetrics = m_view->horizontalHeader()->fontMetrics();
-    const QFontMetrics cellMetrics = m_view->fontMetrics();
+    const QFontMetricsF headingWords(m_view->horizontalHeader()->font());
+    const QFontMetricsF cellWords(m_view->font());
     // Inside its padding a cell keeps its text a little off its edges too, as the style draws it.
     const int textMargin =
         2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
@@ -248,10 +251,10 @@ void CorvaneDataTable::fitColumns()
     QList<qreal> words(count, 0);
     QList<qreal> needs(count, 0);
     for (int c = 0; c < count; ++c) {
-        words[c] = widestWord(m_model->horizontalHeaderItem(c)->text(), headingMetrics);
+        words[c] = widestWord(m_model->horizontalHeaderItem(c)->text(), headingWords);
         for (int r = 0; r < m_model->rowCount(); ++r)
             if (const QStandardItem *cell = m_model->item(r, c); cell && !cell->text().isEmpty())
-                words[c] = qMax(words.at(c), widestWord(cell->text(), cellMetrics) + textMargin);
+                words[c] = qMax(words.at(c), widestWord(cell->text(), cellWords) + textMargin);
         needs[c] = m_columns.at(c).fixedWidth.value_or(words.at(c));
     }
     const qreal available = m_view->viewport()->width();

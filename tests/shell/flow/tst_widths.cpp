@@ -379,7 +379,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 for (CashCountItemWidget *item : page->findChildren<CashCountItemWidget *>())
-                    if (item->isVisible() && item->isClosed())
+                    if (!closed && item->isVisible() && item->isClosed())
                         closed = item;
                 return closed != nullptr;
             },
