@@ -90,16 +90,7 @@ class TestWidths final : public QObject
 
     QString token() const { return m_app->session->auth().authenticationToken().value_or(QString()); }
 
-    [[nodiscard]] bool openPage(const QString &path)
-    {
-        m_app->router()->go(path);
-        return QTest::qWaitFor(
-            [&] {
-                auto *page = qobject_cast<PageFrame *>(m_app->router()->currentPage());
-                return page && page->arrived() && page->isVisible();
-            },
-            kWait);
-    }
+    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
 
     // The window at `width`, in `theme`, drawn again and with nothing on its way.
     [[nodiscard]] bool at(int width, const QString &theme)
