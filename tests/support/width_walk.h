@@ -84,11 +84,16 @@ inline QString labelCutBecause(const QLabel *label)
     // Half a pixel for the rounding of advances.
     constexpr qreal slack = 0.5;
     if (label->property("fitsToCell").toBool()) {
+        // Its words break where the cell lets them (a figure after a thousands separator, an
+        // address after its "@"), not inside a name.
+        static const QRegularExpression breaks(QStringLiteral("[\\s\u200B]+"));
+        const QString parts = cellBreakableText(text).replace(breaks, QStringLiteral(" "));
+        const auto [widestPart, part] = widestWordOf(parts, metrics);
         const qreal scale = cellFitScale(label);
-        if (widest * scale > box.width() - 2 + slack)
+        if (widestPart * scale > box.width() - 2 + slack)
             return QStringLiteral("\"%1\" needs %2 px at the smallest size, has %3")
-                .arg(word)
-                .arg(std::ceil(widest * scale))
+                .arg(part)
+                .arg(std::ceil(widestPart * scale))
                 .arg(box.width() - 2);
         return QString();
     }

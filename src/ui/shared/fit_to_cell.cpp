@@ -50,20 +50,24 @@ QTextOption cellTextOption(Qt::Alignment alignment)
     return option;
 }
 
-// The text as the cell lays it out: a figure too wide for its line breaks after a thousands
-// separator ("$124," over "000.2") before it breaks anywhere.
-QString breakableText(const QString &text)
+} // namespace
+
+QString cellBreakableText(const QString &text)
 {
     static const QRegularExpression thousands(QStringLiteral("(?<=\\d),(?=\\d)"));
+    static const QRegularExpression at(QStringLiteral("@(?=\\S)"));
     QString breakable = text;
     breakable.replace(thousands, QStringLiteral(",\u200B"));
+    breakable.replace(at, QStringLiteral("@\u200B"));
     return breakable;
 }
+
+namespace {
 
 // The height of `text` in `font` broken into lines `width` wide, as the cell draws it.
 qreal laidOutHeight(const QString &text, const QFont &font, qreal width)
 {
-    QString lines = breakableText(text);
+    QString lines = cellBreakableText(text);
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(lines, font);
     layout.setTextOption(cellTextOption(Qt::AlignLeft));
@@ -121,7 +125,7 @@ protected:
         painter.translate(box.topLeft());
         painter.scale(scale, scale);
         painter.drawText(QRectF(0, 0, box.width() / scale, box.height() / scale),
-                         breakableText(label->text()), cellTextOption(label->alignment()));
+                         cellBreakableText(label->text()), cellTextOption(label->alignment()));
         return true;
     }
 };

@@ -18,6 +18,11 @@ class QWidget;
 // it is.
 void fitToCell(QLabel *label);
 
+// The text as a cell lays it out: a word too wide for its line breaks there first, a figure after
+// a thousands separator ("$124," over "000.2"), an address after its "@", before it breaks
+// anywhere.
+QString cellBreakableText(const QString &text);
+
 // How much smaller the text of `label` is drawn to fit its cell: 1 when it fits as it is, never
 // less than what keeps it at the smallest readable size.
 double cellFitScale(const QLabel *label);
