@@ -74,8 +74,12 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
     column->setSpacing(4);
     auto *top = new QHBoxLayout;
     top->addWidget(m_number);
-    top->addStretch(1);
-    top->addWidget(m_created);
+    // The moment takes the rest of the line, at its end, and breaks between its words where the
+    // card is narrower than it ("hace un momento" is longer than "hace 3 horas").
+    m_created->setWordWrap(true);
+    m_created->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_created->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(m_created, 1);
     column->addLayout(top);
     column->addWidget(m_table);
 
