@@ -18,6 +18,21 @@ const QString kFatalText =
                    "comunícate con nosotros para explicar este error.");
 const QString kCriticalTitle = QStringLiteral("Error Crítico");
 const QString kValueTitle = QStringLiteral("Valor no válido");
+const QString kBusyTitle = QStringLiteral("Datos en uso");
+const QString kBusyText = QStringLiteral(
+    "Otra operación está usando estos datos en este momento; espere unos segundos y vuelva a intentarlo.");
+const QString kTimeoutTitle = QStringLiteral("Tiempo de espera agotado");
+const QString kTimeoutText =
+    QStringLiteral("La operación tardó demasiado y fue cancelada; vuelva a intentarlo en unos minutos.");
+const QString kDuplicateText = QStringLiteral("Ya existe un registro con los datos ingresados.");
+const QString kRelatedInUseText =
+    QStringLiteral("No es posible realizar la acción porque el registro tiene datos relacionados.");
+const QString kRelatedGoneText = QStringLiteral(
+    "No es posible realizar la acción porque uno de sus datos relacionados ya no existe; actualice la "
+    "pantalla y vuelva a intentarlo.");
+const QString kRelatedText = QStringLiteral(
+    "No es posible realizar la acción porque uno de sus datos relacionados está en uso o ya no existe.");
+const QString kRefusedText = QStringLiteral("El servidor no pudo completar la operación.");
 const QString kCriticalSuffix = QStringLiteral(
     " - El equipo ya fue informado acerca de este error y se pondrá en contacto en caso de ser "
     "necesario. Lamentamos los inconvenientes ocasionados :(");
@@ -32,6 +47,51 @@ std::optional<OrderedJson> field(const OrderedJson &body, const QString &key)
     if (value.isNull())
         return std::nullopt;
     return value;
+}
+
+// A member that is a text; the empty text otherwise.
+QString textOf(const OrderedJson &body, const QString &key)
+{
+    const auto value = field(body, key);
+    return value && value->isString() ? value->toString() : QString();
+}
+
+// The backend's message when it reads as a sentence of its own, as the backend's server functions
+// and its wording of a refused value write them (a capital first, a full stop last); PostgreSQL's
+// own messages, in English, begin in lower case and end without one, and a body's JSON is no
+// sentence.
+std::optional<QString> sentenceOf(const OrderedJson &body)
+{
+    const QString message = textOf(body, QStringLiteral("message")).trimmed();
+    if (message.isEmpty() || message.contains(u'{'))
+        return std::nullopt;
+    const QChar first = message.front();
+    const QChar last = message.back();
+    const bool opens = first.isUpper() || first == u'¿' || first == u'¡';
+    const bool closes = last == u'.' || last == u'!' || last == u'?';
+    if (!opens || !closes)
+        return std::nullopt;
+    return message;
+}
+
+// What a foreign key refused, said from the backend's words where they tell it (the database's,
+// in English, or a backend's own, in Spanish): a row still used by others, or one the write
+// points at that is gone.
+QString relatedText(const OrderedJson &body)
+{
+    const QString message = textOf(body, QStringLiteral("message"));
+    const QString said = message + u' ' + textOf(body, QStringLiteral("details"));
+    if (said.contains(QStringLiteral("is still referenced")) ||
+        message.startsWith(QStringLiteral("update or delete")) ||
+        said.contains(QStringLiteral("todavía se usa")) ||
+        message.startsWith(QStringLiteral("No se puede eliminar")))
+        return kRelatedInUseText;
+    if (said.contains(QStringLiteral("is not present")) ||
+        message.startsWith(QStringLiteral("insert or update")) ||
+        said.contains(QStringLiteral("se eliminó mientras tanto")) ||
+        said.contains(QStringLiteral("no está en")))
+        return kRelatedGoneText;
+    return kRelatedText;
 }
 
 // The code compared with the known codes must be a text: a numeric 23505 is not the code
@@ -109,37 +169,64 @@ ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusTe
     if (errorCode && errorCode->isString() && errorCode->toString() == QStringLiteral("invalid_credentials"))
         return {QStringLiteral("Error"), QStringLiteral("El email o contraseña es incorrecto."), false};
 
-    // A constraint the friendly-text table does not know comes back as the body's JSON: the
-    // user sees it and the failure is reported.
-    const auto constraintVerdict = [&body](const QString &title) {
-        const QString text = errorMessagesSupabase(body);
-        return ApiErrorVerdict{title, text, text.contains(u'{')};
+    // A refusal reaches the person as one sentence in Spanish, never as the database's code,
+    // names or JSON: a constraint the client knows in its own words, else the client's words for
+    // the kind of refusal (a backend's own wording of these names the constraint or the key). A
+    // constraint the client does not know is also reported, so that the team learns of it.
+    const auto constraintVerdict = [&body](const QString &title, const QString &otherwise) {
+        if (const std::optional<QString> known = constraintText(body))
+            return ApiErrorVerdict{title, *known, false};
+        return ApiErrorVerdict{title, otherwise, true};
     };
     if (codeIs(body, QStringLiteral("23505")))
-        return constraintVerdict(QStringLiteral("Error de duplicación"));
+        return constraintVerdict(QStringLiteral("Error de duplicación"), kDuplicateText);
     if (codeIs(body, QStringLiteral("23503")))
-        return constraintVerdict(QStringLiteral("Error de datos relacionados"));
+        return constraintVerdict(QStringLiteral("Error de datos relacionados"), relatedText(body));
+
+    // A row another request holds (a deadlock the database broke, two writes that could not both
+    // stand, or a lock not given in time): the person tries again. The deadlock is also reported:
+    // its writers take their locks in two orders.
+    if (codeIs(body, QStringLiteral("40P01")))
+        return {kBusyTitle, kBusyText, true};
+    if (codeIs(body, QStringLiteral("40001")) || codeIs(body, QStringLiteral("55P03")))
+        return {kBusyTitle, kBusyText, false};
+    // A statement that ran past the backend's limit, which the team learns of.
+    if (codeIs(body, QStringLiteral("57014")))
+        return {kTimeoutTitle, kTimeoutText, true};
 
     // A value the database cannot take as it was typed: the person can mend it, so it is said in
-    // words of its own whatever language the backend answers in, and nothing is reported.
+    // words (the backend's, where they are a sentence, which name the value), and nothing is
+    // reported.
     if (codeIs(body, QStringLiteral("22003")))
-        return {kValueTitle, QStringLiteral("Uno de los números ingresados está fuera del rango permitido."),
+        return {kValueTitle,
+                sentenceOf(body).value_or(
+                    QStringLiteral("Uno de los números ingresados está fuera del rango permitido.")),
                 false};
     if (codeIs(body, QStringLiteral("22P02")) || codeIs(body, QStringLiteral("22007")) ||
         codeIs(body, QStringLiteral("22008")))
-        return {kValueTitle, QStringLiteral("Uno de los valores ingresados no tiene un formato válido."),
+        return {kValueTitle,
+                sentenceOf(body).value_or(
+                    QStringLiteral("Uno de los valores ingresados no tiene un formato válido.")),
                 false};
     if (codeIs(body, QStringLiteral("22001")) || codeIs(body, QStringLiteral("54000")))
-        return {kValueTitle, QStringLiteral("Uno de los textos ingresados es demasiado largo."), false};
+        return {kValueTitle,
+                sentenceOf(body).value_or(QStringLiteral("Uno de los textos ingresados es demasiado largo.")),
+                false};
 
     const auto code = field(body, QStringLiteral("code"));
     if (codeIs(body, QStringLiteral("P0001")) ||
         (code && jsonBodyText(*code).contains(QStringLiteral("VQ")))) {
         const auto message = field(body, QStringLiteral("message"));
-        return {QStringLiteral("Ha ocurrido un error"), message ? jsonBodyText(*message) : QString(), false};
+        const QString text = message ? jsonBodyText(*message) : QString();
+        return {QStringLiteral("Ha ocurrido un error"), text.trimmed().isEmpty() ? kRefusedText : text,
+                false};
     }
 
-    return {statusText, jsonBodyText(body), true};
+    // Anything else: the status, and a sentence where the backend answered something (its body
+    // goes into the report, not into the dialog); a request that got no answer shows its status
+    // alone.
+    const QString answered = jsonBodyText(body);
+    return {statusText, answered.isEmpty() ? QString() : kRefusedText, true};
 }
 
 QCoro::Task<> checkApiError(CvSession &session, OrderedJson body, QString statusText)

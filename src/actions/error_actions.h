@@ -29,11 +29,16 @@ struct ApiErrorVerdict {
 
 // `body` is the answer's JSON as the backend wrote it (the empty text when it had none),
 // `statusText` the status in decimal ("-1" when no answer arrived). The backend's error code
-// decides: a refused sign-in, a duplicate key, a missing related row, a business error raised
-// by the backend (its own message is shown), a value the database cannot take (a number out of
-// range, a text that is no number or date, a text too long: a text of the client's own), and
-// otherwise the status and the body's text. A
-// service that answers 503 (unavailable) is shown as a request that got no answer.
+// decides, and the person reads one sentence in Spanish, never the body's JSON or the database's
+// names: a refused sign-in; a duplicate key and a missing or still-used related row, in the
+// client's words for the constraint named, or for the kind of refusal where it does not know the
+// constraint (which is also reported); a row another request holds (a deadlock, two writes that
+// could not both stand, a lock not given in time) and a statement past the time limit, in the
+// client's words; a business error raised by the backend (its own message is shown); a value the
+// database cannot take (a number out of range, a text that is no number or date, a text too long:
+// the backend's sentence naming it, or the client's words); and otherwise the status with a
+// sentence, the body going into the report. A service that answers 503 (unavailable) is shown as
+// a request that got no answer.
 ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusText);
 
 // The body as a person reads it in a dialog or a report: an object as "{key: value, ...}" in

@@ -151,6 +151,17 @@ QFont CvButtonWidget::fittedLabelFont(int width) const
     return font;
 }
 
+QString CvButtonWidget::drawnLabel() const
+{
+    const QString label = shownText().value_or(QString());
+    if (label.isEmpty())
+        return label;
+    const QRect content = rect().marginsRemoved(m_options.padding);
+    const int iconRoom = m_icon ? qRound(m_icon->size.value_or(kDefaultIconSize)) + kIconGap : 0;
+    const int room = content.width() - iconRoom;
+    return QFontMetrics(fittedLabelFont(room)).elidedText(label, Qt::ElideRight, qMax(0, room));
+}
+
 int CvButtonWidget::labelNaturalWidth() const
 {
     const auto label = shownText();
@@ -293,7 +304,7 @@ void CvButtonWidget::paintEvent(QPaintEvent *)
     const int iconRoom = m_icon ? iconSize + (label.isEmpty() ? 0 : kIconGap) : 0;
     const QFont font = fittedLabelFont(content.width() - iconRoom);
     const QFontMetrics metrics(font);
-    const QString shown = metrics.elidedText(label, Qt::ElideRight, qMax(0, content.width() - iconRoom));
+    const QString shown = drawnLabel();
     const int labelWidth = metrics.horizontalAdvance(shown);
     const int total = labelWidth + iconRoom;
     int x = content.left() + qMax(0, (content.width() - total) / 2);

@@ -32,6 +32,9 @@ public:
 
     // The label's font after fitting it into `width` (whole pixel steps, never below 12).
     QFont fittedLabelFont(int width) const;
+    // The label as it is drawn at the button's width: in the fitted font, and shortened with "…"
+    // only where even the smallest size does not hold it.
+    QString drawnLabel() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -266,8 +266,17 @@ QRect CvModalOverlay::contentGeometry() const
 
 void CvModalOverlay::placeContent()
 {
-    if (m_content)
-        m_content->setGeometry(contentGeometry());
+    if (!m_content)
+        return;
+    // A view never stands wider than the window: where the window is narrower than the least
+    // width the view asks for, the view takes the window's width (and breaks its lines there)
+    // rather than run past its edge.
+    if (!m_askedMinimumWidth)
+        m_askedMinimumWidth = m_content->minimumWidth();
+    const int least = qMin(*m_askedMinimumWidth, width());
+    if (m_content->minimumWidth() != least)
+        m_content->setMinimumWidth(least);
+    m_content->setGeometry(contentGeometry());
 }
 
 void CvModalOverlay::showEvent(QShowEvent *event)

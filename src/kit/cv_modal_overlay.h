@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // A modal layer drawn inside the parent's window, over everything in it, holding one view:
 // either a bottom sheet (the view at the bottom, centred across) or a centred dialog. The
@@ -34,7 +35,7 @@
 // The view keeps its own size rules: it is as wide as the window allows up to its maximum
 // width (a bottom sheet, or a view that expands or has a maximum) or else its preferred width,
 // and as tall as its content for that width (all the height when it expands), never more than
-// the window.
+// the window: a view that asks for more width than the window has takes the window's.
 class CvModalOverlay final : public QWidget
 {
     Q_OBJECT
@@ -162,4 +163,6 @@ private:
     bool m_dragging = false;
     int m_dragStartY = 0;
     int m_dragOffset = 0;
+    // The least width the view asked for, which it gives up where the window is narrower.
+    std::optional<int> m_askedMinimumWidth;
 };

@@ -1,8 +1,19 @@
 #include "kit/flow_layout.h"
 
 #include <QWidget>
+#include <QWidgetItem>
 
-FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_gap(spacing)
+namespace {
+
+struct Placed {
+    QLayoutItem *item = nullptr;
+    QSize size;
+    bool trailing = false;
+};
+
+} // namespace
+
+FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_gap(spacing), m_rowGap(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -13,9 +24,37 @@ FlowLayout::~FlowLayout()
         delete item;
 }
 
+void FlowLayout::addTrailingWidget(QWidget *widget)
+{
+    addChildWidget(widget);
+    auto *item = new QWidgetItem(widget);
+    m_trailing.append(item);
+    addItem(item);
+}
+
+void FlowLayout::insertWidget(int index, QWidget *widget)
+{
+    addChildWidget(widget);
+    m_items.insert(qBound(0, index, int(m_items.size())), new QWidgetItem(widget));
+    invalidate();
+}
+
+void FlowLayout::setCentredInRow(bool centred)
+{
+    m_centred = centred;
+    invalidate();
+}
+
+void FlowLayout::setRowSpacing(int spacing)
+{
+    m_rowGap = spacing;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
+    invalidate();
 }
 
 int FlowLayout::count() const
@@ -30,7 +69,12 @@ QLayoutItem *FlowLayout::itemAt(int index) const
 
 QLayoutItem *FlowLayout::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    QLayoutItem *item = m_items.takeAt(index);
+    m_trailing.removeAll(item);
+    invalidate();
+    return item;
 }
 
 Qt::Orientations FlowLayout::expandingDirections() const
@@ -71,9 +115,9 @@ void FlowLayout::setGeometry(const QRect &rect)
 int FlowLayout::arrange(const QRect &rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    // The rows first: which items each holds and how high it is.
+    QList<QList<Placed>> rows(1);
     int x = area.x();
-    int y = area.y();
-    int rowHeight = 0;
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
@@ -83,13 +127,38 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
             size.setHeight(item->heightForWidth(size.width()));
         if (x > area.x() && x + size.width() > area.right() + 1) {
             x = area.x();
-            y += rowHeight + m_gap;
-            rowHeight = 0;
+            rows.append(QList<Placed>());
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), size));
+        rows.last().append({item, size, m_trailing.contains(item)});
         x += size.width() + m_gap;
-        rowHeight = qMax(rowHeight, size.height());
     }
-    return y + rowHeight - rect.y() + contentsMargins().bottom();
+
+    int y = area.y();
+    bool first = true;
+    for (const QList<Placed> &row : std::as_const(rows)) {
+        if (row.isEmpty())
+            continue;
+        if (!first)
+            y += m_rowGap;
+        first = false;
+        int height = 0;
+        int trailingWidth = 0;
+        for (const Placed &placed : row) {
+            height = qMax(height, placed.size.height());
+            if (placed.trailing)
+                trailingWidth += placed.size.width() + m_gap;
+        }
+        if (apply) {
+            int start = area.x();
+            int end = qMax(start, area.right() + 1 - trailingWidth + m_gap);
+            for (const Placed &placed : row) {
+                int &at = placed.trailing ? end : start;
+                const int top = m_centred ? y + (height - placed.size.height()) / 2 : y;
+                placed.item->setGeometry(QRect(QPoint(at, top), placed.size));
+                at += placed.size.width() + m_gap;
+            }
+        }
+        y += height;
+    }
+    return y - rect.y() + contentsMargins().bottom();
 }

@@ -50,10 +50,37 @@ private slots:
             << "409"
             << "Error de duplicación"
             << "Ya existe un rol con el nombre ingresado." << false;
+        QTest::newRow("a taken table number, in the database's words")
+            << QByteArray("{\"code\":\"23505\",\"details\":\"Key (sector_id, table_number)=(s1, 5) already "
+                          "exists.\","
+                          "\"hint\":null,\"message\":\"duplicate key value violates unique constraint "
+                          "\\\"table_number_uq\\\"\"}")
+            << "409"
+            << "Error de duplicación"
+            << "Ya existe una mesa con el número ingresado en este sector." << false;
+        QTest::newRow("a known constraint named in the details of a worded message")
+            << QByteArray("{\"code\":\"23505\",\"details\":\"table_number_uq\",\"hint\":null,"
+                          "\"message\":\"Ese número de mesa ya está en uso.\"}")
+            << "409"
+            << "Error de duplicación"
+            << "Ya existe una mesa con el número ingresado en este sector." << false;
         QTest::newRow("duplicate of an unknown constraint")
             << QByteArray("{\"code\":\"23505\",\"message\":\"other_uq\"}") << "409"
             << "Error de duplicación"
-            << "{\"code\":\"23505\",\"message\":\"other_uq\"}" << true;
+            << "Ya existe un registro con los datos ingresados." << true;
+        QTest::newRow("a taken table number, worded by a Spanish backend")
+            << QByteArray("{\"code\":\"23505\",\"details\":\"La clave (sector_id, table_number)=(s1, 5) ya "
+                          "existe.\",\"hint\":null,\"message\":\"Esos datos ya están registrados y no pueden "
+                          "repetirse (\\\"table_number_uq\\\").\"}")
+            << "409"
+            << "Error de duplicación"
+            << "Ya existe una mesa con el número ingresado en este sector." << false;
+        QTest::newRow("duplicate of an unknown constraint, worded by a Spanish backend")
+            << QByteArray("{\"code\":\"23505\",\"details\":null,\"hint\":null,\"message\":\"Esos datos ya "
+                          "están registrados y no pueden repetirse (\\\"other_uq\\\").\"}")
+            << "409"
+            << "Error de duplicación"
+            << "Ya existe un registro con los datos ingresados." << true;
         QTest::newRow("related rows of a known constraint")
             << QByteArray("{\"code\":\"23503\",\"message\":\"violates foreign key constraint "
                           "\\\"TABLES__SECTORS_fk\\\"\"}")
@@ -64,7 +91,90 @@ private slots:
         QTest::newRow("related rows of an unknown constraint")
             << QByteArray("{\"code\":\"23503\",\"message\":\"x_fk\"}") << "409"
             << "Error de datos relacionados"
-            << "{\"code\":\"23503\",\"message\":\"x_fk\"}" << true;
+            << "No es posible realizar la acción porque uno de sus datos relacionados está en uso o ya "
+               "no existe."
+            << true;
+        QTest::newRow("a row still used by others, in the database's words")
+            << QByteArray("{\"code\":\"23503\",\"details\":\"Key (shift_id)=(s1) is still referenced from "
+                          "table \\\"X\\\".\","
+                          "\"hint\":null,\"message\":\"update or delete on table \\\"SHIFTS\\\" violates "
+                          "foreign key "
+                          "constraint \\\"X__SHIFTS_fk\\\" on table \\\"X\\\"\"}")
+            << "409"
+            << "Error de datos relacionados"
+            << "No es posible realizar la acción porque el registro tiene datos relacionados." << true;
+        QTest::newRow("a row gone meanwhile, in the database's words")
+            << QByteArray(
+                   "{\"code\":\"23503\",\"details\":\"Key (cash_count_id)=(c1) is not present in table "
+                   "\\\"CASH_COUNTS\\\".\",\"hint\":null,\"message\":\"insert or update on table "
+                   "\\\"ORDERS\\\" "
+                   "violates foreign key constraint \\\"ORDERS__CASH_COUNTS_fk\\\"\"}")
+            << "409"
+            << "Error de datos relacionados"
+            << "No es posible realizar la acción porque uno de sus datos relacionados ya no existe; "
+               "actualice la pantalla y vuelva a intentarlo."
+            << true;
+        QTest::newRow("a deadlock the database broke")
+            << QByteArray(
+                   "{\"code\":\"40P01\",\"details\":\"Process 1 waits for ShareLock on transaction 2.\","
+                   "\"hint\":\"See server log for query details.\",\"message\":\"deadlock detected\"}")
+            << "500"
+            << "Datos en uso"
+            << "Otra operación está usando estos datos en este momento; espere unos segundos y vuelva a "
+               "intentarlo."
+            << true;
+        QTest::newRow("a deadlock, worded by a Spanish backend")
+            << QByteArray("{\"code\":\"40P01\",\"details\":null,\"hint\":null,\"message\":\"Otra operación "
+                          "usaba los mismos datos al mismo tiempo y esta se canceló; vuelve a intentarlo.\"}")
+            << "500"
+            << "Datos en uso"
+            << "Otra operación está usando estos datos en este momento; espere unos segundos y vuelva a "
+               "intentarlo."
+            << true;
+        QTest::newRow("two writes that could not both stand")
+            << QByteArray("{\"code\":\"40001\",\"details\":null,\"hint\":null,\"message\":\"could not "
+                          "serialize access due to concurrent update\"}")
+            << "500"
+            << "Datos en uso"
+            << "Otra operación está usando estos datos en este momento; espere unos segundos y vuelva a "
+               "intentarlo."
+            << false;
+        QTest::newRow("a row still used by others, worded by a Spanish backend")
+            << QByteArray("{\"code\":\"23503\",\"details\":\"La clave (sector_id)=(s1) todavía se usa en "
+                          "\\\"X\\\".\",\"hint\":null,\"message\":\"No se puede eliminar el sector porque "
+                          "todavía tiene mesas (\\\"X__SECTORS_fk\\\" on table \\\"X\\\").\"}")
+            << "409"
+            << "Error de datos relacionados"
+            << "No es posible realizar la acción porque el registro tiene datos relacionados." << true;
+        QTest::newRow("a row gone meanwhile, worded by a Spanish backend")
+            << QByteArray(
+                   "{\"code\":\"23503\",\"details\":null,\"hint\":null,\"message\":\"El arqueo de "
+                   "caja indicado no existe o se eliminó mientras tanto (\\\"ORDERS__CASH_COUNTS_fk\\\").\"}")
+            << "409"
+            << "Error de datos relacionados"
+            << "No es posible realizar la acción porque uno de sus datos relacionados ya no existe; "
+               "actualice la pantalla y vuelva a intentarlo."
+            << true;
+        QTest::newRow("a statement past the time limit, worded by a Spanish backend")
+            << QByteArray("{\"code\":\"57014\",\"details\":null,\"hint\":null,\"message\":\"La operación "
+                          "tardó más de lo permitido y se canceló; vuelve a intentarlo en unos momentos.\"}")
+            << "500"
+            << "Tiempo de espera agotado"
+            << "La operación tardó demasiado y fue cancelada; vuelva a intentarlo en unos minutos." << true;
+        QTest::newRow("a lock not given in time")
+            << QByteArray("{\"code\":\"55P03\",\"details\":null,\"hint\":null,"
+                          "\"message\":\"canceling statement due to lock timeout\"}")
+            << "500"
+            << "Datos en uso"
+            << "Otra operación está usando estos datos en este momento; espere unos segundos y vuelva a "
+               "intentarlo."
+            << false;
+        QTest::newRow("a statement past the time limit")
+            << QByteArray("{\"code\":\"57014\",\"details\":null,\"hint\":null,"
+                          "\"message\":\"canceling statement due to statement timeout\"}")
+            << "500"
+            << "Tiempo de espera agotado"
+            << "La operación tardó demasiado y fue cancelada; vuelva a intentarlo en unos minutos." << true;
         QTest::newRow("raised by a server function")
             << QByteArray("{\"code\":\"P0001\",\"message\":\"No tienes permiso\"}") << "400"
             << "Ha ocurrido un error"
@@ -77,6 +187,16 @@ private slots:
             << QByteArray("{\"code\":\"22003\",\"message\":\"numeric field overflow\"}") << "400"
             << "Valor no válido"
             << "Uno de los números ingresados está fuera del rango permitido." << false;
+        QTest::newRow("a text that is no number, worded by the backend")
+            << QByteArray("{\"code\":\"22P02\",\"details\":null,\"hint\":null,\"message\":\"No es un número "
+                          "válido: «abc».\"}")
+            << "400"
+            << "Valor no válido"
+            << "No es un número válido: «abc»." << false;
+        QTest::newRow("raised without a message")
+            << QByteArray("{\"code\":\"P0001\",\"message\":\"\"}") << "400"
+            << "Ha ocurrido un error"
+            << "El servidor no pudo completar la operación." << false;
         QTest::newRow("a text that is no number")
             << QByteArray("{\"code\":\"22P02\",\"message\":\"invalid input syntax for type numeric: "
                           "\\\"abc\\\"\"}")
@@ -95,11 +215,11 @@ private slots:
         QTest::newRow("a numeric code is no known code")
             << QByteArray("{\"code\":23505,\"message\":\"dup\"}") << "409"
             << "409"
-            << "{code: 23505, message: dup}" << true;
+            << "El servidor no pudo completar la operación." << true;
         QTest::newRow("anything else, keys in the backend's order")
             << QByteArray("{\"message\":\"JWT expired\",\"hint\":null}") << "401"
             << "401"
-            << "{message: JWT expired, hint: null}" << true;
+            << "El servidor no pudo completar la operación." << true;
         QTest::newRow("no answer") << QByteArray() << "-1"
                                    << "-1"
                                    << "" << true;
@@ -119,6 +239,9 @@ private slots:
         QCOMPARE(fixture.dialogs.errors.size(), 1);
         QCOMPARE(fixture.dialogs.errors.first().title, title);
         QCOMPARE(fixture.dialogs.errors.first().text, text);
+        // What the person reads is words, never the body: no JSON, no code.
+        QVERIFY(!text.contains(u'{'));
+        QVERIFY(!text.contains(QStringLiteral("_uq")) && !text.contains(QStringLiteral("_fk")));
         const auto reports = fixture.backend.trackerRequests(kErrorListId);
         QCOMPARE(reports.size(), reported ? 1 : 0);
         if (reported) {
@@ -163,7 +286,7 @@ private slots:
         QTest::newRow("answer") << 401
                                 << QByteArray("{\"message\":\"JWT expired\",\"hint\":null,\"amount\":1500.0}")
                                 << "401"
-                                << "{message: JWT expired, hint: null, amount: 1500.0}";
+                                << "El servidor no pudo completar la operación.";
         QTest::newRow("business error")
             << 400 << QByteArray("{\"code\":\"P0001\",\"message\":\"Sin stock\"}") << "Ha ocurrido un error"
             << "Sin stock";
@@ -195,19 +318,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("REST interface")
-            << "/rest/v1/ORDERS"
-            << QByteArray(
-                   R"({"code":"PGRST000","details":null,"hint":null,"message":"Database client error."})");
-        QTest::newRow("server shutting down")
-            << "/rest/v1/rpc/fn_pay_order"
-            << QByteArray(
-                   R"({"code":"57P01","details":null,"hint":null,"message":"terminating connection"})");
-        QTest::newRow("accounts") << "/auth/v1/token"
-                                  << QByteArray(
-                                         R"({"code":503,"error_code":"unexpected_failure","msg":"x"})");
+        QTest::newRow("REST interface") << "/rest/v1/ORDERS"
+                                        << QByteArray("{\"code\":\"PGRST000\",\"details\":null,\"hint\":null,"
+                                                      "\"message\":\"Database client error.\"}");
+        QTest::newRow("server shutting down") << "/rest/v1/rpc/fn_pay_order"
+                                              << QByteArray("{\"code\":\"57P01\",\"details\":null,\"hint\":"
+                                                            "null,\"message\":\"terminating connection\"}");
+        QTest::newRow("accounts")
+            << "/auth/v1/token"
+            << QByteArray("{\"code\":503,\"error_code\":\"unexpected_failure\",\"msg\":\"x\"}");
         QTest::newRow("file store") << "/storage/v1/object/AppData/a.png"
-                                    << QByteArray(R"({"statusCode":"503","error":"Service Unavailable"})");
+                                    << QByteArray(
+                                           "{\"statusCode\":\"503\",\"error\":\"Service Unavailable\"}");
     }
     void unavailableServiceShowsTheConnectionDialog()
     {

@@ -338,6 +338,11 @@ private slots:
             return QList<CvDataColumn>{{label, width}, {QStringLiteral("Concepto"), {}}};
         };
         CorvaneDataTable table(options);
+        // Wide enough for the fixed column and the other one's words: the columns share the
+        // view's width.
+        table.resize(600, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
         auto *model = static_cast<QStandardItemModel *>(table.view()->model());
         QCOMPARE(model->horizontalHeaderItem(0)->text(), shown);
         if (width)

@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -280,7 +281,13 @@ private slots:
             QTRY_VERIFY(home->arrived());
         QVERIFY(probe.surface);
         QVERIFY(probe.text);
-        const QList<QObject *> built = view->findChildren<QObject *>();
+        // In any order: a scroll area's style raises its scroll bars' holder among its children.
+        const auto objectsOf = [&view] {
+            QList<QObject *> objects = view->findChildren<QObject *>();
+            std::sort(objects.begin(), objects.end());
+            return objects;
+        };
+        const QList<QObject *> built = objectsOf();
 
         for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark, ThemeMode::Light, ThemeMode::Dark}) {
             ThemeNotifier::instance().setThemeMode(mode);
@@ -296,7 +303,7 @@ private slots:
             QVERIFY2(nearest(probe.text->grab().toImage(), text) <= 30, where.constData());
         }
         // Nothing was built again: the same widgets, no more and no fewer.
-        QCOMPARE(view->findChildren<QObject *>(), built);
+        QCOMPARE(objectsOf(), built);
     }
 
     // The painted controls of real screens (the payment dialog's boxes and buttons, the orders

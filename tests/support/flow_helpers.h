@@ -14,6 +14,7 @@
 #include "support/widget_input.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/initial_config_widget.h"
+#include "ui/navigation/page_frame.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -93,6 +94,18 @@ inline bool signInThroughThePages(AppSession &app, const QString &email, const Q
     return QTest::qWaitFor([&] { return app.router()->currentRouteName() == QStringLiteral("Home"); },
                            kFlowWait) &&
            QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kFlowWait);
+}
+
+// Goes to `path` through the router; true once its page has arrived and shows.
+[[nodiscard]] inline bool openPage(AppSession &app, const QString &path, int timeoutMs = kFlowWait)
+{
+    app.router()->go(path);
+    return QTest::qWaitFor(
+        [&] {
+            auto *page = qobject_cast<PageFrame *>(app.router()->currentPage());
+            return page && page->arrived() && page->isVisible();
+        },
+        timeoutMs);
 }
 
 } // namespace velmora::test

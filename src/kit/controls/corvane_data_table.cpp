@@ -1,18 +1,24 @@
 #include "kit/controls/corvane_data_table.h"
 
 #include "kit/activation_keys.h"
+#include "kit/flow_layout.h"
 #include "kit/theme/app_style.h"
+#include "kit/ui_util/column_widths.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -41,6 +47,18 @@ QString fittedHeading(const QString &label, int columnWidth, const QFontMetrics 
     return best;
 }
 
+// The widest word of a heading or a cell, whole to the pixel and a pixel clear on either side (a
+// word a fraction of a pixel wider than its room breaks in two), and the room the style leaves on
+// either side of it.
+qreal widestWord(const QString &text, const QFontMetricsF &metrics)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    qreal widest = 0;
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+        widest = qMax(widest, metrics.horizontalAdvance(word));
+    return widest > 0 ? std::ceil(widest) + 2 + 2 * kHeadingPadding : 0;
+}
+
 QToolButton *pagerButton(const QString &text, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -57,11 +75,12 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
       // The table is made in the page it stands in: moved there afterwards, with its own style
       // sheet, every part of it would be styled again.
       m_body(new QStackedWidget(this)), m_view(new QTableView(m_body)), m_model(new QStandardItemModel(this)),
-      m_pageSizes(new QComboBox(this)), m_range(new QLabel(this)),
-      m_first(pagerButton(QStringLiteral("|<"), QStringLiteral("Primera página"), this)),
-      m_previous(pagerButton(QStringLiteral("<"), QStringLiteral("Página anterior"), this)),
-      m_next(pagerButton(QStringLiteral(">"), QStringLiteral("Página siguiente"), this)),
-      m_last(pagerButton(QStringLiteral(">|"), QStringLiteral("Última página"), this))
+      m_footer(new QWidget(this)), m_sizes(new QWidget(m_footer)), m_buttons(new QWidget(m_footer)),
+      m_pageSizes(new QComboBox(m_sizes)), m_range(new QLabel(m_sizes)),
+      m_first(pagerButton(QStringLiteral("|<"), QStringLiteral("Primera página"), m_buttons)),
+      m_previous(pagerButton(QStringLiteral("<"), QStringLiteral("Página anterior"), m_buttons)),
+      m_next(pagerButton(QStringLiteral(">"), QStringLiteral("Página siguiente"), m_buttons)),
+      m_last(pagerButton(QStringLiteral(">|"), QStringLiteral("Última página"), m_buttons))
 {
     if (m_options.width)
         setFixedWidth(*m_options.width);
@@ -86,14 +105,14 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
     m_view->horizontalHeader()->setFixedHeight(56);
     if (m_options.headingFont)
         m_view->horizontalHeader()->setFont(*m_options.headingFont);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // The table gives each column its width (fitColumns); nothing lies beyond its sides.
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->horizontalHeader()->setStretchLastSection(false);
     m_view->setShowGrid(false);
     m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    int minimumWidth = 49;
-    for (const CvDataColumn &column : m_columns)
-        minimumWidth += column.fixedWidth.value_or(0);
-    m_view->setMinimumWidth(qMin(minimumWidth, 400));
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setWordWrap(true);
+    m_view->viewport()->installEventFilter(this);
 
     m_body->addWidget(m_view);
     if (m_options.emptyView) {
@@ -101,18 +120,25 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
         m_body->addWidget(m_empty);
     }
 
-    auto *footer = new QHBoxLayout;
-    footer->addStretch(1);
-    footer->addWidget(new QLabel(QStringLiteral("Filas por página:"), this));
-    footer->addWidget(m_pageSizes);
-    footer->addWidget(m_range);
+    // The pager at the end edge; on a narrow table its buttons go on a line of their own.
+    auto *pager = new FlowLayout(m_footer, 8);
+    pager->setCentredInRow(true);
+    auto *sizesRow = new QHBoxLayout(m_sizes);
+    sizesRow->setContentsMargins(0, 0, 0, 0);
+    sizesRow->addWidget(new QLabel(QStringLiteral("Filas por página:"), m_sizes));
+    sizesRow->addWidget(m_pageSizes);
+    sizesRow->addWidget(m_range);
+    pager->addTrailingWidget(m_sizes);
+    auto *buttonRow = new QHBoxLayout(m_buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
     for (QToolButton *button : {m_first, m_previous, m_next, m_last})
-        footer->addWidget(button);
+        buttonRow->addWidget(button);
+    pager->addTrailingWidget(m_buttons);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body, 1);
-    layout->addLayout(footer);
+    layout->addWidget(m_footer);
 
     connect(m_first, &QToolButton::clicked, this, &CorvaneDataTable::firstPage);
     connect(m_previous, &QToolButton::clicked, this, &CorvaneDataTable::previousPage);
@@ -129,6 +155,8 @@ CorvaneDataTable::CorvaneDataTable(Options options, QWidget *parent)
 
 bool CorvaneDataTable::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (watched == m_view && event->type() == QEvent::KeyPress &&
         isActivationKey(*static_cast<QKeyEvent *>(event)) && m_view->currentIndex().isValid()) {
         emit rowActivated(m_firstRow + m_view->currentIndex().row());
@@ -198,6 +226,99 @@ QString CorvaneDataTable::rangeText() const
         .arg(rows);
 }
 
+bool CorvaneDataTable::showsColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() && !m_view->isColumnHidden(column);
+}
+
+void CorvaneDataTable::fitColumns()
+{
+    const int count = int(m_columns.size());
+    if (count == 0 || m_model->columnCount() != count)
+        return;
+    // While refresh builds the model anew, the view may resize before the headings are back.
+    for (int c = 0; c < count; ++c)
+        if (!m_model->horizontalHeaderItem(c))
+            return;
+    const QFontMetrics headingMetrics = m_view->horizontalHeader()->fontMetrics();
+    const QFontMetricsF headingWords(m_view->horizontalHeader()->font());
+    const QFontMetricsF cellWords(m_view->font());
+    // Inside its padding a cell keeps its text a little off its edges too, as the style draws it.
+    const int textMargin =
+        2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    // What each column's words need (its heading's widest word, on one of two lines, and its
+    // cells'), and what it asks for: its fixed width, where it has one.
+    QList<qreal> words(count, 0);
+    QList<qreal> needs(count, 0);
+    for (int c = 0; c < count; ++c) {
+        words[c] = widestWord(m_model->horizontalHeaderItem(c)->text(), headingWords);
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            if (const QStandardItem *cell = m_model->item(r, c); cell && !cell->text().isEmpty())
+                words[c] = qMax(words.at(c), widestWord(cell->text(), cellWords) + textMargin);
+        needs[c] = m_columns.at(c).fixedWidth.value_or(words.at(c));
+    }
+    const qreal available = m_view->viewport()->width();
+    // Those that may leave, lowest order first, while the rest need more than there is.
+    QList<bool> shown(count, true);
+    qreal needed = 0;
+    for (const qreal need : std::as_const(needs))
+        needed += need;
+    QList<int> leaving;
+    for (int c = 0; c < count; ++c)
+        if (m_columns.at(c).leaveOrder)
+            leaving.append(c);
+    std::sort(leaving.begin(), leaving.end(),
+              [this](int a, int b) { return *m_columns.at(a).leaveOrder < *m_columns.at(b).leaveOrder; });
+    for (const int c : std::as_const(leaving)) {
+        if (needed <= available)
+            break;
+        shown[c] = false;
+        needed -= needs.at(c);
+    }
+
+    // The fixed columns keep their width while the table has room for them, and the others share
+    // the rest by their words; where it has not, every column shares the width by its words.
+    const bool fixedFit = needed <= available;
+    qreal free = available;
+    QList<CellRoom> rooms;
+    QList<int> sharing;
+    QList<int> columnWidths(count, 0);
+    int given = 0;
+    for (int c = 0; c < count; ++c) {
+        if (!shown.at(c))
+            continue;
+        if (m_columns.at(c).fixedWidth && fixedFit) {
+            free -= *m_columns.at(c).fixedWidth;
+            given += columnWidths[c] = *m_columns.at(c).fixedWidth;
+        } else {
+            rooms.append({words.at(c), words.at(c)});
+            sharing.append(c);
+        }
+    }
+    const QList<qreal> widths = cellColumnWidths(rooms, qMax(0.0, free));
+    for (qsizetype at = 0; at < sharing.size(); ++at)
+        given += columnWidths[sharing.at(at)] = int(std::floor(widths.at(at)));
+    // What rounding left over goes to the last column shown.
+    for (int c = count - 1; c >= 0; --c) {
+        if (shown.at(c)) {
+            columnWidths[c] += qMax(0, int(available) - given);
+            break;
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        m_view->setColumnHidden(c, !shown.at(c));
+        if (!shown.at(c))
+            continue;
+        if (m_view->columnWidth(c) != columnWidths.at(c))
+            m_view->setColumnWidth(c, columnWidths.at(c));
+        QStandardItem *heading = m_model->horizontalHeaderItem(c);
+        const QString label = heading->data(Qt::UserRole).toString();
+        const QString fitted = fittedHeading(label, columnWidths.at(c), headingMetrics);
+        if (heading->text() != fitted)
+            heading->setText(fitted);
+    }
+}
+
 bool CorvaneDataTable::showsEmptyView() const
 {
     return m_empty && m_body->currentWidget() == m_empty;
@@ -217,10 +338,7 @@ void CorvaneDataTable::refresh()
         if (sortColumn == c)
             label += m_controller->sortAscending() ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
         auto *heading = new QStandardItem(label);
-        if (const std::optional<int> width = m_columns.at(c).fixedWidth) {
-            heading->setText(fittedHeading(label, *width, m_view->horizontalHeader()->fontMetrics()));
-            m_view->setColumnWidth(c, *width);
-        }
+        heading->setData(label, Qt::UserRole);
         m_model->setHorizontalHeaderItem(c, heading);
     }
     for (int index = m_firstRow; index < qMin(m_firstRow + m_rowsPerPage, rows); ++index) {
@@ -237,6 +355,7 @@ void CorvaneDataTable::refresh()
     }
 
     m_body->setCurrentWidget(rows == 0 && m_empty ? m_empty : static_cast<QWidget *>(m_view));
+    fitColumns();
 
     {
         const QSignalBlocker blocker(m_pageSizes);

@@ -20,13 +20,19 @@ class QToolButton;
 struct CvDataColumn {
     QString label;
     std::optional<int> fixedWidth;
+    // A column the table may leave out where it is too narrow to show every column's words whole:
+    // the one of the lowest order leaves first. A column without one always shows.
+    std::optional<int> leaveOrder = std::nullopt;
 };
 
 // A paged table of records held in memory, with a heading row and a pager below, in the colours
-// of its role (following the theme). It reads its rows through the controller, page by page; it
-// keeps only the pager's position. The rows are one stop of the keyboard: Tab comes into them and
-// leaves them, the arrows move from cell to cell, the ring shows around them and on the cell the
-// keyboard is on, and Enter or Space act on that cell's row (rowActivated).
+// of its role (following the theme). It never scrolls sideways: its columns share its width, each
+// at least as wide as its widest word (its heading's on one of two lines, its cells' on the page
+// shown) while the width allows, the columns that may leave leaving first where it does not; the
+// pager's parts go on a second line where one is too narrow for them. It reads its rows through the
+// controller, page by page; it keeps only the pager's position. The rows are one stop of the keyboard: Tab
+// comes into them and leaves them, the arrows move from cell to cell, the ring shows around them and on the
+// cell the keyboard is on, and Enter or Space act on that cell's row (rowActivated).
 class CorvaneDataTable final : public QWidget
 {
     Q_OBJECT
@@ -70,6 +76,8 @@ public:
     QToolButton *lastButton() const { return m_last; }
     QString rangeText() const;
     bool showsEmptyView() const;
+    // Whether a column shows at the table's width.
+    bool showsColumn(int column) const;
 
 signals:
     // Enter or Space on a row the keyboard is on; `row` counts from the first row of the first
@@ -81,6 +89,8 @@ protected:
 
 private:
     void refresh();
+    // Gives the columns their widths and headings at the view's width.
+    void fitColumns();
     void goTo(int firstRow);
 
     Options m_options;
@@ -90,6 +100,10 @@ private:
     QTableView *m_view;
     QWidget *m_empty = nullptr;
     QStandardItemModel *m_model;
+    // The pager: the page sizes with the range, and the buttons, each held together.
+    QWidget *m_footer;
+    QWidget *m_sizes;
+    QWidget *m_buttons;
     QComboBox *m_pageSizes;
     QLabel *m_range;
     QToolButton *m_first;

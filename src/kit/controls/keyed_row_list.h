@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/flow_layout.h"
 #include "kit/theme/keyboard_rules.h"
 
 #include <QBoxLayout>
@@ -18,7 +19,8 @@
 // A kept row keeps what the user is doing in it: the keyboard focus, a half-typed text, a
 // pressed button still running its action.
 //
-// The rows sit in a box layout of the view, from `firstPosition` on, so that what stands before
+// The rows sit in a box layout of the view (or a flow layout, whose rows wrap: `Layout`), from
+// `firstPosition` on, so that what stands before
 // and after them (a title, a placeholder, a stretch) stays where it is. They are children of the
 // layout's widget. Rows that take the keyboard, or the controls in them that do, follow one
 // another with Tab in the records' order, a row made later included, between the controls drawn
@@ -48,6 +50,10 @@ public:
 
     KeyedRowList(QBoxLayout *layout, Options options, int firstPosition = 0)
         : m_layout(layout), m_options(std::move(options)), m_firstPosition(firstPosition)
+    {
+    }
+    KeyedRowList(FlowLayout *layout, Options options, int firstPosition = 0)
+        : m_layout(layout), m_flow(layout), m_options(std::move(options)), m_firstPosition(firstPosition)
     {
     }
     Q_DISABLE_COPY_MOVE(KeyedRowList)
@@ -125,11 +131,16 @@ private:
             if (at && at->widget() == row)
                 continue;
             m_layout->removeWidget(row);
-            m_layout->insertWidget(position, row);
+            if (m_flow)
+                m_flow->insertWidget(position, row);
+            else
+                static_cast<QBoxLayout *>(m_layout.data())->insertWidget(position, row);
         }
     }
 
-    QPointer<QBoxLayout> m_layout;
+    QPointer<QLayout> m_layout;
+    // The layout as a flow layout, when it is one.
+    FlowLayout *m_flow = nullptr;
     Options m_options;
     int m_firstPosition;
     QList<QPointer<Row>> m_rows;

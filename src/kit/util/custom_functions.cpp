@@ -44,6 +44,15 @@ const std::pair<const char *, const char *> kConstraintTexts[] = {
      "No es posible realizar la acción porque el sector tiene datos relacionados con una mesa."},
     {"ORDERS__USER_ROLES_fk",
      "No es posible realizar la acción porque el usuario tiene datos relacionados con un orden."},
+    // What else a person can meet: a table renumbered to a taken number, or moved onto another's
+    // place meanwhile; a client's identity number already given to another; a second count opened
+    // on a register; an invoice number taken by another invoice at the same moment.
+    {"table_number_uq", "Ya existe una mesa con el número ingresado en este sector."},
+    {"table_position_uq", "Ya hay otra mesa en ese lugar del mapa."},
+    {"client_national_identity_number_uq",
+     "Ya existe un cliente con el número de identificación nacional ingresado."},
+    {"cash_count_open_uq", "La caja ya tiene un arqueo de caja abierto."},
+    {"arg_invoice_number_uq", "Otra factura tomó el mismo número en ese momento; vuelva a intentarlo."},
 };
 
 // A JSON null and an absent member are the same "no value" when rows are compared.
@@ -99,17 +108,28 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
 
 } // namespace
 
-QString errorMessagesSupabase(const OrderedJson &body)
+std::optional<QString> constraintText(const OrderedJson &body)
 {
-    const OrderedJson message = body.value(QStringLiteral("message"));
-    if (message.isString()) {
-        const QString text = message.toString();
+    if (!body.isObject())
+        return std::nullopt;
+    // The database names the constraint in the message; a backend that words the message itself
+    // keeps the name in the details or the hint.
+    for (const char *part : {"message", "details", "hint"}) {
+        const OrderedJson named = body.value(QLatin1String(part));
+        if (!named.isString())
+            continue;
+        const QString text = named.toString();
         for (const auto &[constraint, spanish] : kConstraintTexts) {
             if (text.contains(QLatin1String(constraint), Qt::CaseSensitive))
                 return QString::fromUtf8(spanish);
         }
     }
-    return QString::fromUtf8(body.toCompactJson());
+    return std::nullopt;
+}
+
+QString errorMessagesSupabase(const OrderedJson &body)
+{
+    return constraintText(body).value_or(QString::fromUtf8(body.toCompactJson()));
 }
 
 QString errorMessagesSupabase(const QJsonObject &body)

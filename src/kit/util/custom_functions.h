@@ -15,8 +15,11 @@ class OrderedJson;
 // errors, number and date parsing, list and text utilities, and a few operations on rows of
 // decoded JSON.
 
-// The Spanish text of the first known constraint named in the body's "message"; when none is
-// named (or there is no message) the body itself as compact JSON text, which begins with "{".
+// The Spanish text of the first known constraint named in the body's "message" (or, for a
+// backend that words the message itself, its "details" or "hint"); none when no known one is named.
+std::optional<QString> constraintText(const OrderedJson &body);
+// The same; when none is named (or there is no message) the body itself as compact JSON text,
+// which begins with "{".
 QString errorMessagesSupabase(const OrderedJson &body);
 QString errorMessagesSupabase(const QJsonObject &body);
 

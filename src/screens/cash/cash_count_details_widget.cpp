@@ -118,14 +118,6 @@ void fillSide(QVBoxLayout *body, const QList<CashCountBreakdown::MethodLine> &li
     }
 }
 
-// Every heading whole: each column as wide as its content, the last one taking the rest.
-void fitColumns(CorvaneDataTable *table)
-{
-    QHeaderView *header = table->view()->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setStretchLastSection(true);
-}
-
 QStringList shownLines(QVBoxLayout *body)
 {
     QStringList lines;
@@ -158,9 +150,8 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
 
     auto *header = new QHBoxLayout;
     // Everything in the card is made under it, where the layouts below put it (see openAndWait).
-    header->addWidget(controlKit::label(card, appStyle::Text::titleLarge, appStyle::Tone::primaryText,
-                                        QStringLiteral("Detalle del Arqueo de Caja")));
-    header->addStretch(1);
+    header->addWidget(
+        controlKit::title(card, appStyle::Text::titleLarge, QStringLiteral("Detalle del Arqueo de Caja")), 1);
     const QPointer<CashCountDetailsModel> model(m_model.get());
     m_toggle = controlKit::iconButton(card, QStringLiteral("view_sidebar"), [model]() -> QCoro::Task<> {
         if (model)
@@ -245,10 +236,12 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     CorvaneDataTable::Options ordersLook = tableLook();
     ordersLook.controller = m_orders;
     ordersLook.buildColumns = [](const CorvaneDataTable::SortCallback &) {
+        // Where the table is too narrow for every column, the counts leave first, then the
+        // moment the order was made and who made it; the number, the total and the payment stay.
         return QList<CvDataColumn>{
-            {QStringLiteral("# Orden"), 90},      {QStringLiteral("Subórdenes"), {}},
-            {QStringLiteral("Total"), {}},        {QStringLiteral("Creado"), {}},
-            {QStringLiteral("Cubiertos"), {}},    {QStringLiteral("Fecha de Creación"), {}},
+            {QStringLiteral("# Orden"), 90},      {QStringLiteral("Subórdenes"), {}, 1},
+            {QStringLiteral("Total"), {}},        {QStringLiteral("Creado"), {}, 4},
+            {QStringLiteral("Cubiertos"), {}, 2}, {QStringLiteral("Fecha de Creación"), {}, 3},
             {QStringLiteral("Fecha de Pago"), {}}};
     };
     // The tab pages stand in place before their contents are made in them (see the constructor).
@@ -257,7 +250,6 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     m_movementsPage = new QStackedWidget(m_tabs);
     m_ordersTable = new CorvaneDataTable(ordersLook, m_ordersPage);
     m_ordersTable->setObjectName(QStringLiteral("ordersTable"));
-    fitColumns(m_ordersTable);
     CvSession *session = &m_session;
     // An order's number opens it, as Enter or Space do on its row.
     const auto openRow = [self, session](int row) {
@@ -291,17 +283,18 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
     CorvaneDataTable::Options movementsLook = tableLook();
     movementsLook.controller = m_movements;
     movementsLook.buildColumns = [](const CorvaneDataTable::SortCallback &) {
+        // Where the table is too narrow for every column, the register leaves first, then who
+        // made the movement and its comment.
         return QList<CvDataColumn>{{QStringLiteral("#"), 50},
-                                   {QStringLiteral("Creado"), {}},
+                                   {QStringLiteral("Creado"), {}, 2},
                                    {QStringLiteral("Fecha"), {}},
-                                   {QStringLiteral("Caja"), {}},
+                                   {QStringLiteral("Caja"), {}, 1},
                                    {QStringLiteral("Método de Pago"), {}},
                                    {QStringLiteral("Monto"), {}},
-                                   {QStringLiteral("Comentario"), {}}};
+                                   {QStringLiteral("Comentario"), {}, 3}};
     };
     m_movementsTable = new CorvaneDataTable(movementsLook, m_movementsPage);
     m_movementsTable->setObjectName(QStringLiteral("movementsTable"));
-    fitColumns(m_movementsTable);
     m_movementsPage->addWidget(new CvProgressIndicator(50, std::nullopt, m_movementsPage));
     m_movementsPage->addWidget(
         new EmptyListWidget(QStringLiteral("No hay movimientos"),

@@ -47,7 +47,14 @@ CashListRow::CashListRow(Kind kind, QWidget *parent)
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
 }
 
-CashListRow::~CashListRow() = default;
+CashListRow::~CashListRow()
+{
+    // Told while the row is whole: the others of its list lay their cells out without it.
+    if (m_columns) {
+        disconnect(m_columns, nullptr, this, nullptr);
+        m_columns->forget(this);
+    }
+}
 
 void CashListRow::addCell(Cell cell)
 {
@@ -63,14 +70,93 @@ void CashListRow::addCell(Cell cell)
     } else {
         cell.widget->setMinimumWidth(0);
         cell.widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        // In a narrow window a text breaks between its words (a sector's name, a title), and a
-        // word still too wide (a figure) is drawn smaller rather than cut.
-        if (auto *label = qobject_cast<QLabel *>(cell.widget))
+        // In a narrow window a text breaks between its words (a sector's name, a title, a
+        // waiter's name beside her button), and a word still too wide (a figure) is drawn smaller
+        // rather than cut.
+        if (QLabel *label = textOf(cell.widget))
             fitToCell(label);
         m_cells->addWidget(cell.widget, 1);
     }
     cell.widget->setVisible(m_wide || !cell.wideOnly);
     m_cellList.append(cell);
+}
+
+void CashListRow::setColumns(CellColumns *columns)
+{
+    if (m_columns == columns)
+        return;
+    if (m_columns)
+        disconnect(m_columns, nullptr, this, nullptr);
+    m_columns = columns;
+    if (m_columns)
+        connect(m_columns, &CellColumns::changed, this, &CashListRow::placeCells);
+    tellRooms();
+}
+
+QLabel *CashListRow::textOf(QWidget *cell)
+{
+    if (auto *label = qobject_cast<QLabel *>(cell))
+        return label;
+    return cell->findChild<QLabel *>();
+}
+
+void CashListRow::tellRooms()
+{
+    if (!m_columns)
+        return;
+    QList<CellRoom> rooms;
+    for (const Cell &cell : std::as_const(m_cellList))
+        rooms.append(cell.fixedWidth ? CellRoom{} : cellRoomOf(cell.widget, textOf(cell.widget)));
+    m_columns->setRooms(this, rooms);
+    placeCells();
+}
+
+void CashListRow::placeCells()
+{
+    if (!m_columns)
+        return;
+    QList<int> shared;
+    int taken = 0;
+    int shown = 0;
+    for (qsizetype index = 0; index < m_cellList.size(); ++index) {
+        const Cell &cell = m_cellList.at(index);
+        if (cell.widget->isHidden())
+            continue;
+        ++shown;
+        if (cell.fixedWidth)
+            taken += *cell.fixedWidth;
+        else
+            shared.append(int(index));
+    }
+    const QMargins margins = m_cells->contentsMargins();
+    const qreal available = contentsRect().width() - margins.left() - margins.right() - taken -
+                            m_cells->spacing() * qMax(0, shown - 1);
+    QList<CellRoom> rooms;
+    for (const int index : std::as_const(shared))
+        rooms.append(m_columns->room(index));
+    const QList<qreal> widths = cellColumnWidths(rooms, available);
+    // The cells share the width in proportion to these; none is ever wider than the row.
+    for (qsizetype at = 0; at < shared.size(); ++at) {
+        const int index = m_cells->indexOf(m_cellList.at(shared.at(at)).widget);
+        const int stretch = qMax(1, qRound(widths.at(at)));
+        if (index >= 0 && m_cells->stretch(index) != stretch)
+            m_cells->setStretch(index, stretch);
+    }
+}
+
+bool CashListRow::event(QEvent *event)
+{
+    // A cell's text changed (a waiter's name read from the cache), or the row took its fonts.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show ||
+        event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        tellRooms();
+    return QFrame::event(event);
+}
+
+void CashListRow::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeCells();
 }
 
 void CashListRow::setStateTone(appStyle::Tone tone)
@@ -86,6 +172,7 @@ void CashListRow::setWide(bool wide)
     m_wide = wide;
     for (const Cell &cell : std::as_const(m_cellList))
         cell.widget->setVisible(m_wide || !cell.wideOnly);
+    placeCells();
 }
 
 void CashListRow::setAction(std::function<void()> action)

@@ -4,19 +4,24 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+class CellColumns;
 class QHBoxLayout;
 class QLabel;
 
 // A row of the cash page's lists, or the bar of their column titles above them: cells side by
-// side, 6 apart, each taking an equal share of the width unless it has a fixed width. Cells
-// marked wide-only show while the window is at least 767 wide, in the titles and the rows alike.
-// A text cell breaks between words where it is too narrow, and draws a word still too wide
-// smaller, so that nothing is cut in a narrow window.
+// side, 6 apart, each taking a share of the width unless it has a fixed width. Rows that share
+// their columns (setColumns: the titles and the rows of one list) give each column the room its
+// widest word needs, taken from the columns that need less (a waiter's name before a count);
+// alone, the shares are equal. Cells marked wide-only show while the window is at least 767 wide,
+// in the titles and the rows alike. A text cell, and the text of a cell with other parts beside
+// it, breaks between words where it is too narrow, and draws a word still too wide smaller, so
+// that nothing is cut in a narrow window.
 // A row is a rounded box in the panel colour of the theme that takes its alternate colour under
 // the pointer; a row with an action takes the keyboard focus and acts on a press, Enter or Space.
 class CashListRow final : public QFrame
@@ -36,6 +41,8 @@ public:
     ~CashListRow() override;
 
     void addCell(Cell cell);
+    // The columns this row shares with the others of its list.
+    void setColumns(CellColumns *columns);
     // A narrow bar at the row's start, in a colour of the theme (a count's state).
     void setStateTone(appStyle::Tone tone);
     void setWide(bool wide);
@@ -54,6 +61,8 @@ public:
                                 appStyle::Tone negative, QWidget *parent = nullptr);
 
 protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -61,7 +70,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The label that holds a cell's words: the cell itself, or the one inside it.
+    static QLabel *textOf(QWidget *cell);
+    // Tells the shared columns what the cells need, and lays them out at the widths they share.
+    void tellRooms();
+    void placeCells();
+
     Kind m_kind;
+    QPointer<CellColumns> m_columns;
     QHBoxLayout *m_cells;
     QList<Cell> m_cellList;
     std::optional<appStyle::Tone> m_stateTone;

@@ -9,6 +9,7 @@
 #include "kit/controls/corvane_button_tab_bar.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/cv_tab_controller.h"
+#include "kit/controls/filter_row.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
@@ -26,6 +27,7 @@
 #include "ui/navigation/new_floating_widget.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/created_by_widget.h"
+#include "ui/shared/fit_to_cell.h"
 #include "ui/shared/icon_button_options.h"
 #include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
@@ -36,7 +38,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -78,19 +79,6 @@ QCoro::Task<> openOrder(CvSession &session, QString orderId)
     const CvAsyncAction nothing = []() -> QCoro::Task<> { co_return; };
     OrderDetailRequest request{.orderId = orderId, .onChanged = nothing};
     co_await session.requests().open(request);
-}
-
-// A row that scrolls sideways when the window is too narrow for it.
-QScrollArea *sidewaysRow(QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(56);
-    appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
-    return scroll;
 }
 
 QLabel *bodyText(const QString &content, QWidget *parent)
@@ -189,10 +177,9 @@ CorvaneDropDown *CashRegistersWidget::multiValueFilter(FormFieldController<QStri
     return new CorvaneDropDown(look, parent);
 }
 
-void CashRegistersWidget::addFilter(QWidget *row, QWidget *holder, Filter filter, const QString &label,
+void CashRegistersWidget::addFilter(FilterRow *row, QWidget *holder, Filter filter, const QString &label,
                                     CorvaneDropDown *dropDown)
 {
-    auto *line = qobject_cast<QHBoxLayout *>(row->layout());
     auto *parts = new QHBoxLayout(holder);
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(6);
@@ -216,19 +203,15 @@ void CashRegistersWidget::addFilter(QWidget *row, QWidget *holder, Filter filter
     parts->addWidget(clear);
     m_clearButtons.insert(filter, clear);
     m_filterLabels.insert(filter, holder);
-    line->addWidget(holder);
+    row->add(holder);
 }
 
 QWidget *CashRegistersWidget::filterPanel(QWidget *parent, Tab tab,
                                           const QList<QPair<Filter, QString>> &filters)
 {
-    QScrollArea *panel = sidewaysRow(parent);
-    auto *row = new QWidget(panel->viewport());
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    line->setSpacing(10);
-    line->addWidget(
-        appStyle::iconLabel(QStringLiteral("filter_list"), 20, appStyle::Tone::secondaryText, row));
+    // Each filter, its label and its clear button are held together; what does not fit the width
+    // goes on the next line.
+    auto *row = new FilterRow(parent);
     CashRegistersModel *model = m_model.get();
     for (const auto &[filter, label] : filters) {
         auto *holder = new QWidget(row);
@@ -268,10 +251,8 @@ QWidget *CashRegistersWidget::filterPanel(QWidget *parent, Tab tab,
     clearAll->setObjectName(QStringLiteral("clearFiltersButton"));
     clearAll->setFixedWidth(150);
     m_clearAll.insert(tab, clearAll);
-    line->addWidget(clearAll);
-    line->addStretch(1);
-    panel->setWidget(row);
-    return panel;
+    row->add(clearAll);
+    return row;
 }
 
 void CashRegistersWidget::makeTab(Tab which)
@@ -319,6 +300,7 @@ void CashRegistersWidget::buildSalesTab(QWidget *tab)
     auto *orderTitle = CashListRow::title(QStringLiteral("Orden"));
     orderTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titles->addCell({orderTitle, 60, false});
+    titles->setColumns(columnsOf(CashRegistersModel::sales));
     m_titles.insert(CashRegistersModel::sales, titles);
     column->addWidget(titles);
 
@@ -343,6 +325,7 @@ void CashRegistersWidget::buildMovementsTab(QWidget *tab)
     for (const char *title : {"Fecha", "Caja", "Método de Pago", "Monto"})
         titles->addCell({CashListRow::title(QString::fromUtf8(title)), {}, false});
     titles->addCell({CashListRow::title(QStringLiteral("Comentario")), {}, true});
+    titles->setColumns(columnsOf(CashRegistersModel::movements));
     m_titles.insert(CashRegistersModel::movements, titles);
     column->addWidget(titles);
 
@@ -367,6 +350,7 @@ void CashRegistersWidget::buildCountsTab(QWidget *tab)
                                    {Filter::status, QStringLiteral("Estado:")},
                                    {Filter::difference, QStringLiteral("Diferencia:")}}));
     CashListRow *titles = CashCountItemWidget::titles(tab);
+    titles->setColumns(columnsOf(CashRegistersModel::counts));
     m_titles.insert(CashRegistersModel::counts, titles);
     column->addWidget(titles);
 
@@ -410,6 +394,7 @@ QWidget *CashRegistersWidget::saleRow(const OrdersStruct &order, int index)
     end->addWidget(open);
     row->addCell({holder, 60, false});
     row->setWide(m_wide);
+    row->setColumns(columnsOf(CashRegistersModel::sales));
     return row;
 }
 
@@ -429,6 +414,7 @@ QWidget *CashRegistersWidget::movementRow(const CashRegisterMovementsStruct &mov
     row->addCell({amount, {}, false});
     row->addCell({CashListRow::text(movement.cashRegisterMovementComment(), row), {}, true});
     row->setWide(m_wide);
+    row->setColumns(columnsOf(CashRegistersModel::movements));
     return row;
 }
 
@@ -444,6 +430,7 @@ QWidget *CashRegistersWidget::countRow(const CashCountsStruct &count, int index)
     item->setObjectName(
         QStringLiteral("Key290_%1_of_%2").arg(index).arg(m_model->countsList()->recordCount()));
     item->setWide(m_wide);
+    item->row()->setColumns(columnsOf(CashRegistersModel::counts));
     return item;
 }
 
@@ -467,6 +454,14 @@ void CashRegistersWidget::focusCountRow(const QString &cashCountId)
 int CashRegistersWidget::shownTab() const
 {
     return m_tabs->currentIndex();
+}
+
+CellColumns *CashRegistersWidget::columnsOf(Tab tab)
+{
+    CellColumns *&columns = m_columns[tab];
+    if (!columns)
+        columns = new CellColumns(this);
+    return columns;
 }
 
 QWidget *CashRegistersWidget::rowsHolder(Tab tab) const

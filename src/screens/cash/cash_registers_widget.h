@@ -9,6 +9,7 @@
 #include <QSet>
 
 class CashCountsStruct;
+class CellColumns;
 class CashListRow;
 class CashRegisterMovementsStruct;
 class OrdersStruct;
@@ -17,6 +18,7 @@ class CorvaneDropDown;
 class CorvaneIconButton;
 class CvButtonWidget;
 class CvTabController;
+class FilterRow;
 class PagedListView;
 class QStackedWidget;
 class QWidget;
@@ -67,7 +69,7 @@ private:
     void buildSalesTab(QWidget *tab);
     void buildMovementsTab(QWidget *tab);
     void buildCountsTab(QWidget *tab);
-    void addFilter(QWidget *row, QWidget *holder, Filter filter, const QString &label,
+    void addFilter(FilterRow *row, QWidget *holder, Filter filter, const QString &label,
                    CorvaneDropDown *dropDown);
     CorvaneDropDown *oneValueFilter(Filter filter, FormFieldController<std::optional<QString>> &controller,
                                     const CashRegistersModel::Options &options, const QString &hint,
@@ -78,6 +80,8 @@ private:
     QWidget *saleRow(const OrdersStruct &order, int index);
     QWidget *movementRow(const CashRegisterMovementsStruct &movement);
     QWidget *countRow(const CashCountsStruct &count, int index);
+    // The columns a tab's titles and rows share.
+    CellColumns *columnsOf(Tab tab);
     // Where a tab's rows are made (see PagedListView::rowsHolder).
     QWidget *rowsHolder(Tab tab) const;
     void applyWidth();
@@ -89,6 +93,7 @@ private:
     QSet<int> m_madeTabs;
     QHash<int, PagedListView *> m_lists;
     QHash<int, CashListRow *> m_titles;
+    QHash<int, CellColumns *> m_columns;
     QMap<Filter, CorvaneDropDown *> m_filters;
     QMap<Filter, CorvaneIconButton *> m_clearButtons;
     QMap<Filter, QWidget *> m_filterLabels;

@@ -7,6 +7,7 @@
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "kit/util/cv_money.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,8 +86,12 @@ BalanceHistoryItemWidget::BalanceHistoryItemWidget(BalanceHistoryStruct movement
     row->addWidget(whenBox);
     auto *what = new QVBoxLayout;
     what->setSpacing(0);
-    m_concept->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // In a narrow dialog the concept breaks between its words ("Bono de bienvenida") rather than
+    // being cut.
+    for (QLabel *label : {m_concept, m_detail}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        fitToCell(label);
+    }
     what->addWidget(m_concept);
     what->addWidget(m_detail);
     row->addLayout(what, 1);

@@ -2,6 +2,7 @@
 
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
+#include "kit/ui_util/column_widths.h"
 #include "kit/ui_util/corvane_ui_util.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
@@ -14,9 +15,12 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace {
 
 struct Cell {
+    int column = 0;
     QString top;
     QString bottom;
     Qt::Alignment alignment;
@@ -43,22 +47,44 @@ QList<Cell> cellsOf(const ClientsModel &source, int row, const QWidget *view)
     const bool fromPhoneWidth = responsiveVisibility(view, ResponsiveFlags{.phone = false});
     const bool fromTabletWidth = responsiveVisibility(view, ResponsiveFlags{.phone = false, .tablet = false});
     QList<Cell> cells;
-    cells.append({orNotAvailable(client.clientName()), orNotAvailable(client.clientSurname()), Qt::AlignLeft,
-                  true, true});
+    cells.append({0, orNotAvailable(client.clientName()), orNotAvailable(client.clientSurname()),
+                  Qt::AlignLeft, true, true});
     if (fromPhoneWidth) {
-        cells.append({orNotAvailable(client.nationalIdentityNumber()), {}, Qt::AlignHCenter});
-        cells.append({orNotAvailable(client.email()), {}, Qt::AlignHCenter});
-        cells.append({orNotAvailable(client.phoneNumber()), {}, Qt::AlignHCenter});
+        cells.append({1, orNotAvailable(client.nationalIdentityNumber()), {}, Qt::AlignHCenter});
+        cells.append({2, orNotAvailable(client.email()), {}, Qt::AlignHCenter});
+        cells.append({3, orNotAvailable(client.phoneNumber()), {}, Qt::AlignHCenter});
     }
     if (fromTabletWidth) {
         const std::optional<QDateTime> when = stringToDateTimeLocal(movement.createdAt());
-        cells.append({dateTimeFormat(QStringLiteral("dd/MM/yy - HH:mm:ss"), when, QStringLiteral("es")),
+        cells.append({4, dateTimeFormat(QStringLiteral("dd/MM/yy - HH:mm:ss"), when, QStringLiteral("es")),
                       dateTimeFormat(QStringLiteral("relative"), when, QStringLiteral("es")),
                       Qt::AlignHCenter, false, true});
     }
-    cells.append({CvMoney::displayTextOf(movement.balance()), {}, Qt::AlignRight, true});
+    cells.append({5, CvMoney::displayTextOf(movement.balance()), {}, Qt::AlignRight, true});
     return cells;
 }
+
+// The fonts a cell's two lines are drawn in.
+QFont topFont(const Cell &cell, const CorvaneTheme &theme)
+{
+    return cell.strong ? theme.titleSmall().font() : theme.bodyMedium().font();
+}
+QFont bottomFont(const Cell &cell, const CorvaneTheme &theme)
+{
+    return cell.strong ? theme.bodyMedium().font() : theme.bodySmall().font();
+}
+
+// The width a cell's lines take, drawn whole.
+qreal cellNeed(const Cell &cell, const CorvaneTheme &theme)
+{
+    qreal need = QFontMetricsF(topFont(cell, theme)).horizontalAdvance(cell.top);
+    if (cell.twoLines)
+        need = qMax(need, QFontMetricsF(bottomFont(cell, theme)).horizontalAdvance(cell.bottom));
+    // A pixel clear on either side.
+    return std::ceil(need) + 2;
+}
+
+constexpr int kCellSpacing = 8;
 
 } // namespace
 
@@ -89,6 +115,88 @@ ClientItemDelegate::ClientItemDelegate(ClientsModel *source, QAbstractItemView *
 }
 
 ClientItemDelegate::~ClientItemDelegate() = default;
+
+void ClientItemDelegate::setTitleNeeds(const QList<qreal> &needs)
+{
+    m_titleNeeds = needs;
+}
+
+QList<int> ClientItemDelegate::shownColumns() const
+{
+    QList<int> columns;
+    for (const Cell &cell : cellsOf(*m_source, -1, m_view))
+        columns << cell.column;
+    return columns;
+}
+
+QList<qreal> ClientItemDelegate::columnWidths(const QList<int> &columns, qreal width) const
+{
+    QList<CellRoom> rooms;
+    for (const int column : columns) {
+        const qreal need = qMax(m_titleNeeds.value(column), m_rowNeeds.value(column));
+        rooms.append({need, need});
+    }
+    return cellColumnWidths(rooms, qMax(0.0, width - kCellSpacing * qMax(0, int(columns.size()) - 1)));
+}
+
+void ClientItemDelegate::measure(int row) const
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(m_view);
+    if (m_rowNeeds.size() < columnCount)
+        m_rowNeeds.resize(columnCount);
+    bool grew = false;
+    for (const Cell &cell : cellsOf(*m_source, row, m_view)) {
+        const qreal need = cellNeed(cell, theme);
+        if (need > m_rowNeeds.at(cell.column)) {
+            m_rowNeeds[cell.column] = need;
+            grew = true;
+        }
+    }
+    // Told after the drawing under way, once for all the rows it measures.
+    if (grew && !m_telling) {
+        m_telling = true;
+        QMetaObject::invokeMethod(
+            const_cast<ClientItemDelegate *>(this),
+            [this] {
+                m_telling = false;
+                emit const_cast<ClientItemDelegate *>(this)->columnsChanged();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+QList<QRect> ClientItemDelegate::cellAreas(int row, const QRect &inner) const
+{
+    QList<int> columns;
+    for (const Cell &cell : cellsOf(*m_source, row, m_view))
+        columns << cell.column;
+    const QList<qreal> widths = columnWidths(columns, inner.width());
+    QList<QRect> areas;
+    qreal x = inner.left();
+    for (const qreal width : widths) {
+        areas.append(QRect(qRound(x), inner.top(), qRound(x + width) - qRound(x), inner.height()));
+        x += width + kCellSpacing;
+    }
+    return areas;
+}
+
+QStringList ClientItemDelegate::shortenedTexts(int row) const
+{
+    const CorvaneTheme &theme = CorvaneTheme::of(m_view);
+    const QRect inner = m_view->viewport()->rect().adjusted(16, 6, -16, -6);
+    const QList<Cell> cells = cellsOf(*m_source, row, m_view);
+    const QList<QRect> areas = cellAreas(row, inner);
+    QStringList shortened;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const Cell &cell = cells.at(i);
+        if (QFontMetricsF(topFont(cell, theme)).horizontalAdvance(cell.top) > areas.at(i).width())
+            shortened << cell.top;
+        if (cell.twoLines &&
+            QFontMetricsF(bottomFont(cell, theme)).horizontalAdvance(cell.bottom) > areas.at(i).width())
+            shortened << cell.bottom;
+    }
+    return shortened;
+}
 
 QStringList ClientItemDelegate::cellTexts(int row) const
 {
@@ -152,19 +260,16 @@ void ClientItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if ((option.state & QStyle::State_HasFocus) && appStyle::showsFocusRing(m_view))
         appStyle::paintFocusRing(*painter, box, 10, theme);
 
+    measure(index.row());
     const QList<Cell> cells = cellsOf(*m_source, index.row(), m_view);
     const QRect inner = option.rect.adjusted(16, 6, -16, -6);
-    const int spacing = 8;
-    const int width = (inner.width() - spacing * int(cells.size() - 1)) / int(cells.size());
-    const QFont strong = theme.titleSmall().font();
-    const QFont body = theme.bodyMedium().font();
-    const QFont small = theme.bodySmall().font();
+    const QList<QRect> areas = cellAreas(index.row(), inner);
     for (int i = 0; i < cells.size(); ++i) {
         const Cell &cell = cells.at(i);
-        const QRect area(inner.left() + i * (width + spacing), inner.top(), width, inner.height());
+        const QRect area = areas.at(i);
         const Qt::Alignment horizontal = cell.alignment;
         if (!cell.twoLines) {
-            painter->setFont(cell.strong ? strong : body);
+            painter->setFont(topFont(cell, theme));
             painter->setPen(theme.primaryText());
             painter->drawText(
                 area, horizontal | Qt::AlignVCenter,
@@ -173,11 +278,11 @@ void ClientItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         }
         const QRect upper(area.left(), area.top(), area.width(), area.height() / 2);
         const QRect lower(area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2);
-        painter->setFont(cell.strong ? strong : body);
+        painter->setFont(topFont(cell, theme));
         painter->setPen(theme.primaryText());
         painter->drawText(upper, horizontal | Qt::AlignBottom,
                           QFontMetrics(painter->font()).elidedText(cell.top, Qt::ElideRight, upper.width()));
-        painter->setFont(cell.strong ? body : small);
+        painter->setFont(bottomFont(cell, theme));
         painter->setPen(theme.secondaryText());
         painter->drawText(
             lower, horizontal | Qt::AlignTop,

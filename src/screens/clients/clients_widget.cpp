@@ -19,6 +19,7 @@
 #include "ui/help/help_requests.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -32,7 +33,9 @@
 
 namespace {
 
-// The column titles and the widths from which each shows.
+// The column titles and the widths from which each shows: those of the cells under them, so that
+// each title stands over its own column (the e-mail and the phone from 479, the last movement from
+// 767).
 struct Title {
     const char *text;
     ResponsiveFlags shownAt;
@@ -41,9 +44,9 @@ struct Title {
 const Title kTitles[] = {
     {"Nombre y Apellido", {}, Qt::AlignLeft},
     {"DNI", {.phone = false}, Qt::AlignHCenter},
-    {"Email", {.phone = false, .tablet = false}, Qt::AlignHCenter},
-    {"Télefono", {.phone = false, .tablet = false}, Qt::AlignHCenter},
-    {"Último movimiento", {.phone = false}, Qt::AlignHCenter},
+    {"Email", {.phone = false}, Qt::AlignHCenter},
+    {"Télefono", {.phone = false}, Qt::AlignHCenter},
+    {"Último movimiento", {.phone = false, .tablet = false}, Qt::AlignHCenter},
     {"Saldo", {}, Qt::AlignRight},
 };
 
@@ -126,15 +129,17 @@ ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
     auto *titleBar = new QFrame(content);
     appStyle::setSurface(titleBar, appStyle::Surface::tableHeader);
     titleBar->setFixedHeight(40);
-    auto *titleRow = new QHBoxLayout(titleBar);
-    titleRow->setContentsMargins(16, 0, 16, 0);
-    titleRow->setSpacing(8);
+    m_titleRow = new QHBoxLayout(titleBar);
+    m_titleRow->setContentsMargins(16, 0, 16, 0);
+    m_titleRow->setSpacing(8);
     for (const Title &each : kTitles) {
         QLabel *label = controlKit::label(titleBar, appStyle::Text::labelMedium,
                                           appStyle::Tone::secondaryText, QString::fromUtf8(each.text));
         label->setAlignment(each.alignment | Qt::AlignVCenter);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        titleRow->addWidget(label, 1);
+        // A title its column is too narrow for breaks between its words.
+        fitToCell(label);
+        m_titleRow->addWidget(label, 1);
         m_titles.append(label);
     }
     column->addWidget(titleBar);
@@ -161,6 +166,7 @@ ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
     m_list->setModel(m_rows);
     m_rowPainter = new ClientItemDelegate(m_model.get(), m_list);
     m_list->setItemDelegate(m_rowPainter);
+    connect(m_rowPainter, &ClientItemDelegate::columnsChanged, this, &ClientsWidget::placeColumns);
     m_list->installEventFilter(this);
     QPointer<ClientsWidget> self(this);
     connect(m_list, &QListView::clicked, this,
@@ -206,8 +212,19 @@ void ClientsWidget::redraw()
 
 void ClientsWidget::placeColumns()
 {
-    for (int i = 0; i < m_titles.size(); ++i)
+    // The titles over their columns, at the widths the rows are drawn at.
+    QList<qreal> titleNeeds;
+    for (int i = 0; i < m_titles.size(); ++i) {
         m_titles.at(i)->setVisible(responsiveVisibility(this, kTitles[i].shownAt));
+        titleNeeds << cellRoomOf(m_titles.at(i)).whole;
+    }
+    m_rowPainter->setTitleNeeds(titleNeeds);
+    const QList<int> columns = m_rowPainter->shownColumns();
+    const QMargins margins = m_titleRow->contentsMargins();
+    const QList<qreal> widths = m_rowPainter->columnWidths(
+        columns, m_titles.first()->parentWidget()->width() - margins.left() - margins.right());
+    for (qsizetype at = 0; at < columns.size() && at < widths.size(); ++at)
+        m_titleRow->setStretch(columns.at(at), qMax(1, qRound(widths.at(at))));
     const int room = floatingRoom();
     m_bottomSpace->setFixedHeight(room);
     m_bottomSpace->setVisible(room > 0);

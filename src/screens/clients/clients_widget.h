@@ -11,6 +11,7 @@ class CorvaneTextField;
 class CvProgressIndicator;
 class EmptyListWidget;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QStackedWidget;
@@ -62,6 +63,7 @@ private:
     CvProgressIndicator *m_countSpinner;
     CorvaneTextField *m_search;
     QAction *m_clear;
+    QHBoxLayout *m_titleRow;
     QList<QLabel *> m_titles;
     QStackedWidget *m_listArea;
     CvProgressIndicator *m_spinner;

@@ -1,6 +1,7 @@
 #include "screens/home/home_widget.h"
 
 #include "app_state.h"
+#include "kit/flow_layout.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
@@ -104,20 +105,6 @@ QCoro::Task<> simpleOrder(ShortcutOrigin origin)
     co_await session.requests().open(simpleOrderRequest);
 }
 
-// A row that scrolls sideways when the window is too narrow for it, `height` high with room for
-// the bar under it, made inside `parent`; its content is made inside its viewport.
-QScrollArea *sidewaysRow(QWidget *parent, int height)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(height);
-    appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
-    return scroll;
-}
-
 } // namespace
 
 HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
@@ -165,21 +152,18 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     periodHolder->hold(m_periodRow);
 
     LoadInHolder *cardsHolder = holder(QPoint(100, 0));
-    QScrollArea *cardsScroll = sidewaysRow(cardsHolder, 114);
-    cardsScroll->setObjectName(QStringLiteral("cardsRow"));
-    auto *cards = new QWidget(cardsScroll->viewport());
-    auto *cardsRow = new QHBoxLayout(cards);
+    // A card that does not fit beside the others goes on the next line, whole.
+    auto *cards = new QWidget(cardsHolder);
+    cards->setObjectName(QStringLiteral("cardsRow"));
+    auto *cardsRow = new FlowLayout(cards, 12);
     cardsRow->setContentsMargins(12, 0, 12, 0);
-    cardsRow->setSpacing(12);
     for (const QString &title :
          {QStringLiteral("Ventas Brutas"), QStringLiteral("Por Cobrar"), QStringLiteral("Canceladas")}) {
         m_cards << new FinanceWidget(title, 0, cards);
         cardsRow->addWidget(m_cards.last());
     }
-    cardsRow->addStretch(1);
     appStyle::setSurface(cards, appStyle::Surface::primaryBackground);
-    cardsScroll->setWidget(cards);
-    cardsHolder->hold(cardsScroll);
+    cardsHolder->hold(cards);
 
     // Said in place of the figures to a role that may not read them: zeros and empty panels
     // would read as a day without sales.
@@ -218,11 +202,6 @@ HomeWidget::HomeWidget(CvSession &session, QWidget *parent)
     m_scroll->setWidget(content);
 
     connect(m_model.get(), &HomeModel::changed, this, &HomeWidget::refresh);
-    const QPointer<PeriodRowWidget> row(m_periodRow);
-    connect(m_model.get(), &HomeModel::customRangeOpened, this, [row] {
-        if (row)
-            row->scrollToEnd();
-    });
     connect(&session.appState(), &CvAppState::changed, this, &HomeWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, &HomeWidget::refresh);
     // The panels come in faded out, so their first frame shows none of them: the pies' chart

@@ -1,6 +1,7 @@
 #include "screens/home/period_row_widget.h"
 
 #include "kit/controls/corvane_drop_down.h"
+#include "kit/controls/filter_row.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_date_picker.h"
 #include "kit/cv_time_picker.h"
@@ -11,8 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
-#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -36,33 +36,22 @@ QString momentText(const std::optional<QDateTime> &moment)
 
 } // namespace
 
-PeriodRowWidget::PeriodRowWidget(HomeModel *model, QWidget *parent)
-    : QScrollArea(parent), m_model(model), m_range(new QWidget),
-      m_start(new RangeFieldButton(QStringLiteral("Desde: "))),
-      m_end(new RangeFieldButton(QStringLiteral("Hasta: "))),
-      m_scroll(new QPropertyAnimation(horizontalScrollBar(), "value", this))
+PeriodRowWidget::PeriodRowWidget(HomeModel *model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("periodRow"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The row's 74 and room for the bar under it when the window is too narrow for the row.
-    setFixedHeight(86);
-    appStyle::setSurface(viewport(), appStyle::Surface::primaryBackground);
+    appStyle::setSurface(this, appStyle::Surface::primaryBackground);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(12, 12, 12, 12);
+    auto *row = new FilterRow(this, 24);
+    frame->addWidget(row);
 
-    auto *row = new QWidget;
-    appStyle::setSurface(row, appStyle::Surface::primaryBackground);
-    auto *items = new QHBoxLayout(row);
-    items->setContentsMargins(12, 12, 12, 12);
-    items->setSpacing(12);
-    items->addWidget(
-        appStyle::iconLabel(QStringLiteral("filter_list"), 24, appStyle::Tone::secondaryText, row));
-    auto *label = new QLabel(QStringLiteral("Período:"), row);
+    auto *choice = new QWidget(row);
+    auto *parts = new QHBoxLayout(choice);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->setSpacing(6);
+    auto *label = new QLabel(QStringLiteral("Período:"), choice);
     appStyle::setText(label, appStyle::Text::bodyMedium);
-    auto *choice = new QHBoxLayout;
-    choice->setSpacing(6);
-    choice->addWidget(label);
+    parts->addWidget(label);
     CorvaneDropDown::Options look;
     look.controller = &model->periodValueController();
     look.hintText = QStringLiteral("Seleccione un período");
@@ -70,27 +59,24 @@ PeriodRowWidget::PeriodRowWidget(HomeModel *model, QWidget *parent)
     look.height = 50;
     look.role = appStyle::FieldRole::form;
     look.setChoices(choicesOf(HomeModel::periods(), &HomeModel::Period::value, &HomeModel::Period::label));
-    m_period = new CorvaneDropDown(look, row);
+    m_period = new CorvaneDropDown(look, choice);
     m_period->setObjectName(QStringLiteral("periodDropDown"));
-    choice->addWidget(m_period);
-    items->addLayout(choice);
+    parts->addWidget(m_period);
+    row->add(choice);
 
-    auto *range = new QHBoxLayout(m_range);
-    range->setContentsMargins(0, 0, 0, 0);
-    range->setSpacing(12);
+    m_start = new RangeFieldButton(QStringLiteral("Desde: "), row);
+    m_end = new RangeFieldButton(QStringLiteral("Hasta: "), row);
     const QPointer<PeriodRowWidget> self(this);
     for (auto [field, side] :
          {std::pair{m_start, HomeModel::RangeSide::start}, std::pair{m_end, HomeModel::RangeSide::end}}) {
-        field->setParent(m_range);
         connect(field, &QAbstractButton::clicked, this, [self, side] { auto picking = pickOf(self, side); });
-        range->addWidget(field);
+        row->add(field);
     }
     m_start->setObjectName(QStringLiteral("rangeStart"));
     m_end->setObjectName(QStringLiteral("rangeEnd"));
     const QPointer<HomeModel> owner(model);
     m_search = new CvButtonWidget(
-        QStringLiteral("Buscar"), std::nullopt, [owner] { return searchOf(owner); }, CvButtonOptions{},
-        m_range);
+        QStringLiteral("Buscar"), std::nullopt, [owner] { return searchOf(owner); }, CvButtonOptions{}, row);
     m_search->setObjectName(QStringLiteral("searchButton"));
     appStyle::follow(m_search, [button = m_search](const CorvaneTheme &theme) {
         CvButtonOptions options = appStyle::filledButton(theme, theme.primary());
@@ -102,13 +88,7 @@ PeriodRowWidget::PeriodRowWidget(HomeModel *model, QWidget *parent)
         options.disabledTextColor = theme.secondaryText();
         button->setOptions(options);
     });
-    range->addWidget(m_search);
-    items->addWidget(m_range);
-    items->addStretch(1);
-    setWidget(row);
-
-    m_scroll->setDuration(150);
-    m_scroll->setEasingCurve(QEasingCurve::InOutQuad);
+    row->add(m_search);
     refresh();
 }
 
@@ -119,27 +99,19 @@ RangeFieldButton *PeriodRowWidget::rangeField(HomeModel::RangeSide side) const
 
 bool PeriodRowWidget::showsCustomRange() const
 {
-    return !m_range->isHidden();
+    return !m_start->isHidden();
 }
 
 void PeriodRowWidget::refresh()
 {
     if (!m_model)
         return;
-    m_range->setVisible(m_model->showsCustomRange());
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_start), static_cast<QWidget *>(m_end), static_cast<QWidget *>(m_search)})
+        part->setVisible(m_model->showsCustomRange());
     m_start->setMoment(momentText(m_model->rangeStart()));
     m_end->setMoment(momentText(m_model->rangeEnd()));
     m_search->setEnabled(m_model->canSearch());
-}
-
-void PeriodRowWidget::scrollToEnd()
-{
-    // The range has just been shown: its size counts once the row is laid out again.
-    widget()->adjustSize();
-    m_scroll->stop();
-    m_scroll->setStartValue(horizontalScrollBar()->value());
-    m_scroll->setEndValue(horizontalScrollBar()->maximum());
-    m_scroll->start();
 }
 
 QCoro::Task<> PeriodRowWidget::pick(HomeModel::RangeSide side)

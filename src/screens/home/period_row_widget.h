@@ -4,16 +4,16 @@
 
 #include <QCoroTask>
 #include <QPointer>
-#include <QScrollArea>
+#include <QWidget>
 
 class CorvaneDropDown;
 class CvButtonWidget;
 class RangeFieldButton;
-class QPropertyAnimation;
 
-// The row above the amount cards, scrolling sideways when the window is narrow: "Período:" and
-// the period drop-down and, while "Personalizado" is chosen, the range's two ends and "Buscar".
-class PeriodRowWidget final : public QScrollArea
+// The row above the amount cards, a row of filters: "Período:" and the period drop-down and,
+// while "Personalizado" is chosen, the range's two ends and "Buscar", each on the next line where
+// the window is too narrow for it.
+class PeriodRowWidget final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PeriodRowWidget)
@@ -23,8 +23,6 @@ public:
 
     // Shows the model's period, range and whether "Buscar" works.
     void refresh();
-    // Brings the row's far end into view in 150 ms.
-    void scrollToEnd();
 
     CorvaneDropDown *periodDropDown() const { return m_period; }
     RangeFieldButton *rangeField(HomeModel::RangeSide side) const;
@@ -37,9 +35,7 @@ public:
 private:
     QPointer<HomeModel> m_model;
     CorvaneDropDown *m_period;
-    QWidget *m_range;
     RangeFieldButton *m_start;
     RangeFieldButton *m_end;
     CvButtonWidget *m_search;
-    QPropertyAnimation *m_scroll;
 };

@@ -73,6 +73,9 @@ QScrollArea *columnScroll(QWidget *content, QWidget *parent)
     return scroll;
 }
 
+// Below this width the category tree stands above the products.
+constexpr int kStackedBelow = 560;
+
 } // namespace
 
 MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWidget *parent)
@@ -108,6 +111,7 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(12);
+    m_columns = columns;
 
     // Left: the category tree and, in editing mode, "Crear Categoría".
     auto *tree = new QWidget;
@@ -175,6 +179,28 @@ MenuManagmentWidget::MenuManagmentWidget(CvSession &session, bool isEditing, QWi
 }
 
 MenuManagmentWidget::~MenuManagmentWidget() = default;
+
+void MenuManagmentWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // A dialog too narrow for the tree beside the products (a phone's) shows the tree above them,
+    // each as wide as the dialog, rather than cut both.
+    const bool stacked = width() < kStackedBelow;
+    const QBoxLayout::Direction direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_columns->direction() == direction)
+        return;
+    m_columns->setDirection(direction);
+    m_divider->setFrameShape(stacked ? QFrame::HLine : QFrame::VLine);
+    m_divider->setMinimumSize(0, 0);
+    m_divider->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (stacked)
+        m_divider->setFixedHeight(1);
+    else
+        m_divider->setFixedWidth(1);
+    // Laid out at once, so that what the person presses next stands where it is drawn.
+    if (layout())
+        layout()->activate();
+}
 
 bool MenuManagmentWidget::isEditing() const
 {

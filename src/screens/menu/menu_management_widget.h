@@ -20,12 +20,14 @@ class EmptyListWidget;
 class MenuCategoryItemWidget;
 class MenuCreateRowWidget;
 class MenuProductItemWidget;
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
-// The menu dialog: the current branch's categories with their subcategories on the left, the
-// products of the chosen category or subcategory with their variants on the right, all read
+// The menu dialog: the current branch's categories with their subcategories on the left (above,
+// in a dialog narrower than 560), the products of the chosen category or subcategory with their
+// variants on the right (below), all read
 // from the cached lists and drawn again whenever the application state changes. In editing mode
 // it opens the record dialogs of each row; in picker mode a press on a sellable line closes it
 // with that line's cached variant. The keyboard starts on the tree's first row and reaches every
@@ -67,6 +69,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void finish(std::optional<ProductVariantsStruct> picked);
@@ -90,6 +93,7 @@ private:
 
     QLabel *m_title;
     CorvaneIconButton *m_close;
+    QBoxLayout *m_columns;
     QScrollArea *m_leftScroll;
     QScrollArea *m_rightScroll;
     QFrame *m_divider;

@@ -4,6 +4,7 @@
 #include "kit/controls/corvane_button_tab_bar.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/cv_tab_controller.h"
+#include "kit/controls/filter_row.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/icon_painter.h"
 #include "kit/theme/app_style.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -72,18 +72,14 @@ QLabel *text(const QString &content, QWidget *parent)
     return label;
 }
 
-// A row that scrolls sideways when the window is too narrow for it.
-QScrollArea *sidewaysRow(QWidget *row, QWidget *parent)
+// Parts that stand together in a row of filters, `spacing` apart: a filter's label, its box and
+// its clear button, or the view switch.
+QHBoxLayout *group(QWidget *holder, int spacing = 8)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setFixedHeight(56);
-    appStyle::setSurface(scroll->viewport(), appStyle::Surface::primaryBackground);
-    scroll->setWidget(row);
-    return scroll;
+    auto *parts = new QHBoxLayout(holder);
+    parts->setContentsMargins(0, 0, 0, 0);
+    parts->setSpacing(spacing);
+    return parts;
 }
 
 // A filter of the page's header, `width` wide.
@@ -163,31 +159,31 @@ QWidget *OrdersWidget::buildTablesTab()
     m_tablesColumn->setContentsMargins(0, 0, 0, 0);
     m_tablesColumn->setSpacing(12);
 
-    auto *row = new QWidget;
-    auto *header = new QHBoxLayout(row);
-    header->setContentsMargins(0, 4, 0, 4);
-    header->setSpacing(8);
-    header->addWidget(icon(QStringLiteral("filter_list"), row));
-    header->addWidget(text(QStringLiteral("Sector:"), row));
+    // The sector's filter at the start, the view switch at the end, on a line of its own where
+    // the window is too narrow for both.
+    auto *row = new FilterRow(tab);
+    auto *sector = new QWidget(row);
+    QHBoxLayout *chosen = group(sector);
+    chosen->addWidget(text(QStringLiteral("Sector:"), sector));
     // The sectors are offered at every draw (refresh), as the cache has them then.
     CorvaneDropDown::Options sectors = filterLook(200);
     sectors.controller = &m_model->sectorController();
     sectors.hintText = QStringLiteral("Seleccione un sector");
-    m_sectorDropDown = new CorvaneDropDown(sectors, row);
+    m_sectorDropDown = new CorvaneDropDown(sectors, sector);
     m_sectorDropDown->setObjectName(QStringLiteral("sectorDropDown"));
-    header->addWidget(m_sectorDropDown);
-    m_headerSpace = new QWidget(row);
-    m_headerSpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    header->addWidget(m_headerSpace, 1);
+    chosen->addWidget(m_sectorDropDown);
+    row->add(sector);
+    auto *view = new QWidget(row);
+    QHBoxLayout *header = group(view);
     const QPointer<OrdersWidget> self(this);
     m_fullScreen = headerButton(
-        QStringLiteral("fullscreen"), 24, 40, [self] { return fullScreenOf(self); }, row);
+        QStringLiteral("fullscreen"), 24, 40, [self] { return fullScreenOf(self); }, view);
     m_fullScreen->setObjectName(QStringLiteral("fullScreenButton"));
     header->addWidget(m_fullScreen);
-    m_mapLabel = text(QStringLiteral("Mapa"), row);
+    m_mapLabel = text(QStringLiteral("Mapa"), view);
     header->addWidget(m_mapLabel);
-    header->addWidget(icon(QStringLiteral("grid_view"), row));
-    m_switch = new MapListSwitch(row);
+    header->addWidget(icon(QStringLiteral("grid_view"), view));
+    m_switch = new MapListSwitch(view);
     m_switch->setObjectName(QStringLiteral("mapListSwitch"));
     m_switch->setChecked(m_model->showAsList());
     const QPointer<OrdersModel> model(m_model.get());
@@ -196,11 +192,11 @@ QWidget *OrdersWidget::buildTablesTab()
             model->setShowAsList(on);
     });
     header->addWidget(m_switch);
-    m_listLabel = text(QStringLiteral("Lista"), row);
+    m_listLabel = text(QStringLiteral("Lista"), view);
     header->addWidget(m_listLabel);
-    header->addWidget(icon(QStringLiteral("list"), row));
-    m_headerScroll = sidewaysRow(row, tab);
-    m_tablesColumn->addWidget(m_headerScroll);
+    header->addWidget(icon(QStringLiteral("list"), view));
+    row->addAtEnd(view);
+    m_tablesColumn->addWidget(row);
     // While no sector is chosen the tab says how to choose one, rather than stand blank.
     m_noSector =
         new EmptyListWidget(QStringLiteral("No hay un sector seleccionado"),
@@ -221,27 +217,25 @@ QWidget *OrdersWidget::buildListTab(OrderList which)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto *row = new QWidget;
-    auto *header = new QHBoxLayout(row);
-    header->setContentsMargins(0, 4, 0, 4);
-    header->setSpacing(8);
-    header->addWidget(icon(QStringLiteral("filter_list"), row));
-    header->addWidget(text(QStringLiteral("Estados:"), row));
+    auto *row = new FilterRow(tab);
+    auto *states = new QWidget(row);
+    QHBoxLayout *header = group(states);
+    header->addWidget(text(QStringLiteral("Estados:"), states));
     CorvaneDropDown::Options filter = filterLook(150);
     filter.controller = &m_model->filterController(which);
     filter.hintText = QStringLiteral("Todos");
     filter.setChoices(choicesOf(OrdersModel::filterOptions(which), &QPair<QString, QString>::second,
                                 &QPair<QString, QString>::first));
-    parts.filter = new CorvaneDropDown(filter, row);
+    parts.filter = new CorvaneDropDown(filter, states);
     parts.filter->setObjectName(QStringLiteral("filterDropDown"));
     header->addWidget(parts.filter);
     const QPointer<OrdersModel> model(m_model.get());
     parts.clear = headerButton(
-        QStringLiteral("close"), 16, 28, [model, which] { return clearOf(model, which); }, row);
+        QStringLiteral("close"), 16, 28, [model, which] { return clearOf(model, which); }, states);
     parts.clear->setObjectName(QStringLiteral("clearFilterButton"));
     header->addWidget(parts.clear);
-    header->addStretch(1);
-    column->addWidget(sidewaysRow(row, tab));
+    row->add(states);
+    column->addWidget(row);
 
     PagedListView::Options look;
     look.emptyTitle = QStringLiteral("No hay ordenes");
@@ -323,7 +317,6 @@ void OrdersWidget::refresh()
     m_sectorDropDown->setRequiredMissing(!model->sectorChosen());
 
     const bool wide = responsiveVisibility(this, {.phone = false, .tablet = false});
-    m_headerSpace->setVisible(wide);
     m_fullScreen->setVisible(wide);
     m_mapLabel->setVisible(wide);
     m_listLabel->setVisible(wide);

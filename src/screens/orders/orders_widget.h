@@ -13,7 +13,6 @@ class MapListSwitch;
 class OrdersStruct;
 class PagedListView;
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class TableMapWidget;
@@ -73,9 +72,7 @@ private:
     CvTabController *m_tabController = nullptr;
     CorvaneButtonTabBar *m_tabBar = nullptr;
     QStackedWidget *m_tabs = nullptr;
-    QScrollArea *m_headerScroll = nullptr;
     CorvaneDropDown *m_sectorDropDown = nullptr;
-    QWidget *m_headerSpace = nullptr;
     CorvaneIconButton *m_fullScreen = nullptr;
     QLabel *m_mapLabel = nullptr;
     QLabel *m_listLabel = nullptr;

@@ -22,14 +22,9 @@ namespace {
 } // namespace
 
 CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
-    : QScrollArea(parent), m_model(this, nullptr, session)
+    : FittedScrollArea(parent), m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("CrudCompanyWidget"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Tab goes to the fields, not to the scrolling area around them.
-    setFocusPolicy(Qt::NoFocus);
 
     CrudCompanyModel *model = m_model.get();
     const CompaniesStruct company = model->stored();
@@ -119,14 +114,6 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
 }
 
 CrudCompanyWidget::~CrudCompanyWidget() = default;
-
-QSize CrudCompanyWidget::sizeHint() const
-{
-    // As tall as the fields: the dialog's frame keeps the whole within the window, and the
-    // fields scroll when it must.
-    const QWidget *body = widget();
-    return body ? QSize(body->sizeHint().width(), body->sizeHint().height()) : QScrollArea::sizeHint();
-}
 
 QCoro::Task<bool> CrudCompanyWidget::save()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kit/controls/fitted_scroll_area.h"
 #include "kit/model/corvane_model.h"
 #include "screens/settings/crud_company_model.h"
 
 #include <QCoroTask>
-#include <QScrollArea>
 
 class CorvaneDropDown;
 class CorvaneTextField;
@@ -17,7 +17,7 @@ class UploadLocalImageWidget;
 // the trade name first, then the invoicing fields, then saves (see CrudCompanyModel); closing
 // with anything changed asks first. The fields scroll under the dialog's title when the window
 // is short.
-class CrudCompanyWidget final : public QScrollArea
+class CrudCompanyWidget final : public FittedScrollArea
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CrudCompanyWidget)
@@ -42,8 +42,6 @@ public:
 
     // "Guardar": the trade name, then the invoicing fields, then the model's save.
     QCoro::Task<bool> save();
-
-    QSize sizeHint() const override;
 
 private:
     ModelHolder<CrudCompanyModel> m_model;

@@ -45,27 +45,30 @@ int sliderPosition(double percentage)
 } // namespace
 
 CrudLoyaltyWidget::CrudLoyaltyWidget(CvSession &session, QWidget *parent)
-    : QWidget(parent), m_model(this, nullptr, session)
+    : FittedScrollArea(parent), m_model(this, nullptr, session)
 {
     setObjectName(QStringLiteral("CrudLoyaltyWidget"));
-    auto *column = new QVBoxLayout(this);
+    // The fields scroll where the window is not as tall as they are (a narrow one breaks the
+    // paragraphs into more lines).
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     CrudLoyaltyModel *model = m_model.get();
 
     column->addWidget(
-        paragraph(this,
+        paragraph(body,
                   QStringLiteral("Si buscas incrementar tus ventas y conseguir que tus clientes "
                                  "vuelvan regularmente, una excelente opción es activar el "
                                  "programa de fidelización."),
                   appStyle::Tone::primaryText));
 
     m_gift = new CorvaneSwitchListTile(&model->firstTimeBonusController,
-                                       QStringLiteral("Regalo por primera compra"), QString(), this);
+                                       QStringLiteral("Regalo por primera compra"), QString(), body);
     m_gift->setObjectName(QStringLiteral("giftSwitch"));
     column->addWidget(m_gift);
     QVBoxLayout *giftColumn = nullptr;
-    m_giftBlock = block(this, &giftColumn);
+    m_giftBlock = block(body, &giftColumn);
     giftColumn->addWidget(paragraph(
         m_giftBlock,
         QStringLiteral("Establece el monto que quieres regalar a tus clientes por su primera compra.")));
@@ -81,11 +84,11 @@ CrudLoyaltyWidget::CrudLoyaltyWidget(CvSession &session, QWidget *parent)
 
     m_cashback = new CorvaneSwitchListTile(&model->cashbackController,
                                            QStringLiteral("Saldo de regalo por cada orden (Cashback)"),
-                                           QString(), this);
+                                           QString(), body);
     m_cashback->setObjectName(QStringLiteral("cashbackSwitch"));
     column->addWidget(m_cashback);
     QVBoxLayout *cashbackColumn = nullptr;
-    m_cashbackBlock = block(this, &cashbackColumn);
+    m_cashbackBlock = block(body, &cashbackColumn);
     cashbackColumn->addWidget(
         paragraph(m_cashbackBlock,
                   QStringLiteral("Define el porcentaje de cashback basado en el total de la orden para "
@@ -122,7 +125,7 @@ CrudLoyaltyWidget::CrudLoyaltyWidget(CvSession &session, QWidget *parent)
     });
 
     QVBoxLayout *generalColumn = nullptr;
-    m_generalBlock = block(this, &generalColumn);
+    m_generalBlock = block(body, &generalColumn);
     generalColumn->addWidget(controlKit::divider(m_generalBlock));
     generalColumn->addWidget(controlKit::label(m_generalBlock, appStyle::Text::titleMedium,
                                                appStyle::Tone::primaryText,
@@ -153,6 +156,8 @@ CrudLoyaltyWidget::CrudLoyaltyWidget(CvSession &session, QWidget *parent)
     m_limit->setObjectName(QStringLiteral("limitCounter"));
     generalColumn->addWidget(m_limit, 0, Qt::AlignLeft);
     column->addWidget(m_generalBlock);
+
+    setWidget(body);
 
     connect(model, &CrudLoyaltyModel::changed, this, &CrudLoyaltyWidget::redraw);
     redraw();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kit/controls/fitted_scroll_area.h"
 #include "kit/model/corvane_model.h"
 #include "screens/settings/crud_loyalty_model.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 class CorvaneCountController;
 class CorvaneSwitchListTile;
@@ -17,7 +17,7 @@ class QSlider;
 // amount, the cashback with its percentage, and while either is on, the minutes to redeem and
 // the daily limit. It stands in the record-dialog frame, whose "Guardar" saves and whose close
 // control asks first when something changed.
-class CrudLoyaltyWidget final : public QWidget
+class CrudLoyaltyWidget final : public FittedScrollArea
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CrudLoyaltyWidget)

@@ -7,6 +7,7 @@
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,9 @@ namespace {
 QLabel *line(QWidget *parent)
 {
     QLabel *label = controlKit::label(parent, appStyle::Text::bodyMedium);
-    label->setWordWrap(true);
+    // A long address is one word: drawn smaller, or broken at the smallest readable size, rather
+    // than cut at the card's edge.
+    fitToCell(label);
     return label;
 }
 

@@ -11,6 +11,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_progress_indicator.h"
+#include "kit/flow_layout.h"
 #include "kit/theme/app_style.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
@@ -210,15 +211,9 @@ QWidget *UserInfoWidget::buildProfile(QWidget *parent)
 
 QWidget *UserInfoWidget::buildBranchCards(QWidget *parent)
 {
-    auto *cardsScroll = new QScrollArea(parent);
-    cardsScroll->setFrameShape(QFrame::NoFrame);
-    cardsScroll->setWidgetResizable(true);
-    cardsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cardsScroll->setFocusPolicy(Qt::NoFocus);
-    auto *cardsRow = new QWidget;
-    auto *row = new QHBoxLayout(cardsRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    // The cards side by side as far as the dialog's width goes, the others on the next lines.
+    auto *cardsRow = new QWidget(parent);
+    auto *row = new FlowLayout(cardsRow, 12);
 
     // The add card stays last; the branch cards go before it.
     auto *add = new QFrame(cardsRow);
@@ -245,7 +240,6 @@ QWidget *UserInfoWidget::buildBranchCards(QWidget *parent)
     addColumn->addWidget(m_add);
     addColumn->addStretch(1);
     row->addWidget(add);
-    row->addStretch(1);
 
     const auto remove = [model](QString userRoleId) { return model->removeRole(std::move(userRoleId)); };
     const auto roleName = [model](const QString &roleId) { return model->roleName(roleId); };
@@ -260,9 +254,7 @@ QWidget *UserInfoWidget::buildBranchCards(QWidget *parent)
                      },
                  .update = [](UserBranchCardWidget *card, const UserRolesByBranchesStruct &entry,
                               int) { card->setEntry(entry); }});
-    cardsScroll->setWidget(cardsRow);
-    cardsScroll->setMinimumHeight(290);
-    return cardsScroll;
+    return cardsRow;
 }
 
 void UserInfoWidget::redraw()

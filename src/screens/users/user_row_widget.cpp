@@ -5,6 +5,7 @@
 #include "kit/theme/app_style.h"
 #include "screens/users/user_info_model.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +16,9 @@ namespace {
 QLabel *line(QWidget *parent, appStyle::Text text, appStyle::Tone tone = appStyle::Tone::primaryText)
 {
     QLabel *label = controlKit::label(parent, text, tone);
-    label->setWordWrap(true);
+    // A long address is one word: drawn smaller, or broken at the smallest readable size, rather
+    // than cut at the card's edge.
+    fitToCell(label);
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,9 +31,12 @@ AlertDialogCard::AlertDialogCard(const QString &title, const QString &descriptio
 
     m_title->setObjectName(QStringLiteral("title"));
     m_description->setObjectName(QStringLiteral("description"));
+    // Both break between their words at every width, and a word wider than the card (an
+    // address, a long name) is drawn smaller, or broken at the smallest readable size, rather
+    // than cut at the card's edge.
     for (QLabel *label : {m_title, m_description}) {
-        label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
+        fitToCell(label);
     }
     auto *divider = new QFrame(this);
     divider->setFixedHeight(1);

@@ -13,8 +13,9 @@ class QLabel;
 class QVBoxLayout;
 
 // The frame every common dialog shares: a card at most 500 wide with a border in the dialog's
-// accent colour, the title, a divider and the description, then the dialog's own content. It
-// follows theme changes while open.
+// accent colour, the title, a divider and the description, then the dialog's own content. The
+// title and the description break into lines to fit the card at any width, never cut. It follows
+// theme changes while open.
 class AlertDialogCard : public QFrame
 {
     Q_OBJECT

@@ -20,6 +20,16 @@ QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone, const Q
     return shown;
 }
 
+QLabel *title(QWidget *parent, appStyle::Text text, const QString &content)
+{
+    QLabel *shown = label(parent, text, appStyle::Tone::primaryText, content);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setWordWrap(true);
+    shown->setMinimumWidth(1);
+    shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return shown;
+}
+
 CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size,
                               appStyle::IconRole role)
 {

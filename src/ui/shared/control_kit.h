@@ -25,6 +25,10 @@ namespace controlKit {
 
 QLabel *label(QWidget *parent, appStyle::Text text, appStyle::Tone tone = appStyle::Tone::primaryText,
               const QString &content = QString());
+// A view's title, in its title row: it breaks between its words onto another line rather than
+// being cut where the row is too narrow for it. Added to its row with a stretch, it takes the
+// row's free width.
+QLabel *title(QWidget *parent, appStyle::Text text, const QString &content);
 // A round icon button `size` across; its icon takes a little over half of it.
 CorvaneIconButton *iconButton(QWidget *parent, const QString &glyph, CvAsyncAction action, qreal size = 36,
                               appStyle::IconRole role = appStyle::IconRole::soft);

@@ -11,8 +11,8 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QWidget>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,20 +50,24 @@ QTextOption cellTextOption(Qt::Alignment alignment)
     return option;
 }
 
-// The text as the cell lays it out: a figure too wide for its line breaks after a thousands
-// separator ("$124," over "000.2") before it breaks anywhere.
-QString breakableText(const QString &text)
+} // namespace
+
+QString cellBreakableText(const QString &text)
 {
     static const QRegularExpression thousands(QStringLiteral("(?<=\\d),(?=\\d)"));
+    static const QRegularExpression at(QStringLiteral("@(?=\\S)"));
     QString breakable = text;
     breakable.replace(thousands, QStringLiteral(",\u200B"));
+    breakable.replace(at, QStringLiteral("@\u200B"));
     return breakable;
 }
+
+namespace {
 
 // The height of `text` in `font` broken into lines `width` wide, as the cell draws it.
 qreal laidOutHeight(const QString &text, const QFont &font, qreal width)
 {
-    QString lines = breakableText(text);
+    QString lines = cellBreakableText(text);
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(lines, font);
     layout.setTextOption(cellTextOption(Qt::AlignLeft));
@@ -121,7 +125,7 @@ protected:
         painter.translate(box.topLeft());
         painter.scale(scale, scale);
         painter.drawText(QRectF(0, 0, box.width() / scale, box.height() / scale),
-                         breakableText(label->text()), cellTextOption(label->alignment()));
+                         cellBreakableText(label->text()), cellTextOption(label->alignment()));
         return true;
     }
 };
@@ -158,81 +162,61 @@ CellRoom cellRoomOf(const QLabel *label)
     return {widest + 2, widest * leastScale(label->font()) + 2};
 }
 
-CellRoom widerRoom(CellRoom one, CellRoom other)
-{
-    return {qMax(one.whole, other.whole), qMax(one.least, other.least)};
-}
-
-QList<qreal> cellColumnWidths(const QList<CellRoom> &columns, qreal available)
-{
-    const qsizetype count = columns.size();
-    QList<qreal> widths(count, 0);
-    if (count == 0)
-        return widths;
-    available = qMax(available, 0.0);
-    qreal whole = 0;
-    qreal least = 0;
-    for (const CellRoom &column : columns) {
-        whole += column.whole;
-        least += column.least;
-    }
-    if (whole <= available) {
-        // Equal shares; a column that needs more than its share keeps what it needs, and the
-        // others share the rest.
-        QList<bool> kept(count, false);
-        qreal left = available;
-        qsizetype sharing = count;
-        for (bool changed = true; changed && sharing > 0;) {
-            changed = false;
-            const qreal share = left / qreal(sharing);
-            for (qsizetype i = 0; i < count; ++i) {
-                if (kept.at(i) || columns.at(i).whole <= share)
-                    continue;
-                kept[i] = true;
-                left -= columns.at(i).whole;
-                --sharing;
-                changed = true;
-            }
-        }
-        for (qsizetype i = 0; i < count; ++i) {
-            if (sharing == 0)
-                widths[i] = columns.at(i).whole + left / qreal(count);
-            else
-                widths[i] = kept.at(i) ? columns.at(i).whole : left / qreal(sharing);
-        }
-        return widths;
-    }
-    if (least <= available) {
-        const qreal part = whole > least ? (available - least) / (whole - least) : 0;
-        for (qsizetype i = 0; i < count; ++i)
-            widths[i] = columns.at(i).least + (columns.at(i).whole - columns.at(i).least) * part;
-        return widths;
-    }
-    // The widest columns give way, down to a level that the others stay under: the fewest
-    // words break.
-    QList<qreal> leasts;
-    for (const CellRoom &column : columns)
-        leasts.append(column.least);
-    std::sort(leasts.begin(), leasts.end());
-    qreal level = available / qreal(count);
-    qreal under = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qreal candidate = (available - under) / qreal(count - i);
-        if (leasts.at(i) >= candidate) {
-            level = candidate;
-            break;
-        }
-        under += leasts.at(i);
-    }
-    for (qsizetype i = 0; i < count; ++i)
-        widths[i] = qMin(columns.at(i).least, level);
-    return widths;
-}
-
 void fitToCell(QLabel *label)
 {
     label->setProperty(kCellProperty, true);
     label->setWordWrap(true);
     label->setMinimumWidth(1);
     label->installEventFilter(&painter());
+}
+
+CellRoom cellRoomOf(const QWidget *cell, const QLabel *text)
+{
+    if (!text)
+        return {};
+    const CellRoom words = cellRoomOf(text);
+    const qreal besides = qMax(0, cell->sizeHint().width() - text->sizeHint().width());
+    return {words.whole + besides, words.least + besides};
+}
+
+CellColumns::CellColumns(QObject *parent) : QObject(parent) {}
+
+CellColumns::~CellColumns() = default;
+
+void CellColumns::setRooms(const QObject *row, const QList<CellRoom> &rooms)
+{
+    m_rows.insert(row, rooms);
+    recount();
+}
+
+void CellColumns::forget(const QObject *row)
+{
+    if (m_rows.remove(row))
+        recount();
+}
+
+CellRoom CellColumns::room(qsizetype column) const
+{
+    return m_widest.value(column);
+}
+
+void CellColumns::recount()
+{
+    QList<CellRoom> widest;
+    for (const QList<CellRoom> &rooms : std::as_const(m_rows)) {
+        if (widest.size() < rooms.size())
+            widest.resize(rooms.size());
+        for (qsizetype column = 0; column < rooms.size(); ++column)
+            widest[column] = widerRoom(widest.at(column), rooms.at(column));
+    }
+    const auto same = [](const CellRoom &one, const CellRoom &other) {
+        return qFuzzyCompare(1 + one.whole, 1 + other.whole) && qFuzzyCompare(1 + one.least, 1 + other.least);
+    };
+    bool changedAny = widest.size() != m_widest.size();
+    for (qsizetype column = 0; !changedAny && column < widest.size(); ++column)
+        changedAny = !same(widest.at(column), m_widest.at(column));
+    if (!changedAny)
+        return;
+    m_widest = widest;
+    emit changed();
 }

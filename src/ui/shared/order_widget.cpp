@@ -42,6 +42,8 @@ QCoro::Task<> awaitRefresh(CvAsyncAction refresh)
         co_await refresh();
 }
 
+constexpr int kLeastHeight = 140;
+
 } // namespace
 
 OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction refreshCallback,
@@ -61,7 +63,7 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
           appStyle::iconLabel(QStringLiteral("card_giftcard"), 18, appStyle::Tone::primaryText, m_paidRow))
 {
     setObjectName(QStringLiteral("OrderWidget"));
-    setFixedHeight(140);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMaximumWidth(350);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -72,8 +74,12 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
     column->setSpacing(4);
     auto *top = new QHBoxLayout;
     top->addWidget(m_number);
-    top->addStretch(1);
-    top->addWidget(m_created);
+    // The moment takes the rest of the line, at its end, and breaks between its words where the
+    // card is narrower than it ("hace un momento" is longer than "hace 3 horas").
+    m_created->setWordWrap(true);
+    m_created->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_created->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(m_created, 1);
     column->addLayout(top);
     column->addWidget(m_table);
 
@@ -103,6 +109,16 @@ OrderWidget::OrderWidget(CvSession &session, OrdersStruct order, CvAsyncAction r
 }
 
 OrderWidget::~OrderWidget() = default;
+
+QSize OrderWidget::sizeHint() const
+{
+    return QFrame::sizeHint().expandedTo(QSize(0, kLeastHeight));
+}
+
+QSize OrderWidget::minimumSizeHint() const
+{
+    return QFrame::minimumSizeHint().expandedTo(QSize(0, kLeastHeight));
+}
 
 QColor OrderWidget::stateBarColor() const
 {

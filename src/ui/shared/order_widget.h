@@ -36,6 +36,10 @@ public:
     // Opens the detail sheet and waits until it closes.
     QCoro::Task<> openDetail();
 
+    // 140 high, or as much more as its lines need (an order at a table has one more line).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

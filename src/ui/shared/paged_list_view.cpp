@@ -233,8 +233,11 @@ void PagedListView::loadMoreWhenNearTheEnd()
         m_model->isComplete() || m_model->failure())
         return;
     // Measured on the rows' own size rather than the scroll bar's range, which follows the rows
-    // only once the scroll area has laid them out again.
-    const int rowsHeight = m_scroll->widget()->sizeHint().height();
+    // only once the scroll area has laid them out again; at the viewport's width where rows break
+    // their texts into lines, whose preferred size guesses another width.
+    const QWidget *rows = m_scroll->widget();
+    const int rowsHeight = rows->hasHeightForWidth() ? rows->heightForWidth(m_scroll->viewport()->width())
+                                                     : rows->sizeHint().height();
     const int seen = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height();
     if (seen >= rowsHeight - kLoadMoreMargin)
         loadPage(m_model, false);

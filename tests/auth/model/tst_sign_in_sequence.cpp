@@ -218,10 +218,11 @@ private slots:
                                              << "-1" << QString() << QStringList{"token", "report"} << true;
         QTest::newRow("authentication fails")
             << "token" << 500 << QByteArray(R"({"msg":"boom","code":500})") << "500"
-            << "{msg: boom, code: 500}" << QStringList{"token", "report"} << true;
+            << "El servidor no pudo completar la operación." << QStringList{"token", "report"} << true;
         QTest::newRow("user read refused")
             << "user" << 500 << QByteArray(R"({"message":"boom","code":"XX000"})") << "500"
-            << "{message: boom, code: XX000}" << QStringList{"token", "user", "report"} << true;
+            << "El servidor no pudo completar la operación." << QStringList{"token", "user", "report"}
+            << true;
         QTest::newRow("no profile") << "user" << 200 << QByteArray("[]") << "Error"
                                     << "No se encontró el perfil de este usuario."
                                     << QStringList{"token", "user"} << false;

@@ -64,14 +64,14 @@ class TestClientViews final : public QObject
     Q_OBJECT
 
 private slots:
-    // Between 479 and 767 the title bar has four titles over rows of five cells; from 991 six of
-    // each. An absent balance shows $0 and an absent movement two empty lines.
+    // Each title stands over its own column: between 479 and 767 five of each, from 767 six. An absent
+    // balance shows $0 and an absent movement two empty lines.
     void pageColumnsFollowTheWidth_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("cells");
-        QTest::newRow("600") << 600 << QStringList{"Nombre y Apellido", "DNI", "Último movimiento", "Saldo"}
+        QTest::newRow("600") << 600 << QStringList{"Nombre y Apellido", "DNI", "Email", "Télefono", "Saldo"}
                              << QStringList{"Ana\nLópez", "30a", "a@correo.test", "11a", "$1,250.5"};
         QTest::newRow("1000")
             << 1000

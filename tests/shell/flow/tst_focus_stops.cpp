@@ -48,16 +48,7 @@ class TestFocusStops final : public QObject
 
     QString token() const { return m_app->session->auth().authenticationToken().value_or(QString()); }
 
-    [[nodiscard]] bool openPage(const QString &path)
-    {
-        m_app->router()->go(path);
-        return QTest::qWaitFor(
-            [&] {
-                auto *page = qobject_cast<PageFrame *>(m_app->router()->currentPage());
-                return page && page->arrived() && page->isVisible();
-            },
-            kWait);
-    }
+    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
 
 private slots:
     void initTestCase()
