@@ -55,6 +55,7 @@
 #include "session/screen_requests.h"
 #include "support/answer_waits.h"
 #include "support/flow_helpers.h"
+#include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "support/width_walk.h"
@@ -98,8 +99,10 @@ class TestWidths final : public QObject
         ThemeNotifier::instance().setThemeMode(theme == QStringLiteral("dark") ? ThemeMode::Dark
                                                                                : ThemeMode::Light);
         m_app->window->resize(width, 800);
-        QTest::qWait(50);
-        const bool done = quiet(*m_app->session->api().network());
+        // The window has taken its width, and the layouts it set off have been laid out.
+        const bool resized = QTest::qWaitFor([&] { return m_app->window->width() == width; }, kWait);
+        velmora::test::settle();
+        const bool done = resized && quiet(*m_app->session->api().network());
         // The rows and the panels that rise into their places have arrived.
         const bool risen = QTest::qWaitFor(
             [&] {
