@@ -1,0 +1,10 @@
+#pragma once
+
+namespace routeNames {
+inline constexpr QLatin1StringView home{"Home"};
+inline constexpr QLatin1StringView settings{"Settings"};
+inline constexpr QLatin1StringView login{"Login"};
+inline constexpr QLatin1StringView onboarding{"Onboarding"};
+// A new page's name, its page made, but no row, builder or route.
+inline constexpr QLatin1StringView shifts{"Shifts"};
+} // namespace routeNames
