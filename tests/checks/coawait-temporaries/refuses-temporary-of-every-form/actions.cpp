@@ -9,6 +9,6 @@ QCoro::Task<> saveShift(CvSession &session, QString name, ShiftArgs args, QByteA
     co_await QtConcurrent::run([*this] { return hash(m_bytes); });
     co_await QtConcurrent::run([this, bytes] { return hash(bytes); });
     co_await QtConcurrent::run([bytes](int round) { return hash(bytes, round); }, 1);
-    co_await QtConcurrent::run([bytes] mutable { return hash(bytes); });
-    co_await QtConcurrent::run([bytes] -> QByteArray { return hash(bytes); });
+    co_await QtConcurrent::run([bytes] mutable -> std::optional<QByteArray> { return hash(bytes); });
+    co_await QtConcurrent::run([bytes] -> std::optional<QByteArray> { return hash(bytes); });
 }

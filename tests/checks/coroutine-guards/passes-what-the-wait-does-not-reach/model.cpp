@@ -45,6 +45,7 @@ QCoro::Task<> RowsModel::reloadPages()
 {
     int page = 0;
     while (true) {
+        m_rows.reserve(4);
         if (page > 3) {
             co_await flush();
             break;

@@ -1,5 +1,6 @@
 // No colour: an empty or transparent one, a function that gives or takes a colour, a colour's
-// variable, the preprocessor's lines and words that only look like colours.
+// variable, the preprocessor's lines, a role named after a colour and words that only look like
+// colours.
 #include "screens/cash/cash_widget.h"
 #ifdef CASH_DEBUG
 #define CASH_TRACE 1
@@ -16,4 +17,5 @@ void CashWidget::paint(QPainter &painter, const QColor &accent)
     const QColor tint(accent);
     m_total->setText(QStringLiteral("Mesa #100, orden #1234"));
     m_note->setToolTip(tr("Ordered by colour: theme"));
+    m_badge->setRole(BadgeColor::green);
 }

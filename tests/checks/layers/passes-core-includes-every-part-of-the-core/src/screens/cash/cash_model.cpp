@@ -5,7 +5,7 @@
 #include "auth/sign_in.h"
 #include "backend/calls.h"
 #include "environment_values.h"
-#include "kit/model/paged_list_model.h"
+#include "kit/model/paged_list.h"
 #include "kit/nav/route_logic.h"
 #include "kit/util/money.h"
 #include "screens/cash/cash_model.h"
