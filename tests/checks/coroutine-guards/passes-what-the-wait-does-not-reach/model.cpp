@@ -1,6 +1,7 @@
 // What runs after a wait is checked, not what the wait does not reach: the else part of the if
 // the wait is in, what follows a co_return of the awaited value or a block that ends in
-// co_return, the rest of a loop or a switch a break leaves, and a local named as a member.
+// co_return, the rest of a loop or a switch a break leaves (also past the labels a fall-through
+// runs by), and a local named as a member.
 class RowsModel final : public QWidget
 {
     QCoro::Task<> reloadOrClear(bool fresh);
@@ -62,6 +63,15 @@ QCoro::Task<> RowsModel::reloadKind(int kind)
         co_await flush();
         break;
     case 2:
+        m_rows.clear();
+        break;
+    case 3:
+        co_await flush();
+        [[fallthrough]];
+    case Kind::Cash:
+    default:
+        break;
+    case 5:
         m_rows.clear();
         break;
     }

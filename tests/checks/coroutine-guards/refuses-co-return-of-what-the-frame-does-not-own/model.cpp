@@ -43,6 +43,11 @@ QCoro::Task<QString> nameOf(Profile &profile)
     co_return profile.name;
 }
 
+QCoro::Task<QString> labelOf(Profile &profile, int index)
+{
+    co_return profile.labels;
+}
+
 QCoro::Task<QString> titleOf(Row *row)
 {
     co_return row->title;

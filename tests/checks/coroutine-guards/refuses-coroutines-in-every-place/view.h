@@ -1,5 +1,6 @@
-// A coroutine defined in its class's body, a lambda returned, one handed to a call and one awaited
-// where it is made: each uses the view after its wait.
+// A coroutine defined in its class's body or outside it (also const or noexcept ones), a lambda
+// returned, one handed to a call and one awaited where it is made: each uses the view after its
+// wait.
 class TitleView final : public QWidget
 {
 public:
@@ -33,6 +34,26 @@ public:
         }();
     }
 
+    QCoro::Task<> showTitle() const
+    {
+        co_await fetchTitle();
+        m_title->show();
+    }
+
+    QCoro::Task<> hideTitle() noexcept(true)
+    {
+        co_await fetchTitle();
+        m_title->hide();
+    }
+
+    QCoro::Task<> clearLater() noexcept(true);
+
 private:
     QLabel *m_title = nullptr;
 };
+
+QCoro::Task<> TitleView::clearLater() noexcept(true)
+{
+    co_await fetchTitle();
+    m_title->clear();
+}

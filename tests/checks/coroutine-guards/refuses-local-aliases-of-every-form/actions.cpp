@@ -1,5 +1,5 @@
 // A local that is an outside object under another name: a reference to the session a scope
-// hands out, a pointer a smart pointer member hands out, the address of a member.
+// hands out, a pointer to it, a pointer a smart pointer member hands out, the address of a member.
 class RowsModel final : public QObject
 {
     QCoro::Task<> reload();
@@ -12,6 +12,14 @@ QCoro::Task<> refresh(SignInScope scope)
     CvSession &session = scope.session();
     co_await fetchStatus();
     session.syncBook().lastSync = 0;
+}
+
+QCoro::Task<> refreshCurrent()
+{
+    const SignInScope scope = currentScope();
+    CvSession *session = &scope.session();
+    co_await fetchStatus();
+    session->syncBook().lastSync = 0;
 }
 
 QCoro::Task<> RowsModel::reload()
