@@ -6,5 +6,10 @@ const Rule kRules[] = {
     {"PRODUCT_VARIANT_HISTORY", "product_variant_history_id", "true"},
     {"BALANCE_HISTORY", "balance_history_id", "true"},
     {"ORDER_PAYMENT_METHODS", "order_payment_method_id", "true"},
-    {"SHIFT_NOTES", "shift_note_id", "true"},
+    // The tables the deletion cases add.
+    {"SHIFT_NOTES", "shift_note_id", "app.branch_visible(app.shift_branch(shift_id))"},
+    {"SHIFT_NOTE_TAGS", "shift_note_tag_id", "true"},
+    {"SHIFT_NOTE_READS", "shift_note_read_id", "true"},
+    {"SHIFT_SWAPS", "shift_swap_id", "true"},
+    {"SHIFT_MEMOS", "shift_memo_id", "true"},
 };
