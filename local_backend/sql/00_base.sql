@@ -26,6 +26,13 @@ CREATE SCHEMA extensions;
 CREATE EXTENSION pgcrypto WITH SCHEMA extensions;
 GRANT USAGE ON SCHEMA extensions TO anon, authenticated, authenticator;
 
+-- A function is run only by the roles it is granted to by name. PostgreSQL lets anybody (PUBLIC)
+-- run a function it makes; from here on no function this role makes is anybody's, so one that a
+-- later file or a migration makes stays closed to the request roles until it is granted to them
+-- (70_grants.sql, or right after the function), however late it loads. pgcrypto's, made above,
+-- keep the extension's own grants.
+ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
+
 -- Accounts -------------------------------------------------------------------------------------
 
 CREATE SCHEMA auth;
@@ -158,6 +165,11 @@ AS $$
     SELECT nullif(auth.jwt() ->> 'role', '')
 $$;
 
+-- The request accessors and the address key: the row rules and the accounts read them as the
+-- caller (the address key is the accounts' index too).
+GRANT EXECUTE ON FUNCTION auth.email_key(text), auth.jwt(), auth.uid(), auth.email(), auth.role()
+   TO anon, authenticated, authenticator;
+
 -- Request headers -----------------------------------------------------------------------------
 
 CREATE SCHEMA request;
@@ -175,6 +187,8 @@ CREATE FUNCTION request.header(name text) RETURNS text
 AS $$
     SELECT request.headers() ->> lower(name)
 $$;
+
+GRANT EXECUTE ON FUNCTION request.headers(), request.header(text) TO anon, authenticated, authenticator;
 
 -- File store ------------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 -- Who may call which server function. Everything else in the public schema is reachable
 -- only through the grants of 40_policies.sql and 50_views.sql.
 
+-- No function is anybody's by default (00_base.sql); this takes back what a database made before
+-- that default still lets anybody run.
 revoke all on all functions in schema public from public;
 
 -- Internal functions made after 40_policies.sql are not for the request roles either; the

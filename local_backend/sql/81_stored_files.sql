@@ -40,6 +40,8 @@ end $$;
 
 create trigger t10_fit_folder before insert or update on storage.objects
     for each row execute function app.refuse_unfit_file();
+-- The folder's rule is read as the user who stores the file.
+grant execute on function app.storage_folder_rule(text, text) to authenticated;
 
 ------------------------------------------------------------------------------------------
 -- Picture addresses
@@ -145,3 +147,6 @@ begin
                         for each row execute function app.refuse_outside_pictures(''photo_url'')', t);
     end loop;
 end $$;
+-- The picture rule runs as the user who saves the row.
+grant execute on function app.store_path(text), app.stored_object_exists(text), app.picture_belongs(text, text, jsonb)
+   to authenticated;

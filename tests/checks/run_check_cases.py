@@ -13,17 +13,26 @@ added at the end of the base's X; the base alone must pass.
 In what a check prints, "{case}" stands for the folder the case was copied to, and "{NAME}" for
 an executable the build made for a case (--executable NAME=PATH).
 
-Usage: run_check_cases.py CHECK [--executable NAME=PATH]... [-- ARGUMENT...]
+A check that runs past its bound on a case (a loop that no longer ends) is stopped with whatever
+it started, and the case fails, named, so the rest of the cases and of the suite still run.
+
+Usage: run_check_cases.py CHECK [--bound SECONDS] [--executable NAME=PATH]... [-- ARGUMENT...]
+  --bound    how long the check may take on one case (default %d s).
   ARGUMENTs go to the check after the input (the access contract's connection, for one).
 Exits 1 and says, for each case the check answers otherwise, what it printed.
 """
 import fnmatch
+import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 
+# How long a check may take on one case: each takes well under a second, the access contract's a
+# few with its database, so a check still running after this has stopped ending.
+BOUND = 60
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 SCRIPTS = ROOT / "scripts"
@@ -66,7 +75,21 @@ def matches(expected, printed):
     return True
 
 
-def run_case(check, case, base, executables, extra):
+def run_bounded(command, folder, bound):
+    """What the check printed and its exit status, or None for the status when it ran past the
+    bound: then it is stopped with every process it started (its own process group)."""
+    process = subprocess.Popen(command, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                               start_new_session=True)
+    try:
+        printed, _ = process.communicate(timeout=bound)
+        return printed, process.returncode
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        printed, _ = process.communicate()
+        return printed, None
+
+
+def run_case(check, case, base, executables, extra, bound):
     with tempfile.TemporaryDirectory(prefix="velmora-check-case-") as scratch:
         folder = pathlib.Path(scratch) / "case"
         folder.mkdir()
@@ -92,14 +115,16 @@ def run_case(check, case, base, executables, extra):
         names["executable"] = executables.get(case.name, "")
         command = [str(SCRIPTS / ("check-" + check))]
         command += [expand(argument, names) for argument in COMMANDS[check]] + extra
-        done = subprocess.run(command, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        printed = [line.rstrip() for line in done.stdout.splitlines()]
+        output, status = run_bounded(command, folder, bound)
+        if status is None:
+            return ["the check ran past %g s and was stopped: it no longer ends on this case" % bound]
+        printed = [line.rstrip() for line in output.splitlines()]
         expected = [expand(line.rstrip(), names) for line in expected_text.splitlines()]
         refuses = case.name.startswith("refuses-")
         problems = []
-        if done.returncode != (1 if refuses else 0):
+        if status != (1 if refuses else 0):
             problems.append("the check exited with %d, where it must %s" %
-                            (done.returncode, "refuse (1)" if refuses else "pass (0)"))
+                            (status, "refuse (1)" if refuses else "pass (0)"))
         if not matches(expected, printed):
             problems.append("the check printed:\n%s\nwhere the case expects:\n%s" %
                             ("\n".join("    " + line for line in printed) or "    (nothing)",
@@ -109,14 +134,18 @@ def run_case(check, case, base, executables, extra):
 
 def main(argv):
     if not argv or argv[0] not in COMMANDS:
-        print(__doc__)
+        print(__doc__ % BOUND)
         return 2
     check = argv[0]
     executables = {}
     extra = []
+    bound = BOUND
     rest = argv[1:]
     while rest:
-        if rest[0] == "--executable" and len(rest) > 1:
+        if rest[0] == "--bound" and len(rest) > 1:
+            bound = float(rest[1])
+            rest = rest[2:]
+        elif rest[0] == "--executable" and len(rest) > 1:
             name, _, path = rest[1].partition("=")
             executables[name] = path
             rest = rest[2:]
@@ -124,7 +153,7 @@ def main(argv):
             extra = rest[1:]
             break
         else:
-            print(__doc__)
+            print(__doc__ % BOUND)
             return 2
     folder = HERE / check
     base = folder / "base" if (folder / "base").is_dir() else None
@@ -137,7 +166,7 @@ def main(argv):
             print("%s: a case is named refuses-… or passes-…" % case.relative_to(ROOT))
             failed += 1
             continue
-        problems = run_case(check, case, None if case is base else base, executables, extra)
+        problems = run_case(check, case, None if case is base else base, executables, extra, bound)
         if problems:
             failed += 1
             print("FAIL %s: %s" % (case.relative_to(ROOT), "\n".join(problems)))

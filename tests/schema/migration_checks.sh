@@ -40,4 +40,32 @@ if psql -X -q -v ON_ERROR_STOP=1 -c \
 fi
 # Running it again changes nothing.
 psql -X -q -v ON_ERROR_STOP=1 -1 -f "$migrations/tax_identification_by_digits.sql" > /dev/null
+
+# Functions anybody may run, as PostgreSQL makes them: a database made before they were nobody's
+# by default, with the functions its late files made still open and a server function a late
+# migration made that answers a branch's order count.
+anybodys="select coalesce(string_agg(p.oid::regprocedure::text, ', ' order by 1), '')
+            from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+           where n.nspname in ('public', 'app', 'auth', 'request')
+             and has_function_privilege('public', p.oid, 'EXECUTE')"
+q "alter default privileges grant execute on functions to public;
+   grant execute on function auth.uid(), request.header(text), app.store_path(text),
+                             app.storage_folder_rule(text, text) to public;
+   revoke execute on function auth.uid(), app.store_path(text) from authenticated;
+   create function public.fn_branch_order_count(p_branch_id text) returns bigint
+   language sql stable security definer as \$\$ select count(*) from \"ORDERS\" where branch_id = p_branch_id::uuid \$\$;"
+[[ -n "$(q "$anybodys")" ]] || fail "the database made before has no function anybody may run"
+for run in first again; do
+    psql -X -q -v ON_ERROR_STOP=1 -1 -f "$migrations/function_privileges.sql" > /dev/null
+    [[ -z "$(q "$anybodys")" ]] || fail "after the $run run anybody may still run: $(q "$anybodys")"
+    [[ "$(q "select has_function_privilege('anon', 'public.fn_branch_order_count(text)', 'EXECUTE')")" == f ]] ||
+        fail "the API key alone still runs the late server function"
+    [[ "$(q "select has_function_privilege('authenticated', 'auth.uid()', 'EXECUTE')
+                 and has_function_privilege('anon', 'request.header(text)', 'EXECUTE')
+                 and has_function_privilege('authenticated', 'app.store_path(text)', 'EXECUTE')")" == t ]] ||
+        fail "a request role lost a function its rules run"
+done
+q "create function public.fn_made_later() returns integer language sql as \$\$ select 1 \$\$;"
+[[ "$(q "select has_function_privilege('public', 'public.fn_made_later()', 'EXECUTE')")" == f ]] ||
+    fail "a function made after the migration is anybody's"
 echo "migration checks passed"

@@ -21,6 +21,12 @@ inline QColor codeBackground()
     return QColor(0xFF, 0xFF, 0xFF);
 }
 
+// The dark squares of a QR code over its background, in light and dark alike.
+inline QColor codeModules()
+{
+    return QColor(0x00, 0x00, 0x00);
+}
+
 // The chat service's green, on the button that opens it.
 inline QColor chatGreen()
 {

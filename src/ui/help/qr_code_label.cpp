@@ -15,10 +15,11 @@ QImage QrCodeLabel::encode(const QString &text)
     const int side = code->width + 2 * quiet;
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(fixedColors::codeBackground());
+    const QRgb module = fixedColors::codeModules().rgb();
     for (int y = 0; y < code->width; ++y)
         for (int x = 0; x < code->width; ++x)
             if (code->data[y * code->width + x] & 1)
-                image.setPixel(x + quiet, y + quiet, qRgb(0, 0, 0));
+                image.setPixel(x + quiet, y + quiet, module);
     QRcode_free(code);
     return image;
 }

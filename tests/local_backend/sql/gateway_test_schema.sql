@@ -116,7 +116,12 @@ INSERT INTO public.gw_notes (title) VALUES ('taken');
 -- A statement that takes a while, for the outage tests: it is under way when the database goes.
 CREATE FUNCTION public.gw_sleep(p_seconds double precision) RETURNS void
     LANGUAGE sql AS $$ SELECT pg_sleep(p_seconds) $$;
-GRANT EXECUTE ON FUNCTION public.gw_sleep(double precision) TO anon, authenticated;
+-- The tests call these as either request role: a function is run only by whom it is granted to.
+GRANT EXECUTE ON FUNCTION public.gw_add(integer, integer), public.gw_isolation(), public.gw_fail(text),
+                          public.gw_fail_as(text), public.gw_whoami(), public.gw_items_named(text, bigint[]),
+                          public.gw_parent(bigint), public.gw_echo(text, numeric, boolean, jsonb), public.gw_nothing(),
+                          public.gw_sleep(double precision)
+   TO anon, authenticated;
 
 -- Values of every type the gateway writes as JSON itself: a read of them must answer exactly the
 -- text json_agg writes. Row 1 is all nulls; the others hold the values whose text differs most

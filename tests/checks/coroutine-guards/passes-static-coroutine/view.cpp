@@ -1,4 +1,4 @@
-// A static member function has no `this`: its names are no members.
+// A static member function has no `this`: its names are no members, Qt's included.
 class TitleView final : public QWidget
 {
     Q_OBJECT
@@ -14,5 +14,6 @@ private:
 QCoro::Task<QString> TitleView::fetchDefault(QString branch)
 {
     QString m_title = co_await fetchTitleOf(branch);
+    update(m_title);
     co_return m_title.trimmed();
 }

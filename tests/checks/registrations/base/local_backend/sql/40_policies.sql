@@ -4,7 +4,16 @@ declare
 begin
     for t in select * from (values
         ('BRANCHES', 'true'),
-        ('SHIFTS',   'true')) as v(tbl, expr)
+        ('SHIFTS',   'true'),
+        ('CACHE_MANAGER_STATUS', 'true'),
+        ('PRODUCT_VARIANT_HISTORY', 'true'),
+        ('BALANCE_HISTORY', 'true'),
+        ('ORDER_PAYMENT_METHODS', 'true'),
+        -- The tables the deletion cases add, which the base itself does not have.
+        ('SHIFT_NOTES', 'true'),
+        ('SHIFT_NOTE_TAGS', 'true'),
+        ('SHIFT_NOTE_READS', 'true'),
+        ('SHIFT_SWAPS', 'true')) as v(tbl, expr)
     loop
         execute format('alter table public.%I enable row level security', t.tbl);
     end loop;

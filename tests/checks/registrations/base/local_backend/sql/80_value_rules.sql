@@ -4,7 +4,9 @@ declare
 begin
     for t in select * from (values
         ('BRANCHES', array['branch_name|line|100|El nombre de la sucursal']),
-        ('SHIFTS', array['shift_name|line|100|El nombre del turno'])
+        ('SHIFTS', array['shift_name|line|100|El nombre del turno']),
+        -- A table the deletion cases add.
+        ('SHIFT_NOTES', array['note|text|1000|La nota'])
         ) as v(tbl, rules)
     loop
         execute format('create trigger t06_texts before insert or update on public.%I

@@ -1,0 +1,19 @@
+-- Once, on a database made before a function was nobody's by default, after this schema's
+-- functions are loaded; as the database's owner and in one transaction (psql -1 -f). PostgreSQL
+-- lets anybody (PUBLIC) run a function it makes: such a database lets anybody run the functions
+-- made after its grants (80_value_rules.sql, 81_stored_files.sql, 99_read_only_views.sql) and the
+-- request accessors (00_base.sql), and would let anybody run a server function a later file or
+-- migration makes. This makes new functions nobody's, takes the schema's own functions from
+-- anybody and grants by name what the request roles run, as the schema files now do. The
+-- stand-in's database is made anew from the schema files and never needs it. Running it again
+-- changes nothing.
+
+alter default privileges revoke execute on functions from public;
+revoke execute on all functions in schema public, app, auth, request from public;
+
+grant execute on function auth.email_key(text), auth.jwt(), auth.uid(), auth.email(), auth.role(),
+                          request.headers(), request.header(text)
+   to anon, authenticated, authenticator;
+grant execute on function app.storage_folder_rule(text, text), app.store_path(text), app.stored_object_exists(text),
+                          app.picture_belongs(text, text, jsonb)
+   to authenticated;

@@ -1,0 +1,1 @@
+-- Nothing: two records the exceptions name are gone from the records' folder.

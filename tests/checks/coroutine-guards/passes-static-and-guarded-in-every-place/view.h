@@ -1,0 +1,30 @@
+// A static coroutine defined in its class's body has no `this` (also one whose class reads no
+// static in its declaration); one that is not tests its guard.
+class TitleView final : public QWidget
+{
+public:
+    static QCoro::Task<QString> fetchDefault(QString branch)
+    {
+        const QString m_title = co_await fetchTitleOf(branch);
+        update(m_title);
+        co_return m_title.trimmed();
+    }
+
+    [[nodiscard]] static QCoro::Task<> refreshAll(QString branch)
+    {
+        const QString text = co_await fetchTitleOf(branch);
+        update(text);
+    }
+
+    QCoro::Task<> load()
+    {
+        const QPointer<TitleView> self(this);
+        const QString text = co_await fetchTitle();
+        if (!self)
+            co_return;
+        m_title->setText(text);
+    }
+
+private:
+    QLabel *m_title = nullptr;
+};

@@ -1,0 +1,33 @@
+// A local that is an outside object under another name: a reference to the session a scope
+// hands out, a pointer to it, a pointer a smart pointer member hands out, the address of a member.
+class RowsModel final : public QObject
+{
+    QCoro::Task<> reload();
+    QList<Row> m_rows;
+    std::unique_ptr<Cache> m_cache;
+};
+
+QCoro::Task<> refresh(SignInScope scope)
+{
+    CvSession &session = scope.session();
+    co_await fetchStatus();
+    session.syncBook().lastSync = 0;
+}
+
+QCoro::Task<> refreshCurrent()
+{
+    const SignInScope scope = currentScope();
+    CvSession *session = &scope.session();
+    co_await fetchStatus();
+    session->syncBook().lastSync = 0;
+}
+
+QCoro::Task<> RowsModel::reload()
+{
+    auto cache = m_cache.get();
+    co_await fetchRows();
+    cache->clear();
+    auto rows = &m_rows;
+    co_await fetchRows();
+    rows->clear();
+}

@@ -1,0 +1,13 @@
+// A sign-in scope's session may go while the work waits: after a wait the scope hands it out
+// (session()) or hands itself on only behind a guard, whether it came by value or by reference.
+QCoro::Task<> synchronise(SignInScope scope)
+{
+    co_await fetchStatus();
+    scope.session().syncBook().lastSync = 0;
+}
+
+QCoro::Task<> reloadRoles(const SignInScope &scope)
+{
+    co_await fetchStatus();
+    co_await loadRoles(scope);
+}

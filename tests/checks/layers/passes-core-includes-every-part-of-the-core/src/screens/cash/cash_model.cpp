@@ -1,0 +1,15 @@
+// A screen's model includes every part of the core: the core folders, the top state files, a
+// model and the requests of its own area and of another.
+#include "actions/write_actions.h"
+#include "app_state.h"
+#include "auth/sign_in.h"
+#include "backend/calls.h"
+#include "environment_values.h"
+#include "kit/model/paged_list.h"
+#include "kit/nav/route_logic.h"
+#include "kit/util/money.h"
+#include "screens/cash/cash_model.h"
+#include "screens/cash/cash_request.h"
+#include "screens/orders/order_requests.h"
+#include "session/cv_session.h"
+#include "state/store.h"

@@ -1,0 +1,13 @@
+// The runtime serves any application: it includes no part of this one.
+#include "backend/calls.h"
+#include "session/cv_session.h"
+#include "actions/write_actions.h"
+#include "auth/sign_in.h"
+#include "state/store.h"
+#include "ui/shared/row_widget.h"
+#include "screens/cash/cash_request.h"
+#include "app_state.h"
+#include "environment_values.h"
+#include "app_routes.h"
+#include "my_app.h"
+#include "app_startup.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+struct GoToPageRequest {
+    using Result = void;
+    QString name;
+};

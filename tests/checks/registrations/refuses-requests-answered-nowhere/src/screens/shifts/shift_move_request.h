@@ -1,0 +1,6 @@
+#pragma once
+
+struct ShiftMoveRequest final {
+    using Result = std::optional<ShiftsStruct>;
+    QString shiftId;
+};
