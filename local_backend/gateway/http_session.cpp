@@ -24,6 +24,9 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
+// A body of this length can parse into a MiB or more of small pieces (some 25 bytes of parse per
+// byte of many small values).
+constexpr std::uint64_t kParsesLarge = 64 * 1024;
 // After the last answer of a connection, unread request bytes are taken in for this long (and
 // up to this much) before the socket closes, so that the close does not reset the connection
 // under the answer.
@@ -338,10 +341,11 @@ std::shared_ptr<HttpResponse> HttpSession::handled(HttpRequest &req)
         *res = HttpResponse();
         res->json(500, R"({"message":"Internal error"})");
     }
-    // A request that brought or takes away a MiB or more leaves as much freed in the heap of the
-    // worker that handled it, in pieces (its parsed body, its rows): that goes back to the system
-    // now, so that the gateway's memory follows the requests under way.
-    if (req.body.size() >= kMiB || res->body.size() >= kMiB)
+    // A request that brought a body that parses into a MiB or more, or takes away a MiB or more,
+    // leaves as much freed in the heap of the worker that handled it, in pieces (its parsed body,
+    // its rows): that goes back to the system now, so that the gateway's memory follows the
+    // requests under way.
+    if (req.body.size() >= kParsesLarge || res->body.size() >= kMiB)
         malloc_trim(0);
     if (!req.bodyFile.empty()) {
         std::error_code ec;

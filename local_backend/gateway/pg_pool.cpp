@@ -16,6 +16,10 @@ constexpr std::size_t kMaxPrepared = 512;
 // Connections opened at the same time when the pool opens ahead.
 constexpr std::size_t kOpeners = 8;
 
+// A connection whose statements or results carried this much in all is closed once given back
+// rather than kept (see PgConnection::bulky).
+constexpr std::size_t kBulky = 1024 * 1024;
+
 std::vector<const char *> valuesOf(const PgParams &params)
 {
     std::vector<const char *> values;
@@ -23,6 +27,25 @@ std::vector<const char *> valuesOf(const PgParams &params)
     for (const auto &p : params)
         values.push_back(p ? p->c_str() : nullptr);
     return values;
+}
+
+std::size_t bytesOf(const PgParams &params)
+{
+    std::size_t bytes = 0;
+    for (const auto &p : params)
+        bytes += p ? p->size() : 0;
+    return bytes;
+}
+
+std::size_t bytesOf(const PGresult *result)
+{
+    std::size_t bytes = 0;
+    const int rows = result ? PQntuples(result) : 0;
+    const int columns = result ? PQnfields(result) : 0;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            bytes += static_cast<std::size_t>(PQgetlength(result, row, column));
+    return bytes;
 }
 
 void fillError(PgError &error, const PGresult *result, PGconn *conn)
@@ -68,11 +91,18 @@ PgConnection::~PgConnection()
     PQfinish(m_conn);
 }
 
+bool PgConnection::bulky() const
+{
+    return m_carried >= kBulky;
+}
+
 PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgError &error)
 {
     const auto values = valuesOf(params);
+    m_carried += bytesOf(params);
     PgResult result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                  nullptr, nullptr, 0));
+    m_carried += bytesOf(result.get());
     if (succeeded(result.get()))
         return result;
     fillError(error, result.get(), m_conn);
@@ -113,6 +143,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     for (std::size_t i = 0; i < statements.size() && sent; ++i) {
         const auto &[sql, params] = statements[i];
         const auto values = valuesOf(params);
+        m_carried += bytesOf(params);
         const int count = static_cast<int>(values.size());
         auto known = m_prepared.find(sql);
         std::string name;
@@ -137,6 +168,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     // skips the rest, which then answer "pipeline aborted" (and prepare nothing).
     for (std::size_t k = 0; sent && k < expected.size(); ++k) {
         PgResult result(PQgetResult(m_conn));
+        m_carried += bytesOf(result.get());
         if (succeeded(result.get()) && ok) {
             if (expected[k].newName)
                 m_prepared.emplace(statements[expected[k].statement].first, *expected[k].newName);
@@ -222,6 +254,7 @@ std::unique_ptr<PgConnection> PgPool::connect()
 
 void PgPool::openAhead(const std::function<void(PgConnection &)> &warmUp)
 {
+    m_warmUp = warmUp;
     std::vector<std::thread> openers;
     for (std::size_t t = 0; t < std::min(kOpeners, m_size); ++t) {
         openers.emplace_back([this, &warmUp] {
@@ -272,6 +305,8 @@ PgPool::Lease PgPool::acquire()
     ++m_created;
     lock.unlock();
     auto conn = connect();
+    if (conn && m_warmUp)
+        m_warmUp(*conn);
     if (!conn) {
         std::lock_guard relock(m_mutex);
         --m_created;
@@ -284,10 +319,19 @@ void PgPool::giveBack(std::unique_ptr<PgConnection> conn)
 {
     if (!conn)
         return;
+    // libpq keeps a connection's buffers as large as the largest message it sent or received,
+    // resident for as long as the connection lives: one that carried a body or an answer of
+    // megabytes is closed (outside the lock), and the next request that finds no idle one opens
+    // another, so that the pool holds no body after its request.
+    const bool bulky = conn->bulky();
     {
         std::lock_guard lock(m_mutex);
-        m_idle.push_back(std::move(conn));
+        if (bulky)
+            --m_created;
+        else
+            m_idle.push_back(std::move(conn));
     }
+    conn.reset();
     m_available.notify_one();
 }
 
