@@ -508,21 +508,28 @@ bool signUpAccounts(Setup &s, int count)
     return true;
 }
 
+// New open orders at Casa central's counter, in requests of as many as the stand-in takes in one
+// (SCHEMA.md, "Rows of one request").
 std::vector<std::string> createOrders(const Setup &s, int count)
 {
-    QJsonArray orders;
-    for (int i = 0; i < count; ++i)
-        orders.append(QJsonObject{{QStringLiteral("cutlery"), 1},
-                                  {QStringLiteral("sector_id"), QString::fromStdString(s.centralCounter)},
-                                  {QStringLiteral("branch_id"), kCentral},
-                                  {QStringLiteral("created_by"), QString::fromStdString(kWaiterRole)}});
-    const Answer answer = send(request("POST", "/rest/v1/ORDERS", compact(orders), s.waiter, kWaiterRole));
+    constexpr int kRowsOfOneRequest = 10;
     std::vector<std::string> ids;
-    for (const QJsonValue &row : QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array())
-        ids.push_back(row[QStringLiteral("order_id")].toString().toStdString());
-    if (int(ids.size()) != count)
-        std::fprintf(stderr, "new orders answered %d: %s\n", answer.status,
-                     answer.body.substr(0, 300).c_str());
+    for (int made = 0; made < count; made += kRowsOfOneRequest) {
+        QJsonArray orders;
+        for (int i = made; i < std::min(count, made + kRowsOfOneRequest); ++i)
+            orders.append(QJsonObject{{QStringLiteral("cutlery"), 1},
+                                      {QStringLiteral("sector_id"), QString::fromStdString(s.centralCounter)},
+                                      {QStringLiteral("branch_id"), kCentral},
+                                      {QStringLiteral("created_by"), QString::fromStdString(kWaiterRole)}});
+        const Answer answer = send(request("POST", "/rest/v1/ORDERS", compact(orders), s.waiter, kWaiterRole));
+        const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array();
+        for (const QJsonValue &row : rows)
+            ids.push_back(row[QStringLiteral("order_id")].toString().toStdString());
+        if (rows.size() != orders.size()) {
+            std::fprintf(stderr, "new orders answered %d: %s\n", answer.status, answer.body.substr(0, 300).c_str());
+            break;
+        }
+    }
     return ids;
 }
 
