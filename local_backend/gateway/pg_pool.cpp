@@ -16,8 +16,8 @@ constexpr std::size_t kMaxPrepared = 512;
 // Connections opened at the same time when the pool opens ahead.
 constexpr std::size_t kOpeners = 8;
 
-// A connection whose statements or results carried this much in all is closed once given back
-// rather than kept (see PgConnection::bulky).
+// A connection that sent or received a message this large is closed once given back rather than
+// kept (see PgConnection::bulky).
 constexpr std::size_t kBulky = 1024 * 1024;
 
 std::vector<const char *> valuesOf(const PgParams &params)
@@ -37,15 +37,19 @@ std::size_t bytesOf(const PgParams &params)
     return bytes;
 }
 
-std::size_t bytesOf(const PGresult *result)
+// The largest row of a result: libpq's input buffer grows to hold a row whole.
+std::size_t largestRowOf(const PGresult *result)
 {
-    std::size_t bytes = 0;
+    std::size_t largest = 0;
     const int rows = result ? PQntuples(result) : 0;
     const int columns = result ? PQnfields(result) : 0;
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
+        std::size_t bytes = 0;
         for (int column = 0; column < columns; ++column)
             bytes += static_cast<std::size_t>(PQgetlength(result, row, column));
-    return bytes;
+        largest = std::max(largest, bytes);
+    }
+    return largest;
 }
 
 void fillError(PgError &error, const PGresult *result, PGconn *conn)
@@ -93,16 +97,16 @@ PgConnection::~PgConnection()
 
 bool PgConnection::bulky() const
 {
-    return m_carried >= kBulky;
+    return m_largest >= kBulky;
 }
 
 PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgError &error)
 {
     const auto values = valuesOf(params);
-    m_carried += bytesOf(params);
+    m_largest = std::max(m_largest, bytesOf(params));
     PgResult result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                  nullptr, nullptr, 0));
-    m_carried += bytesOf(result.get());
+    m_largest = std::max(m_largest, largestRowOf(result.get()));
     if (succeeded(result.get()))
         return result;
     fillError(error, result.get(), m_conn);
@@ -139,11 +143,13 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     };
     std::vector<Expected> expected;
     std::vector<std::string> newNames(statements.size());
+    // The batch waits in libpq's output buffer until it is sent.
+    std::size_t batchBytes = 0;
     bool sent = true;
     for (std::size_t i = 0; i < statements.size() && sent; ++i) {
         const auto &[sql, params] = statements[i];
         const auto values = valuesOf(params);
-        m_carried += bytesOf(params);
+        batchBytes += bytesOf(params);
         const int count = static_cast<int>(values.size());
         auto known = m_prepared.find(sql);
         std::string name;
@@ -161,6 +167,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
                  : PQsendQueryPrepared(m_conn, name.c_str(), count, values.data(), nullptr, nullptr, 0)) == 1;
         expected.push_back({i, nullptr});
     }
+    m_largest = std::max(m_largest, batchBytes);
     sent = sent && PQpipelineSync(m_conn) == 1;
     bool ok = sent;
     std::string stale; // a statement prepared here whose result's columns have changed since
@@ -168,7 +175,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     // skips the rest, which then answer "pipeline aborted" (and prepare nothing).
     for (std::size_t k = 0; sent && k < expected.size(); ++k) {
         PgResult result(PQgetResult(m_conn));
-        m_carried += bytesOf(result.get());
+        m_largest = std::max(m_largest, largestRowOf(result.get()));
         if (succeeded(result.get()) && ok) {
             if (expected[k].newName)
                 m_prepared.emplace(statements[expected[k].statement].first, *expected[k].newName);
@@ -254,7 +261,6 @@ std::unique_ptr<PgConnection> PgPool::connect()
 
 void PgPool::openAhead(const std::function<void(PgConnection &)> &warmUp)
 {
-    m_warmUp = warmUp;
     std::vector<std::thread> openers;
     for (std::size_t t = 0; t < std::min(kOpeners, m_size); ++t) {
         openers.emplace_back([this, &warmUp] {
@@ -305,8 +311,6 @@ PgPool::Lease PgPool::acquire()
     ++m_created;
     lock.unlock();
     auto conn = connect();
-    if (conn && m_warmUp)
-        m_warmUp(*conn);
     if (!conn) {
         std::lock_guard relock(m_mutex);
         --m_created;
@@ -320,9 +324,10 @@ void PgPool::giveBack(std::unique_ptr<PgConnection> conn)
     if (!conn)
         return;
     // libpq keeps a connection's buffers as large as the largest message it sent or received,
-    // resident for as long as the connection lives: one that carried a body or an answer of
+    // resident for as long as the connection lives: one that carried a body or a row of
     // megabytes is closed (outside the lock), and the next request that finds no idle one opens
-    // another, so that the pool holds no body after its request.
+    // another, so that the pool holds no body after its request. The new one is not warmed up
+    // (that reads every relation ahead); it reads what its requests use.
     const bool bulky = conn->bulky();
     {
         std::lock_guard lock(m_mutex);

@@ -69,13 +69,13 @@ public:
     bool usable() const;
     bool connected() const;
     void reset();
-    // Whether the statements sent and the results received since the connection opened carried a
-    // MiB or more: libpq's buffers are then at least that large, and stay so.
+    // Whether a batch of statements sent or a row received since the connection opened held a MiB
+    // or more: libpq's buffers are then at least that large, and stay so.
     bool bulky() const;
 
 private:
     PGconn *m_conn;
-    std::size_t m_carried = 0;
+    std::size_t m_largest = 0; // the largest batch sent or row received, in bytes
     std::unordered_map<std::string, std::string> m_prepared; // statement text -> its name here
     std::size_t m_nextName = 0;
 };
@@ -123,8 +123,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_available;
     std::vector<std::unique_ptr<PgConnection>> m_idle;
-    // Readies the connections opened ahead and those opened later on demand.
-    std::function<void(PgConnection &)> m_warmUp;
 };
 
 } // namespace gateway
