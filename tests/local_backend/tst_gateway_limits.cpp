@@ -4,6 +4,7 @@
 // its totals; concurrent uploads are streamed to disk; large bodies of many clients share one
 // bound on the gateway's memory; the user search and the invitation lookup give away nothing
 // beyond what registration needs.
+#include "fire_at_once.h"
 #include "raw_socket.h"
 #include "support/test_main.h"
 #include "test_backend.h"
@@ -692,6 +693,28 @@ private slots:
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("answered after %1 ms").arg(timer.elapsed())));
         QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 64 * 1024; }, 10000),
                  qPrintable(QStringLiteral("still %1 MB above").arg((gatewayKiB("VmRSS:") - before) / 1024)));
+    }
+
+    // Six bodies of 9.9 MB at once (as many as the gateway's budget for bodies reads at once), each
+    // worked on to its answer, leave nothing behind once answered: neither their pieces in the
+    // heaps nor the database connections' buffers, which grow to the largest message they carried.
+    void largeBodiesLeaveNothingBehind()
+    {
+        const QString token =
+            backend().signUp(QStringLiteral("leftovers")).object().value(QStringLiteral("access_token")).toString();
+        QVERIFY(!token.isEmpty());
+        QByteArray body = "{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],"
+                          "\"p_comment\":\"";
+        body += QByteArray(9900000 - body.size() - 2, 'x') + "\"}";
+        const RawRequest call{"POST", "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items", body,
+                              {{"Authorization", "Bearer " + token.toUtf8()}}};
+        const long before = gatewayKiB("VmRSS:");
+        QVERIFY(before > 0);
+        for (const BackendReply &reply : fireAtOnce(QList<RawRequest>(6, call)))
+            QVERIFY2(reply.status == 400, qPrintable(QString::number(reply.status) + QLatin1Char(' ') +
+                                                      QString::fromUtf8(reply.body.left(200))));
+        QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 24 * 1024; }, 5000),
+                 qPrintable(QStringLiteral("%1 MB left").arg((gatewayKiB("VmRSS:") - before) / 1024)));
     }
 
     // Sixteen uploads of 16 MiB at once go to disk as they arrive: the gateway's peak memory grows
