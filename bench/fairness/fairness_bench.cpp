@@ -186,7 +186,7 @@ Answer talk(int fd, const std::string &request, bool slow = false)
     std::size_t sent = 0;
     const std::size_t head = request.find("\r\n\r\n") + 4;
     while (sent < request.size()) {
-        const std::size_t piece = !slow        ? request.size() - sent
+        const std::size_t piece = !slow         ? request.size() - sent
                                   : sent < head ? head - sent
                                                 : std::min(kSlowPiece, request.size() - sent);
         const ssize_t n = ::send(fd, request.data() + sent, piece, MSG_NOSIGNAL);
@@ -497,9 +497,10 @@ bool signUpAccounts(Setup &s, int count)
                       {id, QString::number(i), user.value(QStringLiteral("email")).toString()})
                 .isEmpty() ||
             Database::instance()
-                .rows(QStringLiteral("insert into \"USER_ROLES\" (user_role_id, role_id, user_id, branch_id) values "
-                                     "($1::uuid, 'a0000000-0000-4000-8000-000000000002', $2::uuid, $3::uuid) "
-                                     "returning user_role_id"),
+                .rows(QStringLiteral(
+                          "insert into \"USER_ROLES\" (user_role_id, role_id, user_id, branch_id) values "
+                          "($1::uuid, 'a0000000-0000-4000-8000-000000000002', $2::uuid, $3::uuid) "
+                          "returning user_role_id"),
                       {role, id, kCentral})
                 .isEmpty())
             return false;
@@ -521,12 +522,14 @@ std::vector<std::string> createOrders(const Setup &s, int count)
                                       {QStringLiteral("sector_id"), QString::fromStdString(s.centralCounter)},
                                       {QStringLiteral("branch_id"), kCentral},
                                       {QStringLiteral("created_by"), QString::fromStdString(kWaiterRole)}});
-        const Answer answer = send(request("POST", "/rest/v1/ORDERS", compact(orders), s.waiter, kWaiterRole));
+        const Answer answer =
+            send(request("POST", "/rest/v1/ORDERS", compact(orders), s.waiter, kWaiterRole));
         const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array();
         for (const QJsonValue &row : rows)
             ids.push_back(row[QStringLiteral("order_id")].toString().toStdString());
         if (rows.size() != orders.size()) {
-            std::fprintf(stderr, "new orders answered %d: %s\n", answer.status, answer.body.substr(0, 300).c_str());
+            std::fprintf(stderr, "new orders answered %d: %s\n", answer.status,
+                         answer.body.substr(0, 300).c_str());
             break;
         }
     }
@@ -633,8 +636,8 @@ std::string openCount(const Setup &s)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const std::vector<std::string> all = {"none",        "held order",   "sub-orders",  "ilike reads",
-                                          "closing",     "sign-ins",     "idle",        "order lists",
+    const std::vector<std::string> all = {"none",         "held order",  "sub-orders", "ilike reads",
+                                          "closing",      "sign-ins",    "idle",       "order lists",
                                           "small values", "slow bodies", "long reads", "sign-ins here"};
     std::vector<std::string> chosen;
     for (int i = 1; i < argc; ++i)
@@ -855,27 +858,30 @@ int main(int argc, char **argv)
     std::vector<Shot> slowBodies;
     for (const auto &[token, role] : s.accounts)
         for (const Shot &shot : std::vector<Shot>(
-                 8, {std::make_shared<const std::string>(
-                         request("POST", "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items", bodyText, token, role)),
-                     kAttacker, true}))
+                 8,
+                 {std::make_shared<const std::string>(request(
+                      "POST", "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items", bodyText, token, role)),
+                  kAttacker, true}))
             slowBodies.push_back(shot);
     const Text anonymousBody = std::make_shared<const std::string>(
         request("POST", "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items", bodyText, {}, {}));
     for (const char *from : {kOther, "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"})
         for (int i = 0; i < 8; ++i)
             slowBodies.push_back({anonymousBody, from, true});
-    attacks["slow bodies"] = {"88 slow bodies of 9.9 MB (some 15 s each), 8 from each of 5 accounts of one person "
-                              "and of 6 addresses, one the other company's own",
-                              [&](Sockets &sockets) { return fireShots(slowBodies, sockets); }};
+    attacks["slow bodies"] = {
+        "88 slow bodies of 9.9 MB (some 15 s each), 8 from each of 5 accounts of one person "
+        "and of 6 addresses, one the other company's own",
+        [&](Sockets &sockets) { return fireShots(slowBodies, sockets); }};
     // The same person's five accounts, each with its share of reads that run until the statement
     // limit and as many more waiting.
     std::vector<Text> longReads;
     for (const auto &[token, role] : s.accounts)
         for (const Text &text : same(request("GET", ilike + ")", {}, token, role), 16))
             longReads.push_back(text);
-    attacks["long reads"] = {"80 reads with 1,000 ilike conditions, 16 from each of 5 accounts of one person, Casa "
-                             "central with 100,000 orders more",
-                             fire(longReads)};
+    attacks["long reads"] = {
+        "80 reads with 1,000 ilike conditions, 16 from each of 5 accounts of one person, Casa "
+        "central with 100,000 orders more",
+        fire(longReads)};
     // The sign-ins from the other company's own address: an anonymous caller and a signed-in one
     // behind one address.
     std::vector<Shot> signInsHere;
@@ -885,8 +891,9 @@ int main(int argc, char **argv)
                                           {QStringLiteral("password"), QStringLiteral("no-es-esta")}}),
                       {}, {})))
         signInsHere.push_back({text, kOther});
-    attacks["sign-ins here"] = {"200 anonymous sign-ins with a wrong password from the other company's own address",
-                                [&](Sockets &sockets) { return fireShots(signInsHere, sockets); }};
+    attacks["sign-ins here"] = {
+        "200 anonymous sign-ins with a wrong password from the other company's own address",
+        [&](Sockets &sockets) { return fireShots(signInsHere, sockets); }};
 
     // A fresh stand-in answers its first requests more slowly (plans, caches): the other
     // company's requests run for a while, unmeasured, before the first attack.

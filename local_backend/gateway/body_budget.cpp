@@ -41,7 +41,8 @@ bool BodyBudget::fits(std::uint64_t charge, bool large) const
 
 bool BodyBudget::waiting(bool large) const
 {
-    return std::any_of(m_waiting.begin(), m_waiting.end(), [large](const Waiter &w) { return w.large == large; });
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+                       [large](const Waiter &w) { return w.large == large; });
 }
 
 BodyBudget::Taken BodyBudget::take(std::uint64_t length, Ready ready)
@@ -124,7 +125,8 @@ BodyBudget::Granted BodyBudget::serveWaiting()
         }
         m_held += at->charge;
         m_heldLarge += at->large ? at->charge : 0;
-        granted.emplace_back(std::shared_ptr<Room>(new Room(*this, at->charge, at->large)), std::move(at->ready));
+        granted.emplace_back(std::shared_ptr<Room>(new Room(*this, at->charge, at->large)),
+                             std::move(at->ready));
         at = m_waiting.erase(at);
     }
     return granted;

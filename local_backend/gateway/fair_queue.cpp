@@ -10,8 +10,8 @@ FairQueue::Turn::~Turn()
 }
 
 FairQueue::FairQueue(std::size_t workers, std::size_t share, std::size_t waiting, std::size_t kept)
-    : m_workers(std::max<std::size_t>(1, workers)), m_share(std::max<std::size_t>(1, share)), m_waiting(waiting),
-      m_kept(std::min(kept, m_workers - 1))
+    : m_workers(std::max<std::size_t>(1, workers)), m_share(std::max<std::size_t>(1, share)),
+      m_waiting(waiting), m_kept(std::min(kept, m_workers - 1))
 {
     for (std::size_t i = 0; i < m_workers; ++i)
         m_threads.emplace_back([this] { work(); });

@@ -99,7 +99,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopped = false;
-    std::size_t m_working = 0; // workers running a step
+    std::size_t m_working = 0;                         // workers running a step
     std::unordered_map<std::string, Client> m_clients; // those with requests waiting or under way
     std::deque<Client *> m_ring;
     std::deque<std::pair<Client *, Step>> m_resumed;

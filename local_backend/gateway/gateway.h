@@ -12,9 +12,10 @@ namespace gateway {
 // Routes each request to its service after the API key check, and refuses, in the shape of the
 // service it was meant for, what no service may see: text that is not clean UTF-8 in the path,
 // the query or a header, bodies over the service's size limit, requests of a client that has
-// too many waiting, and bodies the gateway has no memory left for. What needs no database (those refusals, the health answer) is answered from
-// the head; everything else is worked on in the share of its client: the account a user's token
-// names, or else the address the request comes from.
+// too many waiting, and bodies the gateway has no memory left for. What needs no database (those
+// refusals, the health answer) is answered from the head; everything else is worked on in the
+// share of its client: the account a user's token names, or else the address the request comes
+// from.
 class Gateway final : public RequestHandler
 {
 public:

@@ -24,8 +24,13 @@ HttpServer::HttpServer(const HttpServerLimits &limits, RequestHandler &handler)
                                             m_limits.waitingPerClient, m_limits.keptWorkers)),
       m_bodies(std::make_unique<BodyBudget>(m_limits.bodyMemory, m_limits.bodyMemoryKeptForSmall,
                                             m_limits.smallBody)),
-      m_context{m_handler,  *m_workers, *m_bodies, m_limits,
-                m_stopping, m_open,     [this](HttpSession *s) { forget(s); }},
+      m_context{m_handler,
+                *m_workers,
+                *m_bodies,
+                m_limits,
+                m_stopping,
+                m_open,
+                [this](HttpSession *s) { forget(s); }},
       m_io(std::make_unique<net::io_context>(1)), m_acceptor(std::make_unique<tcp::acceptor>(*m_io)),
       m_timer(std::make_unique<net::steady_timer>(*m_io))
 {

@@ -85,7 +85,7 @@ struct ServingThread {
 // answers what the head alone decides (the handler's triage) itself, and hands every other
 // request to the workers in its client's share: the clients take turns for a free worker, none
 // has more than its share of requests under way, and the last few free workers go to clients
-// that have none. A request that waits in the database holds its worker alone: the other
+// that have none being worked on. A request that waits in the database holds its worker alone: the other
 // connections of its serving thread, and the other clients, go on being answered. Heads are
 // limited in size and time, bodies in size and time (the limit chosen per request by the
 // handler), the bodies in memory all together by one budget, answers in time, and the

@@ -255,12 +255,12 @@ void HttpSession::readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan,
     // length it declares, or nothing yet when it comes in chunks (it takes room as they come).
     if (plan.kind != BodyPlan::Kind::Memory)
         return expectBody(req, plan, length);
-    auto taken = m_context.bodies.take(
-        length.value_or(0), [self = shared_from_this(), req, plan, length](std::shared_ptr<BodyBudget::Room> room) {
-            net::post(self->m_stream.get_executor(), [self, room = std::move(room), req, plan, length]() mutable {
-                self->onRoom(std::move(room), req, plan, length);
-            });
+    auto taken = m_context.bodies.take(length.value_or(0), [self = shared_from_this(), req, plan,
+                                                            length](std::shared_ptr<BodyBudget::Room> room) {
+        net::post(self->m_stream.get_executor(), [self, room = std::move(room), req, plan, length]() mutable {
+            self->onRoom(std::move(room), req, plan, length);
         });
+    });
     if (taken.room) {
         m_bodyRoom = std::move(taken.room);
         return expectBody(req, plan, length);
@@ -277,8 +277,8 @@ void HttpSession::readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan,
     });
 }
 
-void HttpSession::onRoom(std::shared_ptr<BodyBudget::Room> room, std::shared_ptr<HttpRequest> req, BodyPlan plan,
-                         std::optional<std::uint64_t> length)
+void HttpSession::onRoom(std::shared_ptr<BodyBudget::Room> room, std::shared_ptr<HttpRequest> req,
+                         BodyPlan plan, std::optional<std::uint64_t> length)
 {
     // The connection ended while the room was on its way: the room goes back as it goes.
     if (m_roomTicket == 0 || m_closed)
@@ -329,7 +329,8 @@ void HttpSession::startBodyRead(std::shared_ptr<HttpRequest> req, BodyPlan plan,
         // string's next size, which the string is then given, so that it never grows past its
         // room (the parser refuses a chunk past the body's limit before this is asked).
         if (!length) {
-            m_onChunk = [this, limit = plan.limit](std::uint64_t size, std::string_view, beast::error_code &ec) {
+            m_onChunk = [this, limit = plan.limit](std::uint64_t size, std::string_view,
+                                                   beast::error_code &ec) {
                 std::string &body = m_stringParser->get().body();
                 const std::uint64_t needed = body.size() + size;
                 if (needed <= body.capacity())

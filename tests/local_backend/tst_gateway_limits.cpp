@@ -625,10 +625,12 @@ private slots:
         for (int i = 0; i < 4; ++i)
             clients << QByteArray();
         const auto call = [&](const QByteArray &token, int length) {
-            QByteArray text = "POST /rest/v1/rpc/fn_create_sub_order_and_sub_order_items HTTP/1.1\r\nHost: x\r\n"
-                              "apikey: " +
-                              backend().anonKey.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                              QByteArray::number(length) + "\r\n";
+            QByteArray text =
+                "POST /rest/v1/rpc/fn_create_sub_order_and_sub_order_items HTTP/1.1\r\nHost: x\r\n"
+                "apikey: " +
+                backend().anonKey.toUtf8() +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(length) +
+                "\r\n";
             if (!token.isEmpty())
                 text += "Authorization: Bearer " + token + "\r\n";
             text += "\r\n{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],"
@@ -678,9 +680,10 @@ private slots:
         for (auto &t : senders)
             t.join();
         const long sentKiB = long(clients.size()) * kEach * kSent / 1024;
-        QVERIFY2(grown < sentKiB / 2, qPrintable(QStringLiteral("the gateway grew by %1 MB while %2 MB were sent")
-                                                     .arg(grown / 1024)
-                                                     .arg(sentKiB / 1024)));
+        QVERIFY2(grown < sentKiB / 2,
+                 qPrintable(QStringLiteral("the gateway grew by %1 MB while %2 MB were sent")
+                                .arg(grown / 1024)
+                                .arg(sentKiB / 1024)));
 
         QElapsedTimer timer;
         timer.start();
@@ -688,9 +691,11 @@ private slots:
         const BackendReply reply = backend().send(
             "POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
             text.mid(text.indexOf("\r\n\r\n") + 4), {{"Authorization", "Bearer " + clients.first()}});
-        QVERIFY2(reply.status > 0 && reply.status != 503,
-                 qPrintable(QString::number(reply.status) + QLatin1Char(' ') + QString::fromUtf8(reply.body)));
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("answered after %1 ms").arg(timer.elapsed())));
+        QVERIFY2(
+            reply.status > 0 && reply.status != 503,
+            qPrintable(QString::number(reply.status) + QLatin1Char(' ') + QString::fromUtf8(reply.body)));
+        QVERIFY2(timer.elapsed() < 5000,
+                 qPrintable(QStringLiteral("answered after %1 ms").arg(timer.elapsed())));
         QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 64 * 1024; }, 10000),
                  qPrintable(QStringLiteral("still %1 MB above").arg((gatewayKiB("VmRSS:") - before) / 1024)));
     }
@@ -700,19 +705,24 @@ private slots:
     // heaps nor the database connections' buffers, which grow to the largest message they carried.
     void largeBodiesLeaveNothingBehind()
     {
-        const QString token =
-            backend().signUp(QStringLiteral("leftovers")).object().value(QStringLiteral("access_token")).toString();
+        const QString token = backend()
+                                  .signUp(QStringLiteral("leftovers"))
+                                  .object()
+                                  .value(QStringLiteral("access_token"))
+                                  .toString();
         QVERIFY(!token.isEmpty());
         QByteArray body = "{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],"
                           "\"p_comment\":\"";
         body += QByteArray(9900000 - body.size() - 2, 'x') + "\"}";
-        const RawRequest call{"POST", "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items", body,
+        const RawRequest call{"POST",
+                              "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items",
+                              body,
                               {{"Authorization", "Bearer " + token.toUtf8()}}};
         const long before = gatewayKiB("VmRSS:");
         QVERIFY(before > 0);
         for (const BackendReply &reply : fireAtOnce(QList<RawRequest>(6, call)))
             QVERIFY2(reply.status == 400, qPrintable(QString::number(reply.status) + QLatin1Char(' ') +
-                                                      QString::fromUtf8(reply.body.left(200))));
+                                                     QString::fromUtf8(reply.body.left(200))));
         QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 24 * 1024; }, 5000),
                  qPrintable(QStringLiteral("%1 MB left").arg((gatewayKiB("VmRSS:") - before) / 1024)));
     }

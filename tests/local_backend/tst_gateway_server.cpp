@@ -322,12 +322,13 @@ constexpr std::uint64_t kMiB = 1024 * 1024;
 // body of `bodyBytes` bytes; of the account `account` when given (else of its address).
 QByteArray heldCall(const char *tag, int bodyBytes, const char *account = nullptr)
 {
-    QByteArray head = QByteArray("POST /rest/v1/rpc/gw_echo HTTP/1.1\r\nHost: x\r\napikey: ") +
-                      HeldGateway::kApiKey + "\r\nx-hold: yes\r\nx-tag: " + tag +
-                      "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(bodyBytes) +
-                      "\r\n";
+    QByteArray head =
+        QByteArray("POST /rest/v1/rpc/gw_echo HTTP/1.1\r\nHost: x\r\napikey: ") + HeldGateway::kApiKey +
+        "\r\nx-hold: yes\r\nx-tag: " + tag +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(bodyBytes) + "\r\n";
     if (account)
-        head += "Authorization: Bearer " + QByteArray::fromStdString(HeldGateway::token(account, "one")) + "\r\n";
+        head +=
+            "Authorization: Bearer " + QByteArray::fromStdString(HeldGateway::token(account, "one")) + "\r\n";
     QByteArray body = "{\"p_text\":\"";
     body += QByteArray(bodyBytes - body.size() - 2, 'x') + "\"}";
     return head + "\r\n" + body;
@@ -719,8 +720,8 @@ private slots:
         QVERIFY(holding.waitUntilHolding(4));
         QStringList held = holding.held();
         held.sort();
-        QCOMPARE(held, QStringList({QStringLiteral("first"), QStringLiteral("first"), QStringLiteral("second"),
-                                    QStringLiteral("third")}));
+        QCOMPARE(held, QStringList({QStringLiteral("first"), QStringLiteral("first"),
+                                    QStringLiteral("second"), QStringLiteral("third")}));
 
         holding.release();
         for (const int fd : fds) {
@@ -772,8 +773,9 @@ private slots:
             QVERIFY2(answer.startsWith("HTTP/1.1 503"), answer.left(300).constData());
             QVERIFY(answer.contains("\r\nRetry-After: 2\r\n"));
             QVERIFY(answer.contains("\"code\":\"PGRST003\""));
-            QVERIFY(answer.contains("El servidor está recibiendo demasiados datos en este momento. Probá de nuevo en "
-                                    "unos segundos."));
+            QVERIFY(answer.contains(
+                "El servidor está recibiendo demasiados datos en este momento. Probá de nuevo en "
+                "unos segundos."));
         }
         holding.release();
         if (!refused) {
@@ -794,12 +796,13 @@ private slots:
     void aBodysRoomGoesBackHoweverItEnds_data()
     {
         QTest::addColumn<QByteArray>("begun");
-        QTest::addColumn<QByteArray>("rest"); // sent after the room is seen held; empty: none
-        QTest::addColumn<bool>("cut");        // the client closes the connection then
+        QTest::addColumn<QByteArray>("rest");   // sent after the room is seen held; empty: none
+        QTest::addColumn<bool>("cut");          // the client closes the connection then
         QTest::addColumn<QByteArray>("status"); // the answer's, or empty for none
         QTest::addColumn<qulonglong>("memory");
-        const QByteArray head = "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: c\r\nContent-Length: " +
-                                QByteArray::number(kMiB) + "\r\n\r\n";
+        const QByteArray head =
+            "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: c\r\nContent-Length: " + QByteArray::number(kMiB) +
+            "\r\n\r\n";
         const QByteArray half(kMiB / 2, 'h');
         const QByteArray chunked = "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: c\r\nTransfer-Encoding: "
                                    "chunked\r\n\r\n";
@@ -808,11 +811,11 @@ private slots:
         };
         const qulonglong plenty = 320 * kMiB;
         QTest::newRow("answered") << head + half << half << false << QByteArray("200") << plenty;
-        QTest::newRow("connection cut halfway") << head + half << QByteArray() << true << QByteArray() << plenty;
+        QTest::newRow("connection cut halfway")
+            << head + half << QByteArray() << true << QByteArray() << plenty;
         QTest::newRow("too slow halfway") << head + half << QByteArray() << false << QByteArray() << plenty;
-        QTest::newRow("chunked, answered")
-            << chunked + chunk(512 * 1024) << chunk(256 * 1024) + "0\r\n\r\n" << false << QByteArray("200")
-            << plenty;
+        QTest::newRow("chunked, answered") << chunked + chunk(512 * 1024) << chunk(256 * 1024) + "0\r\n\r\n"
+                                           << false << QByteArray("200") << plenty;
         QTest::newRow("chunked, past the body's limit")
             << chunked + chunk(512 * 1024) << chunk(768 * 1024) << false << QByteArray("413") << plenty;
         QTest::newRow("chunked, ill-formed")
