@@ -109,6 +109,22 @@ long gatewayPeakKiB()
     return gatewayKiB("VmHWM:");
 }
 
+// The access token of a new account, which has no company.
+QByteArray newAccountToken(const QString &emailPrefix)
+{
+    return backend().signUp(emailPrefix).object().value(QStringLiteral("access_token")).toString().toUtf8();
+}
+
+// A body of `length` bytes for fn_create_sub_order_and_sub_order_items that is one long comment on
+// an order that does not exist: the gateway reads it whole and works on it, and the database then
+// refuses it.
+QByteArray longComment(int length)
+{
+    const QByteArray head =
+        "{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],\"p_comment\":\"";
+    return head + QByteArray(length - head.size() - 2, 'x') + "\"}";
+}
+
 } // namespace
 
 class TestGatewayLimits final : public QObject
@@ -614,13 +630,8 @@ private slots:
         const int port = QUrl(backend().apiUrl).port();
         QList<QByteArray> clients; // a token, or none for an address
         for (int i = 0; i < 4; ++i) {
-            const QString token = backend()
-                                      .signUp(QStringLiteral("bodies"))
-                                      .object()
-                                      .value(QStringLiteral("access_token"))
-                                      .toString();
-            QVERIFY(!token.isEmpty());
-            clients << token.toUtf8();
+            clients << newAccountToken(QStringLiteral("bodies"));
+            QVERIFY(!clients.last().isEmpty());
         }
         for (int i = 0; i < 4; ++i)
             clients << QByteArray();
@@ -633,11 +644,8 @@ private slots:
                 "\r\n";
             if (!token.isEmpty())
                 text += "Authorization: Bearer " + token + "\r\n";
-            text += "\r\n{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],"
-                    "\"p_comment\":\"";
-            return text + QByteArray(length - 91, 'x') + "\"}";
+            return text + "\r\n" + longComment(length);
         };
-        QCOMPARE(call({}, kLength).size() - call({}, kLength).indexOf("\r\n\r\n") - 4, kLength);
 
         const long before = gatewayKiB("VmRSS:");
         QVERIFY(before > 0);
@@ -687,10 +695,9 @@ private slots:
 
         QElapsedTimer timer;
         timer.start();
-        const QByteArray text = call(clients.first(), kLength);
-        const BackendReply reply = backend().send(
-            "POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
-            text.mid(text.indexOf("\r\n\r\n") + 4), {{"Authorization", "Bearer " + clients.first()}});
+        const BackendReply reply =
+            backend().send("POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
+                           longComment(kLength), {{"Authorization", "Bearer " + clients.first()}});
         QVERIFY2(
             reply.status > 0 && reply.status != 503,
             qPrintable(QString::number(reply.status) + QLatin1Char(' ') + QString::fromUtf8(reply.body)));
@@ -705,19 +712,12 @@ private slots:
     // heaps nor the database connections' buffers, which grow to the largest message they carried.
     void largeBodiesLeaveNothingBehind()
     {
-        const QString token = backend()
-                                  .signUp(QStringLiteral("leftovers"))
-                                  .object()
-                                  .value(QStringLiteral("access_token"))
-                                  .toString();
+        const QByteArray token = newAccountToken(QStringLiteral("leftovers"));
         QVERIFY(!token.isEmpty());
-        QByteArray body = "{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],"
-                          "\"p_comment\":\"";
-        body += QByteArray(9900000 - body.size() - 2, 'x') + "\"}";
         const RawRequest call{"POST",
                               "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items",
-                              body,
-                              {{"Authorization", "Bearer " + token.toUtf8()}}};
+                              longComment(9900000),
+                              {{"Authorization", "Bearer " + token}}};
         const long before = gatewayKiB("VmRSS:");
         QVERIFY(before > 0);
         for (const BackendReply &reply : fireAtOnce(QList<RawRequest>(6, call)))
