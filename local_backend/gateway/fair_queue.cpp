@@ -77,9 +77,9 @@ void FairQueue::release(Client &client)
 
 FairQueue::Work FairQueue::next()
 {
-    // Past the kept workers, only a client with nothing being worked on may have one.
+    // Past the kept workers, only a client with little being worked on may have one.
     const bool open = m_working + m_kept < m_workers;
-    const auto may = [open](const Client &client) { return open || client.working == 0; };
+    const auto may = [open](const Client &client) { return open || client.working < kKeptWorkerBelow; };
     Work work;
     const auto resumed = std::find_if(m_resumed.begin(), m_resumed.end(),
                                       [&](const auto &entry) { return may(*entry.first); });

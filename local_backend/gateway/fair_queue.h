@@ -21,16 +21,21 @@ namespace gateway {
 // that sends its bodies slowly or holds its requests in the database waits for itself only.
 // A client with `waiting` requests in the queue already is refused the next one.
 //
-// The last `kept` free workers go only to a client that no worker is working for at the moment:
-// clients that each already hold one (one person's many accounts, each with its share of long
-// requests) take at most the others, and a client with nothing being worked on finds a worker
-// while they do. Steps are taken in their order (resumed ones first, then the ring's), passing
-// those that may not have a kept worker.
+// The last `kept` free workers go only to a client that workers are on for fewer than
+// `kKeptWorkerBelow` of its requests at the moment: clients that each already hold more (one
+// person's many accounts, each with its share of long requests) take at most the others, and a
+// client with little being worked on finds a worker while they do. Fewer than two rather than
+// none: a till that sends a request while its previous one is being answered is one client, and
+// with one kept worker at a time its requests queued behind each other for seconds. Steps are
+// taken in their order (resumed ones first, then the ring's), passing those that may not have a
+// kept worker.
 class FairQueue final
 {
     struct Client;
 
 public:
+    static constexpr std::size_t kKeptWorkerBelow = 2;
+
     // A request's place among its client's requests under way; the place is free again once the
     // last copy goes.
     class Turn final

@@ -33,8 +33,8 @@ struct HttpServerLimits {
     std::size_t sharePerClient = 8;
     std::size_t waitingPerClient = 128;
     std::chrono::seconds retryAfter{2};
-    // Workers kept for clients none of whose requests a worker is on at the moment (see
-    // FairQueue): the clients that each hold one already hold at most the others.
+    // Workers kept for clients with fewer than two requests being worked on at the moment (see
+    // FairQueue): the clients that each hold more already hold at most the others.
     std::size_t keptWorkers = 4;
     // Memory for the bodies read into memory, one budget for the whole gateway (see BodyBudget):
     // a body takes its room before its first byte is read and gives it back with its answer.

@@ -124,7 +124,7 @@ int main(int argc, char **argv)
 
     gateway::HttpServerLimits limits;
     limits.threads = config.workers;
-    // One worker in eight is kept for clients with nothing being worked on: 4 of the 32.
+    // One worker in eight is kept for clients with little being worked on: 4 of the 32.
     limits.keptWorkers = config.workers / 8;
     gateway::HttpServer server(limits, router);
     std::string error;

@@ -2,7 +2,7 @@
 // with a handler that holds requests, as the database holds a sale whose commit waits behind a
 // lock: a held request keeps no other connection waiting while a worker is free, whichever serving
 // thread that connection was given; one client's held requests keep no other client waiting, and
-// the clients take turns for the workers; a client with nothing under way has a worker while other
+// the clients take turns for the workers; a client with little under way has a worker while other
 // clients hold every other one; what needs no database is answered while every worker is held; the
 // bodies in memory of all clients share one budget, past which a body waits or is refused, and
 // whose room a body gives back however its request ends; one address gets only so many
@@ -213,7 +213,7 @@ private:
     gateway::Gateway m_gateway;
 };
 
-// No worker is kept for clients with nothing under way unless a case asks for some.
+// No worker is kept for clients with little under way unless a case asks for some.
 gateway::HttpServerLimits limitsOf(std::size_t ioThreads, std::size_t workers, std::size_t share = 8,
                                    std::size_t waiting = 64, std::size_t kept = 0)
 {
@@ -684,29 +684,35 @@ private slots:
         }
     }
 
-    // Four workers, one kept for clients with nothing under way, and a share of two: two clients
-    // send two long requests each, and hold three workers (the second client's second request
-    // waits, since the worker left is kept). A third client's request, with or without a body, is
-    // answered meanwhile, and its long one takes the kept worker; once released, all are answered.
-    void aClientWithNothingUnderWayHasAKeptWorker_data()
+    // Six workers, two kept for clients with little being worked on (fewer than two of their
+    // requests), and a share of three: two clients send three long requests each. The first holds
+    // three of the four open workers, the second the fourth and one kept worker; its third request
+    // waits, since it has two being worked on, and leaves the other kept worker free. A third
+    // client's request, with or without a body, is answered meanwhile, and its long one takes that
+    // worker; once released, all are answered.
+    void aClientWithLittleUnderWayHasAKeptWorker_data()
     {
         QTest::addColumn<bool>("withBody");
         QTest::newRow("a read") << false;
         QTest::newRow("a write with a body") << true;
     }
-    void aClientWithNothingUnderWayHasAKeptWorker()
+    void aClientWithLittleUnderWayHasAKeptWorker()
     {
         QFETCH(bool, withBody);
         // One serving thread: the requests go to the workers' queue in the order they were sent.
-        RunningServer<HoldingHandler> running(limitsOf(1, 4, 2, 64, 1));
+        RunningServer<HoldingHandler> running(limitsOf(1, 6, 3, 64, 2));
         QVERIFY(running.port > 0);
         Holding &holding = running.handler.holding;
         std::vector<int> fds;
-        for (const char *client : {"first", "second"})
-            for (int i = 0; i < 2; ++i)
-                fds.push_back(sent(running.port, of(client, "/hold", client)));
-        QVERIFY(holding.waitUntilTriaged(4));
+        // The first client's requests are held before the second sends: the open workers go in
+        // the order requests come.
+        for (int i = 0; i < 3; ++i)
+            fds.push_back(sent(running.port, of("first", "/hold", "first")));
         QVERIFY(holding.waitUntilHolding(3));
+        for (int i = 0; i < 3; ++i)
+            fds.push_back(sent(running.port, of("second", "/hold", "second")));
+        QVERIFY(holding.waitUntilTriaged(6));
+        QVERIFY(holding.waitUntilHolding(5));
 
         const QByteArray quick =
             withBody ? "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: third\r\nContent-Length: 3\r\n\r\nabc"
@@ -714,14 +720,15 @@ private slots:
         const int third = sent(running.port, quick);
         const QByteArray answer = readAnswer(third);
         ::close(third);
-        QVERIFY2(answer.startsWith("HTTP/1.1 200"), "the client with nothing under way was not answered");
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), "the client with little under way was not answered");
         QVERIFY(answer.endsWith(withBody ? "\"body\":\"abc\"}" : "\"body\":\"\"}"));
         fds.push_back(sent(running.port, of("third", "/hold", "third")));
-        QVERIFY(holding.waitUntilHolding(4));
+        QVERIFY(holding.waitUntilHolding(6));
         QStringList held = holding.held();
         held.sort();
-        QCOMPARE(held, QStringList({QStringLiteral("first"), QStringLiteral("first"),
-                                    QStringLiteral("second"), QStringLiteral("third")}));
+        QCOMPARE(held,
+                 QStringList({QStringLiteral("first"), QStringLiteral("first"), QStringLiteral("first"),
+                              QStringLiteral("second"), QStringLiteral("second"), QStringLiteral("third")}));
 
         holding.release();
         for (const int fd : fds) {
