@@ -1,5 +1,6 @@
 // Another company's requests while one client attacks the gateway. Each attack is sent by one
-// account, or by one address where it needs no account, as 200 requests at once from 127.0.0.2,
+// account, or by one address where it needs no account, as 200 requests at once from 127.0.0.2
+// (the last three by several accounts of one person, or from other addresses as they say),
 // while the demo's second company, "Café del Puerto" (its owner, from 127.0.0.1, each request on a
 // connection of its own), reads its latest orders and sells at its counter, twenty of each a
 // second at a steady pace whether the earlier ones are answered or not (200 of a kind waiting at
@@ -18,6 +19,13 @@
 //   idle            1,000 idle connections from the address, held for 10 s
 //   order lists     lists of 16,000 new orders (the waiter)
 //   small values    bodies of 9.8 MB of small JSON values (the waiter)
+//   slow bodies     88 bodies of 9.9 MB sent in some 15 s each, 8 from each of five accounts of one
+//                   person (each also a waiter in Casa central) and 8 from each of six addresses
+//                   without an account, one of them the other company's own, 127.0.0.1
+//   long reads      the reads of "ilike reads", 16 from each of the same five accounts: each holds
+//                   its share of the workers for as long as the statement limit lets a read run
+//   sign-ins here   the sign-ins of "sign-ins", sent from the other company's own address: an
+//                   anonymous caller and a signed-in one behind one address
 // and first none, for 10 s, for comparison. Per attack: the other company's reads and sales (p50,
 // p99, the slowest, those that failed), the attacker's answers by status and when the last came,
 // and the gateway's peak resident memory while the attack lasted (VmHWM, reset at its start).
@@ -84,6 +92,9 @@ constexpr std::chrono::seconds kLeast{10};
 // At most this many of one kind of its requests wait at once; past that it sends no more until
 // one is answered, and counts each it left out as failed.
 constexpr int kMostWaiting = 200;
+// A slow sender's body goes a piece every pace: 9.9 MB in some 15 s.
+constexpr std::size_t kSlowPiece = 64 * 1024;
+constexpr std::chrono::milliseconds kSlowPace{100};
 
 const QString kCentral = QStringLiteral("b0000000-0000-4000-8000-000000000001");
 const QString kPuerto = QStringLiteral("b0000000-0000-4000-8000-000000000003");
@@ -168,16 +179,22 @@ struct Answer {
 
 // Sends the request on the connection and reads the answer to the end of the connection (the
 // requests ask for it to close). A body the gateway stops reading (a refusal) may still be
-// followed by its answer.
-Answer talk(int fd, const std::string &request)
+// followed by its answer. A slow sender sends its head at once and its body a piece at a time.
+Answer talk(int fd, const std::string &request, bool slow = false)
 {
     Answer answer;
     std::size_t sent = 0;
+    const std::size_t head = request.find("\r\n\r\n") + 4;
     while (sent < request.size()) {
-        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        const std::size_t piece = !slow         ? request.size() - sent
+                                  : sent < head ? head - sent
+                                                : std::min(kSlowPiece, request.size() - sent);
+        const ssize_t n = ::send(fd, request.data() + sent, piece, MSG_NOSIGNAL);
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);
+        if (slow && sent > head)
+            std::this_thread::sleep_for(kSlowPace);
     }
     std::string in;
     char chunk[16384];
@@ -389,22 +406,30 @@ struct Outcome {
     std::string note;
 };
 
-// The requests sent at once, each on a connection of its own from the attacker's address: all
-// connect first, then all send.
-Outcome fireAtOnce(const std::vector<Text> &requests, Sockets &sockets)
+// One request of an attack: its text, the address it comes from, and whether its body is sent
+// slowly.
+struct Shot {
+    Text text;
+    const char *from = kAttacker;
+    bool slow = false;
+};
+
+// The requests sent at once, each on a connection of its own from its address: all connect
+// first, then all send.
+Outcome fireShots(const std::vector<Shot> &shots, Sockets &sockets)
 {
     Outcome outcome;
     std::mutex mutex;
-    std::latch connected(static_cast<std::ptrdiff_t>(requests.size()));
+    std::latch connected(static_cast<std::ptrdiff_t>(shots.size()));
     const auto start = Clock::now();
     std::vector<std::thread> threads;
-    for (const Text &text : requests) {
-        threads.emplace_back([&, text] {
-            const int fd = connectFrom(port(), kAttacker, 180);
+    for (const Shot &shot : shots) {
+        threads.emplace_back([&, shot] {
+            const int fd = connectFrom(port(), shot.from, 180);
             if (fd >= 0)
                 sockets.add(fd);
             connected.arrive_and_wait();
-            const Answer answer = fd >= 0 ? talk(fd, *text) : Answer();
+            const Answer answer = fd >= 0 ? talk(fd, *shot.text, shot.slow) : Answer();
             if (fd >= 0) {
                 sockets.remove(fd);
                 ::close(fd);
@@ -419,6 +444,15 @@ Outcome fireAtOnce(const std::vector<Text> &requests, Sockets &sockets)
     for (auto &t : threads)
         t.join();
     return outcome;
+}
+
+// The requests sent at once from the attacker's address.
+Outcome fireAtOnce(const std::vector<Text> &requests, Sockets &sockets)
+{
+    std::vector<Shot> shots;
+    for (const Text &text : requests)
+        shots.push_back({text});
+    return fireShots(shots, sockets);
 }
 
 struct Row {
@@ -441,23 +475,64 @@ struct Setup {
     std::vector<std::string> variants;
     std::string readRequest, saleRequest;
     std::string signUpEmail;
+    // One person's other accounts (access tokens), each given a waiter's role in Casa central
+    // (its id beside it), as an owner who signed them up and invited them would.
+    std::vector<std::pair<std::string, std::string>> accounts;
 };
 
+// Signs up `count` accounts and gives each a waiter's role in Casa central, as the database's
+// owner (what an owner's invitation and its acceptance would write); false when one fails.
+bool signUpAccounts(Setup &s, int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        const QJsonObject session = TestBackend::instance().signUp(QStringLiteral("fairness-many")).object();
+        const QString token = session.value(QStringLiteral("access_token")).toString();
+        const QJsonObject user = session.value(QStringLiteral("user")).toObject();
+        const QString id = user.value(QStringLiteral("id")).toString();
+        const QString role = QStringLiteral("e1000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        if (token.isEmpty() ||
+            Database::instance()
+                .rows(QStringLiteral("insert into \"USERS\" (user_id, user_name, user_surname, email) values "
+                                     "($1::uuid, 'Cuenta', $2, $3) returning user_id"),
+                      {id, QString::number(i), user.value(QStringLiteral("email")).toString()})
+                .isEmpty() ||
+            Database::instance()
+                .rows(QStringLiteral(
+                          "insert into \"USER_ROLES\" (user_role_id, role_id, user_id, branch_id) values "
+                          "($1::uuid, 'a0000000-0000-4000-8000-000000000002', $2::uuid, $3::uuid) "
+                          "returning user_role_id"),
+                      {role, id, kCentral})
+                .isEmpty())
+            return false;
+        s.accounts.emplace_back(token.toStdString(), role.toStdString());
+    }
+    return true;
+}
+
+// New open orders at Casa central's counter, in requests of as many as the stand-in takes in one
+// (SCHEMA.md, "Rows of one request").
 std::vector<std::string> createOrders(const Setup &s, int count)
 {
-    QJsonArray orders;
-    for (int i = 0; i < count; ++i)
-        orders.append(QJsonObject{{QStringLiteral("cutlery"), 1},
-                                  {QStringLiteral("sector_id"), QString::fromStdString(s.centralCounter)},
-                                  {QStringLiteral("branch_id"), kCentral},
-                                  {QStringLiteral("created_by"), QString::fromStdString(kWaiterRole)}});
-    const Answer answer = send(request("POST", "/rest/v1/ORDERS", compact(orders), s.waiter, kWaiterRole));
+    constexpr int kRowsOfOneRequest = 10;
     std::vector<std::string> ids;
-    for (const QJsonValue &row : QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array())
-        ids.push_back(row[QStringLiteral("order_id")].toString().toStdString());
-    if (int(ids.size()) != count)
-        std::fprintf(stderr, "new orders answered %d: %s\n", answer.status,
-                     answer.body.substr(0, 300).c_str());
+    for (int made = 0; made < count; made += kRowsOfOneRequest) {
+        QJsonArray orders;
+        for (int i = made; i < std::min(count, made + kRowsOfOneRequest); ++i)
+            orders.append(QJsonObject{{QStringLiteral("cutlery"), 1},
+                                      {QStringLiteral("sector_id"), QString::fromStdString(s.centralCounter)},
+                                      {QStringLiteral("branch_id"), kCentral},
+                                      {QStringLiteral("created_by"), QString::fromStdString(kWaiterRole)}});
+        const Answer answer =
+            send(request("POST", "/rest/v1/ORDERS", compact(orders), s.waiter, kWaiterRole));
+        const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(answer.body)).array();
+        for (const QJsonValue &row : rows)
+            ids.push_back(row[QStringLiteral("order_id")].toString().toStdString());
+        if (rows.size() != orders.size()) {
+            std::fprintf(stderr, "new orders answered %d: %s\n", answer.status,
+                         answer.body.substr(0, 300).c_str());
+            break;
+        }
+    }
     return ids;
 }
 
@@ -561,8 +636,9 @@ std::string openCount(const Setup &s)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const std::vector<std::string> all = {"none",     "held order", "sub-orders",  "ilike reads", "closing",
-                                          "sign-ins", "idle",       "order lists", "small values"};
+    const std::vector<std::string> all = {"none",         "held order",  "sub-orders", "ilike reads",
+                                          "closing",      "sign-ins",    "idle",       "order lists",
+                                          "small values", "slow bodies", "long reads", "sign-ins here"};
     std::vector<std::string> chosen;
     for (int i = 1; i < argc; ++i)
         chosen.push_back(argv[i]);
@@ -596,7 +672,7 @@ int main(int argc, char **argv)
                         .toString()
                         .toStdString();
     if (s.waiter.empty() || s.cashier.empty() || s.otherOwner.empty() || s.signUpEmail.empty() ||
-        gatewayPid <= 0 || !Database::instance().isOpen()) {
+        gatewayPid <= 0 || !Database::instance().isOpen() || !signUpAccounts(s, 5)) {
         std::fprintf(stderr,
                      "the demo accounts could not sign in, the gateway or the database is not there: %s\n",
                      qPrintable(Database::instance().error()));
@@ -772,6 +848,52 @@ int main(int argc, char **argv)
                           s.waiter, kWaiterRole)))};
     values.clear();
     values.shrink_to_fit();
+    // Bodies of 9.9 MB, each within the limit of one, sent slowly by one person's five accounts
+    // and by six addresses without an account, one of them the other company's own, eight each
+    // (the share of each): 88 at once.
+    const std::string comment(9900000 - 91, 'x');
+    const std::string bodyText =
+        "{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],\"p_comment\":\"" +
+        comment + "\"}";
+    std::vector<Shot> slowBodies;
+    for (const auto &[token, role] : s.accounts)
+        for (const Shot &shot : std::vector<Shot>(
+                 8,
+                 {std::make_shared<const std::string>(request(
+                      "POST", "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items", bodyText, token, role)),
+                  kAttacker, true}))
+            slowBodies.push_back(shot);
+    const Text anonymousBody = std::make_shared<const std::string>(
+        request("POST", "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items", bodyText, {}, {}));
+    for (const char *from : {kOther, "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"})
+        for (int i = 0; i < 8; ++i)
+            slowBodies.push_back({anonymousBody, from, true});
+    attacks["slow bodies"] = {
+        "88 slow bodies of 9.9 MB (some 15 s each), 8 from each of 5 accounts of one person "
+        "and of 6 addresses, one the other company's own",
+        [&](Sockets &sockets) { return fireShots(slowBodies, sockets); }};
+    // The same person's five accounts, each with its share of reads that run until the statement
+    // limit and as many more waiting.
+    std::vector<Text> longReads;
+    for (const auto &[token, role] : s.accounts)
+        for (const Text &text : same(request("GET", ilike + ")", {}, token, role), 16))
+            longReads.push_back(text);
+    attacks["long reads"] = {
+        "80 reads with 1,000 ilike conditions, 16 from each of 5 accounts of one person, Casa "
+        "central with 100,000 orders more",
+        fire(longReads)};
+    // The sign-ins from the other company's own address: an anonymous caller and a signed-in one
+    // behind one address.
+    std::vector<Shot> signInsHere;
+    for (const Text &text :
+         same(request("POST", "/auth/v1/token?grant_type=password",
+                      compact(QJsonObject{{QStringLiteral("email"), QString::fromStdString(s.signUpEmail)},
+                                          {QStringLiteral("password"), QStringLiteral("no-es-esta")}}),
+                      {}, {})))
+        signInsHere.push_back({text, kOther});
+    attacks["sign-ins here"] = {
+        "200 anonymous sign-ins with a wrong password from the other company's own address",
+        [&](Sockets &sockets) { return fireShots(signInsHere, sockets); }};
 
     // A fresh stand-in answers its first requests more slowly (plans, caches): the other
     // company's requests run for a while, unmeasured, before the first attack.
@@ -783,15 +905,19 @@ int main(int argc, char **argv)
 
     std::vector<Row> rows;
     bool gatewayStopped = false;
+    bool enlarged = false;
     for (const std::string &name : chosen) {
         if (gatewayStopped) {
             std::printf("%s: not sent, the gateway was stopped\n\n", name.c_str());
             continue;
         }
-        if (name == "ilike reads" && !enlargeCentral(s)) {
-            std::fprintf(stderr, "Casa central could not be enlarged: %s\n",
-                         qPrintable(Database::instance().error()));
-            return 1;
+        if ((name == "ilike reads" || name == "long reads") && !enlarged) {
+            if (!enlargeCentral(s)) {
+                std::fprintf(stderr, "Casa central could not be enlarged: %s\n",
+                             qPrintable(Database::instance().error()));
+                return 1;
+            }
+            enlarged = true;
         }
         const auto &[what, round] = attacks.at(name);
         std::printf("%s: %s\n", name.c_str(), what.c_str());

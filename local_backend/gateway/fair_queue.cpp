@@ -9,10 +9,11 @@ FairQueue::Turn::~Turn()
     m_queue.release(m_client);
 }
 
-FairQueue::FairQueue(std::size_t workers, std::size_t share, std::size_t waiting)
-    : m_share(std::max<std::size_t>(1, share)), m_waiting(waiting)
+FairQueue::FairQueue(std::size_t workers, std::size_t share, std::size_t waiting, std::size_t kept)
+    : m_workers(std::max<std::size_t>(1, workers)), m_share(std::max<std::size_t>(1, share)),
+      m_waiting(waiting), m_kept(std::min(kept, m_workers - 1))
 {
-    for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i)
+    for (std::size_t i = 0; i < m_workers; ++i)
         m_threads.emplace_back([this] { work(); });
 }
 
@@ -31,7 +32,7 @@ bool FairQueue::enter(const std::string &client, Start start)
     if (added)
         c.name = &at->first;
     if (c.waiting.size() >= m_waiting) {
-        if (c.underWay == 0 && c.waiting.empty())
+        if (added)
             m_clients.erase(at);
         return false;
     }
@@ -40,13 +41,13 @@ bool FairQueue::enter(const std::string &client, Start start)
     return true;
 }
 
-void FairQueue::resume(Step step)
+void FairQueue::resume(const Turn &turn, Step step)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped)
             return;
-        m_resumed.push_back(std::move(step));
+        m_resumed.emplace_back(&turn.m_client, std::move(step));
     }
     m_wake.notify_one();
 }
@@ -60,60 +61,90 @@ void FairQueue::offer(Client &client)
     m_wake.notify_one();
 }
 
+void FairQueue::forgetIfIdle(Client &client)
+{
+    if (client.underWay == 0 && client.working == 0 && client.waiting.empty())
+        m_clients.erase(m_clients.find(*client.name));
+}
+
 void FairQueue::release(Client &client)
 {
     std::lock_guard lock(m_mutex);
     --client.underWay;
     offer(client);
-    if (client.underWay == 0 && client.waiting.empty())
-        m_clients.erase(m_clients.find(*client.name));
+    forgetIfIdle(client);
+}
+
+FairQueue::Work FairQueue::next()
+{
+    // Past the kept workers, only a client with little being worked on may have one.
+    const bool open = m_working + m_kept < m_workers;
+    const auto may = [open](const Client &client) { return open || client.working < kKeptWorkerBelow; };
+    Work work;
+    const auto resumed = std::find_if(m_resumed.begin(), m_resumed.end(),
+                                      [&](const auto &entry) { return may(*entry.first); });
+    if (resumed != m_resumed.end()) {
+        work.client = resumed->first;
+        work.step = std::move(resumed->second);
+        m_resumed.erase(resumed);
+        return work;
+    }
+    // The first client in the ring that may have the worker starts its oldest request and, when
+    // it has more waiting and a place for them, goes to the back of the ring.
+    const auto turn = std::find_if(m_ring.begin(), m_ring.end(), [&](const Client *c) { return may(*c); });
+    if (turn == m_ring.end())
+        return work;
+    Client &client = **turn;
+    m_ring.erase(turn);
+    client.inRing = false;
+    work.client = &client;
+    work.start = std::move(client.waiting.front());
+    client.waiting.pop_front();
+    ++client.underWay;
+    offer(client);
+    work.turn.reset(new Turn(*this, client));
+    return work;
 }
 
 void FairQueue::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopped || !m_resumed.empty() || !m_ring.empty(); });
         if (m_stopped)
             return;
-        Step step;
-        Start start;
-        std::shared_ptr<Turn> turn;
-        if (!m_resumed.empty()) {
-            step = std::move(m_resumed.front());
-            m_resumed.pop_front();
-        } else {
-            // The client at the head of the ring starts its oldest request and, when it has more
-            // waiting and a place for them, goes to the back of the ring.
-            Client &client = *m_ring.front();
-            m_ring.pop_front();
-            client.inRing = false;
-            start = std::move(client.waiting.front());
-            client.waiting.pop_front();
-            ++client.underWay;
-            offer(client);
-            turn.reset(new Turn(*this, client));
+        Work work = next();
+        if (!work.client) {
+            m_wake.wait(lock);
+            continue;
         }
+        Client &client = *work.client;
+        ++client.working;
+        ++m_working;
         lock.unlock();
         // A step answers its own failures; whatever escapes it must not end the worker. What the
         // step held (a turn among them) goes before the lock is taken again.
         try {
-            if (start)
-                start(std::move(turn));
+            if (work.start)
+                work.start(std::move(work.turn));
             else
-                step();
+                work.step();
         } catch (...) {
         }
-        turn.reset();
-        start = nullptr;
-        step = nullptr;
+        work = Work();
         lock.lock();
+        --client.working;
+        --m_working;
+        forgetIfIdle(client);
+        // This worker takes the next step itself; one that waits for a kept worker may now have
+        // another that is free.
+        if (!m_resumed.empty() || !m_ring.empty())
+            m_wake.notify_one();
     }
 }
 
 void FairQueue::stop()
 {
-    std::deque<Step> resumed;
+    std::deque<std::pair<Client *, Step>> resumed;
     std::vector<std::deque<Start>> waiting;
     {
         std::lock_guard lock(m_mutex);

@@ -171,20 +171,23 @@ void Gateway::refuseTooLarge(const HttpRequest &req, HttpResponse &res)
     }
 }
 
-void Gateway::refuseBusy(const HttpRequest &req, HttpResponse &res)
+void Gateway::refuseBusy(const HttpRequest &req, HttpResponse &res, Busy why)
 {
-    static const std::string kBusy =
+    static const std::string kClient =
         "Hay demasiadas solicitudes tuyas en curso. Probá de nuevo en unos segundos.";
+    static const std::string kMemory =
+        "El servidor está recibiendo demasiados datos en este momento. Probá de nuevo en unos segundos.";
+    const std::string &words = why == Busy::Memory ? kMemory : kClient;
     switch (serviceOf(req.path)) {
     case Service::Rest:
-        return RestService::sendError(res, {503, "PGRST003", kBusy, std::nullopt, std::nullopt});
+        return RestService::sendError(res, {503, "PGRST003", words, std::nullopt, std::nullopt});
     case Service::Auth:
-        return AuthService::sendError(res, 503, "over_request_rate_limit", kBusy);
+        return AuthService::sendError(res, 503, "over_request_rate_limit", words);
     case Service::Storage:
     case Service::PublicFile:
-        return StorageService::sendError(res, "503", "Service Unavailable", kBusy, 503);
+        return StorageService::sendError(res, "503", "Service Unavailable", words, 503);
     default:
-        return res.json(503, nlohmann::json{{"message", kBusy}}.dump());
+        return res.json(503, nlohmann::json{{"message", words}}.dump());
     }
 }
 

@@ -11,10 +11,11 @@ namespace gateway {
 
 // Routes each request to its service after the API key check, and refuses, in the shape of the
 // service it was meant for, what no service may see: text that is not clean UTF-8 in the path,
-// the query or a header, bodies over the service's size limit, and requests of a client that has
-// too many waiting. What needs no database (those refusals, the health answer) is answered from
-// the head; everything else is worked on in the share of its client: the account a user's token
-// names, or else the address the request comes from.
+// the query or a header, bodies over the service's size limit, requests of a client that has
+// too many waiting, and bodies the gateway has no memory left for. What needs no database (those
+// refusals, the health answer) is answered from the head; everything else is worked on in the
+// share of its client: the account a user's token names, or else the address the request comes
+// from.
 class Gateway final : public RequestHandler
 {
 public:
@@ -23,7 +24,7 @@ public:
     Triage triage(const HttpRequest &req, HttpResponse &res) override;
     BodyPlan admit(const HttpRequest &req, HttpResponse &res) override;
     void refuseTooLarge(const HttpRequest &req, HttpResponse &res) override;
-    void refuseBusy(const HttpRequest &req, HttpResponse &res) override;
+    void refuseBusy(const HttpRequest &req, HttpResponse &res, Busy why) override;
     void handle(HttpRequest &req, HttpResponse &res) override;
 
 private:

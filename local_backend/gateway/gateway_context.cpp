@@ -77,7 +77,7 @@ GatewayContext::inTransaction(const HttpRequest &req, const Caller &caller,
 
 GatewayContext::Outcome
 GatewayContext::runStatements(const HttpRequest &req, const Caller &caller,
-                              const std::vector<std::pair<std::string, PgParams>> &statements,
+                              std::vector<std::pair<std::string, PgParams>> statements,
                               std::vector<PgResult> &results, PgError &error)
 {
     auto lease = pool.acquire();
@@ -87,7 +87,8 @@ GatewayContext::runStatements(const HttpRequest &req, const Caller &caller,
     batch.reserve(statements.size() + 3);
     batch.push_back({PgConnection::kBegin, {}});
     batch.push_back(settingsStatement(req, caller));
-    batch.insert(batch.end(), statements.begin(), statements.end());
+    batch.insert(batch.end(), std::make_move_iterator(statements.begin()),
+                 std::make_move_iterator(statements.end()));
     batch.push_back({"COMMIT", {}});
     std::vector<PgResult> all;
     // A statement the connection prepared before a table or view it reads changed its columns

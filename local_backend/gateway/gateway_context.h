@@ -76,9 +76,10 @@ public:
                           const std::function<bool(PgConnection &, PgError &)> &work, PgError &error);
 
     // The same for statements that need nothing from each other's results: they go out with
-    // BEGIN, the settings and COMMIT in a single round trip. results: one per statement.
+    // BEGIN, the settings and COMMIT in a single round trip. results: one per statement. The
+    // statements are taken over rather than copied (a parameter may be a body of megabytes).
     Outcome runStatements(const HttpRequest &req, const Caller &caller,
-                          const std::vector<std::pair<std::string, PgParams>> &statements,
+                          std::vector<std::pair<std::string, PgParams>> statements,
                           std::vector<PgResult> &results, PgError &error);
 
     // Readies a new database connection before requests use it: the server reads ahead the

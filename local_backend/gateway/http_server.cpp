@@ -20,9 +20,17 @@ constexpr std::chrono::milliseconds kStopPoll{50};
 
 HttpServer::HttpServer(const HttpServerLimits &limits, RequestHandler &handler)
     : m_limits(limits), m_handler(handler),
-      m_workers(
-          std::make_unique<FairQueue>(m_limits.threads, m_limits.sharePerClient, m_limits.waitingPerClient)),
-      m_context{m_handler, *m_workers, m_limits, m_stopping, m_open, [this](HttpSession *s) { forget(s); }},
+      m_workers(std::make_unique<FairQueue>(m_limits.threads, m_limits.sharePerClient,
+                                            m_limits.waitingPerClient, m_limits.keptWorkers)),
+      m_bodies(std::make_unique<BodyBudget>(m_limits.bodyMemory, m_limits.bodyMemoryKeptForSmall,
+                                            m_limits.smallBody)),
+      m_context{m_handler,
+                *m_workers,
+                *m_bodies,
+                m_limits,
+                m_stopping,
+                m_open,
+                [this](HttpSession *s) { forget(s); }},
       m_io(std::make_unique<net::io_context>(1)), m_acceptor(std::make_unique<tcp::acceptor>(*m_io)),
       m_timer(std::make_unique<net::steady_timer>(*m_io))
 {
@@ -35,8 +43,10 @@ HttpServer::~HttpServer()
     m_io->stop();
     stopServing();
     // A request still being worked on hands its answer to a stopped context, which drops it;
-    // requests still waiting for a worker are dropped with their connections.
+    // requests still waiting for a worker, or for room for their bodies, are dropped with their
+    // connections.
     m_workers->stop();
+    m_bodies->stop();
     // The contexts' pending handlers, and the sessions they hold, go first.
     m_serving.clear();
     m_timer.reset();

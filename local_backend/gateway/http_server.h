@@ -1,5 +1,6 @@
 #pragma once
 
+#include "body_budget.h"
 #include "fair_queue.h"
 #include "request_handler.h"
 
@@ -32,6 +33,18 @@ struct HttpServerLimits {
     std::size_t sharePerClient = 8;
     std::size_t waitingPerClient = 128;
     std::chrono::seconds retryAfter{2};
+    // Workers kept for clients with fewer than two requests being worked on at the moment (see
+    // FairQueue): the clients that each hold more already hold at most the others.
+    std::size_t keptWorkers = 4;
+    // Memory for the bodies read into memory, one budget for the whole gateway (see BodyBudget):
+    // a body takes its room before its first byte is read and gives it back with its answer.
+    // Bodies of at most `smallBody` bytes have `bodyMemoryKeptForSmall` of it for themselves. A
+    // body that finds no room waits for it at most `bodyWait` (without its connection being read,
+    // and holding no worker) and is then refused (503) and told when to try again.
+    std::uint64_t bodyMemory = 320ull * 1024 * 1024;
+    std::uint64_t bodyMemoryKeptForSmall = 64ull * 1024 * 1024;
+    std::uint64_t smallBody = 64 * 1024;
+    std::chrono::milliseconds bodyWait{10000};
     // Serving threads, each with the connections it was given: they only read and write, which
     // never waits, and hand the requests to the workers.
     std::size_t ioThreads = 4;
@@ -52,6 +65,7 @@ struct HttpServerLimits {
 struct SessionContext {
     RequestHandler &handler;
     FairQueue &workers;
+    BodyBudget &bodies;
     const HttpServerLimits &limits;
     const std::atomic<bool> &stopping;
     std::atomic<std::size_t> &open;
@@ -69,12 +83,13 @@ struct ServingThread {
 // the serving thread with the fewest; a serving thread reads and writes its connections
 // asynchronously, so neither idle keep-alive clients nor clients that send slowly hold it. It
 // answers what the head alone decides (the handler's triage) itself, and hands every other
-// request to the workers in its client's share: the clients take turns for a free worker, and
-// none has more than its share of requests under way. A request that waits in the database
-// holds its worker alone: the other connections of its serving thread, and the other clients, go
-// on being answered. Heads are limited in size and time, bodies in size and time (the limit
-// chosen per request by the handler), answers in time, and the connections of one address in
-// number.
+// request to the workers in its client's share: the clients take turns for a free worker, none
+// has more than its share of requests under way, and the last few free workers go to clients
+// that have none being worked on. A request that waits in the database holds its worker alone: the other
+// connections of its serving thread, and the other clients, go on being answered. Heads are
+// limited in size and time, bodies in size and time (the limit chosen per request by the
+// handler), the bodies in memory all together by one budget, answers in time, and the
+// connections of one address in number.
 class HttpServer final
 {
 public:
@@ -86,6 +101,8 @@ public:
     // Binds host:port (port 0: the kernel chooses a free one); false with a reason on failure.
     bool bind(const std::string &host, int port, std::string &error);
     int port() const { return m_port; }
+    // The memory the bodies being read or worked on hold now (their charges; see BodyBudget).
+    std::uint64_t bodyMemoryHeld() const { return m_bodies->held(); }
 
     // Serves until stopFlag turns true (a signal handler may set it), then stops: no new
     // connections, idle ones are closed, requests under way are answered (for at most the stop
@@ -107,6 +124,9 @@ private:
     // Before the session context, which refers to it; joined before the serving threads' contexts
     // go, since a worker hands its answer back to one of them.
     std::unique_ptr<FairQueue> m_workers;
+    // Before the session context, which refers to it; sessions give their room back as they go,
+    // so it outlives the serving threads' contexts.
+    std::unique_ptr<BodyBudget> m_bodies;
     std::atomic<bool> m_stopping{false};
     std::atomic<std::size_t> m_open{0};
     SessionContext m_context;

@@ -24,6 +24,9 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
+// A body of this length can parse into a MiB or more of small pieces (some 25 bytes of parse per
+// byte of many small values).
+constexpr std::uint64_t kParsesLarge = 64 * 1024;
 // After the last answer of a connection, unread request bytes are taken in for this long (and
 // up to this much) before the socket closes, so that the close does not reset the connection
 // under the answer.
@@ -109,7 +112,7 @@ template <class Body> void copyHeaders(http::response<Body> &message, const Http
 HttpSession::HttpSession(tcp::socket &&socket, std::string peerAddress, SessionContext &context,
                          std::atomic<std::size_t> &sessions)
     : m_stream(std::move(socket)), m_peerAddress(std::move(peerAddress)), m_context(context),
-      m_sessions(sessions)
+      m_sessions(sessions), m_roomWait(m_stream.get_executor())
 {
     ++m_context.open;
     ++m_sessions;
@@ -209,7 +212,7 @@ void HttpSession::triage(std::shared_ptr<HttpRequest> req, bool hasBody, std::op
             self->admit(req, hasBody, length, std::move(turn));
         });
     if (!queued)
-        refuseBusy(req, hasBody);
+        refuseBusy(req, hasBody, Busy::Client);
 }
 
 template <class Step> void HttpSession::handBack(Step step)
@@ -248,6 +251,56 @@ void HttpSession::admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::opt
 void HttpSession::readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan,
                            std::optional<std::uint64_t> length)
 {
+    // A body streamed to a file holds no memory. One read into memory takes its room first: the
+    // length it declares, or nothing yet when it comes in chunks (it takes room as they come).
+    if (plan.kind != BodyPlan::Kind::Memory)
+        return expectBody(req, plan, length);
+    auto taken = m_context.bodies.take(length.value_or(0), [self = shared_from_this(), req, plan,
+                                                            length](std::shared_ptr<BodyBudget::Room> room) {
+        net::post(self->m_stream.get_executor(), [self, room = std::move(room), req, plan, length]() mutable {
+            self->onRoom(std::move(room), req, plan, length);
+        });
+    });
+    if (taken.room) {
+        m_bodyRoom = std::move(taken.room);
+        return expectBody(req, plan, length);
+    }
+    if (taken.ticket == 0)
+        return refuseBusy(req, true, Busy::Memory); // it would not fit even alone
+    // Nothing of the body is read meanwhile, and no worker is held: its bytes wait in the
+    // connection, and its client's turn waits with them.
+    m_roomTicket = taken.ticket;
+    m_roomWait.expires_after(m_context.limits.bodyWait);
+    m_roomWait.async_wait([self = shared_from_this(), req](beast::error_code ec) {
+        if (!ec)
+            self->onRoomWaitEnd(req);
+    });
+}
+
+void HttpSession::onRoom(std::shared_ptr<BodyBudget::Room> room, std::shared_ptr<HttpRequest> req,
+                         BodyPlan plan, std::optional<std::uint64_t> length)
+{
+    // The connection ended while the room was on its way: the room goes back as it goes.
+    if (m_roomTicket == 0 || m_closed)
+        return;
+    m_roomTicket = 0;
+    m_roomWait.cancel();
+    m_bodyRoom = std::move(room);
+    expectBody(req, plan, length);
+}
+
+void HttpSession::onRoomWaitEnd(std::shared_ptr<HttpRequest> req)
+{
+    // The room may have been given meanwhile, and be on its way: the body is then read.
+    if (m_roomTicket == 0 || !m_context.bodies.withdraw(m_roomTicket))
+        return;
+    m_roomTicket = 0;
+    refuseBusy(req, true, Busy::Memory);
+}
+
+void HttpSession::expectBody(std::shared_ptr<HttpRequest> req, BodyPlan plan,
+                             std::optional<std::uint64_t> length)
+{
     if (lower(req->header("expect")) != "100-continue")
         return startBodyRead(req, plan, length);
     auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
@@ -271,6 +324,28 @@ void HttpSession::startBodyRead(std::shared_ptr<HttpRequest> req, BodyPlan plan,
         m_stringParser.emplace(std::move(*m_headParser));
         m_headParser.reset();
         m_stringParser->body_limit(plan.limit);
+        // A body of a declared length is given room for all of it, which the parser reserves at
+        // once. A chunked one grows: before a chunk's bytes are read, its room grows to the
+        // string's next size, which the string is then given, so that it never grows past its
+        // room (the parser refuses a chunk past the body's limit before this is asked).
+        if (!length) {
+            m_onChunk = [this, limit = plan.limit](std::uint64_t size, std::string_view,
+                                                   beast::error_code &ec) {
+                std::string &body = m_stringParser->get().body();
+                const std::uint64_t needed = body.size() + size;
+                if (needed <= body.capacity())
+                    return;
+                const std::uint64_t next =
+                    std::min<std::uint64_t>(std::max<std::uint64_t>(needed, 2 * body.capacity()), limit);
+                if (!m_bodyRoom || !m_context.bodies.grow(*m_bodyRoom, next)) {
+                    m_noRoom = true;
+                    ec = net::error::no_buffer_space;
+                    return;
+                }
+                body.reserve(next);
+            };
+            m_stringParser->on_chunk_header(m_onChunk);
+        }
         http::async_read(m_stream, m_buffer, *m_stringParser, std::move(done));
         return;
     }
@@ -300,6 +375,10 @@ void HttpSession::onBody(beast::error_code ec, std::shared_ptr<HttpRequest> req)
             std::filesystem::remove(req->bodyFile, removed);
         ec = ec ? ec : closing;
     }
+    if (m_noRoom) {
+        m_noRoom = false;
+        return refuseBusy(req, true, Busy::Memory);
+    }
     if (ec == http::error::body_limit) {
         req->bodyFile.clear();
         return refuseTooLarge(req);
@@ -322,8 +401,14 @@ void HttpSession::onBody(beast::error_code ec, std::shared_ptr<HttpRequest> req)
 
 void HttpSession::answer(std::shared_ptr<HttpRequest> req)
 {
-    m_context.workers.resume([self = shared_from_this(), req, turn = std::move(m_turn)]() mutable {
+    auto turn = std::move(m_turn);
+    const FairQueue::Turn &place = *turn;
+    m_context.workers.resume(place, [self = shared_from_this(), req, turn = std::move(turn),
+                                     room = std::move(m_bodyRoom)]() mutable {
         auto res = self->handled(*req);
+        // The body, and its room with it, goes before the answer is written.
+        std::string().swap(req->body);
+        room.reset();
         turn.reset();
         self->handBack([self, res] { self->write(res); });
     });
@@ -338,10 +423,11 @@ std::shared_ptr<HttpResponse> HttpSession::handled(HttpRequest &req)
         *res = HttpResponse();
         res->json(500, R"({"message":"Internal error"})");
     }
-    // A request that brought or takes away a MiB or more leaves as much freed in the heap of the
-    // worker that handled it, in pieces (its parsed body, its rows): that goes back to the system
-    // now, so that the gateway's memory follows the requests under way.
-    if (req.body.size() >= kMiB || res->body.size() >= kMiB)
+    // A request that brought a body that parses into a MiB or more, or takes away a MiB or more,
+    // leaves as much freed in the heap of the worker that handled it, in pieces (its parsed body,
+    // its rows): that goes back to the system now, so that the gateway's memory follows the
+    // requests under way.
+    if (req.body.size() >= kParsesLarge || res->body.size() >= kMiB)
         malloc_trim(0);
     if (!req.bodyFile.empty()) {
         std::error_code ec;
@@ -363,11 +449,11 @@ void HttpSession::refuseTooLarge(std::shared_ptr<HttpRequest> req)
     write(res);
 }
 
-void HttpSession::refuseBusy(std::shared_ptr<HttpRequest> req, bool hasBody)
+void HttpSession::refuseBusy(std::shared_ptr<HttpRequest> req, bool hasBody, Busy why)
 {
     auto res = std::make_shared<HttpResponse>();
     try {
-        m_context.handler.refuseBusy(*req, *res);
+        m_context.handler.refuseBusy(*req, *res, why);
     } catch (...) {
         *res = HttpResponse();
         res->json(503, R"({"message":"Too many requests under way"})");
@@ -377,9 +463,16 @@ void HttpSession::refuseBusy(std::shared_ptr<HttpRequest> req, bool hasBody)
     write(res);
 }
 
+void HttpSession::dropBody()
+{
+    m_bodyRoom.reset();
+    m_stringParser.reset();
+}
+
 void HttpSession::write(std::shared_ptr<HttpResponse> res)
 {
     m_turn.reset();
+    dropBody();
     if (m_closed)
         return;
     const bool keepAlive = m_keepAlive && !res->closeConnection && !m_context.stopping;
@@ -474,6 +567,12 @@ void HttpSession::drain()
 void HttpSession::close()
 {
     m_turn.reset();
+    dropBody();
+    if (m_roomTicket != 0) {
+        m_context.bodies.withdraw(m_roomTicket);
+        m_roomTicket = 0;
+        m_roomWait.cancel();
+    }
     if (m_closed)
         return;
     m_closed = true;

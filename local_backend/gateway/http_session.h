@@ -2,14 +2,17 @@
 
 #include "http_server.h"
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/file_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace gateway {
 
@@ -20,7 +23,9 @@ namespace gateway {
 // connection's serving thread and never block it; the handler's calls that may wait for the
 // database run on a worker thread, which hands the next step back to the serving thread. From its
 // admission to its answer a request holds its turn among its client's requests under way, body
-// reading included.
+// reading included. A body read into memory first takes its room in the gateway's budget for
+// bodies (waiting for it on the serving thread, within a bound, when there is none), and holds it
+// until its answer, or until it fails or the connection ends.
 class HttpSession final : public std::enable_shared_from_this<HttpSession>
 {
 public:
@@ -49,7 +54,13 @@ private:
     // On a worker, with the request's turn.
     void admit(std::shared_ptr<HttpRequest> req, bool hasBody, std::optional<std::uint64_t> length,
                std::shared_ptr<FairQueue::Turn> turn);
+    // Takes the body's room (or waits for it), then expects the body.
     void readBody(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
+    void onRoom(std::shared_ptr<BodyBudget::Room> room, std::shared_ptr<HttpRequest> req, BodyPlan plan,
+                std::optional<std::uint64_t> length);
+    void onRoomWaitEnd(std::shared_ptr<HttpRequest> req);
+    // Tells a client that waits for it to send its body, then reads it.
+    void expectBody(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
     void startBodyRead(std::shared_ptr<HttpRequest> req, BodyPlan plan, std::optional<std::uint64_t> length);
     void onBody(boost::beast::error_code ec, std::shared_ptr<HttpRequest> req);
     void answer(std::shared_ptr<HttpRequest> req);
@@ -58,7 +69,9 @@ private:
     // Runs step on this connection's serving thread (from a worker).
     template <class Step> void handBack(Step step);
     void refuseTooLarge(std::shared_ptr<HttpRequest> req);
-    void refuseBusy(std::shared_ptr<HttpRequest> req, bool hasBody);
+    void refuseBusy(std::shared_ptr<HttpRequest> req, bool hasBody, Busy why);
+    // What a body being read holds goes: its room, and what of it was read.
+    void dropBody();
     void write(std::shared_ptr<HttpResponse> res);
     void afterWrite(boost::beast::error_code ec, bool keepAlive);
     // A bare answer for a head that could not be read, then the end of the connection.
@@ -79,6 +92,15 @@ private:
     std::optional<FileParser> m_fileParser;
     // The turn of the request whose body is being read; given up with its answer.
     std::shared_ptr<FairQueue::Turn> m_turn;
+    // The room of the body being read into memory; it goes with the request to its answer.
+    std::shared_ptr<BodyBudget::Room> m_bodyRoom;
+    // While the body waits for room: its place in the budget's queue, and the end of its wait.
+    std::uint64_t m_roomTicket = 0;
+    boost::asio::steady_timer m_roomWait;
+    // A chunked body's room grows as each chunk is announced, before its bytes are read (the
+    // parser calls it by reference); when it cannot, the body is refused for now.
+    std::function<void(std::uint64_t, std::string_view, boost::beast::error_code &)> m_onChunk;
+    bool m_noRoom = false;
     bool m_readingHead = false;
     bool m_keepAlive = false;
     bool m_headOnly = false;

@@ -124,6 +124,8 @@ int main(int argc, char **argv)
 
     gateway::HttpServerLimits limits;
     limits.threads = config.workers;
+    // One worker in eight is kept for clients with little being worked on: 4 of the 32.
+    limits.keptWorkers = config.workers / 8;
     gateway::HttpServer server(limits, router);
     std::string error;
     if (!server.bind(config.host, config.port, error)) {

@@ -16,6 +16,10 @@ constexpr std::size_t kMaxPrepared = 512;
 // Connections opened at the same time when the pool opens ahead.
 constexpr std::size_t kOpeners = 8;
 
+// A connection that sent or received a message this large is closed once given back rather than
+// kept (see PgConnection::bulky).
+constexpr std::size_t kBulky = 1024 * 1024;
+
 std::vector<const char *> valuesOf(const PgParams &params)
 {
     std::vector<const char *> values;
@@ -23,6 +27,29 @@ std::vector<const char *> valuesOf(const PgParams &params)
     for (const auto &p : params)
         values.push_back(p ? p->c_str() : nullptr);
     return values;
+}
+
+std::size_t bytesOf(const PgParams &params)
+{
+    std::size_t bytes = 0;
+    for (const auto &p : params)
+        bytes += p ? p->size() : 0;
+    return bytes;
+}
+
+// The largest row of a result: libpq's input buffer grows to hold a row whole.
+std::size_t largestRowOf(const PGresult *result)
+{
+    std::size_t largest = 0;
+    const int rows = result ? PQntuples(result) : 0;
+    const int columns = result ? PQnfields(result) : 0;
+    for (int row = 0; row < rows; ++row) {
+        std::size_t bytes = 0;
+        for (int column = 0; column < columns; ++column)
+            bytes += static_cast<std::size_t>(PQgetlength(result, row, column));
+        largest = std::max(largest, bytes);
+    }
+    return largest;
 }
 
 void fillError(PgError &error, const PGresult *result, PGconn *conn)
@@ -68,11 +95,18 @@ PgConnection::~PgConnection()
     PQfinish(m_conn);
 }
 
+bool PgConnection::bulky() const
+{
+    return m_largest >= kBulky;
+}
+
 PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgError &error)
 {
     const auto values = valuesOf(params);
+    m_largest = std::max(m_largest, bytesOf(params));
     PgResult result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
                                  nullptr, nullptr, 0));
+    m_largest = std::max(m_largest, largestRowOf(result.get()));
     if (succeeded(result.get()))
         return result;
     fillError(error, result.get(), m_conn);
@@ -109,10 +143,13 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     };
     std::vector<Expected> expected;
     std::vector<std::string> newNames(statements.size());
+    // The batch waits in libpq's output buffer until it is sent.
+    std::size_t batchBytes = 0;
     bool sent = true;
     for (std::size_t i = 0; i < statements.size() && sent; ++i) {
         const auto &[sql, params] = statements[i];
         const auto values = valuesOf(params);
+        batchBytes += bytesOf(params);
         const int count = static_cast<int>(values.size());
         auto known = m_prepared.find(sql);
         std::string name;
@@ -130,6 +167,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
                  : PQsendQueryPrepared(m_conn, name.c_str(), count, values.data(), nullptr, nullptr, 0)) == 1;
         expected.push_back({i, nullptr});
     }
+    m_largest = std::max(m_largest, batchBytes);
     sent = sent && PQpipelineSync(m_conn) == 1;
     bool ok = sent;
     std::string stale; // a statement prepared here whose result's columns have changed since
@@ -137,6 +175,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
     // skips the rest, which then answer "pipeline aborted" (and prepare nothing).
     for (std::size_t k = 0; sent && k < expected.size(); ++k) {
         PgResult result(PQgetResult(m_conn));
+        m_largest = std::max(m_largest, largestRowOf(result.get()));
         if (succeeded(result.get()) && ok) {
             if (expected[k].newName)
                 m_prepared.emplace(statements[expected[k].statement].first, *expected[k].newName);
@@ -284,10 +323,20 @@ void PgPool::giveBack(std::unique_ptr<PgConnection> conn)
 {
     if (!conn)
         return;
+    // libpq keeps a connection's buffers as large as the largest message it sent or received,
+    // resident for as long as the connection lives: one that carried a body or a row of
+    // megabytes is closed (outside the lock), and the next request that finds no idle one opens
+    // another, so that the pool holds no body after its request. The new one is not warmed up
+    // (that reads every relation ahead); it reads what its requests use.
+    const bool bulky = conn->bulky();
     {
         std::lock_guard lock(m_mutex);
-        m_idle.push_back(std::move(conn));
+        if (bulky)
+            --m_created;
+        else
+            m_idle.push_back(std::move(conn));
     }
+    conn.reset();
     m_available.notify_one();
 }
 

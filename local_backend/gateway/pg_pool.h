@@ -69,9 +69,13 @@ public:
     bool usable() const;
     bool connected() const;
     void reset();
+    // Whether a batch of statements sent or a row received since the connection opened held a MiB
+    // or more: libpq's buffers are then at least that large, and stay so.
+    bool bulky() const;
 
 private:
     PGconn *m_conn;
+    std::size_t m_largest = 0; // the largest batch sent or row received, in bytes
     std::unordered_map<std::string, std::string> m_prepared; // statement text -> its name here
     std::size_t m_nextName = 0;
 };

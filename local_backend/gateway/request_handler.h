@@ -31,6 +31,12 @@ struct Triage {
     std::string client;
 };
 
+// Why a request is refused for now, to be sent again a little later.
+enum class Busy {
+    Client, // its client has as many requests waiting for the workers as it may
+    Memory, // the bodies in memory left no room for its body within the time it may wait
+};
+
 // What the server asks of the application. admit and handle run on a worker thread, so they may
 // block on the database; triage, refuseTooLarge and refuseBusy run on a serving thread and must
 // not. None may throw past its caller (the server answers 500 if one does).
@@ -47,9 +53,8 @@ public:
     virtual BodyPlan admit(const HttpRequest &req, HttpResponse &res) = 0;
     // The answer for a body longer than the plan's limit.
     virtual void refuseTooLarge(const HttpRequest &req, HttpResponse &res) = 0;
-    // The answer for a request whose client has as many requests waiting for the workers as it
-    // may; the server adds when to try again.
-    virtual void refuseBusy(const HttpRequest &req, HttpResponse &res) = 0;
+    // The answer for a request refused for now (see Busy); the server adds when to try again.
+    virtual void refuseBusy(const HttpRequest &req, HttpResponse &res, Busy why) = 0;
     // The answer for a request whose body was read in full. A file body left in place afterwards
     // is removed by the server.
     virtual void handle(HttpRequest &req, HttpResponse &res) = 0;

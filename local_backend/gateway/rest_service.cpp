@@ -109,16 +109,18 @@ bool inTransaction(GatewayContext &ctx, const HttpRequest &req, const Caller &ca
 
 // The statements in one transaction as the caller, sent with BEGIN, the settings and COMMIT in a
 // single round trip; nullopt after a failure, which is answered in the interface's error shape.
+// The statements are moved along, not copied: a parameter may be a body of megabytes.
 std::optional<std::vector<PgResult>> runStatements(GatewayContext &ctx, const HttpRequest &req,
                                                    const Caller &caller, HttpResponse &res,
-                                                   const std::vector<Statement> &statements)
+                                                   std::vector<Statement> statements)
 {
     std::vector<std::pair<std::string, PgParams>> batch;
-    for (const auto &st : statements)
-        batch.emplace_back(st.sql, st.params);
+    for (auto &st : statements)
+        batch.emplace_back(std::move(st.sql), std::move(st.params));
+    statements.clear();
     std::vector<PgResult> results;
     PgError error;
-    switch (ctx.runStatements(req, caller, batch, results, error)) {
+    switch (ctx.runStatements(req, caller, std::move(batch), results, error)) {
     case GatewayContext::Outcome::Committed:
         return results;
     case GatewayContext::Outcome::Unavailable:
@@ -288,12 +290,12 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         std::string rows;
         long long count = 0;
         for (const bool here : {rowsWrittenByGateway(relation, query), false}) {
-            const Statement st = here ? buildSelectRows(relation, query) : buildSelect(relation, query);
-            m_context.logStatement(st.sql);
-            std::vector<Statement> statements{st};
+            std::vector<Statement> statements;
+            statements.push_back(here ? buildSelectRows(relation, query) : buildSelect(relation, query));
+            m_context.logStatement(statements.front().sql);
             if (prefer.exactCount)
                 statements.push_back(buildCount(relation, query));
-            results = runStatements(m_context, req, *caller, res, statements);
+            results = runStatements(m_context, req, *caller, res, std::move(statements));
             if (!results)
                 return;
             PGresult *result = (*results)[0].get();
@@ -329,8 +331,8 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     // A change answered as one object is undone when it touched another number of rows, so its
     // statement and the decision share the transaction; any other change goes out in one batch.
     // `before` runs first in the same transaction (a setting the change's triggers read).
-    auto runChange = [&](const Statement &st, const std::function<bool(PGresult *, PgError &)> &answer,
-                         const std::optional<Statement> &before = std::nullopt) {
+    auto runChange = [&](Statement st, const std::function<bool(PGresult *, PgError &)> &answer,
+                         std::optional<Statement> before = std::nullopt) {
         m_context.logStatement(st.sql);
         if (singular) {
             inTransaction(m_context, req, *caller, res, [&](PgConnection &conn, PgError &error) {
@@ -343,9 +345,9 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         }
         std::vector<Statement> statements;
         if (before)
-            statements.push_back(*before);
-        statements.push_back(st);
-        const auto results = runStatements(m_context, req, *caller, res, statements);
+            statements.push_back(std::move(*before));
+        statements.push_back(std::move(st));
+        const auto results = runStatements(m_context, req, *caller, res, std::move(statements));
         PgError ignored;
         if (results)
             answer(results->back().get(), ignored);
@@ -370,15 +372,23 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     }
     if (req.body.size() > m_context.config.maxJsonBody)
         return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
-    const JsonBody parsedBody = parseJsonBody(req.body);
-    if (auto fault = bodyFault(parsedBody))
-        return sendError(res, *fault);
-    const json &body = parsedBody.value;
-    if (!(body.is_object() || body.is_array()) || (req.method == "PATCH" && !body.is_object()))
-        return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
     std::vector<std::string> columns;
-    if (auto error = bodyColumns(body, columns))
-        return sendError(res, *error);
+    bool bodyIsArray = false;
+    std::size_t bodyRows = 0;
+    {
+        // The parse tells the columns and rows only, and goes before the body is copied for the
+        // database: a large body's handling holds the two no longer than one after the other.
+        const JsonBody parsedBody = parseJsonBody(req.body);
+        if (auto fault = bodyFault(parsedBody))
+            return sendError(res, *fault);
+        const json &body = parsedBody.value;
+        if (!(body.is_object() || body.is_array()) || (req.method == "PATCH" && !body.is_object()))
+            return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
+        if (auto error = bodyColumns(body, columns))
+            return sendError(res, *error);
+        bodyIsArray = body.is_array();
+        bodyRows = bodyIsArray ? body.size() : 1;
+    }
     for (const auto &column : columns)
         if (!relation.hasColumn(column))
             return sendError(
@@ -387,7 +397,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                       std::nullopt, std::nullopt});
 
     if (req.method == "POST") {
-        if (body.is_array() && body.empty()) {
+        if (bodyRows == 0) {
             res.status = 201;
             if (prefer.representation)
                 res.json(201, "[]");
@@ -397,10 +407,9 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         }
         // How many rows the body holds, for the database's bound on the rows of one request
         // (sql/83_request_rows.sql), which it can then check before the first row is written.
-        const Statement rows{"SELECT set_config('request.rows', $1, true)",
-                             {std::to_string(body.is_array() ? body.size() : 1)}};
+        Statement rows{"SELECT set_config('request.rows', $1, true)", {std::to_string(bodyRows)}};
         runChange(
-            buildInsert(relation, columns, body.is_array(), req.body, prefer.representation, query),
+            buildInsert(relation, columns, bodyIsArray, req.body, prefer.representation, query),
             [&](PGresult *result, PgError &error) {
                 if (prefer.representation)
                     return answerRows(result, 201, "*/*", error);
@@ -409,7 +418,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
                 res.setHeader("Content-Range", "*/*");
                 return true;
             },
-            rows);
+            std::move(rows));
         return;
     }
 
@@ -453,16 +462,21 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
             res, {405, "PGRST117", "Unsupported HTTP method: " + req.method, std::nullopt, std::nullopt});
     if (req.body.size() > m_context.config.maxJsonBody)
         return sendError(res, {413, "PGRST413", "Payload too large", std::nullopt, std::nullopt});
-    const std::string text = req.body.empty() ? "{}" : req.body;
-    const JsonBody parsed = parseJsonBody(text);
-    if (auto fault = bodyFault(parsed))
-        return sendError(res, *fault);
-    const json &body = parsed.value;
-    if (!body.is_object())
-        return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
+    static const std::string kNoArguments = "{}";
+    const std::string &text = req.body.empty() ? kNoArguments : req.body;
     std::vector<std::string> keys;
-    for (const auto &item : body.items())
-        keys.push_back(item.key()); // sorted by the JSON library
+    {
+        // Only the argument names are needed: the parse goes before the body is copied for the
+        // database.
+        const JsonBody parsed = parseJsonBody(text);
+        if (auto fault = bodyFault(parsed))
+            return sendError(res, *fault);
+        const json &body = parsed.value;
+        if (!body.is_object())
+            return sendError(res, {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt});
+        for (const auto &item : body.items())
+            keys.push_back(item.key()); // sorted by the JSON library
+    }
 
     auto fits = [&](const FunctionInfo &f) {
         if (f.args.size() == 1 && f.args[0].name.empty() &&
@@ -512,9 +526,10 @@ void RestService::handleCall(const std::string &name, const HttpRequest &req, Ht
                   "Could not choose the best candidate function between overloads of public." + name,
                   std::nullopt, "Try renaming the parameters or the function itself in the database"});
     const FunctionInfo &function = *matches.front();
-    const Statement st = buildCall(function, keys, text);
-    m_context.logStatement(st.sql);
-    const auto results = runStatements(m_context, req, *caller, res, {st});
+    std::vector<Statement> statements;
+    statements.push_back(buildCall(function, keys, text));
+    m_context.logStatement(statements.front().sql);
+    const auto results = runStatements(m_context, req, *caller, res, std::move(statements));
     if (!results)
         return;
     PGresult *result = (*results)[0].get();

@@ -1,8 +1,10 @@
 // The stand-in under hostile or heavy use: requests built to crash it (deep nesting, long texts,
 // NUL characters, ill-formed UTF-8) are refused in the hosted shape and it keeps answering;
 // slow and idle clients do not keep others waiting; concurrent payments into one cash count keep
-// its totals; concurrent uploads are streamed to disk; the user search and the invitation lookup
-// give away nothing beyond what registration needs.
+// its totals; concurrent uploads are streamed to disk; large bodies of many clients share one
+// bound on the gateway's memory; the user search and the invitation lookup give away nothing
+// beyond what registration needs.
+#include "fire_at_once.h"
 #include "raw_socket.h"
 #include "support/test_main.h"
 #include "test_backend.h"
@@ -87,7 +89,8 @@ int openConnection()
     return connectTo(QUrl(backend().apiUrl).port());
 }
 
-long gatewayPeakKiB()
+// A figure of the gateway's memory from its status: "VmHWM:" (the peak) or "VmRSS:" (now).
+long gatewayKiB(const QByteArray &field)
 {
     QFile pidFile(backend().dataDir + QStringLiteral("/gateway.pid"));
     if (!pidFile.open(QIODevice::ReadOnly))
@@ -96,9 +99,30 @@ long gatewayPeakKiB()
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+long gatewayPeakKiB()
+{
+    return gatewayKiB("VmHWM:");
+}
+
+// The access token of a new account, which has no company.
+QByteArray newAccountToken(const QString &emailPrefix)
+{
+    return backend().signUp(emailPrefix).object().value(QStringLiteral("access_token")).toString().toUtf8();
+}
+
+// A body of `length` bytes for fn_create_sub_order_and_sub_order_items that is one long comment on
+// an order that does not exist: the gateway reads it whole and works on it, and the database then
+// refuses it.
+QByteArray longComment(int length)
+{
+    const QByteArray head =
+        "{\"p_order_id\":\"00000000-0000-4000-8000-000000000000\",\"p_sub_order_items\":[],\"p_comment\":\"";
+    return head + QByteArray(length - head.size() - 2, 'x') + "\"}";
 }
 
 } // namespace
@@ -591,6 +615,116 @@ private slots:
             ::close(k);
         QVERIFY(answered > 0);
         QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("slowest pair of requests: %1 ms").arg(slowest)));
+    }
+
+    // Eight clients, four accounts and four addresses without one, send three bodies of 9.9 MB
+    // each, within their shares, and stop short of their ends: the gateway reads only as many as
+    // its one budget for bodies has room for, and the others wait unread, so that its memory grows
+    // by less than half of what was sent. Once the connections are cut halfway every room is back:
+    // a large body sent next is read and answered at once, and the memory is down again.
+    void largeBodiesOfManyClientsShareOneBound()
+    {
+        constexpr int kEach = 3;
+        constexpr int kLength = 9900000;
+        constexpr int kSent = 9000000;
+        const int port = QUrl(backend().apiUrl).port();
+        QList<QByteArray> clients; // a token, or none for an address
+        for (int i = 0; i < 4; ++i) {
+            clients << newAccountToken(QStringLiteral("bodies"));
+            QVERIFY(!clients.last().isEmpty());
+        }
+        for (int i = 0; i < 4; ++i)
+            clients << QByteArray();
+        const auto call = [&](const QByteArray &token, int length) {
+            QByteArray text =
+                "POST /rest/v1/rpc/fn_create_sub_order_and_sub_order_items HTTP/1.1\r\nHost: x\r\n"
+                "apikey: " +
+                backend().anonKey.toUtf8() +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(length) +
+                "\r\n";
+            if (!token.isEmpty())
+                text += "Authorization: Bearer " + token + "\r\n";
+            return text + "\r\n" + longComment(length);
+        };
+
+        const long before = gatewayKiB("VmRSS:");
+        QVERIFY(before > 0);
+        std::atomic<bool> cut{false};
+        std::atomic<int> sending{0};
+        std::vector<std::thread> senders;
+        for (int c = 0; c < clients.size(); ++c) {
+            const QByteArray text = call(clients[c], kLength);
+            const QByteArray from = "127.0.0." + QByteArray::number(clients[c].isEmpty() ? 40 + c : 40);
+            for (int i = 0; i < kEach; ++i) {
+                ++sending;
+                senders.emplace_back([&, text, from] {
+                    const int fd = connectTo(port, from.constData());
+                    // A body the gateway does not read stays in the connection: its sender gives up.
+                    const timeval patience{2, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+                    const int stop = text.size() - kLength + kSent;
+                    for (int at = 0; fd >= 0 && at < stop;) {
+                        const ssize_t n = ::send(fd, text.constData() + at, stop - at, MSG_NOSIGNAL);
+                        if (n <= 0)
+                            break;
+                        at += int(n);
+                    }
+                    --sending;
+                    while (!cut)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            }
+        }
+        long grown = 0;
+        QElapsedTimer watch;
+        watch.start();
+        while (sending > 0 || watch.elapsed() < 1500) {
+            grown = std::max(grown, gatewayKiB("VmRSS:") - before);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        cut = true;
+        for (auto &t : senders)
+            t.join();
+        const long sentKiB = long(clients.size()) * kEach * kSent / 1024;
+        QVERIFY2(grown < sentKiB / 2,
+                 qPrintable(QStringLiteral("the gateway grew by %1 MB while %2 MB were sent")
+                                .arg(grown / 1024)
+                                .arg(sentKiB / 1024)));
+
+        QElapsedTimer timer;
+        timer.start();
+        const BackendReply reply =
+            backend().send("POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
+                           longComment(kLength), {{"Authorization", "Bearer " + clients.first()}});
+        QVERIFY2(
+            reply.status > 0 && reply.status != 503,
+            qPrintable(QString::number(reply.status) + QLatin1Char(' ') + QString::fromUtf8(reply.body)));
+        QVERIFY2(timer.elapsed() < 5000,
+                 qPrintable(QStringLiteral("answered after %1 ms").arg(timer.elapsed())));
+        QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 64 * 1024; }, 10000),
+                 qPrintable(QStringLiteral("still %1 MB above").arg((gatewayKiB("VmRSS:") - before) / 1024)));
+    }
+
+    // Six bodies of 9.9 MB at once (as many as the gateway's budget for bodies reads at once), each
+    // worked on to its answer, leave nothing behind once answered: neither their pieces in the
+    // heaps nor the database connections' buffers, which grow to the largest message they carried.
+    void largeBodiesLeaveNothingBehind()
+    {
+        const QByteArray token = newAccountToken(QStringLiteral("leftovers"));
+        QVERIFY(!token.isEmpty());
+        const RawRequest call{"POST",
+                              "/rest/v1/rpc/fn_create_sub_order_and_sub_order_items",
+                              longComment(9900000),
+                              {{"Authorization", "Bearer " + token}}};
+        const long before = gatewayKiB("VmRSS:");
+        QVERIFY(before > 0);
+        for (const BackendReply &reply : fireAtOnce(QList<RawRequest>(6, call)))
+            QVERIFY2(reply.status == 400, qPrintable(QString::number(reply.status) + QLatin1Char(' ') +
+                                                     QString::fromUtf8(reply.body.left(200))));
+        QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 24 * 1024; }, 5000),
+                 qPrintable(QStringLiteral("%1 MB left").arg((gatewayKiB("VmRSS:") - before) / 1024)));
     }
 
     // Sixteen uploads of 16 MiB at once go to disk as they arrive: the gateway's peak memory grows

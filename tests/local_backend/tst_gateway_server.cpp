@@ -2,8 +2,11 @@
 // with a handler that holds requests, as the database holds a sale whose commit waits behind a
 // lock: a held request keeps no other connection waiting while a worker is free, whichever serving
 // thread that connection was given; one client's held requests keep no other client waiting, and
-// the clients take turns for the workers; what needs no database is answered while every worker is
-// held; one address gets only so many connections.
+// the clients take turns for the workers; a client with little under way has a worker while other
+// clients hold every other one; what needs no database is answered while every worker is held; the
+// bodies in memory of all clients share one budget, past which a body waits or is refused, and
+// whose room a body gives back however its request ends; one address gets only so many
+// connections.
 #include "support/test_main.h"
 
 #include "catalogue.h"
@@ -98,6 +101,8 @@ private:
 class HoldingHandler final : public gateway::RequestHandler
 {
 public:
+    explicit HoldingHandler(std::uint64_t bodyLimit = 1024) : m_bodyLimit(bodyLimit) {}
+
     gateway::Triage triage(const gateway::HttpRequest &req, gateway::HttpResponse &res) override
     {
         if (req.path == "/health") {
@@ -111,16 +116,16 @@ public:
     gateway::BodyPlan admit(const gateway::HttpRequest &, gateway::HttpResponse &) override
     {
         gateway::BodyPlan plan;
-        plan.limit = 1024;
+        plan.limit = m_bodyLimit;
         return plan;
     }
     void refuseTooLarge(const gateway::HttpRequest &, gateway::HttpResponse &res) override
     {
         res.json(413, R"({"message":"too large"})");
     }
-    void refuseBusy(const gateway::HttpRequest &, gateway::HttpResponse &res) override
+    void refuseBusy(const gateway::HttpRequest &, gateway::HttpResponse &res, gateway::Busy why) override
     {
-        res.json(503, R"({"message":"busy"})");
+        res.json(503, why == gateway::Busy::Memory ? R"({"message":"no room"})" : R"({"message":"busy"})");
     }
     void handle(gateway::HttpRequest &req, gateway::HttpResponse &res) override
     {
@@ -131,6 +136,9 @@ public:
     }
 
     Holding holding;
+
+private:
+    const std::uint64_t m_bodyLimit;
 };
 
 // The gateway's own handler on a database that cannot be reached, except that it holds the
@@ -161,9 +169,9 @@ public:
     {
         m_gateway.refuseTooLarge(req, res);
     }
-    void refuseBusy(const gateway::HttpRequest &req, gateway::HttpResponse &res) override
+    void refuseBusy(const gateway::HttpRequest &req, gateway::HttpResponse &res, gateway::Busy why) override
     {
-        m_gateway.refuseBusy(req, res);
+        m_gateway.refuseBusy(req, res, why);
     }
     void handle(gateway::HttpRequest &req, gateway::HttpResponse &res) override
     {
@@ -205,14 +213,16 @@ private:
     gateway::Gateway m_gateway;
 };
 
+// No worker is kept for clients with little under way unless a case asks for some.
 gateway::HttpServerLimits limitsOf(std::size_t ioThreads, std::size_t workers, std::size_t share = 8,
-                                   std::size_t waiting = 64)
+                                   std::size_t waiting = 64, std::size_t kept = 0)
 {
     gateway::HttpServerLimits limits;
     limits.ioThreads = ioThreads;
     limits.threads = workers;
     limits.sharePerClient = share;
     limits.waitingPerClient = waiting;
+    limits.keptWorkers = kept;
     return limits;
 }
 
@@ -304,6 +314,24 @@ QByteArray post(const char *path, const QByteArray &body)
 QByteArray of(const char *client, const char *path, const char *tag)
 {
     return get(path, QByteArray("x-client: ") + client + "\r\nx-tag: " + tag + "\r\n");
+}
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// A request to the gateway's own handler that it holds until released, known by `tag`, with a
+// body of `bodyBytes` bytes; of the account `account` when given (else of its address).
+QByteArray heldCall(const char *tag, int bodyBytes, const char *account = nullptr)
+{
+    QByteArray head =
+        QByteArray("POST /rest/v1/rpc/gw_echo HTTP/1.1\r\nHost: x\r\napikey: ") + HeldGateway::kApiKey +
+        "\r\nx-hold: yes\r\nx-tag: " + tag +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(bodyBytes) + "\r\n";
+    if (account)
+        head +=
+            "Authorization: Bearer " + QByteArray::fromStdString(HeldGateway::token(account, "one")) + "\r\n";
+    QByteArray body = "{\"p_text\":\"";
+    body += QByteArray(bodyBytes - body.size() - 2, 'x') + "\"}";
+    return head + "\r\n" + body;
 }
 
 // Sends the request on a connection of its own (from the address, when given); the connection.
@@ -654,6 +682,185 @@ private slots:
             QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
             ::close(fd);
         }
+    }
+
+    // Six workers, two kept for clients with little being worked on (fewer than two of their
+    // requests), and a share of three: two clients send three long requests each. The first holds
+    // three of the four open workers, the second the fourth and one kept worker; its third request
+    // waits, since it has two being worked on, and leaves the other kept worker free. A third
+    // client's request, with or without a body, is answered meanwhile, and its long one takes that
+    // worker; once released, all are answered.
+    void aClientWithLittleUnderWayHasAKeptWorker_data()
+    {
+        QTest::addColumn<bool>("withBody");
+        QTest::newRow("a read") << false;
+        QTest::newRow("a write with a body") << true;
+    }
+    void aClientWithLittleUnderWayHasAKeptWorker()
+    {
+        QFETCH(bool, withBody);
+        // One serving thread: the requests go to the workers' queue in the order they were sent.
+        RunningServer<HoldingHandler> running(limitsOf(1, 6, 3, 64, 2));
+        QVERIFY(running.port > 0);
+        Holding &holding = running.handler.holding;
+        std::vector<int> fds;
+        // The first client's requests are held before the second sends: the open workers go in
+        // the order requests come.
+        for (int i = 0; i < 3; ++i)
+            fds.push_back(sent(running.port, of("first", "/hold", "first")));
+        QVERIFY(holding.waitUntilHolding(3));
+        for (int i = 0; i < 3; ++i)
+            fds.push_back(sent(running.port, of("second", "/hold", "second")));
+        QVERIFY(holding.waitUntilTriaged(6));
+        QVERIFY(holding.waitUntilHolding(5));
+
+        const QByteArray quick =
+            withBody ? "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: third\r\nContent-Length: 3\r\n\r\nabc"
+                     : of("third", "/quick", "third quick");
+        const int third = sent(running.port, quick);
+        const QByteArray answer = readAnswer(third);
+        ::close(third);
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), "the client with little under way was not answered");
+        QVERIFY(answer.endsWith(withBody ? "\"body\":\"abc\"}" : "\"body\":\"\"}"));
+        fds.push_back(sent(running.port, of("third", "/hold", "third")));
+        QVERIFY(holding.waitUntilHolding(6));
+        QStringList held = holding.held();
+        held.sort();
+        QCOMPARE(held,
+                 QStringList({QStringLiteral("first"), QStringLiteral("first"), QStringLiteral("first"),
+                              QStringLiteral("second"), QStringLiteral("second"), QStringLiteral("third")}));
+
+        holding.release();
+        for (const int fd : fds) {
+            QVERIFY(fd >= 0);
+            QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
+            ::close(fd);
+        }
+    }
+
+    // The bodies in memory have room for two bodies of 1 MiB. Two clients (accounts) send one each,
+    // which are held; a third client's (an address) waits unread, each client well within its
+    // share, while a small body of a fourth client passes it. Its wait ends in room once the held
+    // ones are answered, or, when room does not come within the wait, in 503 with Retry-After and
+    // the words in the service's shape.
+    void bodiesPastTheBudgetWaitForRoom_data()
+    {
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("room comes within the wait") << 10000 << false;
+        QTest::newRow("no room within the wait") << 300 << true;
+    }
+    void bodiesPastTheBudgetWaitForRoom()
+    {
+        QFETCH(int, waitMs);
+        QFETCH(bool, refused);
+        QTemporaryDir storage;
+        QVERIFY(storage.isValid());
+        gateway::HttpServerLimits limits = limitsOf(2, 8);
+        const gateway::BodyBudget probe(0, 0, limits.smallBody);
+        limits.bodyMemoryKeptForSmall = kMiB;
+        limits.bodyMemory = 2 * probe.chargeOf(kMiB) + limits.bodyMemoryKeptForSmall;
+        limits.bodyWait = std::chrono::milliseconds(waitMs);
+        RunningServer<HeldGateway> running(limits, storage.path().toStdString());
+        QVERIFY(running.port > 0);
+        Holding &holding = running.handler.holding;
+        std::vector<int> fds;
+        fds.push_back(sent(running.port, heldCall("first", kMiB, "account-a"), "127.0.0.2"));
+        fds.push_back(sent(running.port, heldCall("second", kMiB, "account-b"), "127.0.0.2"));
+        QVERIFY(holding.waitUntilHolding(2));
+        const int third = sent(running.port, heldCall("third", kMiB), "127.0.0.3");
+        QVERIFY(holding.waitUntilTriaged(3));
+        fds.push_back(sent(running.port, heldCall("small", 300), "127.0.0.4"));
+        QVERIFY(holding.waitUntilHolding(3));
+        QCOMPARE(holding.held().last(), QStringLiteral("small"));
+        QCOMPARE(running.server->bodyMemoryHeld(), 2 * probe.chargeOf(kMiB) + 300);
+
+        if (refused) {
+            const QByteArray answer = readAnswer(third);
+            QVERIFY2(answer.startsWith("HTTP/1.1 503"), answer.left(300).constData());
+            QVERIFY(answer.contains("\r\nRetry-After: 2\r\n"));
+            QVERIFY(answer.contains("\"code\":\"PGRST003\""));
+            QVERIFY(answer.contains(
+                "El servidor está recibiendo demasiados datos en este momento. Probá de nuevo en "
+                "unos segundos."));
+        }
+        holding.release();
+        if (!refused) {
+            const QByteArray answer = readAnswer(third);
+            QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(300).constData());
+        }
+        ::close(third);
+        for (const int fd : fds) {
+            QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
+            ::close(fd);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, 5000));
+    }
+
+    // A body's room is taken before its bytes are read (a chunked body's as its chunks come) and
+    // goes back however its request ends: answered, its connection cut or too slow halfway, a
+    // chunk past the body's limit or ill-formed, or room for its next chunk not there.
+    void aBodysRoomGoesBackHoweverItEnds_data()
+    {
+        QTest::addColumn<QByteArray>("begun");
+        QTest::addColumn<QByteArray>("rest");   // sent after the room is seen held; empty: none
+        QTest::addColumn<bool>("cut");          // the client closes the connection then
+        QTest::addColumn<QByteArray>("status"); // the answer's, or empty for none
+        QTest::addColumn<qulonglong>("memory");
+        const QByteArray head =
+            "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: c\r\nContent-Length: " + QByteArray::number(kMiB) +
+            "\r\n\r\n";
+        const QByteArray half(kMiB / 2, 'h');
+        const QByteArray chunked = "POST /quick HTTP/1.1\r\nHost: x\r\nx-client: c\r\nTransfer-Encoding: "
+                                   "chunked\r\n\r\n";
+        const auto chunk = [](int bytes) {
+            return QByteArray::number(bytes, 16) + "\r\n" + QByteArray(bytes, 'c') + "\r\n";
+        };
+        const qulonglong plenty = 320 * kMiB;
+        QTest::newRow("answered") << head + half << half << false << QByteArray("200") << plenty;
+        QTest::newRow("connection cut halfway")
+            << head + half << QByteArray() << true << QByteArray() << plenty;
+        QTest::newRow("too slow halfway") << head + half << QByteArray() << false << QByteArray() << plenty;
+        QTest::newRow("chunked, answered") << chunked + chunk(512 * 1024) << chunk(256 * 1024) + "0\r\n\r\n"
+                                           << false << QByteArray("200") << plenty;
+        QTest::newRow("chunked, past the body's limit")
+            << chunked + chunk(512 * 1024) << chunk(768 * 1024) << false << QByteArray("413") << plenty;
+        QTest::newRow("chunked, ill-formed")
+            << chunked + chunk(512 * 1024) << QByteArray("zz\r\n") << false << QByteArray("400") << plenty;
+        QTest::newRow("chunked, no room for the next chunk")
+            << chunked + chunk(32 * 1024) << chunk(512 * 1024) << false << QByteArray("503")
+            << qulonglong(8 * kMiB);
+    }
+    void aBodysRoomGoesBackHoweverItEnds()
+    {
+        QFETCH(QByteArray, begun);
+        QFETCH(QByteArray, rest);
+        QFETCH(bool, cut);
+        QFETCH(QByteArray, status);
+        QFETCH(qulonglong, memory);
+        gateway::HttpServerLimits limits = limitsOf(1, 2);
+        limits.bodyMemory = memory;
+        limits.bodyMemoryKeptForSmall = kMiB;
+        // A body of 1 MiB may take 1.3 s.
+        limits.transferTimeout = std::chrono::milliseconds(300);
+        RunningServer<HoldingHandler> running(limits, kMiB);
+        QVERIFY(running.port > 0);
+        const int fd = sent(running.port, begun);
+        QVERIFY(fd >= 0);
+        QVERIFY2(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() > 0; }, 5000),
+                 "the body took no room");
+        if (!rest.isEmpty())
+            QVERIFY(sendAll(fd, rest));
+        if (cut)
+            ::close(fd);
+        else {
+            const QByteArray answer = readAnswer(fd);
+            ::close(fd);
+            QVERIFY2(status.isEmpty() ? answer.isEmpty() : answer.startsWith("HTTP/1.1 " + status),
+                     answer.left(200).constData());
+        }
+        QVERIFY2(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, 5000),
+                 qPrintable(QStringLiteral("%1 bytes still held").arg(running.server->bodyMemoryHeld())));
     }
 
     // One address holds as many connections as it may: its next connection is closed without an
