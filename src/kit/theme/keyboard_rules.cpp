@@ -5,8 +5,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QChildEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -16,7 +20,9 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -29,6 +35,13 @@ QSet<const QObject *> &followers()
 {
     static QSet<const QObject *> containers;
     return containers;
+}
+
+// Whether `control` or a widget inside it (a spin box's text) has the keyboard.
+bool holdsKeyboard(const QWidget *control)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus) || control->hasFocus());
 }
 
 bool isStop(const QWidget *widget)
@@ -183,6 +196,15 @@ void KeyboardRules::chainWaiting()
             chainByLayout(container);
 }
 
+bool KeyboardRules::takesValueFromTheWheel(const QWidget *widget)
+{
+    // A scroll bar is what the wheel is for.
+    if (qobject_cast<const QScrollBar *>(widget))
+        return false;
+    return qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QComboBox *>(widget) || qobject_cast<const QTabBar *>(widget);
+}
+
 void KeyboardRules::install(QCoreApplication &application)
 {
     if (application.findChild<KeyboardRules *>(QString(), Qt::FindDirectChildrenOnly))
@@ -221,6 +243,15 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
             }
         }
         break;
+    case QEvent::Wheel:
+        // Left unaccepted, the wheel goes on to the widgets that hold the control, the scrolling
+        // area among them. A control that has the keyboard is where the person is: it takes it.
+        if (const auto *control = qobject_cast<const QWidget *>(watched);
+            control && takesValueFromTheWheel(control) && !holdsKeyboard(control)) {
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
         // Wherever Tab brings the keyboard (from the page's frame into its scrolling content too),
         // the control is scrolled into view. Qt tells the control's style too, which is no widget.
@@ -232,6 +263,12 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
         // Before the widget first shows; a view may still make it a stop afterwards.
         if (qobject_cast<QScrollArea *>(watched) || qobject_cast<QGraphicsView *>(watched))
             static_cast<QWidget *>(watched)->setFocusPolicy(Qt::NoFocus);
+        // The wheel brings no keyboard to a control holding a value (Qt gives it to spin boxes
+        // and drop-downs), which would then take the next turn of the wheel as a change.
+        else if (auto *control = qobject_cast<QWidget *>(watched);
+                 control && takesValueFromTheWheel(control) &&
+                 (control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
         // Qt's tables (and its table widgets) move from cell to cell with Tab and its text boxes
         // type a tab character, which would hold the keyboard in a view with no way on to the
         // controls after it: each is one stop, its arrows move inside it.

@@ -19,6 +19,10 @@ class QCoreApplication;
 //   it stands in.
 // - In a container that follows its layout (followLayout), the controls take their Tab places in
 //   the order the layout draws them, a row added after the container was built included.
+// - A control holding a value (a slider, a spin box, a date or time edit, a drop-down, a tab bar)
+//   changes it by the wheel only while it has the keyboard, and the wheel gives it none: the wheel
+//   over it scrolls what holds it, so scrolling a form past a control never changes what was
+//   chosen in it.
 class KeyboardRules final : public QObject
 {
     Q_OBJECT
@@ -38,6 +42,8 @@ public:
     // column; a scroll area's content in its place), at once: the first follows the control that
     // came before the container's stops, and the controls that came after them still do.
     static void chainByLayout(QWidget *container);
+    // Whether the wheel over `widget` would change a value it holds (see above).
+    static bool takesValueFromTheWheel(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
