@@ -13,6 +13,7 @@
 #include "ui/help/help_requests.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,12 @@ QCoro::Task<> searchOf(QPointer<CreateOrderModel> model)
         co_await model->searchClient();
 }
 
+QCoro::Task<> closeOf(QPointer<CreateOrderWidget> view)
+{
+    if (view)
+        co_await view->requestClose();
+}
+
 QCoro::Task<> helpOf(CvSession *session)
 {
     HelpPageRequest helpRequest{.path = QStringLiteral("/menu/ordenes")};
@@ -46,7 +53,8 @@ QCoro::Task<> helpOf(CvSession *session)
 } // namespace
 
 CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QString tableId, QWidget *parent)
-    : QFrame(parent), m_model(this, nullptr, session, std::move(sectorId), std::move(tableId))
+    : QFrame(parent), m_session(session),
+      m_model(this, nullptr, session, std::move(sectorId), std::move(tableId))
 {
     setObjectName(QStringLiteral("CreateOrderWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -65,11 +73,7 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     titleRow->addWidget(controlKit::helpButton(this, sessionPointer->settings(),
                                                [sessionPointer] { return helpOf(sessionPointer); }));
     titleRow->addStretch(1);
-    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
-        if (self)
-            emit self->finished();
-        co_return;
-    });
+    m_close = controlKit::closeButton(this, [self] { return closeOf(self); });
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 
@@ -128,9 +132,22 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     column->addWidget(m_create);
 
     connect(m_model.get(), &CreateOrderModel::changed, this, &CreateOrderWidget::redraw);
+    // Until the order is created (the dialog then closes, and holds nothing).
+    declareUnsavedInput(this, session, [model] { return model && model->hasInput(); });
     redraw();
     // The client's button is made anew with each client: Tab still reaches it in its row.
     KeyboardRules::followLayout(this);
+}
+
+QCoro::Task<> CreateOrderWidget::requestClose()
+{
+    QPointer<CreateOrderWidget> self(this);
+    if (m_model->hasInput()) {
+        const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
+        if (!self || !leave)
+            co_return;
+    }
+    emit finished();
 }
 
 CreateOrderWidget::~CreateOrderWidget() = default;
@@ -184,11 +201,9 @@ QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent
     QPointer<CreateOrderWidget> guard(dialog);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &CreateOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
-    // Escape closes it as the close button does; a press outside does not.
-    overlay->setCloseRequest([guard] {
-        if (guard)
-            emit guard->finished();
-    });
+    // Escape closes it as the close button does, asking first about what was entered; a press
+    // outside does not.
+    overlay->setCloseRequest([guard] { auto closing = closeOf(guard); });
     co_await CvModalOverlay::openAndWait(overlay);
     std::optional<QString> created;
     if (guard)

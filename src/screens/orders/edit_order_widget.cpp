@@ -6,6 +6,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,10 +24,16 @@ QCoro::Task<> saveAndClose(QPointer<EditOrderWidget> view)
         emit view->finished();
 }
 
+QCoro::Task<> closeOf(QPointer<EditOrderWidget> view)
+{
+    if (view)
+        co_await view->requestClose();
+}
+
 } // namespace
 
 EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget *parent)
-    : QFrame(parent), m_model(this, nullptr, session, std::move(order))
+    : QFrame(parent), m_session(session), m_model(this, nullptr, session, std::move(order))
 {
     setObjectName(QStringLiteral("EditOrderWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -41,11 +48,7 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Editar una orden")),
                         1);
-    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
-        if (self)
-            emit self->finished();
-        co_return;
-    });
+    m_close = controlKit::closeButton(this, [self] { return closeOf(self); });
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
     column->addWidget(controlKit::divider(this));
@@ -76,6 +79,20 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
                                       [self] { return saveAndClose(self); });
     m_save->setObjectName(QStringLiteral("saveButton"));
     column->addWidget(m_save);
+    // Until it is saved (the dialog then closes, and holds nothing).
+    QPointer<EditOrderModel> model(m_model.get());
+    declareUnsavedInput(this, session, [model] { return model && model->isDirty(); });
+}
+
+QCoro::Task<> EditOrderWidget::requestClose()
+{
+    QPointer<EditOrderWidget> self(this);
+    if (m_model->isDirty()) {
+        const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
+        if (!self || !leave)
+            co_return;
+    }
+    emit finished();
 }
 
 EditOrderWidget::~EditOrderWidget() = default;
@@ -85,11 +102,9 @@ QCoro::Task<> EditOrderWidget::openAndWait(CvSession &session, QWidget *parent, 
     auto *dialog = new EditOrderWidget(session, std::move(order));
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &EditOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
-    // Escape closes it as the close button does, without saving; a press outside does not.
+    // Escape closes it as the close button does, without saving and asking first about what
+    // changed; a press outside does not.
     QPointer<EditOrderWidget> view(dialog);
-    overlay->setCloseRequest([view] {
-        if (view)
-            emit view->finished();
-    });
+    overlay->setCloseRequest([view] { auto closing = closeOf(view); });
     co_await CvModalOverlay::openAndWait(overlay);
 }
