@@ -30,6 +30,9 @@
 
 namespace {
 
+// Set on a widget the person has put the keyboard on.
+const char *const kPutByThePerson = "cvPutByThePerson";
+
 // The containers that follow their layout.
 QSet<const QObject *> &followers()
 {
@@ -205,6 +208,11 @@ bool KeyboardRules::takesValueFromTheWheel(const QWidget *widget)
            qobject_cast<const QComboBox *>(widget) || qobject_cast<const QTabBar *>(widget);
 }
 
+bool KeyboardRules::putThereByThePerson(const QWidget *widget)
+{
+    return widget && widget->property(kPutByThePerson).toBool();
+}
+
 void KeyboardRules::install(QCoreApplication &application)
 {
     if (application.findChild<KeyboardRules *>(QString(), Qt::FindDirectChildrenOnly))
@@ -232,9 +240,9 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
             if (QWidget *container = followingContainerOf(watched))
                 chainSoon(container);
         break;
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
         if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
-            const auto *key = static_cast<QKeyEvent *>(event);
             if (button->isEnabled() && isActivationKey(*key, false)) {
                 // A key held down presses once.
                 if (!key->isAutoRepeat())
@@ -242,6 +250,18 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
                 return true;
             }
         }
+        if (auto *widget = qobject_cast<QWidget *>(watched)) {
+            // A key typed where the keyboard is: the person uses the control it is on.
+            if (widget->hasFocus() && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                !putThereByThePerson(widget))
+                widget->setProperty(kPutByThePerson, true);
+            // Until it is let go.
+            m_keyDown = key->key();
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        m_keyDown = 0;
         break;
     case QEvent::Wheel:
         // Left unaccepted, the wheel goes on to the widgets that hold the control, the scrolling
@@ -252,13 +272,26 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
             return true;
         }
         break;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // Qt tells the control's style too, which is no widget.
+        if (!watched->isWidgetType())
+            break;
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         // Wherever Tab brings the keyboard (from the page's frame into its scrolling content too),
-        // the control is scrolled into view. Qt tells the control's style too, which is no widget.
-        if (const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            watched->isWidgetType() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-            revealInScrollAreas(static_cast<QWidget *>(watched));
+        // the control is scrolled into view.
+        if (tabbed)
+            revealInScrollAreas(widget);
+        // Qt moves the keyboard on with Tab's reason also when the control that had it hides: it is
+        // the person's only while a Tab, a Backtab or an Enter (a field's moving on) is down.
+        const bool sent = m_keyDown == Qt::Key_Tab || m_keyDown == Qt::Key_Backtab ||
+                          m_keyDown == Qt::Key_Return || m_keyDown == Qt::Key_Enter;
+        if ((reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason || (tabbed && sent)) &&
+            !putThereByThePerson(widget))
+            widget->setProperty(kPutByThePerson, true);
         break;
+    }
     case QEvent::Polish:
         // Before the widget first shows; a view may still make it a stop afterwards.
         if (qobject_cast<QScrollArea *>(watched) || qobject_cast<QGraphicsView *>(watched))
