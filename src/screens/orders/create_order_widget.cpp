@@ -1,5 +1,6 @@
 #include "screens/orders/create_order_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
@@ -122,6 +123,7 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
         "Ejemplos: cliente en apuro, cliente celebrando cumpleaños, cliente vegetariano, etc.");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 2;
+    comment.bound = textBounds::of("ORDERS", "order_comment");
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     column->addWidget(m_comment);
     column->addWidget(controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,

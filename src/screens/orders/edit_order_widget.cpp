@@ -1,5 +1,6 @@
 #include "screens/orders/edit_order_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -72,6 +73,7 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
         "Ejemplos: cliente en apuro, cliente celebrando cumpleaños, cliente vegetariano, etc.");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 2;
+    comment.bound = textBounds::of("ORDERS", "order_comment");
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     column->addWidget(m_comment);
 
