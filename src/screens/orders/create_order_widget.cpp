@@ -144,12 +144,9 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
 QCoro::Task<> CreateOrderWidget::requestClose()
 {
     QPointer<CreateOrderWidget> self(this);
-    if (m_model->hasInput()) {
-        const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
-        if (!self || !leave)
-            co_return;
-    }
-    emit finished();
+    const bool leave = co_await mayLeaveUnsaved(m_session.prompts(), m_model->hasInput());
+    if (self && leave)
+        emit finished();
 }
 
 CreateOrderWidget::~CreateOrderWidget() = default;

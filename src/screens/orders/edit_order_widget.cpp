@@ -89,12 +89,9 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
 QCoro::Task<> EditOrderWidget::requestClose()
 {
     QPointer<EditOrderWidget> self(this);
-    if (m_model->isDirty()) {
-        const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
-        if (!self || !leave)
-            co_return;
-    }
-    emit finished();
+    const bool leave = co_await mayLeaveUnsaved(m_session.prompts(), m_model->isDirty());
+    if (self && leave)
+        emit finished();
 }
 
 EditOrderWidget::~EditOrderWidget() = default;

@@ -183,10 +183,8 @@ class TestDialogWalk final : public QObject
 {
     Q_OBJECT
 
-    TempDir m_environment;
-    std::optional<StandIn> m_standIn;
-    TempDir m_folder;
-    std::unique_ptr<AppSession> m_app;
+    DemoOwnerWindow m_owner;
+    AppSession *m_app = nullptr;
 
     // The window at `width`, with nothing on its way.
     [[nodiscard]] bool at(int width)
@@ -260,17 +258,8 @@ class TestDialogWalk final : public QObject
 private slots:
     void initTestCase()
     {
-        m_standIn = useStandIn(m_environment);
-        QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
-        m_app = std::make_unique<AppSession>(m_folder.path(), *m_standIn);
-        m_app->state().updateAppValuesStruct(
-            [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
-        m_app->window->resize(1280, 800);
-        QVERIFY(signInThroughThePages(*m_app, flows::seed::kOwner.email, flows::seed::kOwner.password,
-                                      CardChoice(QStringLiteral("La Esquina Bodegón"),
-                                                 QStringLiteral("Casa central"), QStringLiteral("Dueño"))));
-        m_app->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->window));
+        QVERIFY(m_owner.start());
+        m_app = m_owner.app.get();
         // This device's register and method for simple orders, without which that dialog closes.
         const CacheManagerStruct &cache = m_app->state().cacheManager();
         const QString cashRegister = cache.cashRegisters().value(0).cashRegisterId();
@@ -282,7 +271,7 @@ private slots:
         QVERIFY(openPage(*m_app, QStringLiteral("/home"), kWait));
     }
 
-    void cleanupTestCase() { m_app.reset(); }
+    void cleanupTestCase() { m_owner.app.reset(); }
 
     // A case that stopped half-way leaves no dialog open for the next.
     void cleanup()

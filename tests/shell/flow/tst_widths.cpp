@@ -52,10 +52,8 @@ class TestWidths final : public QObject
 {
     Q_OBJECT
 
-    TempDir m_environment;
-    std::optional<StandIn> m_standIn;
-    TempDir m_folder;
-    std::unique_ptr<AppSession> m_app;
+    DemoOwnerWindow m_owner;
+    AppSession *m_app = nullptr;
 
     [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
 
@@ -111,22 +109,14 @@ class TestWidths final : public QObject
 private slots:
     void initTestCase()
     {
-        m_standIn = useStandIn(m_environment);
-        QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
-        m_app = std::make_unique<AppSession>(m_folder.path(), *m_standIn);
-        m_app->state().updateAppValuesStruct(
-            [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
-        m_app->window->resize(1280, 800);
-        QVERIFY(signInThroughThePages(*m_app, QStringLiteral("dueno@velmora.test"),
-                                      QStringLiteral("Dueno-2024"),
-                                      CardChoice(QStringLiteral("La Esquina Bodegón"),
-                                                 QStringLiteral("Casa central"), QStringLiteral("Dueño"))));
+        QVERIFY(m_owner.start());
+        m_app = m_owner.app.get();
     }
 
     void cleanupTestCase()
     {
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
-        m_app.reset();
+        m_owner.app.reset();
     }
 
     void mainPagesAreWhole_data() { widthsAndThemes(); }
