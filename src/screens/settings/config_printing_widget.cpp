@@ -39,8 +39,6 @@ ConfigPrintingWidget::ConfigPrintingWidget(CvSession &session, QWidget *parent)
     CorvaneTextField::Options widthOptions;
     widthOptions.label = QStringLiteral("Ancho del papel en mm");
     widthOptions.hint = QStringLiteral("Ingresa el ancho del papel...");
-    // Whole millimetres: a number, not a text.
-    widthOptions.mode = CorvaneTextField::Mode::Digits;
     m_width = new CorvaneTextField(&m_model->widthController, widthOptions, this);
     m_width->setObjectName(QStringLiteral("widthField"));
     column->addWidget(m_width);

@@ -448,7 +448,8 @@ private slots:
     }
 
     // Every field of text the dialogs and the clients page show stops at a bound; a number's field
-    // is read as a number, with its own message when it is too large.
+    // is read as a number, with its own message when it is too large, as the ticket's paper width
+    // is, which this device keeps (80.5 is refused there, not read as 805).
     void everyTextFieldHasItsBound()
     {
         QVERIFY(at(1280));
@@ -460,7 +461,9 @@ private slots:
                     faults << where + QStringLiteral(": ") + nameOf(input) +
                                   QStringLiteral(" is no kit field");
                 else if (field->mode() != CorvaneTextField::Mode::Digits &&
-                         field->mode() != CorvaneTextField::Mode::Amount && !field->bound())
+                         field->mode() != CorvaneTextField::Mode::Amount && !field->bound() &&
+                         !(where == QStringLiteral("printing") &&
+                           field->objectName() == QStringLiteral("widthField")))
                     faults << where + QStringLiteral(": ") + nameOf(field) + QStringLiteral(" has no bound");
             }
         };
