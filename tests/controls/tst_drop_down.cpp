@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_drop_down.h"
+#include "kit/theme/keyboard_rules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,9 +75,11 @@ private slots:
     }
 
     // Scrolling a form over a closed box that the user is not in keeps its choice, and the wheel
-    // goes on to what holds the box (the event is left unaccepted for the form to scroll).
+    // goes on to what holds the box (the event is left unaccepted for the form to scroll): the
+    // application's keyboard rules say so for every control holding a value.
     void wheelOverAnUnfocusedBoxKeepsTheChoice()
     {
+        KeyboardRules::install(*qApp);
         Single controller(QStringLiteral("Efectivo"));
         QList<std::optional<QString>> told;
         CorvaneDropDown::Options options =

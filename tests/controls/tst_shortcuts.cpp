@@ -6,6 +6,7 @@
 #include "kit/cv_modal_overlay.h"
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
+#include "kit/theme/keyboard_rules.h"
 #include "screens/home/home_widget.h"
 #include "support/run_sync.h"
 #include "support/test_session.h"
@@ -91,6 +92,8 @@ class TestShortcuts final : public QObject
     }
 
 private slots:
+    void initTestCase() { KeyboardRules::install(*qApp); }
+
     void init()
     {
         m_notifier = new AppStateNotifier;
@@ -187,19 +190,62 @@ private slots:
     }
 #endif
 
-    void textFieldKeepsItsSymbols()
+    // A field the person went to keeps the signs Shift and a digit type; the order shortcuts still
+    // work from it. A field the window gave the keyboard to by itself (a page arriving in place of
+    // the one that had it, the control before it hidden) is not where the person types: Shift and
+    // the digit open the page, and the field stays empty.
+    void aFieldThePersonWentToKeepsItsSymbols_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("a press of the pointer") << "press" << true;
+        QTest::newRow("Backtab") << "backtab" << true;
+        QTest::newRow("given by the window, then typed into") << "typed" << true;
+        QTest::newRow("given by the window") << "given" << false;
+        QTest::newRow("the control that had it hidden") << "hidden" << false;
+    }
+    void aFieldThePersonWentToKeepsItsSymbols()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, keeps);
         const int depth = m_router->depth();
-        auto *field = static_cast<QLineEdit *>(focused(QStringLiteral("field")));
+        auto *field = m_router->currentPage()->findChild<QLineEdit *>(QStringLiteral("field"));
+        auto *button = m_router->currentPage()->findChild<QPushButton *>(QStringLiteral("button"));
+        QString typed;
+        if (how == QStringLiteral("press")) {
+            QTest::mouseClick(field, Qt::LeftButton);
+        } else if (how == QStringLiteral("backtab")) {
+            button->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (how == QStringLiteral("hidden")) {
+            // Qt moves the keyboard on from a control it hides, with Tab's reason.
+            button->setFocus(Qt::OtherFocusReason);
+            field->setFocusPolicy(Qt::NoFocus);
+            QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+            field->setFocusPolicy(Qt::StrongFocus);
+            button->hide();
+        } else {
+            // As Qt gives it to a page arriving in place of the one that had it.
+            field->setFocus(Qt::OtherFocusReason);
+            if (how == QStringLiteral("typed")) {
+                QTest::keyClicks(field, QStringLiteral("a"));
+                typed = QStringLiteral("a");
+            }
+        }
         QCOMPARE(QApplication::focusWidget(), field);
         press(field, Qt::Key_Exclam, Qt::ShiftModifier, QStringLiteral("!"), 10);
-        press(field, Qt::Key_1, Qt::ShiftModifier, QStringLiteral("!"));
-        QCOMPARE(field->text(), QStringLiteral("!!"));
-        QCOMPARE(m_router->depth(), depth);
-        QCOMPARE(m_router->currentRouteName(), QStringLiteral("orders"));
-        // The order shortcuts still work from a field.
-        press(field, Qt::Key_M, Qt::AltModifier);
-        QCOMPARE(m_altM, 1);
+        if (keeps) {
+            press(field, Qt::Key_1, Qt::ShiftModifier, QStringLiteral("!"));
+            QCOMPARE(field->text(), typed + QStringLiteral("!!"));
+            QCOMPARE(m_router->depth(), depth);
+            QCOMPARE(m_router->currentRouteName(), QStringLiteral("orders"));
+            press(field, Qt::Key_M, Qt::AltModifier);
+            QCOMPARE(m_altM, 1);
+        } else {
+            QCOMPARE(field->text(), QString());
+            QCOMPARE(m_router->currentRouteName(), QStringLiteral("Home"));
+            QCOMPARE(m_router->depth(), depth + 1);
+        }
     }
 
     void altLettersRunTheCallbacks()

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -288,6 +289,115 @@ private slots:
         }
         QCOMPARE(field->text(), kept);
         QCOMPARE(form.controller(0).value(), kept);
+    }
+
+    // A field stops at its bound: what is typed or pasted past it is left out, the part that went
+    // in last, in the bound's unit (a letter as a database counts it, an emoji one; or bytes of
+    // UTF-8). A text put in by the screen that is longer stays whole and only gets shorter. A long
+    // field shows what it holds of its bound.
+    void stopsAtItsBound_data()
+    {
+        QTest::addColumn<CorvaneTextField::Mode>("mode");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<bool>("bytes");
+        QTest::addColumn<QString>("prefilled");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("kept");
+        using Mode = CorvaneTextField::Mode;
+        QTest::newRow("a name typed past it")
+            << Mode::Text << 10 << false << "" << false << "Milanesa napolitana"
+            << "Milanesa n";
+        QTest::newRow("a name pasted past it")
+            << Mode::Text << 10 << false << "" << true << "Milanesa napolitana"
+            << "Milanesa n";
+        QTest::newRow("typed after a prefill") << Mode::Text << 10 << false << "Mesa" << false << " del fondo"
+                                               << "Mesa del f";
+        QTest::newRow("a longer prefill stays")
+            << Mode::Text << 10 << false << "Milanesa napolitana" << false << "!"
+            << "Milanesa napolitana";
+        QTest::newRow("an emoji is one letter") << Mode::Text << 3 << false << "" << true << "a😀bc"
+                                                << "a😀b";
+        QTest::newRow("digits, then the bound") << Mode::Digits << 5 << false << "" << false << "12a34567"
+                                                << "12345";
+        QTest::newRow("bytes of a password") << Mode::Password << 6 << true << "" << false << "ñandú"
+                                             << "ñand";
+        QTest::newRow("a comment typed past it")
+            << Mode::MultiLine << 10 << false << "" << false << "Sin sal\nsin ajo"
+            << "Sin sal\nsi";
+        QTest::newRow("a comment pasted past it")
+            << Mode::MultiLine << 10 << false << "" << true << "Sin sal, sin ajo"
+            << "Sin sal, s";
+        QTest::newRow("a longer comment stays")
+            << Mode::MultiLine << 10 << false << "Sin sal, sin ajo" << false << "!"
+            << "Sin sal, sin ajo";
+    }
+    void stopsAtItsBound()
+    {
+        QFETCH(CorvaneTextField::Mode, mode);
+        QFETCH(int, maximum);
+        QFETCH(bool, bytes);
+        QFETCH(QString, prefilled);
+        QFETCH(bool, paste);
+        QFETCH(QString, entered);
+        QFETCH(QString, kept);
+        Form form;
+        CorvaneTextField::Options options = optionsOf(mode);
+        options.bound = {maximum, bytes ? TextBound::Unit::utf8Bytes : TextBound::Unit::characters};
+        CorvaneTextField *field = form.add(options, prefilled);
+        QVERIFY(form.show());
+        QCOMPARE(field->text(), prefilled);
+        QWidget *input = field->input();
+        input->setFocus();
+        if (field->lineEdit())
+            field->lineEdit()->end(false);
+        else
+            field->textEdit()->moveCursor(QTextCursor::End);
+        if (paste) {
+            QApplication::clipboard()->setText(entered);
+            QTest::keySequence(input, QKeySequence::Paste);
+        } else {
+            for (const QChar c : entered) {
+                if (c == u'\n')
+                    QTest::keyClick(input, Qt::Key_Return);
+                else
+                    typeText(input, QString(c));
+            }
+        }
+        QCOMPARE(field->text(), kept);
+        QCOMPARE(form.controller(0).value(), kept);
+        // Text deleted from a longer one that was put in may not come back.
+        if (prefilled.size() > maximum) {
+            QTest::keyClick(input, Qt::Key_Backspace);
+            typeText(input, QStringLiteral("xy"));
+            QCOMPARE(field->text(), prefilled.chopped(1));
+        }
+    }
+
+    // A long field (a comment, a description) says how much of its bound it holds, from its first
+    // showing and as the person types; a short one (a name) says nothing.
+    void aLongFieldCountsWhatItHolds()
+    {
+        Form form;
+        CorvaneTextField::Options comment = optionsOf(CorvaneTextField::Mode::MultiLine);
+        comment.bound = {1000};
+        CorvaneTextField::Options name = optionsOf(CorvaneTextField::Mode::Text);
+        name.bound = {100};
+        CorvaneTextField *commentField = form.add(comment, QStringLiteral("Sin sal"));
+        CorvaneTextField *nameField = form.add(name, QStringLiteral("Ana"));
+        QVERIFY(form.show());
+        QCOMPARE(commentField->counterText(), QStringLiteral("7 / 1000"));
+        QVERIFY(commentField->findChild<QLabel *>(QStringLiteral("fieldCounter"))->isVisible());
+        commentField->textEdit()->setFocus();
+        commentField->textEdit()->moveCursor(QTextCursor::End);
+        typeText(commentField->textEdit(), QStringLiteral(", sin ajo"));
+        QCOMPARE(commentField->counterText(), QStringLiteral("16 / 1000"));
+        QApplication::clipboard()->setText(QString(1200, u'a'));
+        QTest::keySequence(commentField->textEdit(), QKeySequence::Paste);
+        QCOMPARE(commentField->text().size(), 1000);
+        QCOMPARE(commentField->counterText(), QStringLiteral("1000 / 1000"));
+        QCOMPARE(nameField->counterText(), QString());
+        QVERIFY(!nameField->findChild<QLabel *>(QStringLiteral("fieldCounter")));
     }
 
     // The eye shows and hides the password; Tab goes from the password to the next field.

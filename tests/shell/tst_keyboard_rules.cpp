@@ -41,15 +41,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using velmora::test::gone;
@@ -59,6 +65,59 @@ using velmora::test::shown;
 namespace {
 
 enum class Container { box, grid, scrolled };
+
+// The controls that hold a value the wheel could change.
+enum class ValueControl { slider, spinBox, dateEdit, timeEdit, comboBox, dropDown, tabBar };
+
+// A control of `which` kind under `parent`, and how its value reads.
+std::pair<QWidget *, std::function<QString()>>
+valueControl(ValueControl which, QWidget *parent, FormFieldController<std::optional<QString>> &choice)
+{
+    switch (which) {
+    case ValueControl::slider: {
+        auto *slider = new QSlider(Qt::Horizontal, parent);
+        slider->setRange(1, 20);
+        slider->setValue(10);
+        return {slider, [slider] { return QString::number(slider->value()); }};
+    }
+    case ValueControl::spinBox: {
+        auto *spin = new QSpinBox(parent);
+        spin->setValue(5);
+        return {spin, [spin] { return spin->text(); }};
+    }
+    case ValueControl::dateEdit: {
+        auto *date = new QDateEdit(QDate(2024, 5, 10), parent);
+        return {date, [date] { return date->text(); }};
+    }
+    case ValueControl::timeEdit: {
+        auto *time = new QTimeEdit(QTime(12, 30), parent);
+        return {time, [time] { return time->text(); }};
+    }
+    case ValueControl::comboBox: {
+        auto *combo = new QComboBox(parent);
+        combo->addItems({QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")});
+        combo->setCurrentIndex(1);
+        return {combo, [combo] { return combo->currentText(); }};
+    }
+    case ValueControl::dropDown: {
+        CorvaneDropDown::Options options;
+        options.role = appStyle::FieldRole::form;
+        options.controller = &choice;
+        options.options = {QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")};
+        options.hintText = QStringLiteral("Seleccione");
+        auto *box = new CorvaneDropDown(options, parent);
+        return {box, [&choice] { return choice.value().value_or(QString()); }};
+    }
+    case ValueControl::tabBar: {
+        auto *tabs = new QTabBar(parent);
+        for (const char *tab : {"Uno", "Dos", "Tres"})
+            tabs->addTab(QString::fromLatin1(tab));
+        tabs->setCurrentIndex(1);
+        return {tabs, [tabs] { return QString::number(tabs->currentIndex()); }};
+    }
+    }
+    return {};
+}
 
 enum class Case {
     recordDialogTabOrder,
@@ -110,6 +169,7 @@ int distance(const QColor &one, const QColor &other)
 
 Q_DECLARE_METATYPE(Case)
 Q_DECLARE_METATYPE(Container)
+Q_DECLARE_METATYPE(ValueControl)
 
 class TestKeyboardRules final : public QObject
 {
@@ -368,6 +428,61 @@ private slots:
         for (int i = 1; i < expected.size(); ++i)
             press(Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), above);
+    }
+
+    // The wheel over a control holding a value that the person is not in (a form scrolled past
+    // it) scrolls the form and leaves the value as it was, and brings it no keyboard; once the
+    // person has put the keyboard there, the wheel changes it.
+    void wheelChangesOnlyTheControlWithTheKeyboard_data()
+    {
+        QTest::addColumn<ValueControl>("which");
+        QTest::newRow("slider") << ValueControl::slider;
+        QTest::newRow("spin box") << ValueControl::spinBox;
+        QTest::newRow("date edit") << ValueControl::dateEdit;
+        QTest::newRow("time edit") << ValueControl::timeEdit;
+        QTest::newRow("combo box") << ValueControl::comboBox;
+        QTest::newRow("drop-down") << ValueControl::dropDown;
+        QTest::newRow("tab bar") << ValueControl::tabBar;
+    }
+    void wheelChangesOnlyTheControlWithTheKeyboard()
+    {
+        QFETCH(ValueControl, which);
+        ShellFixture fixture;
+        Window window;
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        auto *scroll = new QScrollArea(&window.widget);
+        scroll->setWidgetResizable(true);
+        (new QVBoxLayout(&window.widget))->addWidget(scroll);
+        auto *form = new QWidget;
+        auto *column = new QVBoxLayout(form);
+        auto *before = new QPushButton(QStringLiteral("Antes"), form);
+        column->addWidget(before);
+        column->addSpacing(400);
+        FormFieldController<std::optional<QString>> choice(QStringLiteral("Dos"));
+        const auto [control, value] = valueControl(which, form, choice);
+        column->addWidget(control);
+        column->addSpacing(1600);
+        scroll->setWidget(form);
+        QTRY_VERIFY(control->isVisible());
+        before->setFocus(Qt::OtherFocusReason);
+        const QString held = value();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+
+        velmora::test::rollWheel(control, 3);
+        QCOMPARE(value(), held);
+        QVERIFY(bar->value() > 0);
+        const int scrolled = bar->value();
+        velmora::test::rollWheel(control, -3);
+        QCOMPARE(value(), held);
+        QVERIFY(bar->value() < scrolled);
+        QCOMPARE(QApplication::focusWidget(), before);
+
+        control->setFocus(Qt::TabFocusReason);
+        const int still = bar->value();
+        velmora::test::rollWheel(control, -1);
+        QVERIFY2(value() != held, qPrintable(value()));
+        QCOMPARE(bar->value(), still);
     }
 
     // A drop-down still missing its choice has a red edge; the keyboard's ring over it is in

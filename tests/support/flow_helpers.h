@@ -96,6 +96,42 @@ inline bool signInThroughThePages(AppSession &app, const QString &email, const Q
            QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kFlowWait);
 }
 
+// Signs the demo owner in through the pages at "La Esquina Bodegón", "Casa central" as "Dueño",
+// with no welcome dialog over the home page, in a window 1280 by 800 made active; true once the
+// home page shows.
+[[nodiscard]] inline bool signInAsDemoOwner(AppSession &app)
+{
+    app.state().updateAppValuesStruct(
+        [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
+    app.window->resize(1280, 800);
+    if (!signInThroughThePages(app, QStringLiteral("dueno@velmora.test"), QStringLiteral("Dueno-2024"),
+                               CardChoice(QStringLiteral("La Esquina Bodegón"),
+                                          QStringLiteral("Casa central"), QStringLiteral("Dueño"))))
+        return false;
+    app.window->activateWindow();
+    return QTest::qWaitForWindowActive(app.window);
+}
+
+// The real window against the seeded stand-in on a store of its own, with the demo owner signed in
+// (signInAsDemoOwner): what a flow test class of the window holds, started in its initTestCase.
+struct DemoOwnerWindow {
+    [[nodiscard]] bool start()
+    {
+        standIn = useStandIn(environment);
+        if (!standIn) {
+            qWarning("the local_backend fixture did not leave a status file");
+            return false;
+        }
+        app = std::make_unique<AppSession>(folder.path(), *standIn);
+        return signInAsDemoOwner(*app);
+    }
+
+    TempDir environment;
+    std::optional<StandIn> standIn;
+    TempDir folder;
+    std::unique_ptr<AppSession> app;
+};
+
 // Goes to `path` through the router; true once its page has arrived and shows.
 [[nodiscard]] inline bool openPage(AppSession &app, const QString &path, int timeoutMs = kFlowWait)
 {

@@ -11,6 +11,10 @@
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <cstdlib>
 
 namespace velmora::test {
 
@@ -34,6 +38,26 @@ inline void typeIntoField(CorvaneTextField *field, const QString &text)
             QTest::keyClicks(field->textEdit(), text);
         else
             field->textEdit()->insertPlainText(text);
+    }
+}
+
+// Turns the mouse's wheel `notches` times (down for a positive count, up for a negative one) with
+// the pointer over the middle of `widget`: each turn goes, as from the platform, to the widget
+// drawn under the pointer there and, left unaccepted, on to the widgets that hold it.
+inline void rollWheel(QWidget *widget, int notches)
+{
+    QWidget *window = widget->window();
+    const QPoint inWindow = widget->mapTo(window, widget->rect().center());
+    QWidget *under = window->childAt(inWindow);
+    if (!under)
+        under = window;
+    const QPointF at = under->mapFrom(window, inWindow);
+    for (int turn = 0; turn < std::abs(notches); ++turn) {
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Delivered as the platform's are (sendEvent would take the mark away again).
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
     }
 }
 

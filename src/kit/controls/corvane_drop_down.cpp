@@ -63,7 +63,8 @@ CorvaneDropDown::CorvaneDropDown(Options options, QWidget *parent)
         m_combo->setPlaceholderText(m_options.hintText);
         // The drop-down draws the box and its focus; the choice box inside draws neither.
         appStyle::setBare(m_combo);
-        // The wheel never brings the focus (nor so a change of the choice) to the box.
+        // The wheel never brings the focus (nor so a change of the choice) to the box; the wheel
+        // over it while it has none scrolls what holds it (KeyboardRules).
         m_combo->setFocusPolicy(Qt::StrongFocus);
         // The keyboard given to the box (a field's Enter handing it on, a view's first field) is
         // the choice box's.
@@ -330,12 +331,6 @@ bool CorvaneDropDown::eventFilter(QObject *watched, QEvent *event)
     // The box shows where the keyboard is, also while it is in the choice box inside.
     if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
-    // The wheel over a closed box that is not in use scrolls what holds it, not its choice: a
-    // form scrolled past a box must keep the choice the user made.
-    if (watched == m_combo && event->type() == QEvent::Wheel && !m_combo->hasFocus() && !menuOpen()) {
-        event->ignore();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #include "kit/controls/corvane_text_field.h"
 
+#include "kit/controls/bounded_text_validator.h"
 #include "kit/controls/digits_validator.h"
 #include "kit/icon_painter.h"
 #include "kit/theme/app_style.h"
@@ -9,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +26,10 @@ namespace {
 // The glyphs of the icon font for the two states of the eye.
 const QString kEyeOpen = QStringLiteral("visibility");
 const QString kEyeCrossed = QStringLiteral("visibility_off");
+
+// A bound from which the field counts what is used: longer than any one-line value a person types
+// (a name, an address, an e-mail), as a comment or a description is.
+constexpr int kCountedFrom = 256;
 
 } // namespace
 
@@ -51,8 +57,17 @@ CorvaneTextField::CorvaneTextField(FormFieldController<QString> *controller, Opt
         m_textEdit->setTabChangesFocus(true);
         m_textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_textEdit->installEventFilter(this);
-        connect(m_textEdit, &QPlainTextEdit::textChanged, this,
-                [this] { writeToController(m_textEdit->toPlainText()); });
+        connect(m_textEdit->document(), &QTextDocument::contentsChange, this, [this](int at, int, int added) {
+            m_changeAt = at;
+            m_changeAdded = added;
+        });
+        connect(m_textEdit, &QPlainTextEdit::textChanged, this, [this] {
+            if (keepWithinBound())
+                return;
+            m_held = m_textEdit->toPlainText();
+            writeToController(m_held);
+            showCount();
+        });
         if (m_options.maxLines > m_options.lines)
             connect(m_textEdit->document()->documentLayout(),
                     &QAbstractTextDocumentLayout::documentSizeChanged, this, &CorvaneTextField::fitLines);
@@ -92,7 +107,15 @@ CorvaneTextField::CorvaneTextField(FormFieldController<QString> *controller, Opt
         case Mode::MultiLine:
             break;
         }
+        if (m_options.bound) {
+            // Digits are kept first, then as many as the bound takes.
+            m_lineBound = new BoundedTextValidator(
+                m_options.bound, const_cast<QValidator *>(m_lineEdit->validator()), m_lineEdit);
+            m_lineEdit->setValidator(m_lineBound);
+            connect(m_lineEdit, &QLineEdit::textChanged, m_lineBound, &BoundedTextValidator::setHeld);
+        }
         connect(m_lineEdit, &QLineEdit::textChanged, this, &CorvaneTextField::writeToController);
+        connect(m_lineEdit, &QLineEdit::textChanged, this, &CorvaneTextField::showCount);
         connect(m_lineEdit, &QLineEdit::returnPressed, this, [this] {
             if (m_next)
                 m_next->setFocus(Qt::TabFocusReason);
@@ -109,11 +132,26 @@ CorvaneTextField::CorvaneTextField(FormFieldController<QString> *controller, Opt
     m_errorLabel->setWordWrap(true);
     appStyle::setText(m_errorLabel, appStyle::Text::bodySmall, appStyle::Tone::error);
     m_errorLabel->hide();
-    column->addWidget(m_errorLabel);
+    if (m_options.bound.maximum >= kCountedFrom) {
+        // The message at the start of the line under the input, the count at its end.
+        auto *foot = new QHBoxLayout;
+        foot->setContentsMargins(0, 0, 0, 0);
+        foot->setSpacing(8);
+        foot->addWidget(m_errorLabel, 1);
+        m_counter = new QLabel(this);
+        m_counter->setObjectName(QStringLiteral("fieldCounter"));
+        m_counter->setTextFormat(Qt::PlainText);
+        appStyle::setText(m_counter, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
+        foot->addWidget(m_counter, 0, Qt::AlignRight | Qt::AlignTop);
+        column->addLayout(foot);
+    } else {
+        column->addWidget(m_errorLabel);
+    }
 
     if (m_controller)
         connect(m_controller, &FormFieldNotifier::valueChanged, this, &CorvaneTextField::showControllerValue);
     showControllerValue();
+    showCount();
     refreshEye();
     fitLines();
 }
@@ -140,13 +178,66 @@ void CorvaneTextField::showControllerValue()
     if (value == text())
         return;
     // With the cursor at its end. A digits field keeps only the digits of it, and the
-    // controller then holds what the field shows.
+    // controller then holds what the field shows. A text longer than the bound stays whole.
+    m_puttingIn = true;
+    if (m_lineBound)
+        m_lineBound->setPuttingIn(true);
     if (m_lineEdit) {
         m_lineEdit->setText(value);
     } else {
         m_textEdit->setPlainText(value);
         m_textEdit->moveCursor(QTextCursor::End);
     }
+    if (m_lineBound)
+        m_lineBound->setPuttingIn(false);
+    m_puttingIn = false;
+}
+
+bool CorvaneTextField::keepWithinBound()
+{
+    const TextBound &bound = m_options.bound;
+    if (!bound || m_puttingIn || m_changeAdded <= 0)
+        return false;
+    const QString now = m_textEdit->toPlainText();
+    const qsizetype limit = qMax<qsizetype>(bound.maximum, bound.lengthOf(m_held));
+    qsizetype excess = bound.lengthOf(now) - limit;
+    if (excess <= 0)
+        return false;
+    // What the change put in goes from its end, a letter at a time, as one step with the change
+    // for undo.
+    int end = qMin(m_changeAt + m_changeAdded, int(now.size()));
+    int cut = end;
+    while (excess > 0 && cut > m_changeAt) {
+        const int size =
+            cut - 2 >= m_changeAt && now.at(cut - 1).isLowSurrogate() && now.at(cut - 2).isHighSurrogate()
+                ? 2
+                : 1;
+        excess -= bound.lengthOf(QStringView(now).mid(cut - size, size));
+        cut -= size;
+    }
+    m_changeAdded = 0;
+    QTextCursor cursor(m_textEdit->document());
+    cursor.joinPreviousEditBlock();
+    cursor.setPosition(cut);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    QTextCursor shown = m_textEdit->textCursor();
+    shown.setPosition(cut);
+    m_textEdit->setTextCursor(shown);
+    return true;
+}
+
+QString CorvaneTextField::counterText() const
+{
+    return m_counter ? m_counter->text() : QString();
+}
+
+void CorvaneTextField::showCount()
+{
+    if (m_counter)
+        m_counter->setText(
+            QStringLiteral("%1 / %2").arg(m_options.bound.lengthOf(text())).arg(m_options.bound.maximum));
 }
 
 void CorvaneTextField::writeToController(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/model/form_field_controller.h"
+#include "kit/model/text_bound.h"
 #include "kit/model/validators.h"
 #include "kit/util/cv_money.h"
 
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class BoundedTextValidator;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -23,6 +25,10 @@ class QPlainTextEdit;
 // The validator runs only when the form asks (`validate`), never while the user types; its
 // message stays under the field, with the field drawn in the error colour, until the next
 // validation or `clearError`.
+//
+// A field with a bound (the length its column keeps, from the backend's list of bounds) stops at
+// it: what is typed or pasted past it is left out. A long one (a comment, a description) shows under
+// its input how much of it is used ("12 / 1000").
 class CorvaneTextField final : public QWidget
 {
     Q_OBJECT
@@ -64,6 +70,9 @@ public:
         bool emptyAmountAllowed = false;
         // Password: whether the text shows at first.
         bool passwordVisible = false;
+        // The longest text the field takes; none without one. A text the screen puts in that is
+        // longer (saved before the bound) stays, and may only get shorter.
+        TextBound bound{};
     };
 
     // The controller is not owned and must outlive the field (the screen's model holds both).
@@ -71,6 +80,9 @@ public:
     ~CorvaneTextField() override;
 
     Mode mode() const { return m_options.mode; }
+    const TextBound &bound() const { return m_options.bound; }
+    // A long field: what the count under the input says ("12 / 1000"); empty for the others.
+    QString counterText() const;
     QString label() const { return m_options.label; }
     QString text() const;
 
@@ -114,6 +126,10 @@ private:
     void keepRoomForText();
     void showControllerValue();
     void writeToController(const QString &text);
+    // Multi-line: leaves out what the last change put past the bound; true when it did (the text
+    // changes again).
+    bool keepWithinBound();
+    void showCount();
     void fitLines();
     void refreshEye();
 
@@ -123,6 +139,13 @@ private:
     QLineEdit *m_lineEdit = nullptr;
     QPlainTextEdit *m_textEdit = nullptr;
     QLabel *m_errorLabel = nullptr;
+    QLabel *m_counter = nullptr;
+    BoundedTextValidator *m_lineBound = nullptr;
+    // Multi-line: the text before the last change, and where that change put its text in.
+    QString m_held;
+    int m_changeAt = 0;
+    int m_changeAdded = 0;
+    bool m_puttingIn = false;
     QAction *m_visibilityAction = nullptr;
     QPointer<QWidget> m_next;
     std::optional<QString> m_error;

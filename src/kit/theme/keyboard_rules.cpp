@@ -5,8 +5,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QChildEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -16,7 +20,9 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -24,11 +30,21 @@
 
 namespace {
 
+// Set on a widget the person has put the keyboard on.
+const char *const kPutByThePerson = "cvPutByThePerson";
+
 // The containers that follow their layout.
 QSet<const QObject *> &followers()
 {
     static QSet<const QObject *> containers;
     return containers;
+}
+
+// Whether `control` or a widget inside it (a spin box's text) has the keyboard.
+bool holdsKeyboard(const QWidget *control)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus) || control->hasFocus());
 }
 
 bool isStop(const QWidget *widget)
@@ -183,6 +199,20 @@ void KeyboardRules::chainWaiting()
             chainByLayout(container);
 }
 
+bool KeyboardRules::takesValueFromTheWheel(const QWidget *widget)
+{
+    // A scroll bar is what the wheel is for.
+    if (qobject_cast<const QScrollBar *>(widget))
+        return false;
+    return qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QComboBox *>(widget) || qobject_cast<const QTabBar *>(widget);
+}
+
+bool KeyboardRules::putThereByThePerson(const QWidget *widget)
+{
+    return widget && widget->property(kPutByThePerson).toBool();
+}
+
 void KeyboardRules::install(QCoreApplication &application)
 {
     if (application.findChild<KeyboardRules *>(QString(), Qt::FindDirectChildrenOnly))
@@ -210,9 +240,9 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
             if (QWidget *container = followingContainerOf(watched))
                 chainSoon(container);
         break;
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
         if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
-            const auto *key = static_cast<QKeyEvent *>(event);
             if (button->isEnabled() && isActivationKey(*key, false)) {
                 // A key held down presses once.
                 if (!key->isAutoRepeat())
@@ -220,18 +250,58 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
                 return true;
             }
         }
+        if (auto *widget = qobject_cast<QWidget *>(watched)) {
+            // A key typed where the keyboard is: the person uses the control it is on.
+            if (widget->hasFocus() && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                !putThereByThePerson(widget))
+                widget->setProperty(kPutByThePerson, true);
+            // Until it is let go.
+            m_keyDown = key->key();
+        }
         break;
-    case QEvent::FocusIn:
+    }
+    case QEvent::KeyRelease:
+        m_keyDown = 0;
+        break;
+    case QEvent::Wheel:
+        // Left unaccepted, the wheel goes on to the widgets that hold the control, the scrolling
+        // area among them. A control that has the keyboard is where the person is: it takes it.
+        if (const auto *control = qobject_cast<const QWidget *>(watched);
+            control && takesValueFromTheWheel(control) && !holdsKeyboard(control)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn: {
+        // Qt tells the control's style too, which is no widget.
+        if (!watched->isWidgetType())
+            break;
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
         // Wherever Tab brings the keyboard (from the page's frame into its scrolling content too),
-        // the control is scrolled into view. Qt tells the control's style too, which is no widget.
-        if (const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            watched->isWidgetType() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-            revealInScrollAreas(static_cast<QWidget *>(watched));
+        // the control is scrolled into view.
+        if (tabbed)
+            revealInScrollAreas(widget);
+        // Qt moves the keyboard on with Tab's reason also when the control that had it hides: it is
+        // the person's only while a Tab, a Backtab or an Enter (a field's moving on) is down.
+        const bool sent = m_keyDown == Qt::Key_Tab || m_keyDown == Qt::Key_Backtab ||
+                          m_keyDown == Qt::Key_Return || m_keyDown == Qt::Key_Enter;
+        if ((reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason || (tabbed && sent)) &&
+            !putThereByThePerson(widget))
+            widget->setProperty(kPutByThePerson, true);
         break;
+    }
     case QEvent::Polish:
         // Before the widget first shows; a view may still make it a stop afterwards.
         if (qobject_cast<QScrollArea *>(watched) || qobject_cast<QGraphicsView *>(watched))
             static_cast<QWidget *>(watched)->setFocusPolicy(Qt::NoFocus);
+        // The wheel brings no keyboard to a control holding a value (Qt gives it to spin boxes
+        // and drop-downs), which would then take the next turn of the wheel as a change.
+        else if (auto *control = qobject_cast<QWidget *>(watched);
+                 control && takesValueFromTheWheel(control) &&
+                 (control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
         // Qt's tables (and its table widgets) move from cell to cell with Tab and its text boxes
         // type a tab character, which would hold the keyboard in a view with no way on to the
         // controls after it: each is one stop, its arrows move inside it.

@@ -19,6 +19,13 @@ class QCoreApplication;
 //   it stands in.
 // - In a container that follows its layout (followLayout), the controls take their Tab places in
 //   the order the layout draws them, a row added after the container was built included.
+// - A control holding a value (a slider, a spin box, a date or time edit, a drop-down, a tab bar)
+//   changes it by the wheel only while it has the keyboard, and the wheel gives it none: the wheel
+//   over it scrolls what holds it, so scrolling a form past a control never changes what was
+//   chosen in it.
+// - It tells a control the person put the keyboard on from one the window moved it to (a page
+//   arriving, a control hidden, the window activated), so that a text field takes what a key
+//   types only where the person went to it (putThereByThePerson).
 class KeyboardRules final : public QObject
 {
     Q_OBJECT
@@ -38,6 +45,14 @@ public:
     // column; a scroll area's content in its place), at once: the first follows the control that
     // came before the container's stops, and the controls that came after them still do.
     static void chainByLayout(QWidget *container);
+    // Whether the wheel over `widget` would change a value it holds (see above).
+    static bool takesValueFromTheWheel(const QWidget *widget);
+    // Whether the person has put the keyboard on `widget` since it was made: a press of the
+    // pointer, Tab or Backtab, Enter moving on from a field, a shortcut of its own, or a key typed
+    // into it once it had the keyboard. Not when the window moved the keyboard there by itself: a
+    // page arriving in place of the one that had it, a control before it hidden, the window
+    // activated, a view closing. The rules must be installed.
+    static bool putThereByThePerson(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,4 +66,7 @@ private:
     void chainWaiting();
 
     QList<QPointer<QWidget>> m_waiting;
+    // The key the person holds down now (0 for none): a Tab or an Enter moves the keyboard where
+    // the person sends it.
+    int m_keyDown = 0;
 };

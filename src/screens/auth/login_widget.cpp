@@ -2,6 +2,7 @@
 
 #include "actions/cache_actions.h"
 #include "backend/app_settings.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/activation_keys.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
@@ -86,6 +87,7 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     emailLook.label = QStringLiteral("Email");
     emailLook.mode = CorvaneTextField::Mode::Email;
     emailLook.validator = LoginModel::emailAddressTextControllerValidator;
+    emailLook.bound = textBounds::of(textBounds::accounts, "email");
     m_emailField = new CorvaneTextField(&model->emailAddressTextController, emailLook, form);
     m_emailField->setObjectName(QStringLiteral("emailAddressField"));
     m_emailField->setFixedWidth(kFieldWidth);
@@ -97,6 +99,7 @@ LoginWidget::LoginWidget(CvSession &session, std::optional<QString> email, QWidg
     passwordLook.mode = CorvaneTextField::Mode::Password;
     passwordLook.validator = LoginModel::passwordTextControllerValidator;
     passwordLook.passwordVisible = model->passwordVisibility;
+    passwordLook.bound = textBounds::of(textBounds::accounts, "password");
     m_passwordField = new CorvaneTextField(&model->passwordTextController, passwordLook, form);
     m_passwordField->setObjectName(QStringLiteral("passwordField"));
     m_passwordField->setFixedWidth(kFieldWidth);

@@ -1,6 +1,7 @@
 #include "screens/auth/register_widget.h"
 
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/activation_keys.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -77,13 +78,14 @@ CorvaneIconButton::Options iconButtonLook()
 
 CorvaneTextField *textField(FormFieldController<QString> *controller, const QString &label,
                             const QString &hint, CorvaneTextField::Mode mode, const FieldValidator &validator,
-                            const char *name, QWidget *parent)
+                            const char *name, QWidget *parent, TextBound bound)
 {
     CorvaneTextField::Options options;
     options.label = label;
     options.hint = hint;
     options.mode = mode;
     options.validator = validator;
+    options.bound = bound;
     auto *field = new CorvaneTextField(controller, options, parent);
     field->setObjectName(QString::fromLatin1(name));
     return field;
@@ -198,7 +200,8 @@ QWidget *RegisterWidget::buildEmailPage()
 
     m_emailField = textField(model->emailAddressTextController, QStringLiteral("Email"),
                              QStringLiteral("Ingrese su email"), CorvaneTextField::Mode::Email,
-                             RegisterModel::emailAddressTextControllerValidator, "emailAddressField", page);
+                             RegisterModel::emailAddressTextControllerValidator, "emailAddressField", page,
+                             textBounds::of(textBounds::accounts, "email"));
     column->addWidget(m_emailField);
     column->addSpacing(8);
 
@@ -252,16 +255,20 @@ QWidget *RegisterWidget::buildPersonalDataPage()
         textField(model->dniTextController,
                   QStringLiteral("Número de identificación nacional (DNI, CURP, Cédula de Identidad, etc)"),
                   QStringLiteral("Ingrese su número de identificación nacional"),
-                  CorvaneTextField::Mode::Text, RegisterModel::dniTextControllerValidator, "dniField", page);
+                  CorvaneTextField::Mode::Text, RegisterModel::dniTextControllerValidator, "dniField", page,
+                  textBounds::of("USERS", "national_identity_number"));
     m_phoneField = textField(model->phoneNumberTextController, QStringLiteral("Teléfono"),
                              QStringLiteral("Ingrese su télefono"), CorvaneTextField::Mode::Text,
-                             RegisterModel::phoneNumberTextControllerValidator, "phoneNumberField", page);
-    m_nameField = textField(model->nameTextController, QStringLiteral("Nombre"),
-                            QStringLiteral("Ingrese su nombre"), CorvaneTextField::Mode::Text,
-                            RegisterModel::nameTextControllerValidator, "nameField", page);
+                             RegisterModel::phoneNumberTextControllerValidator, "phoneNumberField", page,
+                             textBounds::of("USERS", "phone_number"));
+    m_nameField =
+        textField(model->nameTextController, QStringLiteral("Nombre"), QStringLiteral("Ingrese su nombre"),
+                  CorvaneTextField::Mode::Text, RegisterModel::nameTextControllerValidator, "nameField", page,
+                  textBounds::of("USERS", "user_name"));
     m_surnameField = textField(model->surnameTextController, QStringLiteral("Apellido"),
                                QStringLiteral("Ingrese su apellido"), CorvaneTextField::Mode::Text,
-                               RegisterModel::surnameTextControllerValidator, "surnameField", page);
+                               RegisterModel::surnameTextControllerValidator, "surnameField", page,
+                               textBounds::of("USERS", "user_surname"));
     column->addWidget(m_dniField);
     column->addWidget(m_phoneField);
     auto *names = new QHBoxLayout;
@@ -288,11 +295,12 @@ QWidget *RegisterWidget::buildPersonalDataPage()
 
     m_passwordField = textField(model->passwordTextController1, QStringLiteral("Contraseña"),
                                 QStringLiteral("Ingrese una contraseña"), CorvaneTextField::Mode::Password,
-                                RegisterModel::passwordTextController1Validator, "passwordField", page);
-    m_confirmationField =
-        textField(model->passwordTextController2, QStringLiteral("Confirmar contraseña"),
-                  QStringLiteral("Repite la contraseña"), CorvaneTextField::Mode::Password,
-                  RegisterModel::passwordTextController2Validator, "confirmationField", page);
+                                RegisterModel::passwordTextController1Validator, "passwordField", page,
+                                textBounds::of(textBounds::accounts, "password"));
+    m_confirmationField = textField(model->passwordTextController2, QStringLiteral("Confirmar contraseña"),
+                                    QStringLiteral("Repite la contraseña"), CorvaneTextField::Mode::Password,
+                                    RegisterModel::passwordTextController2Validator, "confirmationField",
+                                    page, textBounds::of(textBounds::accounts, "password"));
     connect(m_passwordField->visibilityAction(), &QAction::triggered, this,
             [this] { this->model()->passwordVisibility1 = m_passwordField->isPasswordVisible(); });
     connect(m_confirmationField->visibilityAction(), &QAction::triggered, this,
@@ -368,7 +376,8 @@ QWidget *RegisterWidget::buildLastStepPage()
     m_companyField =
         textField(model->companyNameTextController, QStringLiteral("Nombre del negocio"),
                   QStringLiteral("Ingrese el nombre de tu negocio"), CorvaneTextField::Mode::Text,
-                  RegisterModel::companyNameTextControllerValidator, "companyNameField", m_businessStep);
+                  RegisterModel::companyNameTextControllerValidator, "companyNameField", m_businessStep,
+                  textBounds::of("COMPANIES", "company_name"));
     business->addWidget(m_companyField);
     business->addSpacing(8);
     auto *revolution = new CvButtonWidget(

@@ -1,5 +1,6 @@
 #include "screens/branch_setup/crud_branch_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/controls/corvane_text_field.h"
 #include "ui/shared/info_card_widget.h"
@@ -11,12 +12,13 @@ namespace {
 
 CorvaneTextField *field(FormFieldController<QString> *controller, const QString &label, const QString &hint,
                         CorvaneTextField::Mode mode, FieldValidator validator, const char *name,
-                        QWidget *parent)
+                        QWidget *parent, TextBound bound = {})
 {
     CorvaneTextField::Options options;
     options.label = label;
     options.hint = hint;
     options.mode = mode;
+    options.bound = bound;
     options.validator = std::move(validator);
     auto *text = new CorvaneTextField(controller, options, parent);
     text->setObjectName(QString::fromLatin1(name));
@@ -38,15 +40,18 @@ CrudBranchWidget::CrudBranchWidget(CvSession &session, std::optional<BranchesStr
     using Mode = CorvaneTextField::Mode;
     m_name =
         field(&m_model->nameController, QStringLiteral("Sucursal"), QStringLiteral("Ingrese un nombre..."),
-              Mode::Text, CrudBranchModel::textController1Validator, "nameField", this);
+              Mode::Text, CrudBranchModel::textController1Validator, "nameField", this,
+              textBounds::of("BRANCHES", "branch_name"));
     m_number = field(&m_model->numberController, QStringLiteral("Número de sucursal"),
                      QStringLiteral("Ingrese un número "), Mode::Digits,
                      CrudBranchModel::textController2Validator, "numberField", this);
     m_address = field(&m_model->addressController, QStringLiteral("Dirección"),
                       QStringLiteral("Ingrese una dirección..."), Mode::Text,
-                      CrudBranchModel::textController3Validator, "addressField", this);
+                      CrudBranchModel::textController3Validator, "addressField", this,
+                      textBounds::of("BRANCHES", "address"));
     m_phone = field(&m_model->phoneController, QStringLiteral("Número de teléfono (opcional)"),
-                    QStringLiteral("Ingrese un número..."), Mode::Text, {}, "phoneField", this);
+                    QStringLiteral("Ingrese un número..."), Mode::Text, {}, "phoneField", this,
+                    textBounds::of("BRANCHES", "phone_number"));
     for (CorvaneTextField *text : {m_name, m_number, m_address, m_phone})
         column->addWidget(text);
     m_name->setNext(m_number->input());

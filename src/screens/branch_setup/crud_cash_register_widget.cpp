@@ -1,6 +1,7 @@
 #include "screens/branch_setup/crud_cash_register_widget.h"
 
 #include "app_state.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/theme/app_style.h"
@@ -48,11 +49,13 @@ CrudCashRegisterWidget::CrudCashRegisterWidget(CvSession &session,
     name.label = QStringLiteral("Nombre de la Caja");
     name.hint = QStringLiteral("Ingrese un nombre...");
     name.validator = CrudCashRegisterModel::nameRule;
+    name.bound = textBounds::of("CASH_REGISTERS", "cash_register_name");
     m_name = new CorvaneTextField(&m_model->nameController, name, this);
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
-    m_description = formKit::descriptionField(this, &m_model->descriptionController);
+    m_description = formKit::descriptionField(this, &m_model->descriptionController,
+                                              textBounds::of("CASH_REGISTERS", "description"));
     column->addWidget(m_description);
     m_name->setNext(m_description->input());
 

@@ -1,5 +1,6 @@
 #include "screens/branch_setup/crud_payment_method_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_text_field.h"
 #include "ui/shared/form_kit.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -22,11 +23,13 @@ CrudPaymentMethodWidget::CrudPaymentMethodWidget(CvSession &session,
     name.label = QStringLiteral("Método de pago");
     name.hint = QStringLiteral("Ingrese un nombre...");
     name.validator = CrudPaymentMethodModel::textController1Validator;
+    name.bound = textBounds::of("PAYMENT_METHODS", "payment_method_name");
     m_name = new CorvaneTextField(&m_model->nameController, name, this);
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
-    m_description = formKit::descriptionField(this, &m_model->descriptionController);
+    m_description = formKit::descriptionField(this, &m_model->descriptionController,
+                                              textBounds::of("PAYMENT_METHODS", "description"));
     column->addWidget(m_description);
     m_name->setNext(m_description->input());
 }

@@ -1,5 +1,6 @@
 #include "screens/branch_setup/crud_sector_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
@@ -24,11 +25,13 @@ CrudSectorWidget::CrudSectorWidget(CvSession &session, std::optional<SectorsStru
     name.label = QStringLiteral("Nombre");
     name.hint = QStringLiteral("Ingrese un nombre para el sector...");
     name.validator = CrudSectorModel::textController1Validator;
+    name.bound = textBounds::of("SECTORS", "sector_name");
     m_name = new CorvaneTextField(&m_model->nameController, name, this);
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
     m_description = formKit::descriptionField(this, &m_model->descriptionController,
+                                              textBounds::of("SECTORS", "description"),
                                               QStringLiteral("Ingrese un descripción para el sector..."), 5);
     column->addWidget(m_description);
     m_name->setNext(m_description->input());

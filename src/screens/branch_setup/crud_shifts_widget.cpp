@@ -1,5 +1,6 @@
 #include "screens/branch_setup/crud_shifts_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_time_picker.h"
 #include "kit/util/busy_action.h"
@@ -37,11 +38,13 @@ CrudShiftsWidget::CrudShiftsWidget(CvSession &session, std::optional<ShiftsStruc
     name.label = QStringLiteral("Turno");
     name.hint = QStringLiteral("Ingrese un nombre...");
     name.validator = CrudShiftsModel::textController1Validator;
+    name.bound = textBounds::of("SHIFTS", "shift_name");
     m_name = new CorvaneTextField(&m_model->nameController, name, this);
     m_name->setObjectName(QStringLiteral("nameField"));
     column->addWidget(m_name);
 
-    m_description = formKit::descriptionField(this, &m_model->descriptionController);
+    m_description = formKit::descriptionField(this, &m_model->descriptionController,
+                                              textBounds::of("SHIFTS", "description"));
     column->addWidget(m_description);
     m_name->setNext(m_description->input());
 

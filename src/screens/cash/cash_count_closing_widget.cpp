@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "backend/schema/util/cash_lookups.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_progress_indicator.h"
@@ -110,6 +111,7 @@ void CashCountClosingWidget::buildOpenForm(QVBoxLayout *column)
     comment.hint = QStringLiteral("Comentario (opcional)");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 2;
+    comment.bound = textBounds::of("CASH_COUNTS", "final_comment");
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     m_comment->setObjectName(QStringLiteral("closingComment"));
     column->addWidget(m_comment);

@@ -1,6 +1,7 @@
 #include "screens/cash/crud_cash_count_widget.h"
 
 #include "app_state.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/theme/app_style.h"
@@ -48,6 +49,7 @@ CrudCashCountWidget::CrudCashCountWidget(CvSession &session, QWidget *parent)
     comment.hint = QStringLiteral("Ingrese un comentario...");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 2;
+    comment.bound = textBounds::of("CASH_COUNTS", "initial_comment");
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     m_comment->setObjectName(QStringLiteral("commentField"));
     column->addWidget(m_comment);

@@ -64,7 +64,8 @@ CvMoney CrudCashRegisterMovementModel::signedAmount(const QString &type, CvMoney
 
 bool CrudCashRegisterMovementModel::isDirty() const
 {
-    return !amountController.value().isEmpty() || !methodController.value().value_or(QString()).isEmpty();
+    return !amountController.value().isEmpty() || !methodController.value().value_or(QString()).isEmpty() ||
+           !commentController.value().isEmpty();
 }
 
 QCoro::Task<bool> CrudCashRegisterMovementModel::create(std::function<QCoro::Task<>(bool)> onChanged)

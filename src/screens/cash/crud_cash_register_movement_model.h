@@ -51,7 +51,7 @@ public:
     static std::optional<QString> amountRule(const QString &text);
     // The amount recorded for `typed` under `type`: negative for an expense.
     static CvMoney signedAmount(const QString &type, CvMoney typed);
-    // An amount typed or a method chosen.
+    // An amount typed, a method chosen or a comment written.
     bool isDirty() const;
 
     // "Crear movimiento": true when the movement was recorded, after `onChanged(true)` ran.

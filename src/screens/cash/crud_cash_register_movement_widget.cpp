@@ -1,6 +1,7 @@
 #include "screens/cash/crud_cash_register_movement_widget.h"
 
 #include "app_state.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_choice_chips.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
@@ -67,6 +68,7 @@ CrudCashRegisterMovementWidget::CrudCashRegisterMovementWidget(CvSession &sessio
     comment.hint = QStringLiteral("Ingrese una comentario...");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 2;
+    comment.bound = textBounds::of("CASH_REGISTER_MOVEMENTS", "cash_register_movement_comment");
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     m_comment->setObjectName(QStringLiteral("commentField"));
     column->addWidget(m_comment);

@@ -1,6 +1,7 @@
 #include "screens/clients/clients_widget.h"
 
 #include "app_state.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/activation_keys.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -108,6 +109,9 @@ ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
     field.label = QStringLiteral("Búsqueda");
     field.hint =
         QStringLiteral("Buscar cliente por nombre, apellido, email o número de identificación nacional...");
+    // What it looks in: a longer text finds nobody.
+    field.bound = textBounds::longestOf(
+        "CLIENTS", {"client_name", "client_surname", "national_identity_number", "email"});
     m_search = new CorvaneTextField(&m_model->textController, field, content);
     m_search->setObjectName(QStringLiteral("searchField"));
     QLineEdit *edit = m_search->lineEdit();

@@ -1,6 +1,7 @@
 #include "screens/clients/search_clients_widget.h"
 
 #include "app_state.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_modal_overlay.h"
@@ -69,6 +70,9 @@ SearchClientsWidget::SearchClientsWidget(CvSession &session, QWidget *parent)
     CorvaneTextField::Options field;
     field.label = QStringLiteral("Búsqueda");
     field.hint = QStringLiteral("Ingrese DNI, Nombre, Apellido o Email del cliente");
+    // What it looks in: a longer text finds nobody.
+    field.bound = textBounds::longestOf(
+        "CLIENTS", {"client_name", "client_surname", "national_identity_number", "email"});
     m_search = new CorvaneTextField(&m_model->textFieldSearchClientTextController, field, this);
     QLineEdit *edit = m_search->lineEdit();
     QAction *magnifier = edit->addAction(QIcon(), QLineEdit::LeadingPosition);

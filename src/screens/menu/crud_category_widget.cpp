@@ -1,10 +1,13 @@
 #include "screens/menu/crud_category_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 CrudCategoryWidget::CrudCategoryWidget(CvSession &session, std::optional<CategoriesStruct> category,
                                        QWidget *parent)
     : MenuRecordForm("CrudCategoryWidget", parent), m_model(this, nullptr, session, std::move(category))
 {
-    addNameAndDescription(model(), QStringLiteral("Categoría"), CrudCategoryModel::textController1Validator);
+    addNameAndDescription(model(), QStringLiteral("Categoría"), CrudCategoryModel::textController1Validator,
+                          textBounds::of("CATEGORIES", "category_name"),
+                          textBounds::of("CATEGORIES", "description"));
     addActiveSwitch(model());
 }
 

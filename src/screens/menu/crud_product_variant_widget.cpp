@@ -1,5 +1,6 @@
 #include "screens/menu/crud_product_variant_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include <QVBoxLayout>
 
 CrudProductVariantWidget::CrudProductVariantWidget(CvSession &session,
@@ -9,7 +10,9 @@ CrudProductVariantWidget::CrudProductVariantWidget(CvSession &session,
       m_model(this, nullptr, session, std::move(productVariant), std::move(productId))
 {
     addNameAndDescription(model(), QStringLiteral("Variante"),
-                          CrudProductVariantModel::textController1Validator);
+                          CrudProductVariantModel::textController1Validator,
+                          textBounds::of("PRODUCT_VARIANTS", "product_variant_name"),
+                          textBounds::of("PRODUCT_VARIANTS", "description"));
     addNumberAndPrice(model(), column(), this);
     addActiveSwitch(model());
     if (model()->isEditing())

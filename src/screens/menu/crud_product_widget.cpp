@@ -1,5 +1,6 @@
 #include "screens/menu/crud_product_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/theme/app_style.h"
 #include "kit/ui_util/first_frame.h"
@@ -21,7 +22,9 @@ const QString kVariantsHelp = QStringLiteral(
 CrudProductWidget::CrudProductWidget(CvSession &session, CrudProductModel::Params params, QWidget *parent)
     : MenuRecordForm("CrudProductWidget", parent), m_model(this, nullptr, session, std::move(params))
 {
-    addNameAndDescription(model(), QStringLiteral("Producto"), CrudProductModel::textController1Validator);
+    addNameAndDescription(model(), QStringLiteral("Producto"), CrudProductModel::textController1Validator,
+                          textBounds::of("PRODUCTS", "product_name"),
+                          textBounds::of("PRODUCTS", "description"));
 
     m_hasVariants = new CorvaneSwitchListTile(model()->hasVariantsController,
                                               QStringLiteral("¿Tiene variantes?"), kVariantsHelp, this);

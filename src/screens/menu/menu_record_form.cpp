@@ -54,18 +54,20 @@ MenuRecordForm::MenuRecordForm(const char *objectName, QWidget *parent)
 MenuRecordForm::~MenuRecordForm() = default;
 
 void MenuRecordForm::addNameAndDescription(MenuRecordModel *model, const QString &nameLabel,
-                                           const FieldValidator &rule)
+                                           const FieldValidator &rule, TextBound nameBound,
+                                           TextBound descriptionBound)
 {
     CorvaneTextField::Options name;
     name.label = nameLabel;
     name.hint = QStringLiteral("Ingrese un nombre...");
     name.validator = rule;
+    name.bound = nameBound;
     m_record = model;
     m_name = new CorvaneTextField(model->nameController, name, this);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_column->addWidget(m_name);
 
-    m_description = formKit::descriptionField(this, model->descriptionController);
+    m_description = formKit::descriptionField(this, model->descriptionController, descriptionBound);
     m_column->addWidget(m_description);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/schema/structs/product_variants_struct.h"
+#include "kit/model/text_bound.h"
 #include "kit/model/validators.h"
 #include "ui/shared/record_dialog_frame.h"
 
@@ -57,7 +58,9 @@ protected:
     MenuRecordForm(const char *objectName, QWidget *parent);
 
     QVBoxLayout *column() const { return m_column; }
-    void addNameAndDescription(MenuRecordModel *model, const QString &nameLabel, const FieldValidator &rule);
+    // The name and the description, each stopping at the bound of its column.
+    void addNameAndDescription(MenuRecordModel *model, const QString &nameLabel, const FieldValidator &rule,
+                               TextBound nameBound, TextBound descriptionBound);
     // The internal number (digits only) and the price side by side, into `layout` under `parent`.
     void addNumberAndPrice(MenuPricedRecordModel *model, QBoxLayout *layout, QWidget *parent);
     void addActiveSwitch(MenuRecordModel *model);

@@ -25,6 +25,12 @@ CreateOrderModel::CreateOrderModel(CvSession &session, QString sectorId, QString
 
 CreateOrderModel::~CreateOrderModel() = default;
 
+bool CreateOrderModel::hasInput() const
+{
+    return !commentController.value().isEmpty() || selectedClient.has_value() || tableId != m_givenTableId ||
+           cutlery != initialCutlery;
+}
+
 QString CreateOrderModel::creatorLine() const
 {
     const UsersStruct user = m_session.auth().currentUserData().value_or(UsersStruct());

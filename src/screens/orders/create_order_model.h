@@ -34,7 +34,8 @@ public:
     // The table the order goes to; empty for none (a counter order).
     QString tableId;
     FormFieldController<std::optional<QString>> tableChooserController;
-    int cutlery = 1;
+    static constexpr int initialCutlery = 1;
+    int cutlery = initialCutlery;
     FormFieldController<QString> commentController;
 
     // "Creado por: " and the signed-in user's name and surname.
@@ -56,6 +57,10 @@ public:
     // The client search sheet; what it gives becomes the selected client (none when dismissed).
     QCoro::Task<> searchClient();
     void clearClient();
+
+    // Whether anything was entered since the dialog opened: a comment, a client, a table chosen,
+    // a cutlery count other than the one it starts at. Closing the dialog asks before it goes.
+    bool hasInput() const;
 
     // Sends the creation; the new order's id, or none after the error check.
     QCoro::Task<std::optional<QString>> create();

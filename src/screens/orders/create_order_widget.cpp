@@ -1,5 +1,6 @@
 #include "screens/orders/create_order_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
@@ -13,6 +14,7 @@
 #include "ui/help/help_requests.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +39,12 @@ QCoro::Task<> searchOf(QPointer<CreateOrderModel> model)
         co_await model->searchClient();
 }
 
+QCoro::Task<> closeOf(QPointer<CreateOrderWidget> view)
+{
+    if (view)
+        co_await view->requestClose();
+}
+
 QCoro::Task<> helpOf(CvSession *session)
 {
     HelpPageRequest helpRequest{.path = QStringLiteral("/menu/ordenes")};
@@ -46,7 +54,8 @@ QCoro::Task<> helpOf(CvSession *session)
 } // namespace
 
 CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QString tableId, QWidget *parent)
-    : QFrame(parent), m_model(this, nullptr, session, std::move(sectorId), std::move(tableId))
+    : QFrame(parent), m_session(session),
+      m_model(this, nullptr, session, std::move(sectorId), std::move(tableId))
 {
     setObjectName(QStringLiteral("CreateOrderWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -65,11 +74,7 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     titleRow->addWidget(controlKit::helpButton(this, sessionPointer->settings(),
                                                [sessionPointer] { return helpOf(sessionPointer); }));
     titleRow->addStretch(1);
-    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
-        if (self)
-            emit self->finished();
-        co_return;
-    });
+    m_close = controlKit::closeButton(this, [self] { return closeOf(self); });
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 
@@ -118,6 +123,7 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
         "Ejemplos: cliente en apuro, cliente celebrando cumpleaños, cliente vegetariano, etc.");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 2;
+    comment.bound = textBounds::of("ORDERS", "order_comment");
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     column->addWidget(m_comment);
     column->addWidget(controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText,
@@ -128,9 +134,19 @@ CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QStri
     column->addWidget(m_create);
 
     connect(m_model.get(), &CreateOrderModel::changed, this, &CreateOrderWidget::redraw);
+    // Until the order is created (the dialog then closes, and holds nothing).
+    declareUnsavedInput(this, session, [model] { return model && model->hasInput(); });
     redraw();
     // The client's button is made anew with each client: Tab still reaches it in its row.
     KeyboardRules::followLayout(this);
+}
+
+QCoro::Task<> CreateOrderWidget::requestClose()
+{
+    QPointer<CreateOrderWidget> self(this);
+    const bool leave = co_await mayLeaveUnsaved(m_session.prompts(), m_model->hasInput());
+    if (self && leave)
+        emit finished();
 }
 
 CreateOrderWidget::~CreateOrderWidget() = default;
@@ -184,11 +200,9 @@ QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent
     QPointer<CreateOrderWidget> guard(dialog);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &CreateOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
-    // Escape closes it as the close button does; a press outside does not.
-    overlay->setCloseRequest([guard] {
-        if (guard)
-            emit guard->finished();
-    });
+    // Escape closes it as the close button does, asking first about what was entered; a press
+    // outside does not.
+    overlay->setCloseRequest([guard] { auto closing = closeOf(guard); });
     co_await CvModalOverlay::openAndWait(overlay);
     std::optional<QString> created;
     if (guard)

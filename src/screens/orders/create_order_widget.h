@@ -19,7 +19,9 @@ class QLabel;
 
 // The dialog "Crear una orden": a new order in a sector, at a given table, at a table chosen
 // here or at the counter, optionally for a client, with cutlery and a comment. Once created the
-// dialog closes and the new order's detail sheet opens, whose close buttons run `onDone`.
+// dialog closes and the new order's detail sheet opens, whose close buttons run `onDone`. What
+// was entered is unsaved input: the close button, Escape, the window's close and a sign-out ask
+// before it goes.
 class CreateOrderWidget final : public QFrame
 {
     Q_OBJECT
@@ -43,12 +45,16 @@ public:
     CvButtonWidget *createButton() const { return m_create; }
     CorvaneIconButton *closeButton() const { return m_close; }
 
+    // The close button and Escape: asks first when something was entered, then closes.
+    QCoro::Task<> requestClose();
+
 signals:
     void finished();
 
 private:
     void redraw();
 
+    CvSession &m_session;
     ModelHolder<CreateOrderModel> m_model;
     QLabel *m_creator;
     QLabel *m_sector;

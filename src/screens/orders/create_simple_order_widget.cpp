@@ -205,12 +205,9 @@ void CreateSimpleOrderWidget::redraw()
 QCoro::Task<> CreateSimpleOrderWidget::requestClose()
 {
     QPointer<CreateSimpleOrderWidget> self(this);
-    if (m_model->hasInput()) {
-        const bool leave = co_await confirmLeavingUnsaved(m_session.prompts());
-        if (!self || !leave)
-            co_return;
-    }
-    emit finished();
+    const bool leave = co_await mayLeaveUnsaved(m_session.prompts(), m_model->hasInput());
+    if (self && leave)
+        emit finished();
 }
 
 QCoro::Task<> CreateSimpleOrderWidget::redeem()

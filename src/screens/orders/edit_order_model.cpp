@@ -14,6 +14,12 @@ EditOrderModel::EditOrderModel(CvSession &session, OrdersStruct order, QObject *
 
 EditOrderModel::~EditOrderModel() = default;
 
+bool EditOrderModel::isDirty() const
+{
+    return commentController.value() != m_order.orderComment() ||
+           countControllerValue != int(m_order.cutlery());
+}
+
 QCoro::Task<bool> EditOrderModel::save()
 {
     PatchCommentAndCutleryCall::Args args;

@@ -24,6 +24,9 @@ public:
     int countControllerValue = 0;
     FormFieldController<QString> commentController;
 
+    // Whether the comment or the counter differ from the order's: closing the dialog asks first.
+    bool isDirty() const;
+
     // Sends the comment as typed and the counter; true when the backend took it (the dialog
     // closes), false after the error check (the dialog stays with the input).
     QCoro::Task<bool> save();

@@ -1,11 +1,13 @@
 #include "screens/orders/edit_order_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/unsaved_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,10 +25,16 @@ QCoro::Task<> saveAndClose(QPointer<EditOrderWidget> view)
         emit view->finished();
 }
 
+QCoro::Task<> closeOf(QPointer<EditOrderWidget> view)
+{
+    if (view)
+        co_await view->requestClose();
+}
+
 } // namespace
 
 EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget *parent)
-    : QFrame(parent), m_model(this, nullptr, session, std::move(order))
+    : QFrame(parent), m_session(session), m_model(this, nullptr, session, std::move(order))
 {
     setObjectName(QStringLiteral("EditOrderWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -41,11 +49,7 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
     titleRow->addWidget(controlKit::label(this, appStyle::Text::headlineSmall, appStyle::Tone::primaryText,
                                           QStringLiteral("Editar una orden")),
                         1);
-    m_close = controlKit::closeButton(this, [self]() -> QCoro::Task<> {
-        if (self)
-            emit self->finished();
-        co_return;
-    });
+    m_close = controlKit::closeButton(this, [self] { return closeOf(self); });
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
     column->addWidget(controlKit::divider(this));
@@ -69,6 +73,7 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
         "Ejemplos: cliente en apuro, cliente celebrando cumpleaños, cliente vegetariano, etc.");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 2;
+    comment.bound = textBounds::of("ORDERS", "order_comment");
     m_comment = new CorvaneTextField(&m_model->commentController, comment, this);
     column->addWidget(m_comment);
 
@@ -76,6 +81,17 @@ EditOrderWidget::EditOrderWidget(CvSession &session, OrdersStruct order, QWidget
                                       [self] { return saveAndClose(self); });
     m_save->setObjectName(QStringLiteral("saveButton"));
     column->addWidget(m_save);
+    // Until it is saved (the dialog then closes, and holds nothing).
+    QPointer<EditOrderModel> model(m_model.get());
+    declareUnsavedInput(this, session, [model] { return model && model->isDirty(); });
+}
+
+QCoro::Task<> EditOrderWidget::requestClose()
+{
+    QPointer<EditOrderWidget> self(this);
+    const bool leave = co_await mayLeaveUnsaved(m_session.prompts(), m_model->isDirty());
+    if (self && leave)
+        emit finished();
 }
 
 EditOrderWidget::~EditOrderWidget() = default;
@@ -85,11 +101,9 @@ QCoro::Task<> EditOrderWidget::openAndWait(CvSession &session, QWidget *parent, 
     auto *dialog = new EditOrderWidget(session, std::move(order));
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &EditOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
-    // Escape closes it as the close button does, without saving; a press outside does not.
+    // Escape closes it as the close button does, without saving and asking first about what
+    // changed; a press outside does not.
     QPointer<EditOrderWidget> view(dialog);
-    overlay->setCloseRequest([view] {
-        if (view)
-            emit view->finished();
-    });
+    overlay->setCloseRequest([view] { auto closing = closeOf(view); });
     co_await CvModalOverlay::openAndWait(overlay);
 }

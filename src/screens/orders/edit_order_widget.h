@@ -14,7 +14,8 @@ class CvButtonWidget;
 class CvSession;
 
 // The dialog "Editar una orden": the cutlery counter and the comment of an order, saved with
-// "Guardar cambios". The close button leaves without saving.
+// "Guardar cambios". The close button leaves without saving, asking first when the comment or the
+// counter changed, as Escape, the window's close and a sign-out do.
 class EditOrderWidget final : public QFrame
 {
     Q_OBJECT
@@ -34,10 +35,14 @@ public:
     CvButtonWidget *saveButton() const { return m_save; }
     CorvaneIconButton *closeButton() const { return m_close; }
 
+    // The close button and Escape: asks first when something changed, then closes.
+    QCoro::Task<> requestClose();
+
 signals:
     void finished();
 
 private:
+    CvSession &m_session;
     ModelHolder<EditOrderModel> m_model;
     CorvaneCountController *m_counter;
     CorvaneTextField *m_comment;

@@ -1,5 +1,6 @@
 #include "screens/orders/edit_product_variant_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
@@ -126,6 +127,7 @@ EditProductVariantWidget::EditProductVariantWidget(CvSession &session, QString o
         QStringLiteral("Ingresa un comentario si deseas aclarar algo sobre esta lista de productos...");
     comment.mode = CorvaneTextField::Mode::MultiLine;
     comment.lines = 1;
+    comment.bound = textBounds::of("SUB_ORDERS", "sub_order_comment");
     m_comment = new CorvaneTextField(&m_model->subOrderCommentController, comment, this);
     column->addWidget(m_comment);
     const CvAsyncAction confirmed = m_onConfirmed;

@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "backend/schema/util/order_lookups.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -76,6 +77,7 @@ SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session, SubOr
     CorvaneTextField::Options comment;
     comment.label = QStringLiteral("Comentario (Opcional)");
     comment.hint = QStringLiteral("Ingrese un comentario si es necesario aclarar algo...");
+    comment.bound = textBounds::of("SUB_ORDER_ITEMS", "sub_order_item_comment");
     m_commentField = new CorvaneTextField(&m_commentController, comment, this);
     column->addWidget(m_commentField);
 

@@ -1,6 +1,7 @@
 #include "screens/settings/crud_company_widget.h"
 
 #include "app_state.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
@@ -41,7 +42,8 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
     m_name = new CorvaneTextField(&model->textFieldCompanyNameTextController,
                                   {.label = QStringLiteral("Nombre comercial"),
                                    .hint = QStringLiteral("Ingrese el nombre"),
-                                   .validator = requiredTextRule},
+                                   .validator = requiredTextRule,
+                                   .bound = textBounds::of("COMPANIES", "company_name")},
                                   body);
     m_name->setObjectName(QStringLiteral("companyNameField"));
     column->addWidget(m_name);
@@ -50,7 +52,8 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
                                           .hint = QStringLiteral("Ingrese una descripción..."),
                                           .mode = CorvaneTextField::Mode::MultiLine,
                                           .validator = {},
-                                          .lines = 2},
+                                          .lines = 2,
+                                          .bound = textBounds::of("COMPANIES", "description")},
                                          body);
     m_description->setObjectName(QStringLiteral("descriptionField"));
     column->addWidget(m_description);
@@ -81,7 +84,8 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
     m_legalName = new CorvaneTextField(&model->textFieldLegalNameTextController,
                                        {.label = QStringLiteral("Razón Social"),
                                         .hint = QStringLiteral("Ingrese la razón social..."),
-                                        .validator = requiredTextRule},
+                                        .validator = requiredTextRule,
+                                        .bound = textBounds::of("COMPANIES", "legal_name")},
                                        invoicing);
     m_legalName->setObjectName(QStringLiteral("legalNameField"));
     block->addWidget(m_legalName);
@@ -92,7 +96,8 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
                              {.label = QStringLiteral("Identificador tributario (11 dígitos, sin guiones)"),
                               .hint = QStringLiteral("Ingrese solo los números..."),
                               .mode = CorvaneTextField::Mode::Digits,
-                              .validator = CrudCompanyModel::taxIdentificationRule},
+                              .validator = CrudCompanyModel::taxIdentificationRule,
+                              .bound = textBounds::of("COMPANIES", "tax_identification")},
                              invoicing);
     m_taxIdentification->setObjectName(QStringLiteral("taxIdentificationField"));
     m_taxIdentification->lineEdit()->setMaxLength(11);
@@ -100,7 +105,8 @@ CrudCompanyWidget::CrudCompanyWidget(CvSession &session, QWidget *parent)
     m_grossIncome = new CorvaneTextField(&model->textFieldGrossIncomeTextController,
                                          {.label = QStringLiteral("Ingresos Brutos"),
                                           .hint = QStringLiteral("Ingrese su número de ingresos brutos..."),
-                                          .validator = CrudCompanyModel::grossIncomeRule},
+                                          .validator = CrudCompanyModel::grossIncomeRule,
+                                          .bound = textBounds::of("COMPANIES", "gross_income_number")},
                                          invoicing);
     m_grossIncome->setObjectName(QStringLiteral("grossIncomeField"));
     m_grossIncome->lineEdit()->setMaxLength(14);

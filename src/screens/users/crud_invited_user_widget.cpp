@@ -1,6 +1,7 @@
 #include "screens/users/crud_invited_user_widget.h"
 
 #include "app_state.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
@@ -31,12 +32,14 @@ QString orNa(const QString &text)
 }
 
 CorvaneTextField *field(QWidget *parent, FormFieldController<QString> *controller, const QString &label,
-                        const QString &hint, CorvaneTextField::Mode mode, bool required, const char *name)
+                        const QString &hint, CorvaneTextField::Mode mode, bool required, const char *name,
+                        TextBound bound)
 {
     CorvaneTextField::Options options;
     options.label = label;
     options.hint = hint;
     options.mode = mode;
+    options.bound = bound;
     if (required)
         options.validator = &CrudInvitedUserModel::requiredRule;
     auto *made = new CorvaneTextField(controller, options, parent);
@@ -102,7 +105,8 @@ QWidget *CrudInvitedUserWidget::buildLookup()
     column->setSpacing(12);
     column->addWidget(text(page, QStringLiteral("Ingresa un email del usuario a invitar.")));
     m_lookup = field(page, &m_model->lookupController, QStringLiteral("Email"),
-                     QStringLiteral("Ingrese email..."), CorvaneTextField::Mode::Email, true, "lookupField");
+                     QStringLiteral("Ingrese email..."), CorvaneTextField::Mode::Email, true, "lookupField",
+                     textBounds::of("INVITED_USERS", "invited_user_email"));
     column->addWidget(m_lookup);
     m_consult = controlKit::filledButton(page, QStringLiteral("Consultar"), [this] { return consult(); });
     m_consult->setObjectName(QStringLiteral("consultButton"));
@@ -122,25 +126,28 @@ QWidget *CrudInvitedUserWidget::buildNewPerson()
         text(page, QStringLiteral("No se encontró un usuario pero puede llenar este formulario para "
                                   "invitarlo a usar Velmora.")));
     m_name = field(page, &m_model->nameController, QStringLiteral("Nombre"),
-                   QStringLiteral("Ingrese un nombre..."), CorvaneTextField::Mode::Text, true, "nameField");
-    m_surname =
-        field(page, &m_model->surnameController, QStringLiteral("Apellido"),
-              QStringLiteral("Ingrese un nombre..."), CorvaneTextField::Mode::Text, true, "surnameField");
+                   QStringLiteral("Ingrese un nombre..."), CorvaneTextField::Mode::Text, true, "nameField",
+                   textBounds::of("INVITED_USERS", "invited_user_name"));
+    m_surname = field(page, &m_model->surnameController, QStringLiteral("Apellido"),
+                      QStringLiteral("Ingrese un nombre..."), CorvaneTextField::Mode::Text, true,
+                      "surnameField", textBounds::of("INVITED_USERS", "invited_user_surname"));
     auto *names = new QHBoxLayout;
     names->setSpacing(6);
     names->addWidget(m_name);
     names->addWidget(m_surname);
     column->addLayout(names);
-    m_phone =
-        field(page, &m_model->phoneController, QStringLiteral("Número de teléfono"),
-              QStringLiteral("Ingrese un número..."), CorvaneTextField::Mode::Text, false, "phoneField");
+    m_phone = field(page, &m_model->phoneController, QStringLiteral("Número de teléfono"),
+                    QStringLiteral("Ingrese un número..."), CorvaneTextField::Mode::Text, false, "phoneField",
+                    textBounds::of("INVITED_USERS", "invited_user_phone_number"));
     column->addWidget(m_phone);
     m_email = field(page, &m_model->emailController, QStringLiteral("Email"),
-                    QStringLiteral("Ingrese un email..."), CorvaneTextField::Mode::Email, true, "emailField");
+                    QStringLiteral("Ingrese un email..."), CorvaneTextField::Mode::Email, true, "emailField",
+                    textBounds::of("INVITED_USERS", "invited_user_email"));
     column->addWidget(m_email);
     m_identity = field(
         page, &m_model->nationalIdentityNumberController, QStringLiteral("Número de identificación nacional"),
-        QStringLiteral("Ingrese un número..."), CorvaneTextField::Mode::Text, false, "identityField");
+        QStringLiteral("Ingrese un número..."), CorvaneTextField::Mode::Text, false, "identityField",
+        textBounds::of("INVITED_USERS", "invited_user_national_identity_number"));
     column->addWidget(m_identity);
     m_continue = controlKit::filledButton(page, QStringLiteral("Continuar"), [this] { return continueOn(); });
     m_continue->setObjectName(QStringLiteral("continueButton"));

@@ -1,6 +1,7 @@
 #include "screens/users/crud_roles_and_role_permissions_widget.h"
 
 #include "backend/schema/util/permission_flags.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_switch_list_tile.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/theme/app_style.h"
@@ -52,6 +53,7 @@ CrudRolesAndRolePermissionsWidget::CrudRolesAndRolePermissionsWidget(
     name.label = QStringLiteral("Rol");
     name.hint = QStringLiteral("Ingrese un nombre...");
     name.validator = &CrudRolesAndRolePermissionsModel::textFieldRoleNameTextControllerValidator;
+    name.bound = textBounds::of("ROLES", "role_name");
     m_name = new CorvaneTextField(&m_model->roleNameController, name, body);
     m_name->setObjectName(QStringLiteral("roleNameField"));
     column->addWidget(m_name);
@@ -61,6 +63,7 @@ CrudRolesAndRolePermissionsWidget::CrudRolesAndRolePermissionsWidget(
     description.hint = QStringLiteral("Ingrese una descripción");
     description.mode = CorvaneTextField::Mode::MultiLine;
     description.lines = 2;
+    description.bound = textBounds::of("ROLES", "description");
     m_description = new CorvaneTextField(&m_model->descriptionController, description, body);
     m_description->setObjectName(QStringLiteral("descriptionField"));
     column->addWidget(m_description);

@@ -2,6 +2,7 @@
 
 #include "kit/cv_modal_overlay.h"
 #include "kit/router/cv_router.h"
+#include "kit/theme/keyboard_rules.h"
 #include "ui/navigation/main_pages.h"
 
 #include <QAbstractSpinBox>
@@ -71,11 +72,14 @@ const MainPage *pageOfDigit(int digit)
     return nullptr;
 }
 
-// Shift+digit is also how symbols such as "!" are typed; a field taking text keeps them.
+// Shift+digit is also how symbols such as "!" are typed; a field taking text keeps them where the
+// person went to it. A field the window gave the keyboard to by itself (a page arriving in place
+// of the one that had it, the control before it hidden) is not where the person types: Shift and
+// the digit still open the page.
 bool textFieldHasFocus()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!focus)
+    if (!focus || !KeyboardRules::putThereByThePerson(focus))
         return false;
     if (auto *line = qobject_cast<QLineEdit *>(focus))
         return !line->isReadOnly();

@@ -28,7 +28,7 @@ CorvaneDropDown *dropDown(QWidget *parent, FormFieldController<std::optional<QSt
     return new CorvaneDropDown(options, parent);
 }
 
-CorvaneTextField *descriptionField(QWidget *parent, FormFieldController<QString> *controller,
+CorvaneTextField *descriptionField(QWidget *parent, FormFieldController<QString> *controller, TextBound bound,
                                    const QString &hint, int maxLines)
 {
     CorvaneTextField::Options description;
@@ -37,6 +37,7 @@ CorvaneTextField *descriptionField(QWidget *parent, FormFieldController<QString>
     description.mode = CorvaneTextField::Mode::MultiLine;
     description.lines = 2;
     description.maxLines = maxLines;
+    description.bound = bound;
     auto *field = new CorvaneTextField(controller, description, parent);
     field->setObjectName(QStringLiteral("descriptionField"));
     return field;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/model/form_field_controller.h"
+#include "kit/model/text_bound.h"
 #include "kit/theme/control_roles.h"
 
 #include <QString>
@@ -27,8 +28,9 @@ CorvaneDropDown *dropDown(QWidget *parent, FormFieldController<std::optional<QSt
                           std::function<void(const std::optional<QString> &)> onChanged,
                           appStyle::FieldRole role = appStyle::FieldRole::form);
 // The optional description of a record ("Descripción (Opcional)"), two lines high, growing to
-// `maxLines` (0: without end) as it fills; `hint` stands in it while empty.
-CorvaneTextField *descriptionField(QWidget *parent, FormFieldController<QString> *controller,
+// `maxLines` (0: without end) as it fills, up to the `bound` of its column; `hint` stands in it
+// while empty.
+CorvaneTextField *descriptionField(QWidget *parent, FormFieldController<QString> *controller, TextBound bound,
                                    const QString &hint = QStringLiteral("Ingrese una descripción..."),
                                    int maxLines = 0);
 // A framed box (the card surface) holding one line of text.

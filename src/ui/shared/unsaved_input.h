@@ -13,6 +13,15 @@ inline QCoro::Task<bool> confirmLeavingUnsaved(CvPrompts &prompts)
                            QStringLiteral("¿Quieres salir de todos modos?"));
 }
 
+// Whether a view holding typed input (`holds`) may close: at once without any, else as the person
+// answers the question.
+inline QCoro::Task<bool> mayLeaveUnsaved(CvPrompts &prompts, bool holds)
+{
+    if (!holds)
+        co_return true;
+    co_return co_await confirmLeavingUnsaved(prompts);
+}
+
 // Declares the typed input of `view`, while `holds` says it has some, as unsaved with that same
 // question: closing the window, signing out or switching role asks it first (CvUnsavedInput).
 // The session outlives the views drawn on it.

@@ -245,6 +245,32 @@ private slots:
         QVERIFY(model.isDirty());
     }
 
+    // A movement's dialog holds input once anything is entered, a comment alone too: closing it
+    // asks before it goes.
+    void aMovementHoldsWhatWasEntered_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("an amount") << QStringLiteral("amount");
+        QTest::newRow("a method") << QStringLiteral("method");
+        QTest::newRow("a comment") << QStringLiteral("comment");
+    }
+    void aMovementHoldsWhatWasEntered()
+    {
+        QFETCH(QString, entered);
+        CashBackend backend;
+        cacheAll(backend);
+        CrudCashRegisterMovementModel model(*backend.session);
+        QVERIFY(!model.isDirty());
+        if (entered == QStringLiteral("amount"))
+            model.amountController.setValue(QStringLiteral("10"));
+        else if (entered == QStringLiteral("method"))
+            model.methodController.setValue(QStringLiteral("cash"));
+        else if (entered == QStringLiteral("comment"))
+            model.commentController.setValue(QStringLiteral("Cambio para la caja"));
+        QCOMPARE(model.isDirty(), !entered.isEmpty());
+    }
+
     // Create mode needs a sector first; edit mode sends the name and description only.
     void keepingARegister()
     {

@@ -1,6 +1,8 @@
 // How the order screens close: the detail sheet by its close button, Escape or a press outside,
 // always telling its opener and never dropping unsent products without asking; the question
-// starting on its safe answer; the order dialogs closed by Escape as by their close buttons.
+// starting on its safe answer; the order dialogs closed by Escape and the window's close as by
+// their close buttons, asking first about a typed comment.
+#include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
@@ -15,6 +17,7 @@
 #include "support/dialog_over_window.h"
 #include "support/settle.h"
 #include "support/test_main.h"
+#include "support/widget_input.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
 #include <QApplication>
@@ -36,18 +39,6 @@ QCoro::Task<> countCall(int *calls)
 QCoro::Task<> openSheet(CvSession &session, QWidget *host, CvAsyncAction onChanged, bool *done)
 {
     co_await OrderDetailWidget::openAndWait(session, host, QStringLiteral("o-1"), std::move(onChanged));
-    *done = true;
-}
-
-QCoro::Task<> openCreateOrder(CvSession &session, QWidget *host, bool *done)
-{
-    co_await CreateOrderWidget::openAndWait(session, host, QStringLiteral("s-1"), QString(), CvAsyncAction());
-    *done = true;
-}
-
-QCoro::Task<> openEditOrder(CvSession &session, QWidget *host, bool *done)
-{
-    co_await EditOrderWidget::openAndWait(session, host, OrdersStruct::fromMap(orderRow()).value());
     *done = true;
 }
 
@@ -225,29 +216,79 @@ private slots:
         QCOMPARE(runSync(std::move(asking)), answer);
     }
 
-    // Escape closes the order dialogs as their close buttons do.
-    void escapeClosesTheOrderDialogs_data()
+    // Escape closes the order dialogs as their close buttons do, and the window's close too;
+    // each asks first where a comment was typed, as the record dialogs ask: "Cancelar" keeps the
+    // dialog with the comment, "Confirmar" lets it go. Nothing typed, nothing is asked.
+    void theOrderDialogsAskBeforeATypedCommentGoes_data()
     {
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("Crear una orden") << QStringLiteral("Crear una orden");
-        QTest::newRow("Editar una orden") << QStringLiteral("Editar una orden");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answer");
+        for (const QString dialog : {"Crear una orden", "Editar una orden"})
+            for (const QString way : {"close button", "Escape", "window"}) {
+                QTest::addRow("%s, %s, nothing typed", qPrintable(dialog), qPrintable(way))
+                    << dialog << way << QString() << false;
+                QTest::addRow("%s, %s, typed, Cancelar", qPrintable(dialog), qPrintable(way))
+                    << dialog << way << QStringLiteral("Mesa junto a la ventana") << false;
+                QTest::addRow("%s, %s, typed, Confirmar", qPrintable(dialog), qPrintable(way))
+                    << dialog << way << QStringLiteral("Mesa junto a la ventana") << true;
+            }
     }
-    void escapeClosesTheOrderDialogs()
+    void theOrderDialogsAskBeforeATypedCommentGoes()
     {
         QFETCH(QString, dialog);
+        QFETCH(QString, way);
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
         OrdersBackend backend;
-        QWidget host;
-        host.resize(1280, 800);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        bool done = false;
-        QCoro::Task<> opening = dialog == QStringLiteral("Crear una orden")
-                                    ? openCreateOrder(*backend.session, &host, &done)
-                                    : openEditOrder(*backend.session, &host, &done);
-        QTRY_VERIFY(host.findChild<CvModalOverlay *>() && host.findChild<CvModalOverlay *>()->isVisible());
+        backend.session.prompts.confirmAnswer = answer;
+        const bool creating = dialog == QStringLiteral("Crear una orden");
+        velmora::test::DialogOverWindow opened(
+            [&backend, creating](QWidget *window) {
+                return creating
+                           ? CreateOrderWidget::openAndWait(*backend.session, window, QStringLiteral("s-1"),
+                                                            QString(), CvAsyncAction())
+                           : EditOrderWidget::openAndWait(*backend.session, window,
+                                                          OrdersStruct::fromMap(orderRow()).value());
+            },
+            QSize(1280, 800));
+        QWidget &window = opened.window;
+        // The window's close waits for its views, as the application window's does.
+        CvUnsavedInput::askBeforeClosing(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.findChild<CvModalOverlay *>() &&
+                    window.findChild<CvModalOverlay *>()->isVisible());
         QTRY_VERIFY(QApplication::focusWidget());
-        pressKey(Qt::Key_Escape);
-        QTRY_VERIFY(done);
+        CorvaneTextField *comment = creating ? window.findChild<CreateOrderWidget *>()->commentField()
+                                             : window.findChild<EditOrderWidget *>()->commentField();
+        CorvaneIconButton *close = creating ? window.findChild<CreateOrderWidget *>()->closeButton()
+                                            : window.findChild<EditOrderWidget *>()->closeButton();
+        if (!typed.isEmpty())
+            velmora::test::typeInto(comment, typed);
+
+        if (way == QStringLiteral("close button"))
+            QTest::mouseClick(close, Qt::LeftButton);
+        else if (way == QStringLiteral("Escape"))
+            pressKey(Qt::Key_Escape);
+        else
+            window.close();
+
+        // The dialog closes, or the window with it.
+        const bool closes = typed.isEmpty() || answer;
+        const auto gone = [&] { return way == QStringLiteral("window") ? !window.isVisible() : opened.done; };
+        if (closes)
+            QTRY_VERIFY(gone());
+        velmora::test::settle();
+        QCOMPARE(gone(), closes);
+        QCOMPARE(backend.session.prompts.questions.size(), typed.isEmpty() ? 0 : 1);
+        if (!typed.isEmpty())
+            QCOMPARE(backend.session.prompts.questions.first().title,
+                     QStringLiteral("Hay información sin guardar"));
+        if (!closes) {
+            QVERIFY(comment->isVisible());
+            QCOMPARE(comment->text(), typed);
+        }
     }
 };
 

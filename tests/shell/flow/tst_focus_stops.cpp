@@ -41,10 +41,8 @@ class TestFocusStops final : public QObject
 {
     Q_OBJECT
 
-    TempDir m_environment;
-    std::optional<StandIn> m_standIn;
-    TempDir m_folder;
-    std::unique_ptr<AppSession> m_app;
+    DemoOwnerWindow m_owner;
+    AppSession *m_app = nullptr;
 
     QString token() const { return m_app->session->auth().authenticationToken().value_or(QString()); }
 
@@ -53,21 +51,11 @@ class TestFocusStops final : public QObject
 private slots:
     void initTestCase()
     {
-        m_standIn = useStandIn(m_environment);
-        QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
-        m_app = std::make_unique<AppSession>(m_folder.path(), *m_standIn);
-        m_app->state().updateAppValuesStruct(
-            [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
-        m_app->window->resize(1280, 800);
-        QVERIFY(signInThroughThePages(*m_app, QStringLiteral("dueno@velmora.test"),
-                                      QStringLiteral("Dueno-2024"),
-                                      CardChoice(QStringLiteral("La Esquina Bodegón"),
-                                                 QStringLiteral("Casa central"), QStringLiteral("Dueño"))));
-        m_app->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->window));
+        QVERIFY(m_owner.start());
+        m_app = m_owner.app.get();
     }
 
-    void cleanupTestCase() { m_app.reset(); }
+    void cleanupTestCase() { m_owner.app.reset(); }
 
     void mainPagesShowEveryStop_data()
     {

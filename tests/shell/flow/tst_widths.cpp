@@ -6,54 +6,26 @@
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_manager.h"
-#include "backend/schema/util/record_rows.h"
-#include "flow_backend.h"
 #include "kit/controls/corvane_button_tab_bar.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/theme/theme_notifier.h"
-#include "screens/branch_setup/crud_branch_request.h"
-#include "screens/branch_setup/crud_cash_register_request.h"
-#include "screens/branch_setup/crud_payment_method_request.h"
-#include "screens/branch_setup/crud_sector_request.h"
-#include "screens/branch_setup/crud_shifts_request.h"
-#include "screens/branch_setup/edit_table_request.h"
 #include "screens/cash/cash_count_details_widget.h"
 #include "screens/cash/cash_count_item_widget.h"
 #include "screens/cash/cash_list_row.h"
 #include "screens/cash/cash_registers_model.h"
 #include "screens/cash/cash_registers_widget.h"
-#include "screens/cash/crud_cash_count_request.h"
-#include "screens/cash/crud_cash_register_movement_request.h"
-#include "screens/clients/search_clients_request.h"
 #include "screens/home/home_widget.h"
 #include "screens/home/load_in_holder.h"
 #include "screens/home/period_row_widget.h"
-#include "screens/menu/menu_management_request.h"
 #include "screens/menu/product_variant_history_widget.h"
-#include "screens/orders/arg_invoice_request.h"
-#include "screens/orders/create_order_request.h"
-#include "screens/orders/create_simple_order_request.h"
-#include "screens/orders/discounts_request.h"
-#include "screens/orders/edit_order_request.h"
-#include "screens/orders/edit_product_variant_request.h"
 #include "screens/orders/map_list_switch.h"
-#include "screens/orders/order_detail_request.h"
 #include "screens/orders/orders_widget.h"
-#include "screens/orders/pay_order_request.h"
 #include "screens/orders/slide_in_holder.h"
-#include "screens/orders/table_map_fullscreen_request.h"
 #include "screens/orders/table_map_widget.h"
-#include "screens/settings/config_printing_request.h"
-#include "screens/settings/config_simple_order_request.h"
-#include "screens/settings/crud_company_request.h"
-#include "screens/settings/crud_loyalty_request.h"
-#include "screens/users/crud_invited_user_request.h"
-#include "screens/users/crud_roles_and_role_permissions_request.h"
-#include "screens/users/user_info_request.h"
-#include "session/screen_requests.h"
 #include "support/answer_waits.h"
+#include "support/app_dialogs.h"
 #include "support/flow_helpers.h"
 #include "support/settle.h"
 #include "support/test_main.h"
@@ -62,8 +34,6 @@
 #include "ui/navigation/page_frame.h"
 #include "ui/shared/paged_list_view.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTest>
 
 using namespace velmora::test;
@@ -76,20 +46,14 @@ constexpr int kWait = 30000;
 // in sight, where the window is smaller than the room.
 const QStringList kPlans{QStringLiteral("tableGrid")};
 
-const QString kDemoBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
-
 } // namespace
 
 class TestWidths final : public QObject
 {
     Q_OBJECT
 
-    TempDir m_environment;
-    std::optional<StandIn> m_standIn;
-    TempDir m_folder;
-    std::unique_ptr<AppSession> m_app;
-
-    QString token() const { return m_app->session->auth().authenticationToken().value_or(QString()); }
+    DemoOwnerWindow m_owner;
+    AppSession *m_app = nullptr;
 
     [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
 
@@ -142,111 +106,17 @@ class TestWidths final : public QObject
         return where + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
     }
 
-    // One demo row of a REST path and query, as the owner reads it.
-    template <class Record> std::optional<Record> demoRow(const QString &pathAndQuery) const
-    {
-        const QJsonArray rows = flows::readRows(token(), pathAndQuery);
-        return rows.isEmpty() ? std::nullopt : readRecord<Record>(rows.first());
-    }
-
-    // The demo branch's dining room.
-    SectorsStruct diningRoom() const
-    {
-        for (const SectorsStruct &sector : m_app->state().cacheManager().sectors())
-            if (sector.branchId() == kDemoBranch && !sector.isCounter() && !sector.isDelivery() &&
-                !sector.isSimple())
-                return sector;
-        return SectorsStruct();
-    }
-
-    // Every dialog the pages open, by name, each opened on a demo row where it edits one; the
-    // task is let go, as the pages let it go.
-    QList<std::pair<QString, std::function<void()>>> dialogs()
-    {
-        ScreenRequests &requests = m_app->session->requests();
-        const CacheManagerStruct &cache = m_app->state().cacheManager();
-        const SectorsStruct salon = diningRoom();
-        TablesStruct table;
-        for (const TablesStruct &each : cache.tables())
-            if (each.sectorId() == salon.sectorId())
-                table = each;
-        const QString orders = QStringLiteral("/ORDERS?select=*&limit=1&branch_id=eq.") + kDemoBranch;
-        const OrdersStruct open =
-            demoRow<OrdersStruct>(orders + QStringLiteral("&closing_at=is.null&order_is_canceled=eq.false"))
-                .value_or(OrdersStruct());
-        const OrdersStruct paid =
-            demoRow<OrdersStruct>(orders + QStringLiteral("&paid_at=not.is.null")).value_or(OrdersStruct());
-        const ClientsStruct client =
-            demoRow<ClientsStruct>(QStringLiteral("/CLIENTS?select=*&limit=1")).value_or(ClientsStruct());
-        const CvAsyncAction nothing = []() -> QCoro::Task<> { co_return; };
-        const auto open_ = [&requests](auto request) {
-            return [&requests, request] { auto opening = requests.open(request); };
-        };
-        return {
-            {QStringLiteral("client information"), open_(ClientInfoRequest{.client = client})},
-            {QStringLiteral("client search"), open_(SearchClientRequest{})},
-            {QStringLiteral("loyalty"), open_(CrudLoyaltyRequest{})},
-            {QStringLiteral("company"), open_(CrudCompanyRequest{})},
-            {QStringLiteral("simple-order settings"), open_(ConfigSimpleOrderRequest{})},
-            {QStringLiteral("printing"), open_(ConfigPrintingRequest{})},
-            {QStringLiteral("new count"), open_(CrudCashCountRequest{})},
-            {QStringLiteral("movement"),
-             open_(CrudCashRegisterMovementRequest{.onChanged = [](bool) -> QCoro::Task<> { co_return; }})},
-            {QStringLiteral("invitation"), open_(CrudInvitedUserRequest{})},
-            {QStringLiteral("menu"), open_(MenuManagementRequest{.isEditing = true})},
-            {QStringLiteral("register"),
-             open_(CrudCashRegisterRequest{.cashRegister = cache.cashRegisters().value(0)})},
-            {QStringLiteral("new register"), open_(CrudCashRegisterRequest{})},
-            {QStringLiteral("branch"), open_(CrudBranchRequest{.branch = cache.branches().value(0)})},
-            {QStringLiteral("sector"), open_(CrudSectorRequest{.sector = salon})},
-            {QStringLiteral("table"), open_(EditTableRequest{.table = table})},
-            {QStringLiteral("shift"), open_(CrudShiftsRequest{.shift = cache.shifts().value(0)})},
-            {QStringLiteral("new shift"), open_(CrudShiftsRequest{})},
-            {QStringLiteral("payment method"),
-             open_(CrudPaymentMethodRequest{.paymentMethod = cache.paymentMethods().value(0)})},
-            {QStringLiteral("role"),
-             open_(CrudRolesAndRolePermissionsRequest{.role = cache.roles().value(0),
-                                                      .rolePermissions = cache.rolePermissions().value(0)})},
-            {QStringLiteral("user information"),
-             open_(UserInfoRequest{.userId = m_app->session->currentUserUid()})},
-            {QStringLiteral("order sheet"),
-             open_(OrderDetailRequest{.orderId = open.orderId(), .onChanged = {}})},
-            {QStringLiteral("new order"),
-             open_(CreateOrderRequest{
-                 .sectorId = salon.sectorId(), .tableId = table.tableId(), .onDone = nothing})},
-            {QStringLiteral("order edit"), open_(EditOrderRequest{.order = open})},
-            {QStringLiteral("discounts"), open_(DiscountsRequest{.order = open})},
-            {QStringLiteral("payment"),
-             open_(PayOrderRequest{.orderId = open.orderId(),
-                                   .total = CvMoney::fromBackendNumber(open.total()).value_or(CvMoney()),
-                                   .sectorId = open.sectorId()})},
-            {QStringLiteral("invoice"), open_(IssueInvoiceRequest{.order = paid})},
-            {QStringLiteral("new sub-order"),
-             open_(NewSubOrderRequest{.orderId = open.orderId(), .onConfirmed = nothing})},
-            {QStringLiteral("full-screen map"),
-             open_(TableMapFullscreenRequest{.sectorId = salon.sectorId()})},
-        };
-    }
-
 private slots:
     void initTestCase()
     {
-        m_standIn = useStandIn(m_environment);
-        QVERIFY2(m_standIn, "the local_backend fixture did not leave a status file");
-        m_app = std::make_unique<AppSession>(m_folder.path(), *m_standIn);
-        m_app->state().updateAppValuesStruct(
-            [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
-        m_app->window->resize(1280, 800);
-        QVERIFY(signInThroughThePages(*m_app, QStringLiteral("dueno@velmora.test"),
-                                      QStringLiteral("Dueno-2024"),
-                                      CardChoice(QStringLiteral("La Esquina Bodegón"),
-                                                 QStringLiteral("Casa central"), QStringLiteral("Dueño"))));
+        QVERIFY(m_owner.start());
+        m_app = m_owner.app.get();
     }
 
     void cleanupTestCase()
     {
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
-        m_app.reset();
+        m_owner.app.reset();
     }
 
     void mainPagesAreWhole_data() { widthsAndThemes(); }
@@ -321,7 +191,7 @@ private slots:
         }
         // "Mesas" with the dining room chosen, its map and its list.
         QTest::mouseClick(page->tabBar()->tabButton(0), Qt::LeftButton);
-        page->sectorDropDown()->pick(diningRoom().sectorId());
+        page->sectorDropDown()->pick(diningRoom(*m_app).sectorId());
         QTRY_VERIFY_WITH_TIMEOUT(page->tableMap() && page->tableMap()->isVisible(), kWait);
         for (const bool list : {false, true}) {
             if (page->listSwitch()->isChecked() != list)
@@ -343,8 +213,9 @@ private slots:
         QVERIFY(openPage(QStringLiteral("/home")));
         QVERIFY(at(width, theme));
         QStringList faults;
-        for (const auto &[name, open] : dialogs()) {
-            open();
+        for (const AppDialog &dialog : appDialogs(*m_app)) {
+            const QString &name = dialog.name;
+            dialog.open();
             const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window, kWait);
             QVERIFY2(overlay, qPrintable(name));
             QVERIFY(at(width, theme));

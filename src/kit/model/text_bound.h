@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringView>
+
+// The longest text a field takes: at most `maximum` characters as a database counts them (one
+// for each letter, an emoji too), or bytes of the text in UTF-8 where that is what is kept (an
+// account's password). No bound while `maximum` is 0.
+struct TextBound {
+    enum class Unit { characters, utf8Bytes };
+
+    int maximum = 0;
+    Unit unit = Unit::characters;
+
+    explicit constexpr operator bool() const { return maximum > 0; }
+
+    // How long `text` is in the bound's unit.
+    qsizetype lengthOf(QStringView text) const
+    {
+        if (unit == Unit::utf8Bytes)
+            return text.toUtf8().size();
+        qsizetype count = 0;
+        for (const QChar c : text)
+            if (!c.isLowSurrogate())
+                ++count;
+        return count;
+    }
+};
