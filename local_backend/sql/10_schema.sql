@@ -480,6 +480,11 @@ create table public."ORDERS" (
 );
 create index on public."ORDERS" (branch_id, created_at desc);
 create index on public."ORDERS" (sector_id, created_at desc);
+-- A table has at most one running order (not paid, not cancelled): the table map shows one order a
+-- table. The rule of the order's writers (app.rules, 30_triggers.sql) refuses a second one in words;
+-- this index keeps it whatever writes the orders, at any isolation level.
+create unique index orders_running_table_uq on public."ORDERS" (table_id)
+    where table_id is not null and paid_at is null and not order_is_canceled;
 
 create table public."SUB_ORDERS" (
     sub_order_id          uuid primary key default gen_random_uuid(),

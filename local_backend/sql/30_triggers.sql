@@ -341,6 +341,17 @@ language sql stable security definer set search_path = public, pg_temp as $$
                       and paid_at is null and not order_is_canceled);
 $$;
 
+-- The turn of a table for its running order, held to the end of the transaction. Whoever makes an
+-- order running on a table (opens it there, moves it there, or makes a paid or cancelled order
+-- running again) takes it before looking for the table's running order, so that of two such
+-- writers the second waits until the first has ended and then sees what it committed. An advisory
+-- lock rather than the table's row: a table's deletion takes its row and then clears its orders'
+-- table, which a writer holding one of those orders would meet crosswise.
+create or replace function app.lock_table_turn(p_table uuid) returns void
+language sql as $$
+    select pg_advisory_xact_lock(hashtext('TABLES'), hashtext(p_table::text));
+$$;
+
 create or replace function app.open_count_exists(p_register uuid) returns boolean
 language sql stable security definer set search_path = public, pg_temp as $$
     select exists (select 1 from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null);
@@ -372,7 +383,16 @@ begin
             if app.lookup('TABLES', new.table_id, 'sector_id')::uuid is distinct from new.sector_id then
                 raise exception 'La mesa no pertenece al sector de la orden.';
             end if;
-            -- The table map shows one running order per table.
+        end if;
+        -- The table map shows one running order per table: an order that becomes running on a
+        -- table (new there, moved there, or no longer paid or cancelled) takes the table's turn,
+        -- and then reads the table's running orders afresh (this statement's snapshot is taken
+        -- once the turn is granted), so that a writer that had the turn first and committed is
+        -- seen. The unique index orders_running_table_uq keeps the rule where a snapshot is older.
+        if new.table_id is not null and new.paid_at is null and not new.order_is_canceled
+           and (tg_op = 'INSERT' or new.table_id is distinct from old.table_id
+                or old.paid_at is not null or old.order_is_canceled) then
+            perform app.lock_table_turn(new.table_id);
             if app.table_busy(new.table_id, new.order_id) then
                 raise exception 'La mesa ya tiene una orden en curso.';
             end if;
