@@ -254,7 +254,8 @@ $$;
 
 -- Records the payment lines of an order, the order locked by the caller: checked again with its
 -- total as it is now, and each line's sign against its method's flag, read under the methods'
--- locks: only the change method's line is negative, and it is.
+-- locks: only the change method's line is negative, and it is. An order the caller no longer found
+-- once it had it locked is refused as gone, never measured against the methods of no company.
 create function app.record_payment(p_order "ORDERS", p_lines json) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -263,6 +264,9 @@ declare
     v_amount  numeric;
     v_company uuid := app.branch_company(p_order.branch_id);
 begin
+    if p_order.order_id is null then
+        raise exception 'La orden no existe.';
+    end if;
     perform app.lock_payment_methods(p_lines, v_company);
     perform app.check_payment_lines(p_lines, v_company, p_order.order_id, p_order.total);
     for v_line in select * from json_array_elements(p_lines) loop
@@ -666,6 +670,18 @@ begin
     end loop;
 end $$;
 
+-- Whether an order can still be paid, in words about the order.
+create function app.check_payable(p_order "ORDERS") returns void
+language plpgsql immutable as $$
+begin
+    if p_order.order_is_canceled then
+        raise exception 'La orden está cancelada y no puede cobrarse.';
+    end if;
+    if p_order.paid_at is not null then
+        raise exception 'La orden ya fue pagada.';
+    end if;
+end $$;
+
 create function public.fn_pay_order(p_order_payment_methods json, p_cash_register_id text, p_order_id text)
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -686,18 +702,19 @@ begin
     else
         perform app.require_any('order_u', v_order.branch_id, 'cobrar órdenes');
     end if;
+    perform app.check_payable(v_order);
     v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, app.branch_company(v_order.branch_id), v_order.order_id, v_order.total);
     -- In the one lock order (SCHEMA.md): the order here, its methods, the client, the count's
-    -- turn, the loyalty ledger; at commit the kept figures, the day's totals and the count.
+    -- turn, the loyalty ledger; at commit the kept figures, the day's totals and the count. The
+    -- order is read again once locked: it may have been deleted, cancelled or paid while this
+    -- payment waited for it.
     select * into v_order from "ORDERS" where order_id = v_order.order_id for update;
-    if v_order.order_is_canceled then
-        raise exception 'La orden está cancelada y no puede cobrarse.';
+    if not found then
+        raise exception 'La orden no existe.';
     end if;
-    if v_order.paid_at is not null then
-        raise exception 'La orden ya fue pagada.';
-    end if;
+    perform app.check_payable(v_order);
     perform app.record_payment(v_order, v_lines);
     perform 1 from "CLIENTS" where client_id = v_order.client_id for no key update;
     v_count := app.lock_open_count(v_register);
