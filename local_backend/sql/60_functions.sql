@@ -237,19 +237,33 @@ begin
     end if;
 end $$;
 
--- The company's methods that payment lines name, under a share lock held to the end of the
--- transaction, in key order as every locker of methods takes them. The methods' flags decide
--- both the change rule below and the sale's share of the dashboard's figures, worked out at
--- commit; a change of their flags waits for this lock, and this waits for a change under way (see
--- 63_metrics.sql). Another company's method is never locked: its owner's changes go on.
+-- The company's turn on its payment methods' flags, held to the end of the transaction: shared by
+-- the writers of payment lines, taken alone by a change of a method's cash or change flag
+-- (63_metrics.sql). The flags decide both the change rule of a payment and a sale's share of the
+-- dashboard's figures, worked out at commit: a change waits for the sales under way, and a sale
+-- that comes meanwhile waits for the change and reads the flags as it committed. An advisory lock,
+-- because its waiters queue in order: a sale that comes while a change waits for the sales under
+-- way waits behind it, where a share lock on the method's row let every new sale pass a waiting
+-- update, so that a change beside sellers who never stop did not commit at all. The company's
+-- rather than each method's, so that a change of several methods' flags takes one turn.
+create function app.take_method_flags_turn(p_company uuid, p_alone boolean) returns void
+language plpgsql as $$
+begin
+    if p_company is null then
+        return;
+    end if;
+    if p_alone then
+        perform pg_advisory_xact_lock(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
+    else
+        perform pg_advisory_xact_lock_shared(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
+    end if;
+end $$;
+
+-- The methods of a payment: the company's turn on its methods' flags, shared. Another company's
+-- methods are never waited for: its owner's changes go on.
 create function app.lock_payment_methods(p_lines json, p_company uuid) returns void
 language sql security definer set search_path = public, pg_temp as $$
-    select 1 from "PAYMENT_METHODS"
-     where company_id = p_company
-       and payment_method_id in (select app.to_uuid(l ->> 'payment_method_id')
-                                   from json_array_elements(p_lines) l where json_typeof(l) = 'object')
-     order by payment_method_id
-       for share;
+    select app.take_method_flags_turn(p_company, false);
 $$;
 
 -- Records the payment lines of an order, the order locked by the caller: checked again with its

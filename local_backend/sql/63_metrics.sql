@@ -538,8 +538,9 @@ begin
         end if;
     when 'PAYMENT_METHODS' then
         -- Whether a method is cash or change decides where an order's change is counted. The
-        -- update holds the methods' row locks by now, so every sale that wrote a line with one of
-        -- them has committed, and this statement, which reads the lines afresh, sees it. Only a
+        -- update holds the company's turn on its methods' flags alone by now (t30_flags_turn), so
+        -- every sale that wrote a line with one of them has ended, and this statement, which
+        -- reads the lines afresh, sees it. Only a
         -- statement of a READ COMMITTED transaction reads afresh: one of a REPEATABLE READ or
         -- SERIALIZABLE transaction reads the lines as they were when the transaction began, and
         -- would miss a sale that committed while the change waited for it, so it is refused.
@@ -650,16 +651,31 @@ end $$;
 create trigger t97_figures_update after update on public."PAYMENT_METHODS" referencing old table as old_rows
     new table as new_rows for each statement execute function app.figures_changed();
 
--- A payment line's method stays as it is until the line's transaction ends: a share lock, which a
--- change of the method's flags waits for (and which waits for such a change under way), so that
--- the change sees the line or the line's share sees the change. The payment functions take it
--- already; this takes it for any other writer of a line.
+-- A payment line's method keeps its flags until the line's transaction ends: the company's turn
+-- on its methods' flags, shared (app.take_method_flags_turn), which a change of a flag waits for
+-- (and which waits for such a change under way, or waiting), so that the change sees the line or
+-- the line's share sees the change. The payment functions take it already; this takes it for any
+-- other writer of a line.
 create or replace function app.lock_line_method() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-    perform 1 from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id for share;
+    perform app.take_method_flags_turn(
+        (select company_id from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id), false);
     return new;
 end $$;
+
+-- A change of a method's cash or change flag takes its company's turn alone, having taken the
+-- method's row: it waits for the sales under way, and the sales that come meanwhile wait for it.
+create or replace function app.lock_flags_for_change() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.take_method_flags_turn(new.company_id, true);
+    return new;
+end $$;
+
+create trigger t30_flags_turn before update of is_cash, is_change on public."PAYMENT_METHODS"
+    for each row when ((old.is_cash, old.is_change) is distinct from (new.is_cash, new.is_change))
+    execute function app.lock_flags_for_change();
 
 create trigger t30_method_lock before insert or update of payment_method_id on public."ORDER_PAYMENT_METHODS"
     for each row execute function app.lock_line_method();
@@ -734,7 +750,7 @@ revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
                        app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
                        app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[]),
                        app.settle_counts(), app.add_totals(), app.raise_figures_flag(), app.refresh_noted_figures(),
-                       app.check_figures(uuid), app.lock_line_method()
+                       app.check_figures(uuid), app.lock_line_method(), app.lock_flags_for_change()
     from public;
 
 -- The first moment of the UTC day or month at or after a moment.
