@@ -742,20 +742,78 @@ language sql volatile as $$
     select to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"');
 $$;
 
--- Moves one group's stamp of one branch, or of every branch of a company.
-create or replace function app.bump(p_group text, p_branch uuid, p_company uuid) returns void
+-- A write to a cached group notes the stamp it moves (one group's, of one branch or of every
+-- branch of a company), and the stamps noted are written once, as the first step of the commit
+-- (app.write_noted_stamps, called by app.figures_commit, 63_metrics.sql): every status row the
+-- transaction moves is locked in one statement, in key order, and written in one more with one
+-- new stamp. Writing them as each row was written took every branch's row of a company in the
+-- order a scan met them, which another company-wide write (or one of a branch's own lists) met
+-- crosswise, and held them from the write to the commit; a transaction of several statements
+-- took them again between its rows. The notes are the transaction's own setting: a part of the
+-- transaction that is rolled back takes its notes with it.
+create or replace function app.note_stamp(p_group text, p_branch uuid, p_company uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_note  text := p_group || '|' || coalesce(p_branch::text, '') || '|' || coalesce(p_company::text, '') || ';';
+    v_noted text := coalesce(current_setting('velmora.stamps_due', true), '');
 begin
-    execute format('update "CACHE_MANAGER_STATUS" set %I = app.new_stamp()
-                     where branch_id = $1
-                        or branch_id in (select branch_id from "BRANCHES" where company_id = $2)',
-                   p_group || '_updated_at')
-      using p_branch, p_company;
+    if position(v_note in v_noted) = 0 then
+        perform set_config('velmora.stamps_due', v_noted || v_note, true);
+        perform app.raise_figures_flag();
+    end if;
+end $$;
+
+-- The stamps noted so far, written: the rows in key order, then one statement.
+create or replace function app.write_noted_stamps() returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_noted  text := coalesce(current_setting('velmora.stamps_due', true), '');
+    v_stamp  text := app.new_stamp();
+    v_groups jsonb;
+begin
+    if v_noted = '' then
+        return;
+    end if;
+    perform set_config('velmora.stamps_due', '', true);
+    -- Each branch with the groups whose stamp moves in it.
+    with noted as (
+        select split_part(e, '|', 1) as grp, nullif(split_part(e, '|', 2), '')::uuid as branch_id,
+               nullif(split_part(e, '|', 3), '')::uuid as company_id
+          from unnest(string_to_array(v_noted, ';')) e
+         where e <> ''),
+    moved as (
+        select n.branch_id, n.grp from noted n where n.branch_id is not null
+        union
+        select b.branch_id, n.grp from noted n join "BRANCHES" b on b.company_id = n.company_id)
+    select jsonb_object_agg(branch_id, groups) into v_groups
+      from (select branch_id, jsonb_agg(distinct grp) as groups from moved group by branch_id) g;
+    if v_groups is null then
+        return;
+    end if;
+    perform 1 from "CACHE_MANAGER_STATUS" where branch_id in (select k::uuid from jsonb_object_keys(v_groups) k)
+     order by branch_id for no key update;
+    update "CACHE_MANAGER_STATUS" s set
+        company_and_company_related_updated_at =
+            case when v_groups -> s.branch_id::text ? 'company_and_company_related' then v_stamp
+                 else s.company_and_company_related_updated_at end,
+        branch_and_branches_related_updated_at =
+            case when v_groups -> s.branch_id::text ? 'branch_and_branches_related' then v_stamp
+                 else s.branch_and_branches_related_updated_at end,
+        sectors_and_tables_updated_at =
+            case when v_groups -> s.branch_id::text ? 'sectors_and_tables' then v_stamp
+                 else s.sectors_and_tables_updated_at end,
+        roles_and_role_permissions_updated_at =
+            case when v_groups -> s.branch_id::text ? 'roles_and_role_permissions' then v_stamp
+                 else s.roles_and_role_permissions_updated_at end,
+        menu_management_updated_at =
+            case when v_groups -> s.branch_id::text ? 'menu_management' then v_stamp
+                 else s.menu_management_updated_at end
+     where s.branch_id in (select k::uuid from jsonb_object_keys(v_groups) k);
 end $$;
 
 -- Argument: the group (company_and_company_related, branch_and_branches_related,
 -- sectors_and_tables, roles_and_role_permissions, menu_management). The company-wide lists
--- (companies, payment methods, branches, users, roles) are bumped for every branch of the
+-- (companies, payment methods, branches, users, roles) are noted for every branch of the
 -- company; the branch's own lists (sectors, tables, menu) for that branch only.
 create or replace function app.stamp() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -769,15 +827,15 @@ begin
         if tg_table_name = 'USERS' then
             for v_company in select distinct b.company_id from "USER_ROLES" ur join "BRANCHES" b using (branch_id)
                               where ur.user_id = (v_row ->> 'user_id')::uuid loop
-                perform app.bump(v_group, null, v_company);
+                perform app.note_stamp(v_group, null, v_company);
             end loop;
             continue;
         end if;
         v_scope := app.row_scope(tg_table_name, v_row);
         if v_group in ('sectors_and_tables', 'menu_management') then
-            perform app.bump(v_group, v_scope.branch_id, null);
+            perform app.note_stamp(v_group, v_scope.branch_id, null);
         else
-            perform app.bump(v_group, v_scope.branch_id, v_scope.company_id);
+            perform app.note_stamp(v_group, v_scope.branch_id, v_scope.company_id);
         end if;
     end loop;
     return null;

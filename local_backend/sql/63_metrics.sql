@@ -481,8 +481,8 @@ begin
 end $$;
 
 -- The business tables' statement triggers note the orders whose figures may have changed, and the
--- cash counts whose lines they wrote; the first note of a transaction also leaves the flag whose
--- deferred trigger works them in at commit.
+-- cash counts whose lines they wrote, and the cache stamps' trigger the stamps it moves; the first
+-- note of a transaction also leaves the flag whose deferred trigger works them in at commit.
 create or replace function app.raise_figures_flag() returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
@@ -620,13 +620,14 @@ begin
      where c.cash_count_id = d.cash_count_id;
 end $$;
 
--- At commit: the noted orders' shares, the totals, then the cash counts, whose rows the
--- register's other sales wait for, last.
+-- At commit: the cache stamps noted (30_triggers.sql), the noted orders' shares, the totals, then
+-- the cash counts, whose rows the register's other sales wait for, last.
 create or replace function app.figures_commit() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     perform set_config('velmora.figures_noted', '', true);
     delete from app.figures_flag;
+    perform app.write_noted_stamps();
     perform app.refresh_noted_figures();
     perform app.add_totals();
     perform app.settle_counts();

@@ -6,7 +6,11 @@
 // number and then writes what a commit writes, with requests held at a count, and with a simple
 // sale and a payment of clients of one company meeting on its ledger, each committing first in
 // turn, round after round: no request ends in a deadlock, the ledger of each client is a chain of
-// balances, and the kept figures agree with the rows.
+// balances, and the kept figures agree with the rows. Company-wide writes (payment methods,
+// registers, the company) move the cache stamps of every branch of the company, which they take
+// in key order at their commit: a session that takes them in key order meets them without a
+// deadlock whatever order a scan of the rows would meet them in, and so do such writes and table
+// renumberings sent at once, round after round.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -228,7 +232,140 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
+    void companyWideWriteMeetsTheStamps_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("a payment method renamed") << "method";
+        QTest::newRow("a register renamed") << "register";
+        QTest::newRow("the company's description changed") << "company";
+    }
+
+    // The company's two branches' stamp rows lie so that a scan meets the one of the higher key
+    // first. A session holds the lower one's row, as a company-wide write that takes them in key
+    // order has; the request comes and waits for it; the session then takes the higher one. The
+    // request must not hold it meanwhile: both go through, neither ends in a deadlock.
+    void companyWideWriteMeetsTheStamps()
+    {
+        QFETCH(QString, write);
+        QVERIFY(makeMethods());
+        const SalesCompany &c = *m_company;
+        const QStringList keys{std::min(c.firstBranchId, c.branchId), std::max(c.firstBranchId, c.branchId)};
+        const QString &lower = keys.at(0);
+        const QString &higher = keys.at(1);
+        QVERIFY2(higherRowFirst(lower, higher), "the stamp rows could not be laid with the higher key first");
+        const QString touch = QStringLiteral("update \"CACHE_MANAGER_STATUS\" set "
+                                             "company_and_company_related_updated_at = app.new_stamp() "
+                                             "where branch_id = '%1'");
+        QVERIFY2(m_holder.exec(QStringLiteral("begin; ") + touch.arg(lower)), qPrintable(m_holder.error()));
+        InFlight request({companyWideWrite(write, QStringLiteral("Cruce %1").arg(++m_writes))});
+        const Release release{m_holder};
+        QVERIFY(request.answeredOrHeldBy(m_holder));
+        QVERIFY2(!request.answered(), "the request did not wait for the stamp row the session holds");
+        QVERIFY2(m_holder.start(touch.arg(higher)), qPrintable(m_holder.error()));
+        QVERIFY(m_holder.doneOrWaiting());
+        const bool holderWaited = !m_holder.done();
+        const bool wrote = m_holder.finish();
+        const QString holderError = m_holder.errorCode() + QLatin1Char(' ') + m_holder.error();
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        const BackendReply reply = request.replies().at(0);
+        QVERIFY2(!holderWaited && wrote,
+                 qPrintable(QStringLiteral("the session waited for the request that waits for it (%1); the "
+                                           "request: %2")
+                                .arg(holderError, describe(reply))));
+        QVERIFY2(succeeded(reply), qPrintable(describe(reply)));
+    }
+
+    // Company-wide writes (four payment methods renamed, a register renamed, the company's
+    // description) and a table renumbered in each branch, sent at once, round after round: each is
+    // done, none ends in a deadlock.
+    void companyWideWritesAtOnce()
+    {
+        QVERIFY(makeMethods());
+        const SalesCompany &c = *m_company;
+        QStringList tables;
+        for (const QString &branch : {c.firstBranchId, c.branchId})
+            tables << Database::instance()
+                          .value(QStringLiteral("select t.table_id from \"TABLES\" t join \"SECTORS\" s "
+                                                "using (sector_id) where s.branch_id = $1 "
+                                                "order by t.table_number limit 1"),
+                                 {branch})
+                          .toString();
+        QVERIFY(!tables.contains(QString()));
+        for (int round = 0; round < 25; ++round) {
+            QList<RawRequest> writes;
+            const QString name = QStringLiteral("Ronda %1").arg(round);
+            for (int m = 0; m < 4; ++m)
+                writes << companyWideWrite(QStringLiteral("method"), name, m);
+            writes << companyWideWrite(QStringLiteral("register"), name)
+                   << companyWideWrite(QStringLiteral("company"), name);
+            for (qsizetype t = 0; t < tables.size(); ++t) {
+                RawRequest renumbering = c.raw("PATCH", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + tables.at(t),
+                                               {{QStringLiteral("table_number"), 100 + round}});
+                // Each branch's table by the owner's role there.
+                renumbering.headers = c.acting(t == 0 ? c.firstUserRoleId : c.userRoleId);
+                writes << renumbering;
+            }
+            const QList<BackendReply> replies = fireAtOnce(writes);
+            for (const BackendReply &reply : replies)
+                QVERIFY2(succeeded(reply), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(reply))));
+        }
+    }
+
 private:
+    // Lays the stamp rows of two branches so that a scan of the table meets the higher key's first:
+    // the lower one's row is written again until its newest version lies after the other's.
+    static bool higherRowFirst(const QString &lower, const QString &higher)
+    {
+        const QString laid = QStringLiteral("select (select ctid from \"CACHE_MANAGER_STATUS\" where branch_id = $2) "
+                                            "< (select ctid from \"CACHE_MANAGER_STATUS\" where branch_id = $1)");
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (Database::instance().value(laid, {lower, higher}).toBool())
+                return true;
+            (void)Database::instance().exec(QStringLiteral("update \"CACHE_MANAGER_STATUS\" set "
+                                                           "menu_management_updated_at = app.new_stamp() "
+                                                           "where branch_id = '%1'")
+                                                .arg(lower));
+        }
+        return false;
+    }
+
+    // The test's own payment methods (the defaults stay as they are), four; whether they are there.
+    bool makeMethods()
+    {
+        SalesCompany &c = *m_company;
+        while (m_methods.size() < 4) {
+            const BackendReply made =
+                c.send("POST", QStringLiteral("/rest/v1/PAYMENT_METHODS"),
+                       {{QStringLiteral("company_id"), c.companyId},
+                        {QStringLiteral("payment_method_name"), QStringLiteral("Vale %1").arg(m_methods.size())},
+                        {QStringLiteral("description"), QString()}},
+                       true);
+            const QString id =
+                made.json().array().at(0).toObject().value(QStringLiteral("payment_method_id")).toString();
+            if (id.isEmpty()) {
+                qWarning("a payment method could not be made: %s", qPrintable(describe(made)));
+                return false;
+            }
+            m_methods << id;
+        }
+        return true;
+    }
+
+    // A write of a company-wide list, naming what it writes `name`: one of the test's payment
+    // methods (the `method`th), the hall's register, or the company row.
+    RawRequest companyWideWrite(const QString &kind, const QString &name, int method = 0) const
+    {
+        const SalesCompany &c = *m_company;
+        if (kind == QStringLiteral("method"))
+            return c.raw("PATCH", QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") + m_methods.at(method),
+                         {{QStringLiteral("description"), name}});
+        if (kind == QStringLiteral("register"))
+            return c.raw("PATCH", QStringLiteral("/rest/v1/CASH_REGISTERS?cash_register_id=eq.") + c.hallRegister,
+                         {{QStringLiteral("description"), name}});
+        return c.raw("PATCH", QStringLiteral("/rest/v1/COMPANIES?company_id=eq.") + c.companyId,
+                     {{QStringLiteral("description"), name}});
+    }
+
     // A request of the kind named, into the register given (by default the simple-sales register
     // for a sale, the hall's for a payment and a movement).
     RawRequest requestOf(const QString &kind, const QString &registerId = QString()) const
@@ -276,6 +413,8 @@ private:
     }
 
     std::unique_ptr<SalesCompany> m_company;
+    QStringList m_methods;
+    int m_writes = 0;
     QString m_hallCount;
     QString m_mainCount;
     SideSession m_holder;
