@@ -224,6 +224,8 @@ begin
         new.balance_history_number := app.next_number(new.company_id, 'balance');
     when 'TABLES' then
         if new.table_number is null then
+            -- The sector's turn to number a table (a number of the lock order's step 6).
+            perform app.lock_step(6, 'number:table:' || new.sector_id);
             perform pg_advisory_xact_lock(hashtext(new.sector_id::text));
             select coalesce(max(table_number), 0) + 1 into new.table_number
               from "TABLES" where sector_id = new.sector_id;
@@ -326,12 +328,14 @@ end $$;
 -- key-share locks.
 create or replace function app.lock_order(p_order uuid) returns "ORDERS"
 language sql security definer set search_path = public, pg_temp as $$
+    select app.lock_step(1, 'order:' || p_order);
     select * from "ORDERS" where order_id = p_order for no key update;
 $$;
 
 -- Locks a sub-order and answers its order.
 create or replace function app.lock_sub_order(p_sub_order uuid) returns uuid
 language sql security definer set search_path = public, pg_temp as $$
+    select app.lock_step(1, 'sub_order:' || p_sub_order);
     select order_id from "SUB_ORDERS" where sub_order_id = p_sub_order for no key update;
 $$;
 
@@ -349,6 +353,7 @@ $$;
 -- table, which a writer holding one of those orders would meet crosswise.
 create or replace function app.lock_table_turn(p_table uuid) returns void
 language sql as $$
+    select app.lock_step(2, 'table:' || p_table);
     select pg_advisory_xact_lock(hashtext('TABLES'), hashtext(p_table::text));
 $$;
 
@@ -568,9 +573,9 @@ create trigger t80_follow_up after insert or update or delete on public."SUB_ORD
 -- out from all its lines (app.recount_cash_counts).
 --
 -- Locks go the order's rows (the writer of a line takes a share lock on the line's order first,
--- t29_line_order), the methods, the client, the count's turn (app.lock_open_count), the numbers,
--- and at commit the kept shares, the totals, then the counts (in key order), as in 63_metrics.sql
--- and SCHEMA.md ("The lock order").
+-- t29_line_order), the methods' turn, the client, the count's turn (app.lock_open_count), the
+-- numbers, and at commit the stamps, the kept shares, the totals, then the counts (in key order),
+-- as in 63_metrics.sql and SCHEMA.md ("The lock order").
 
 -- Each count's lines summed: income and expenses.
 create or replace function app.count_lines(p_counts uuid[])
@@ -601,6 +606,7 @@ begin
     if v is null then
         return;
     end if;
+    perform app.lock_step(11);
     perform 1 from "CASH_COUNTS" where cash_count_id = any(v) order by cash_count_id for no key update;
     update "CASH_COUNTS" c
        set income_system = l.income, egress_system = l.egress,
@@ -681,6 +687,15 @@ create trigger t96_counts_delete after delete on public."CASH_REGISTER_MOVEMENTS
 create or replace function app.lock_line_order() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
+    -- Step 1 of the lock order, but for an order this transaction has written already (made or
+    -- changed), which it holds.
+    if coalesce(current_setting('app.check_lock_order', true), '') = 'on' then
+        perform app.lock_step(1, 'order:' || o.order_id)
+           from "ORDERS" o
+          where o.order_id in (case when tg_op = 'UPDATE' then old.order_id end, new.order_id)
+            and o.xmin <> pg_current_xact_id()::xid
+          order by o.order_id;
+    end if;
     perform 1 from "ORDERS"
      where order_id in (case when tg_op = 'UPDATE' then old.order_id end, new.order_id)
      order by order_id
@@ -790,6 +805,7 @@ begin
     if v_groups is null then
         return;
     end if;
+    perform app.lock_step(8);
     perform 1 from "CACHE_MANAGER_STATUS" where branch_id in (select k::uuid from jsonb_object_keys(v_groups) k)
      order by branch_id for no key update;
     update "CACHE_MANAGER_STATUS" s set

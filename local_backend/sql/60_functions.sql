@@ -105,6 +105,8 @@ begin
     if p_amount = 0 then
         return;
     end if;
+    -- The client's ledger, then the company's ledger number: step 7 of the lock order.
+    perform app.lock_step(7, 'ledger:' || p_client);
     perform pg_advisory_xact_lock(hashtext(p_client::text));
     v_balance := app.client_balance(p_client, p_company) + p_amount;
     -- Said in words rather than left to the column's overflow, which names no amount.
@@ -114,6 +116,19 @@ begin
     end if;
     insert into "BALANCE_HISTORY" (client_id, order_id, company_id, amount, detail, balance, concept)
     values (p_client, p_order, p_company, p_amount, p_detail, v_balance, p_concept);
+end $$;
+
+-- The client of a sale (step 4 of the lock order), locked before its balance, its day's
+-- redemptions or an earlier bonus are read; only a client of the company given, when one is.
+create function app.lock_client(p_client uuid, p_company uuid default null) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if p_client is null then
+        return;
+    end if;
+    perform app.lock_step(4, 'client:' || p_client);
+    perform 1 from "CLIENTS" where client_id = p_client and (p_company is null or company_id = p_company)
+       for no key update;
 end $$;
 
 -- Loyalty effects of a paid order with a client: the redeemed balance leaves the ledger,
@@ -135,7 +150,7 @@ begin
     if o.client_id is null then
         return;
     end if;
-    perform 1 from "CLIENTS" where client_id = o.client_id for no key update;
+    perform app.lock_client(o.client_id);
     select * into c from "COMPANIES" where company_id = app.branch_company(o.branch_id);
     if o.discount_balance > 0 then
         -- What the redemption discounts is what is left once the other discounts are taken off;
@@ -246,17 +261,25 @@ end $$;
 -- way waits behind it, where a share lock on the method's row let every new sale pass a waiting
 -- update, so that a change beside sellers who never stop did not commit at all. The company's
 -- rather than each method's, so that a change of several methods' flags takes one turn.
-create function app.take_method_flags_turn(p_company uuid, p_alone boolean) returns void
+-- p_wait false: shared, only when it can be had at once (whether it was), which is no step of the
+-- lock order, as it never waits.
+create function app.take_method_flags_turn(p_company uuid, p_alone boolean, p_wait boolean default true)
+returns boolean
 language plpgsql as $$
 begin
     if p_company is null then
-        return;
+        return true;
     end if;
+    if not p_wait then
+        return pg_try_advisory_xact_lock_shared(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
+    end if;
+    perform app.lock_step(3, 'flags:' || p_company);
     if p_alone then
         perform pg_advisory_xact_lock(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
     else
         perform pg_advisory_xact_lock_shared(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
     end if;
+    return true;
 end $$;
 
 -- The methods of a payment: the company's turn on its methods' flags, shared. Another company's
@@ -322,6 +345,7 @@ end $$;
 create function app.take_count_turn(p_count uuid, p_closing boolean) returns void
 language plpgsql as $$
 begin
+    perform app.lock_step(5, 'count:' || p_count);
     if p_closing then
         perform pg_advisory_xact_lock(hashtext('CASH_COUNTS'), hashtext(p_count::text));
     else
@@ -535,6 +559,7 @@ declare
 begin
     -- Locked, so that an invitation withdrawn at this moment either is gone here or waits until
     -- this acceptance has used it up: a withdrawn invitation lets nobody in.
+    perform app.lock_step(1, 'invitation:' || app.id_arg(p_invited_user_id, 'la invitación'));
     select * into v_invite from "INVITED_USERS"
      where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
        for update;
@@ -604,7 +629,7 @@ begin
     -- sales take turns on, is locked only to be written at commit. Only the company's own client is
     -- locked.
     perform app.lock_payment_methods(v_lines, v_company);
-    perform 1 from "CLIENTS" where client_id = v_client and company_id = v_company for no key update;
+    perform app.lock_client(v_client, v_company);
     perform set_config('app.order_numbered_last', 'on', true);
     insert into "ORDERS" (created_by, sector_id, branch_id, client_id, cutlery,
                           order_subtotal, discount_balance, closing_at)
@@ -619,7 +644,7 @@ begin
     -- is held for no more than the ledger and the commit (the number is not part of the figures).
     -- Its kept share is the row of an order no other transaction can reach before this sale
     -- commits; what it adds to the day's totals is added at commit, after the numbers.
-    perform app.refresh_noted_figures();
+    perform app.refresh_noted_figures(true);
     update "ORDERS" set order_number = app.next_number(v_sector.branch_id, 'order') where order_id = v_order.order_id;
     perform app.apply_loyalty(v_order.order_id);
     return query select * from "ORDERS" where order_id = v_order.order_id;
@@ -643,6 +668,7 @@ begin
     end if;
     -- Locked like a payment locks it: a sub-order and the payment of its order take turns, so
     -- that nothing is added to an order once it is paid.
+    perform app.lock_step(1, 'order:' || app.id_arg(p_order_id, 'la orden'));
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for no key update;
     if not found or not app.branch_visible(v_order.branch_id) then
         raise exception 'La orden no existe.';
@@ -724,13 +750,14 @@ begin
     -- turn, the loyalty ledger; at commit the kept figures, the day's totals and the count. The
     -- order is read again once locked: it may have been deleted, cancelled or paid while this
     -- payment waited for it.
+    perform app.lock_step(1, 'order:' || v_order.order_id);
     select * into v_order from "ORDERS" where order_id = v_order.order_id for update;
     if not found then
         raise exception 'La orden no existe.';
     end if;
     perform app.check_payable(v_order);
     perform app.record_payment(v_order, v_lines);
-    perform 1 from "CLIENTS" where client_id = v_order.client_id for no key update;
+    perform app.lock_client(v_order.client_id);
     v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
      where order_id = v_order.order_id;
@@ -755,6 +782,7 @@ declare
     v_link    uuid;
     v_point   bigint;
 begin
+    perform app.lock_step(1, 'order:' || app.id_arg(p_order_id, 'la orden'));
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for update;
     if not found or not app.branch_visible(v_order.branch_id) then
         raise exception 'La orden no existe.';
@@ -862,6 +890,8 @@ begin
     if app.id_arg(p_cash_count_id, 'el arqueo') is not null then
         perform app.take_count_turn(app.id_arg(p_cash_count_id, 'el arqueo'), true);
     end if;
+    -- The count's row, which a payment's commit writes (step 11 of the lock order).
+    perform app.lock_step(11);
     select * into v_count from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo')
        for no key update;
     if not found or not app.branch_visible(v_count.branch_id) then

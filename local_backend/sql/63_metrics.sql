@@ -236,11 +236,12 @@ end $$;
 --     COMMITTED's: a flag's change in a transaction of another isolation level is refused.
 --   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
 --   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
--- Locks are taken in one order (SCHEMA.md, "The lock order"): the order's rows (a writer of a
--- payment line share-locks the line's order first, t29_line_order), the methods (in key order), the
--- client, the turn of a payment's or a movement's open count (app.lock_open_count), the number of
--- the row being written (an order's, a movement's, ...), the company's ledger number; at commit the
--- kept shares (in key order), then the totals (in key order), then the cash counts (in key order:
+-- Locks are taken in one order (SCHEMA.md, "The lock order", checked by app.lock_step): the
+-- order's rows (a writer of a payment line share-locks the line's order first, t29_line_order),
+-- the table's turn, the company's turn on its methods' flags, the client, the turn of a payment's
+-- or a movement's open count (app.lock_open_count), the number of the row being written (an
+-- order's, a movement's, ...), the company's ledger number; at commit the cache stamps (in key
+-- order), the kept shares (in key order), then the totals (in key order), then the cash counts (in key order:
 -- the counts whose lines the transaction wrote, written last, 30_triggers.sql), so that a
 -- register's count is held for that write and the commit alone. Whoever holds a number may write
 -- the totals at its commit; nobody holds a total while it waits for a number. A simple sale works
@@ -350,10 +351,15 @@ $$;
 -- less those kept) and gives its cash count is noted for the commit, which writes the totals and
 -- the counts (add_totals, settle_counts), and the shares are kept as they are now. Concurrent
 -- transactions that changed the same orders take turns on the orders' kept shares here.
-create or replace function app.refresh_figures(p_orders uuid[]) returns void
+create or replace function app.refresh_figures(p_orders uuid[], p_made boolean default false) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_rows bigint;
 begin
+    -- Step 9 of the lock order; a simple sale works its own new order's share out before its
+    -- number (p_made): nobody else can reach that order's kept share before the sale commits.
+    if not p_made then
+        perform app.lock_step(9);
+    end if;
     insert into app.order_figures (order_id, branch_id, created_at, figures)
     select o.order_id, o.branch_id, o.created_at, '{}'
       from "ORDERS" o join unnest(p_orders) x(id) on x.id = o.order_id
@@ -560,15 +566,16 @@ begin
 end $$;
 
 -- The shares of the orders noted so far worked out (at commit, app.figures_commit, and by a
--- simple sale before it takes its order's number, fn_create_order_simple).
-create or replace function app.refresh_noted_figures() returns void
+-- simple sale before it takes its order's number, fn_create_order_simple, p_made: the orders it
+-- made itself).
+create or replace function app.refresh_noted_figures(p_made boolean default false) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid[];
 begin
     with due as (delete from app.figures_due returning order_id)
     select array_agg(distinct order_id) into v from due;
     if v is not null then
-        perform app.refresh_figures(v);
+        perform app.refresh_figures(v, p_made);
     end if;
 end $$;
 
@@ -579,6 +586,9 @@ create or replace function app.add_totals() returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_rows bigint;
 begin
+    if exists (select 1 from app.totals_due) then
+        perform app.lock_step(10);
+    end if;
     with due as (delete from app.totals_due returning *),
     summed as (
         select branch_id, grain, bucket, kind, key, sum(n) as n, sum(amount) as amount, sum(qty) as qty
@@ -613,6 +623,7 @@ begin
     if v_counts is null then
         return;
     end if;
+    perform app.lock_step(11);
     perform 1 from "CASH_COUNTS" where cash_count_id = any(v_counts) order by cash_count_id for no key update;
     update "CASH_COUNTS" c
        set income_system = c.income_system + d.income, egress_system = c.egress_system + d.egress
@@ -653,15 +664,20 @@ create trigger t97_figures_update after update on public."PAYMENT_METHODS" refer
     new table as new_rows for each statement execute function app.figures_changed();
 
 -- A payment line's method keeps its flags until the line's transaction ends: the company's turn
--- on its methods' flags, shared (app.take_method_flags_turn), which a change of a flag waits for
--- (and which waits for such a change under way, or waiting), so that the change sees the line or
--- the line's share sees the change. The payment functions take it already; this takes it for any
--- other writer of a line.
+-- on its methods' flags, shared, which a change of a flag waits for, so that the change sees the
+-- line or the line's share sees the change. The payment functions take it in the lock order
+-- (app.lock_payment_methods), waiting for a change under way or waiting; this takes it for any
+-- other writer of a line (the owner's own statements), without waiting: such a writer may have
+-- taken what the lock order puts after the methods (a new order's number, in the transaction that
+-- writes the order and its payment), which a sale that holds the turn in the change's way may be
+-- waiting for. While a change holds the turn or waits for it, the line is refused in words.
 create or replace function app.lock_line_method() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-    perform app.take_method_flags_turn(
-        (select company_id from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id), false);
+    if not app.take_method_flags_turn(
+               (select company_id from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id), false, false) then
+        raise exception 'Se está cambiando si un método de pago de la empresa es efectivo o vuelto; vuelve a intentarlo en unos segundos.';
+    end if;
     return new;
 end $$;
 
@@ -749,8 +765,8 @@ $$;
 
 revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
                        app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
-                       app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[]),
-                       app.settle_counts(), app.add_totals(), app.raise_figures_flag(), app.refresh_noted_figures(),
+                       app.refresh_figures(uuid[], boolean), app.rebuild_figures(uuid), app.note_figures(uuid[]),
+                       app.settle_counts(), app.add_totals(), app.raise_figures_flag(), app.refresh_noted_figures(boolean),
                        app.check_figures(uuid), app.lock_line_method(), app.lock_flags_for_change()
     from public;
 

@@ -192,6 +192,32 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
     }
 
+    // The owner's own statement that writes a payment line takes the flags' turn without waiting:
+    // it may hold a new order's number, which a sale in the change's way waits for. While a change
+    // holds the turn (or waits for it) the line is refused in words at once; afterwards it goes in.
+    void ownerLineDuringAChange()
+    {
+        const SalesCompany &c = *m_company;
+        const QString order = c.counterOrder({c.smallSoda}, true);
+        QVERIFY(!order.isEmpty());
+        const QString line = QStringLiteral("insert into \"ORDER_PAYMENT_METHODS\" (order_id, payment_method_id, "
+                                            "order_payment_method_amount) values ('%1', '%2', 1800)")
+                                 .arg(order, c.cash);
+        QVERIFY2(m_flag.exec(QStringLiteral("begin; select app.take_method_flags_turn('%1', true)").arg(c.companyId)),
+                 qPrintable(m_flag.error()));
+        const Release release{m_flag};
+        SideSession owner;
+        QVERIFY2(owner.start(line), qPrintable(owner.error()));
+        QVERIFY(owner.doneOrWaiting());
+        QVERIFY2(owner.done(), "the owner's line waited for the change");
+        const bool went = owner.finish();
+        QVERIFY2(!went && owner.errorCode() == QStringLiteral("P0001") &&
+                     owner.error().contains(QStringLiteral("vuelve a intentarlo")),
+                 qPrintable(went ? QStringLiteral("the line went in during the change") : owner.error()));
+        QVERIFY2(m_flag.exec(QStringLiteral("rollback")), qPrintable(m_flag.error()));
+        QVERIFY2(owner.exec(line), qPrintable(owner.error()));
+    }
+
     // The company's methods as they were made, so that each case starts from them.
     void cleanup()
     {

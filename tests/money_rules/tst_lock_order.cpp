@@ -10,7 +10,9 @@
 // registers, the company) move the cache stamps of every branch of the company, which they take
 // in key order at their commit: a session that takes them in key order meets them without a
 // deadlock whatever order a scan of the rows would meet them in, and so do such writes and table
-// renumberings sent at once, round after round.
+// renumberings sent at once, round after round. The order is checked as writers take their locks:
+// under the tests' setting, a transaction that takes a step after a later one fails, and passes
+// with the setting off; the stand-in of the tests runs with it on.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -76,6 +78,8 @@ private slots:
                                              {QStringLiteral("cashback_per_order"), true},
                                              {QStringLiteral("cashback_percentage"), 0.05}});
         QVERIFY2(loyalty.status == 204, qPrintable(describe(loyalty)));
+        m_client = c.newClient(0);
+        QVERIFY(!m_client.isEmpty());
         m_hallCount = c.openCount(c.hallRegister, 0);
         m_mainCount = c.openCount(c.mainRegister, 0);
         QVERIFY(!m_hallCount.isEmpty() && !m_mainCount.isEmpty());
@@ -240,7 +244,7 @@ private slots:
         QTest::newRow("the company's description changed") << "company";
     }
 
-    // The company's two branches' stamp rows lie so that a scan meets the one of the higher key
+    // Two of the company's branches' stamp rows lie so that a scan meets the one of the higher key
     // first. A session holds the lower one's row, as a company-wide write that takes them in key
     // order has; the request comes and waits for it; the session then takes the higher one. The
     // request must not hold it meanwhile: both go through, neither ends in a deadlock.
@@ -248,11 +252,9 @@ private slots:
     {
         QFETCH(QString, write);
         QVERIFY(makeMethods());
-        const SalesCompany &c = *m_company;
-        const QStringList keys{std::min(c.firstBranchId, c.branchId), std::max(c.firstBranchId, c.branchId)};
-        const QString &lower = keys.at(0);
-        const QString &higher = keys.at(1);
-        QVERIFY2(higherRowFirst(lower, higher), "the stamp rows could not be laid with the higher key first");
+        QString lower;
+        QString higher;
+        QVERIFY2(crossedStampRows(lower, higher), "no two stamp rows of the company lie against their keys");
         const QString touch = QStringLiteral("update \"CACHE_MANAGER_STATUS\" set "
                                              "company_and_company_related_updated_at = app.new_stamp() "
                                              "where branch_id = '%1'");
@@ -311,20 +313,93 @@ private slots:
         }
     }
 
-private:
-    // Lays the stamp rows of two branches so that a scan of the table meets the higher key's first:
-    // the lower one's row is written again until its newest version lies after the other's.
-    static bool higherRowFirst(const QString &lower, const QString &higher)
+    // The stand-in the tests run against checks the lock order.
+    void standInChecksTheLockOrder()
     {
-        const QString laid = QStringLiteral("select (select ctid from \"CACHE_MANAGER_STATUS\" where branch_id = $2) "
-                                            "< (select ctid from \"CACHE_MANAGER_STATUS\" where branch_id = $1)");
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (Database::instance().value(laid, {lower, higher}).toBool())
-                return true;
-            (void)Database::instance().exec(QStringLiteral("update \"CACHE_MANAGER_STATUS\" set "
-                                                           "menu_management_updated_at = app.new_stamp() "
-                                                           "where branch_id = '%1'")
-                                                .arg(lower));
+        QCOMPARE(Database::instance().value(QStringLiteral("select current_setting('app.check_lock_order', true)"))
+                     .toString(),
+                 QStringLiteral("on"));
+    }
+
+    // statements: a writer's steps in one transaction, as the owner's own statements;
+    // inOrder: whether they keep the written order.
+    void stepsOutOfOrderFail_data()
+    {
+        QTest::addColumn<QString>("statements");
+        QTest::addColumn<bool>("inOrder");
+        const SalesCompany &c = *m_company;
+        const QString number = QStringLiteral("select app.next_number('%1', 'order');").arg(c.branchId);
+        const QString methods =
+            QStringLiteral("select app.lock_payment_methods('[]', '%1');").arg(c.companyId);
+        const QString client = QStringLiteral("select app.lock_client('%1');").arg(m_client);
+        const QString movement =
+            QStringLiteral("insert into \"CASH_REGISTER_MOVEMENTS\" (cash_register_id, payment_method_id, "
+                           "cash_register_movement_amount, created_by, branch_id) values ('%1', '%2', -100, '%3', '%4');")
+                .arg(c.hallRegister, c.cash, c.userRoleId, c.branchId);
+        const QString tableOrder =
+            QStringLiteral("insert into \"ORDERS\" (created_by, table_id, sector_id, branch_id, cutlery) "
+                           "select '%1', t.table_id, t.sector_id, '%2', 1 from \"TABLES\" t join \"SECTORS\" s "
+                           "using (sector_id) where s.branch_id = '%2' order by t.table_number desc limit 1;")
+                .arg(c.userRoleId, c.branchId);
+        QTest::newRow("the payment methods after a number") << number + methods << false;
+        QTest::newRow("an order opened on a table after a cash movement") << movement + tableOrder << false;
+        QTest::newRow("a number after the payment methods and the client") << methods + client + number << true;
+        QTest::newRow("a client held already, taken again after a number") << client + number + client << true;
+    }
+
+    // Under the tests' setting the steps out of order fail (P0004), and pass with it off; the steps
+    // in order pass either way. Each transaction is rolled back.
+    void stepsOutOfOrderFail()
+    {
+        QFETCH(QString, statements);
+        QFETCH(bool, inOrder);
+        for (const bool checked : {true, false}) {
+            const bool went = m_holder.exec(QStringLiteral("begin; set local app.check_lock_order = %1; ")
+                                                .arg(checked ? QStringLiteral("on") : QStringLiteral("off")) +
+                                            statements);
+            const QString code = m_holder.errorCode();
+            const QString error = m_holder.error();
+            QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+            if (checked && !inOrder)
+                QVERIFY2(!went && code == QStringLiteral("P0004"),
+                         qPrintable(went ? QStringLiteral("the steps out of order went through")
+                                         : code + QLatin1Char(' ') + error));
+            else
+                QVERIFY2(went, qPrintable(QStringLiteral("%1 (checked: %2)").arg(error).arg(checked)));
+        }
+    }
+
+private:
+    // Two branches of the company whose stamp rows a scan of the table meets the higher key's
+    // first; the company gets another branch (whose row lies where the table has room) until two
+    // lie so.
+    bool crossedStampRows(QString &lower, QString &higher)
+    {
+        const SalesCompany &c = *m_company;
+        for (int added = 0; added < 8; ++added) {
+            QStringList laid;
+            for (const QJsonValue &row : Database::instance().rows(
+                     QStringLiteral("select s.branch_id::text as id from \"CACHE_MANAGER_STATUS\" s "
+                                    "join \"BRANCHES\" b using (branch_id) where b.company_id = $1 order by s.ctid"),
+                     {c.companyId}))
+                laid << row[QStringLiteral("id")].toString();
+            for (qsizetype first = 0; first < laid.size(); ++first)
+                for (qsizetype then = first + 1; then < laid.size(); ++then)
+                    if (laid.at(first) > laid.at(then)) {
+                        higher = laid.at(first);
+                        lower = laid.at(then);
+                        return true;
+                    }
+            const BackendReply branch =
+                c.send("POST", QStringLiteral("/rest/v1/BRANCHES"),
+                       {{QStringLiteral("company_id"), c.companyId},
+                        {QStringLiteral("branch_name"), QStringLiteral("Anexo %1").arg(laid.size())},
+                        {QStringLiteral("branch_number"), 10 + laid.size()}},
+                       false, c.firstUserRoleId);
+            if (!succeeded(branch)) {
+                qWarning("a branch could not be made: %s", qPrintable(describe(branch)));
+                return false;
+            }
         }
         return false;
     }
@@ -414,6 +489,7 @@ private:
 
     std::unique_ptr<SalesCompany> m_company;
     QStringList m_methods;
+    QString m_client;
     int m_writes = 0;
     QString m_hallCount;
     QString m_mainCount;
