@@ -217,9 +217,12 @@ begin
         -- The count's turn held, so that a count being closed takes no movement meanwhile; taken
         -- before the branch's next number, as a sale takes its count's turn before its order's
         -- number, so that a movement that waits for its register's count (being closed, or a
-        -- sale's commit writing it) holds up no other register's movements.
-        new.cash_count_id := app.lock_open_count(new.cash_register_id);
+        -- sale's commit writing it) holds up no other register's movements. A row after the
+        -- first of a list holds a number already, and does not wait for a turn.
+        new.cash_count_id := app.lock_open_count(
+            new.cash_register_id, coalesce(current_setting('velmora.movement_numbered', true), '') <> 'on');
         new.cash_register_movement_number := app.next_number(new.branch_id, 'movement');
+        perform set_config('velmora.movement_numbered', 'on', true);
     when 'BALANCE_HISTORY' then
         new.balance_history_number := app.next_number(new.company_id, 'balance');
     when 'TABLES' then

@@ -364,7 +364,12 @@ end $$;
 -- deletion of the count that comes later waits for this sale, and one under way is waited for
 -- here, after which the count is gone and the sale goes without one (64_cash_counts.sql), never
 -- pointing at a count that no longer exists.
-create function app.lock_open_count(p_register uuid) returns uuid
+-- p_wait false: a writer that holds a number already (a list of movements past its first row)
+-- must not wait for a count's turn, which a closing may be waiting for while a sale that holds the
+-- turn waits for that number: it takes the turn only when it can at once (as when it holds it
+-- already), and is refused in words otherwise. The count's row, whose holders wait for nothing,
+-- is waited for all the same.
+create function app.lock_open_count(p_register uuid, p_wait boolean default true) returns uuid
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid;
 begin
@@ -373,7 +378,11 @@ begin
         if v is null then
             return null;
         end if;
-        perform app.take_count_turn(v, false);
+        if p_wait then
+            perform app.take_count_turn(v, false);
+        elsif not pg_try_advisory_xact_lock_shared(hashtext('CASH_COUNTS'), hashtext(v::text)) then
+            raise exception 'El arqueo de una de las cajas se está cerrando en este momento; vuelve a intentar registrar los movimientos.';
+        end if;
         begin
             perform 1 from "CASH_COUNTS" where cash_count_id = v for no key update;
             raise exception using errcode = 'P0002';

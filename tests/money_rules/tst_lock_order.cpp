@@ -20,6 +20,8 @@
 #include "side_session.h"
 #include "support/test_main.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -311,6 +313,40 @@ private slots:
             for (const BackendReply &reply : replies)
                 QVERIFY2(succeeded(reply), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(reply))));
         }
+    }
+
+    // A list of movements into two registers takes the second register's count turn holding the
+    // branch's movement number already: it does not wait for that turn (a closing may be waiting for
+    // it while a sale that holds it waits for the number). Without a closing the list goes in; while
+    // the second count's closing holds its turn, the list is refused in words at once.
+    void movementsIntoTwoRegisters()
+    {
+        const SalesCompany &c = *m_company;
+        QJsonArray list;
+        for (const QString &registerId : {c.hallRegister, c.mainRegister})
+            list.append(QJsonObject{{QStringLiteral("cash_register_id"), registerId},
+                                    {QStringLiteral("payment_method_id"), c.cash},
+                                    {QStringLiteral("cash_register_movement_amount"), -100},
+                                    {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
+                                    {QStringLiteral("branch_id"), c.branchId}});
+        const RawRequest both{"POST", "/rest/v1/CASH_REGISTER_MOVEMENTS",
+                              QJsonDocument(list).toJson(QJsonDocument::Compact), c.acting()};
+        const BackendReply free = fireAtOnce({both}).at(0);
+        QVERIFY2(succeeded(free), qPrintable(describe(free)));
+
+        QVERIFY2(m_holder.exec(QStringLiteral("begin; select app.take_count_turn('%1', true)").arg(m_mainCount)),
+                 qPrintable(m_holder.error()));
+        InFlight closing({both});
+        const Release release{m_holder};
+        QVERIFY(closing.answeredOrHeldBy(m_holder));
+        const bool answered = closing.answered();
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        const BackendReply refused = closing.replies().at(0);
+        QVERIFY2(answered, qPrintable(QStringLiteral("the list waited for the count being closed: ") +
+                                      describe(refused)));
+        QVERIFY2(refused.status == 400 && errorCode(refused) == QStringLiteral("P0001") &&
+                     errorMessage(refused).contains(QStringLiteral("se está cerrando")),
+                 qPrintable(describe(refused)));
     }
 
     // The stand-in the tests run against checks the lock order.
