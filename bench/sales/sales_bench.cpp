@@ -615,9 +615,10 @@ int main(int argc, char **argv)
                 commits.push_back(double(clock.nsecsElapsed()) / 1e6);
             } else {
                 ++cancelled;
+                const QString why = Database::instance().error().trimmed().left(120);
                 (void)Database::instance().exec(QStringLiteral("rollback"));
                 std::printf("  a change did not commit within %.1f s: %s\n", double(clock.elapsed()) / 1000,
-                            qPrintable(Database::instance().error().left(120)));
+                            qPrintable(why));
             }
         }
         const double besideSeconds = double(phase.elapsed()) / 1000;

@@ -50,6 +50,28 @@ begin
     end if;
 end $$;
 
+-- A turn on something of a kind (a count, a table, a company's payment methods), an advisory lock
+-- held to the end of the transaction: shared, or alone (p_alone). Its waiters queue in order, so a
+-- shared request that comes while an exclusive one waits waits behind it. p_wait false: only when
+-- it can be had at once, and whether it was.
+create or replace function app.advisory_turn(p_kind text, p_id uuid, p_alone boolean, p_wait boolean default true)
+returns boolean
+language plpgsql as $$
+begin
+    if not p_wait then
+        if p_alone then
+            return pg_try_advisory_xact_lock(hashtext(p_kind), hashtext(p_id::text));
+        end if;
+        return pg_try_advisory_xact_lock_shared(hashtext(p_kind), hashtext(p_id::text));
+    end if;
+    if p_alone then
+        perform pg_advisory_xact_lock(hashtext(p_kind), hashtext(p_id::text));
+    else
+        perform pg_advisory_xact_lock_shared(hashtext(p_kind), hashtext(p_id::text));
+    end if;
+    return true;
+end $$;
+
 -- The next number of a scope (step 6 of the lock order; the company's loyalty ledger, step 7).
 create or replace function app.next_number(p_scope uuid, p_kind text)
 returns bigint language sql security definer set search_path = app, public, pg_temp as $$

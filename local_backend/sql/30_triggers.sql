@@ -229,7 +229,7 @@ begin
         if new.table_number is null then
             -- The sector's turn to number a table (a number of the lock order's step 6).
             perform app.lock_step(6, 'number:table:' || new.sector_id);
-            perform pg_advisory_xact_lock(hashtext(new.sector_id::text));
+            perform app.advisory_turn('TABLE_NUMBERS', new.sector_id, true);
             select coalesce(max(table_number), 0) + 1 into new.table_number
               from "TABLES" where sector_id = new.sector_id;
         end if;
@@ -357,7 +357,7 @@ $$;
 create or replace function app.lock_table_turn(p_table uuid) returns void
 language sql as $$
     select app.lock_step(2, 'table:' || p_table);
-    select pg_advisory_xact_lock(hashtext('TABLES'), hashtext(p_table::text));
+    select app.advisory_turn('TABLES', p_table, true);
 $$;
 
 create or replace function app.open_count_exists(p_register uuid) returns boolean
@@ -781,19 +781,21 @@ begin
     end if;
 end $$;
 
--- The stamps noted so far, written: the rows in key order, then one statement.
+-- The stamps noted so far, written: the rows locked in key order, then each group's column.
 create or replace function app.write_noted_stamps() returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
-    v_noted  text := coalesce(current_setting('velmora.stamps_due', true), '');
-    v_stamp  text := app.new_stamp();
-    v_groups jsonb;
+    v_noted    text := coalesce(current_setting('velmora.stamps_due', true), '');
+    v_stamp    text := app.new_stamp();
+    v_moved    jsonb;
+    v_group    text;
+    v_branches jsonb;
 begin
     if v_noted = '' then
         return;
     end if;
     perform set_config('velmora.stamps_due', '', true);
-    -- Each branch with the groups whose stamp moves in it.
+    -- Each group with the branches whose stamp of it moves.
     with noted as (
         select split_part(e, '|', 1) as grp, nullif(split_part(e, '|', 2), '')::uuid as branch_id,
                nullif(split_part(e, '|', 3), '')::uuid as company_id
@@ -803,31 +805,21 @@ begin
         select n.branch_id, n.grp from noted n where n.branch_id is not null
         union
         select b.branch_id, n.grp from noted n join "BRANCHES" b on b.company_id = n.company_id)
-    select jsonb_object_agg(branch_id, groups) into v_groups
-      from (select branch_id, jsonb_agg(distinct grp) as groups from moved group by branch_id) g;
-    if v_groups is null then
+    select jsonb_object_agg(grp, branches) into v_moved
+      from (select grp, jsonb_agg(distinct branch_id) as branches from moved group by grp) g;
+    if v_moved is null then
         return;
     end if;
     perform app.lock_step(8);
-    perform 1 from "CACHE_MANAGER_STATUS" where branch_id in (select k::uuid from jsonb_object_keys(v_groups) k)
+    perform 1 from "CACHE_MANAGER_STATUS"
+     where branch_id in (select b::uuid from jsonb_each(v_moved) e, jsonb_array_elements_text(e.value) b)
      order by branch_id for no key update;
-    update "CACHE_MANAGER_STATUS" s set
-        company_and_company_related_updated_at =
-            case when v_groups -> s.branch_id::text ? 'company_and_company_related' then v_stamp
-                 else s.company_and_company_related_updated_at end,
-        branch_and_branches_related_updated_at =
-            case when v_groups -> s.branch_id::text ? 'branch_and_branches_related' then v_stamp
-                 else s.branch_and_branches_related_updated_at end,
-        sectors_and_tables_updated_at =
-            case when v_groups -> s.branch_id::text ? 'sectors_and_tables' then v_stamp
-                 else s.sectors_and_tables_updated_at end,
-        roles_and_role_permissions_updated_at =
-            case when v_groups -> s.branch_id::text ? 'roles_and_role_permissions' then v_stamp
-                 else s.roles_and_role_permissions_updated_at end,
-        menu_management_updated_at =
-            case when v_groups -> s.branch_id::text ? 'menu_management' then v_stamp
-                 else s.menu_management_updated_at end
-     where s.branch_id in (select k::uuid from jsonb_object_keys(v_groups) k);
+    for v_group, v_branches in select key, value from jsonb_each(v_moved) loop
+        execute format('update "CACHE_MANAGER_STATUS" set %I = $1
+                         where branch_id in (select b::uuid from jsonb_array_elements_text($2) b)',
+                       v_group || '_updated_at')
+          using v_stamp, v_branches;
+    end loop;
 end $$;
 
 -- Argument: the group (company_and_company_related, branch_and_branches_related,

@@ -107,7 +107,7 @@ begin
     end if;
     -- The client's ledger, then the company's ledger number: step 7 of the lock order.
     perform app.lock_step(7, 'ledger:' || p_client);
-    perform pg_advisory_xact_lock(hashtext(p_client::text));
+    perform app.advisory_turn('BALANCE_HISTORY', p_client, true);
     v_balance := app.client_balance(p_client, p_company) + p_amount;
     -- Said in words rather than left to the column's overflow, which names no amount.
     if abs(v_balance) > app.column_max('BALANCE_HISTORY', 'balance') then
@@ -271,15 +271,10 @@ begin
         return true;
     end if;
     if not p_wait then
-        return pg_try_advisory_xact_lock_shared(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
+        return app.advisory_turn('PAYMENT_METHOD_FLAGS', p_company, false, false);
     end if;
     perform app.lock_step(3, 'flags:' || p_company);
-    if p_alone then
-        perform pg_advisory_xact_lock(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
-    else
-        perform pg_advisory_xact_lock_shared(hashtext('PAYMENT_METHOD_FLAGS'), hashtext(p_company::text));
-    end if;
-    return true;
+    return app.advisory_turn('PAYMENT_METHOD_FLAGS', p_company, p_alone);
 end $$;
 
 -- The methods of a payment: the company's turn on its methods' flags, shared. Another company's
@@ -346,11 +341,7 @@ create function app.take_count_turn(p_count uuid, p_closing boolean) returns voi
 language plpgsql as $$
 begin
     perform app.lock_step(5, 'count:' || p_count);
-    if p_closing then
-        perform pg_advisory_xact_lock(hashtext('CASH_COUNTS'), hashtext(p_count::text));
-    else
-        perform pg_advisory_xact_lock_shared(hashtext('CASH_COUNTS'), hashtext(p_count::text));
-    end if;
+    perform app.advisory_turn('CASH_COUNTS', p_count, p_closing);
 end $$;
 
 -- The open count of a register (none when no count is open), with the count's turn held until the
@@ -380,7 +371,7 @@ begin
         end if;
         if p_wait then
             perform app.take_count_turn(v, false);
-        elsif not pg_try_advisory_xact_lock_shared(hashtext('CASH_COUNTS'), hashtext(v::text)) then
+        elsif not app.advisory_turn('CASH_COUNTS', v, false, false) then
             raise exception 'El arqueo de una de las cajas se está cerrando en este momento; vuelve a intentar registrar los movimientos.';
         end if;
         begin

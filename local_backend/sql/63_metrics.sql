@@ -6,6 +6,8 @@
 create index if not exists sub_orders_order_idx on public."SUB_ORDERS" (order_id);
 create index if not exists sub_order_items_sub_order_idx on public."SUB_ORDER_ITEMS" (sub_order_id);
 create index if not exists order_payment_methods_order_idx on public."ORDER_PAYMENT_METHODS" (order_id);
+-- The lines of a payment method, which a change of its cash or change flag reads.
+create index if not exists order_payment_methods_method_idx on public."ORDER_PAYMENT_METHODS" (payment_method_id);
 create index if not exists cash_counts_branch_closed_idx on public."CASH_COUNTS" (branch_id, closed_at)
     where closed_at is not null;
 
@@ -556,10 +558,22 @@ begin
             raise exception 'Si un método de pago es efectivo o vuelto solo se cambia en una transacción READ COMMITTED (la predeterminada): con otro nivel de aislamiento, las ventas que se cobran mientras tanto quedarían contadas como antes del cambio.'
                 using detail = 'PAYMENT_METHODS.is_cash';
         end if;
+        -- Only the orders whose share the change moves. Whether a method is the change decides
+        -- which of its lines are change, in every order paid with it; whether it is cash decides
+        -- only which line an order's change is taken off, so it moves the orders that gave change
+        -- alone (a line of a method that is the change, or was before this statement). Most sales
+        -- give none, and the change that waits for the sales under way, which the sales that come
+        -- meanwhile wait for, works out no share of theirs.
         select array_agg(distinct l.order_id) into v
           from new_rows n join old_rows o using (payment_method_id)
           join "ORDER_PAYMENT_METHODS" l on l.payment_method_id = n.payment_method_id
-         where (n.is_cash, n.is_change) is distinct from (o.is_cash, o.is_change);
+         where n.is_change is distinct from o.is_change
+            or (n.is_cash is distinct from o.is_cash
+                and l.order_id in (select g.order_id from "ORDER_PAYMENT_METHODS" g
+                                     join "PAYMENT_METHODS" m on m.payment_method_id = g.payment_method_id
+                                    where m.company_id in (select company_id from new_rows)
+                                      and (m.is_change or m.payment_method_id in (select payment_method_id
+                                                                                    from old_rows where is_change))));
     end case;
     perform app.note_figures(v);
     return null;

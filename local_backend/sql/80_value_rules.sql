@@ -197,7 +197,7 @@ language plpgsql volatile security definer set search_path = public, pg_temp as 
 begin
     -- With the company's other turn on its payment methods, step 3 of the lock order.
     perform app.lock_step(3, 'methods:' || new.company_id);
-    perform pg_advisory_xact_lock(hashtext('PAYMENT_METHODS'), hashtext(new.company_id::text));
+    perform app.advisory_turn('PAYMENT_METHODS', new.company_id, true);
     if (select count(*) from "PAYMENT_METHODS" where company_id = new.company_id) >= app.max_payment_methods() then
         raise exception 'Una empresa puede tener hasta % métodos de pago.', app.max_payment_methods()
             using detail = 'PAYMENT_METHODS';
