@@ -763,8 +763,8 @@ $$;
 -- A write to a cached group notes the stamp it moves (one group's, of one branch or of every
 -- branch of a company), and the stamps noted are written once, as the first step of the commit
 -- (app.write_noted_stamps, called by app.figures_commit, 63_metrics.sql): every status row the
--- transaction moves is locked in one statement, in key order, and written in one more with one
--- new stamp. Writing them as each row was written took every branch's row of a company in the
+-- transaction moves is locked in one statement, in key order, and then written with one new
+-- stamp. Writing them as each row was written took every branch's row of a company in the
 -- order a scan met them, which another company-wide write (or one of a branch's own lists) met
 -- crosswise, and held them from the write to the commit; a transaction of several statements
 -- took them again between its rows. The notes are the transaction's own setting: a part of the
