@@ -583,8 +583,9 @@ int main(int argc, char **argv)
     }
 
     if (phases.contains(QStringLiteral("flag"))) {
-        std::printf("%d clients selling with cash back to back in Casa central, no change of its flags, %d s:\n",
-                    kFlagSellers, loadedSeconds);
+        std::printf(
+            "%d clients selling with cash back to back in Casa central, no change of its flags, %d s:\n",
+            kFlagSellers, loadedSeconds);
         Loop alone(QStringLiteral("simple cash sales"), kFlagSellers, cashSale);
         runFor(loadedSeconds, {&alone});
         std::printf("The same while the owner changes whether cash is cash (and back), a change a second, "
@@ -625,12 +626,14 @@ int main(int argc, char **argv)
         beside.stop();
         beside.print();
         (void)Database::instance().exec(
-            QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = true where payment_method_id = '%1'").arg(cash));
+            QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = true where payment_method_id = '%1'")
+                .arg(cash));
         std::sort(commits.begin(), commits.end());
         const double slowest = commits.empty() ? 0 : commits.back();
-        std::printf("\nChanges of the flag: %zu committed, %d not within the phase; their commit p50 %.1f ms, "
-                    "slowest %.1f ms\n",
-                    commits.size(), cancelled, commits.empty() ? 0.0 : commits.at(commits.size() / 2), slowest);
+        std::printf(
+            "\nChanges of the flag: %zu committed, %d not within the phase; their commit p50 %.1f ms, "
+            "slowest %.1f ms\n",
+            commits.size(), cancelled, commits.empty() ? 0.0 : commits.at(commits.size() / 2), slowest);
         const auto pace = [](const Loop &loop, double seconds) {
             const Figures f = loop.figures();
             return double(f.requests - f.failed) / seconds;
@@ -639,9 +642,10 @@ int main(int argc, char **argv)
         const double besidePace = pace(beside, besideSeconds);
         std::printf("Sales' pace: %.1f a second beside no change, %.1f beside the changes (%.2f of it)\n",
                     alonePace, besidePace, alonePace > 0 ? besidePace / alonePace : 0.0);
-        std::printf("Goal: every change committed within %.0f s while %d clients sell with the method: %s\n\n",
-                    kFlagGoalMs / 1000, kFlagSellers,
-                    cancelled == 0 && !commits.empty() && slowest <= kFlagGoalMs ? "met" : "NOT met");
+        std::printf(
+            "Goal: every change committed within %.0f s while %d clients sell with the method: %s\n\n",
+            kFlagGoalMs / 1000, kFlagSellers,
+            cancelled == 0 && !commits.empty() && slowest <= kFlagGoalMs ? "met" : "NOT met");
     }
 
     // The largest list of rows of one kind the stand-in takes in one request: the attack's size when

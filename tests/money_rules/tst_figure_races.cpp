@@ -200,10 +200,12 @@ private slots:
         const SalesCompany &c = *m_company;
         const QString order = c.counterOrder({c.smallSoda}, true);
         QVERIFY(!order.isEmpty());
-        const QString line = QStringLiteral("insert into \"ORDER_PAYMENT_METHODS\" (order_id, payment_method_id, "
-                                            "order_payment_method_amount) values ('%1', '%2', 1800)")
-                                 .arg(order, c.cash);
-        QVERIFY2(m_flag.exec(QStringLiteral("begin; select app.take_method_flags_turn('%1', true)").arg(c.companyId)),
+        const QString line =
+            QStringLiteral("insert into \"ORDER_PAYMENT_METHODS\" (order_id, payment_method_id, "
+                           "order_payment_method_amount) values ('%1', '%2', 1800)")
+                .arg(order, c.cash);
+        QVERIFY2(m_flag.exec(
+                     QStringLiteral("begin; select app.take_method_flags_turn('%1', true)").arg(c.companyId)),
                  qPrintable(m_flag.error()));
         const Release release{m_flag};
         SideSession owner;

@@ -303,15 +303,17 @@ private slots:
             writes << companyWideWrite(QStringLiteral("register"), name)
                    << companyWideWrite(QStringLiteral("company"), name);
             for (qsizetype t = 0; t < tables.size(); ++t) {
-                RawRequest renumbering = c.raw("PATCH", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + tables.at(t),
-                                               {{QStringLiteral("table_number"), 100 + round}});
+                RawRequest renumbering =
+                    c.raw("PATCH", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + tables.at(t),
+                          {{QStringLiteral("table_number"), 100 + round}});
                 // Each branch's table by the owner's role there.
                 renumbering.headers = c.acting(t == 0 ? c.firstUserRoleId : c.userRoleId);
                 writes << renumbering;
             }
             const QList<BackendReply> replies = fireAtOnce(writes);
             for (const BackendReply &reply : replies)
-                QVERIFY2(succeeded(reply), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(reply))));
+                QVERIFY2(succeeded(reply),
+                         qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(reply))));
         }
     }
 
@@ -324,18 +326,20 @@ private slots:
         const SalesCompany &c = *m_company;
         QJsonArray list;
         for (const QString &registerId : {c.hallRegister, c.mainRegister})
-            list.append(QJsonObject{{QStringLiteral("cash_register_id"), registerId},
-                                    {QStringLiteral("payment_method_id"), c.cash},
-                                    {QStringLiteral("cash_register_movement_amount"), -100},
-                                    {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
-                                    {QStringLiteral("branch_id"), c.branchId}});
+            list.append(
+                QJsonObject{{QStringLiteral("cash_register_id"), registerId},
+                            {QStringLiteral("payment_method_id"), c.cash},
+                            {QStringLiteral("cash_register_movement_amount"), -100},
+                            {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
+                            {QStringLiteral("branch_id"), c.branchId}});
         const RawRequest both{"POST", "/rest/v1/CASH_REGISTER_MOVEMENTS",
                               QJsonDocument(list).toJson(QJsonDocument::Compact), c.acting()};
         const BackendReply free = fireAtOnce({both}).at(0);
         QVERIFY2(succeeded(free), qPrintable(describe(free)));
 
-        QVERIFY2(m_holder.exec(QStringLiteral("begin; select app.take_count_turn('%1', true)").arg(m_mainCount)),
-                 qPrintable(m_holder.error()));
+        QVERIFY2(
+            m_holder.exec(QStringLiteral("begin; select app.take_count_turn('%1', true)").arg(m_mainCount)),
+            qPrintable(m_holder.error()));
         InFlight closing({both});
         const Release release{m_holder};
         QVERIFY(closing.answeredOrHeldBy(m_holder));
@@ -352,7 +356,8 @@ private slots:
     // The stand-in the tests run against checks the lock order.
     void standInChecksTheLockOrder()
     {
-        QCOMPARE(Database::instance().value(QStringLiteral("select current_setting('app.check_lock_order', true)"))
+        QCOMPARE(Database::instance()
+                     .value(QStringLiteral("select current_setting('app.check_lock_order', true)"))
                      .toString(),
                  QStringLiteral("on"));
     }
@@ -370,17 +375,21 @@ private slots:
         const QString client = QStringLiteral("select app.lock_client('%1');").arg(m_client);
         const QString movement =
             QStringLiteral("insert into \"CASH_REGISTER_MOVEMENTS\" (cash_register_id, payment_method_id, "
-                           "cash_register_movement_amount, created_by, branch_id) values ('%1', '%2', -100, '%3', '%4');")
+                           "cash_register_movement_amount, created_by, branch_id) values ('%1', '%2', -100, "
+                           "'%3', '%4');")
                 .arg(c.hallRegister, c.cash, c.userRoleId, c.branchId);
         const QString tableOrder =
-            QStringLiteral("insert into \"ORDERS\" (created_by, table_id, sector_id, branch_id, cutlery) "
-                           "select '%1', t.table_id, t.sector_id, '%2', 1 from \"TABLES\" t join \"SECTORS\" s "
-                           "using (sector_id) where s.branch_id = '%2' order by t.table_number desc limit 1;")
+            QStringLiteral(
+                "insert into \"ORDERS\" (created_by, table_id, sector_id, branch_id, cutlery) "
+                "select '%1', t.table_id, t.sector_id, '%2', 1 from \"TABLES\" t join \"SECTORS\" s "
+                "using (sector_id) where s.branch_id = '%2' order by t.table_number desc limit 1;")
                 .arg(c.userRoleId, c.branchId);
         QTest::newRow("the payment methods after a number") << number + methods << false;
         QTest::newRow("an order opened on a table after a cash movement") << movement + tableOrder << false;
-        QTest::newRow("a number after the payment methods and the client") << methods + client + number << true;
-        QTest::newRow("a client held already, taken again after a number") << client + number + client << true;
+        QTest::newRow("a number after the payment methods and the client")
+            << methods + client + number << true;
+        QTest::newRow("a client held already, taken again after a number")
+            << client + number + client << true;
     }
 
     // Under the tests' setting the steps out of order fail (P0004), and pass with it off; the steps
@@ -415,8 +424,9 @@ private:
         for (int added = 0; added < 8; ++added) {
             QStringList laid;
             for (const QJsonValue &row : Database::instance().rows(
-                     QStringLiteral("select s.branch_id::text as id from \"CACHE_MANAGER_STATUS\" s "
-                                    "join \"BRANCHES\" b using (branch_id) where b.company_id = $1 order by s.ctid"),
+                     QStringLiteral(
+                         "select s.branch_id::text as id from \"CACHE_MANAGER_STATUS\" s "
+                         "join \"BRANCHES\" b using (branch_id) where b.company_id = $1 order by s.ctid"),
                      {c.companyId}))
                 laid << row[QStringLiteral("id")].toString();
             for (qsizetype first = 0; first < laid.size(); ++first)
@@ -445,12 +455,12 @@ private:
     {
         SalesCompany &c = *m_company;
         while (m_methods.size() < 4) {
-            const BackendReply made =
-                c.send("POST", QStringLiteral("/rest/v1/PAYMENT_METHODS"),
-                       {{QStringLiteral("company_id"), c.companyId},
-                        {QStringLiteral("payment_method_name"), QStringLiteral("Vale %1").arg(m_methods.size())},
-                        {QStringLiteral("description"), QString()}},
-                       true);
+            const BackendReply made = c.send(
+                "POST", QStringLiteral("/rest/v1/PAYMENT_METHODS"),
+                {{QStringLiteral("company_id"), c.companyId},
+                 {QStringLiteral("payment_method_name"), QStringLiteral("Vale %1").arg(m_methods.size())},
+                 {QStringLiteral("description"), QString()}},
+                true);
             const QString id =
                 made.json().array().at(0).toObject().value(QStringLiteral("payment_method_id")).toString();
             if (id.isEmpty()) {
@@ -468,10 +478,13 @@ private:
     {
         const SalesCompany &c = *m_company;
         if (kind == QStringLiteral("method"))
-            return c.raw("PATCH", QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") + m_methods.at(method),
+            return c.raw("PATCH",
+                         QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") +
+                             m_methods.at(method),
                          {{QStringLiteral("description"), name}});
         if (kind == QStringLiteral("register"))
-            return c.raw("PATCH", QStringLiteral("/rest/v1/CASH_REGISTERS?cash_register_id=eq.") + c.hallRegister,
+            return c.raw("PATCH",
+                         QStringLiteral("/rest/v1/CASH_REGISTERS?cash_register_id=eq.") + c.hallRegister,
                          {{QStringLiteral("description"), name}});
         return c.raw("PATCH", QStringLiteral("/rest/v1/COMPANIES?company_id=eq.") + c.companyId,
                      {{QStringLiteral("description"), name}});

@@ -154,7 +154,8 @@ private slots:
             {QStringLiteral("paid"), QStringLiteral("La orden ya fue pagada.")}};
         for (const auto &[change, words] : changes) {
             QTest::addRow("%s before the payment", qPrintable(change)) << change << false << words;
-            QTest::addRow("%s while the payment is on its way", qPrintable(change)) << change << true << words;
+            QTest::addRow("%s while the payment is on its way", qPrintable(change))
+                << change << true << words;
         }
     }
 
@@ -174,8 +175,10 @@ private slots:
             change == QStringLiteral("deleted")
                 ? QStringLiteral("delete from \"ORDERS\" where order_id = '%1'").arg(order)
             : change == QStringLiteral("cancelled")
-                ? QStringLiteral("update \"ORDERS\" set order_is_canceled = true where order_id = '%1'").arg(order)
-                : QStringLiteral("select 1 from app.order_figures where order_id = '%1' for update").arg(order);
+                ? QStringLiteral("update \"ORDERS\" set order_is_canceled = true where order_id = '%1'")
+                      .arg(order)
+                : QStringLiteral("select 1 from app.order_figures where order_id = '%1' for update")
+                      .arg(order);
         std::unique_ptr<InFlight> first;
         BackendReply reply;
         if (!meanwhile) {
@@ -207,7 +210,8 @@ private slots:
                  qPrintable(describe(reply)));
         // Nothing of the refused payment stays: at most the first payment's line.
         QCOMPARE(Database::instance()
-                     .value(QStringLiteral("select count(*)::int from \"ORDER_PAYMENT_METHODS\" where order_id = $1"),
+                     .value(QStringLiteral(
+                                "select count(*)::int from \"ORDER_PAYMENT_METHODS\" where order_id = $1"),
                             {order})
                      .toInt(),
                  change == QStringLiteral("paid") ? 1 : 0);

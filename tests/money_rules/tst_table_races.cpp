@@ -73,9 +73,10 @@ private slots:
                          qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(reply))));
             }
             QCOMPARE(runningOn(table), 1);
-            QVERIFY2(taken == 1, qPrintable(QStringLiteral("round %1: %2 of 8 orders taken on one table")
-                                                .arg(round)
-                                                .arg(taken)));
+            QVERIFY2(
+                taken == 1,
+                qPrintable(
+                    QStringLiteral("round %1: %2 of 8 orders taken on one table").arg(round).arg(taken)));
         }
     }
 
@@ -106,10 +107,10 @@ private slots:
         } else if (second != QStringLiteral("a waiter's new order")) {
             const bool cancelled = second.contains(QStringLiteral("cancelled"));
             const QString order = ownerOrder(table);
-            QVERIFY(Database::instance().exec(
-                QStringLiteral("update \"ORDERS\" set %1 where order_id = '%2'")
-                    .arg(cancelled ? QStringLiteral("order_is_canceled = true") : QStringLiteral("paid_at = now()"),
-                         order)));
+            QVERIFY(Database::instance().exec(QStringLiteral("update \"ORDERS\" set %1 where order_id = '%2'")
+                                                  .arg(cancelled ? QStringLiteral("order_is_canceled = true")
+                                                                 : QStringLiteral("paid_at = now()"),
+                                                       order)));
             statement = QStringLiteral("update \"ORDERS\" set %1 where order_id = '%2'")
                             .arg(cancelled ? QStringLiteral("order_is_canceled = false")
                                            : QStringLiteral("paid_at = null"),
@@ -137,7 +138,8 @@ private slots:
                                      .arg(went ? QStringLiteral("it went through") : m_second.error())));
             }
         }
-        QVERIFY2(m_first.exec(firstCommits ? QStringLiteral("commit") : QStringLiteral("rollback")), qPrintable(m_first.error()));
+        QVERIFY2(m_first.exec(firstCommits ? QStringLiteral("commit") : QStringLiteral("rollback")),
+                 qPrintable(m_first.error()));
 
         if (request) {
             const BackendReply reply = request->replies().at(0);
@@ -201,17 +203,20 @@ private slots:
         const QString second = ownerOrder(m_tables.at(1));
         QVERIFY(!first.isEmpty() && !second.isEmpty());
         QVERIFY(Database::instance().exec(
-            QStringLiteral("update \"ORDERS\" set table_id = '%1', order_is_canceled = true where order_id = '%2'; "
-                           "update \"ORDERS\" set order_is_canceled = true where order_id = '%3'")
+            QStringLiteral(
+                "update \"ORDERS\" set table_id = '%1', order_is_canceled = true where order_id = '%2'; "
+                "update \"ORDERS\" set order_is_canceled = true where order_id = '%3'")
                 .arg(table, second, first)));
         QVERIFY2(m_second.exec(QStringLiteral("begin isolation level repeatable read; select 1")),
                  qPrintable(m_second.error()));
         const Release releaseSecond{m_second};
         QVERIFY2(Database::instance().exec(
-                     QStringLiteral("update \"ORDERS\" set order_is_canceled = false where order_id = '%1'").arg(first)),
+                     QStringLiteral("update \"ORDERS\" set order_is_canceled = false where order_id = '%1'")
+                         .arg(first)),
                  qPrintable(Database::instance().error()));
         const bool went = m_second.exec(
-            QStringLiteral("update \"ORDERS\" set order_is_canceled = false where order_id = '%1'").arg(second));
+            QStringLiteral("update \"ORDERS\" set order_is_canceled = false where order_id = '%1'")
+                .arg(second));
         QVERIFY2(!went && m_second.errorCode() == QStringLiteral("23505") &&
                      m_second.error().contains(QStringLiteral("orders_running_table_uq")),
                  qPrintable(went ? QStringLiteral("a second running order was written") : m_second.error()));
@@ -239,7 +244,9 @@ private:
 
     QString ownerOrder(const QString &table) const
     {
-        return Database::instance().value(ownerInsert(table) + QStringLiteral(" returning order_id")).toString();
+        return Database::instance()
+            .value(ownerInsert(table) + QStringLiteral(" returning order_id"))
+            .toString();
     }
 
     // The table's running orders cancelled, as the owner.
