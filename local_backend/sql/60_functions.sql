@@ -194,7 +194,7 @@ end $$;
 -- number, so that what no person enters (thousands of lines of 0, a method twice, another
 -- company's method) is refused at once and holds nobody up; and again by record_payment once the
 -- order is locked and its total final. The methods are read without a lock: the company of one is
--- checked before it is ever locked. Which method is the change is read under the methods' locks
+-- checked before it is ever locked. Which method is the change is read under the methods' turn
 -- only (record_payment), as the flag is once a change of it under way has committed.
 create function app.check_payment_lines(p_lines json, p_company uuid, p_order uuid, p_total numeric)
 returns void
@@ -286,7 +286,7 @@ $$;
 
 -- Records the payment lines of an order, the order locked by the caller: checked again with its
 -- total as it is now, and each line's sign against its method's flag, read under the methods'
--- locks: only the change method's line is negative, and it is. An order the caller no longer found
+-- turn: only the change method's line is negative, and it is. An order the caller no longer found
 -- once it had it locked is refused as gone, never measured against the methods of no company.
 create function app.record_payment(p_order "ORDERS", p_lines json) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$

@@ -229,12 +229,12 @@ end $$;
 --     reads the rows once the first has committed.
 --   - The cash and change flags of the methods its payment lines use, rows of no order. A change
 --     of a flag notes the orders whose lines it can see, never those of a sale not yet committed.
---     So every writer of a payment line holds a share lock on the line's method to its end
---     (record_payment reads the methods under it; t30_method_lock takes it for any other writer),
---     and a flag's update takes the method's row lock before its statement trigger notes the
---     orders: it waits for the sales under way with that method, and the note, a statement of
---     its own, sees their lines. A sale that comes while the flag's change is under way waits
---     for it at that lock and reads the flag as it committed. That fresh reading is READ
+--     So every writer of a payment line holds the company's turn on its methods' flags, shared,
+--     to its end (record_payment reads the methods under it; t30_method_lock takes it for any
+--     other writer), and a flag's update takes that turn alone before its statement trigger
+--     notes the orders: it waits for the sales under way, and the note, a statement of its own,
+--     sees their lines. A sale that comes while the flag's change is under way, or waiting,
+--     waits for it at that turn and reads the flag as it committed. That fresh reading is READ
 --     COMMITTED's: a flag's change in a transaction of another isolation level is refused.
 --   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
 --   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
