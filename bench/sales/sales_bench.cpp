@@ -16,6 +16,10 @@
 //    4 paying open orders with a client, then the same 8 and 4 without a client; the pace with a
 //    client as a share of the pace without (both in the same run, so the machine's load counts
 //    alike);
+//  - flag: 16 clients selling back to back with cash, first alone and then while the owner changes
+//    whether cash is cash, a change every second or so (each one and back again): how long each
+//    change took to commit, how many did not within the phase, and the sales' pace beside the
+//    changes as a share of their pace beside none;
 //  - orders, movements: one client sending the largest list of new orders (or of cash movements)
 //    the stand-in takes in one request: first alone, with a single order (or a movement into
 //    another register) sent 0.3, 1 and 2 s after the list; then three overlapping loops of lists
@@ -25,13 +29,14 @@
 //    tried first is one that held a branch's numbering for seconds (16,000 orders, 8,000
 //    movements); when it is refused, the bound the database states is sent.
 //
-//   build/bench/sales/sales_bench [seconds of each loaded phase] [seconds alone]
+//   build/bench/sales/sales_bench [seconds of each loaded phase (each half of "flag")] [seconds alone]
 //                                 [seconds of each half of "client"] [phases, comma-separated]
 //
 // It starts a private seeded stand-in of its own (the demo data: the sales go to Casa central,
 // the other branch is Sucursal Norte) and stops it at the end; VELMORA_BENCH_TREE and
 // VELMORA_BENCH_GATEWAY measure another version's (PrivateStandIn). Goals: the other sales' p99 in
-// the branch under 100 ms beside the largest sales and lists; no sale with a client answered 5xx.
+// the branch under 100 ms beside the largest sales and lists; no sale with a client answered 5xx;
+// a change of the flags of the method 16 clients sell with committed within 2 s.
 
 #include "database.h"
 #include "private_stand_in.h"
@@ -68,6 +73,9 @@ const QByteArray kOwnerNorte = "e0000000-0000-4000-8000-000000000002";
 constexpr int kHeavyLoops = 3;
 constexpr int kSellersWithClient = 8;
 constexpr int kPayersWithClient = 4;
+constexpr int kFlagSellers = 16;
+// A change of a flag that takes longer than this is reported as not met.
+constexpr double kFlagGoalMs = 2000;
 constexpr double kPrice = 1000;
 
 // What a branch sells with: its simple-sales sector and register, its counter sector and the
@@ -356,7 +364,7 @@ int main(int argc, char **argv)
     const int aloneSeconds = argument(2, 10);
     const int clientSeconds = argument(3, 30);
     const QStringList phases =
-        QString::fromLocal8Bit(argc > 4 ? argv[4] : "alone,largest,kinds,client,orders,movements")
+        QString::fromLocal8Bit(argc > 4 ? argv[4] : "alone,largest,kinds,client,flag,orders,movements")
             .split(QLatin1Char(','));
 
     PrivateStandIn standIn;
@@ -572,6 +580,72 @@ int main(int argc, char **argv)
                     pace(withPayments), ratio(withPayments, plainPayments), pace(plainPayments));
         std::printf("Goal: no sale with a client answered 5xx: %s\n\n",
                     withSales.serverErrors + withPayments.serverErrors == 0 ? "met" : "NOT met");
+    }
+
+    if (phases.contains(QStringLiteral("flag"))) {
+        std::printf(
+            "%d clients selling with cash back to back in Casa central, no change of its flags, %d s:\n",
+            kFlagSellers, loadedSeconds);
+        Loop alone(QStringLiteral("simple cash sales"), kFlagSellers, cashSale);
+        runFor(loadedSeconds, {&alone});
+        std::printf("The same while the owner changes whether cash is cash (and back), a change a second, "
+                    "%d s:\n",
+                    loadedSeconds);
+        header();
+        Loop beside(QStringLiteral("simple cash sales"), kFlagSellers, cashSale);
+        // The owner's statement in the database, as the owner makes it; one that has not committed by
+        // the end of the phase is cancelled there.
+        std::vector<double> commits;
+        int cancelled = 0;
+        QElapsedTimer phase;
+        phase.start();
+        for (bool toCash = false;; toCash = !toCash) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const qint64 left = loadedSeconds * 1000 - phase.elapsed();
+            if (left < 1000)
+                break;
+            QElapsedTimer clock;
+            clock.start();
+            const bool committed = Database::instance().exec(
+                QStringLiteral("begin; set local statement_timeout = %1; "
+                               "update \"PAYMENT_METHODS\" set is_cash = %2 where payment_method_id = '%3'; "
+                               "commit")
+                    .arg(left)
+                    .arg(toCash ? QStringLiteral("true") : QStringLiteral("false"), cash));
+            if (committed) {
+                commits.push_back(double(clock.nsecsElapsed()) / 1e6);
+            } else {
+                ++cancelled;
+                const QString why = Database::instance().error().trimmed().left(120);
+                (void)Database::instance().exec(QStringLiteral("rollback"));
+                std::printf("  a change did not commit within %.1f s: %s\n", double(clock.elapsed()) / 1000,
+                            qPrintable(why));
+            }
+        }
+        const double besideSeconds = double(phase.elapsed()) / 1000;
+        beside.stop();
+        beside.print();
+        (void)Database::instance().exec(
+            QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = true where payment_method_id = '%1'")
+                .arg(cash));
+        std::sort(commits.begin(), commits.end());
+        const double slowest = commits.empty() ? 0 : commits.back();
+        std::printf(
+            "\nChanges of the flag: %zu committed, %d not within the phase; their commit p50 %.1f ms, "
+            "slowest %.1f ms\n",
+            commits.size(), cancelled, commits.empty() ? 0.0 : commits.at(commits.size() / 2), slowest);
+        const auto pace = [](const Loop &loop, double seconds) {
+            const Figures f = loop.figures();
+            return double(f.requests - f.failed) / seconds;
+        };
+        const double alonePace = pace(alone, loadedSeconds);
+        const double besidePace = pace(beside, besideSeconds);
+        std::printf("Sales' pace: %.1f a second beside no change, %.1f beside the changes (%.2f of it)\n",
+                    alonePace, besidePace, alonePace > 0 ? besidePace / alonePace : 0.0);
+        std::printf(
+            "Goal: every change committed within %.0f s while %d clients sell with the method: %s\n\n",
+            kFlagGoalMs / 1000, kFlagSellers,
+            cancelled == 0 && !commits.empty() && slowest <= kFlagGoalMs ? "met" : "NOT met");
     }
 
     // The largest list of rows of one kind the stand-in takes in one request: the attack's size when

@@ -14,8 +14,68 @@ create table app.counters (
     primary key (scope_id, kind)
 );
 
+-- The lock order (SCHEMA.md, "The lock order"), checked while it runs: every writer takes what
+-- it locks in the order of the written steps, never coming back to an earlier one, and each
+-- step's helper says its step here as it takes it. While the server's setting
+-- app.check_lock_order is on (the tests' stand-ins set it), the transaction keeps the highest
+-- step taken, and a step below it fails with P0004, which no request expects: a writer that
+-- would meet another crosswise fails the first test that runs it, not two writers under load.
+-- A lock the transaction holds already is named by its key (p_key) and taken again at any step.
+-- With the setting off it reads the setting and returns.
+create or replace function app.lock_step(p_step integer, p_key text default null)
+returns void
+language plpgsql as $$
+declare
+    v_keys    text;
+    v_highest integer;
+begin
+    if coalesce(current_setting('app.check_lock_order', true), '') <> 'on' then
+        return;
+    end if;
+    v_keys := coalesce(current_setting('velmora.lock_keys', true), '');
+    if p_key is not null and position(';' || p_key || ';' in v_keys) > 0 then
+        return;
+    end if;
+    v_highest := coalesce(nullif(current_setting('velmora.lock_step', true), '')::integer, 0);
+    if p_step < v_highest then
+        raise exception 'Orden de bloqueos: el paso % (%) llega después del paso %.',
+                        p_step, coalesce(p_key, 'sin clave'), v_highest
+            using errcode = 'P0004', hint = 'SCHEMA.md, "The lock order"';
+    end if;
+    if p_step > v_highest then
+        perform set_config('velmora.lock_step', p_step::text, true);
+    end if;
+    if p_key is not null then
+        perform set_config('velmora.lock_keys', coalesce(nullif(v_keys, ''), ';') || p_key || ';', true);
+    end if;
+end $$;
+
+-- A turn on something of a kind (a count, a table, a company's payment methods), an advisory lock
+-- held to the end of the transaction: shared, or alone (p_alone). Its waiters queue in order, so a
+-- shared request that comes while an exclusive one waits waits behind it. p_wait false: only when
+-- it can be had at once, and whether it was.
+create or replace function app.advisory_turn(p_kind text, p_id uuid, p_alone boolean, p_wait boolean default true)
+returns boolean
+language plpgsql as $$
+begin
+    if not p_wait then
+        if p_alone then
+            return pg_try_advisory_xact_lock(hashtext(p_kind), hashtext(p_id::text));
+        end if;
+        return pg_try_advisory_xact_lock_shared(hashtext(p_kind), hashtext(p_id::text));
+    end if;
+    if p_alone then
+        perform pg_advisory_xact_lock(hashtext(p_kind), hashtext(p_id::text));
+    else
+        perform pg_advisory_xact_lock_shared(hashtext(p_kind), hashtext(p_id::text));
+    end if;
+    return true;
+end $$;
+
+-- The next number of a scope (step 6 of the lock order; the company's loyalty ledger, step 7).
 create or replace function app.next_number(p_scope uuid, p_kind text)
 returns bigint language sql security definer set search_path = app, public, pg_temp as $$
+    select app.lock_step(case p_kind when 'balance' then 7 else 6 end, 'number:' || p_kind || ':' || p_scope);
     insert into app.counters as c (scope_id, kind, last) values (p_scope, p_kind, 1)
     on conflict (scope_id, kind) do update set last = c.last + 1
     returning last;
@@ -480,6 +540,11 @@ create table public."ORDERS" (
 );
 create index on public."ORDERS" (branch_id, created_at desc);
 create index on public."ORDERS" (sector_id, created_at desc);
+-- A table has at most one running order (not paid, not cancelled): the table map shows one order a
+-- table. The rule of the order's writers (app.rules, 30_triggers.sql) refuses a second one in words;
+-- this index keeps it whatever writes the orders, at any isolation level.
+create unique index orders_running_table_uq on public."ORDERS" (table_id)
+    where table_id is not null and paid_at is null and not order_is_canceled;
 
 create table public."SUB_ORDERS" (
     sub_order_id          uuid primary key default gen_random_uuid(),

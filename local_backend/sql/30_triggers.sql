@@ -217,14 +217,19 @@ begin
         -- The count's turn held, so that a count being closed takes no movement meanwhile; taken
         -- before the branch's next number, as a sale takes its count's turn before its order's
         -- number, so that a movement that waits for its register's count (being closed, or a
-        -- sale's commit writing it) holds up no other register's movements.
-        new.cash_count_id := app.lock_open_count(new.cash_register_id);
+        -- sale's commit writing it) holds up no other register's movements. A row after the
+        -- first of a list holds a number already, and does not wait for a turn.
+        new.cash_count_id := app.lock_open_count(
+            new.cash_register_id, coalesce(current_setting('velmora.movement_numbered', true), '') <> 'on');
         new.cash_register_movement_number := app.next_number(new.branch_id, 'movement');
+        perform set_config('velmora.movement_numbered', 'on', true);
     when 'BALANCE_HISTORY' then
         new.balance_history_number := app.next_number(new.company_id, 'balance');
     when 'TABLES' then
         if new.table_number is null then
-            perform pg_advisory_xact_lock(hashtext(new.sector_id::text));
+            -- The sector's turn to number a table (a number of the lock order's step 6).
+            perform app.lock_step(6, 'number:table:' || new.sector_id);
+            perform app.advisory_turn('TABLE_NUMBERS', new.sector_id, true);
             select coalesce(max(table_number), 0) + 1 into new.table_number
               from "TABLES" where sector_id = new.sector_id;
         end if;
@@ -326,12 +331,14 @@ end $$;
 -- key-share locks.
 create or replace function app.lock_order(p_order uuid) returns "ORDERS"
 language sql security definer set search_path = public, pg_temp as $$
+    select app.lock_step(1, 'order:' || p_order);
     select * from "ORDERS" where order_id = p_order for no key update;
 $$;
 
 -- Locks a sub-order and answers its order.
 create or replace function app.lock_sub_order(p_sub_order uuid) returns uuid
 language sql security definer set search_path = public, pg_temp as $$
+    select app.lock_step(1, 'sub_order:' || p_sub_order);
     select order_id from "SUB_ORDERS" where sub_order_id = p_sub_order for no key update;
 $$;
 
@@ -339,6 +346,18 @@ create or replace function app.table_busy(p_table uuid, p_except uuid) returns b
 language sql stable security definer set search_path = public, pg_temp as $$
     select exists (select 1 from "ORDERS" where table_id = p_table and order_id <> p_except
                       and paid_at is null and not order_is_canceled);
+$$;
+
+-- The turn of a table for its running order, held to the end of the transaction. Whoever makes an
+-- order running on a table (opens it there, moves it there, or makes a paid or cancelled order
+-- running again) takes it before looking for the table's running order, so that of two such
+-- writers the second waits until the first has ended and then sees what it committed. An advisory
+-- lock rather than the table's row: a table's deletion takes its row and then clears its orders'
+-- table, which a writer holding one of those orders would meet crosswise.
+create or replace function app.lock_table_turn(p_table uuid) returns void
+language sql as $$
+    select app.lock_step(2, 'table:' || p_table);
+    select app.advisory_turn('TABLES', p_table, true);
 $$;
 
 create or replace function app.open_count_exists(p_register uuid) returns boolean
@@ -372,7 +391,16 @@ begin
             if app.lookup('TABLES', new.table_id, 'sector_id')::uuid is distinct from new.sector_id then
                 raise exception 'La mesa no pertenece al sector de la orden.';
             end if;
-            -- The table map shows one running order per table.
+        end if;
+        -- The table map shows one running order per table: an order that becomes running on a
+        -- table (new there, moved there, or no longer paid or cancelled) takes the table's turn,
+        -- and then reads the table's running orders afresh (this statement's snapshot is taken
+        -- once the turn is granted), so that a writer that had the turn first and committed is
+        -- seen. The unique index orders_running_table_uq keeps the rule where a snapshot is older.
+        if new.table_id is not null and new.paid_at is null and not new.order_is_canceled
+           and (tg_op = 'INSERT' or new.table_id is distinct from old.table_id
+                or old.paid_at is not null or old.order_is_canceled) then
+            perform app.lock_table_turn(new.table_id);
             if app.table_busy(new.table_id, new.order_id) then
                 raise exception 'La mesa ya tiene una orden en curso.';
             end if;
@@ -548,9 +576,9 @@ create trigger t80_follow_up after insert or update or delete on public."SUB_ORD
 -- out from all its lines (app.recount_cash_counts).
 --
 -- Locks go the order's rows (the writer of a line takes a share lock on the line's order first,
--- t29_line_order), the methods, the client, the count's turn (app.lock_open_count), the numbers,
--- and at commit the kept shares, the totals, then the counts (in key order), as in 63_metrics.sql
--- and SCHEMA.md ("The lock order").
+-- t29_line_order), the methods' turn, the client, the count's turn (app.lock_open_count), the
+-- numbers, and at commit the stamps, the kept shares, the totals, then the counts (in key order),
+-- as in 63_metrics.sql and SCHEMA.md ("The lock order").
 
 -- Each count's lines summed: income and expenses.
 create or replace function app.count_lines(p_counts uuid[])
@@ -581,6 +609,7 @@ begin
     if v is null then
         return;
     end if;
+    perform app.lock_step(11);
     perform 1 from "CASH_COUNTS" where cash_count_id = any(v) order by cash_count_id for no key update;
     update "CASH_COUNTS" c
        set income_system = l.income, egress_system = l.egress,
@@ -661,6 +690,15 @@ create trigger t96_counts_delete after delete on public."CASH_REGISTER_MOVEMENTS
 create or replace function app.lock_line_order() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
+    -- Step 1 of the lock order, but for an order this transaction has written already (made or
+    -- changed), which it holds.
+    if coalesce(current_setting('app.check_lock_order', true), '') = 'on' then
+        perform app.lock_step(1, 'order:' || o.order_id)
+           from "ORDERS" o
+          where o.order_id in (case when tg_op = 'UPDATE' then old.order_id end, new.order_id)
+            and o.xmin <> pg_current_xact_id()::xid
+          order by o.order_id;
+    end if;
     perform 1 from "ORDERS"
      where order_id in (case when tg_op = 'UPDATE' then old.order_id end, new.order_id)
      order by order_id
@@ -722,20 +760,71 @@ language sql volatile as $$
     select to_char(clock_timestamp() at time zone 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.US"Z"');
 $$;
 
--- Moves one group's stamp of one branch, or of every branch of a company.
-create or replace function app.bump(p_group text, p_branch uuid, p_company uuid) returns void
+-- A write to a cached group notes the stamp it moves (one group's, of one branch or of every
+-- branch of a company), and the stamps noted are written once, as the first step of the commit
+-- (app.write_noted_stamps, called by app.figures_commit, 63_metrics.sql): every status row the
+-- transaction moves is locked in one statement, in key order, and then written with one new
+-- stamp. Writing them as each row was written took every branch's row of a company in the
+-- order a scan met them, which another company-wide write (or one of a branch's own lists) met
+-- crosswise, and held them from the write to the commit; a transaction of several statements
+-- took them again between its rows. The notes are the transaction's own setting: a part of the
+-- transaction that is rolled back takes its notes with it.
+create or replace function app.note_stamp(p_group text, p_branch uuid, p_company uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_note  text := p_group || '|' || coalesce(p_branch::text, '') || '|' || coalesce(p_company::text, '') || ';';
+    v_noted text := coalesce(current_setting('velmora.stamps_due', true), '');
 begin
-    execute format('update "CACHE_MANAGER_STATUS" set %I = app.new_stamp()
-                     where branch_id = $1
-                        or branch_id in (select branch_id from "BRANCHES" where company_id = $2)',
-                   p_group || '_updated_at')
-      using p_branch, p_company;
+    if position(v_note in v_noted) = 0 then
+        perform set_config('velmora.stamps_due', v_noted || v_note, true);
+        perform app.raise_figures_flag();
+    end if;
+end $$;
+
+-- The stamps noted so far, written: the rows locked in key order, then each group's column.
+create or replace function app.write_noted_stamps() returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_noted    text := coalesce(current_setting('velmora.stamps_due', true), '');
+    v_stamp    text := app.new_stamp();
+    v_moved    jsonb;
+    v_group    text;
+    v_branches jsonb;
+begin
+    if v_noted = '' then
+        return;
+    end if;
+    perform set_config('velmora.stamps_due', '', true);
+    -- Each group with the branches whose stamp of it moves.
+    with noted as (
+        select split_part(e, '|', 1) as grp, nullif(split_part(e, '|', 2), '')::uuid as branch_id,
+               nullif(split_part(e, '|', 3), '')::uuid as company_id
+          from unnest(string_to_array(v_noted, ';')) e
+         where e <> ''),
+    moved as (
+        select n.branch_id, n.grp from noted n where n.branch_id is not null
+        union
+        select b.branch_id, n.grp from noted n join "BRANCHES" b on b.company_id = n.company_id)
+    select jsonb_object_agg(grp, branches) into v_moved
+      from (select grp, jsonb_agg(distinct branch_id) as branches from moved group by grp) g;
+    if v_moved is null then
+        return;
+    end if;
+    perform app.lock_step(8);
+    perform 1 from "CACHE_MANAGER_STATUS"
+     where branch_id in (select b::uuid from jsonb_each(v_moved) e, jsonb_array_elements_text(e.value) b)
+     order by branch_id for no key update;
+    for v_group, v_branches in select key, value from jsonb_each(v_moved) loop
+        execute format('update "CACHE_MANAGER_STATUS" set %I = $1
+                         where branch_id in (select b::uuid from jsonb_array_elements_text($2) b)',
+                       v_group || '_updated_at')
+          using v_stamp, v_branches;
+    end loop;
 end $$;
 
 -- Argument: the group (company_and_company_related, branch_and_branches_related,
 -- sectors_and_tables, roles_and_role_permissions, menu_management). The company-wide lists
--- (companies, payment methods, branches, users, roles) are bumped for every branch of the
+-- (companies, payment methods, branches, users, roles) are noted for every branch of the
 -- company; the branch's own lists (sectors, tables, menu) for that branch only.
 create or replace function app.stamp() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -749,15 +838,15 @@ begin
         if tg_table_name = 'USERS' then
             for v_company in select distinct b.company_id from "USER_ROLES" ur join "BRANCHES" b using (branch_id)
                               where ur.user_id = (v_row ->> 'user_id')::uuid loop
-                perform app.bump(v_group, null, v_company);
+                perform app.note_stamp(v_group, null, v_company);
             end loop;
             continue;
         end if;
         v_scope := app.row_scope(tg_table_name, v_row);
         if v_group in ('sectors_and_tables', 'menu_management') then
-            perform app.bump(v_group, v_scope.branch_id, null);
+            perform app.note_stamp(v_group, v_scope.branch_id, null);
         else
-            perform app.bump(v_group, v_scope.branch_id, v_scope.company_id);
+            perform app.note_stamp(v_group, v_scope.branch_id, v_scope.company_id);
         end if;
     end loop;
     return null;

@@ -105,7 +105,9 @@ begin
     if p_amount = 0 then
         return;
     end if;
-    perform pg_advisory_xact_lock(hashtext(p_client::text));
+    -- The client's ledger, then the company's ledger number: step 7 of the lock order.
+    perform app.lock_step(7, 'ledger:' || p_client);
+    perform app.advisory_turn('BALANCE_HISTORY', p_client, true);
     v_balance := app.client_balance(p_client, p_company) + p_amount;
     -- Said in words rather than left to the column's overflow, which names no amount.
     if abs(v_balance) > app.column_max('BALANCE_HISTORY', 'balance') then
@@ -114,6 +116,19 @@ begin
     end if;
     insert into "BALANCE_HISTORY" (client_id, order_id, company_id, amount, detail, balance, concept)
     values (p_client, p_order, p_company, p_amount, p_detail, v_balance, p_concept);
+end $$;
+
+-- The client of a sale (step 4 of the lock order), locked before its balance, its day's
+-- redemptions or an earlier bonus are read; only a client of the company given, when one is.
+create function app.lock_client(p_client uuid, p_company uuid default null) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if p_client is null then
+        return;
+    end if;
+    perform app.lock_step(4, 'client:' || p_client);
+    perform 1 from "CLIENTS" where client_id = p_client and (p_company is null or company_id = p_company)
+       for no key update;
 end $$;
 
 -- Loyalty effects of a paid order with a client: the redeemed balance leaves the ledger,
@@ -135,7 +150,7 @@ begin
     if o.client_id is null then
         return;
     end if;
-    perform 1 from "CLIENTS" where client_id = o.client_id for no key update;
+    perform app.lock_client(o.client_id);
     select * into c from "COMPANIES" where company_id = app.branch_company(o.branch_id);
     if o.discount_balance > 0 then
         -- What the redemption discounts is what is left once the other discounts are taken off;
@@ -179,7 +194,7 @@ end $$;
 -- number, so that what no person enters (thousands of lines of 0, a method twice, another
 -- company's method) is refused at once and holds nobody up; and again by record_payment once the
 -- order is locked and its total final. The methods are read without a lock: the company of one is
--- checked before it is ever locked. Which method is the change is read under the methods' locks
+-- checked before it is ever locked. Which method is the change is read under the methods' turn
 -- only (record_payment), as the flag is once a change of it under way has committed.
 create function app.check_payment_lines(p_lines json, p_company uuid, p_order uuid, p_total numeric)
 returns void
@@ -237,24 +252,42 @@ begin
     end if;
 end $$;
 
--- The company's methods that payment lines name, under a share lock held to the end of the
--- transaction, in key order as every locker of methods takes them. The methods' flags decide
--- both the change rule below and the sale's share of the dashboard's figures, worked out at
--- commit; a change of their flags waits for this lock, and this waits for a change under way (see
--- 63_metrics.sql). Another company's method is never locked: its owner's changes go on.
+-- The company's turn on its payment methods' flags, held to the end of the transaction: shared by
+-- the writers of payment lines, taken alone by a change of a method's cash or change flag
+-- (63_metrics.sql). The flags decide both the change rule of a payment and a sale's share of the
+-- dashboard's figures, worked out at commit: a change waits for the sales under way, and a sale
+-- that comes meanwhile waits for the change and reads the flags as it committed. An advisory lock,
+-- because its waiters queue in order: a sale that comes while a change waits for the sales under
+-- way waits behind it, where a share lock on the method's row let every new sale pass a waiting
+-- update, so that a change beside sellers who never stop did not commit at all. The company's
+-- rather than each method's, so that a change of several methods' flags takes one turn.
+-- p_wait false: shared, only when it can be had at once (whether it was), which is no step of the
+-- lock order, as it never waits.
+create function app.take_method_flags_turn(p_company uuid, p_alone boolean, p_wait boolean default true)
+returns boolean
+language plpgsql as $$
+begin
+    if p_company is null then
+        return true;
+    end if;
+    if not p_wait then
+        return app.advisory_turn('PAYMENT_METHOD_FLAGS', p_company, false, false);
+    end if;
+    perform app.lock_step(3, 'flags:' || p_company);
+    return app.advisory_turn('PAYMENT_METHOD_FLAGS', p_company, p_alone);
+end $$;
+
+-- The methods of a payment: the company's turn on its methods' flags, shared. Another company's
+-- methods are never waited for: its owner's changes go on.
 create function app.lock_payment_methods(p_lines json, p_company uuid) returns void
 language sql security definer set search_path = public, pg_temp as $$
-    select 1 from "PAYMENT_METHODS"
-     where company_id = p_company
-       and payment_method_id in (select app.to_uuid(l ->> 'payment_method_id')
-                                   from json_array_elements(p_lines) l where json_typeof(l) = 'object')
-     order by payment_method_id
-       for share;
+    select app.take_method_flags_turn(p_company, false);
 $$;
 
 -- Records the payment lines of an order, the order locked by the caller: checked again with its
 -- total as it is now, and each line's sign against its method's flag, read under the methods'
--- locks: only the change method's line is negative, and it is.
+-- turn: only the change method's line is negative, and it is. An order the caller no longer found
+-- once it had it locked is refused as gone, never measured against the methods of no company.
 create function app.record_payment(p_order "ORDERS", p_lines json) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -263,6 +296,9 @@ declare
     v_amount  numeric;
     v_company uuid := app.branch_company(p_order.branch_id);
 begin
+    if p_order.order_id is null then
+        raise exception 'La orden no existe.';
+    end if;
     perform app.lock_payment_methods(p_lines, v_company);
     perform app.check_payment_lines(p_lines, v_company, p_order.order_id, p_order.total);
     for v_line in select * from json_array_elements(p_lines) loop
@@ -304,11 +340,8 @@ end $$;
 create function app.take_count_turn(p_count uuid, p_closing boolean) returns void
 language plpgsql as $$
 begin
-    if p_closing then
-        perform pg_advisory_xact_lock(hashtext('CASH_COUNTS'), hashtext(p_count::text));
-    else
-        perform pg_advisory_xact_lock_shared(hashtext('CASH_COUNTS'), hashtext(p_count::text));
-    end if;
+    perform app.lock_step(5, 'count:' || p_count);
+    perform app.advisory_turn('CASH_COUNTS', p_count, p_closing);
 end $$;
 
 -- The open count of a register (none when no count is open), with the count's turn held until the
@@ -322,7 +355,12 @@ end $$;
 -- deletion of the count that comes later waits for this sale, and one under way is waited for
 -- here, after which the count is gone and the sale goes without one (64_cash_counts.sql), never
 -- pointing at a count that no longer exists.
-create function app.lock_open_count(p_register uuid) returns uuid
+-- p_wait false: a writer that holds a number already (a list of movements past its first row)
+-- must not wait for a count's turn, which a closing may be waiting for while a sale that holds the
+-- turn waits for that number: it takes the turn only when it can at once (as when it holds it
+-- already), and is refused in words otherwise. The count's row, whose holders wait for nothing,
+-- is waited for all the same.
+create function app.lock_open_count(p_register uuid, p_wait boolean default true) returns uuid
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid;
 begin
@@ -331,7 +369,11 @@ begin
         if v is null then
             return null;
         end if;
-        perform app.take_count_turn(v, false);
+        if p_wait then
+            perform app.take_count_turn(v, false);
+        elsif not app.advisory_turn('CASH_COUNTS', v, false, false) then
+            raise exception 'El arqueo de una de las cajas se está cerrando en este momento; vuelve a intentar registrar los movimientos.';
+        end if;
         begin
             perform 1 from "CASH_COUNTS" where cash_count_id = v for no key update;
             raise exception using errcode = 'P0002';
@@ -517,6 +559,7 @@ declare
 begin
     -- Locked, so that an invitation withdrawn at this moment either is gone here or waits until
     -- this acceptance has used it up: a withdrawn invitation lets nobody in.
+    perform app.lock_step(1, 'invitation:' || app.id_arg(p_invited_user_id, 'la invitación'));
     select * into v_invite from "INVITED_USERS"
      where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
        for update;
@@ -586,7 +629,7 @@ begin
     -- sales take turns on, is locked only to be written at commit. Only the company's own client is
     -- locked.
     perform app.lock_payment_methods(v_lines, v_company);
-    perform 1 from "CLIENTS" where client_id = v_client and company_id = v_company for no key update;
+    perform app.lock_client(v_client, v_company);
     perform set_config('app.order_numbered_last', 'on', true);
     insert into "ORDERS" (created_by, sector_id, branch_id, client_id, cutlery,
                           order_subtotal, discount_balance, closing_at)
@@ -601,7 +644,7 @@ begin
     -- is held for no more than the ledger and the commit (the number is not part of the figures).
     -- Its kept share is the row of an order no other transaction can reach before this sale
     -- commits; what it adds to the day's totals is added at commit, after the numbers.
-    perform app.refresh_noted_figures();
+    perform app.refresh_noted_figures(true);
     update "ORDERS" set order_number = app.next_number(v_sector.branch_id, 'order') where order_id = v_order.order_id;
     perform app.apply_loyalty(v_order.order_id);
     return query select * from "ORDERS" where order_id = v_order.order_id;
@@ -625,6 +668,7 @@ begin
     end if;
     -- Locked like a payment locks it: a sub-order and the payment of its order take turns, so
     -- that nothing is added to an order once it is paid.
+    perform app.lock_step(1, 'order:' || app.id_arg(p_order_id, 'la orden'));
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for no key update;
     if not found or not app.branch_visible(v_order.branch_id) then
         raise exception 'La orden no existe.';
@@ -666,6 +710,18 @@ begin
     end loop;
 end $$;
 
+-- Whether an order can still be paid, in words about the order.
+create function app.check_payable(p_order "ORDERS") returns void
+language plpgsql immutable as $$
+begin
+    if p_order.order_is_canceled then
+        raise exception 'La orden está cancelada y no puede cobrarse.';
+    end if;
+    if p_order.paid_at is not null then
+        raise exception 'La orden ya fue pagada.';
+    end if;
+end $$;
+
 create function public.fn_pay_order(p_order_payment_methods json, p_cash_register_id text, p_order_id text)
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -686,20 +742,22 @@ begin
     else
         perform app.require_any('order_u', v_order.branch_id, 'cobrar órdenes');
     end if;
+    perform app.check_payable(v_order);
     v_register := app.payment_register(p_cash_register_id, v_order.branch_id);
     v_lines := app.json_array(p_order_payment_methods, 'métodos de pago');
     perform app.check_payment_lines(v_lines, app.branch_company(v_order.branch_id), v_order.order_id, v_order.total);
     -- In the one lock order (SCHEMA.md): the order here, its methods, the client, the count's
-    -- turn, the loyalty ledger; at commit the kept figures, the day's totals and the count.
+    -- turn, the loyalty ledger; at commit the kept figures, the day's totals and the count. The
+    -- order is read again once locked: it may have been deleted, cancelled or paid while this
+    -- payment waited for it.
+    perform app.lock_step(1, 'order:' || v_order.order_id);
     select * into v_order from "ORDERS" where order_id = v_order.order_id for update;
-    if v_order.order_is_canceled then
-        raise exception 'La orden está cancelada y no puede cobrarse.';
+    if not found then
+        raise exception 'La orden no existe.';
     end if;
-    if v_order.paid_at is not null then
-        raise exception 'La orden ya fue pagada.';
-    end if;
+    perform app.check_payable(v_order);
     perform app.record_payment(v_order, v_lines);
-    perform 1 from "CLIENTS" where client_id = v_order.client_id for no key update;
+    perform app.lock_client(v_order.client_id);
     v_count := app.lock_open_count(v_register);
     update "ORDERS" set paid_at = now(), closing_at = coalesce(closing_at, now()), cash_count_id = v_count
      where order_id = v_order.order_id;
@@ -724,6 +782,7 @@ declare
     v_link    uuid;
     v_point   bigint;
 begin
+    perform app.lock_step(1, 'order:' || app.id_arg(p_order_id, 'la orden'));
     select * into v_order from "ORDERS" where order_id = app.id_arg(p_order_id, 'la orden') for update;
     if not found or not app.branch_visible(v_order.branch_id) then
         raise exception 'La orden no existe.';
@@ -831,6 +890,8 @@ begin
     if app.id_arg(p_cash_count_id, 'el arqueo') is not null then
         perform app.take_count_turn(app.id_arg(p_cash_count_id, 'el arqueo'), true);
     end if;
+    -- The count's row, which a payment's commit writes (step 11 of the lock order).
+    perform app.lock_step(11);
     select * into v_count from "CASH_COUNTS" where cash_count_id = app.id_arg(p_cash_count_id, 'el arqueo')
        for no key update;
     if not found or not app.branch_visible(v_count.branch_id) then

@@ -6,6 +6,8 @@
 create index if not exists sub_orders_order_idx on public."SUB_ORDERS" (order_id);
 create index if not exists sub_order_items_sub_order_idx on public."SUB_ORDER_ITEMS" (sub_order_id);
 create index if not exists order_payment_methods_order_idx on public."ORDER_PAYMENT_METHODS" (order_id);
+-- The lines of a payment method, which a change of its cash or change flag reads.
+create index if not exists order_payment_methods_method_idx on public."ORDER_PAYMENT_METHODS" (payment_method_id);
 create index if not exists cash_counts_branch_closed_idx on public."CASH_COUNTS" (branch_id, closed_at)
     where closed_at is not null;
 
@@ -227,20 +229,21 @@ end $$;
 --     reads the rows once the first has committed.
 --   - The cash and change flags of the methods its payment lines use, rows of no order. A change
 --     of a flag notes the orders whose lines it can see, never those of a sale not yet committed.
---     So every writer of a payment line holds a share lock on the line's method to its end
---     (record_payment reads the methods under it; t30_method_lock takes it for any other writer),
---     and a flag's update takes the method's row lock before its statement trigger notes the
---     orders: it waits for the sales under way with that method, and the note, a statement of
---     its own, sees their lines. A sale that comes while the flag's change is under way waits
---     for it at that lock and reads the flag as it committed. That fresh reading is READ
+--     So every writer of a payment line holds the company's turn on its methods' flags, shared,
+--     to its end (record_payment reads the methods under it; t30_method_lock takes it for any
+--     other writer), and a flag's update takes that turn alone before its statement trigger
+--     notes the orders: it waits for the sales under way, and the note, a statement of its own,
+--     sees their lines. A sale that comes while the flag's change is under way, or waiting,
+--     waits for it at that turn and reads the flag as it committed. That fresh reading is READ
 --     COMMITTED's: a flag's change in a transaction of another isolation level is refused.
 --   Names (of sellers, clients, variants, methods) are not part of a share: they are read when
 --   the figures are answered. An item keeps the subtotal it was sold at, whatever the price now.
--- Locks are taken in one order (SCHEMA.md, "The lock order"): the order's rows (a writer of a
--- payment line share-locks the line's order first, t29_line_order), the methods (in key order), the
--- client, the turn of a payment's or a movement's open count (app.lock_open_count), the number of
--- the row being written (an order's, a movement's, ...), the company's ledger number; at commit the
--- kept shares (in key order), then the totals (in key order), then the cash counts (in key order:
+-- Locks are taken in one order (SCHEMA.md, "The lock order", checked by app.lock_step): the
+-- order's rows (a writer of a payment line share-locks the line's order first, t29_line_order),
+-- the table's turn, the company's turn on its methods' flags, the client, the turn of a payment's
+-- or a movement's open count (app.lock_open_count), the number of the row being written (an
+-- order's, a movement's, ...), the company's ledger number; at commit the cache stamps (in key
+-- order), the kept shares (in key order), then the totals (in key order), then the cash counts (in key order:
 -- the counts whose lines the transaction wrote, written last, 30_triggers.sql), so that a
 -- register's count is held for that write and the commit alone. Whoever holds a number may write
 -- the totals at its commit; nobody holds a total while it waits for a number. A simple sale works
@@ -350,10 +353,15 @@ $$;
 -- less those kept) and gives its cash count is noted for the commit, which writes the totals and
 -- the counts (add_totals, settle_counts), and the shares are kept as they are now. Concurrent
 -- transactions that changed the same orders take turns on the orders' kept shares here.
-create or replace function app.refresh_figures(p_orders uuid[]) returns void
+create or replace function app.refresh_figures(p_orders uuid[], p_made boolean default false) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_rows bigint;
 begin
+    -- Step 9 of the lock order; a simple sale works its own new order's share out before its
+    -- number (p_made): nobody else can reach that order's kept share before the sale commits.
+    if not p_made then
+        perform app.lock_step(9);
+    end if;
     insert into app.order_figures (order_id, branch_id, created_at, figures)
     select o.order_id, o.branch_id, o.created_at, '{}'
       from "ORDERS" o join unnest(p_orders) x(id) on x.id = o.order_id
@@ -481,8 +489,8 @@ begin
 end $$;
 
 -- The business tables' statement triggers note the orders whose figures may have changed, and the
--- cash counts whose lines they wrote; the first note of a transaction also leaves the flag whose
--- deferred trigger works them in at commit.
+-- cash counts whose lines they wrote, and the cache stamps' trigger the stamps it moves; the first
+-- note of a transaction also leaves the flag whose deferred trigger works them in at commit.
 create or replace function app.raise_figures_flag() returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
@@ -538,8 +546,9 @@ begin
         end if;
     when 'PAYMENT_METHODS' then
         -- Whether a method is cash or change decides where an order's change is counted. The
-        -- update holds the methods' row locks by now, so every sale that wrote a line with one of
-        -- them has committed, and this statement, which reads the lines afresh, sees it. Only a
+        -- update holds the company's turn on its methods' flags alone by now (t30_flags_turn), so
+        -- every sale that wrote a line with one of them has ended, and this statement, which
+        -- reads the lines afresh, sees it. Only a
         -- statement of a READ COMMITTED transaction reads afresh: one of a REPEATABLE READ or
         -- SERIALIZABLE transaction reads the lines as they were when the transaction began, and
         -- would miss a sale that committed while the change waited for it, so it is refused.
@@ -549,25 +558,38 @@ begin
             raise exception 'Si un método de pago es efectivo o vuelto solo se cambia en una transacción READ COMMITTED (la predeterminada): con otro nivel de aislamiento, las ventas que se cobran mientras tanto quedarían contadas como antes del cambio.'
                 using detail = 'PAYMENT_METHODS.is_cash';
         end if;
+        -- Only the orders whose share the change moves. Whether a method is the change decides
+        -- which of its lines are change, in every order paid with it; whether it is cash decides
+        -- only which line an order's change is taken off, so it moves the orders that gave change
+        -- alone (a line of a method that is the change, or was before this statement). Most sales
+        -- give none, and the change that waits for the sales under way, which the sales that come
+        -- meanwhile wait for, works out no share of theirs.
         select array_agg(distinct l.order_id) into v
           from new_rows n join old_rows o using (payment_method_id)
           join "ORDER_PAYMENT_METHODS" l on l.payment_method_id = n.payment_method_id
-         where (n.is_cash, n.is_change) is distinct from (o.is_cash, o.is_change);
+         where n.is_change is distinct from o.is_change
+            or (n.is_cash is distinct from o.is_cash
+                and l.order_id in (select g.order_id from "ORDER_PAYMENT_METHODS" g
+                                     join "PAYMENT_METHODS" m on m.payment_method_id = g.payment_method_id
+                                    where m.company_id in (select company_id from new_rows)
+                                      and (m.is_change or m.payment_method_id in (select payment_method_id
+                                                                                    from old_rows where is_change))));
     end case;
     perform app.note_figures(v);
     return null;
 end $$;
 
 -- The shares of the orders noted so far worked out (at commit, app.figures_commit, and by a
--- simple sale before it takes its order's number, fn_create_order_simple).
-create or replace function app.refresh_noted_figures() returns void
+-- simple sale before it takes its order's number, fn_create_order_simple, p_made: the orders it
+-- made itself).
+create or replace function app.refresh_noted_figures(p_made boolean default false) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v uuid[];
 begin
     with due as (delete from app.figures_due returning order_id)
     select array_agg(distinct order_id) into v from due;
     if v is not null then
-        perform app.refresh_figures(v);
+        perform app.refresh_figures(v, p_made);
     end if;
 end $$;
 
@@ -578,6 +600,9 @@ create or replace function app.add_totals() returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_rows bigint;
 begin
+    if exists (select 1 from app.totals_due) then
+        perform app.lock_step(10);
+    end if;
     with due as (delete from app.totals_due returning *),
     summed as (
         select branch_id, grain, bucket, kind, key, sum(n) as n, sum(amount) as amount, sum(qty) as qty
@@ -612,6 +637,7 @@ begin
     if v_counts is null then
         return;
     end if;
+    perform app.lock_step(11);
     perform 1 from "CASH_COUNTS" where cash_count_id = any(v_counts) order by cash_count_id for no key update;
     update "CASH_COUNTS" c
        set income_system = c.income_system + d.income, egress_system = c.egress_system + d.egress
@@ -619,13 +645,14 @@ begin
      where c.cash_count_id = d.cash_count_id;
 end $$;
 
--- At commit: the noted orders' shares, the totals, then the cash counts, whose rows the
--- register's other sales wait for, last.
+-- At commit: the cache stamps noted (30_triggers.sql), the noted orders' shares, the totals, then
+-- the cash counts, whose rows the register's other sales wait for, last.
 create or replace function app.figures_commit() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     perform set_config('velmora.figures_noted', '', true);
     delete from app.figures_flag;
+    perform app.write_noted_stamps();
     perform app.refresh_noted_figures();
     perform app.add_totals();
     perform app.settle_counts();
@@ -650,16 +677,36 @@ end $$;
 create trigger t97_figures_update after update on public."PAYMENT_METHODS" referencing old table as old_rows
     new table as new_rows for each statement execute function app.figures_changed();
 
--- A payment line's method stays as it is until the line's transaction ends: a share lock, which a
--- change of the method's flags waits for (and which waits for such a change under way), so that
--- the change sees the line or the line's share sees the change. The payment functions take it
--- already; this takes it for any other writer of a line.
+-- A payment line's method keeps its flags until the line's transaction ends: the company's turn
+-- on its methods' flags, shared, which a change of a flag waits for, so that the change sees the
+-- line or the line's share sees the change. The payment functions take it in the lock order
+-- (app.lock_payment_methods), waiting for a change under way or waiting; this takes it for any
+-- other writer of a line (the owner's own statements), without waiting: such a writer may have
+-- taken what the lock order puts after the methods (a new order's number, in the transaction that
+-- writes the order and its payment), which a sale that holds the turn in the change's way may be
+-- waiting for. While a change holds the turn or waits for it, the line is refused in words.
 create or replace function app.lock_line_method() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-    perform 1 from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id for share;
+    if not app.take_method_flags_turn(
+               (select company_id from "PAYMENT_METHODS" where payment_method_id = new.payment_method_id), false, false) then
+        raise exception 'Se está cambiando si un método de pago de la empresa es efectivo o vuelto; vuelve a intentarlo en unos segundos.';
+    end if;
     return new;
 end $$;
+
+-- A change of a method's cash or change flag takes its company's turn alone, having taken the
+-- method's row: it waits for the sales under way, and the sales that come meanwhile wait for it.
+create or replace function app.lock_flags_for_change() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.take_method_flags_turn(new.company_id, true);
+    return new;
+end $$;
+
+create trigger t30_flags_turn before update of is_cash, is_change on public."PAYMENT_METHODS"
+    for each row when ((old.is_cash, old.is_change) is distinct from (new.is_cash, new.is_change))
+    execute function app.lock_flags_for_change();
 
 create trigger t30_method_lock before insert or update of payment_method_id on public."ORDER_PAYMENT_METHODS"
     for each row execute function app.lock_line_method();
@@ -732,9 +779,9 @@ $$;
 
 revoke all on function app.metrics_of_rows(uuid, timestamptz, timestamptz),
                        app.cash_register_metrics(uuid, timestamptz, timestamptz), app.order_figure_rows(uuid[]),
-                       app.refresh_figures(uuid[]), app.rebuild_figures(uuid), app.note_figures(uuid[]),
-                       app.settle_counts(), app.add_totals(), app.raise_figures_flag(), app.refresh_noted_figures(),
-                       app.check_figures(uuid), app.lock_line_method()
+                       app.refresh_figures(uuid[], boolean), app.rebuild_figures(uuid), app.note_figures(uuid[]),
+                       app.settle_counts(), app.add_totals(), app.raise_figures_flag(), app.refresh_noted_figures(boolean),
+                       app.check_figures(uuid), app.lock_line_method(), app.lock_flags_for_change()
     from public;
 
 -- The first moment of the UTC day or month at or after a moment.

@@ -93,6 +93,7 @@ create trigger t25_within_rights before insert on public."INVITED_USERS"
 create function app.lock_company(p_company uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
+    perform app.lock_step(1, 'company:' || p_company);
     perform 1 from "COMPANIES" where company_id = p_company for no key update;
 end $$;
 

@@ -195,7 +195,9 @@ language sql immutable as $$ select 50 $$;
 create or replace function app.refuse_too_many_methods() returns trigger
 language plpgsql volatile security definer set search_path = public, pg_temp as $$
 begin
-    perform pg_advisory_xact_lock(hashtext('PAYMENT_METHODS'), hashtext(new.company_id::text));
+    -- With the company's other turn on its payment methods, step 3 of the lock order.
+    perform app.lock_step(3, 'methods:' || new.company_id);
+    perform app.advisory_turn('PAYMENT_METHODS', new.company_id, true);
     if (select count(*) from "PAYMENT_METHODS" where company_id = new.company_id) >= app.max_payment_methods() then
         raise exception 'Una empresa puede tener hasta % métodos de pago.', app.max_payment_methods()
             using detail = 'PAYMENT_METHODS';

@@ -191,6 +191,7 @@ begin
         raise exception 'Completa tu registro para aceptar la invitación.';
     end if;
     select auth.email_key(email) into v_email from auth.users where id = app.uid();
+    perform app.lock_step(1, 'invitation:' || app.id_arg(p_invited_user_id, 'la invitación'));
     select * into v_invite from "INVITED_USERS"
      where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
      for update;

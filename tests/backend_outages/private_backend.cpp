@@ -43,6 +43,8 @@ bool PrivateBackend::script(const QString &command, QString *output, bool fresh)
     env.insert(QStringLiteral("VELMORA_BACKEND_EXTRA_SQL"),
                source + QStringLiteral("/tests/local_backend/sql"));
     env.remove(QStringLiteral("VELMORA_BACKEND_FAST"));
+    // Its writers take their locks in the written order, as in every stand-in of the tests.
+    env.insert(QStringLiteral("VELMORA_CHECK_LOCK_ORDER"), QStringLiteral("1"));
     env.remove(QStringLiteral("VELMORA_BACKEND_STATUS_FILE"));
     env.remove(QStringLiteral("VELMORA_STATEMENT_LOG"));
     if (fresh)

@@ -78,6 +78,11 @@ private slots:
         };
         for (const auto &[constraint, text] : foreignTable)
             QTest::newRow(qPrintable(constraint)) << foreign.arg(constraint) << text;
+        // A second running order on a table, as a Spanish backend words the taken key.
+        QTest::newRow("a table's second running order")
+            << QStringLiteral(
+                   "Esos datos ya están registrados y no pueden repetirse (\"orders_running_table_uq\").")
+            << QStringLiteral("La mesa ya tiene una orden en curso.");
         // A sector deleted while it has tables, in the database's own words: the tables go first.
         // A table written for a sector that is gone names the constraint alone.
         QTest::newRow("sector deleted with its tables")

@@ -63,8 +63,8 @@ private slots:
             QStringLiteral("select 1 from \"SUB_ORDERS\" where order_id = {order} for no key update");
         const QString order =
             QStringLiteral("select 1 from \"ORDERS\" where order_id = {order} for no key update");
-        const QString method =
-            QStringLiteral("select 1 from \"PAYMENT_METHODS\" where payment_method_id = {cash} for update");
+        // The company's turn on its payment methods' flags, as a change of a flag takes it.
+        const QString method = QStringLiteral("select app.take_method_flags_turn({company}, true)");
         // The order's kept share, which a transaction that changed the order locks at its commit.
         const QString share =
             QStringLiteral("select 1 from app.order_figures where order_id = {order} for update");
@@ -123,7 +123,7 @@ private slots:
         const auto fill = [&](QString sql) {
             return sql.replace(QStringLiteral("{order}"), QStringLiteral("'%1'").arg(order))
                 .replace(QStringLiteral("{client}"), QStringLiteral("'%1'").arg(client))
-                .replace(QStringLiteral("{cash}"), QStringLiteral("'%1'").arg(c.cash));
+                .replace(QStringLiteral("{company}"), QStringLiteral("'%1'").arg(c.companyId));
         };
 
         QVERIFY2(m_holder.exec(QStringLiteral("begin; ") + fill(hold)), qPrintable(m_holder.error()));

@@ -154,6 +154,72 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
     }
 
+    // A change of a flag that waits for a sale under way gets its turn: a sale that comes later
+    // waits behind the change rather than pass it (so that sellers who never stop cannot keep the
+    // change waiting for ever), and then reads the flag as the change committed it.
+    void laterSaleWaitsBehindAWaitingChange()
+    {
+        const SalesCompany &c = *m_company;
+        const QString order = c.counterOrder({c.smallSoda, c.milanesa}, true);
+        QVERIFY(!order.isEmpty());
+        // The first sale stops at its register's count, the methods taken.
+        QVERIFY2(m_holder.holdCount(m_count), qPrintable(m_holder.error()));
+        InFlight first({sale(order)});
+        const Release releaseHolder{m_holder};
+        QVERIFY(first.answeredOrHeldBy(m_holder));
+        QVERIFY2(!first.answered(), "the first sale was not held at its count");
+        QVERIFY2(m_flag.start(QStringLiteral("begin; update \"PAYMENT_METHODS\" set is_cash = true "
+                                             "where payment_method_id = '%1'")
+                                  .arg(c.debit)),
+                 qPrintable(m_flag.error()));
+        QVERIFY(m_flag.doneOrWaiting());
+        QVERIFY2(!m_flag.done(), "the change of the flag did not wait for the sale under way");
+        // A simple sale into a register with no open count: nothing holds it but the change.
+        InFlight later({c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
+                              c.simpleSaleOf(c.debitCashAndChange(), 11300))});
+        const Release releaseFlag{m_flag};
+        QVERIFY(later.answeredOrHeldBy(m_holder, 3, 30000));
+        const bool passed = later.answered();
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        QVERIFY2(succeeded(first.replies().at(0)), qPrintable(describe(first.replies().at(0))));
+        QVERIFY2(m_flag.finish(), qPrintable(m_flag.error()));
+        QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
+        const BackendReply laterReply = later.replies().at(0);
+        QVERIFY2(!passed, qPrintable(QStringLiteral("a later sale passed the waiting change: ") +
+                                     describe(laterReply)));
+        QVERIFY2(succeeded(laterReply), qPrintable(describe(laterReply)));
+        const QStringList found = figureFindings(c.branchId);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
+    }
+
+    // The owner's own statement that writes a payment line takes the flags' turn without waiting:
+    // it may hold a new order's number, which a sale in the change's way waits for. While a change
+    // holds the turn (or waits for it) the line is refused in words at once; afterwards it goes in.
+    void ownerLineDuringAChange()
+    {
+        const SalesCompany &c = *m_company;
+        const QString order = c.counterOrder({c.smallSoda}, true);
+        QVERIFY(!order.isEmpty());
+        const QString line =
+            QStringLiteral("insert into \"ORDER_PAYMENT_METHODS\" (order_id, payment_method_id, "
+                           "order_payment_method_amount) values ('%1', '%2', 1800)")
+                .arg(order, c.cash);
+        QVERIFY2(m_flag.exec(
+                     QStringLiteral("begin; select app.take_method_flags_turn('%1', true)").arg(c.companyId)),
+                 qPrintable(m_flag.error()));
+        const Release release{m_flag};
+        SideSession owner;
+        QVERIFY2(owner.start(line), qPrintable(owner.error()));
+        QVERIFY(owner.doneOrWaiting());
+        QVERIFY2(owner.done(), "the owner's line waited for the change");
+        const bool went = owner.finish();
+        QVERIFY2(!went && owner.errorCode() == QStringLiteral("P0001") &&
+                     owner.error().contains(QStringLiteral("vuelve a intentarlo")),
+                 qPrintable(went ? QStringLiteral("the line went in during the change") : owner.error()));
+        QVERIFY2(m_flag.exec(QStringLiteral("rollback")), qPrintable(m_flag.error()));
+        QVERIFY2(owner.exec(line), qPrintable(owner.error()));
+    }
+
     // The company's methods as they were made, so that each case starts from them.
     void cleanup()
     {
@@ -166,6 +232,12 @@ private slots:
     }
 
 private:
+    // Ends the session's transaction as it goes, whatever check failed meanwhile.
+    struct Release {
+        SideSession &session;
+        ~Release() { (void)session.exec(QStringLiteral("rollback")); }
+    };
+
     RawRequest sale(const QString &order) const
     {
         const SalesCompany &c = *m_company;

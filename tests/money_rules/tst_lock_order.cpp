@@ -6,7 +6,13 @@
 // number and then writes what a commit writes, with requests held at a count, and with a simple
 // sale and a payment of clients of one company meeting on its ledger, each committing first in
 // turn, round after round: no request ends in a deadlock, the ledger of each client is a chain of
-// balances, and the kept figures agree with the rows.
+// balances, and the kept figures agree with the rows. Company-wide writes (payment methods,
+// registers, the company) move the cache stamps of every branch of the company, which they take
+// in key order at their commit: a session that takes them in key order meets them without a
+// deadlock whatever order a scan of the rows would meet them in, and so do such writes and table
+// renumberings sent at once, round after round. The order is checked as writers take their locks:
+// under the tests' setting, a transaction that takes a step after a later one fails, and passes
+// with the setting off; the stand-in of the tests runs with it on.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -14,6 +20,8 @@
 #include "side_session.h"
 #include "support/test_main.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -72,6 +80,8 @@ private slots:
                                              {QStringLiteral("cashback_per_order"), true},
                                              {QStringLiteral("cashback_percentage"), 0.05}});
         QVERIFY2(loyalty.status == 204, qPrintable(describe(loyalty)));
+        m_client = c.newClient(0);
+        QVERIFY(!m_client.isEmpty());
         m_hallCount = c.openCount(c.hallRegister, 0);
         m_mainCount = c.openCount(c.mainRegister, 0);
         QVERIFY(!m_hallCount.isEmpty() && !m_mainCount.isEmpty());
@@ -228,7 +238,258 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
+    void companyWideWriteMeetsTheStamps_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("a payment method renamed") << "method";
+        QTest::newRow("a register renamed") << "register";
+        QTest::newRow("the company's description changed") << "company";
+    }
+
+    // Two of the company's branches' stamp rows lie so that a scan meets the one of the higher key
+    // first. A session holds the lower one's row, as a company-wide write that takes them in key
+    // order has; the request comes and waits for it; the session then takes the higher one. The
+    // request must not hold it meanwhile: both go through, neither ends in a deadlock.
+    void companyWideWriteMeetsTheStamps()
+    {
+        QFETCH(QString, write);
+        QVERIFY(makeMethods());
+        QString lower;
+        QString higher;
+        QVERIFY2(crossedStampRows(lower, higher), "no two stamp rows of the company lie against their keys");
+        const QString touch = QStringLiteral("update \"CACHE_MANAGER_STATUS\" set "
+                                             "company_and_company_related_updated_at = app.new_stamp() "
+                                             "where branch_id = '%1'");
+        QVERIFY2(m_holder.exec(QStringLiteral("begin; ") + touch.arg(lower)), qPrintable(m_holder.error()));
+        InFlight request({companyWideWrite(write, QStringLiteral("Cruce %1").arg(++m_writes))});
+        const Release release{m_holder};
+        QVERIFY(request.answeredOrHeldBy(m_holder));
+        QVERIFY2(!request.answered(), "the request did not wait for the stamp row the session holds");
+        QVERIFY2(m_holder.start(touch.arg(higher)), qPrintable(m_holder.error()));
+        QVERIFY(m_holder.doneOrWaiting());
+        const bool holderWaited = !m_holder.done();
+        const bool wrote = m_holder.finish();
+        const QString holderError = m_holder.errorCode() + QLatin1Char(' ') + m_holder.error();
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        const BackendReply reply = request.replies().at(0);
+        QVERIFY2(!holderWaited && wrote,
+                 qPrintable(QStringLiteral("the session waited for the request that waits for it (%1); the "
+                                           "request: %2")
+                                .arg(holderError, describe(reply))));
+        QVERIFY2(succeeded(reply), qPrintable(describe(reply)));
+    }
+
+    // Company-wide writes (four payment methods renamed, a register renamed, the company's
+    // description) and a table renumbered in each branch, sent at once, round after round: each is
+    // done, none ends in a deadlock.
+    void companyWideWritesAtOnce()
+    {
+        QVERIFY(makeMethods());
+        const SalesCompany &c = *m_company;
+        QStringList tables;
+        for (const QString &branch : {c.firstBranchId, c.branchId})
+            tables << Database::instance()
+                          .value(QStringLiteral("select t.table_id from \"TABLES\" t join \"SECTORS\" s "
+                                                "using (sector_id) where s.branch_id = $1 "
+                                                "order by t.table_number limit 1"),
+                                 {branch})
+                          .toString();
+        QVERIFY(!tables.contains(QString()));
+        for (int round = 0; round < 25; ++round) {
+            QList<RawRequest> writes;
+            const QString name = QStringLiteral("Ronda %1").arg(round);
+            for (int m = 0; m < 4; ++m)
+                writes << companyWideWrite(QStringLiteral("method"), name, m);
+            writes << companyWideWrite(QStringLiteral("register"), name)
+                   << companyWideWrite(QStringLiteral("company"), name);
+            for (qsizetype t = 0; t < tables.size(); ++t) {
+                RawRequest renumbering =
+                    c.raw("PATCH", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + tables.at(t),
+                          {{QStringLiteral("table_number"), 100 + round}});
+                // Each branch's table by the owner's role there.
+                renumbering.headers = c.acting(t == 0 ? c.firstUserRoleId : c.userRoleId);
+                writes << renumbering;
+            }
+            const QList<BackendReply> replies = fireAtOnce(writes);
+            for (const BackendReply &reply : replies)
+                QVERIFY2(succeeded(reply),
+                         qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(reply))));
+        }
+    }
+
+    // A list of movements into two registers takes the second register's count turn holding the
+    // branch's movement number already: it does not wait for that turn (a closing may be waiting for
+    // it while a sale that holds it waits for the number). Without a closing the list goes in; while
+    // the second count's closing holds its turn, the list is refused in words at once.
+    void movementsIntoTwoRegisters()
+    {
+        const SalesCompany &c = *m_company;
+        QJsonArray list;
+        for (const QString &registerId : {c.hallRegister, c.mainRegister})
+            list.append(
+                QJsonObject{{QStringLiteral("cash_register_id"), registerId},
+                            {QStringLiteral("payment_method_id"), c.cash},
+                            {QStringLiteral("cash_register_movement_amount"), -100},
+                            {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
+                            {QStringLiteral("branch_id"), c.branchId}});
+        const RawRequest both{"POST", "/rest/v1/CASH_REGISTER_MOVEMENTS",
+                              QJsonDocument(list).toJson(QJsonDocument::Compact), c.acting()};
+        const BackendReply free = fireAtOnce({both}).at(0);
+        QVERIFY2(succeeded(free), qPrintable(describe(free)));
+
+        QVERIFY2(
+            m_holder.exec(QStringLiteral("begin; select app.take_count_turn('%1', true)").arg(m_mainCount)),
+            qPrintable(m_holder.error()));
+        InFlight closing({both});
+        const Release release{m_holder};
+        QVERIFY(closing.answeredOrHeldBy(m_holder));
+        const bool answered = closing.answered();
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        const BackendReply refused = closing.replies().at(0);
+        QVERIFY2(answered, qPrintable(QStringLiteral("the list waited for the count being closed: ") +
+                                      describe(refused)));
+        QVERIFY2(refused.status == 400 && errorCode(refused) == QStringLiteral("P0001") &&
+                     errorMessage(refused).contains(QStringLiteral("se está cerrando")),
+                 qPrintable(describe(refused)));
+    }
+
+    // The stand-in the tests run against checks the lock order.
+    void standInChecksTheLockOrder()
+    {
+        QCOMPARE(Database::instance()
+                     .value(QStringLiteral("select current_setting('app.check_lock_order', true)"))
+                     .toString(),
+                 QStringLiteral("on"));
+    }
+
+    // statements: a writer's steps in one transaction, as the owner's own statements;
+    // inOrder: whether they keep the written order.
+    void stepsOutOfOrderFail_data()
+    {
+        QTest::addColumn<QString>("statements");
+        QTest::addColumn<bool>("inOrder");
+        const SalesCompany &c = *m_company;
+        const QString number = QStringLiteral("select app.next_number('%1', 'order');").arg(c.branchId);
+        const QString methods =
+            QStringLiteral("select app.lock_payment_methods('[]', '%1');").arg(c.companyId);
+        const QString client = QStringLiteral("select app.lock_client('%1');").arg(m_client);
+        const QString movement =
+            QStringLiteral("insert into \"CASH_REGISTER_MOVEMENTS\" (cash_register_id, payment_method_id, "
+                           "cash_register_movement_amount, created_by, branch_id) values ('%1', '%2', -100, "
+                           "'%3', '%4');")
+                .arg(c.hallRegister, c.cash, c.userRoleId, c.branchId);
+        const QString tableOrder =
+            QStringLiteral(
+                "insert into \"ORDERS\" (created_by, table_id, sector_id, branch_id, cutlery) "
+                "select '%1', t.table_id, t.sector_id, '%2', 1 from \"TABLES\" t join \"SECTORS\" s "
+                "using (sector_id) where s.branch_id = '%2' order by t.table_number desc limit 1;")
+                .arg(c.userRoleId, c.branchId);
+        QTest::newRow("the payment methods after a number") << number + methods << false;
+        QTest::newRow("an order opened on a table after a cash movement") << movement + tableOrder << false;
+        QTest::newRow("a number after the payment methods and the client")
+            << methods + client + number << true;
+        QTest::newRow("a client held already, taken again after a number")
+            << client + number + client << true;
+    }
+
+    // Under the tests' setting the steps out of order fail (P0004), and pass with it off; the steps
+    // in order pass either way. Each transaction is rolled back.
+    void stepsOutOfOrderFail()
+    {
+        QFETCH(QString, statements);
+        QFETCH(bool, inOrder);
+        for (const bool checked : {true, false}) {
+            const bool went = m_holder.exec(QStringLiteral("begin; set local app.check_lock_order = %1; ")
+                                                .arg(checked ? QStringLiteral("on") : QStringLiteral("off")) +
+                                            statements);
+            const QString code = m_holder.errorCode();
+            const QString error = m_holder.error();
+            QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+            if (checked && !inOrder)
+                QVERIFY2(!went && code == QStringLiteral("P0004"),
+                         qPrintable(went ? QStringLiteral("the steps out of order went through")
+                                         : code + QLatin1Char(' ') + error));
+            else
+                QVERIFY2(went, qPrintable(QStringLiteral("%1 (checked: %2)").arg(error).arg(checked)));
+        }
+    }
+
 private:
+    // Two branches of the company whose stamp rows a scan of the table meets the higher key's
+    // first; the company gets another branch (whose row lies where the table has room) until two
+    // lie so.
+    bool crossedStampRows(QString &lower, QString &higher)
+    {
+        const SalesCompany &c = *m_company;
+        for (int added = 0; added < 8; ++added) {
+            QStringList laid;
+            for (const QJsonValue &row : Database::instance().rows(
+                     QStringLiteral(
+                         "select s.branch_id::text as id from \"CACHE_MANAGER_STATUS\" s "
+                         "join \"BRANCHES\" b using (branch_id) where b.company_id = $1 order by s.ctid"),
+                     {c.companyId}))
+                laid << row[QStringLiteral("id")].toString();
+            for (qsizetype first = 0; first < laid.size(); ++first)
+                for (qsizetype then = first + 1; then < laid.size(); ++then)
+                    if (laid.at(first) > laid.at(then)) {
+                        higher = laid.at(first);
+                        lower = laid.at(then);
+                        return true;
+                    }
+            const BackendReply branch =
+                c.send("POST", QStringLiteral("/rest/v1/BRANCHES"),
+                       {{QStringLiteral("company_id"), c.companyId},
+                        {QStringLiteral("branch_name"), QStringLiteral("Anexo %1").arg(laid.size())},
+                        {QStringLiteral("branch_number"), 10 + laid.size()}},
+                       false, c.firstUserRoleId);
+            if (!succeeded(branch)) {
+                qWarning("a branch could not be made: %s", qPrintable(describe(branch)));
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // The test's own payment methods (the defaults stay as they are), four; whether they are there.
+    bool makeMethods()
+    {
+        SalesCompany &c = *m_company;
+        while (m_methods.size() < 4) {
+            const BackendReply made = c.send(
+                "POST", QStringLiteral("/rest/v1/PAYMENT_METHODS"),
+                {{QStringLiteral("company_id"), c.companyId},
+                 {QStringLiteral("payment_method_name"), QStringLiteral("Vale %1").arg(m_methods.size())},
+                 {QStringLiteral("description"), QString()}},
+                true);
+            const QString id =
+                made.json().array().at(0).toObject().value(QStringLiteral("payment_method_id")).toString();
+            if (id.isEmpty()) {
+                qWarning("a payment method could not be made: %s", qPrintable(describe(made)));
+                return false;
+            }
+            m_methods << id;
+        }
+        return true;
+    }
+
+    // A write of a company-wide list, naming what it writes `name`: one of the test's payment
+    // methods (the `method`th), the hall's register, or the company row.
+    RawRequest companyWideWrite(const QString &kind, const QString &name, int method = 0) const
+    {
+        const SalesCompany &c = *m_company;
+        if (kind == QStringLiteral("method"))
+            return c.raw("PATCH",
+                         QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") +
+                             m_methods.at(method),
+                         {{QStringLiteral("description"), name}});
+        if (kind == QStringLiteral("register"))
+            return c.raw("PATCH",
+                         QStringLiteral("/rest/v1/CASH_REGISTERS?cash_register_id=eq.") + c.hallRegister,
+                         {{QStringLiteral("description"), name}});
+        return c.raw("PATCH", QStringLiteral("/rest/v1/COMPANIES?company_id=eq.") + c.companyId,
+                     {{QStringLiteral("description"), name}});
+    }
+
     // A request of the kind named, into the register given (by default the simple-sales register
     // for a sale, the hall's for a payment and a movement).
     RawRequest requestOf(const QString &kind, const QString &registerId = QString()) const
@@ -276,6 +537,9 @@ private:
     }
 
     std::unique_ptr<SalesCompany> m_company;
+    QStringList m_methods;
+    QString m_client;
+    int m_writes = 0;
     QString m_hallCount;
     QString m_mainCount;
     SideSession m_holder;

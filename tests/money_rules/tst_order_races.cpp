@@ -1,12 +1,19 @@
 // A change of an order and its payment arriving at the same moment, round after round: one of
 // the two goes through, never both, and a paid order's payment lines add up to its total, which
-// is the sum of its items that were not cancelled.
+// is the sum of its items that were not cancelled. A payment of an order deleted, cancelled or
+// paid before it, or while it is on its way, is refused in words about the order.
 #include "database.h"
+#include "in_flight.h"
 #include "sales_company.h"
+#include "side_session.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QTest>
+
+#include <memory>
+
+using velmora::test::BackendReply;
 
 namespace {
 
@@ -133,7 +140,90 @@ private slots:
         }
     }
 
+    // change: what becomes of the order ("deleted", "cancelled" by the owner, "paid" by another
+    // payment); meanwhile: whether it happens while the payment is on its way (the payment has read
+    // the order and waits for it, the change uncommitted) rather than before the payment comes.
+    void paymentOfAnOrderChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("meanwhile");
+        QTest::addColumn<QString>("words");
+        const QList<std::pair<QString, QString>> changes = {
+            {QStringLiteral("deleted"), QStringLiteral("La orden no existe.")},
+            {QStringLiteral("cancelled"), QStringLiteral("La orden está cancelada y no puede cobrarse.")},
+            {QStringLiteral("paid"), QStringLiteral("La orden ya fue pagada.")}};
+        for (const auto &[change, words] : changes) {
+            QTest::addRow("%s before the payment", qPrintable(change)) << change << false << words;
+            QTest::addRow("%s while the payment is on its way", qPrintable(change))
+                << change << true << words;
+        }
+    }
+
+    void paymentOfAnOrderChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, meanwhile);
+        QFETCH(QString, words);
+        const SalesCompany &c = *m_company;
+        const QString order = c.counterOrder({c.smallSoda}, true);
+        QVERIFY(!order.isEmpty());
+        SideSession changer;
+        QVERIFY2(changer.isOpen(), qPrintable(changer.error()));
+        // The change as the owner's statement, or (paid) another payment, held at its commit by the
+        // order's kept share when it comes meanwhile.
+        const QString statement =
+            change == QStringLiteral("deleted")
+                ? QStringLiteral("delete from \"ORDERS\" where order_id = '%1'").arg(order)
+            : change == QStringLiteral("cancelled")
+                ? QStringLiteral("update \"ORDERS\" set order_is_canceled = true where order_id = '%1'")
+                      .arg(order)
+                : QStringLiteral("select 1 from app.order_figures where order_id = '%1' for update")
+                      .arg(order);
+        std::unique_ptr<InFlight> first;
+        BackendReply reply;
+        if (!meanwhile) {
+            if (change == QStringLiteral("paid"))
+                QVERIFY2(succeeded(fireAtOnce({c.payment(order, 1800)}).at(0)), "the first payment failed");
+            else
+                QVERIFY2(changer.exec(statement), qPrintable(changer.error()));
+            reply = fireAtOnce({c.payment(order, 1800)}).at(0);
+        } else {
+            QVERIFY2(changer.exec(QStringLiteral("begin; ") + statement), qPrintable(changer.error()));
+            if (change == QStringLiteral("paid")) {
+                first = std::make_unique<InFlight>(QList<RawRequest>{c.payment(order, 1800)});
+                QVERIFY(first->answeredOrHeldBy(changer));
+            }
+            InFlight payment({c.payment(order, 1800)});
+            const Release release{changer};
+            // Held at the order by the change (or behind the first payment that the change holds).
+            QVERIFY(payment.answeredOrHeldBy(changer, first ? 2 : 1, 30000));
+            const bool waited = !payment.answered();
+            QVERIFY2(changer.exec(QStringLiteral("commit")), qPrintable(changer.error()));
+            reply = payment.replies().at(0);
+            QVERIFY2(waited, qPrintable(QStringLiteral("the payment did not wait for the change: ") +
+                                        describe(reply)));
+            if (first)
+                QVERIFY2(succeeded(first->replies().at(0)), qPrintable(describe(first->replies().at(0))));
+        }
+        QVERIFY2(reply.status == 400 && errorCode(reply) == QStringLiteral("P0001") &&
+                     errorMessage(reply) == words,
+                 qPrintable(describe(reply)));
+        // Nothing of the refused payment stays: at most the first payment's line.
+        QCOMPARE(Database::instance()
+                     .value(QStringLiteral(
+                                "select count(*)::int from \"ORDER_PAYMENT_METHODS\" where order_id = $1"),
+                            {order})
+                     .toInt(),
+                 change == QStringLiteral("paid") ? 1 : 0);
+    }
+
 private:
+    // Ends the session's transaction as it goes, whatever check failed meanwhile.
+    struct Release {
+        SideSession &session;
+        ~Release() { (void)session.exec(QStringLiteral("rollback")); }
+    };
+
     std::unique_ptr<SalesCompany> m_company;
 };
 

@@ -82,7 +82,7 @@ private slots:
         const QString before = rowsOf(table);
         const QString take =
             held == QStringLiteral("sector")
-                ? QStringLiteral("select pg_advisory_xact_lock(hashtext('%1'))").arg(m_sector)
+                ? QStringLiteral("select app.advisory_turn('TABLE_NUMBERS', '%1', true)").arg(m_sector)
                 : QStringLiteral("select app.next_number('%1', '%2')")
                       .arg(m_company->branchId, held.section(' ', 1));
         QVERIFY2(m_holder.exec(QStringLiteral("begin; ") + take), qPrintable(m_holder.error()));

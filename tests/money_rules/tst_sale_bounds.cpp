@@ -111,7 +111,8 @@ private slots:
                 QStringLiteral(
                     "begin;"
                     "select 1 from app.counters where scope_id = '%1' for update;"
-                    "select 1 from \"PAYMENT_METHODS\" where company_id in ('%2', '%3') for update;"
+                    "select app.take_method_flags_turn(company, true) from unnest(array['%2', '%3']::uuid[]) "
+                    "company;"
                     "select 1 from \"CASH_COUNTS\" where branch_id = '%1' and closed_at is null "
                     "for update;"
                     "select 1 from \"ORDERS\" where order_id = '%4' for update;")

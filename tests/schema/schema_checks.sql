@@ -73,11 +73,15 @@ declare
     c record; s1 text[]; s2 text[]; s3 text[]; r text; m1 text; m2 text; m3 text;
 begin
     for c in select * from stamp_cases loop
+        -- Stamps are written at commit, which these checks never reach: each case writes those it
+        -- noted as its commit would.
+        perform app.write_noted_stamps();
         s1 := pg_temp.stamps('b0000000-0000-4000-8000-000000000001');
         s2 := pg_temp.stamps('b0000000-0000-4000-8000-000000000002');
         s3 := pg_temp.stamps('b0000000-0000-4000-8000-000000000003');
         r := pg_temp.attempt('11111111-1111-4111-8111-111111111111',
                              '{"user_role_id":"e0000000-0000-4000-8000-000000000001"}', c.stmt);
+        perform app.write_noted_stamps();
         m1 := pg_temp.moved(s1, pg_temp.stamps('b0000000-0000-4000-8000-000000000001'));
         m2 := pg_temp.moved(s2, pg_temp.stamps('b0000000-0000-4000-8000-000000000002'));
         m3 := pg_temp.moved(s3, pg_temp.stamps('b0000000-0000-4000-8000-000000000003'));

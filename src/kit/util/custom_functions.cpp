@@ -45,10 +45,12 @@ const std::pair<const char *, const char *> kConstraintTexts[] = {
     {"ORDERS__USER_ROLES_fk",
      "No es posible realizar la acción porque el usuario tiene datos relacionados con un orden."},
     // What else a person can meet: a table renumbered to a taken number, or moved onto another's
-    // place meanwhile; a client's identity number already given to another; a second count opened
-    // on a register; an invoice number taken by another invoice at the same moment.
+    // place meanwhile; an order opened on a table whose running order another device opened at the
+    // same moment; a client's identity number already given to another; a second count opened on a
+    // register; an invoice number taken by another invoice at the same moment.
     {"table_number_uq", "Ya existe una mesa con el número ingresado en este sector."},
     {"table_position_uq", "Ya hay otra mesa en ese lugar del mapa."},
+    {"orders_running_table_uq", "La mesa ya tiene una orden en curso."},
     {"client_national_identity_number_uq",
      "Ya existe un cliente con el número de identificación nacional ingresado."},
     {"cash_count_open_uq", "La caja ya tiene un arqueo de caja abierto."},

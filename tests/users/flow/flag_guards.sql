@@ -24,6 +24,10 @@ language plpgsql as $$
 declare v_state text; v_message text;
 begin
     begin
+        -- Each attempt is a writer of its own: the lock order is checked from its first step, not
+        -- from what the setting up of the cases took in this transaction.
+        perform set_config('velmora.lock_step', '', true);
+        perform set_config('velmora.lock_keys', '', true);
         perform set_config('request.jwt.claims',
             json_build_object('sub', p_user, 'role', 'authenticated',
                               'email', (select email from auth.users where id = p_user))::text, true);
