@@ -56,7 +56,8 @@ public:
 
     // What the writers of a run left that breaks a rule the stand-in states (a table with two
     // running orders, kept figures that differ from the rows), one line each; and puts back what
-    // the owner's statements change for good (the cash flag of the method the sales use).
+    // a run changes for good (the cash flag of the method the sales use; the hall's running orders
+    // are cancelled, so that the next run starts with its tables free and finds its own faults).
     QStringList afterRun(OwnerConnection &db) const;
 
 private:

@@ -37,7 +37,12 @@ private slots:
         results.push_back(runner.runAllAtOnce());
         faults << PairRunner::faults(results.back());
         PairRunner::printSummary(stdout, results);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (const QString &fault : faults)
+            std::printf("FAULT %s\n", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QStringLiteral("%1 faults (each on a FAULT line above), the first: %2")
+                                .arg(faults.size())
+                                .arg(faults.value(0))));
     }
 };
 
