@@ -2,29 +2,9 @@
 
 #include "database.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <libpq-fe.h>
-
-#include <vector>
-
-namespace {
-
-// The statement with its parameters, on the connection; the caller clears the result.
-PGresult *execute(PGconn *conn, const QByteArray &sql, const QStringList &params)
-{
-    std::vector<QByteArray> values;
-    std::vector<const char *> pointers;
-    values.reserve(std::size_t(params.size()));
-    for (const QString &p : params)
-        values.push_back(p.toUtf8());
-    for (const QByteArray &v : values)
-        pointers.push_back(v.constData());
-    return PQexecParams(conn, sql.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
-                        nullptr, 0);
-}
-
-} // namespace
 
 OwnerConnection::OwnerConnection(int statementTimeoutMs)
 {
@@ -45,35 +25,18 @@ bool OwnerConnection::isOpen() const
 
 QJsonArray OwnerConnection::rows(const QString &query, const QStringList &params)
 {
-    const QByteArray sql =
-        "WITH _r AS (" + query.toUtf8() + ") SELECT coalesce(json_agg(_r), '[]')::text FROM _r";
-    PGresult *result = execute(m_conn, sql, params);
-    QJsonArray answer;
-    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1) {
-        answer = QJsonDocument::fromJson(PQgetvalue(result, 0, 0)).array();
-        m_error.clear();
-    } else {
-        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
-    }
-    PQclear(result);
-    return answer;
+    return Database::rowsOn(m_conn, query, params, m_error);
 }
 
 QString OwnerConnection::text(const QString &query, const QStringList &params)
 {
-    PGresult *result = execute(m_conn, query.toUtf8(), params);
-    QString value;
-    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0 && !PQgetisnull(result, 0, 0))
-        value = QString::fromUtf8(PQgetvalue(result, 0, 0));
-    m_error =
-        PQresultStatus(result) == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQerrorMessage(m_conn));
-    PQclear(result);
-    return value;
+    const QJsonObject row = rows(query, params).at(0).toObject();
+    return row.isEmpty() ? QString() : row.begin().value().toVariant().toString();
 }
 
 OwnerConnection::Ending OwnerConnection::run(const QString &statement, const QStringList &params)
 {
-    PGresult *result = execute(m_conn, statement.toUtf8(), params);
+    PGresult *result = Database::execute(m_conn, statement.toUtf8(), params);
     const ExecStatusType status = PQresultStatus(result);
     Ending ending;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

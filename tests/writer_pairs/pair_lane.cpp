@@ -218,9 +218,10 @@ QStringList PairLane::afterRun(OwnerConnection &db) const
     if (!db.error().isEmpty())
         broken << QStringLiteral("the checks did not run: ") + db.error();
     // The next run starts with the hall's tables free, so that what it finds is its own.
-    (void)db.run(QStringLiteral("update \"ORDERS\" set order_is_canceled = true where sector_id = $1::uuid and "
-                                "paid_at is null and not order_is_canceled"),
-                 {hallSector});
+    (void)db.run(
+        QStringLiteral("update \"ORDERS\" set order_is_canceled = true where sector_id = $1::uuid and "
+                       "paid_at is null and not order_is_canceled"),
+        {hallSector});
     (void)db.run(
         QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = true where payment_method_id = $1::uuid "
                        "and not is_cash"),
