@@ -101,12 +101,16 @@ RunResult PairRunner::run(PairLane &lane, const std::vector<int> &kinds, int cli
     clock.start();
     std::vector<std::thread> threads;
     for (int side = 0; side < int(kinds.size()); ++side) {
-        const WriterKind &kind = all.at(std::size_t(kinds.at(std::size_t(side))));
+        const WriterKind *kind = &all.at(std::size_t(kinds.at(std::size_t(side))));
         for (int index = 0; index < clientsPerSide; ++index)
-            threads.emplace_back([&, side, index] {
+            threads.emplace_back([&, kind, side, index] {
                 WriterClient client(lane, side, side, index, tally, broken, m_options.ownerTimeoutMs);
+                if (!client.connected()) {
+                    broken.add(QStringLiteral("a client could not connect to the database"));
+                    return;
+                }
                 while (clock.elapsed() < ms) {
-                    kind.round(client);
+                    kind->round(client);
                     client.nextRound();
                 }
             });

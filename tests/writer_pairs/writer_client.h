@@ -38,6 +38,8 @@ public:
     WriterClient(const PairLane &lane, int account, int side, int index, WriteTally &tally,
                  BrokenRules &broken, int ownerTimeoutMs);
 
+    // Whether its connection to the database is open (its reads and the owner's statements).
+    bool connected() const { return m_db.isOpen(); }
     const PairLane &lane() const { return m_lane; }
     // The acting role of the client's account.
     QString role() const;
