@@ -217,11 +217,12 @@ QStringList PairLane::afterRun(OwnerConnection &db) const
                       row[QStringLiteral("line")].toString();
     if (!db.error().isEmpty())
         broken << QStringLiteral("the checks did not run: ") + db.error();
-    // The next run starts with the hall's tables free, so that what it finds is its own.
-    (void)db.run(
-        QStringLiteral("update \"ORDERS\" set order_is_canceled = true where sector_id = $1::uuid and "
-                       "paid_at is null and not order_is_canceled"),
-        {hallSector});
+    // The next run starts as this one did, with the branch's sales gone (so its tables free, and
+    // as many orders for a flag's change to work out again), and finds only its own faults.
+    const OwnerConnection::Ending cleared =
+        db.run(QStringLiteral("select app.delete_sales($1::uuid)"), {c.branchId});
+    if (!cleared.code.isEmpty())
+        broken << QStringLiteral("the branch's sales could not be deleted after the run: ") + cleared.message;
     (void)db.run(
         QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = true where payment_method_id = $1::uuid "
                        "and not is_cash"),

@@ -55,9 +55,9 @@ public:
     QString category;
 
     // What the writers of a run left that breaks a rule the stand-in states (a table with two
-    // running orders, kept figures that differ from the rows), one line each; and puts back what
-    // a run changes for good (the cash flag of the method the sales use; the hall's running orders
-    // are cancelled, so that the next run starts with its tables free and finds its own faults).
+    // running orders, kept figures that differ from the rows), one line each; then puts back what
+    // a run changes (the cash flag of the method the sales use) and deletes the branch's sales,
+    // so that every run starts alike, whatever ran before it in the lane.
     QStringList afterRun(OwnerConnection &db) const;
 
 private:
