@@ -67,11 +67,8 @@ bool Database::isOpen() const
     return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
-QJsonArray Database::rows(const QString &query, const QStringList &params)
+PGresult *Database::execute(PGconn *conn, const QByteArray &sql, const QStringList &params)
 {
-    // A common table expression takes writes with RETURNING as well as reads.
-    const QByteArray sql =
-        "WITH _r AS (" + query.toUtf8() + ") SELECT coalesce(json_agg(_r), '[]')::text FROM _r";
     std::vector<QByteArray> values;
     std::vector<const char *> pointers;
     values.reserve(static_cast<std::size_t>(params.size()));
@@ -79,17 +76,30 @@ QJsonArray Database::rows(const QString &query, const QStringList &params)
         values.push_back(p.toUtf8());
     for (const QByteArray &v : values)
         pointers.push_back(v.constData());
-    PGresult *result = PQexecParams(m_conn, sql.constData(), static_cast<int>(pointers.size()), nullptr,
-                                    pointers.data(), nullptr, nullptr, 0);
+    return PQexecParams(conn, sql.constData(), static_cast<int>(pointers.size()), nullptr, pointers.data(),
+                        nullptr, nullptr, 0);
+}
+
+QJsonArray Database::rowsOn(PGconn *conn, const QString &query, const QStringList &params, QString &error)
+{
+    // A common table expression takes writes with RETURNING as well as reads.
+    const QByteArray sql =
+        "WITH _r AS (" + query.toUtf8() + ") SELECT coalesce(json_agg(_r), '[]')::text FROM _r";
+    PGresult *result = execute(conn, sql, params);
     QJsonArray answer;
     if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1) {
         answer = QJsonDocument::fromJson(PQgetvalue(result, 0, 0)).array();
-        m_error.clear();
+        error.clear();
     } else {
-        m_error = QString::fromUtf8(PQerrorMessage(m_conn));
+        error = QString::fromUtf8(PQerrorMessage(conn));
     }
     PQclear(result);
     return answer;
+}
+
+QJsonArray Database::rows(const QString &query, const QStringList &params)
+{
+    return rowsOn(m_conn, query, params, m_error);
 }
 
 QJsonValue Database::value(const QString &query, const QStringList &params)

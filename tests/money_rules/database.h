@@ -6,6 +6,7 @@
 #include <QStringList>
 
 typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 
 // The fixture's database as its owner: for what no client request may do (a client with a
 // loyalty balance to spend) and for reading back what the requests wrote, past the rows the
@@ -24,6 +25,12 @@ public:
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
+
+    // A statement with its parameters bound as $1, $2, ... on a connection; the caller clears the
+    // result (PQclear).
+    static PGresult *execute(PGconn *conn, const QByteArray &sql, const QStringList &params);
+    // rows() on a connection of the caller's, with what failed in `error`.
+    static QJsonArray rowsOn(PGconn *conn, const QString &query, const QStringList &params, QString &error);
 
     bool isOpen() const;
     // The rows a query answers, as JSON objects (numbers as JSON numbers); params are bound

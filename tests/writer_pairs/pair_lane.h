@@ -1,0 +1,67 @@
+#pragma once
+
+#include "test_backend.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class OwnerConnection;
+class SalesCompany;
+
+// An account that writes in a lane's branch: its token and its owner's role there.
+struct LaneAccount {
+    QByteArray bearer;
+    QString userId;
+    QString userRoleId;
+};
+
+// A company of a pair run's own, registered through the gateway as a new owner does, with the
+// branch made with the sample data (a hall with four tables and its register, the counter, simple
+// sales, a small menu) and what the writers need beside: open counts in the hall's and the simple
+// sales' registers, a CUIT for invoices, a welcome bonus and a cashback, payment methods, a
+// register, a shift and a role of its own to rename, clients who bought in the company's first
+// branch (so that deleting the branch's sales leaves them), and accounts of further owners, one for
+// each side of a run. Runs in different lanes write different rows.
+class PairLane final
+{
+public:
+    explicit PairLane(const QString &prefix);
+    ~PairLane();
+    PairLane(const PairLane &) = delete;
+    PairLane &operator=(const PairLane &) = delete;
+
+    QString error() const { return m_error; }
+    // Owners of the branch, added as the company's owner adds them in the database, up to `count`
+    // in all; false, with error() set, when one could not be made.
+    bool ensureAccounts(int count);
+    const LaneAccount &account(int i) const { return m_accounts.at(std::size_t(i)); }
+    velmora::test::HeaderPairs acting(int account) const;
+
+    const SalesCompany &company() const { return *m_company; }
+    qint64 branchNumber() const;
+
+    QString hallSector;
+    QStringList tables; // the hall's, by number
+    QStringList ownMethods;
+    QStringList clients;
+    QString extraRegister;
+    QString shift;
+    QString ownRole;
+    QString waiterRole;
+    QString ownerUserId; // the registered owner's account, which is given and taken the waiter role
+    QString category;
+
+    // What the writers of a run left that breaks a rule the stand-in states (a table with two
+    // running orders, kept figures that differ from the rows), one line each; then puts back what
+    // a run changes (the cash flag of the method the sales use) and deletes the branch's sales,
+    // so that every run starts alike, whatever ran before it in the lane.
+    QStringList afterRun(OwnerConnection &db) const;
+
+private:
+    std::unique_ptr<SalesCompany> m_company;
+    std::vector<LaneAccount> m_accounts;
+    QString m_error;
+};

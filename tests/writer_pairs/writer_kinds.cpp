@@ -1,0 +1,574 @@
+#include "writer_kinds.h"
+
+#include "pair_lane.h"
+#include "sales_company.h"
+#include "writer_client.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+using velmora::test::BackendReply;
+
+namespace {
+
+const QString kNull = QStringLiteral("null");
+
+QString rowId(const BackendReply &reply, const char *column)
+{
+    return reply.json().array().at(0).toObject().value(QLatin1String(column)).toString();
+}
+
+bool ok(const BackendReply &reply)
+{
+    return reply.status >= 200 && reply.status < 300;
+}
+
+QString now()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QJsonObject cashLine(const SalesCompany &c, double amount)
+{
+    return {{QStringLiteral("payment_method_id"), c.cash},
+            {QStringLiteral("order_payment_method_amount"), amount}};
+}
+
+QString orderPath(const QString &orderId)
+{
+    return QStringLiteral("/rest/v1/ORDERS?order_id=eq.") + orderId;
+}
+
+// One of the few newest orders of the branch still running (not paid, not cancelled) that also
+// meet `also`: the clients of a run come for the same ones. Empty when there is none.
+QString runningOrder(WriterClient &w, const QString &also = QString())
+{
+    const QJsonArray rows =
+        w.read(QStringLiteral("select order_id::text as id from \"ORDERS\" where branch_id = "
+                              "$1::uuid and paid_at is null and not order_is_canceled ") +
+                   also + QStringLiteral(" order by created_at desc limit 6"),
+               {w.lane().company().branchId});
+    return rows.isEmpty() ? QString() : rows.at(w.pick(int(rows.size())))[QStringLiteral("id")].toString();
+}
+
+// A counter order with a milanesa and a soda, for a client when one is given, as a cashier takes
+// it: the order, then its sub-order. Its id, or empty when either was refused.
+QString newCounterOrder(WriterClient &w, const QString &clientId = QString())
+{
+    const SalesCompany &c = w.lane().company();
+    QJsonObject order{{QStringLiteral("cutlery"), 1},
+                      {QStringLiteral("created_by"), w.role()},
+                      {QStringLiteral("sector_id"), c.counterSector},
+                      {QStringLiteral("order_comment"), QString()},
+                      {QStringLiteral("branch_id"), c.branchId}};
+    if (!clientId.isEmpty())
+        order.insert(QStringLiteral("client_id"), clientId);
+    const BackendReply made = w.send("POST", QStringLiteral("/rest/v1/ORDERS"), order, true);
+    const QString orderId = rowId(made, "order_id");
+    if (!ok(made) || orderId.isEmpty())
+        return {};
+    const BackendReply items =
+        w.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
+               QJsonObject{{QStringLiteral("p_order_id"), orderId},
+                           {QStringLiteral("p_comment"), QString()},
+                           {QStringLiteral("p_sub_order_items"),
+                            QJsonArray{QJsonObject{{QStringLiteral("product_variant_id"), c.milanesa},
+                                                   {QStringLiteral("quantity"), 1}},
+                                       QJsonObject{{QStringLiteral("product_variant_id"), c.smallSoda},
+                                                   {QStringLiteral("quantity"), 1}}}}});
+    return ok(items) ? orderId : QString();
+}
+
+QString poolClient(WriterClient &w)
+{
+    const QStringList &clients = w.lane().clients;
+    return clients.at(w.pick(int(clients.size())));
+}
+
+// Waiters opening orders on the hall's free tables: each takes the free table with the lowest
+// number, so that several come for the same one. Right after its order is answered it asks whether
+// the table now has another running order. Half of its orders it cancels at once, and when every
+// table is taken it cancels the oldest order there.
+void tableOrders(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QJsonArray free = w.read(
+        QStringLiteral(
+            "select t.table_id::text as id from \"TABLES\" t where t.sector_id = $1::uuid and not exists "
+            "(select 1 from \"ORDERS\" o where o.table_id = t.table_id and o.paid_at is null and not "
+            "o.order_is_canceled) order by t.table_number limit 1"),
+        {l.hallSector});
+    if (free.isEmpty()) {
+        const QString oldest = w.readText(
+            QStringLiteral("select order_id::text from \"ORDERS\" where sector_id = $1::uuid and paid_at is "
+                           "null and not order_is_canceled order by created_at limit 1"),
+            {l.hallSector});
+        if (!oldest.isEmpty())
+            w.send("PATCH", orderPath(oldest), QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+        return;
+    }
+    const QString table = free.at(0)[QStringLiteral("id")].toString();
+    const BackendReply made = w.send("POST", QStringLiteral("/rest/v1/ORDERS"),
+                                     QJsonObject{{QStringLiteral("cutlery"), 2},
+                                                 {QStringLiteral("created_by"), w.role()},
+                                                 {QStringLiteral("sector_id"), l.hallSector},
+                                                 {QStringLiteral("order_comment"), QString()},
+                                                 {QStringLiteral("table_id"), table},
+                                                 {QStringLiteral("branch_id"), c.branchId}},
+                                     true);
+    if (!ok(made))
+        return;
+    const QJsonArray running = w.read(
+        QStringLiteral(
+            "select t.table_number, count(*) as n from \"ORDERS\" o join \"TABLES\" t using (table_id) "
+            "where o.table_id = $1::uuid and o.paid_at is null and not o.order_is_canceled "
+            "group by t.table_number having count(*) > 1"),
+        {table});
+    if (!running.isEmpty())
+        w.broke(QStringLiteral("an order answered on table %1 beside another running there (%2 running)")
+                    .arg(running.at(0)[QStringLiteral("table_number")].toInteger())
+                    .arg(running.at(0)[QStringLiteral("n")].toInteger()));
+    if (w.pick(2) == 0)
+        w.send("PATCH", orderPath(rowId(made, "order_id")),
+               QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+}
+
+// New counter orders, every other one for a client.
+void counterOrders(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    QJsonObject order{{QStringLiteral("cutlery"), 1},
+                      {QStringLiteral("created_by"), w.role()},
+                      {QStringLiteral("order_comment"), QString()},
+                      {QStringLiteral("sector_id"), c.counterSector},
+                      {QStringLiteral("branch_id"), c.branchId}};
+    if (w.round() % 2 == 1)
+        order.insert(QStringLiteral("client_id"), poolClient(w));
+    w.send("POST", QStringLiteral("/rest/v1/ORDERS"), order, true);
+}
+
+// A sub-order with two items on one of the newest open orders.
+void subOrders(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    const QString order = runningOrder(w, QStringLiteral("and closing_at is null"));
+    if (order.isEmpty()) {
+        (void)newCounterOrder(w);
+        return;
+    }
+    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
+           QJsonObject{{QStringLiteral("p_order_id"), order},
+                       {QStringLiteral("p_comment"), QStringLiteral("Sin sal")},
+                       {QStringLiteral("p_sub_order_items"),
+                        QJsonArray{QJsonObject{{QStringLiteral("product_variant_id"), c.milanesa},
+                                               {QStringLiteral("quantity"), 2}},
+                                   QJsonObject{{QStringLiteral("product_variant_id"), c.smallSoda},
+                                               {QStringLiteral("quantity"), 1}}}}});
+}
+
+// What the order's sheet changes on one of the newest running orders, in turn: close it, reopen
+// it, a discount, the comment and covers, a client given and taken away, an item cancelled, and
+// the order cancelled.
+void orderChanges(WriterClient &w)
+{
+    const QString order = runningOrder(w);
+    if (order.isEmpty()) {
+        (void)newCounterOrder(w);
+        return;
+    }
+    switch (w.round() % 8) {
+    case 0:
+        w.send("PATCH", orderPath(order), QJsonObject{{QStringLiteral("closing_at"), now()}});
+        break;
+    case 1:
+        w.send("PATCH", orderPath(order), QJsonObject{{QStringLiteral("closing_at"), QJsonValue()}});
+        break;
+    case 2:
+        w.send("PATCH", orderPath(order),
+               QJsonObject{{QStringLiteral("discount_balance"), 0},
+                           {QStringLiteral("discount_amount"), 100},
+                           {QStringLiteral("discount_percentage"), 5}});
+        break;
+    case 3:
+        w.send("PATCH", orderPath(order),
+               QJsonObject{{QStringLiteral("order_comment"), QStringLiteral("Mesa junto a la ventana")},
+                           {QStringLiteral("cutlery"), 3}});
+        break;
+    case 4:
+        w.send("PATCH", orderPath(order), QJsonObject{{QStringLiteral("client_id"), poolClient(w)}});
+        break;
+    case 5:
+        w.send("PATCH", orderPath(order), QJsonObject{{QStringLiteral("client_id"), QJsonValue()}});
+        break;
+    case 6: {
+        const QString item = w.readText(
+            QStringLiteral(
+                "select i.sub_order_item_id::text from \"SUB_ORDER_ITEMS\" i join \"SUB_ORDERS\" s using "
+                "(sub_order_id) where s.order_id = $1::uuid and not i.sub_order_item_is_canceled limit 1"),
+            {order});
+        if (!item.isEmpty())
+            w.send("PATCH", QStringLiteral("/rest/v1/SUB_ORDER_ITEMS?sub_order_item_id=eq.") + item,
+                   QJsonObject{{QStringLiteral("sub_order_item_is_canceled"), true}});
+        break;
+    }
+    default:
+        w.send("PATCH", orderPath(order), QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+    }
+}
+
+// A payment in cash of one of the oldest running orders with something to pay (several payers
+// come for the same ones) into the hall's register, of its total as it stands; with or without
+// the order's client.
+void payment(WriterClient &w, bool withClient)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QJsonArray rows =
+        w.read(QStringLiteral(
+                   "select order_id::text as id, total::float8 as total from \"ORDERS\" where branch_id = "
+                   "$1::uuid and paid_at is null and not order_is_canceled and total > 0 and client_id is ") +
+                   (withClient ? QStringLiteral("not null") : QStringLiteral("null")) +
+                   QStringLiteral(" order by created_at limit 6"),
+               {c.branchId});
+    if (rows.isEmpty()) {
+        (void)newCounterOrder(w, withClient ? poolClient(w) : QString());
+        return;
+    }
+    const QJsonValue order = rows.at(w.pick(int(rows.size())));
+    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_pay_order"),
+           c.paymentOf(order[QStringLiteral("id")].toString(),
+                       QJsonArray{cashLine(c, order[QStringLiteral("total")].toDouble())}));
+}
+
+// A simple sale of 1,800 in cash into the main register, every other one for a client.
+void simpleSales(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
+           c.simpleSaleOf(QJsonArray{cashLine(c, 1800)}, 1800, QString(),
+                          w.round() % 2 == 1 ? poolClient(w) : QString()));
+}
+
+// Cash in and out of the hall's register.
+void cashMovements(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    w.send("POST", QStringLiteral("/rest/v1/CASH_REGISTER_MOVEMENTS"),
+           QJsonObject{{QStringLiteral("cash_register_id"), c.hallRegister},
+                       {QStringLiteral("payment_method_id"), c.cash},
+                       {QStringLiteral("cash_register_movement_amount"), w.round() % 2 == 1 ? -100 : 250},
+                       {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Compra de hielo")},
+                       {QStringLiteral("created_by"), w.role()},
+                       {QStringLiteral("branch_id"), c.branchId}});
+}
+
+// The hall register's count: closed when one is open, else opened; every eighth round the newest
+// closed count is deleted.
+void cashCounts(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    if (w.round() % 8 == 7) {
+        const QString closed = w.readText(
+            QStringLiteral("select cash_count_id::text from \"CASH_COUNTS\" where cash_register_id = "
+                           "$1::uuid and closed_at is not null order by created_at desc limit 1"),
+            {c.hallRegister});
+        if (!closed.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/CASH_COUNTS?cash_count_id=eq.") + closed);
+        return;
+    }
+    const QString open = w.readText(QStringLiteral("select cash_count_id::text from \"CASH_COUNTS\" where "
+                                                   "cash_register_id = $1::uuid and closed_at is null"),
+                                    {c.hallRegister});
+    if (open.isEmpty()) {
+        w.send("POST", QStringLiteral("/rest/v1/CASH_COUNTS"),
+               QJsonObject{{QStringLiteral("cash_register_id"), c.hallRegister},
+                           {QStringLiteral("initial_amount"), 0},
+                           {QStringLiteral("initial_comment"), QStringLiteral("Apertura")},
+                           {QStringLiteral("created_by"), w.role()}},
+               true);
+        return;
+    }
+    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
+           QJsonObject{{QStringLiteral("p_cash_count_payment_methods"),
+                        QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
+                                               {QStringLiteral("payment_method_amount"), 0}}}},
+                       {QStringLiteral("p_closed_by"), w.role()},
+                       {QStringLiteral("p_final_commnet"), QStringLiteral("Cierre")},
+                       {QStringLiteral("p_cash_count_id"), open}});
+}
+
+// An invoice C to a final consumer for one of the newest paid orders without one; a simple sale
+// first when there is none.
+void invoices(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QJsonArray rows = w.read(
+        QStringLiteral(
+            "select order_id::text as id from \"ORDERS\" where branch_id = $1::uuid and paid_at is not "
+            "null and not order_is_canceled and order_invoice_id is null order by created_at desc limit 6"),
+        {c.branchId});
+    if (rows.isEmpty()) {
+        simpleSales(w);
+        return;
+    }
+    w.send(
+        "POST", QStringLiteral("/rest/v1/rpc/fn_create_arg_invoice"),
+        QJsonObject{{QStringLiteral("p_tipo_comprobante"), 11},
+                    {QStringLiteral("p_punto_venta"), l.branchNumber()},
+                    {QStringLiteral("p_tipo_documento_comprador"), 99},
+                    {QStringLiteral("p_numero_documento_comprador"), 0},
+                    {QStringLiteral("p_order_id"), rows.at(w.pick(int(rows.size())))[QStringLiteral("id")]}});
+}
+
+QJsonObject productCall(const QString &name, const QString &product, const QString &variant,
+                        const QString &category, const QString &branch, double price)
+{
+    return {{QStringLiteral("p_name"), name},
+            {QStringLiteral("p_description"), QStringLiteral("Del banco")},
+            {QStringLiteral("p_product_id"), product},
+            {QStringLiteral("p_product_variant_id"), variant},
+            {QStringLiteral("p_category_id"), category},
+            {QStringLiteral("p_subcategory_id"), kNull},
+            {QStringLiteral("p_has_variants"), false},
+            {QStringLiteral("p_branch_id"), branch},
+            {QStringLiteral("p_price"), price},
+            {QStringLiteral("p_product_variant_number"), QJsonValue()},
+            {QStringLiteral("p_photo_url"), QJsonValue()},
+            {QStringLiteral("p_photo_blur_hash"), QJsonValue()},
+            {QStringLiteral("p_is_active"), true}};
+}
+
+// The menu, in turn: a new product, the milanesa's price (which the sub-orders sell), a new
+// category, and that category renamed and deleted.
+void menu(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QString rpc =
+        QStringLiteral("/rest/v1/rpc/fn_create_or_update_product_and_product_variant_conditional");
+    switch (w.round() % 4) {
+    case 0:
+        w.send(
+            "POST", rpc,
+            productCall(QStringLiteral("Plato ") + w.unique(), kNull, kNull, l.category, c.branchId, 1500));
+        break;
+    case 1:
+        w.send("POST", rpc,
+               productCall(QStringLiteral("Milanesa con papas"), kNull, c.milanesa, l.category, c.branchId,
+                           9500 + 100 * (w.round() % 3)));
+        break;
+    case 2:
+        w.kept() = rowId(
+            w.send("POST", QStringLiteral("/rest/v1/CATEGORIES"),
+                   QJsonObject{{QStringLiteral("category_name"), QStringLiteral("Categoría ") + w.unique()},
+                               {QStringLiteral("description"), QStringLiteral("Del banco")},
+                               {QStringLiteral("branch_id"), c.branchId},
+                               {QStringLiteral("is_active"), true}},
+                   true),
+            "category_id");
+        break;
+    default:
+        if (w.kept().isEmpty())
+            break;
+        w.send("PATCH", QStringLiteral("/rest/v1/CATEGORIES?category_id=eq.") + w.kept(),
+               QJsonObject{{QStringLiteral("category_name"), QStringLiteral("Renombrada ") + w.unique()},
+                           {QStringLiteral("description"), QStringLiteral("Del banco")}});
+        w.send("DELETE", QStringLiteral("/rest/v1/CATEGORIES?category_id=eq.") + w.kept());
+        w.kept().clear();
+    }
+}
+
+// The owner renaming the company's payment methods (each client its own), and every sixth round
+// adding a method and deleting it.
+void methodRenames(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    if (w.round() % 6 == 5) {
+        const BackendReply made = w.send(
+            "POST", QStringLiteral("/rest/v1/PAYMENT_METHODS"),
+            QJsonObject{{QStringLiteral("company_id"), c.companyId},
+                        {QStringLiteral("payment_method_name"), QStringLiteral("Método ") + w.unique()},
+                        {QStringLiteral("description"), QStringLiteral("Del banco")}},
+            true);
+        const QString method = rowId(made, "payment_method_id");
+        if (!method.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") + method);
+        return;
+    }
+    w.send("PATCH",
+           QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") +
+               l.ownMethods.at(w.index() % int(l.ownMethods.size())),
+           QJsonObject{{QStringLiteral("payment_method_name"), QStringLiteral("Banco ") + w.unique()},
+                       {QStringLiteral("description"), QStringLiteral("Renombrado")}});
+}
+
+// The branch's and the company's other settings, in turn: a register renamed, a shift changed,
+// the branch's data, a role's name and flags, and the waiter's role given to the company's first
+// owner in the branch and taken away again.
+void branchSettings(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    switch (w.round() % 5) {
+    case 0:
+        w.send("PATCH", QStringLiteral("/rest/v1/CASH_REGISTERS?cash_register_id=eq.") + l.extraRegister,
+               QJsonObject{{QStringLiteral("cash_register_name"), QStringLiteral("Caja ") + w.unique()},
+                           {QStringLiteral("description"), QStringLiteral("Renombrada")}});
+        break;
+    case 1:
+        w.send("PATCH", QStringLiteral("/rest/v1/SHIFTS?shift_id=eq.") + l.shift,
+               QJsonObject{{QStringLiteral("shift_name"), QStringLiteral("Turno ") + w.unique()},
+                           {QStringLiteral("description"), QStringLiteral("Cambiado")},
+                           {QStringLiteral("start_time"), QStringLiteral("2024-01-01T12:00:00.000Z")},
+                           {QStringLiteral("end_time"), QStringLiteral("2024-01-01T20:00:00.000Z")}});
+        break;
+    case 2:
+        w.send("PATCH", QStringLiteral("/rest/v1/BRANCHES?branch_id=eq.") + c.branchId,
+               QJsonObject{{QStringLiteral("branch_name"), QStringLiteral("Sucursal ") + w.unique()},
+                           {QStringLiteral("address"), QStringLiteral("Calle %1").arg(w.round())},
+                           {QStringLiteral("phone_number"), QStringLiteral("1140000000")},
+                           {QStringLiteral("branch_number"), l.branchNumber()}});
+        break;
+    case 3:
+        w.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_or_update_role_and_role_permissions"),
+               QJsonObject{{QStringLiteral("p_company_id"), c.companyId},
+                           {QStringLiteral("p_role_name"), QStringLiteral("Rol ") + w.unique()},
+                           {QStringLiteral("p_description"), QStringLiteral("Cambiado")},
+                           {QStringLiteral("p_role_id"), l.ownRole},
+                           {QStringLiteral("p_order_c"), true},
+                           {QStringLiteral("p_order_u"), w.round() % 2 == 0}});
+        break;
+    default: {
+        const BackendReply given = w.send("POST", QStringLiteral("/rest/v1/USER_ROLES"),
+                                          QJsonObject{{QStringLiteral("role_id"), l.waiterRole},
+                                                      {QStringLiteral("user_id"), l.ownerUserId},
+                                                      {QStringLiteral("branch_id"), c.branchId}},
+                                          true);
+        const QString userRole = rowId(given, "user_role_id");
+        if (!userRole.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/USER_ROLES?user_role_id=eq.") + userRole, QJsonValue(),
+                   false, {{"deleted_by", w.role().toUtf8()}});
+    }
+    }
+}
+
+// The company's data and its loyalty settings, in turn.
+void companySettings(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    const QString path = QStringLiteral("/rest/v1/COMPANIES?company_id=eq.") + c.companyId;
+    if (w.round() % 2 == 0) {
+        w.send("PATCH", path,
+               QJsonObject{{QStringLiteral("company_name"), QStringLiteral("Empresa ") + w.unique()},
+                           {QStringLiteral("address"), QStringLiteral("Calle %1").arg(w.round())},
+                           {QStringLiteral("description"), QStringLiteral("Cambiada")}});
+        return;
+    }
+    const bool more = w.round() % 4 == 1;
+    w.send("PATCH", path,
+           QJsonObject{{QStringLiteral("first_time_bonus"), true},
+                       {QStringLiteral("first_time_bonus_amount"), more ? 150 : 100},
+                       {QStringLiteral("cashback_per_order"), true},
+                       {QStringLiteral("cashback_percentage"), more ? 0.04 : 0.05},
+                       {QStringLiteral("redemption_limit_per_day"), 1},
+                       {QStringLiteral("time_to_redeem"), 60}});
+}
+
+// A hall table given the next free number, and every fourth round the number another table has.
+void tableRenumbering(WriterClient &w)
+{
+    const QJsonArray tables =
+        w.read(QStringLiteral("select table_id::text as id, table_number from \"TABLES\" where "
+                              "sector_id = $1::uuid order by table_number"),
+               {w.lane().hallSector});
+    if (tables.isEmpty())
+        return;
+    const QString table = tables.at(w.pick(int(tables.size())))[QStringLiteral("id")].toString();
+    const qint64 number =
+        w.round() % 4 == 3 ? tables.at(w.pick(int(tables.size())))[QStringLiteral("table_number")].toInteger()
+                           : tables.last()[QStringLiteral("table_number")].toInteger() + 1;
+    w.send("PATCH", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + table,
+           QJsonObject{{QStringLiteral("table_number"), number}});
+}
+
+// The danger zone's deletion of the branch's sales.
+void salesDeletion(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_delete_data"),
+           QJsonObject{{QStringLiteral("p_type_delete"), 1},
+                       {QStringLiteral("p_branch_id"), c.branchId},
+                       {QStringLiteral("p_company_id"), c.companyId}});
+}
+
+// The owner's own statement that turns the cash flag of the method every sale here uses.
+void cashFlag(WriterClient &w)
+{
+    w.owner(QStringLiteral(
+                "update \"PAYMENT_METHODS\" set is_cash = not is_cash where payment_method_id = $1::uuid"),
+            {w.lane().company().cash});
+}
+
+// The owner's own statements on clients and orders, in turn: a new client, a client's surname
+// (the clients that sales and payments here are for), a running order's comment, and a running
+// order deleted.
+void ownerRows(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QString running =
+        QStringLiteral("(select order_id from \"ORDERS\" where branch_id = $1::uuid and paid_at "
+                       "is null and not order_is_canceled order by created_at desc limit 1)");
+    switch (w.round() % 4) {
+    case 0:
+        w.owner(QStringLiteral(
+                    "insert into \"CLIENTS\" (company_id, client_name, client_surname) values ($1::uuid, "
+                    "'Cliente', $2)"),
+                {c.companyId, w.unique()});
+        break;
+    case 1:
+        w.owner(QStringLiteral("update \"CLIENTS\" set client_surname = $2 where client_id = $1::uuid"),
+                {poolClient(w), w.unique()});
+        break;
+    case 2:
+        w.owner(QStringLiteral("update \"ORDERS\" set order_comment = $2 where order_id = ") + running,
+                {c.branchId, w.unique()});
+        break;
+    default:
+        w.owner(QStringLiteral("delete from \"ORDERS\" where order_id = ") + running, {c.branchId});
+    }
+}
+
+} // namespace
+
+const std::vector<WriterKind> &writerKinds()
+{
+    // A payment's refusal speaks of the order (gone, cancelled, paid, its total changed) or of
+    // another writer holding it.
+    const QString aboutTheOrder = QStringLiteral(R"(\borden\b|vuelve a intentar)");
+    static const std::vector<WriterKind> kinds{
+        {QStringLiteral("table orders"), {}, tableOrders},
+        {QStringLiteral("counter orders"), {}, counterOrders},
+        {QStringLiteral("sub-orders"), {}, subOrders},
+        {QStringLiteral("order changes"), {}, orderChanges},
+        {QStringLiteral("payments"), aboutTheOrder, [](WriterClient &w) { payment(w, false); }},
+        {QStringLiteral("payments with a client"), aboutTheOrder, [](WriterClient &w) { payment(w, true); }},
+        {QStringLiteral("simple sales"), {}, simpleSales},
+        {QStringLiteral("cash movements"), {}, cashMovements},
+        {QStringLiteral("cash counts"), {}, cashCounts},
+        {QStringLiteral("invoices"), {}, invoices},
+        {QStringLiteral("menu"), {}, menu},
+        {QStringLiteral("method renames"), {}, methodRenames},
+        {QStringLiteral("branch settings"), {}, branchSettings},
+        {QStringLiteral("company settings"), {}, companySettings},
+        {QStringLiteral("table renumbering"), {}, tableRenumbering},
+        {QStringLiteral("sales deletion"), {}, salesDeletion},
+        {QStringLiteral("owner: cash flag"), {}, cashFlag},
+        {QStringLiteral("owner: clients and orders"), {}, ownerRows},
+    };
+    return kinds;
+}
