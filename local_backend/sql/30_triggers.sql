@@ -178,6 +178,25 @@ end $$;
 -- Filling and numbering
 ------------------------------------------------------------------------------------------
 
+-- The turn of a sector's table numbers, held to the end of the transaction: whoever writes a
+-- table's number in the sector (a new table, numbered or not, or a table given another number or
+-- moved into the sector) takes it after the table's row and before its number meets the unique
+-- key. Two tables given each other's numbers at once each held their own row and waited in the
+-- unique key for the other's, crosswise; now the second waits for the first's turn, and then
+-- finds the number taken and is refused in words (table_number_uq).
+create or replace function app.take_table_number_turn(p_sector uuid) returns void
+language sql security definer set search_path = public, pg_temp as $$
+    select app.lock_step(6, 'number:table:' || p_sector);
+    select app.advisory_turn('TABLE_NUMBERS', p_sector, true);
+$$;
+
+create or replace function app.table_number_turn() returns trigger
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.take_table_number_turn(new.sector_id);
+    return new;
+end $$;
+
 create or replace function app.fill() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare v_branch uuid;
@@ -226,10 +245,10 @@ begin
     when 'BALANCE_HISTORY' then
         new.balance_history_number := app.next_number(new.company_id, 'balance');
     when 'TABLES' then
+        -- The sector's turn for its tables' numbers (a number of the lock order's step 6), also
+        -- for a number sent (app.take_table_number_turn).
+        perform app.take_table_number_turn(new.sector_id);
         if new.table_number is null then
-            -- The sector's turn to number a table (a number of the lock order's step 6).
-            perform app.lock_step(6, 'number:table:' || new.sector_id);
-            perform app.advisory_turn('TABLE_NUMBERS', new.sector_id, true);
             select coalesce(max(table_number), 0) + 1 into new.table_number
               from "TABLES" where sector_id = new.sector_id;
         end if;
@@ -283,6 +302,9 @@ create trigger t10_fill before insert on public."CASH_COUNTS" for each row execu
 create trigger t10_fill before insert on public."CASH_REGISTER_MOVEMENTS" for each row execute function app.fill();
 create trigger t10_fill before insert on public."BALANCE_HISTORY" for each row execute function app.fill();
 create trigger t10_fill before insert on public."TABLES" for each row execute function app.fill();
+create trigger t11_number_turn before update on public."TABLES" for each row
+    when (new.table_number is distinct from old.table_number or new.sector_id is distinct from old.sector_id)
+    execute function app.table_number_turn();
 create trigger t10_fill before insert or update on public."COMPANIES" for each row execute function app.fill();
 create trigger t10_fill before insert or update on public."INVITED_USERS" for each row execute function app.fill();
 create trigger t10_fill before insert or update on public."USERS" for each row execute function app.fill();

@@ -4,7 +4,8 @@
 // back (then the second goes through). Checked with waiters opening orders on one free table at
 // once, and with a first writer held uncommitted (the owner's statement, or a request held at its
 // commit) while the second comes: a waiter's new order, or the owner moving an order to the table
-// or making a cancelled or paid order on it running again.
+// or making a cancelled or paid order on it running again. Two tables given each other's numbers
+// at once are refused by the numbers' key, never crosswise.
 #include "database.h"
 #include "in_flight.h"
 #include "sales_company.h"
@@ -222,6 +223,49 @@ private slots:
                  qPrintable(went ? QStringLiteral("a second running order was written") : m_second.error()));
         QVERIFY2(m_second.exec(QStringLiteral("rollback")), qPrintable(m_second.error()));
         QCOMPARE(runningOn(table), 1);
+    }
+
+    // Two tables given each other's numbers at once: the first writer gives its table a free
+    // number and is held; the second gives its table the first's old number and waits; the first
+    // then gives its table the second's number. Each held its own table's row, and each number
+    // meets the other's row in the unique key, so before the sector's turn they waited for each
+    // other crosswise (40P01). Now the second waits for the turn before its number is written, the
+    // first finds the number taken at once, and the second then finds its number back in place:
+    // both refused by the key the client words, no number changed.
+    void tablesGivenEachOthersNumbers()
+    {
+        const QString first = m_tables.at(0);
+        const QString second = m_tables.at(1);
+        const auto numberOf = [](const QString &table) {
+            return Database::instance()
+                .value(QStringLiteral("select table_number::text from \"TABLES\" where table_id = $1"),
+                       {table})
+                .toString();
+        };
+        const QString firstNumber = numberOf(first);
+        const QString secondNumber = numberOf(second);
+        const QString renumber =
+            QStringLiteral("update \"TABLES\" set table_number = %1 where table_id = '%2'");
+        QVERIFY2(m_first.exec(QStringLiteral("begin; ") + renumber.arg(QStringLiteral("9000"), first)),
+                 qPrintable(m_first.error()));
+        const Release releaseFirst{m_first};
+        QVERIFY2(m_second.start(renumber.arg(firstNumber, second)), qPrintable(m_second.error()));
+        QVERIFY(m_second.doneOrWaiting());
+        QVERIFY2(!m_second.done(), "the second renumbering did not wait for the first");
+        const bool firstWent = m_first.exec(renumber.arg(secondNumber, first));
+        const QString firstCode = m_first.errorCode();
+        const QString firstError = m_first.error();
+        QVERIFY2(m_first.exec(QStringLiteral("rollback")), qPrintable(m_first.error()));
+        const bool secondWent = m_second.finish();
+        QVERIFY2(!firstWent && firstCode == QStringLiteral("23505") &&
+                     firstError.contains(QStringLiteral("table_number_uq")),
+                 qPrintable(firstWent ? QStringLiteral("the first took a number in use") : firstError));
+        QVERIFY2(
+            !secondWent && m_second.errorCode() == QStringLiteral("23505") &&
+                m_second.error().contains(QStringLiteral("table_number_uq")),
+            qPrintable(secondWent ? QStringLiteral("the second took a number in use") : m_second.error()));
+        QCOMPARE(numberOf(first), firstNumber);
+        QCOMPARE(numberOf(second), secondNumber);
     }
 
 private:
