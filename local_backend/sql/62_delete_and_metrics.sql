@@ -25,6 +25,7 @@ declare
     v_company     uuid := app.branch_company(p_branch);
     v_only_branch boolean;
     v_clients     uuid[];
+    v_lock_timeout text;
 begin
     v_only_branch := not exists (select 1 from "BRANCHES" where company_id = v_company and branch_id <> p_branch);
     select coalesce(array_agg(c.client_id), '{}') into v_clients
@@ -33,9 +34,22 @@ begin
        and (v_only_branch
             or (exists (select 1 from "ORDERS" o where o.client_id = c.client_id and o.branch_id = p_branch)
                 and not exists (select 1 from "ORDERS" o where o.client_id = c.client_id and o.branch_id <> p_branch)));
+    -- One deletion of a branch's sales at a time, the second refused at once: each deletes the
+    -- orders it finds when it comes to them, and two of them, each finding the orders made since
+    -- the other took its rows, deleted them in the order their scans met them, crosswise.
+    if not app.advisory_turn('SALES_DELETION', p_branch, true, false) then
+        raise exception 'Ya se están eliminando las ventas de la sucursal; vuelve a intentar el borrado en unos segundos.';
+    end if;
     -- Every part of the branch's orders taken at once, without waiting, as the deletion of one
     -- order takes its own (app.take_deleted_rows): a request that changes one steps this deletion
-    -- back instead of waiting for it crosswise.
+    -- back instead of waiting for it crosswise. What the deletion meets after that (the parts of
+    -- orders made since, a count or a movement being written, a client) it waits for only
+    -- briefly, far below the time after which waits are looked at for deadlocks, and then steps
+    -- back in the same words: it holds the branch's orders by then, and a request holding an item
+    -- of a newer order, then coming to an order behind a payment that waits for the deletion, met
+    -- it crosswise.
+    v_lock_timeout := current_setting('lock_timeout');
+    perform set_config('lock_timeout', '200ms', true);
     begin
         perform 1 from "SUB_ORDER_ITEMS" i join "SUB_ORDERS" s on s.sub_order_id = i.sub_order_id
           join "ORDERS" o on o.order_id = s.order_id
@@ -44,19 +58,20 @@ begin
          where o.branch_id = p_branch for update of s nowait;
         perform 1 from "ORDER_PAYMENT_METHODS" l join "ORDERS" o on o.order_id = l.order_id
          where o.branch_id = p_branch for update of l nowait;
+        perform set_config('velmora.rows_taken', p_branch::text, true);
+        delete from "ORDERS" where branch_id = p_branch;
+        perform set_config('velmora.rows_taken', '', true);
+        delete from "ORDER_INVOICES" where branch_id = p_branch;
+        delete from "ARG_INVOICES" where branch_id = p_branch;
+        -- The counts before their movements: a movement removed while its count still stands is
+        -- taken off that count at commit, a write of a count that goes anyway.
+        delete from "CASH_COUNTS" where branch_id = p_branch;
+        delete from "CASH_REGISTER_MOVEMENTS" where branch_id = p_branch;
+        delete from "CLIENTS" where client_id = any(v_clients);
     exception when lock_not_available then
         raise exception 'Hay órdenes de la sucursal que se están modificando en este momento; vuelve a intentar el borrado.';
     end;
-    perform set_config('velmora.rows_taken', p_branch::text, true);
-    delete from "ORDERS" where branch_id = p_branch;
-    perform set_config('velmora.rows_taken', '', true);
-    delete from "ORDER_INVOICES" where branch_id = p_branch;
-    delete from "ARG_INVOICES" where branch_id = p_branch;
-    -- The counts before their movements: a movement removed while its count still stands is taken
-    -- off that count at commit, a write of a count that goes anyway.
-    delete from "CASH_COUNTS" where branch_id = p_branch;
-    delete from "CASH_REGISTER_MOVEMENTS" where branch_id = p_branch;
-    delete from "CLIENTS" where client_id = any(v_clients);
+    perform set_config('lock_timeout', v_lock_timeout, true);
 end $$;
 
 create function app.delete_menu(p_branch uuid) returns void

@@ -3,7 +3,8 @@
 // item, its sub-order, then the order) and a payment takes the order before its client, while a
 // deletion takes the order before its parts and the client before its orders. Whichever comes
 // first, neither ends in a deadlock: the request is done or refused in words, never answered 500,
-// and the deletion is done or refused in words. The kept figures still say what the rows say.
+// and the deletion is done or refused in words. The kept figures still say what the rows say. The
+// danger zone's deletion of a branch's sales goes one at a time.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -154,6 +155,60 @@ private slots:
             QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
         const QStringList found = figureFindings(c.branchId);
         QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
+    }
+
+    // One deletion of a branch's sales at a time: a second one while the first is under way is
+    // refused at once in words. Two of them, each deleting the orders made since the other took
+    // its rows, met crosswise (the pairs of writers in tst_writer_pairs: the danger zone's
+    // deletion beside itself and beside sub-orders being added).
+    void oneDeletionOfABranchsSalesAtATime()
+    {
+        const SalesCompany c(QStringLiteral("borrado-sucursal"));
+        VERIFY_COMPANY(c);
+        QVERIFY(!c.counterOrder({c.smallSoda}, false).isEmpty());
+        const QString deleteSales = QStringLiteral("select app.delete_sales('%1')").arg(c.branchId);
+        QVERIFY2(m_holder.exec(QStringLiteral("begin; ") + deleteSales), qPrintable(m_holder.error()));
+        const bool second = m_deleter.exec(deleteSales);
+        const QString secondError = m_deleter.errorCode() + QLatin1Char(' ') + m_deleter.error();
+        QVERIFY2(m_holder.exec(QStringLiteral("commit")), qPrintable(m_holder.error()));
+        QVERIFY2(!second && secondError.startsWith(QStringLiteral("P0001")) &&
+                     secondError.contains(QStringLiteral("Ya se están eliminando las ventas de la sucursal")),
+                 qPrintable(second ? QStringLiteral("a second deletion went along the first") : secondError));
+        QVERIFY2(m_deleter.exec(deleteSales), qPrintable(m_deleter.error()));
+    }
+
+    // The deletion of a branch's sales waits for nobody: past the rows it takes at once, what it
+    // meets being written (here a count of the branch a session holds) steps it back in words
+    // within moments rather than keeping the branch's orders while it waits. It held them, and a
+    // request holding an item of a newer order, coming to an order behind a payment that waited
+    // for the deletion, met it crosswise (tst_writer_pairs, all at once).
+    void aBranchsSalesDeletionWaitsForNobody()
+    {
+        const SalesCompany c(QStringLiteral("borrado-espera"));
+        VERIFY_COMPANY(c);
+        QVERIFY(!c.counterOrder({c.smallSoda}, false).isEmpty());
+        const QString count = c.openCount(c.hallRegister, 1000);
+        QVERIFY(!count.isEmpty());
+        QVERIFY2(
+            m_holder.exec(
+                QStringLiteral("begin; select 1 from \"CASH_COUNTS\" where cash_count_id = '%1' for update")
+                    .arg(count)),
+            qPrintable(m_holder.error()));
+        QVERIFY2(m_deleter.start(QStringLiteral("select app.delete_sales('%1')").arg(c.branchId)),
+                 qPrintable(m_deleter.error()));
+        const bool stepped = QTest::qWaitFor([&] { return m_deleter.done(); }, 5000);
+        QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
+        const bool deleted = m_deleter.finish();
+        QVERIFY2(stepped, "the deletion waited for the held count");
+        QVERIFY2(!deleted && m_deleter.errorCode() == QStringLiteral("P0001") &&
+                     m_deleter.error().contains(QStringLiteral("se están modificando")),
+                 qPrintable(deleted ? QStringLiteral("the deletion went through the held count")
+                                    : m_deleter.errorCode() + QLatin1Char(' ') + m_deleter.error()));
+        QVERIFY2(Database::instance()
+                         .value(QStringLiteral("select count(*)::text from \"ORDERS\" where branch_id = $1"),
+                                {c.branchId})
+                         .toString() != QStringLiteral("0"),
+                 "the stepped-back deletion left the orders deleted");
     }
 
 private:
