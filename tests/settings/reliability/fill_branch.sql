@@ -25,6 +25,14 @@ insert into "CASH_COUNTS" (cash_register_id, branch_id, created_by, initial_amou
 select register_id, branch_id, role_id, 1000 from fill_ids;
 create temporary table fill_count as
 select cash_count_id from "CASH_COUNTS" c join fill_ids f on c.cash_register_id = f.register_id and c.closed_at is null;
+-- The count is opened apart, as a cashier opens it before selling: a writer takes a count's turn
+-- before any number, and the opening took the count's. The movements come before the orders for
+-- the same reason.
+commit;
+begin;
+insert into "CASH_REGISTER_MOVEMENTS" (cash_register_id, payment_method_id, created_by, cash_register_movement_amount, branch_id)
+select f.register_id, f.cash_id, f.role_id, case when g % 2 = 0 then 500 else -200 end, f.branch_id
+  from fill_ids f, generate_series(1, 20) g;
 
 insert into "ORDERS" (created_by, sector_id, branch_id, cash_count_id, paid_at, closing_at)
 select f.role_id, f.sector_id, f.branch_id, (select cash_count_id from fill_count), now(), now()
@@ -39,9 +47,6 @@ select v.product_variant_id, s.sub_order_id, 1, v.price
 insert into "ORDER_PAYMENT_METHODS" (order_id, payment_method_id, order_payment_method_amount)
 select o.order_id, f.cash_id, o.total from "ORDERS" o join fill_ids f using (branch_id)
  where o.cash_count_id = (select cash_count_id from fill_count);
-insert into "CASH_REGISTER_MOVEMENTS" (cash_register_id, payment_method_id, created_by, cash_register_movement_amount, branch_id)
-select f.register_id, f.cash_id, f.role_id, case when g % 2 = 0 then 500 else -200 end, f.branch_id
-  from fill_ids f, generate_series(1, 20) g;
 update "CASH_COUNTS" set closed_at = now(), closed_by = (select role_id from fill_ids), total_user = total_system
  where cash_count_id = (select cash_count_id from fill_count);
 commit;
