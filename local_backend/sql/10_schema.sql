@@ -135,10 +135,16 @@ create table public."BRANCHES" (
     branch_number bigint,
     phone_number  text,
     created_at    timestamptz not null default now(),
-    updated_at    timestamptz not null default now(),
-    constraint branch_name_uq unique (company_id, branch_name),
-    constraint branch_number_uq unique (company_id, branch_number)
+    updated_at    timestamptz not null default now()
 );
+-- A name or number unique among its siblings is a unique index with a WHERE that every row
+-- meets, never a unique constraint: PostgreSQL counts a unique constraint's columns as the row's key,
+-- and an update that changes a key waits for every writer whose row points at this one (the
+-- foreign key's share lock) and is passed by those that come meanwhile, so that renaming a branch,
+-- a payment method or a variant while the branch sells waited until the statement's limit.
+-- Pointing rows refer to the id, never to these columns. Refused under the same names.
+create unique index branch_name_uq on public."BRANCHES" (company_id, branch_name) where branch_name is not null;
+create unique index branch_number_uq on public."BRANCHES" (company_id, branch_number) where branch_number is not null;
 
 -- The cache stamps of one branch: the client refetches a group of lists when its stamp
 -- differs from the one it stored. Triggers keep them moving (20_stamps.sql).
@@ -284,10 +290,11 @@ create table public."TABLES" (
     x_axis       bigint not null default 0,
     y_axis       bigint not null default 0,
     created_at   timestamptz not null default now(),
-    updated_at   timestamptz not null default now(),
-    constraint table_number_uq unique (sector_id, table_number),
-    constraint table_position_uq unique (sector_id, x_axis, y_axis)
+    updated_at   timestamptz not null default now()
 );
+-- Unique indexes rather than constraints: see branch_name_uq.
+create unique index table_number_uq on public."TABLES" (sector_id, table_number) where table_number is not null;
+create unique index table_position_uq on public."TABLES" (sector_id, x_axis, y_axis) where x_axis is not null;
 
 create table public."SHIFTS" (
     shift_id    uuid primary key default gen_random_uuid(),
@@ -311,9 +318,11 @@ create table public."PAYMENT_METHODS" (
     is_change           boolean not null default false,
     is_cash             boolean not null default false,
     created_at          timestamptz not null default now(),
-    updated_at          timestamptz not null default now(),
-    constraint payment_method_name_uq unique (company_id, payment_method_name)
+    updated_at          timestamptz not null default now()
 );
+-- Unique index rather than a constraint: see branch_name_uq.
+create unique index payment_method_name_uq on public."PAYMENT_METHODS" (company_id, payment_method_name)
+    where payment_method_name is not null;
 
 create table public."CASH_REGISTERS" (
     cash_register_id   uuid primary key default gen_random_uuid(),
@@ -322,9 +331,11 @@ create table public."CASH_REGISTERS" (
     cash_register_name text not null,
     description        text,
     created_at         timestamptz not null default now(),
-    updated_at         timestamptz not null default now(),
-    constraint cash_registers_name_uq unique (branch_id, cash_register_name)
+    updated_at         timestamptz not null default now()
 );
+-- Unique index rather than a constraint: see branch_name_uq.
+create unique index cash_registers_name_uq on public."CASH_REGISTERS" (branch_id, cash_register_name)
+    where cash_register_name is not null;
 
 ------------------------------------------------------------------------------------------
 -- Menu
@@ -384,9 +395,11 @@ create table public."PRODUCT_VARIANTS" (
     is_active              boolean not null default true,
     created_at             timestamptz not null default now(),
     updated_at             timestamptz not null default now(),
-    constraint product_variant_name_uq unique (product_id, product_variant_name),
     constraint "PRODUCT_VARIANTS_price_ck" check (price >= 0)
 );
+-- Unique index rather than a constraint: see branch_name_uq.
+create unique index product_variant_name_uq on public."PRODUCT_VARIANTS" (product_id, product_variant_name)
+    where product_variant_name is not null;
 
 create table public."PRODUCT_VARIANT_HISTORY" (
     product_variant_history_id uuid primary key default gen_random_uuid(),
@@ -416,9 +429,11 @@ create table public."CLIENTS" (
     email                    text,
     phone_number             text,
     created_at               timestamptz not null default now(),
-    updated_at               timestamptz not null default now(),
-    constraint client_national_identity_number_uq unique (company_id, national_identity_number)
+    updated_at               timestamptz not null default now()
 );
+-- Unique index rather than a constraint: see branch_name_uq.
+create unique index client_national_identity_number_uq on public."CLIENTS" (company_id, national_identity_number)
+    where national_identity_number is not null;
 
 ------------------------------------------------------------------------------------------
 -- Cash

@@ -5,6 +5,7 @@
 // (P0001, in Spanish), and nothing is stored.
 #include "database.h"
 #include "sales_company.h"
+#include "side_session.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -631,6 +632,70 @@ private slots:
                           {c.companyId, run})
                      .toInt(),
                  0);
+    }
+
+    // A row renamed, given another number or moved on the map while writers point at it: each such
+    // writer holds the row's key share from its insert to its commit (what a foreign key's check
+    // takes), and sale after sale kept a branch's rename waiting until the statement's limit. The
+    // change waits for none of them, and stays refused by the name's rule.
+    void aRenameWaitsForNoWriterPointingAtTheRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("change");
+        const SalesCompany &c = *m_company;
+        const QString table =
+            Database::instance()
+                .value(QStringLiteral("select t.table_id from \"TABLES\" t join \"SECTORS\" s "
+                                      "using (sector_id) where s.branch_id = $1 "
+                                      "order by t.table_number limit 1"),
+                       {c.branchId})
+                .toString();
+        QTest::newRow("a branch's name")
+            << "BRANCHES"
+            << "branch_id" << c.branchId << "branch_name = branch_name || ' (2)'";
+        QTest::newRow("a branch's number")
+            << "BRANCHES"
+            << "branch_id" << c.branchId << "branch_number = branch_number + 100";
+        QTest::newRow("a payment method's name")
+            << "PAYMENT_METHODS"
+            << "payment_method_id" << c.cash << "payment_method_name = payment_method_name || ' (2)'";
+        QTest::newRow("a register's name")
+            << "CASH_REGISTERS"
+            << "cash_register_id" << c.hallRegister << "cash_register_name = cash_register_name || ' (2)'";
+        QTest::newRow("a variant's name")
+            << "PRODUCT_VARIANTS"
+            << "product_variant_id" << c.milanesa << "product_variant_name = product_variant_name || ' (2)'";
+        QTest::newRow("a table's number") << "TABLES"
+                                          << "table_id" << table << "table_number = table_number + 100";
+        QTest::newRow("a table's place") << "TABLES"
+                                         << "table_id" << table << "y_axis = y_axis + 1";
+        QTest::newRow("a client's document")
+            << "CLIENTS"
+            << "client_id" << c.newClient(0) << "national_identity_number = '30111222'";
+    }
+    void aRenameWaitsForNoWriterPointingAtTheRow()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, id);
+        QFETCH(QString, change);
+        QVERIFY(!id.isEmpty());
+        SideSession writer;
+        SideSession owner;
+        QVERIFY2(writer.isOpen() && owner.isOpen(), qPrintable(writer.error() + owner.error()));
+        const QString which = QStringLiteral("%1 = '%2'").arg(key, id);
+        QVERIFY2(writer.exec(
+                     QStringLiteral("begin; select 1 from \"%1\" where %2 for key share").arg(table, which)),
+                 qPrintable(writer.error()));
+        const bool changed =
+            owner.exec(QStringLiteral("begin; set local lock_timeout = '2s'; update \"%1\" set %2 where %3")
+                           .arg(table, change, which));
+        const QString why = owner.error();
+        (void)owner.exec(QStringLiteral("rollback"));
+        (void)writer.exec(QStringLiteral("rollback"));
+        QVERIFY2(changed, qPrintable(why));
     }
 
 private:

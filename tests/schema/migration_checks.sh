@@ -68,4 +68,46 @@ done
 q "create function public.fn_made_later() returns integer language sql as \$\$ select 1 \$\$;"
 [[ "$(q "select has_function_privilege('public', 'public.fn_made_later()', 'EXECUTE')")" == f ]] ||
     fail "a function made after the migration is anybody's"
+# Names and numbers unique among their siblings as constraints, as a database made before kept
+# them: after the migration (and again) each is a unique index of its name with a WHERE, no
+# constraint is left, a repeated name is still refused under it, and a rename waits for no
+# writer that holds the row's key share.
+keyed="select coalesce(string_agg(conname, ', ' order by conname), '') from pg_constraint
+        where conname in ('branch_name_uq', 'branch_number_uq', 'table_number_uq', 'table_position_uq',
+                          'payment_method_name_uq', 'cash_registers_name_uq', 'product_variant_name_uq',
+                          'client_national_identity_number_uq')"
+partial="select count(*) from pg_index i join pg_class c on c.oid = i.indexrelid
+          where i.indisunique and i.indpred is not null
+            and c.relname in ('branch_name_uq', 'branch_number_uq', 'table_number_uq', 'table_position_uq',
+                              'payment_method_name_uq', 'cash_registers_name_uq', 'product_variant_name_uq',
+                              'client_national_identity_number_uq')"
+q "drop index branch_name_uq, branch_number_uq, table_number_uq, table_position_uq, payment_method_name_uq,
+              cash_registers_name_uq, product_variant_name_uq, client_national_identity_number_uq;
+   alter table \"BRANCHES\" add constraint branch_name_uq unique (company_id, branch_name),
+                          add constraint branch_number_uq unique (company_id, branch_number);
+   alter table \"TABLES\" add constraint table_number_uq unique (sector_id, table_number),
+                        add constraint table_position_uq unique (sector_id, x_axis, y_axis);
+   alter table \"PAYMENT_METHODS\" add constraint payment_method_name_uq unique (company_id, payment_method_name);
+   alter table \"CASH_REGISTERS\" add constraint cash_registers_name_uq unique (branch_id, cash_register_name);
+   alter table \"PRODUCT_VARIANTS\" add constraint product_variant_name_uq unique (product_id, product_variant_name);
+   alter table \"CLIENTS\" add constraint client_national_identity_number_uq unique (company_id, national_identity_number);"
+[[ "$(q "$partial")" == 0 ]] || fail "the database made before already has the indexes"
+for run in first again; do
+    psql -X -q -v ON_ERROR_STOP=1 -1 -f "$migrations/names_apart_from_keys.sql" > /dev/null
+    [[ -z "$(q "$keyed")" ]] || fail "after the $run run these are still constraints: $(q "$keyed")"
+    [[ "$(q "$partial")" == 8 ]] || fail "after the $run run $(q "$partial") of 8 indexes are there"
+done
+out="$(psql -X -q -v ON_ERROR_STOP=1 -c "insert into \"BRANCHES\" (company_id, branch_name, branch_number)
+                                          values ('$demo', 'Casa central', 99)" 2>&1 || true)"
+[[ "$out" == *'"branch_name_uq"'* ]] || fail "a repeated branch name is not refused under its name: $out"
+branch="$(q "select branch_id from \"BRANCHES\" where company_id = '$demo' order by branch_number limit 1")"
+psql -X -q -v ON_ERROR_STOP=1 -c "begin; select 1 from \"BRANCHES\" where branch_id = '$branch' for key share;
+                                  select pg_sleep(3); commit;" > /dev/null &
+holder=$!
+sleep 0.5
+psql -X -q -v ON_ERROR_STOP=1 -c "begin; set local lock_timeout = '1s';
+                                  update \"BRANCHES\" set branch_name = branch_name || ' (2)' where branch_id = '$branch';
+                                  rollback;" > /dev/null ||
+    { wait "$holder"; fail "a branch's rename waits for a writer pointing at the branch"; }
+wait "$holder"
 echo "migration checks passed"
