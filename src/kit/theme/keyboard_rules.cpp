@@ -208,7 +208,9 @@ bool KeyboardRules::takesValueFromTheWheel(const QWidget *widget)
            qobject_cast<const QComboBox *>(widget) || qobject_cast<const QTabBar *>(widget);
 }
 
-bool KeyboardRules::putThereByThePerson(const QWidget *widget)
+// Asked by the event filter of any widget with the keyboard, the browser engine's among them (see
+// eventFilter).
+__attribute__((no_sanitize("vptr"))) bool KeyboardRules::putThereByThePerson(const QWidget *widget)
 {
     return widget && widget->property(kPutByThePerson).toBool();
 }
@@ -250,7 +252,10 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
                 return true;
             }
         }
-        if (auto *widget = qobject_cast<QWidget *>(watched)) {
+        // Asked of the object itself rather than through qobject_cast<QWidget *>, whose check of
+        // the dynamic type the sanitizer keeps (see above): a browser engine's window gets keys too.
+        if (watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
             // A key typed where the keyboard is: the person uses the control it is on.
             if (widget->hasFocus() && !key->text().isEmpty() && key->text().at(0).isPrint() &&
                 !putThereByThePerson(widget))
@@ -266,10 +271,12 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
     case QEvent::Wheel:
         // Left unaccepted, the wheel goes on to the widgets that hold the control, the scrolling
         // area among them. A control that has the keyboard is where the person is: it takes it.
-        if (const auto *control = qobject_cast<const QWidget *>(watched);
-            control && takesValueFromTheWheel(control) && !holdsKeyboard(control)) {
-            event->ignore();
-            return true;
+        if (watched->isWidgetType()) {
+            const auto *control = static_cast<const QWidget *>(watched);
+            if (takesValueFromTheWheel(control) && !holdsKeyboard(control)) {
+                event->ignore();
+                return true;
+            }
         }
         break;
     case QEvent::FocusIn: {
@@ -298,10 +305,9 @@ __attribute__((no_sanitize("vptr"))) bool KeyboardRules::eventFilter(QObject *wa
             static_cast<QWidget *>(watched)->setFocusPolicy(Qt::NoFocus);
         // The wheel brings no keyboard to a control holding a value (Qt gives it to spin boxes
         // and drop-downs), which would then take the next turn of the wheel as a change.
-        else if (auto *control = qobject_cast<QWidget *>(watched);
-                 control && takesValueFromTheWheel(control) &&
-                 (control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
-            control->setFocusPolicy(Qt::StrongFocus);
+        else if (watched->isWidgetType() && takesValueFromTheWheel(static_cast<QWidget *>(watched)) &&
+                 (static_cast<QWidget *>(watched)->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            static_cast<QWidget *>(watched)->setFocusPolicy(Qt::StrongFocus);
         // Qt's tables (and its table widgets) move from cell to cell with Tab and its text boxes
         // type a tab character, which would hold the keyboard in a view with no way on to the
         // controls after it: each is one stop, its arrows move inside it.
