@@ -14,17 +14,13 @@ QValidator::State BoundedTextValidator::validate(QString &input, int &position) 
     if (m_puttingIn || !m_bound)
         return Acceptable;
     const qsizetype limit = std::max<qsizetype>(m_bound.maximum, m_bound.lengthOf(m_held));
-    qsizetype excess = m_bound.lengthOf(input) - limit;
+    const qsizetype excess = m_bound.lengthOf(input) - limit;
+    if (excess <= 0)
+        return Acceptable;
     // What went in last stands right before the cursor: it goes, a letter at a time from its end.
-    while (excess > 0 && position > 0) {
-        const int size = position >= 2 && input.at(position - 1).isLowSurrogate() &&
-                                 input.at(position - 2).isHighSurrogate()
-                             ? 2
-                             : 1;
-        excess -= m_bound.lengthOf(QStringView(input).mid(position - size, size));
-        input.remove(position - size, size);
-        position -= size;
-    }
+    const int cut = int(m_bound.cutBack(input, 0, position, excess));
+    input.remove(cut, position - cut);
+    position = cut;
     return Acceptable;
 }
 

@@ -200,21 +200,13 @@ bool CorvaneTextField::keepWithinBound()
         return false;
     const QString now = m_textEdit->toPlainText();
     const qsizetype limit = qMax<qsizetype>(bound.maximum, bound.lengthOf(m_held));
-    qsizetype excess = bound.lengthOf(now) - limit;
+    const qsizetype excess = bound.lengthOf(now) - limit;
     if (excess <= 0)
         return false;
     // What the change put in goes from its end, a letter at a time, as one step with the change
     // for undo.
-    int end = qMin(m_changeAt + m_changeAdded, int(now.size()));
-    int cut = end;
-    while (excess > 0 && cut > m_changeAt) {
-        const int size =
-            cut - 2 >= m_changeAt && now.at(cut - 1).isLowSurrogate() && now.at(cut - 2).isHighSurrogate()
-                ? 2
-                : 1;
-        excess -= bound.lengthOf(QStringView(now).mid(cut - size, size));
-        cut -= size;
-    }
+    const int end = qMin(m_changeAt + m_changeAdded, int(now.size()));
+    const int cut = int(bound.cutBack(now, m_changeAt, end, excess));
     m_changeAdded = 0;
     QTextCursor cursor(m_textEdit->document());
     cursor.joinPreviousEditBlock();

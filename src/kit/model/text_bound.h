@@ -24,4 +24,20 @@ struct TextBound {
                 ++count;
         return count;
     }
+
+    // Where `text` ends once `excess` (in the bound's unit) is left out of what stands between
+    // `start` and `end`, a letter at a time from `end` back, an emoji as one; never before `start`.
+    qsizetype cutBack(QStringView text, qsizetype start, qsizetype end, qsizetype excess) const
+    {
+        qsizetype cut = end;
+        while (excess > 0 && cut > start) {
+            const qsizetype size =
+                cut - 2 >= start && text.at(cut - 1).isLowSurrogate() && text.at(cut - 2).isHighSurrogate()
+                    ? 2
+                    : 1;
+            excess -= lengthOf(text.mid(cut - size, size));
+            cut -= size;
+        }
+        return cut;
+    }
 };
