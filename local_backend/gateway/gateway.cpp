@@ -113,10 +113,16 @@ Triage Gateway::triage(const HttpRequest &req, HttpResponse &res)
     if (needsApiKey(service) && !apiKeyAccepted(req, res))
         return answered;
     if (service == Service::Health) {
-        res.json(200, R"({"status":"ok"})");
+        healthy(res);
         return answered;
     }
     return {Triage::Kind::Work, clientOf(req)};
+}
+
+void Gateway::healthy(HttpResponse &res) const
+{
+    const std::uint64_t held = m_bodyMemoryHeld ? m_bodyMemoryHeld() : 0;
+    res.json(200, R"({"status":"ok","body_memory_held":)" + std::to_string(held) + "}");
 }
 
 std::string Gateway::clientOf(const HttpRequest &req)
@@ -196,7 +202,7 @@ void Gateway::handle(HttpRequest &req, HttpResponse &res)
     const std::string &path = req.path;
     switch (serviceOf(path)) {
     case Service::Health:
-        return res.json(200, R"({"status":"ok"})");
+        return healthy(res);
     case Service::TaskTracker: {
         // Outside services: each checks its own credential.
         const std::string rest = path.substr(13);

@@ -7,6 +7,9 @@
 #include "stand_in_service.h"
 #include "storage_service.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace gateway {
 
 // Routes each request to its service after the API key check, and refuses, in the shape of the
@@ -27,6 +30,10 @@ public:
     void refuseBusy(const HttpRequest &req, HttpResponse &res, Busy why) override;
     void handle(HttpRequest &req, HttpResponse &res) override;
 
+    // What the health answer tells of the memory the request bodies hold now (the server's body
+    // budget), so that a test can wait until a body's room is back rather than for a time.
+    void reportBodyMemory(std::function<std::uint64_t()> held) { m_bodyMemoryHeld = std::move(held); }
+
 private:
     enum class Service {
         Health,
@@ -45,12 +52,14 @@ private:
     bool apiKeyAccepted(const HttpRequest &req, HttpResponse &res) const;
     void refuseText(Service service, HttpResponse &res) const;
     std::string clientOf(const HttpRequest &req);
+    void healthy(HttpResponse &res) const;
 
     GatewayContext &m_context;
     RestService m_rest;
     AuthService m_auth;
     StorageService m_storage;
     StandInService m_standIn;
+    std::function<std::uint64_t()> m_bodyMemoryHeld;
 };
 
 } // namespace gateway

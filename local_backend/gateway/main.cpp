@@ -127,6 +127,7 @@ int main(int argc, char **argv)
     // One worker in eight is kept for clients with little being worked on: 4 of the 32.
     limits.keptWorkers = config.workers / 8;
     gateway::HttpServer server(limits, router);
+    router.reportBodyMemory([&server] { return server.bodyMemoryHeld(); });
     std::string error;
     if (!server.bind(config.host, config.port, error)) {
         std::cerr << "cannot listen on " << config.host << ":" << config.port << ": " << error << '\n';

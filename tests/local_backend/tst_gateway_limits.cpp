@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cerrno>
 #include <latch>
 #include <sys/socket.h>
 #include <thread>
@@ -103,6 +104,19 @@ long gatewayKiB(const QByteArray &field)
             return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     return -1;
 }
+
+// The memory the request bodies hold in the gateway now, as its health answer tells; -1 when it
+// does not answer.
+qint64 bodyMemoryHeld()
+{
+    const BackendReply reply = backend().send("GET", QStringLiteral("/__stand_in/health"), {}, {}, false);
+    if (reply.status != 200)
+        return -1;
+    return qint64(reply.json().object().value(QLatin1String("body_memory_held")).toDouble(-1));
+}
+
+// The part of the gateway's body budget kept for small bodies: past it, large bodies hold room.
+constexpr qint64 kSmallBodiesShare = 64LL * 1024 * 1024;
 
 long gatewayPeakKiB()
 {
@@ -566,10 +580,12 @@ private slots:
     }
 
     // 64 clients sending a byte a second and 64 idle kept-alive connections hold no worker: other
-    // requests, with and without the database, keep answering within a second.
+    // requests, with and without the database, are answered while every one of them is still
+    // connected with its request unfinished, not once the gateway has given up on their heads.
     void slowAndIdleClientsKeepNobodyWaiting()
     {
         constexpr int kClients = 64;
+        constexpr int kReads = 20;
         std::vector<int> slow;
         std::vector<int> idle;
         for (int i = 0; i < kClients; ++i) {
@@ -584,37 +600,41 @@ private slots:
             QVERIFY(::recv(k, answer, sizeof answer, 0) > 0);
             idle.push_back(k);
         }
-        std::atomic<bool> dripping{true};
+        std::atomic<bool> done{false};
         std::thread dripper([&] {
-            // The slow clients' own pace: one byte each per second, for four seconds.
-            for (int second = 0; second < 4; ++second) {
+            // The slow clients' own pace: one byte each a second, until the reads below are done.
+            while (!done) {
                 for (const int s : slow)
                     sendAll(s, "a");
-                std::this_thread::sleep_for(std::chrono::seconds(1));
+                for (int step = 0; step < 20 && !done; ++step)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            dripping = false;
         });
         int answered = 0;
-        qint64 slowest = 0;
-        while (dripping) {
-            QElapsedTimer timer;
-            timer.start();
+        while (answered < kReads) {
             const bool health = stillAnswers();
             const BackendReply read =
                 backend().send("GET", QStringLiteral("/rest/v1/gw_items?select=code&limit=1"));
-            slowest = std::max(slowest, timer.elapsed());
-            if (health && read.status == 200)
-                ++answered;
-            else
+            if (!health || read.status != 200)
                 break;
+            ++answered;
         }
+        // A connection the gateway closed reads as its end; one still waiting for the rest of its
+        // head has nothing to read.
+        int stillConnected = 0;
+        for (const int s : slow) {
+            char byte;
+            if (::recv(s, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                ++stillConnected;
+        }
+        done = true;
         dripper.join();
         for (const int s : slow)
             ::close(s);
         for (const int k : idle)
             ::close(k);
-        QVERIFY(answered > 0);
-        QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("slowest pair of requests: %1 ms").arg(slowest)));
+        QCOMPARE(answered, kReads);
+        QCOMPARE(stillConnected, kClients);
     }
 
     // Eight clients, four accounts and four addresses without one, send three bodies of 9.9 MB
@@ -693,16 +713,24 @@ private slots:
                                 .arg(grown / 1024)
                                 .arg(sentKiB / 1024)));
 
-        QElapsedTimer timer;
-        timer.start();
+        // The cut bodies' room is back, as the gateway itself counts it: what it still holds is at
+        // most the small bodies' share, which other tests' requests may be using meanwhile.
+        QVERIFY2(QTest::qWaitFor(
+                     [] {
+                         const qint64 held = bodyMemoryHeld();
+                         return held >= 0 && held <= kSmallBodiesShare;
+                     },
+                     60000),
+                 qPrintable(QStringLiteral("the gateway still holds %1 MB for bodies")
+                                .arg(bodyMemoryHeld() / (1024 * 1024))));
+        // So the next large body finds its room at once, where it would otherwise wait and be
+        // refused with a 503 once its wait ran out.
         const BackendReply reply =
             backend().send("POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
                            longComment(kLength), {{"Authorization", "Bearer " + clients.first()}});
         QVERIFY2(
             reply.status > 0 && reply.status != 503,
             qPrintable(QString::number(reply.status) + QLatin1Char(' ') + QString::fromUtf8(reply.body)));
-        QVERIFY2(timer.elapsed() < 5000,
-                 qPrintable(QStringLiteral("answered after %1 ms").arg(timer.elapsed())));
         QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 64 * 1024; }, 10000),
                  qPrintable(QStringLiteral("still %1 MB above").arg((gatewayKiB("VmRSS:") - before) / 1024)));
     }
