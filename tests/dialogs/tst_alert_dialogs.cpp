@@ -13,7 +13,6 @@
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -233,20 +232,25 @@ private slots:
         QVERIFY(!confirm->isEnabled());
 
         typeText(dialog->textController(), typed);
-        QElapsedTimer sinceLastKey;
-        sinceLastKey.start();
-        // A pause and a half after the last key the check has run: the pause's own timer is due
-        // first, so it fires first, however slowly the machine runs.
+        // Half a pause after the last key the check has not run yet, and a pause and a half after
+        // it, it has: each timer is due before or after the pause's own, so it fires so, however
+        // slowly the machine runs.
+        const auto enabledAfter = [&](int ms, std::optional<bool> &seen) {
+            auto *timer = new QTimer(dialog);
+            timer->setTimerType(Qt::PreciseTimer);
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, this, [&seen, confirm] { seen = confirm->isEnabled(); });
+            timer->start(ms);
+        };
+        std::optional<bool> enabledAfterHalfAPause;
         std::optional<bool> enabledAfterAPauseAndAHalf;
-        QTimer later;
-        later.setTimerType(Qt::PreciseTimer);
-        later.setSingleShot(true);
-        connect(&later, &QTimer::timeout, this, [&] { enabledAfterAPauseAndAHalf = confirm->isEnabled(); });
-        later.start(150);
+        enabledAfter(50, enabledAfterHalfAPause);
+        enabledAfter(150, enabledAfterAPauseAndAHalf);
         QTRY_COMPARE_WITH_TIMEOUT(confirm->isEnabled(), enabled, 1000);
         if (enabled) {
             // The check waits for typing to pause, and not much longer.
-            QVERIFY(sinceLastKey.elapsed() >= 90);
+            QVERIFY(enabledAfterHalfAPause.has_value());
+            QVERIFY(!*enabledAfterHalfAPause);
             QTRY_VERIFY_WITH_TIMEOUT(enabledAfterAPauseAndAHalf.has_value(), 1000);
             QVERIFY(*enabledAfterAPauseAndAHalf);
             QTest::keyClick(dialog->textController(), Qt::Key_Backspace);

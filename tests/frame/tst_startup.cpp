@@ -23,7 +23,6 @@
 #include "ui/alert_dialogs/alert_dialog_card.h"
 #include "ui/shared/unsaved_input.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
@@ -42,6 +41,7 @@
 #include <QCoroSignal>
 
 #include <algorithm>
+#include <optional>
 
 // A step of a restore that goes on when the test opens it. (QTimer::timeout carries a private
 // argument that an awaited signal would bind to null.) It opens once: an awaited signal emitted
@@ -401,11 +401,19 @@ private slots:
             if (publishAfterMs == 0)
                 listener(NotifiedAuthUser{});
         };
-        QElapsedTimer clock;
-        clock.start();
+        // A timer of the splash's own length, started first, runs out first: the splash is still
+        // up when it does, whenever the state came.
+        std::optional<bool> splashWhenItsTimeRanOut;
+        QTimer splashTime;
+        splashTime.setTimerType(Qt::PreciseTimer);
+        splashTime.setSingleShot(true);
+        splashTime.setInterval(int(options.splashTime.count()));
+        splashTime.start();
         MyApp window(*session, options);
         window.show();
         CvRouter *router = window.router();
+        connect(&splashTime, &QTimer::timeout, this,
+                [&] { splashWhenItsTimeRanOut = router->isShowingSplash(); });
         QVERIFY(router->isShowingSplash());
         QCOMPARE(router->currentPage(), nullptr);
 
@@ -419,7 +427,8 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!router->isShowingSplash(), 3000);
         QVERIFY(splashWhenPublished);
-        QVERIFY(clock.elapsed() >= qMax(1000, publishAfterMs));
+        QVERIFY(splashWhenItsTimeRanOut.has_value());
+        QVERIFY(*splashWhenItsTimeRanOut);
         QCOMPARE(QString::fromLatin1(router->currentPage()->metaObject()->className()),
                  QStringLiteral("OnboardingWidget"));
     }
