@@ -33,6 +33,8 @@ const QString kRelatedGoneText = QStringLiteral(
 const QString kRelatedText = QStringLiteral(
     "No es posible realizar la acción porque uno de sus datos relacionados está en uso o ya no existe.");
 const QString kRefusedText = QStringLiteral("El servidor no pudo completar la operación.");
+const QString kForbiddenTitle = QStringLiteral("Sin permiso");
+const QString kForbiddenText = QStringLiteral("No tienes permiso para realizar esta operación.");
 const QString kCriticalSuffix = QStringLiteral(
     " - El equipo ya fue informado acerca de este error y se pondrá en contacto en caso de ser "
     "necesario. Lamentamos los inconvenientes ocasionados :(");
@@ -190,6 +192,11 @@ ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusTe
         return {kBusyTitle, kBusyText, true};
     if (codeIs(body, QStringLiteral("40001")) || codeIs(body, QStringLiteral("55P03")))
         return {kBusyTitle, kBusyText, false};
+    // A function, table or column the caller may not use: the backend's words name the object in
+    // English. The client only calls what its roles are given, so the team learns of it (a
+    // function closed to everybody by a change of the backend's privileges, say).
+    if (codeIs(body, QStringLiteral("42501")))
+        return {kForbiddenTitle, kForbiddenText, true};
     // A statement that ran past the backend's limit, which the team learns of.
     if (codeIs(body, QStringLiteral("57014")))
         return {kTimeoutTitle, kTimeoutText, true};

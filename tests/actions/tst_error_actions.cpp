@@ -175,6 +175,18 @@ private slots:
             << "500"
             << "Tiempo de espera agotado"
             << "La operación tardó demasiado y fue cancelada; vuelva a intentarlo en unos minutos." << true;
+        QTest::newRow("a function the caller may not run, in the database's words")
+            << QByteArray("{\"code\":\"42501\",\"details\":null,\"hint\":null,\"message\":\"permission "
+                          "denied for function fn_branch_order_count\"}")
+            << "403"
+            << "Sin permiso"
+            << "No tienes permiso para realizar esta operación." << true;
+        QTest::newRow("a table the API key alone may not read")
+            << QByteArray("{\"code\":\"42501\",\"details\":null,\"hint\":null,\"message\":\"permission "
+                          "denied for table ORDERS\"}")
+            << "401"
+            << "Sin permiso"
+            << "No tienes permiso para realizar esta operación." << true;
         QTest::newRow("raised by a server function")
             << QByteArray("{\"code\":\"P0001\",\"message\":\"No tienes permiso\"}") << "400"
             << "Ha ocurrido un error"

@@ -56,7 +56,16 @@ q "alter default privileges grant execute on functions to public;
    language sql stable security definer as \$\$ select count(*) from \"ORDERS\" where branch_id = p_branch_id::uuid \$\$;"
 [[ -n "$(q "$anybodys")" ]] || fail "the database made before has no function anybody may run"
 for run in first again; do
-    psql -X -q -v ON_ERROR_STOP=1 -1 -f "$migrations/function_privileges.sql" > /dev/null
+    said="$(PGOPTIONS="-c client_min_messages=notice" psql -X -q -v ON_ERROR_STOP=1 -1 \
+        -f "$migrations/function_privileges.sql" 2>&1 > /dev/null)"
+    if [[ $run == first ]]; then
+        grep -qF 'closed to anybody: fn_branch_order_count(text) (no request role runs it now)' <<< "$said" ||
+            fail "the migration did not say it closed the late server function: $said"
+        grep -qF 'closed to anybody: auth.uid() (still run by name by anon, authenticated)' <<< "$said" ||
+            fail "the migration did not say who still runs auth.uid(): $said"
+    else
+        [[ -z "$said" ]] || fail "the second run closed something again: $said"
+    fi
     [[ -z "$(q "$anybodys")" ]] || fail "after the $run run anybody may still run: $(q "$anybodys")"
     [[ "$(q "select has_function_privilege('anon', 'public.fn_branch_order_count(text)', 'EXECUTE')")" == f ]] ||
         fail "the API key alone still runs the late server function"
