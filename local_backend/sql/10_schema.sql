@@ -50,6 +50,25 @@ begin
     end if;
 end $$;
 
+-- Rows taken at once without waiting (a deletion's, which steps back in words when a writer holds
+-- one) are no step, but held from then on: named here by a key of the table, a column and its
+-- value ('ORDERS.client_id:<client>'), so that a later change of them, which waits for nobody,
+-- passes the check of their table's step (97_row_steps.sql).
+create or replace function app.lock_held(p_key text)
+returns void
+language plpgsql as $$
+declare
+    v_keys text;
+begin
+    if coalesce(current_setting('app.check_lock_order', true), '') <> 'on' then
+        return;
+    end if;
+    v_keys := coalesce(current_setting('velmora.lock_keys', true), '');
+    if position(';' || p_key || ';' in v_keys) = 0 then
+        perform set_config('velmora.lock_keys', coalesce(nullif(v_keys, ''), ';') || p_key || ';', true);
+    end if;
+end $$;
+
 -- A turn on something of a kind (a count, a table, a company's payment methods), an advisory lock
 -- held to the end of the transaction: shared, or alone (p_alone). Its waiters queue in order, so a
 -- shared request that comes while an exclusive one waits waits behind it. p_wait false: only when
