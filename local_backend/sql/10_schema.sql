@@ -20,7 +20,8 @@ create table app.counters (
 -- app.check_lock_order is on (the tests' stand-ins set it), the transaction keeps the highest
 -- step taken, and a step below it fails with P0004, which no request expects: a writer that
 -- would meet another crosswise fails the first test that runs it, not two writers under load.
--- A lock the transaction holds already is named by its key (p_key) and taken again at any step.
+-- A lock the transaction holds already is named by its key (p_key) and taken again at any step;
+-- a key without a step (p_step null) names a lock taken without waiting (app.lock_held).
 -- With the setting off it reads the setting and returns.
 create or replace function app.lock_step(p_step integer, p_key text default null)
 returns void
@@ -53,21 +54,12 @@ end $$;
 -- Rows taken at once without waiting (a deletion's, which steps back in words when a writer holds
 -- one) are no step, but held from then on: named here by a key of the table, a column and its
 -- value ('ORDERS.client_id:<client>'), so that a later change of them, which waits for nobody,
--- passes the check of their table's step (97_row_steps.sql).
+-- passes the check of their table's step (97_row_steps.sql). A key without a step.
 create or replace function app.lock_held(p_key text)
 returns void
-language plpgsql as $$
-declare
-    v_keys text;
-begin
-    if coalesce(current_setting('app.check_lock_order', true), '') <> 'on' then
-        return;
-    end if;
-    v_keys := coalesce(current_setting('velmora.lock_keys', true), '');
-    if position(';' || p_key || ';' in v_keys) = 0 then
-        perform set_config('velmora.lock_keys', coalesce(nullif(v_keys, ''), ';') || p_key || ';', true);
-    end if;
-end $$;
+language sql as $$
+    select app.lock_step(null, p_key);
+$$;
 
 -- A turn on something of a kind (a count, a table, a company's payment methods), an advisory lock
 -- held to the end of the transaction: shared, or alone (p_alone). Its waiters queue in order, so a
