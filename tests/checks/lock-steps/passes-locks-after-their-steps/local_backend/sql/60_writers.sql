@@ -17,13 +17,14 @@ begin
 end $$;
 
 -- Taken without waiting, which is no step; a lock written in a string or a comment is none
--- (select 1 from "ORDERS" for update).
+-- (select 1 from "ORDERS" for update), and one in a statement built as text is not read.
 create function app.take_at_once(p_client uuid) returns void
 language plpgsql as $$
 begin
     perform 1 from "ORDERS" where client_id = p_client for no key update nowait;
     perform 1 from "CLIENTS" where client_id = p_client for update skip locked;
     raise notice 'select 1 from "ORDERS" for update';
+    execute format($q$select 1 from "ORDERS" where client_id = %L for update$q$, p_client);
     for r in select 1 from "CLIENTS" loop
         null;
     end loop;
