@@ -5,7 +5,7 @@
 -- locked, took the lock without saying it, and the check let it through. With the tests' setting
 -- on, each such row says its table's step before it is written:
 -- - not a row the transaction wrote itself (made or changed before): it holds it already, and a
---   writer's own new rows are no step. (Rows written inside a block that caught an error, a
+--   writer's own new rows are no step. (Rows written inside a block that catches errors, a
 --   subtransaction, are not recognised as its own.)
 -- - a row held already passes at any step: one its helper took under the same key (an order
 --   locked by app.lock_order, 'order:<id>'), or one of the rows a deletion took at once without
