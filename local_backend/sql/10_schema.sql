@@ -20,7 +20,8 @@ create table app.counters (
 -- app.check_lock_order is on (the tests' stand-ins set it), the transaction keeps the highest
 -- step taken, and a step below it fails with P0004, which no request expects: a writer that
 -- would meet another crosswise fails the first test that runs it, not two writers under load.
--- A lock the transaction holds already is named by its key (p_key) and taken again at any step.
+-- A lock the transaction holds already is named by its key (p_key) and taken again at any step;
+-- a key without a step (p_step null) names a lock taken without waiting (app.lock_held).
 -- With the setting off it reads the setting and returns.
 create or replace function app.lock_step(p_step integer, p_key text default null)
 returns void
@@ -49,6 +50,16 @@ begin
         perform set_config('velmora.lock_keys', coalesce(nullif(v_keys, ''), ';') || p_key || ';', true);
     end if;
 end $$;
+
+-- Rows taken at once without waiting (a deletion's, which steps back in words when a writer holds
+-- one) are no step, but held from then on: named here by a key of the table, a column and its
+-- value ('ORDERS.client_id:<client>'), so that a later change of them, which waits for nobody,
+-- passes the check of their table's step (97_row_steps.sql). A key without a step.
+create or replace function app.lock_held(p_key text)
+returns void
+language sql as $$
+    select app.lock_step(null, p_key);
+$$;
 
 -- A turn on something of a kind (a count, a table, a company's payment methods), an advisory lock
 -- held to the end of the transaction: shared, or alone (p_alone). Its waiters queue in order, so a
@@ -138,11 +149,17 @@ create table public."BRANCHES" (
     updated_at    timestamptz not null default now()
 );
 -- A name or number unique among its siblings is a unique index with a WHERE that every row
--- meets, never a unique constraint: PostgreSQL counts a unique constraint's columns as the row's key,
--- and an update that changes a key waits for every writer whose row points at this one (the
--- foreign key's share lock) and is passed by those that come meanwhile, so that renaming a branch,
--- a payment method or a variant while the branch sells waited until the statement's limit.
--- Pointing rows refer to the id, never to these columns. Refused under the same names.
+-- meets. The WHERE is what matters: PostgreSQL counts as the row's key the columns of every
+-- unique rule a foreign key could point at, a unique constraint or a unique index on plain
+-- columns without a predicate alike, and an update that changes a key waits for every writer whose
+-- row points at this one (the foreign key's key-share lock, held from its insert to its commit)
+-- and is passed by those that come meanwhile, so that renaming a branch, a payment method or a
+-- variant while the branch sells waited until the statement's limit. Written as a unique index
+-- without the WHERE it waits just the same. Pointing rows refer to the id, never to these columns.
+-- Refused under the same names. An insert's "on conflict" on these columns names the WHERE too
+-- (on conflict (company_id, branch_name) where branch_name is not null), or PostgreSQL finds no
+-- rule to infer (42P10). tst_schema refuses a unique rule without a WHERE on a table the busy
+-- writers' foreign keys point at.
 create unique index branch_name_uq on public."BRANCHES" (company_id, branch_name) where branch_name is not null;
 create unique index branch_number_uq on public."BRANCHES" (company_id, branch_number) where branch_number is not null;
 
@@ -244,9 +261,10 @@ create table public."USER_ROLES" (
     user_id      uuid not null constraint "USER_ROLES__USERS_fk" references public."USERS" on delete cascade,
     branch_id    uuid not null constraint "USER_ROLES__BRANCHES_fk" references public."BRANCHES" on delete cascade,
     created_at   timestamptz not null default now(),
-    updated_at   timestamptz not null default now(),
-    constraint user_role_uq unique (user_id, branch_id, role_id)
+    updated_at   timestamptz not null default now()
 );
+-- Unique index rather than a constraint: see branch_name_uq (orders point at their creator's role).
+create unique index user_role_uq on public."USER_ROLES" (user_id, branch_id, role_id) where user_id is not null;
 
 create table public."INVITED_USERS" (
     invited_user_id                       uuid primary key default gen_random_uuid(),

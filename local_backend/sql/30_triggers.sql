@@ -759,6 +759,7 @@ begin
         else
             perform 1 from "ORDERS" where client_id = old.client_id for no key update nowait;
             perform 1 from "BALANCE_HISTORY" where client_id = old.client_id for update nowait;
+            perform app.lock_held('ORDERS.client_id:' || old.client_id);
         end if;
     exception when lock_not_available then
         if tg_table_name = 'ORDERS' then

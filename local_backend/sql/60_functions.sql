@@ -375,12 +375,14 @@ begin
             raise exception 'El arqueo de una de las cajas se está cerrando en este momento; vuelve a intentar registrar los movimientos.';
         end if;
         begin
+            -- No step: the row is waited for and let go at once, with the block's own error.
             perform 1 from "CASH_COUNTS" where cash_count_id = v for no key update;
             raise exception using errcode = 'P0002';
         exception when no_data_found then
             null;
         end;
         -- Read afresh: a closing that had the turn first has committed by now.
+        -- No step: the key share the row pointing at the count takes through its foreign key.
         perform 1 from "CASH_COUNTS" where cash_count_id = v and closed_at is null for key share;
         if found then
             return v;

@@ -172,6 +172,10 @@ begin
     when 4 then
         perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
         perform app.lock_company(v_company);
+        -- The turn to add the default methods again, before the branches' stamp rows (step 8)
+        -- are deleted: an owner adding a method holds it and writes every branch's stamp at
+        -- its commit, which met this reset crosswise.
+        perform app.take_methods_turn(v_company);
         v_owners := app.company_owners(v_company);
         for b in select branch_id from "BRANCHES" where company_id = v_company loop
             perform app.delete_branch(b);

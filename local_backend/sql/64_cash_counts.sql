@@ -64,6 +64,7 @@ begin
         end if;
         perform 1 from "CASH_REGISTER_MOVEMENTS" where cash_count_id = p_count.cash_count_id for no key update nowait;
         perform 1 from "CASH_COUNT_PAYMENT_METHODS" where cash_count_id = p_count.cash_count_id for update nowait;
+        perform app.lock_held('ORDERS.cash_count_id:' || p_count.cash_count_id);
     exception when lock_not_available then
         if v_danger then
             raise exception 'Hay ventas de la sucursal que se están modificando en este momento; vuelve a intentar el borrado.';

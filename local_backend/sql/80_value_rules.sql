@@ -189,15 +189,21 @@ end $$;
 create or replace function app.max_payment_methods() returns integer
 language sql immutable as $$ select 50 $$;
 
+-- The company's turn to add payment methods, held to the end of the transaction: step 3 of the
+-- lock order, with the company's other turn on its payment methods.
+create or replace function app.take_methods_turn(p_company uuid) returns void
+language sql as $$
+    select app.lock_step(3, 'methods:' || p_company);
+    select app.advisory_turn('PAYMENT_METHODS', p_company, true);
+$$;
+
 -- Each new method counts the company's, the company's turn held to the end of the transaction,
 -- so two owners adding methods at the same moment cannot both pass the bound. The first method
 -- past it is refused, however many a request sends.
 create or replace function app.refuse_too_many_methods() returns trigger
 language plpgsql volatile security definer set search_path = public, pg_temp as $$
 begin
-    -- With the company's other turn on its payment methods, step 3 of the lock order.
-    perform app.lock_step(3, 'methods:' || new.company_id);
-    perform app.advisory_turn('PAYMENT_METHODS', new.company_id, true);
+    perform app.take_methods_turn(new.company_id);
     if (select count(*) from "PAYMENT_METHODS" where company_id = new.company_id) >= app.max_payment_methods() then
         raise exception 'Una empresa puede tener hasta % métodos de pago.', app.max_payment_methods()
             using detail = 'PAYMENT_METHODS';

@@ -47,6 +47,7 @@ COMMANDS = {
     "registrations": ["."],
     "format": ["."],
     "access-contract": [".", "--prelude", "probe.sql"],
+    "lock-steps": ["."],
     "executable-libraries": ["{executable}"],
 }
 # What a case of a check gets from the repository besides its own files.

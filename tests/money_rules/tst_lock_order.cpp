@@ -11,8 +11,9 @@
 // in key order at their commit: a session that takes them in key order meets them without a
 // deadlock whatever order a scan of the rows would meet them in, and so do such writes and table
 // renumberings sent at once, round after round. The order is checked as writers take their locks:
-// under the tests' setting, a transaction that takes a step after a later one fails, and passes
-// with the setting off; the stand-in of the tests runs with it on.
+// under the tests' setting, a transaction that takes a step after a later one fails, whether a
+// helper takes it or a row it changes (by hand or in a trigger), and passes with the setting off;
+// the stand-in of the tests runs with it on.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -390,6 +391,52 @@ private slots:
             << methods + client + number << true;
         QTest::newRow("a client held already, taken again after a number")
             << client + number + client << true;
+
+        // A tip line on a payment, as a newcomer would write it: the writer takes the count's turn,
+        // as a payment into the count does, and writes the tip into the order. However the order is
+        // taken after the count's turn, or the count's row before the order, the check sees it:
+        // through the order's helper, through a lock written by hand once the row is written,
+        // through the update of the order's row, through the update of the count's row, and
+        // through a trigger's update of the order, which a new sub-order makes.
+        const QString order = c.counterOrder({c.milanesa}, false);
+        QVERIFY(!order.isEmpty());
+        const QString countTurn = QStringLiteral("select app.take_count_turn('%1', false);").arg(m_hallCount);
+        const QString lockOrder = QStringLiteral("select app.lock_order('%1');").arg(order);
+        const QString tip =
+            QStringLiteral("update \"ORDERS\" set order_comment = 'Propina' where order_id = '%1';")
+                .arg(order);
+        QTest::newRow("the tip line: the count's turn, then the order's helper")
+            << countTurn + lockOrder + tip << false;
+        QTest::newRow("the tip line: the count's turn, then the order locked by hand and written")
+            << countTurn +
+                   QStringLiteral("select 1 from \"ORDERS\" where order_id = '%1' for update;").arg(order) +
+                   tip
+            << false;
+        QTest::newRow("the tip line: the count's turn, then the order's row updated")
+            << countTurn + tip << false;
+        QTest::newRow("the tip line: the count's row updated, then the order's helper")
+            << QStringLiteral(
+                   "update \"CASH_COUNTS\" set income_system = income_system where cash_count_id = '%1';")
+                       .arg(m_hallCount) +
+                   lockOrder + tip
+            << false;
+        QTest::newRow("the tip line: the count's turn, then a sub-order whose trigger updates the order")
+            << countTurn +
+                   QStringLiteral(
+                       "insert into \"SUB_ORDERS\" (order_id, sub_order_comment) values ('%1', 'Propina');")
+                       .arg(order)
+            << false;
+        QTest::newRow("the tip line in order: the order's helper, the count's turn, the order written")
+            << lockOrder + countTurn + tip << true;
+        // The writer's own new order is no step: nobody else can reach it before the commit.
+        QTest::newRow("the tip line on an order the writer made after the count's turn")
+            << countTurn + QStringLiteral(
+                               "insert into \"ORDERS\" (created_by, sector_id, branch_id, cutlery) values "
+                               "('%1', '%2', '%3', 1);"
+                               "update \"ORDERS\" set order_comment = 'Propina' where branch_id = '%3' and "
+                               "created_at = now();")
+                               .arg(c.userRoleId, c.counterSector, c.branchId)
+            << true;
     }
 
     // Under the tests' setting the steps out of order fail (P0004), and pass with it off; the steps

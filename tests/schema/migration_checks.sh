@@ -84,14 +84,14 @@ q "create function public.fn_made_later() returns integer language sql as \$\$ s
 keyed="select coalesce(string_agg(conname, ', ' order by conname), '') from pg_constraint
         where conname in ('branch_name_uq', 'branch_number_uq', 'table_number_uq', 'table_position_uq',
                           'payment_method_name_uq', 'cash_registers_name_uq', 'product_variant_name_uq',
-                          'client_national_identity_number_uq')"
+                          'client_national_identity_number_uq', 'user_role_uq')"
 partial="select count(*) from pg_index i join pg_class c on c.oid = i.indexrelid
           where i.indisunique and i.indpred is not null
             and c.relname in ('branch_name_uq', 'branch_number_uq', 'table_number_uq', 'table_position_uq',
                               'payment_method_name_uq', 'cash_registers_name_uq', 'product_variant_name_uq',
-                              'client_national_identity_number_uq')"
+                              'client_national_identity_number_uq', 'user_role_uq')"
 q "drop index branch_name_uq, branch_number_uq, table_number_uq, table_position_uq, payment_method_name_uq,
-              cash_registers_name_uq, product_variant_name_uq, client_national_identity_number_uq;
+              cash_registers_name_uq, product_variant_name_uq, client_national_identity_number_uq, user_role_uq;
    alter table \"BRANCHES\" add constraint branch_name_uq unique (company_id, branch_name),
                           add constraint branch_number_uq unique (company_id, branch_number);
    alter table \"TABLES\" add constraint table_number_uq unique (sector_id, table_number),
@@ -99,12 +99,13 @@ q "drop index branch_name_uq, branch_number_uq, table_number_uq, table_position_
    alter table \"PAYMENT_METHODS\" add constraint payment_method_name_uq unique (company_id, payment_method_name);
    alter table \"CASH_REGISTERS\" add constraint cash_registers_name_uq unique (branch_id, cash_register_name);
    alter table \"PRODUCT_VARIANTS\" add constraint product_variant_name_uq unique (product_id, product_variant_name);
-   alter table \"CLIENTS\" add constraint client_national_identity_number_uq unique (company_id, national_identity_number);"
+   alter table \"CLIENTS\" add constraint client_national_identity_number_uq unique (company_id, national_identity_number);
+   alter table \"USER_ROLES\" add constraint user_role_uq unique (user_id, branch_id, role_id);"
 [[ "$(q "$partial")" == 0 ]] || fail "the database made before already has the indexes"
 for run in first again; do
     psql -X -q -v ON_ERROR_STOP=1 -1 -f "$migrations/names_apart_from_keys.sql" > /dev/null
     [[ -z "$(q "$keyed")" ]] || fail "after the $run run these are still constraints: $(q "$keyed")"
-    [[ "$(q "$partial")" == 8 ]] || fail "after the $run run $(q "$partial") of 8 indexes are there"
+    [[ "$(q "$partial")" == 9 ]] || fail "after the $run run $(q "$partial") of 9 indexes are there"
 done
 out="$(psql -X -q -v ON_ERROR_STOP=1 -c "insert into \"BRANCHES\" (company_id, branch_name, branch_number)
                                           values ('$demo', 'Casa central', 99)" 2>&1 || true)"

@@ -563,6 +563,62 @@ begin
         (select last from app.counters where scope_id = v_branch and kind = 'order') = v_last + 2 * v_bound + 1, null);
 end $$;
 
+------------------------------------------------------------------------------------------
+-- 7. Names unique among siblings stay apart from the rows' keys (10_schema.sql, branch_name_uq):
+--    on a table that the busy writers' rows (a sale's, a payment's, a movement's, a count's)
+--    point at through their foreign keys, no unique rule but the primary key is one a foreign
+--    key could point at (a unique constraint, or a unique index on plain columns without a
+--    WHERE): PostgreSQL counts its columns as the row's key, and changing them waits for every
+--    writer whose foreign key holds the row. The tables pointed at are read from the catalogue.
+--    An index made without its WHERE is refused by name, and so is a unique constraint; an
+--    "on conflict" on such columns finds its rule only with the WHERE (42P10 without).
+------------------------------------------------------------------------------------------
+create function pg_temp.keyed_unique_rules() returns text
+language sql as $$
+    with busy(rel) as (
+        values ('public."ORDERS"'::regclass), ('public."SUB_ORDERS"'), ('public."SUB_ORDER_ITEMS"'),
+               ('public."ORDER_PAYMENT_METHODS"'), ('public."CASH_REGISTER_MOVEMENTS"'),
+               ('public."CASH_COUNTS"'), ('public."BALANCE_HISTORY"')),
+    pointed as (
+        select distinct f.confrelid as rel
+          from pg_constraint f join busy b on b.rel = f.conrelid
+         where f.contype = 'f')
+    select coalesce(string_agg(format('%s on %s', i.indexrelid::regclass, i.indrelid::regclass), ', '
+                               order by i.indexrelid::regclass::text), '')
+      from pg_index i join pointed p on p.rel = i.indrelid
+     where i.indisunique and not i.indisprimary and i.indpred is null and i.indexprs is null;
+$$;
+
+do $$
+declare
+    demo constant uuid := 'c0000000-0000-4000-8000-000000000001';
+    r text;
+begin
+    r := pg_temp.keyed_unique_rules();
+    perform pg_temp.check('unique names: none on a table the busy writers point at is part of its rows'' key',
+        r = '', r);
+    create unique index branch_name_probe_uq on "BRANCHES" (company_id, branch_name);
+    alter table "CASH_REGISTERS" add constraint cash_registers_name_probe_uq unique (branch_id, cash_register_name);
+    r := pg_temp.keyed_unique_rules();
+    perform pg_temp.check('unique names: an index without its WHERE and a unique constraint are named',
+        r = 'branch_name_probe_uq on "BRANCHES", cash_registers_name_probe_uq on "CASH_REGISTERS"', r);
+    drop index branch_name_probe_uq;
+    alter table "CASH_REGISTERS" drop constraint cash_registers_name_probe_uq;
+
+    begin
+        insert into "BRANCHES" (company_id, branch_name) values (demo, 'Casa central')
+        on conflict (company_id, branch_name) do nothing;
+        r := 'ok';
+    exception when others then
+        r := sqlstate;
+    end;
+    perform pg_temp.check('unique names: an on conflict without the WHERE finds no rule', r = '42P10', r);
+    insert into "BRANCHES" (company_id, branch_name) values (demo, 'Casa central')
+    on conflict (company_id, branch_name) where branch_name is not null do nothing;
+    perform pg_temp.check('unique names: an on conflict with the WHERE finds the rule and adds no branch',
+        (select count(*) from "BRANCHES" where company_id = demo and branch_name = 'Casa central') = 1, null);
+end $$;
+
 select check_name, detail from failures;
 do $$
 begin

@@ -5,7 +5,9 @@
 -- whose rows point at it, and was passed by those that came meanwhile, so that a rename while
 -- the branch sells waited until the statement's limit. Each constraint becomes a unique index of
 -- the same name and columns with a WHERE every row meets: the same rule, refused under the same
--- name, that the foreign keys' share locks no longer hold up. The stand-in's database is made
+-- name, that the foreign keys' share locks no longer hold up (the WHERE keeps its columns out of
+-- the row's key: a unique index without one is part of the key as the constraint was). A user
+-- role's, which orders point at, goes the same way. The stand-in's database is made
 -- anew from the schema files and never needs it. Running it again changes nothing.
 
 do $$
@@ -21,7 +23,8 @@ begin
             ('PAYMENT_METHODS',  'payment_method_name_uq',             'company_id, payment_method_name',          'payment_method_name'),
             ('CASH_REGISTERS',   'cash_registers_name_uq',             'branch_id, cash_register_name',            'cash_register_name'),
             ('PRODUCT_VARIANTS', 'product_variant_name_uq',            'product_id, product_variant_name',         'product_variant_name'),
-            ('CLIENTS',          'client_national_identity_number_uq', 'company_id, national_identity_number',     'national_identity_number')
+            ('CLIENTS',          'client_national_identity_number_uq', 'company_id, national_identity_number',     'national_identity_number'),
+            ('USER_ROLES',       'user_role_uq',                       'user_id, branch_id, role_id',              'user_id')
         ) v(tbl, name, cols, met)
     loop
         if exists (select 1 from pg_constraint

@@ -47,6 +47,10 @@ select v.product_variant_id, s.sub_order_id, 1, v.price
 insert into "ORDER_PAYMENT_METHODS" (order_id, payment_method_id, order_payment_method_amount)
 select o.order_id, f.cash_id, o.total from "ORDERS" o join fill_ids f using (branch_id)
  where o.cash_count_id = (select cash_count_id from fill_count);
+-- The count is closed apart, as a cashier closes it: its row is the last step of the lock order,
+-- after the kept shares of the orders that the sales' commit writes.
+commit;
+begin;
 update "CASH_COUNTS" set closed_at = now(), closed_by = (select role_id from fill_ids), total_user = total_system
  where cash_count_id = (select cash_count_id from fill_count);
 commit;
