@@ -135,6 +135,75 @@ void tableOrders(WriterClient &w)
                QJsonObject{{QStringLiteral("order_is_canceled"), true}});
 }
 
+// Lists of new orders in one request, as the interface takes them (up to ten): two to ten orders,
+// counter orders and orders on the hall's free tables mixed in any order, the tables the ones with
+// the lowest numbers (where the waiters of "table orders" go). Right after a list is answered it
+// asks whether any of its tables now has another running order, and half of the lists it cancels
+// at once; when every table is taken it cancels the oldest order there.
+void orderLists(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QJsonArray free = w.read(
+        QStringLiteral(
+            "select t.table_id::text as id from \"TABLES\" t where t.sector_id = $1::uuid and not exists "
+            "(select 1 from \"ORDERS\" o where o.table_id = t.table_id and o.paid_at is null and not "
+            "o.order_is_canceled) order by t.table_number limit 3"),
+        {l.hallSector});
+    if (free.isEmpty()) {
+        const QString oldest = w.readText(
+            QStringLiteral("select order_id::text from \"ORDERS\" where sector_id = $1::uuid and paid_at is "
+                           "null and not order_is_canceled order by created_at limit 1"),
+            {l.hallSector});
+        if (!oldest.isEmpty())
+            w.send("PATCH", orderPath(oldest), QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+        return;
+    }
+    QJsonArray list;
+    for (int size = 2 + w.pick(9); list.size() < size;)
+        list.append(QJsonObject{{QStringLiteral("cutlery"), 1},
+                                {QStringLiteral("created_by"), w.role()},
+                                {QStringLiteral("sector_id"), c.counterSector},
+                                {QStringLiteral("order_comment"), QString()},
+                                {QStringLiteral("branch_id"), c.branchId}});
+    // Most of the free tables, each in place of a counter order picked at random.
+    QList<int> counters;
+    for (int i = 0; i < list.size(); ++i)
+        counters << i;
+    QStringList tables;
+    for (const QJsonValue &table : free) {
+        if (w.pick(3) == 0 || counters.isEmpty())
+            continue;
+        const int at = counters.takeAt(w.pick(int(counters.size())));
+        tables << table[QStringLiteral("id")].toString();
+        QJsonObject order = list.at(at).toObject();
+        order.insert(QStringLiteral("sector_id"), l.hallSector);
+        order.insert(QStringLiteral("table_id"), tables.last());
+        order.insert(QStringLiteral("cutlery"), 2);
+        list.replace(at, order);
+    }
+    const BackendReply made = w.send("POST", QStringLiteral("/rest/v1/ORDERS"), list, true);
+    if (!ok(made))
+        return;
+    QStringList orders;
+    for (const QJsonValue &row : made.json().array())
+        orders << row[QStringLiteral("order_id")].toString();
+    const QJsonArray running = w.read(
+        QStringLiteral(
+            "select t.table_number, count(*) as n from \"ORDERS\" o join \"TABLES\" t using (table_id) "
+            "where o.table_id = any($1::uuid[]) and o.paid_at is null and not o.order_is_canceled "
+            "group by t.table_number having count(*) > 1"),
+        {QLatin1Char('{') + tables.join(QLatin1Char(',')) + QLatin1Char('}')});
+    if (!running.isEmpty())
+        w.broke(QStringLiteral("a list answered with an order on table %1 beside another running there "
+                               "(%2 running)")
+                    .arg(running.at(0)[QStringLiteral("table_number")].toInteger())
+                    .arg(running.at(0)[QStringLiteral("n")].toInteger()));
+    if (w.pick(2) == 0)
+        w.send("PATCH", QStringLiteral("/rest/v1/ORDERS?order_id=in.(%1)").arg(orders.join(QLatin1Char(','))),
+               QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+}
+
 // New counter orders, every other one for a client.
 void counterOrders(WriterClient &w)
 {
@@ -553,6 +622,7 @@ const std::vector<WriterKind> &writerKinds()
     static const std::vector<WriterKind> kinds{
         {QStringLiteral("table orders"), {}, tableOrders},
         {QStringLiteral("counter orders"), {}, counterOrders},
+        {QStringLiteral("lists of up to 10 orders"), {}, orderLists},
         {QStringLiteral("sub-orders"), {}, subOrders},
         {QStringLiteral("order changes"), {}, orderChanges},
         {QStringLiteral("payments"), aboutTheOrder, [](WriterClient &w) { payment(w, false); }},
