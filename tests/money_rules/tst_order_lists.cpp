@@ -30,13 +30,6 @@ namespace {
 
 const QString kTableTaken = QStringLiteral("La mesa ya tiene una orden en curso.");
 
-// Ends the session's transaction as it goes, whatever check failed meanwhile, so that what it
-// holds up is let go before it is waited for.
-struct Release {
-    SideSession &session;
-    ~Release() { (void)session.exec(QStringLiteral("rollback")); }
-};
-
 // Where the orders of a list go: a branch's counter, its hall and the hall's tables by key.
 struct Branch {
     QString branchId;
@@ -263,15 +256,6 @@ private:
     bool freeHall() const
     {
         return Database::instance().exec(QString::fromLatin1(kFreeHall).arg(m_branch.hallSector));
-    }
-
-    int runningOn(const QString &table) const
-    {
-        return Database::instance()
-            .value(QStringLiteral("select count(*)::int from \"ORDERS\" where table_id = $1 "
-                                  "and paid_at is null and not order_is_canceled"),
-                   {table})
-            .toInt();
     }
 
     // The demo branch of the stand-in of the test's own, started once, signed in as its owner.
