@@ -183,6 +183,22 @@ std::optional<RestError> bodyColumns(const json &body, std::vector<std::string> 
     return std::nullopt;
 }
 
+// The tables a list's rows name (their table_id values that are texts), as a JSON array, for the
+// database to take their turns before the list's first row takes a number
+// (sql/30_triggers.sql, app.list_table_turns); empty for a single row or rows without tables.
+std::string listedTables(const json &body)
+{
+    if (!body.is_array() || body.size() < 2)
+        return {};
+    json tables = json::array();
+    for (const auto &row : body) {
+        const auto table = row.find("table_id");
+        if (table != row.end() && table->is_string())
+            tables.push_back(*table);
+    }
+    return tables.empty() ? std::string() : tables.dump();
+}
+
 } // namespace
 
 void RestService::sendError(HttpResponse &res, const RestError &error)
@@ -375,6 +391,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     std::vector<std::string> columns;
     bool bodyIsArray = false;
     std::size_t bodyRows = 0;
+    std::string tables;
     {
         // The parse tells the columns and rows only, and goes before the body is copied for the
         // database: a large body's handling holds the two no longer than one after the other.
@@ -388,6 +405,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
             return sendError(res, *error);
         bodyIsArray = body.is_array();
         bodyRows = bodyIsArray ? body.size() : 1;
+        tables = listedTables(body);
     }
     for (const auto &column : columns)
         if (!relation.hasColumn(column))
@@ -406,8 +424,11 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
             return;
         }
         // How many rows the body holds, for the database's bound on the rows of one request
-        // (sql/83_request_rows.sql), which it can then check before the first row is written.
-        Statement rows{"SELECT set_config('request.rows', $1, true)", {std::to_string(bodyRows)}};
+        // (sql/83_request_rows.sql), which it can then check before the first row is written; and
+        // the tables a list names, whose turns it then takes before the list's first number.
+        Statement rows{
+            "SELECT set_config('request.rows', $1, true), set_config('request.table_ids', $2, true)",
+            {std::to_string(bodyRows), std::move(tables)}};
         runChange(
             buildInsert(relation, columns, bodyIsArray, req.body, prefer.representation, query),
             [&](PGresult *result, PgError &error) {

@@ -285,11 +285,14 @@ create trigger t10_fill before insert or update on public."ORDERS" for each row 
 -- guard and rules (which only read), and a row that is refused takes none; a simple sale takes it
 -- itself as its own last step (fn_create_order_simple), so that the rest of the sale holds nobody
 -- up.
+-- From then on the transaction holds a number of the lock order's step 6, after which it takes a
+-- table's turn (step 2) only when it can at once (app.lock_table_turn).
 create or replace function app.number_order() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     if coalesce(current_setting('app.order_numbered_last', true), '') <> 'on' then
         new.order_number := app.next_number(new.branch_id, 'order');
+        perform set_config('velmora.order_numbered', 'on', true);
     end if;
     return new;
 end $$;
@@ -376,11 +379,55 @@ $$;
 -- writers the second waits until the first has ended and then sees what it committed. An advisory
 -- lock rather than the table's row: a table's deletion takes its row and then clears its orders'
 -- table, which a writer holding one of those orders would meet crosswise.
+-- A writer that holds a new order's number already (a row of a list of new orders after its first,
+-- when nothing took the list's tables' turns before its rows: app.list_table_turns) must not wait
+-- for a table's turn, which a waiter opening an order there may hold while she waits for that
+-- number: it takes the turn only when it can at once (as when it holds it already), and is
+-- refused in words otherwise.
 create or replace function app.lock_table_turn(p_table uuid) returns void
-language sql as $$
-    select app.lock_step(2, 'table:' || p_table);
-    select app.advisory_turn('TABLES', p_table, true);
-$$;
+language plpgsql as $$
+begin
+    if coalesce(current_setting('velmora.order_numbered', true), '') = 'on' then
+        if not app.advisory_turn('TABLES', p_table, true, false) then
+            raise exception 'Otra persona está abriendo una orden en una de las mesas; vuelve a intentar crear las órdenes en unos segundos.';
+        end if;
+        return;
+    end if;
+    perform app.lock_step(2, 'table:' || p_table);
+    perform app.advisory_turn('TABLES', p_table, true);
+end $$;
+
+-- A list of new orders in one request (up to ten, 83_request_rows.sql) takes the turns of all the
+-- tables its rows name, in key order, before its first row is written: each row takes the branch's
+-- order number as it is written (t40_number, step 6 of the lock order), and a later row's table
+-- turn (step 2) would come after it. A trigger of the statement cannot see its rows, so it takes
+-- the tables the interface says the request's body names (`request.table_ids`, a JSON array of the
+-- rows' table_id values; this stand-in's gateway sets it for a list, as it sets `request.rows`),
+-- those the caller can see, the others being refused by the rows' own rules. Only the request's
+-- own statement (the table its path names, a POST) is concerned. Where the interface does not say
+-- (a hosted one), or the list is the owner's own statement, each row takes its table's turn as it
+-- comes, and a row after the first that finds it taken is refused in words (app.lock_table_turn):
+-- the list never waits holding a number.
+create or replace function app.list_table_turns() returns trigger
+language plpgsql as $$
+declare
+    v_named text := nullif(current_setting('request.table_ids', true), '');
+    v_table uuid;
+begin
+    if v_named is null or app.trusted()
+       or coalesce(current_setting('request.method', true), '') <> 'POST'
+       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> tg_table_name then
+        return null;
+    end if;
+    for v_table in
+        select t.table_id from "TABLES" t
+         where t.table_id in (select app.to_uuid(v) from json_array_elements_text(v_named::json) v)
+         order by t.table_id
+    loop
+        perform app.lock_table_turn(v_table);
+    end loop;
+    return null;
+end $$;
 
 create or replace function app.open_count_exists(p_register uuid) returns boolean
 language sql stable security definer set search_path = public, pg_temp as $$
@@ -522,6 +569,9 @@ begin
 end $$;
 
 create trigger t30_rules before insert or update on public."ORDERS" for each row execute function app.rules();
+-- After the bound on the request's rows (t01_request_rows, 83_request_rows.sql).
+create trigger t02_list_table_turns before insert on public."ORDERS"
+    for each statement execute function app.list_table_turns();
 create trigger t30_rules before update on public."SUB_ORDERS" for each row execute function app.rules();
 create trigger t30_rules before insert or update on public."SUB_ORDER_ITEMS" for each row execute function app.rules();
 create trigger t30_rules before insert or update on public."CASH_REGISTERS" for each row execute function app.rules();

@@ -18,7 +18,9 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
-PrivateBackend::PrivateBackend() : m_temporary(QDir::tempPath() + QStringLiteral("/velmora-outages-XXXXXX"))
+PrivateBackend::PrivateBackend(bool checkLockOrder)
+    : m_temporary(QDir::tempPath() + QStringLiteral("/velmora-outages-XXXXXX")),
+      m_checkLockOrder(checkLockOrder)
 {
     // The database runs as another user when the tests run as root: it must reach its folder.
     QFile::setPermissions(m_temporary.path(), QFile::permissions(m_temporary.path()) | QFile::ReadOther |
@@ -44,7 +46,8 @@ bool PrivateBackend::script(const QString &command, QString *output, bool fresh)
                source + QStringLiteral("/tests/local_backend/sql"));
     env.remove(QStringLiteral("VELMORA_BACKEND_FAST"));
     // Its writers take their locks in the written order, as in every stand-in of the tests.
-    env.insert(QStringLiteral("VELMORA_CHECK_LOCK_ORDER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELMORA_CHECK_LOCK_ORDER"),
+               m_checkLockOrder ? QStringLiteral("1") : QStringLiteral("0"));
     env.remove(QStringLiteral("VELMORA_BACKEND_STATUS_FILE"));
     env.remove(QStringLiteral("VELMORA_STATEMENT_LOG"));
     if (fresh)

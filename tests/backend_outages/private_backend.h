@@ -10,11 +10,14 @@
 
 // A stand-in of the test's own in a temporary folder, run with the project's script exactly as
 // the run command runs it (durable, seeded, with the gateway tests' SQL), so that its database
-// can be killed and started again while no other test uses it.
+// can be killed and started again while no other test uses it. It checks the lock order as the
+// tests' stand-ins do, unless told not to (checkLockOrder false), as the run command's: then two
+// writers that would meet crosswise wait for each other until the database ends one (a deadlock)
+// rather than one failing at once.
 class PrivateBackend final
 {
 public:
-    PrivateBackend();
+    explicit PrivateBackend(bool checkLockOrder = true);
     ~PrivateBackend(); // stops it
 
     struct Reply {
@@ -48,4 +51,5 @@ public:
 private:
     QTemporaryDir m_temporary;
     QString m_folder;
+    bool m_checkLockOrder;
 };

@@ -45,13 +45,19 @@ velmora::test::BackendReply parse(const QByteArray &answer)
 QList<velmora::test::BackendReply> fireAtOnce(const QList<RawRequest> &requests)
 {
     const auto &backend = velmora::test::TestBackend::instance();
-    const QUrl base(backend.apiUrl);
+    return fireAtOnce(requests, backend.apiUrl, backend.anonKey);
+}
+
+QList<velmora::test::BackendReply> fireAtOnce(const QList<RawRequest> &requests, const QString &apiUrl,
+                                              const QString &anonKey)
+{
+    const QUrl base(apiUrl);
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     std::vector<QByteArray> lastBytes;
     for (const RawRequest &request : requests) {
         auto socket = std::make_unique<QTcpSocket>();
         socket->connectToHost(base.host(), static_cast<quint16>(base.port()));
-        const QByteArray wire = wireForm(request, base.host().toUtf8(), backend.anonKey.toUtf8());
+        const QByteArray wire = wireForm(request, base.host().toUtf8(), anonKey.toUtf8());
         if (socket->waitForConnected(5000)) {
             socket->write(wire.left(wire.size() - 1));
             while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) {

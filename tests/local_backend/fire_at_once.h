@@ -17,3 +17,6 @@ struct RawRequest {
 // its own, written but for its last byte, and then the last bytes one right after the other.
 // The answers come back in the order of the requests (status -1 for one that got none).
 QList<velmora::test::BackendReply> fireAtOnce(const QList<RawRequest> &requests);
+// The same to another stand-in than the fixture's: its base address and API key.
+QList<velmora::test::BackendReply> fireAtOnce(const QList<RawRequest> &requests, const QString &apiUrl,
+                                              const QString &anonKey);

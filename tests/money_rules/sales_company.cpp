@@ -247,6 +247,15 @@ QString storedOrRefused(const BackendReply &reply, qint64 rows, bool stored)
                       : QStringLiteral("%1 rows after %2").arg(rows).arg(describe(reply).left(400));
 }
 
+int runningOn(const QString &table)
+{
+    return Database::instance()
+        .value(QStringLiteral("select count(*)::int from \"ORDERS\" where table_id = $1 "
+                              "and paid_at is null and not order_is_canceled"),
+               {table})
+        .toInt();
+}
+
 QString errorCode(const BackendReply &reply)
 {
     return reply.json().object().value(QStringLiteral("code")).toString();

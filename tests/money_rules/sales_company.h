@@ -88,6 +88,9 @@ bool succeeded(const velmora::test::BackendReply &reply);
 // otherwise what the answer and the rows were.
 QString storedOrRefused(const velmora::test::BackendReply &reply, qint64 rows, bool stored);
 
+// How many running orders (not paid, not cancelled) the table has, read as the database's owner.
+int runningOn(const QString &table);
+
 // `code` and `message` of an error answer.
 QString errorCode(const velmora::test::BackendReply &reply);
 QString errorMessage(const velmora::test::BackendReply &reply);

@@ -50,3 +50,11 @@ private:
     QString m_error;
     QString m_errorCode;
 };
+
+// Ends the session's transaction as it goes (a rollback), whatever check failed meanwhile: declared
+// after the requests the session holds up, it lets them go before they are waited for (a request
+// held at its commit waits without a time limit).
+struct Release {
+    SideSession &session;
+    ~Release() { (void)session.exec(QStringLiteral("rollback")); }
+};

@@ -232,12 +232,6 @@ private slots:
     }
 
 private:
-    // Ends the session's transaction as it goes, whatever check failed meanwhile.
-    struct Release {
-        SideSession &session;
-        ~Release() { (void)session.exec(QStringLiteral("rollback")); }
-    };
-
     RawRequest sale(const QString &order) const
     {
         const SalesCompany &c = *m_company;

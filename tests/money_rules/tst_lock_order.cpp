@@ -53,14 +53,6 @@ QString ledgerBreaks(const QString &clientId)
     return rows.isEmpty() ? QStringLiteral("client %1 has no ledger entry").arg(clientId) : QString();
 }
 
-// Ends the session's transaction as it goes: declared after the requests the session holds, it
-// lets them go before they are waited for, whatever check failed meanwhile (a request held at its
-// commit waits without a time limit).
-struct Release {
-    SideSession &session;
-    ~Release() { (void)session.exec(QStringLiteral("rollback")); }
-};
-
 } // namespace
 
 class TestLockOrder final : public QObject

@@ -218,12 +218,6 @@ private slots:
     }
 
 private:
-    // Ends the session's transaction as it goes, whatever check failed meanwhile.
-    struct Release {
-        SideSession &session;
-        ~Release() { (void)session.exec(QStringLiteral("rollback")); }
-    };
-
     std::unique_ptr<SalesCompany> m_company;
 };
 

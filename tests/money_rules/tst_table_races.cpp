@@ -23,13 +23,6 @@ namespace {
 
 const QString kTableTaken = QStringLiteral("La mesa ya tiene una orden en curso.");
 
-// Ends the session's transaction as it goes, whatever check failed meanwhile, so that what it
-// holds up is let go before it is waited for.
-struct Release {
-    SideSession &session;
-    ~Release() { (void)session.exec(QStringLiteral("rollback")); }
-};
-
 } // namespace
 
 class TestTableRaces final : public QObject
@@ -300,15 +293,6 @@ private:
             QStringLiteral("update \"ORDERS\" set order_is_canceled = true where table_id = '%1' "
                            "and paid_at is null and not order_is_canceled")
                 .arg(table));
-    }
-
-    int runningOn(const QString &table) const
-    {
-        return Database::instance()
-            .value(QStringLiteral("select count(*)::int from \"ORDERS\" where table_id = $1 "
-                                  "and paid_at is null and not order_is_canceled"),
-                   {table})
-            .toInt();
     }
 
     // The rows of the branch's day and month totals of pending orders in every slot, which a new

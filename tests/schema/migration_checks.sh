@@ -120,4 +120,31 @@ psql -X -q -v ON_ERROR_STOP=1 -c "begin; set local lock_timeout = '1s';
                                   rollback;" > /dev/null ||
     { wait "$holder"; fail "a branch's rename waits for a writer pointing at the branch"; }
 wait "$holder"
+# A list of new orders whose rows took their tables' turns one by one, after the first row's
+# number, as a database made before did: after the migration (and again) the functions, their
+# rights and the statement's trigger are those the schema files make.
+made="select md5(string_agg(pg_get_functiondef(p.oid) || coalesce(p.proacl::text, ''), '' order by p.proname))
+             || (select count(*) from pg_trigger where tgname = 't02_list_table_turns')
+        from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+       where n.nspname = 'app' and p.proname in ('lock_table_turn', 'list_table_turns', 'number_order')"
+schema="$(q "$made")"
+q "drop trigger t02_list_table_turns on \"ORDERS\";
+   drop function app.list_table_turns();
+   create or replace function app.lock_table_turn(p_table uuid) returns void language sql as \$\$
+       select app.lock_step(2, 'table:' || p_table);
+       select app.advisory_turn('TABLES', p_table, true);
+   \$\$;
+   create or replace function app.number_order() returns trigger
+   language plpgsql security definer set search_path = public, pg_temp as \$\$
+   begin
+       if coalesce(current_setting('app.order_numbered_last', true), '') <> 'on' then
+           new.order_number := app.next_number(new.branch_id, 'order');
+       end if;
+       return new;
+   end \$\$;"
+[[ "$(q "$made")" != "$schema" ]] || fail "the database made before already takes a list's turns first"
+for run in first again; do
+    psql -X -q -v ON_ERROR_STOP=1 -1 -f "$migrations/order_list_table_turns.sql" > /dev/null
+    [[ "$(q "$made")" == "$schema" ]] || fail "after the $run run a list's turns are not the schema's"
+done
 echo "migration checks passed"

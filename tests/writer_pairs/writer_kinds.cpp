@@ -86,6 +86,47 @@ QString poolClient(WriterClient &w)
     return clients.at(w.pick(int(clients.size())));
 }
 
+// Up to `count` of the hall's free tables, those with the lowest numbers, so that several writers
+// come for the same ones. When every table is taken, it cancels the oldest order there and there is
+// none.
+QStringList freeTables(WriterClient &w, int count)
+{
+    const QString hall = w.lane().hallSector;
+    QStringList tables;
+    for (const QJsonValue &row : w.read(
+             QStringLiteral("select t.table_id::text as id from \"TABLES\" t where t.sector_id = $1::uuid "
+                            "and not exists (select 1 from \"ORDERS\" o where o.table_id = t.table_id and "
+                            "o.paid_at is null and not o.order_is_canceled) order by t.table_number limit ") +
+                 QString::number(count),
+             {hall}))
+        tables << row[QStringLiteral("id")].toString();
+    if (tables.isEmpty()) {
+        const QString oldest = w.readText(
+            QStringLiteral("select order_id::text from \"ORDERS\" where sector_id = $1::uuid and paid_at is "
+                           "null and not order_is_canceled order by created_at limit 1"),
+            {hall});
+        if (!oldest.isEmpty())
+            w.send("PATCH", orderPath(oldest), QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+    }
+    return tables;
+}
+
+// Right after orders on these tables were answered: whether one of the tables now has another
+// running order.
+void checkOneRunning(WriterClient &w, const QStringList &tables)
+{
+    const QJsonArray running = w.read(
+        QStringLiteral(
+            "select t.table_number, count(*) as n from \"ORDERS\" o join \"TABLES\" t using (table_id) "
+            "where o.table_id = any($1::uuid[]) and o.paid_at is null and not o.order_is_canceled "
+            "group by t.table_number having count(*) > 1"),
+        {QLatin1Char('{') + tables.join(QLatin1Char(',')) + QLatin1Char('}')});
+    if (!running.isEmpty())
+        w.broke(QStringLiteral("an order answered on table %1 beside another running there (%2 running)")
+                    .arg(running.at(0)[QStringLiteral("table_number")].toInteger())
+                    .arg(running.at(0)[QStringLiteral("n")].toInteger()));
+}
+
 // Waiters opening orders on the hall's free tables: each takes the free table with the lowest
 // number, so that several come for the same one. Right after its order is answered it asks whether
 // the table now has another running order. Half of its orders it cancels at once, and when every
@@ -94,22 +135,10 @@ void tableOrders(WriterClient &w)
 {
     const PairLane &l = w.lane();
     const SalesCompany &c = l.company();
-    const QJsonArray free = w.read(
-        QStringLiteral(
-            "select t.table_id::text as id from \"TABLES\" t where t.sector_id = $1::uuid and not exists "
-            "(select 1 from \"ORDERS\" o where o.table_id = t.table_id and o.paid_at is null and not "
-            "o.order_is_canceled) order by t.table_number limit 1"),
-        {l.hallSector});
-    if (free.isEmpty()) {
-        const QString oldest = w.readText(
-            QStringLiteral("select order_id::text from \"ORDERS\" where sector_id = $1::uuid and paid_at is "
-                           "null and not order_is_canceled order by created_at limit 1"),
-            {l.hallSector});
-        if (!oldest.isEmpty())
-            w.send("PATCH", orderPath(oldest), QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+    const QStringList free = freeTables(w, 1);
+    if (free.isEmpty())
         return;
-    }
-    const QString table = free.at(0)[QStringLiteral("id")].toString();
+    const QString table = free.at(0);
     const BackendReply made = w.send("POST", QStringLiteral("/rest/v1/ORDERS"),
                                      QJsonObject{{QStringLiteral("cutlery"), 2},
                                                  {QStringLiteral("created_by"), w.role()},
@@ -120,18 +149,56 @@ void tableOrders(WriterClient &w)
                                      true);
     if (!ok(made))
         return;
-    const QJsonArray running = w.read(
-        QStringLiteral(
-            "select t.table_number, count(*) as n from \"ORDERS\" o join \"TABLES\" t using (table_id) "
-            "where o.table_id = $1::uuid and o.paid_at is null and not o.order_is_canceled "
-            "group by t.table_number having count(*) > 1"),
-        {table});
-    if (!running.isEmpty())
-        w.broke(QStringLiteral("an order answered on table %1 beside another running there (%2 running)")
-                    .arg(running.at(0)[QStringLiteral("table_number")].toInteger())
-                    .arg(running.at(0)[QStringLiteral("n")].toInteger()));
+    checkOneRunning(w, {table});
     if (w.pick(2) == 0)
         w.send("PATCH", orderPath(rowId(made, "order_id")),
+               QJsonObject{{QStringLiteral("order_is_canceled"), true}});
+}
+
+// Lists of new orders in one request, as the interface takes them (up to ten): two to ten orders,
+// counter orders and orders on the hall's free tables mixed in any order, the tables the ones with
+// the lowest numbers (where the waiters of "table orders" go). Right after a list is answered it
+// asks whether any of its tables now has another running order, and half of the lists it cancels
+// at once; when every table is taken it cancels the oldest order there.
+void orderLists(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QStringList free = freeTables(w, 3);
+    if (free.isEmpty())
+        return;
+    QJsonArray list;
+    for (int size = 2 + w.pick(9); list.size() < size;)
+        list.append(QJsonObject{{QStringLiteral("cutlery"), 1},
+                                {QStringLiteral("created_by"), w.role()},
+                                {QStringLiteral("sector_id"), c.counterSector},
+                                {QStringLiteral("order_comment"), QString()},
+                                {QStringLiteral("branch_id"), c.branchId}});
+    // Most of the free tables, each in place of a counter order picked at random.
+    QList<int> counters;
+    for (int i = 0; i < list.size(); ++i)
+        counters << i;
+    QStringList tables;
+    for (const QString &table : free) {
+        if (w.pick(3) == 0 || counters.isEmpty())
+            continue;
+        const int at = counters.takeAt(w.pick(int(counters.size())));
+        tables << table;
+        QJsonObject order = list.at(at).toObject();
+        order.insert(QStringLiteral("sector_id"), l.hallSector);
+        order.insert(QStringLiteral("table_id"), table);
+        order.insert(QStringLiteral("cutlery"), 2);
+        list.replace(at, order);
+    }
+    const BackendReply made = w.send("POST", QStringLiteral("/rest/v1/ORDERS"), list, true);
+    if (!ok(made))
+        return;
+    checkOneRunning(w, tables);
+    QStringList orders;
+    for (const QJsonValue &row : made.json().array())
+        orders << row[QStringLiteral("order_id")].toString();
+    if (w.pick(2) == 0)
+        w.send("PATCH", QStringLiteral("/rest/v1/ORDERS?order_id=in.(%1)").arg(orders.join(QLatin1Char(','))),
                QJsonObject{{QStringLiteral("order_is_canceled"), true}});
 }
 
@@ -553,6 +620,7 @@ const std::vector<WriterKind> &writerKinds()
     static const std::vector<WriterKind> kinds{
         {QStringLiteral("table orders"), {}, tableOrders},
         {QStringLiteral("counter orders"), {}, counterOrders},
+        {QStringLiteral("lists of up to 10 orders"), {}, orderLists},
         {QStringLiteral("sub-orders"), {}, subOrders},
         {QStringLiteral("order changes"), {}, orderChanges},
         {QStringLiteral("payments"), aboutTheOrder, [](WriterClient &w) { payment(w, false); }},
