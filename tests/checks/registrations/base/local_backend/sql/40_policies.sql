@@ -27,3 +27,6 @@ begin
 end $$;
 
 alter table public."ROLE_PERMISSIONS" enable row level security;
+
+-- A table a case adds, its row security written unqualified and in capitals.
+ALTER TABLE "SHIFT_RECAPS" ENABLE ROW LEVEL SECURITY;

@@ -18,5 +18,6 @@ const Rule kRules[] = {
     {"SHIFT_HANDOVERS", "shift_handover_id", "true"},
     {"SHIFT_LABELS", "shift_label_id", "true"},
     {"shift_kinds", "shift_kind_id", "true"},
+    {"SHIFT_RECAPS", "shift_recap_id", "true"},
     {"SHIFT_MEMOS", "shift_memo_id", "true"},
 };
