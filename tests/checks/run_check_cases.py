@@ -40,7 +40,7 @@ SCRIPTS = ROOT / "scripts"
 # How each check is run on a case's folder (the current folder when it runs).
 COMMANDS = {
     "coroutine-guards": ["."],
-    "coawait-temporaries": ["."],
+    "coawait-temporaries": ["--except", "left_out", "."],
     "layers": ["src"],
     "style-sheets": ["src"],
     "colour-literals": ["src"],

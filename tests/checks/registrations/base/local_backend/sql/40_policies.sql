@@ -13,10 +13,20 @@ begin
         ('SHIFT_NOTES', 'true'),
         ('SHIFT_NOTE_TAGS', 'true'),
         ('SHIFT_NOTE_READS', 'true'),
-        ('SHIFT_SWAPS', 'true')) as v(tbl, expr)
+        ('SHIFT_SWAPS', 'true'),
+        ('SHIFT_CHECKS', 'true'),
+        ('SHIFT_BREAKS', 'true'),
+        ('SHIFT_TASKS', 'true'),
+        ('SHIFT_ALERTS', 'true'),
+        ('SHIFT_HANDOVERS', 'true'),
+        ('SHIFT_LABELS', 'true'),
+        ('shift_kinds', 'true')) as v(tbl, expr)
     loop
         execute format('alter table public.%I enable row level security', t.tbl);
     end loop;
 end $$;
 
 alter table public."ROLE_PERMISSIONS" enable row level security;
+
+-- A table a case adds, its row security written unqualified and in capitals.
+ALTER TABLE "SHIFT_RECAPS" ENABLE ROW LEVEL SECURITY;

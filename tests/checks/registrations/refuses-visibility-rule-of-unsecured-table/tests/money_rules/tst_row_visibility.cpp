@@ -11,5 +11,13 @@ const Rule kRules[] = {
     {"SHIFT_NOTE_TAGS", "shift_note_tag_id", "true"},
     {"SHIFT_NOTE_READS", "shift_note_read_id", "true"},
     {"SHIFT_SWAPS", "shift_swap_id", "true"},
+    {"SHIFT_CHECKS", "shift_check_id", "true"},
+    {"SHIFT_BREAKS", "shift_break_id", "true"},
+    {"SHIFT_TASKS", "shift_task_id", "true"},
+    {"SHIFT_ALERTS", "shift_alert_id", "true"},
+    {"SHIFT_HANDOVERS", "shift_handover_id", "true"},
+    {"SHIFT_LABELS", "shift_label_id", "true"},
+    {"shift_kinds", "shift_kind_id", "true"},
+    {"SHIFT_RECAPS", "shift_recap_id", "true"},
     {"SHIFT_MEMOS", "shift_memo_id", "true"},
 };

@@ -13,6 +13,7 @@ void CashWidget::paint(QPainter &painter, const QColor &accent)
 {
     painter.setPen(QColor{});
     painter.setPen(QColorConstants::Transparent);
+    painter.setBrush(QColor(QColorConstants::Transparent));
     painter.setBrush(QColor(accent.red(), accent.green(), 0));
     const QColor tint(accent);
     m_total->setText(QStringLiteral("Mesa #100, orden #1234"));

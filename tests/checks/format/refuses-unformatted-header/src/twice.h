@@ -1,0 +1,2 @@
+// A header not formatted as .clang-format says.
+extern int  twice;

@@ -1,0 +1,1 @@
+// The cash area's request.
