@@ -275,9 +275,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sheet->orderList()->tables().first()->subtotalText(),
                                   money(order.value("order_subtotal")), kWait);
 
-        // A second order at the running table is refused with the stand-in's reason; the dialog
-        // keeps what was entered.
-        auto second = CreateOrderWidget::openAndWait(*app.session, app.window, hallId, tableId, onDone);
+        // A second order at the running table is refused with the stand-in's reason; the dialog,
+        // opened for that table, closes and its opener reloads (`onDone`); no sheet opens.
+        int reloaded = 0;
+        const CvAsyncAction onReload = [&reloaded] { return countCall(&reloaded); };
+        auto second = CreateOrderWidget::openAndWait(*app.session, app.window, hallId, tableId, onReload);
         CreateOrderWidget *again = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -292,13 +294,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.errors().size() > errorsBefore, kWait);
         QCOMPARE(app.errors().last(),
                  QStringLiteral("Ha ocurrido un error / La mesa ya tiene una orden en curso."));
-        QVERIFY(again->isVisible());
         QCOMPARE(rowsAs(m_ownerToken, QStringLiteral("/ORDERS?table_id=eq.") + tableId +
                                           "&paid_at=is.null&order_is_canceled=is.false")
                      .size(),
                  1);
-        QTest::mouseClick(again->closeButton(), Qt::LeftButton);
         runSync(std::move(second), kWait);
+        QVERIFY(gone<CreateOrderWidget>(app.window));
+        QCOMPARE(reloaded, 1);
+        QCOMPARE(lastShown<OrderDetailWidget>(app.window), sheet);
 
         // Closing the sheet tells the opener first.
         QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
