@@ -56,6 +56,15 @@ private:
     bool m_changedMeanwhile = false;
 };
 
+// Whether a dialog over one record is done after its write: the write was taken, or it was
+// refused because another person changed that record meanwhile (an order paid, cancelled or
+// gone), so that nothing entered in it applies any more and it closes over a page that reads the
+// record again. A refusal of another kind leaves it open with what was entered.
+inline bool doneWith(const WriteAnswer &answer)
+{
+    return answer.has_value() || answer.changedMeanwhile();
+}
+
 // Awaits `call`, an answer of the session's call path, and handles it as above.
 QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call, AfterWrite after,
                                       CvAsyncAction reloadIfChanged = {});
