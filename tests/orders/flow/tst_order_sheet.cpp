@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <optional>
+
 using namespace orders_test;
 using velmora::test::runSync;
 
@@ -40,6 +42,25 @@ QString shownNumber(const OrderDetailWidget &sheet)
             return text;
     return QString();
 }
+
+// The sheet of order "o-1" opened over a shown window of 1280 by 800, as a map or a list opens it;
+// `changed` counts its opener's reloads.
+struct OpenedSheet {
+    explicit OpenedSheet(OrdersBackend &backend)
+    {
+        host.resize(1280, 800);
+        host.show();
+        opening.emplace(
+            OrderDetailWidget::openAndWait(*backend.session, &host, QStringLiteral("o-1"), onChanged));
+        sheet = host.findChild<OrderDetailWidget *>();
+    }
+
+    QWidget host;
+    int changed = 0;
+    const CvAsyncAction onChanged = [this] { return countCall(&changed); };
+    std::optional<QCoro::Task<>> opening;
+    QPointer<OrderDetailWidget> sheet;
+};
 
 } // namespace
 
@@ -238,14 +259,8 @@ private slots:
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] =
             json(QJsonArray{QJsonObject{{"sub_order_id", "s"}, {"sub_order_item_id", "i"}}});
         backend.session.prompts.confirmAnswer = true;
-        QWidget host;
-        host.resize(1280, 800);
-        host.show();
-        int changed = 0;
-        const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
-        auto opening =
-            OrderDetailWidget::openAndWait(*backend.session, &host, QStringLiteral("o-1"), onChanged);
-        QPointer<OrderDetailWidget> sheet = host.findChild<OrderDetailWidget *>();
+        OpenedSheet opened(backend);
+        QPointer<OrderDetailWidget> sheet = opened.sheet;
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->orderList() && !sheet->orderList()->showsSpinner());
         QTRY_COMPARE(sheet->orderList()->buttonTexts(),
@@ -266,8 +281,8 @@ private slots:
             close = sheet->button(QStringLiteral("titleCloseButton"));
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton);
-        runSync(std::move(opening));
-        QCOMPARE(changed, 1);
+        runSync(std::move(*opened.opening));
+        QCOMPARE(opened.changed, 1);
     }
 
     // The sheet is dismissed (a press outside it) while its client link and the tabs' read are on
@@ -282,14 +297,8 @@ private slots:
         ClientsStruct client;
         client.setClientId(QStringLiteral("c-1"));
         backend.screens.searchAnswer = client;
-        QWidget host;
-        host.resize(1280, 800);
-        host.show();
-        int changed = 0;
-        const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
-        auto opening =
-            OrderDetailWidget::openAndWait(*backend.session, &host, QStringLiteral("o-1"), onChanged);
-        QPointer<OrderDetailWidget> sheet = host.findChild<OrderDetailWidget *>();
+        OpenedSheet opened(backend);
+        QPointer<OrderDetailWidget> sheet = opened.sheet;
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->button(QStringLiteral("searchClientButton")));
         QTRY_VERIFY(sheet->orderList() && !sheet->orderList()->showsSpinner());
@@ -299,12 +308,12 @@ private slots:
         sheet->orderList()->refresh();
         QTest::mouseClick(sheet->button(QStringLiteral("searchClientButton")), Qt::LeftButton);
         QTRY_COMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).last().method, QByteArray("PATCH"));
-        auto *overlay = host.findChild<CvModalOverlay *>();
+        auto *overlay = opened.host.findChild<CvModalOverlay *>();
         QVERIFY(overlay);
         QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        runSync(std::move(opening));
+        runSync(std::move(*opened.opening));
         QTRY_VERIFY(!sheet);
-        QCOMPARE(changed, 1);
+        QCOMPARE(opened.changed, 1);
 
         // An unrelated read sent now answers after every call of the gone sheet has.
         backend.delays[QStringLiteral("/ORDERS")] = 600;
