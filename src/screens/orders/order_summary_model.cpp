@@ -36,7 +36,7 @@ QCoro::Task<> OrderSummaryModel::cancelItem(SubOrderItemsStruct item)
             emit cancelled();
         if (alive)
             co_await rebuild(session);
-    } else if (written.changedMeanwhile() && self) {
+    } else if (self && written.changedMeanwhile()) {
         emit changedMeanwhile();
     }
     if (self)
@@ -66,7 +66,7 @@ QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
             emit cancelled();
         if (alive)
             co_await rebuild(session);
-    } else if (written.changedMeanwhile() && self) {
+    } else if (self && written.changedMeanwhile()) {
         emit changedMeanwhile();
     }
     if (self)
