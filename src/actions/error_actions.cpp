@@ -236,6 +236,36 @@ ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusTe
     return {statusText, answered.isEmpty() ? QString() : kRefusedText, true};
 }
 
+const QStringList kChangedMeanwhileSentences{
+    QStringLiteral("La mesa ya tiene una orden en curso."),
+    QStringLiteral("La orden ya fue pagada y no puede modificarse."),
+    QStringLiteral("La orden ya fue pagada."),
+    QStringLiteral("La orden está cancelada y no puede modificarse."),
+    QStringLiteral("La orden está cancelada y no puede cobrarse."),
+    QStringLiteral("La orden está cerrada; reábrela para agregar productos."),
+    QStringLiteral("La orden ya tiene una factura."),
+    QStringLiteral("La orden no existe."),
+    QStringLiteral("Los datos indicados no existen o no tienes acceso a ellos."),
+    QStringLiteral("La caja ya tiene un arqueo abierto."),
+};
+
+bool changedMeanwhile(const OrderedJson &body)
+{
+    if (codeIs(body, QStringLiteral("23505")))
+        return true;
+    if (codeIs(body, QStringLiteral("23503")))
+        return relatedText(body) == kRelatedGoneText;
+    return kChangedMeanwhileSentences.contains(textOf(body, QStringLiteral("message")).trimmed());
+}
+
+bool refusedAsChangedMeanwhile(const ApiCallResponse &response)
+{
+    if (response.succeeded() || response.failure == ApiFailure::SignInEnded)
+        return false;
+    const std::optional<OrderedJson> body = response.orderedBody();
+    return body && changedMeanwhile(*body);
+}
+
 QCoro::Task<> checkApiError(CvSession &session, OrderedJson body, QString statusText)
 {
     return checkApiErrorIn(SignInScope(session), std::move(body), std::move(statusText));

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,17 @@ struct ApiErrorVerdict {
 // sentence, the body going into the report. A service that answers 503 (unavailable) is shown as
 // a request that got no answer.
 ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusText);
+
+// Whether a refusal says that another person changed the same data meanwhile, so that what the
+// screen shows of it is no longer true: a value that must be unique and is taken (23505: a name,
+// a table's running order), a row the write points at that is gone (23503), or one of the
+// backend's sentences about a row's state (kChangedMeanwhileSentences: a table with an order
+// running, an order paid, cancelled, closed or gone, a register with a count open).
+bool changedMeanwhile(const OrderedJson &body);
+bool refusedAsChangedMeanwhile(const ApiCallResponse &response);
+
+// The backend's sentences, each its whole message, that tell of a row another person changed.
+extern const QStringList kChangedMeanwhileSentences;
 
 // The body as a person reads it in a dialog or a report: an object as "{key: value, ...}" in
 // the backend's order of keys, a list as "[a, b]", texts without quotes, numbers as written.

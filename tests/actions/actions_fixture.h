@@ -136,7 +136,7 @@ public:
         const QString key = isMyUserRoles(request) ? QStringLiteral("USER_ROLES?mine") : table;
         if (failures.contains(key)) {
             reply.status = failures.value(key);
-            reply.body = "{\"code\":\"XX000\",\"message\":\"boom\"}";
+            reply.body = failureBodies.value(key, "{\"code\":\"XX000\",\"message\":\"boom\"}");
             holdIf(key, reply);
             return reply;
         }
@@ -180,6 +180,8 @@ public:
         intercept;
     QHash<QString, QByteArray> tables;
     QHash<QString, int> failures;
+    // The body of a failure, by the same key; an error of no known kind when none is set.
+    QHash<QString, QByteArray> failureBodies;
     QByteArray statusBody =
         rows({statusRow(QStringLiteral("b1"), QStringLiteral("2026-01-01T00:00:00+00:00"))});
     QString version = QStringLiteral("1.3.0");

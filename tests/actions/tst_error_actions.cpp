@@ -6,6 +6,8 @@
 #include "kit/util/ordered_json.h"
 #include "support/test_main.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace actions_test;
@@ -478,6 +480,26 @@ private slots:
         QCOMPARE(fixture.dialogs.snackBars.first().durationMs, 2000);
         QVERIFY(fixture.dialogs.snackBars.first().tone == SnackBarTone::Success);
         QVERIFY(!fixture.dialogs.snackBars.first().loading);
+    }
+
+    // The sentences the client reads as "changed meanwhile" are the backend's own, word for word:
+    // one reworded in the stand-in would leave its refusals with a screen that no longer shows
+    // what is true.
+    void changedMeanwhileSentencesAreTheBackends()
+    {
+        QString sql;
+        const QDir folder(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/local_backend/sql"));
+        for (const QString &name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            sql += QString::fromUtf8(file.readAll());
+        }
+        QVERIFY(!sql.isEmpty());
+        for (const QString &sentence : kChangedMeanwhileSentences) {
+            QVERIFY2(sql.contains(u'\'' + sentence + u'\''), qPrintable(sentence));
+            const QByteArray body = "{\"code\":\"P0001\",\"message\":\"" + sentence.toUtf8() + "\"}";
+            QVERIFY2(changedMeanwhile(parse(body)), qPrintable(sentence));
+        }
     }
 };
 

@@ -75,6 +75,81 @@ private slots:
         QCOMPARE(redrawn, redraws);
     }
 
+    // A refusal that says another person changed the same data meanwhile runs the step that shows
+    // the data (the synchronisation, the caller's redraw) and the reload the caller named, after the
+    // person read why, and says so; a refusal of another kind runs none of them.
+    void changedMeanwhileReloadsWhatTheWriteTouched_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<bool>("changed");
+
+        const QByteArray paid =
+            R"({"code":"P0001","message":"La orden ya fue pagada y no puede modificarse."})";
+        const QByteArray taken =
+            R"({"code":"23505","message":"duplicate key value violates unique constraint role_name_uq"})";
+        const QByteArray gone =
+            R"({"code":"23503","message":"insert or update on table ORDERS violates foreign key constraint ORDERS__CLIENTS_fk","details":"Key is not present in table CLIENTS."})";
+        const QByteArray inUse =
+            R"({"code":"23503","message":"update or delete on table ROLES violates foreign key constraint USER_ROLES__ROLES_fk on table USER_ROLES"})";
+        const QByteArray otherSentence =
+            R"({"code":"P0001","message":"Los descuentos no pueden ser negativos."})";
+        const QByteArray busy = R"({"code":"40001","message":"could not serialize access"})";
+
+        QTest::newRow("an order paid, the cache synchronised") << paid << Step::SyncCache << true;
+        QTest::newRow("an order paid, the caller redraws") << paid << Step::Redraw << true;
+        QTest::newRow("an order paid, nothing after") << paid << Step::Nothing << true;
+        QTest::newRow("a name taken") << taken << Step::SyncCache << true;
+        QTest::newRow("a related row gone") << gone << Step::Redraw << true;
+        QTest::newRow("a related row in use") << inUse << Step::SyncCache << false;
+        QTest::newRow("another of the backend's sentences") << otherSentence << Step::Redraw << false;
+        QTest::newRow("a row another request holds") << busy << Step::SyncCache << false;
+    }
+    void changedMeanwhileReloadsWhatTheWriteTouched()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(Step, step);
+        QFETCH(bool, changed);
+
+        ActionsFixture fixture;
+        seedBusiness(fixture.backend);
+        selectFirstRole(*fixture.state);
+        fixture.backend.failures.insert(QStringLiteral("ORDERS"), 400);
+        fixture.backend.failureBodies.insert(QStringLiteral("ORDERS"), body);
+
+        QStringList done;
+        const CvAsyncAction redraw = [&done]() -> QCoro::Task<> {
+            done << QStringLiteral("redraw");
+            co_return;
+        };
+        const CvAsyncAction reload = [&done]() -> QCoro::Task<> {
+            done << QStringLiteral("reload");
+            co_return;
+        };
+        PatchCancelOrderCall::Args args;
+        args.orderId = QStringLiteral("o-1");
+        const WriteAnswer answer = velmora::test::runSync([&]() -> QCoro::Task<WriteAnswer> {
+            if (step == Step::Redraw)
+                co_return co_await runWrite(fixture.session, OrdersGroup::patchCancelOrderCall, args, redraw,
+                                            reload);
+            const AfterWrite after = step == Step::SyncCache ? AfterWrite::SyncCache : AfterWrite::Nothing;
+            co_return co_await runWrite(fixture.session, OrdersGroup::patchCancelOrderCall, args, after,
+                                        reload);
+        }());
+
+        QVERIFY(!answer.has_value());
+        QCOMPARE(answer.changedMeanwhile(), changed);
+        QCOMPARE(fixture.dialogs.errors.size(), 1);
+        QCOMPARE(fixture.backend.count(QStringLiteral("CACHE_MANAGER_STATUS")) > 0,
+                 changed && step == Step::SyncCache);
+        QStringList expected;
+        if (changed && step == Step::Redraw)
+            expected << QStringLiteral("redraw");
+        if (changed)
+            expected << QStringLiteral("reload");
+        QCOMPARE(done, expected);
+    }
+
     // The role header (and the role a written row names) is the session's current user role
     // unless the call names one; a named empty role, or a call that sends none, goes out empty.
     void actingRoleComesFromTheSession_data()

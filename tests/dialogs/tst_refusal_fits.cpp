@@ -3,12 +3,14 @@
 // nothing cut; and a table renumbered to a taken number, refused by the backend in the database's
 // words and JSON, shows over its record dialog the sentence for a taken number, whole, never the
 // JSON, and the record dialog stays open with what was typed.
+#include "backend/api_requests/api_manager.h"
 #include "backend/schema/structs/tables_struct.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "screens/branch_setup/crud_table_widget.h"
-#include "support/loopback_server.h"
+#include "support/answer_waits.h"
+#include "support/branch_setup_fixture.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/signed_in_session.h"
@@ -25,9 +27,6 @@
 
 #include <memory>
 
-using velmora::test::LoopbackServer;
-using velmora::test::RecordedRequest;
-using velmora::test::ScriptedReply;
 using velmora::test::TestSession;
 
 namespace {
@@ -53,9 +52,11 @@ QStringList shownTexts(const QWidget *window)
     return texts;
 }
 
-// A window `width` wide whose session draws its prompts over it, as the application's does.
+// A window `width` wide whose session (its own, or the one given) draws its prompts over it, as
+// the application's does.
 struct Window {
-    explicit Window(int width) : host(&window, *session)
+    explicit Window(int width, TestSession *given = nullptr)
+        : session(given ? *given : own), host(&window, *session)
     {
         session->setPrompts(&host);
         window.resize(width, 800);
@@ -65,7 +66,8 @@ struct Window {
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
 
-    TestSession session;
+    TestSession own;
+    TestSession &session;
     QWidget window;
     WidgetDialogHost host;
 };
@@ -115,17 +117,16 @@ private slots:
     void takenTableNumberShowsItsSentenceOverTheDialog()
     {
         QFETCH(int, width);
-        Window at(width);
-        LoopbackServer server;
+        // An owner of a branch whose synchronisation finds its status row and lists.
+        branch_setup_test::SetupBackend backend;
+        Window at(width, &backend.session);
         // The hosted interface's answer to a number the sector's other table has.
-        const QByteArray refusal =
+        backend.statuses.insert(QStringLiteral("PATCH /TABLES"), 409);
+        backend.bodies.insert(
+            QStringLiteral("PATCH /TABLES"),
             "{\"code\":\"23505\",\"details\":\"Key (sector_id, table_number)=(s1, 5) already exists.\","
             "\"hint\":null,\"message\":\"duplicate key value violates unique constraint "
-            "\\\"table_number_uq\\\"\"}";
-        server.setHandler([&refusal](const RecordedRequest &request) {
-            return request.method == "PATCH" ? velmora::test::reply(409, refusal) : ScriptedReply{};
-        });
-        velmora::test::signInOn(at.session, server, QStringLiteral("token-1"));
+            "\\\"table_number_uq\\\"\"}");
         TablesStruct table;
         table.setTableId(QStringLiteral("t1"));
         table.setSectorId(QStringLiteral("s1"));
@@ -153,12 +154,17 @@ private slots:
         const QStringList faults = velmora::test::widthFaults(&at.window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 
-        // Closed, the dialog beneath keeps the number typed, for the person to mend it.
+        // Closed, the dialog beneath keeps the number typed, for the person to mend it; the lists
+        // were read again meanwhile, so the map beneath shows the table that took the number.
         QTest::mouseClick(dialog->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")),
                           Qt::LeftButton);
         QTRY_VERIFY(!at.window.findChild<ErrorDialogWidget *>());
         QVERIFY(fields->isVisible());
         QCOMPARE(fields->numberField()->text(), QStringLiteral("5"));
+        QTRY_VERIFY(!backend.requestsTo(QStringLiteral("/CACHE_MANAGER_STATUS")).isEmpty());
+        QVERIFY(velmora::test::quiet(*backend.session->api().network()));
+        QVERIFY(!at.window.findChild<ErrorDialogWidget *>());
+        QVERIFY(fields->isVisible());
     }
 };
 

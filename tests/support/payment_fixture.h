@@ -74,6 +74,9 @@ public:
 using velmora::test::reply;
 
 inline const QByteArray kRefusal =
+    R"({"code":"P0001","details":null,"hint":null,"message":"No tienes permiso para cobrar órdenes."})";
+// The refusal of a payment another person made first.
+inline const QByteArray kPaidMeanwhile =
     R"({"code":"P0001","details":null,"hint":null,"message":"La orden ya fue pagada."})";
 
 } // namespace payment_test

@@ -16,10 +16,11 @@
 #include <QJsonArray>
 #include <QPointer>
 
-CreateOrderModel::CreateOrderModel(CvSession &session, QString sectorId, QString tableId, QObject *parent)
+CreateOrderModel::CreateOrderModel(CvSession &session, QString sectorId, QString tableId,
+                                   CvAsyncAction reloadOpener, QObject *parent)
     : CorvaneModel(parent), tableId(tableId), tableChooserController(std::optional<QString>(QString())),
       commentController(QString()), m_session(session), m_sectorId(std::move(sectorId)),
-      m_givenTableId(std::move(tableId))
+      m_givenTableId(std::move(tableId)), m_reloadOpener(std::move(reloadOpener))
 {
 }
 
@@ -117,6 +118,8 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
     const QString branchId = session.appState().currentCompany().branch().branchId();
     const QString clientId = selectedClient.value_or(ClientsStruct()).clientId();
     const QString comment = commentController.value();
+    // The opener's reload outlives this model, which may go with its dialog while the write runs.
+    const CvAsyncAction reload = m_reloadOpener;
     WriteAnswer created;
     switch (creationCall()) {
     case CreationCall::counterWithoutClient: {
@@ -126,7 +129,7 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.sectorId = m_sectorId;
         args.branchId = branchId;
         created = co_await runWrite(session, OrdersGroup::postOrderCounterWithoutClientCall, args,
-                                    AfterWrite::Nothing);
+                                    AfterWrite::Nothing, reload);
         break;
     }
     case CreationCall::counterWithClient: {
@@ -137,7 +140,7 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.sectorId = m_sectorId;
         args.branchId = branchId;
         created = co_await runWrite(session, OrdersGroup::postOrderCounterWithClientCall, args,
-                                    AfterWrite::Nothing);
+                                    AfterWrite::Nothing, reload);
         break;
     }
     case CreationCall::tableWithoutClient: {
@@ -148,7 +151,7 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.tableId = tableId;
         args.branchId = branchId;
         created = co_await runWrite(session, OrdersGroup::postOrderTableWithoutClientCall, args,
-                                    AfterWrite::Nothing);
+                                    AfterWrite::Nothing, reload);
         break;
     }
     case CreationCall::tableWithClient: {
@@ -159,13 +162,15 @@ QCoro::Task<std::optional<QString>> CreateOrderModel::create()
         args.tableId = tableId;
         args.clientId = clientId;
         args.branchId = branchId;
-        created =
-            co_await runWrite(session, OrdersGroup::postOrderTableWithClientCall, args, AfterWrite::Nothing);
+        created = co_await runWrite(session, OrdersGroup::postOrderTableWithClientCall, args,
+                                    AfterWrite::Nothing, reload);
         break;
     }
     }
-    if (self)
+    if (self) {
+        m_refusedAsChanged = created.changedMeanwhile();
         emit changed();
+    }
     if (!created)
         co_return std::nullopt;
     const auto order = firstRecordOf<OrdersStruct>(created->jsonBody);

@@ -4,6 +4,7 @@
 #include "backend/schema/structs/clients_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/util/busy_action.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -16,14 +17,17 @@ class CvSession;
 
 // Creating an order in a sector of the current branch: at the table it was opened for, at a
 // table chosen here, or at the counter (no table), optionally for a client, with a cutlery count
-// and a comment. The call is chosen by whether there is a table and a client.
+// and a comment. The call is chosen by whether there is a table and a client. A creation refused
+// because another person took the table meanwhile runs `reloadOpener` (the map it was opened
+// from) while the refusal shows.
 class CreateOrderModel final : public CorvaneModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CreateOrderModel)
 
 public:
-    CreateOrderModel(CvSession &session, QString sectorId, QString tableId, QObject *parent = nullptr);
+    CreateOrderModel(CvSession &session, QString sectorId, QString tableId, CvAsyncAction reloadOpener = {},
+                     QObject *parent = nullptr);
     ~CreateOrderModel() override;
 
     const QString &sectorId() const { return m_sectorId; }
@@ -66,6 +70,9 @@ public:
     QCoro::Task<std::optional<QString>> create();
     // The id of the order the last creation made; none before one succeeded.
     const std::optional<QString> &lastCreatedOrderId() const { return m_createdOrderId; }
+    // Whether the last creation was refused because another person changed the same data
+    // meanwhile (the table took an order): the opener has been reloaded.
+    bool refusedAsChanged() const { return m_refusedAsChanged; }
 
     // Which of the four calls a creation sends.
     enum class CreationCall { counterWithoutClient, counterWithClient, tableWithoutClient, tableWithClient };
@@ -78,5 +85,7 @@ private:
     CvSession &m_session;
     QString m_sectorId;
     QString m_givenTableId;
+    CvAsyncAction m_reloadOpener;
     std::optional<QString> m_createdOrderId;
+    bool m_refusedAsChanged = false;
 };

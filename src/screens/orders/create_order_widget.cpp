@@ -28,9 +28,14 @@ QCoro::Task<> createOf(QPointer<CreateOrderWidget> view)
     if (!view)
         co_return;
     const std::optional<QString> created = co_await view->model()->create();
-    if (!created || !view)
+    if (!view)
         co_return;
-    emit view->finished();
+    // Refused because another person took the table meanwhile: a dialog opened for that table has
+    // nothing left to do, and closes over the map, which shows the table's order now. One whose
+    // table was chosen here keeps what was entered, for another table.
+    const bool overtaken = view->model()->refusedAsChanged() && !view->model()->givenTableId().isEmpty();
+    if (created || overtaken)
+        emit view->finished();
 }
 
 QCoro::Task<> searchOf(QPointer<CreateOrderModel> model)
@@ -53,9 +58,10 @@ QCoro::Task<> helpOf(CvSession *session)
 
 } // namespace
 
-CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QString tableId, QWidget *parent)
+CreateOrderWidget::CreateOrderWidget(CvSession &session, QString sectorId, QString tableId,
+                                     CvAsyncAction reloadOpener, QWidget *parent)
     : QFrame(parent), m_session(session),
-      m_model(this, nullptr, session, std::move(sectorId), std::move(tableId))
+      m_model(this, nullptr, session, std::move(sectorId), std::move(tableId), std::move(reloadOpener))
 {
     setObjectName(QStringLiteral("CreateOrderWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -196,7 +202,7 @@ QCoro::Task<> CreateOrderWidget::openAndWait(CvSession &session, QWidget *parent
                                              QString tableId, CvAsyncAction onDone)
 {
     const QPointer<CvSession> alive(&session);
-    auto *dialog = new CreateOrderWidget(session, std::move(sectorId), std::move(tableId));
+    auto *dialog = new CreateOrderWidget(session, std::move(sectorId), std::move(tableId), onDone);
     QPointer<CreateOrderWidget> guard(dialog);
     auto *overlay = new CvModalOverlay(parent, dialog, CvModalOverlay::Placement::Centered, false);
     connect(dialog, &CreateOrderWidget::finished, overlay, [overlay] { overlay->finishWith(true); });

@@ -19,7 +19,9 @@ class QLabel;
 
 // The dialog "Crear una orden": a new order in a sector, at a given table, at a table chosen
 // here or at the counter, optionally for a client, with cutlery and a comment. Once created the
-// dialog closes and the new order's detail sheet opens, whose close buttons run `onDone`. What
+// dialog closes and the new order's detail sheet opens, whose close buttons run `onDone`. Refused
+// because another person took the table meanwhile, `onDone` reloads the opener while the refusal
+// shows, and a dialog opened for that table closes. What
 // was entered is unsaved input: the close button, Escape, the window's close and a sign-out ask
 // before it goes.
 class CreateOrderWidget final : public QFrame
@@ -28,7 +30,8 @@ class CreateOrderWidget final : public QFrame
     Q_DISABLE_COPY_MOVE(CreateOrderWidget)
 
 public:
-    CreateOrderWidget(CvSession &session, QString sectorId, QString tableId, QWidget *parent = nullptr);
+    CreateOrderWidget(CvSession &session, QString sectorId, QString tableId, CvAsyncAction reloadOpener = {},
+                      QWidget *parent = nullptr);
     ~CreateOrderWidget() override;
 
     // Shows the dialog centred over `parent`'s window (a press outside does not close it); after a

@@ -136,8 +136,10 @@ QCoro::Task<bool> DiscountsModel::save()
         args.discountAmount = fixed.value->toDouble();
     else
         args.discountPercentage = percentage.value->toDouble();
-    if (!co_await runWrite(session, OrdersGroup::patchApplyDiscountsToOrderCall, args, AfterWrite::Nothing))
-        co_return false;
+    const WriteAnswer applied =
+        co_await runWrite(session, OrdersGroup::patchApplyDiscountsToOrderCall, args, AfterWrite::Nothing);
+    if (!applied)
+        co_return doneWith(applied);
     if (alive)
         co_await rebuild(session);
     co_return true;

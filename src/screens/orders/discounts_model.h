@@ -51,9 +51,10 @@ public:
     // the balance field is empty or "0", the field takes the whole balance.
     QCoro::Task<> loadBalance();
 
-    // "Aplicar descuentos": true when the discounts were written (the dialog closes); false
-    // when nothing was sent (the balance is still unknown, a value is out of range, a field
-    // does not read as an amount) or the backend refused.
+    // "Aplicar descuentos": true when the discounts were written, or the refusal says another
+    // person paid, cancelled or removed the order meanwhile (the dialog closes); false when
+    // nothing was sent (the balance is still unknown, a value is out of range, a field does not
+    // read as an amount) or the backend refused otherwise.
     QCoro::Task<bool> save();
     // The dialog closes without asking: closing sends nothing, and the order keeps the discounts
     // it had.

@@ -28,5 +28,5 @@ QCoro::Task<bool> EditOrderModel::save()
     args.cutlery = countControllerValue;
     const WriteAnswer saved =
         co_await runWrite(m_session, OrdersGroup::patchCommentAndCutleryCall, args, AfterWrite::Nothing);
-    co_return saved.has_value();
+    co_return doneWith(saved);
 }

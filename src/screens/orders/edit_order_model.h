@@ -27,8 +27,10 @@ public:
     // Whether the comment or the counter differ from the order's: closing the dialog asks first.
     bool isDirty() const;
 
-    // Sends the comment as typed and the counter; true when the backend took it (the dialog
-    // closes), false after the error check (the dialog stays with the input).
+    // Sends the comment as typed and the counter; true when the backend took it or the refusal
+    // says another person paid, cancelled or removed the order meanwhile (the dialog closes, and
+    // the sheet reads the order again), false after any other refusal (the dialog stays with the
+    // input).
     QCoro::Task<bool> save();
 
 private:

@@ -108,8 +108,10 @@ QCoro::Task<bool> EditProductVariantModel::confirm(CvAsyncAction onConfirmed)
     args.pOrderId = m_orderId;
     args.pComment = subOrderCommentController.value();
     args.pSubOrderItemsJson = itemMaps();
+    // Refused because another person closed, paid or cancelled the order meanwhile: the products
+    // stay here, and the sheet reads the order again while the refusal shows.
     if (!co_await runWrite(session, OrdersGroup::createSubOrderAndSubOrderItemsCall, args,
-                           AfterWrite::Nothing))
+                           AfterWrite::Nothing, onConfirmed))
         co_return false;
     if (self) {
         m_subOrderItems.clear();

@@ -197,7 +197,11 @@ QCoro::Task<> OrderListModel::cancel(OrdersStruct order, CvAsyncAction refreshCa
         co_return;
     PatchCancelOrderCall::Args args;
     args.orderId = order.orderId();
-    if (co_await runWrite(session, OrdersGroup::patchCancelOrderCall, args, AfterWrite::Nothing) && alive) {
+    // Refused because another person paid, cancelled or removed the order meanwhile: the host
+    // reads it again while the refusal shows.
+    if (co_await runWrite(session, OrdersGroup::patchCancelOrderCall, args, AfterWrite::Nothing,
+                          refreshCallback) &&
+        alive) {
         co_await rebuild(session);
         co_await runCallback(refreshCallback);
     }

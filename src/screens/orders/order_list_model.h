@@ -73,7 +73,8 @@ public:
     // "Cerrar orden" / "Reabrir orden": closes an open order at the present moment or reopens a
     // closed one; whatever the answer, then the host reloads the order and the views redraw.
     QCoro::Task<> closeOrReopen(OrdersStruct order, CvAsyncAction refreshCallback);
-    // "Cancelar Orden": asks first; on success the views redraw and the host reloads.
+    // "Cancelar Orden": asks first; on success the views redraw and the host reloads, as it does
+    // when the refusal says another person changed the order meanwhile.
     QCoro::Task<> cancel(OrdersStruct order, CvAsyncAction refreshCallback);
     // The discounts dialog, then a reload whatever it did.
     QCoro::Task<> editDiscounts(OrdersStruct order, CvAsyncAction refreshCallback);

@@ -113,6 +113,8 @@ OrderListWidget::OrderListWidget(CvSession &session, OrdersStruct order, CvAsync
     // so that no table shows a subtotal the backend no longer has.
     connect(m_model->orderSummaryModel1(), &OrderSummaryModel::cancelled, this,
             &OrderListWidget::reloadOrder);
+    connect(m_model->orderSummaryModel1(), &OrderSummaryModel::changedMeanwhile, this,
+            &OrderListWidget::reloadOrder);
     connect(&m_session.appState(), &CvAppState::changed, this, &OrderListWidget::refresh);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, [this] {
         dropPaidPanel();
@@ -301,6 +303,8 @@ void OrderListWidget::redraw()
             auto *table = new OrderSummaryWidget(m_session, model->itemsOf(subOrder.subOrderId()), subOrder,
                                                  m_order, nullptr, m_content);
             connect(table->model(), &OrderSummaryModel::cancelled, this, &OrderListWidget::reloadOrder);
+            connect(table->model(), &OrderSummaryModel::changedMeanwhile, this,
+                    &OrderListWidget::reloadOrder);
             m_contentColumn->addWidget(table);
         }
         if (subOrders.isEmpty())

@@ -29,11 +29,15 @@ QCoro::Task<> OrderSummaryModel::cancelItem(SubOrderItemsStruct item)
         co_return;
     PatchCancelSubOrderItemCall::Args args;
     args.subOrderItemId = item.subOrderItemId();
-    if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderItemCall, args, AfterWrite::Nothing)) {
+    const WriteAnswer written =
+        co_await runWrite(session, OrdersGroup::patchCancelSubOrderItemCall, args, AfterWrite::Nothing);
+    if (written) {
         if (self)
             emit cancelled();
         if (alive)
             co_await rebuild(session);
+    } else if (self && written.changedMeanwhile()) {
+        emit changedMeanwhile();
     }
     if (self)
         emit changed();
@@ -55,11 +59,15 @@ QCoro::Task<> OrderSummaryModel::cancelSubOrder(SubOrdersStruct subOrder)
         co_return;
     PatchCancelSubOrderCall::Args args;
     args.subOrderId = subOrder.subOrderId();
-    if (co_await runWrite(session, OrdersGroup::patchCancelSubOrderCall, args, AfterWrite::Nothing)) {
+    const WriteAnswer written =
+        co_await runWrite(session, OrdersGroup::patchCancelSubOrderCall, args, AfterWrite::Nothing);
+    if (written) {
         if (self)
             emit cancelled();
         if (alive)
             co_await rebuild(session);
+    } else if (self && written.changedMeanwhile()) {
+        emit changedMeanwhile();
     }
     if (self)
         emit changed();

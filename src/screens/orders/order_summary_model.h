@@ -38,6 +38,9 @@ signals:
     void changed();
     // An item or a sub-order was cancelled: the order's subtotals changed on the backend.
     void cancelled();
+    // A cancellation was refused because another person changed the order meanwhile (paid,
+    // cancelled or closed it): the host reads the order again.
+    void changedMeanwhile();
 
 private:
     CvSession &m_session;

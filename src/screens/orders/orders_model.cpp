@@ -24,6 +24,12 @@ QCoro::Task<> restartList(QPointer<PagedListModel> list)
         co_await list->refresh();
 }
 
+QCoro::Task<> reloadMap(QPointer<TableMapModel> map)
+{
+    if (map)
+        co_await map->refresh();
+}
+
 } // namespace
 
 OrdersModel::OrdersModel(CvSession &session, QObject *parent)
@@ -190,8 +196,11 @@ QCoro::Task<> OrdersModel::newOrder()
             co_await m_session.prompts().showError(request);
             co_return;
         }
-        const CvAsyncAction nothing = []() -> QCoro::Task<> { co_return; };
-        CreateOrderRequest createRequest{.sectorId = sectorId, .tableId = QString(), .onDone = nothing};
+        // The map shows the new order once its sheet closes, and the table's order when another
+        // person took the table first.
+        const QPointer<TableMapModel> map(m_tableMapModel);
+        const CvAsyncAction reload = [map] { return reloadMap(map); };
+        CreateOrderRequest createRequest{.sectorId = sectorId, .tableId = QString(), .onDone = reload};
         co_await m_session.requests().open(createRequest);
         co_return;
     }

@@ -290,5 +290,7 @@ QCoro::Task<bool> PayOrderModel::pay()
         emit changed();
     }
     co_await checkApiError(session, response);
-    co_return false;
+    // Another person paid or cancelled the order meanwhile: nothing entered here applies any more,
+    // and the dialog closes over the sheet, which reads the order again.
+    co_return refusedAsChangedMeanwhile(response);
 }

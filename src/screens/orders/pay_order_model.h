@@ -107,9 +107,10 @@ public:
     // when its answer is in.
     QCoro::Task<> checkOpenCount();
 
-    // "Finalizar orden": true when the order was paid (the dialog closes); false when nothing
-    // was sent (no register) or the backend refused, its message shown and the lines as the
-    // operator left them.
+    // "Finalizar orden": true when the order was paid (the dialog closes), or when the refusal
+    // says another person paid or cancelled it meanwhile (it closes too, over the sheet that reads
+    // the order again); false when nothing was sent (no register) or the backend refused otherwise,
+    // its message shown and the lines as the operator left them.
     QCoro::Task<bool> pay();
 
 signals:

@@ -68,7 +68,8 @@ concept RemovableView = requires(View *view)
 // - a button shows a spinner and ignores presses while its action runs, and while one action
 //   runs the other button and the close control do nothing, so one press sends one request;
 // - a save or delete that reports failure (refused by the backend, its error already shown)
-//   leaves the dialog open with everything typed;
+//   leaves the dialog open with everything typed (a save refused because another person ended
+//   the record meanwhile reports it done instead, doneWith in actions/write_actions.h);
 // - the keyboard starts in the first field, and Tab runs through the fields, then the main
 //   button, the delete button and last the close control.
 // The questions go through the session's prompts. A dialog opens one way, `openView` with its

@@ -2,18 +2,24 @@
 // an order at table 3 of "Salón" with a client and two cutlery sets, adds two sub-orders from the
 // menu picker (one item with a comment) and cancels one item; a second order at the same running
 // table is refused; the owner closes the order; the owner of another company can neither open,
-// close nor cancel it by its id. Every step's rows are read back from the stand-in.
+// close nor cancel it by its id. Then two people at one free table, each in a window of their own:
+// the waiter and the owner open "Crear una orden" on table 6 from the orders page's map and both
+// press "Crear Orden"; one order is made, and the other person reads "La mesa ya tiene una orden en
+// curso.", the dialog closes, the map shows the table taken, and a press on it opens that order's
+// sheet. Every step's rows are read back from the stand-in.
 //
-// The order goes to table 3 of Casa central, which the seed leaves free and no other test program
-// touches.
+// The orders go to tables 3 and 6 of Casa central, which the seed leaves free and no other test
+// program takes; the one on table 6 is cancelled at the end, so that the table is free again.
 #include "actions/role_actions.h"
 #include "app_state.h"
+#include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/order_state.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
+#include "kit/theme/corvane_theme.h"
 #include "kit/util/cv_money.h"
 #include "screens/auth/login_widget.h"
 #include "screens/clients/search_client_item_widget.h"
@@ -23,12 +29,16 @@
 #include "screens/menu/menu_product_item_widget.h"
 #include "screens/orders/create_order_widget.h"
 #include "screens/orders/edit_product_variant_widget.h"
+#include "screens/orders/order_detail_model.h"
 #include "screens/orders/order_detail_request.h"
 #include "screens/orders/order_detail_widget.h"
 #include "screens/orders/order_list_model.h"
 #include "screens/orders/order_list_widget.h"
 #include "screens/orders/order_summary_widget.h"
+#include "screens/orders/orders_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
+#include "screens/orders/table_map_widget.h"
+#include "screens/orders/table_widget.h"
 #include "session/screen_requests.h"
 #include "support/flow_helpers.h"
 #include "support/menu_picker.h"
@@ -117,6 +127,57 @@ int itemIndex(OrderSummaryWidget *table, const QString &detail)
         if (texts.contains(detail))
             return i;
     }
+}
+
+const QString kTableTaken = QStringLiteral("La mesa ya tiene una orden en curso.");
+// Table 6 stands at column 2, row 2 of the hall's map.
+constexpr int kColumn = 2;
+constexpr int kRow = 2;
+
+// One person's window on the orders page, at the hall's map.
+struct Person {
+    TempDir folder;
+    std::unique_ptr<AppSession> app;
+    TableMapWidget *map = nullptr;
+
+    TableWidget *table() const { return map->cellAt(kColumn, kRow); }
+};
+
+// Opens the orders page on the hall's map and waits until it shows table 6.
+bool openHallMap(Person &person)
+{
+    AppSession &app = *person.app;
+    QString hall;
+    if (!QTest::qWaitFor([&] { return !hallTable(app.state(), 6, &hall).isEmpty(); }, kWait))
+        return false;
+    app.state().updateUserPreferencesStruct([&](UserPreferencesStruct &p) {
+        p.setOrderTabIndex(0);
+        p.setOrdersDropdownSector(hall);
+        p.setShowListTables(false);
+    });
+    if (!openPage(app, QStringLiteral("/orders")))
+        return false;
+    auto *page = qobject_cast<OrdersWidget *>(app.router()->currentPage());
+    return page && QTest::qWaitFor(
+                       [&] {
+                           person.map = page->tableMap();
+                           return person.map && person.map->showsGrid() && person.table() &&
+                                  person.table()->table() &&
+                                  person.table()->numberText() == QStringLiteral("6");
+                       },
+                       kWait);
+}
+
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// The running orders on a table, as the owner reads them.
+QJsonArray runningOrders(const QString &ownerToken, const QString &tableId)
+{
+    return rowsAs(ownerToken, QStringLiteral("/ORDERS?table_id=eq.") + tableId +
+                                  QStringLiteral("&paid_at=is.null&order_is_canceled=is.false"));
 }
 
 } // namespace
@@ -275,9 +336,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sheet->orderList()->tables().first()->subtotalText(),
                                   money(order.value("order_subtotal")), kWait);
 
-        // A second order at the running table is refused with the stand-in's reason; the dialog
-        // keeps what was entered.
-        auto second = CreateOrderWidget::openAndWait(*app.session, app.window, hallId, tableId, onDone);
+        // A second order at the running table is refused with the stand-in's reason; the dialog,
+        // opened for that table, closes and its opener reloads (`onDone`); no sheet opens.
+        int reloaded = 0;
+        const CvAsyncAction onReload = [&reloaded] { return countCall(&reloaded); };
+        auto second = CreateOrderWidget::openAndWait(*app.session, app.window, hallId, tableId, onReload);
         CreateOrderWidget *again = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -292,13 +355,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app.errors().size() > errorsBefore, kWait);
         QCOMPARE(app.errors().last(),
                  QStringLiteral("Ha ocurrido un error / La mesa ya tiene una orden en curso."));
-        QVERIFY(again->isVisible());
         QCOMPARE(rowsAs(m_ownerToken, QStringLiteral("/ORDERS?table_id=eq.") + tableId +
                                           "&paid_at=is.null&order_is_canceled=is.false")
                      .size(),
                  1);
-        QTest::mouseClick(again->closeButton(), Qt::LeftButton);
         runSync(std::move(second), kWait);
+        QVERIFY(gone<CreateOrderWidget>(app.window));
+        QCOMPARE(reloaded, 1);
+        QCOMPARE(lastShown<OrderDetailWidget>(app.window), sheet);
 
         // Closing the sheet tells the opener first.
         QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
@@ -404,6 +468,89 @@ private slots:
         QCOMPARE(after.value("closing_at"), before.value("closing_at"));
         QCOMPARE(after.value("order_is_canceled"), before.value("order_is_canceled"));
         QCOMPARE(after.value("updated_at"), before.value("updated_at"));
+    }
+
+    // Two people at one free table: the second to press "Crear Orden" sees the table taken.
+    void theSecondToPressSeesTheTableTaken()
+    {
+        Person waiter;
+        waiter.app = std::make_unique<AppSession>(waiter.folder.path(), *m_standIn);
+        waiter.app->window->resize(1280, 800);
+        QVERIFY(signInThroughThePages(*waiter.app, QStringLiteral("mozo@velmora.test"),
+                                      QStringLiteral("Mozo-2024")));
+        Person owner;
+        owner.app = std::make_unique<AppSession>(owner.folder.path(), *m_standIn);
+        owner.app->window->resize(1280, 800);
+        owner.app->state().updateAppValuesStruct(
+            [](AppValuesStruct &values) { values.setIsFirstTimeOpeningApp(false); });
+        QVERIFY(signInThroughThePages(*owner.app, QStringLiteral("dueno@velmora.test"),
+                                      QStringLiteral("Dueno-2024"),
+                                      CardChoice(QStringLiteral("La Esquina Bodegón"),
+                                                 QStringLiteral("Casa central"), QStringLiteral("Dueño"))));
+        QVERIFY(openHallMap(waiter));
+        QVERIFY(openHallMap(owner));
+        const QString tableId = waiter.table()->table()->tableId();
+        QCOMPARE(owner.table()->table()->tableId(), tableId);
+        QVERIFY2(runningOrders(m_ownerToken, tableId).isEmpty(), "table 6 of the hall is not free");
+        QTRY_VERIFY_WITH_TIMEOUT(!waiter.table()->order() && !owner.table()->order(), kWait);
+
+        // Both open "Crear una orden" on the free table, and both press "Crear Orden".
+        click(waiter.table());
+        CreateOrderWidget *waiterDialog = shown<CreateOrderWidget>(waiter.app->window);
+        QVERIFY(waiterDialog);
+        click(owner.table());
+        CreateOrderWidget *ownerDialog = shown<CreateOrderWidget>(owner.app->window);
+        QVERIFY(ownerDialog);
+        QCOMPARE(waiterDialog->model()->givenTableId(), tableId);
+        QCOMPARE(ownerDialog->model()->givenTableId(), tableId);
+        click(waiterDialog->createButton());
+        click(ownerDialog->createButton());
+
+        // One of them gets the order's sheet, the other the refusal.
+        Person *winner = nullptr;
+        Person *loser = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (auto [first, second] : {std::pair{&waiter, &owner}, std::pair{&owner, &waiter}})
+                    if (lastShown<OrderDetailWidget>(first->app->window) &&
+                        !second->app->errors().isEmpty()) {
+                        winner = first;
+                        loser = second;
+                    }
+                return winner != nullptr;
+            },
+            kWait));
+        QVERIFY2(winner->app->errors().isEmpty(), qPrintable(winner->app->errors().join(u'\n')));
+        QCOMPARE(loser->app->errors().size(), 1);
+        QVERIFY2(loser->app->errors().first().endsWith(QStringLiteral(" / ") + kTableTaken),
+                 qPrintable(loser->app->errors().first()));
+        const QString orderId = lastShown<OrderDetailWidget>(winner->app->window)->model()->orderId();
+        QVERIFY(!orderId.isEmpty());
+        const QJsonArray running = runningOrders(m_ownerToken, tableId);
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(running.first().toObject().value(QStringLiteral("order_id")).toString(), orderId);
+
+        // The loser's dialog has closed over a map that shows the table taken by that order.
+        QVERIFY(gone<CreateOrderWidget>(loser->app->window));
+        QTRY_VERIFY_WITH_TIMEOUT(loser->table()->order() && loser->table()->order()->orderId() == orderId,
+                                 kWait);
+        loser->table()->model()->setHovered(false);
+        QVERIFY(loser->table()->tileFill() != CorvaneTheme::of(loser->map).secondaryBackground());
+
+        // A press on the table opens the order's sheet, not "Crear una orden" again.
+        click(loser->table());
+        OrderDetailWidget *sheet = shown<OrderDetailWidget>(loser->app->window);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->model()->orderId(), orderId);
+        QVERIFY(!lastShown<CreateOrderWidget>(loser->app->window));
+        QCOMPARE(loser->app->errors().size(), 1);
+
+        // The table is left free for the next run.
+        PatchCancelOrderCall::Args cancel;
+        cancel.orderId = orderId;
+        QVERIFY(runSync(OrdersGroup::patchCancelOrderCall.call(owner.app->session->api(), cancel), kWait)
+                    .succeeded());
+        QVERIFY(runningOrders(m_ownerToken, tableId).isEmpty());
     }
 
 private:

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <optional>
+
 using namespace orders_test;
 using velmora::test::runSync;
 
@@ -40,6 +42,25 @@ QString shownNumber(const OrderDetailWidget &sheet)
             return text;
     return QString();
 }
+
+// The sheet of order "o-1" opened over a shown window of 1280 by 800, as a map or a list opens it;
+// `changed` counts its opener's reloads.
+struct OpenedSheet {
+    explicit OpenedSheet(OrdersBackend &backend)
+    {
+        host.resize(1280, 800);
+        host.show();
+        opening.emplace(
+            OrderDetailWidget::openAndWait(*backend.session, &host, QStringLiteral("o-1"), onChanged));
+        sheet = host.findChild<OrderDetailWidget *>();
+    }
+
+    QWidget host;
+    int changed = 0;
+    const CvAsyncAction onChanged = [this] { return countCall(&changed); };
+    std::optional<QCoro::Task<>> opening;
+    QPointer<OrderDetailWidget> sheet;
+};
 
 } // namespace
 
@@ -213,6 +234,57 @@ private slots:
         QVERIFY(sheet->orderList()->showsTotals());
     }
 
+    // Another person paid the order while its sheet was open here: "Cancelar Orden" is refused with
+    // the stand-in's reason, and the sheet reads the order again at once, so that it shows the paid
+    // order and its actions, not the ones of an open order to be refused again.
+    void sheetOfAnOrderPaidMeanwhile()
+    {
+        OrdersBackend backend;
+        const QString at = QStringLiteral("2024-05-01 13:45:10.000Z");
+        bool paid = false;
+        backend.handler = [&](const RecordedRequest &request,
+                              const QString &path) -> std::optional<ScriptedReply> {
+            if (path != QLatin1String("/ORDERS"))
+                return std::nullopt;
+            ScriptedReply reply;
+            if (request.method == "PATCH") {
+                reply.status = 400;
+                reply.body = R"({"code":"P0001","message":"La orden ya fue pagada y no puede modificarse."})";
+                return reply;
+            }
+            reply.body = orderRow(7, paid ? QJsonObject{{"closing_at", at}, {"paid_at", at}, {"total", 900}}
+                                          : QJsonObject{{"order_subtotal", 900}});
+            return reply;
+        };
+        backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] =
+            json(QJsonArray{QJsonObject{{"sub_order_id", "s"}, {"sub_order_item_id", "i"}}});
+        backend.session.prompts.confirmAnswer = true;
+        OpenedSheet opened(backend);
+        QPointer<OrderDetailWidget> sheet = opened.sheet;
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->orderList() && !sheet->orderList()->showsSpinner());
+        QTRY_COMPARE(sheet->orderList()->buttonTexts(),
+                     (QStringList{QStringLiteral("Cerrar orden"), QStringLiteral("Cancelar Orden")}));
+
+        paid = true;
+        QTest::mouseClick(sheet->orderList()->button(QStringLiteral("Cancelar Orden")), Qt::LeftButton);
+        QTRY_COMPARE(backend.session.prompts.errors.size(), 1);
+        QCOMPARE(backend.session.prompts.errors.first().text,
+                 QStringLiteral("La orden ya fue pagada y no puede modificarse."));
+        QTRY_COMPARE(sheet->model()->state(), OrderState::paid);
+        QTRY_VERIFY(sheet->orderList() && sheet->orderList()->paidPanel());
+        QVERIFY(!sheet->orderList()->button(QStringLiteral("Cancelar Orden")));
+
+        // Closed, the sheet tells its opener, whose list reads the orders again.
+        CorvaneIconButton *close = sheet->button(QStringLiteral("cornerCloseButton"));
+        if (!close || !close->isVisible())
+            close = sheet->button(QStringLiteral("titleCloseButton"));
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        runSync(std::move(*opened.opening));
+        QCOMPARE(opened.changed, 1);
+    }
+
     // The sheet is dismissed (a press outside it) while its client link and the tabs' read are on
     // their way: the opener hears of it once, as from a close button, the link still reaches the
     // backend, nothing more is read for the gone sheet, and nothing touches it.
@@ -225,14 +297,8 @@ private slots:
         ClientsStruct client;
         client.setClientId(QStringLiteral("c-1"));
         backend.screens.searchAnswer = client;
-        QWidget host;
-        host.resize(1280, 800);
-        host.show();
-        int changed = 0;
-        const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
-        auto opening =
-            OrderDetailWidget::openAndWait(*backend.session, &host, QStringLiteral("o-1"), onChanged);
-        QPointer<OrderDetailWidget> sheet = host.findChild<OrderDetailWidget *>();
+        OpenedSheet opened(backend);
+        QPointer<OrderDetailWidget> sheet = opened.sheet;
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->button(QStringLiteral("searchClientButton")));
         QTRY_VERIFY(sheet->orderList() && !sheet->orderList()->showsSpinner());
@@ -242,12 +308,12 @@ private slots:
         sheet->orderList()->refresh();
         QTest::mouseClick(sheet->button(QStringLiteral("searchClientButton")), Qt::LeftButton);
         QTRY_COMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).last().method, QByteArray("PATCH"));
-        auto *overlay = host.findChild<CvModalOverlay *>();
+        auto *overlay = opened.host.findChild<CvModalOverlay *>();
         QVERIFY(overlay);
         QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        runSync(std::move(opening));
+        runSync(std::move(*opened.opening));
         QTRY_VERIFY(!sheet);
-        QCOMPARE(changed, 1);
+        QCOMPARE(opened.changed, 1);
 
         // An unrelated read sent now answers after every call of the gone sheet has.
         backend.delays[QStringLiteral("/ORDERS")] = 600;

@@ -581,7 +581,10 @@ private slots:
         QCOMPARE(refreshes, 2);
         QCOMPARE(backend.session.prompts.errors.size(), 1);
 
-        // Cancelling: refused, nothing sent; refused by the backend, no reload.
+        // Cancelling: refused, nothing sent; refused by the backend, no reload, unless the refusal
+        // says another person changed the order meanwhile.
+        backend.bodies[QStringLiteral("/ORDERS")] =
+            R"({"code":"P0001","message":"No tienes permiso para cancelar órdenes."})";
         backend.session.prompts.confirmAnswer = false;
         runSync(model.cancel(orderOf({{"order_id", "o-1"}}), refresh));
         QCOMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).size(), 2);
@@ -592,15 +595,22 @@ private slots:
         QCOMPARE(backend.requestsTo(QStringLiteral("/ORDERS")).last().compactBody(),
                  QByteArray(R"({"order_is_canceled":true})"));
         QCOMPARE(refreshes, 2);
-        backend.statuses.remove(QStringLiteral("/ORDERS"));
+        backend.bodies[QStringLiteral("/ORDERS")] =
+            R"({"code":"P0001","message":"La orden ya fue pagada y no puede modificarse."})";
         runSync(model.cancel(orderOf({{"order_id", "o-1"}}), refresh));
         QCOMPARE(refreshes, 3);
+        QCOMPARE(backend.session.prompts.errors.last().text,
+                 QStringLiteral("La orden ya fue pagada y no puede modificarse."));
+        backend.statuses.remove(QStringLiteral("/ORDERS"));
+        backend.bodies.remove(QStringLiteral("/ORDERS"));
+        runSync(model.cancel(orderOf({{"order_id", "o-1"}}), refresh));
+        QCOMPARE(refreshes, 4);
 
         // Payment and discounts open their dialogs and reload whatever they did.
         runSync(model.pay(orderOf({{"order_id", "o-1"}, {"total", 1500.5}, {"sector_id", "s-1"}}), refresh));
         runSync(model.editDiscounts(orderOf({{"order_id", "o-1"}}), refresh));
         QCOMPARE(backend.screens.opened, (QStringList{"pay:o-1:1500.5:s-1", "discounts:o-1"}));
-        QCOMPARE(refreshes, 5);
+        QCOMPARE(refreshes, 6);
     }
 
     // The rows make up the sub-orders in the order of their first rows; the ticket gets them all.
@@ -667,9 +677,17 @@ private slots:
         backend.statuses[QStringLiteral("/SUB_ORDER_ITEMS")] = 400;
         backend.bodies[QStringLiteral("/SUB_ORDER_ITEMS")] =
             R"({"code":"P0001","message":"La orden ya está pagada."})";
+        QSignalSpy changedMeanwhile(&model, &OrderSummaryModel::changedMeanwhile);
         runSync(model.cancelItem(item));
         QCOMPARE(cancelled.size(), 2);
         QCOMPARE(backend.session.prompts.errors.last().text, QStringLiteral("La orden ya está pagada."));
+        QCOMPARE(changedMeanwhile.size(), 0);
+        // The stand-in's refusal for an order another person closed: the host reads it again.
+        backend.bodies[QStringLiteral("/SUB_ORDER_ITEMS")] =
+            R"({"code":"P0001","message":"La orden ya fue pagada y no puede modificarse."})";
+        runSync(model.cancelItem(item));
+        QCOMPARE(cancelled.size(), 2);
+        QCOMPARE(changedMeanwhile.size(), 1);
     }
 
     // The call by table and client, with the body keys in the order the backend expects.
@@ -872,6 +890,10 @@ private slots:
         backend.statuses[QStringLiteral("/ORDERS")] = 400;
         QVERIFY(!runSync(model.save()));
         QCOMPARE(model.commentController.value(), QStringLiteral("  cumpleaños  "));
+        // Paid by another person meanwhile: nothing here applies any more, and the editor is done.
+        backend.bodies[QStringLiteral("/ORDERS")] =
+            R"({"code":"P0001","message":"La orden ya fue pagada y no puede modificarse."})";
+        QVERIFY(runSync(model.save()));
     }
 
     // Fast typing sends one search after the pause, with the text exactly as typed; an older

@@ -298,7 +298,8 @@ private slots:
 
     // Payments the backend refuses, each made through the payment dialog with an excess paid in
     // cash: the backend's reason is shown, the dialog keeps the operator's line (the change line
-    // of the attempt is gone again) and nothing changes in the stand-in.
+    // of the attempt is gone again) and nothing changes in the stand-in. An order another till
+    // paid first closes the dialog instead: there is nothing left to pay.
     void refusedPaymentsChangeNothing_data()
     {
         QTest::addColumn<Refusal>("refusal");
@@ -384,6 +385,14 @@ private slots:
         m_session->appState().updateCurrentCompanyStruct(
             [&](CurrentCompanyStruct &current) { current.setUserRole(ownRole); });
 
+        if (refusal == Refusal::paidTwice) {
+            // Paid first by the other till: nothing entered here applies any more, so the dialog
+            // is done and closes, with no question, over the sheet that reads the order again.
+            runSync(std::move(paying), kWait);
+            QVERIFY(gone<PayOrderWidget>(&m_window));
+            QCOMPARE(snapshots(orderId), before);
+            return;
+        }
         QVERIFY(pay->isVisible());
         QCOMPARE(pay->model()->lines().size(), 1);
         QCOMPARE(pay->model()->lines().first().amount, std::optional<CvMoney>(handed));

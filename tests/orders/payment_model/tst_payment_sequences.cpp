@@ -80,7 +80,8 @@ private slots:
         QVERIFY(!runSync(model.pay()));
         QCOMPARE(model.lines(), entered);
         QCOMPARE(fixture.session.prompts.errors.size(), 1);
-        QCOMPARE(fixture.session.prompts.errors[0].text, QStringLiteral("La orden ya fue pagada."));
+        QCOMPARE(fixture.session.prompts.errors[0].text,
+                 QStringLiteral("No tienes permiso para cobrar órdenes."));
 
         QVERIFY(runSync(model.pay()));
         const auto sent = fixture.requestsTo("/rest/v1/rpc/fn_pay_order");
@@ -103,6 +104,25 @@ private slots:
             QVERIFY2(request.compactBody().contains(R"("order_payment_method_amount":-1000.0)"),
                      request.body.constData());
         }
+    }
+
+    // Another person paid the order first: the refusal shows, and the dialog is done, since nothing
+    // entered in it applies any more (the sheet beneath reads the order again).
+    void paymentRefusedAsPaidMeanwhileIsDone()
+    {
+        Fixture fixture;
+        fixture.server.enqueue(reply(200, R"([{"cash_count_id":"k1"}])")); // the register's open count
+        fixture.server.enqueue(reply(400, kPaidMeanwhile));
+        PayOrderModel model(*fixture.session, QStringLiteral("o1"), CvMoney::fromCents(150000),
+                            QStringLiteral("hall"));
+        model.start();
+        model.setLineMethod(0, QStringLiteral("cash"));
+        model.cashRegisterController.setValue(QStringLiteral("reg-1"));
+        QTRY_COMPARE(model.registerOpenCount(), PayOrderModel::OpenCount::open);
+        QVERIFY(runSync(model.pay()));
+        QCOMPARE(fixture.session.prompts.errors.size(), 1);
+        QCOMPARE(fixture.session.prompts.errors[0].text, QStringLiteral("La orden ya fue pagada."));
+        QCOMPARE(fixture.requestsTo("/rest/v1/rpc/fn_pay_order").size(), 1);
     }
 
     // Choosing a register reads whether it has an open count; with none the payment is still
