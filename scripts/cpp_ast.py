@@ -128,7 +128,7 @@ def make_precompiled(header, flags, folder, out):
 def read_all(files, roots, database, workers=None):
     """The facts of each file (see read_file), parsed in parallel processes."""
     work = plan(files, roots, database)
-    workers = workers or os.cpu_count() or 1
+    workers = workers or len(os.sched_getaffinity(0)) or 1
     facts = {}
     with tempfile.TemporaryDirectory(prefix="velmora-parse-") as scratch, \
             concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
