@@ -1,6 +1,6 @@
 // Read by the parser: what a coroutine is handed and does not own, by its type: a const
 // reference to one of the sources' QObjects, a reference, a sign-in scope by reference that
-// hands out its session; a local reference to a member.
+// hands out its session; a local reference to a member; a reference to a value the caller keeps.
 #include "qt_stand_in.hpp"
 
 QCoro::Task<QString> fetchTitle();
@@ -50,4 +50,15 @@ QCoro::Task<> TitleView::reload()
     auto &title = m_title;
     co_await fetchTitle();
     title->clear();
+}
+
+struct Rows
+{
+    void clear();
+};
+
+QCoro::Task<> clearRows(Rows &rows)
+{
+    co_await fetchTitle();
+    rows.clear();
 }
