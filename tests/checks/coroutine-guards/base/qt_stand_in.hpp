@@ -5,16 +5,22 @@
 #include <coroutine>
 
 namespace QCoro {
+// What the promise of a task of each kind has alike.
+template<typename Returned>
+struct Promise
+{
+    Returned get_return_object();
+    std::suspend_never initial_suspend() noexcept;
+    std::suspend_never final_suspend() noexcept;
+    void unhandled_exception();
+};
+
 template<typename T = void>
 class Task
 {
 public:
-    struct promise_type
+    struct promise_type : Promise<Task>
     {
-        Task get_return_object();
-        std::suspend_never initial_suspend() noexcept;
-        std::suspend_never final_suspend() noexcept;
-        void unhandled_exception();
         template<typename U>
         void return_value(U &&);
     };
@@ -22,21 +28,11 @@ public:
     void await_suspend(std::coroutine_handle<>);
     T await_resume();
 };
+
 template<>
-class Task<void>
+struct Task<void>::promise_type : Promise<Task<void>>
 {
-public:
-    struct promise_type
-    {
-        Task get_return_object();
-        std::suspend_never initial_suspend() noexcept;
-        std::suspend_never final_suspend() noexcept;
-        void unhandled_exception();
-        void return_void();
-    };
-    bool await_ready() const;
-    void await_suspend(std::coroutine_handle<>);
-    void await_resume();
+    void return_void();
 };
 } // namespace QCoro
 
