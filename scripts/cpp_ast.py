@@ -41,8 +41,7 @@ SCALARS = CHARACTERS | {T.BOOL, T.SHORT, T.USHORT, T.INT, T.UINT, T.LONG, T.ULON
 cindex.conf.lib.clang_Location_isFromMainFile.argtypes = [cindex.SourceLocation]
 cindex.conf.lib.clang_Location_isFromMainFile.restype = ctypes.c_int
 FROM_MAIN_FILE = cindex.conf.lib.clang_Location_isFromMainFile
-# A parsed file is taken as it is only where the parser reads it without an error: else the
-# check reads it by text, as a case without stand-in headers is.
+# The flags of a file the build gives none for (the folders read go on the include path too).
 DEFAULT_FLAGS = ["-x", "c++", "-std=c++20"]
 # Headers of Qt and QCoro where the system keeps them, for a folder the build gives no flags for.
 SYSTEM_HEADERS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/x86_64-linux-gnu/qt6/QtCore",
@@ -64,8 +63,8 @@ def compile_flags(entry):
             skip = None
         elif word in ("-o", "-c", "-include", "-MF", "-MT", "-MQ"):
             skip = word
-        elif word == entry["file"] or word.startswith(("-Winvalid-pch", "-W", "-fdiagnostics")) or word in ("-MD", "-MMD"):
-            continue
+        elif word == entry["file"] or word.startswith(("-W", "-fdiagnostics")) or word in ("-MD", "-MMD"):
+            continue  # warnings, which the parser is told to give none of, and the build's dependencies
         else:
             flags.append(word)
     return flags, header
@@ -85,7 +84,7 @@ def plan(files, roots, database):
         if entry is None and resolved.endswith(".h") and by_file:
             entry = includer(resolved, by_file)
         if entry is not None:
-            flags, header = compile_flags(dict(entry, file=entry["file"]))
+            flags, header = compile_flags(entry)
             if resolved.endswith(".h"):
                 flags = ["-x", "c++-header"] + flags
             work.append((path, flags, header, str(pathlib.Path(entry.get("directory", ".")).resolve())))
