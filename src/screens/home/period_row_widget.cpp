@@ -69,7 +69,8 @@ PeriodRowWidget::PeriodRowWidget(HomeModel *model, QWidget *parent) : QWidget(pa
     const QPointer<PeriodRowWidget> self(this);
     for (auto [field, side] :
          {std::pair{m_start, HomeModel::RangeSide::start}, std::pair{m_end, HomeModel::RangeSide::end}}) {
-        connect(field, &QAbstractButton::clicked, this, [self, side] { auto picking = pickOf(self, side); });
+        connect(field, &QAbstractButton::clicked, this,
+                [self, side = side] { auto picking = pickOf(self, side); });
         row->add(field);
     }
     m_start->setObjectName(QStringLiteral("rangeStart"));
