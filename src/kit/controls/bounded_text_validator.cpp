@@ -26,8 +26,8 @@ QValidator::State BoundedTextValidator::validate(QString &input, int &position) 
         ++start;
     start =
         std::max<qsizetype>(0, std::min({start, position - (input.size() - m_held.size()), qsizetype(cut)}));
-    const qsizetype added = m_bound.lengthOf(QStringView(input).mid(start, position - start));
-    const qsizetype kept = m_bound.lengthOf(QStringView(input).mid(start, cut - start));
+    const qsizetype added = TextBound::lettersIn(QStringView(input).mid(start, position - start));
+    const qsizetype kept = TextBound::lettersIn(QStringView(input).mid(start, cut - start));
     input.remove(cut, position - cut);
     position = cut;
     emit leftOut(kept, added, input);

@@ -29,7 +29,7 @@ public:
     void setPuttingIn(bool puttingIn) { m_puttingIn = puttingIn; }
 
 signals:
-    // Of the `added` letters an edit put in (in the bound's unit), only the first `kept` stayed;
+    // Of the `added` letters an edit put in (an emoji one), only the first `kept` stayed;
     // the line then holds `result`.
     void leftOut(qsizetype kept, qsizetype added, const QString &result) const;
 

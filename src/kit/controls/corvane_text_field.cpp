@@ -228,8 +228,8 @@ bool CorvaneTextField::keepWithinBound()
     const int end = qMin(m_changeAt + m_changeAdded, int(now.size()));
     const int cut = int(bound.cutBack(now, m_changeAt, end, excess));
     m_changeAdded = 0;
-    const qsizetype added = bound.lengthOf(QStringView(now).mid(m_changeAt, end - m_changeAt));
-    const qsizetype kept = bound.lengthOf(QStringView(now).mid(m_changeAt, cut - m_changeAt));
+    const qsizetype added = TextBound::lettersIn(QStringView(now).mid(m_changeAt, end - m_changeAt));
+    const qsizetype kept = TextBound::lettersIn(QStringView(now).mid(m_changeAt, cut - m_changeAt));
     tellLeftOut(kept, added, QString(now).remove(cut, end - cut));
     QTextCursor cursor(m_textEdit->document());
     cursor.joinPreviousEditBlock();
