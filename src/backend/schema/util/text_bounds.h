@@ -150,7 +150,6 @@ inline constexpr Column columns[] = {
     {"ORDERS", "discount_amount", Kind::money, 14, 2},
     {"ORDERS", "discount_percentage", Kind::percentage, 7, 4, 100'00},
     {"ORDER_PAYMENT_METHODS", "order_payment_method_amount", Kind::money, 14, 2},
-    {"BALANCE_HISTORY", "amount", Kind::money, 14, 2},
     {"CASH_COUNTS", "initial_amount", Kind::money, 14, 2},
     {"CASH_COUNT_PAYMENT_METHODS", "payment_method_amount", Kind::money, 14, 2},
     {"CASH_REGISTER_MOVEMENTS", "cash_register_movement_amount", Kind::money, 14, 2},
