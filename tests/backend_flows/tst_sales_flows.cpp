@@ -13,6 +13,7 @@
 #include "backend/schema/structs/order_payment_methods_struct.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/structs/vw_cash_count_details_struct.h"
+#include "backend/schema/util/text_bounds.h"
 #include "support/test_main.h"
 
 #include <QDateTime>
@@ -357,6 +358,34 @@ private slots:
 
     // A simple sale that redeems part of a client's balance: paid at once into the register's
     // open count, the redemption and the cashback in the client's ledger.
+    // The largest amount the simple order's "Monto" takes (its column's bound) is an order the
+    // stand-in keeps; a cent more, which the field does not take, it refuses.
+    void simpleOrderAtTheAmountsBound()
+    {
+        const Company c = registerCompany(QStringLiteral("tope"));
+        QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+        const Place p = firstBranch(c);
+        QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
+        const Methods m = paymentMethods(c.owner.token, c.companyId);
+        const CvMoney largest = CvMoney::fromCents(numberBounds::of("ORDERS", "total").maximum);
+        auto sell = [&](CvMoney total) {
+            const CreateSimpleOrderCall::Args sale{.supabaseAccessToken = c.owner.token,
+                                                   .orderPaymentMethodsJson =
+                                                       QList<OrderedJson>{payment(m.cash, total.toDouble())},
+                                                   .cashRegisterId = p.mainRegister,
+                                                   .sectorId = p.simpleSector,
+                                                   .clientId = std::nullopt,
+                                                   .total = total.toDouble(),
+                                                   .userRoleId = p.userRoleId};
+            return run(OrdersGroup::createSimpleOrderCall, sale);
+        };
+        const ApiCallResponse past = sell(largest + CvMoney::fromCents(1));
+        QVERIFY2(past.statusCode >= 400 && past.statusCode < 500, qPrintable(describe(past)));
+        const ApiCallResponse kept = sell(largest);
+        QVERIFY2(kept.succeeded(), qPrintable(describe(kept)));
+        QCOMPARE(firstRow(kept).value(QStringLiteral("total")).toDouble(), largest.toDouble());
+    }
+
     void simpleOrderWithRedemption()
     {
         const Session cashier = signIn(seed::kCashier);

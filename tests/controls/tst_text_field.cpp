@@ -293,8 +293,9 @@ private slots:
 
     // A field stops at its bound: what is typed or pasted past it is left out, the part that went
     // in last, in the bound's unit (a letter as a database counts it, an emoji one; or bytes of
-    // UTF-8). A text put in by the screen that is longer stays whole and only gets shorter. A long
-    // field shows what it holds of its bound.
+    // UTF-8), and the field says so under its input (how much of a paste it kept) until the text
+    // changes again. A text put in by the screen that is longer stays whole and only gets shorter.
+    // A long field shows what it holds of its bound.
     void stopsAtItsBound_data()
     {
         QTest::addColumn<CorvaneTextField::Mode>("mode");
@@ -304,33 +305,53 @@ private slots:
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("kept");
+        // What the field says under its input once it left something out.
+        QTest::addColumn<QString>("said");
         using Mode = CorvaneTextField::Mode;
+        const QString typedPast = QStringLiteral("El campo admite hasta 10 caracteres.");
+        const QString tenPasted =
+            QStringLiteral("Se pegaron solo los primeros 10 caracteres: el campo admite hasta 10.");
         QTest::newRow("a name typed past it")
             << Mode::Text << 10 << false << "" << false << "Milanesa napolitana"
-            << "Milanesa n";
+            << "Milanesa n" << typedPast;
         QTest::newRow("a name pasted past it")
             << Mode::Text << 10 << false << "" << true << "Milanesa napolitana"
-            << "Milanesa n";
+            << "Milanesa n" << tenPasted;
         QTest::newRow("typed after a prefill") << Mode::Text << 10 << false << "Mesa" << false << " del fondo"
-                                               << "Mesa del f";
+                                               << "Mesa del f" << typedPast;
+        QTest::newRow("pasted after a prefill")
+            << Mode::Text << 10 << false << "Mesa" << true << " del fondo"
+            << "Mesa del f"
+            << "Se pegaron solo los primeros 6 caracteres: el campo admite hasta 10.";
+        QTest::newRow("pasted into a full field")
+            << Mode::Text << 10 << false << "Mesa del f" << true << "ondo"
+            << "Mesa del f"
+            << "No se pegó nada: el campo admite hasta 10.";
         QTest::newRow("a longer prefill stays")
             << Mode::Text << 10 << false << "Milanesa napolitana" << false << "!"
-            << "Milanesa napolitana";
-        QTest::newRow("an emoji is one letter") << Mode::Text << 3 << false << "" << true << "a😀bc"
-                                                << "a😀b";
+            << "Milanesa napolitana" << typedPast;
+        QTest::newRow("an emoji is one letter")
+            << Mode::Text << 3 << false << "" << true << "a😀bc"
+            << "a😀b"
+            << "Se pegaron solo los primeros 3 caracteres: el campo admite hasta 3.";
         QTest::newRow("digits, then the bound") << Mode::Digits << 5 << false << "" << false << "12a34567"
-                                                << "12345";
+                                                << "12345"
+                                                << "El campo admite hasta 5 caracteres.";
         QTest::newRow("bytes of a password") << Mode::Password << 6 << true << "" << false << "ñandú"
-                                             << "ñand";
+                                             << "ñand"
+                                             << "El campo admite hasta 6 bytes.";
+        QTest::newRow("within the bound") << Mode::Text << 10 << false << "" << true << "Milanesa"
+                                          << "Milanesa"
+                                          << "";
         QTest::newRow("a comment typed past it")
             << Mode::MultiLine << 10 << false << "" << false << "Sin sal\nsin ajo"
-            << "Sin sal\nsi";
+            << "Sin sal\nsi" << typedPast;
         QTest::newRow("a comment pasted past it")
             << Mode::MultiLine << 10 << false << "" << true << "Sin sal, sin ajo"
-            << "Sin sal, s";
+            << "Sin sal, s" << tenPasted;
         QTest::newRow("a longer comment stays")
             << Mode::MultiLine << 10 << false << "Sin sal, sin ajo" << false << "!"
-            << "Sin sal, sin ajo";
+            << "Sin sal, sin ajo" << typedPast;
     }
     void stopsAtItsBound()
     {
@@ -341,6 +362,7 @@ private slots:
         QFETCH(bool, paste);
         QFETCH(QString, entered);
         QFETCH(QString, kept);
+        QFETCH(QString, said);
         Form form;
         CorvaneTextField::Options options = optionsOf(mode);
         options.bound = {maximum, bytes ? TextBound::Unit::utf8Bytes : TextBound::Unit::characters};
@@ -366,6 +388,15 @@ private slots:
         }
         QCOMPARE(field->text(), kept);
         QCOMPARE(form.controller(0).value(), kept);
+        QCOMPARE(field->noticeText().value_or(QString()), said);
+        const QLabel *foot = field->findChild<QLabel *>(QStringLiteral("fieldError"));
+        QCOMPARE(foot->isVisible() ? foot->text() : QString(), said);
+        // The sentence goes with the next change of the text.
+        if (!said.isEmpty() && prefilled.size() <= maximum) {
+            QTest::keyClick(input, Qt::Key_Backspace);
+            QCOMPARE(field->noticeText(), std::nullopt);
+            QVERIFY(!foot->isVisible());
+        }
         // Text deleted from a longer one that was put in may not come back.
         if (prefilled.size() > maximum) {
             QTest::keyClick(input, Qt::Key_Backspace);

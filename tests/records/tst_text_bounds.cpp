@@ -1,7 +1,8 @@
 // The client's text bounds (backend/schema/util/text_bounds.h), which every text field stops at,
 // are the stand-in's: each length rule of its SQL (the value rules on the tables' texts, the
 // payment lines' check) and of its accounts (the gateway's e-mail and password lengths), read from
-// the files, with the same column, kind and length; none more, none fewer.
+// the files, with the same column, kind and length; none more, none fewer. Its number bounds are
+// the types of the stand-in's schema.
 #include "backend/schema/util/text_bounds.h"
 #include "support/test_main.h"
 
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -102,6 +105,41 @@ private slots:
                                                missing.join(QStringLiteral("\n  "))));
         QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("the client's, not the stand-in's:\n  ") +
                                              extra.join(QStringLiteral("\n  "))));
+    }
+
+    // Each number bound is its column's type in the stand-in's schema (numeric(precision, scale) or
+    // bigint), and a narrower rule is one the schema checks; the largest amount it gives is the
+    // type's own.
+    void theNumbersBoundsAreTheSchemasTypes()
+    {
+        const QString schema = sourceFile(QStringLiteral("local_backend/sql/10_schema.sql"));
+        QVERIFY(!schema.isEmpty());
+        for (const numberBounds::Column &each : numberBounds::columns) {
+            const QString table = QString::fromLatin1(each.table.data(), qsizetype(each.table.size()));
+            const QString column = QString::fromLatin1(each.column.data(), qsizetype(each.column.size()));
+            const QRegularExpression block(
+                QStringLiteral(R"(create table public\."%1" \((.*?)\n\);)").arg(table),
+                QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpressionMatch found = block.match(schema);
+            QVERIFY2(found.hasMatch(), qPrintable(table));
+            const QRegularExpression line(
+                QStringLiteral(R"(\n\s+%1\s+([a-z]+(?:\(\d+,\d+\))?))").arg(column));
+            const QRegularExpressionMatch typed = line.match(found.captured(1));
+            QVERIFY2(typed.hasMatch(), qPrintable(table + u'.' + column));
+            const QString expected =
+                each.precision == 0 ? QStringLiteral("bigint")
+                                    : QStringLiteral("numeric(%1,%2)").arg(each.precision).arg(each.scale);
+            QCOMPARE(typed.captured(1), expected);
+            if (each.ruleMaximum > 0)
+                QVERIFY2(found.captured(1).contains(
+                             QStringLiteral("%1 between 0 and %2").arg(column).arg(each.ruleMaximum / 100)),
+                         qPrintable(table + u'.' + column));
+        }
+        QCOMPARE(numberBounds::of("ORDERS", "total").maximum, 99'999'999'999'999);
+        QCOMPARE(numberBounds::of("ORDERS", "discount_percentage").maximum, 100'00);
+        QCOMPARE(numberBounds::of("TABLES", "table_number").maximum, std::numeric_limits<qint64>::max());
+        QCOMPARE(numberBounds::of("ORDERS", "total").message(),
+                 QStringLiteral("El monto no puede superar $ 999.999.999.999,99."));
     }
 
     // A search that looks in several columns takes as much as the longest of them.

@@ -1,5 +1,6 @@
 #include "kit/controls/corvane_button_tab_bar.h"
 
+#include "kit/controls/chosen_option_entry.h"
 #include "kit/icon_painter.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
@@ -53,6 +54,7 @@ CorvaneButtonTabBar::CorvaneButtonTabBar(Options options, QWidget *parent)
         connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this,
                 &CorvaneButtonTabBar::onThemeChanged);
     }
+    m_entry = new ChosenOptionEntry(this, [this] { return tabButton(m_currentIndex); });
     rebuild();
     setController(m_options.controller);
 }
@@ -201,6 +203,7 @@ void CorvaneButtonTabBar::rebuild()
                 m_options.onTap(index);
         });
         m_buttons.append(button);
+        m_entry->add(button);
         m_iconColors.append(QColor());
         m_iconShown.append(true);
     }

@@ -14,12 +14,13 @@
 
 #include <functional>
 
+class ChosenOptionEntry;
 class QHBoxLayout;
 class QPushButton;
 
 // The tab strip of tabbed pages: one equal-width button per tab, the chosen one shown by its
 // colours, which cross-fade over 200 ms when the controller's tab changes. Separate rounded
-// buttons, or one segmented bar in the toggle look.
+// buttons, or one segmented bar in the toggle look. The keyboard enters the strip on the chosen tab.
 class CorvaneButtonTabBar final : public QWidget
 {
     Q_OBJECT
@@ -93,6 +94,7 @@ private:
     QPointer<CvTabController> m_controller;
     QHBoxLayout *m_row;
     QList<QPushButton *> m_buttons;
+    ChosenOptionEntry *m_entry = nullptr;
     QList<QColor> m_iconColors;
     QList<bool> m_iconShown;
     QVariantAnimation m_fade;

@@ -1,5 +1,6 @@
 #include "kit/controls/corvane_choice_chips.h"
 
+#include "kit/controls/chosen_option_entry.h"
 #include "kit/icon_painter.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
@@ -23,6 +24,12 @@ CorvaneChoiceChips::CorvaneChoiceChips(Options options, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    auto *entry = new ChosenOptionEntry(this, [this]() -> QWidget * {
+        for (int i = 0; i < m_chips.size(); ++i)
+            if (m_chosen.contains(m_options.options.at(i).label))
+                return m_chips.at(i);
+        return nullptr;
+    });
     for (int i = 0; i < m_options.options.size(); ++i) {
         const ChipData &data = m_options.options.at(i);
         auto *chip = new QPushButton(data.label, this);
@@ -31,6 +38,7 @@ CorvaneChoiceChips::CorvaneChoiceChips(Options options, QWidget *parent)
         connect(chip, &QPushButton::clicked, this, [this, i] { tap(i); });
         row->addWidget(chip);
         m_chips.append(chip);
+        entry->add(chip);
     }
     row->addStretch(1);
     m_initialReportPending = !m_options.initialValueReported && !m_chosen.isEmpty();
@@ -120,6 +128,12 @@ CorvaneRadioButton::CorvaneRadioButton(Options options, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const QStringList choices = effectiveOptions();
+    auto *entry = new ChosenOptionEntry(this, [this]() -> QWidget * {
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (isChosen(i))
+                return m_rows.at(i);
+        return nullptr;
+    });
     for (int i = 0; i < choices.size(); ++i) {
         auto *radio = new QRadioButton(choices.at(i), this);
         radio->setAutoExclusive(false);
@@ -127,6 +141,7 @@ CorvaneRadioButton::CorvaneRadioButton(Options options, QWidget *parent)
         connect(radio, &QRadioButton::clicked, this, [this, i] { tap(i); });
         row->addWidget(radio);
         m_rows.append(radio);
+        entry->add(radio);
     }
     row->addStretch(1);
     if (m_options.controller) {

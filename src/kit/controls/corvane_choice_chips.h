@@ -23,8 +23,9 @@ struct ChipData {
 };
 
 // A row of chips of which exactly one is chosen; the chosen label is kept in the controller as
-// a one-element list. Taps report directly; a chosen chip cannot be unchosen. The chips take the
-// colours of their role from the theme in effect, and follow a change of it.
+// a one-element list. Taps report directly; a chosen chip cannot be unchosen. The keyboard enters
+// the row on the chosen chip (ChosenOptionEntry). The chips take the colours of their role from the
+// theme in effect, and follow a change of it.
 class CorvaneChoiceChips final : public QWidget
 {
     Q_OBJECT
@@ -59,7 +60,7 @@ private:
 };
 
 // A horizontal group of radio buttons bound to a controller holding the chosen option; it tells
-// the screen of every change of the controller.
+// the screen of every change of the controller. The keyboard enters the group on the chosen one.
 class CorvaneRadioButton final : public QWidget
 {
     Q_OBJECT

@@ -1,11 +1,13 @@
 #include "kit/controls/corvane_text_field.h"
 
+#include "kit/controls/bounded_number_validator.h"
 #include "kit/controls/bounded_text_validator.h"
 #include "kit/controls/digits_validator.h"
 #include "kit/icon_painter.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
+#include "kit/util/amount_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -67,6 +69,7 @@ CorvaneTextField::CorvaneTextField(FormFieldController<QString> *controller, Opt
             m_held = m_textEdit->toPlainText();
             writeToController(m_held);
             showCount();
+            textEdited();
         });
         if (m_options.maxLines > m_options.lines)
             connect(m_textEdit->document()->documentLayout(),
@@ -107,15 +110,28 @@ CorvaneTextField::CorvaneTextField(FormFieldController<QString> *controller, Opt
         case Mode::MultiLine:
             break;
         }
+        const bool numeric = m_options.mode == Mode::Digits || m_options.mode == Mode::Amount;
+        if (m_options.number && numeric) {
+            // Digits are kept first, then the number goes no further than its bound.
+            const bool wholeUnits = m_options.mode == Mode::Digits;
+            m_numberBound = new BoundedNumberValidator(
+                m_options.number, wholeUnits, const_cast<QValidator *>(m_lineEdit->validator()), m_lineEdit);
+            m_lineEdit->setValidator(m_numberBound);
+            connect(m_lineEdit, &QLineEdit::textChanged, m_numberBound, &BoundedNumberValidator::setHeld);
+            connect(m_numberBound, &BoundedNumberValidator::stopped, this,
+                    [this, wholeUnits] { setNotice(m_options.number.message(wholeUnits), text()); });
+        }
         if (m_options.bound) {
-            // Digits are kept first, then as many as the bound takes.
+            // Then as many letters as the bound takes.
             m_lineBound = new BoundedTextValidator(
                 m_options.bound, const_cast<QValidator *>(m_lineEdit->validator()), m_lineEdit);
             m_lineEdit->setValidator(m_lineBound);
             connect(m_lineEdit, &QLineEdit::textChanged, m_lineBound, &BoundedTextValidator::setHeld);
+            connect(m_lineBound, &BoundedTextValidator::leftOut, this, &CorvaneTextField::tellLeftOut);
         }
         connect(m_lineEdit, &QLineEdit::textChanged, this, &CorvaneTextField::writeToController);
         connect(m_lineEdit, &QLineEdit::textChanged, this, &CorvaneTextField::showCount);
+        connect(m_lineEdit, &QLineEdit::textChanged, this, &CorvaneTextField::textEdited);
         connect(m_lineEdit, &QLineEdit::returnPressed, this, [this] {
             if (m_next)
                 m_next->setFocus(Qt::TabFocusReason);
@@ -182,12 +198,16 @@ void CorvaneTextField::showControllerValue()
     m_puttingIn = true;
     if (m_lineBound)
         m_lineBound->setPuttingIn(true);
+    if (m_numberBound)
+        m_numberBound->setPuttingIn(true);
     if (m_lineEdit) {
         m_lineEdit->setText(value);
     } else {
         m_textEdit->setPlainText(value);
         m_textEdit->moveCursor(QTextCursor::End);
     }
+    if (m_numberBound)
+        m_numberBound->setPuttingIn(false);
     if (m_lineBound)
         m_lineBound->setPuttingIn(false);
     m_puttingIn = false;
@@ -208,6 +228,9 @@ bool CorvaneTextField::keepWithinBound()
     const int end = qMin(m_changeAt + m_changeAdded, int(now.size()));
     const int cut = int(bound.cutBack(now, m_changeAt, end, excess));
     m_changeAdded = 0;
+    const qsizetype added = TextBound::lettersIn(QStringView(now).mid(m_changeAt, end - m_changeAt));
+    const qsizetype kept = TextBound::lettersIn(QStringView(now).mid(m_changeAt, cut - m_changeAt));
+    tellLeftOut(kept, added, QString(now).remove(cut, end - cut));
     QTextCursor cursor(m_textEdit->document());
     cursor.joinPreviousEditBlock();
     cursor.setPosition(cut);
@@ -218,6 +241,49 @@ bool CorvaneTextField::keepWithinBound()
     shown.setPosition(cut);
     m_textEdit->setTextCursor(shown);
     return true;
+}
+
+void CorvaneTextField::tellLeftOut(qsizetype kept, qsizetype added, const QString &result)
+{
+    const TextBound &bound = m_options.bound;
+    const QString most = bound.unit == TextBound::Unit::utf8Bytes
+                             ? QStringLiteral("%1 bytes").arg(bound.maximum)
+                             : QString::number(bound.maximum);
+    QString notice;
+    if (added <= 1)
+        notice = bound.unit == TextBound::Unit::utf8Bytes
+                     ? QStringLiteral("El campo admite hasta %1.").arg(most)
+                     : QStringLiteral("El campo admite hasta %1 caracteres.").arg(most);
+    else if (kept == 0)
+        notice = QStringLiteral("No se pegó nada: el campo admite hasta %1.").arg(most);
+    else if (kept == 1)
+        notice = QStringLiteral("Se pegó solo el primer carácter: el campo admite hasta %1.").arg(most);
+    else
+        notice = QStringLiteral("Se pegaron solo los primeros %1 caracteres: el campo admite hasta %2.")
+                     .arg(kept)
+                     .arg(most);
+    setNotice(notice, result);
+}
+
+void CorvaneTextField::setNotice(const std::optional<QString> &notice, const QString &at)
+{
+    m_notice = notice;
+    m_noticeAt = at;
+    showFoot();
+}
+
+void CorvaneTextField::textEdited()
+{
+    if (m_notice && text() != m_noticeAt)
+        setNotice(std::nullopt, QString());
+}
+
+void CorvaneTextField::showFoot()
+{
+    const std::optional<QString> shown = m_notice ? m_notice : m_error;
+    m_errorLabel->setText(shown.value_or(QString()));
+    m_errorLabel->setVisible(shown.has_value());
+    keepRoomForText();
 }
 
 QString CorvaneTextField::counterText() const
@@ -246,10 +312,13 @@ bool CorvaneTextField::validate()
         message = m_options.validator(current);
     if (!message && m_options.mode == Mode::Amount &&
         !(m_options.emptyAmountAllowed && current.trimmed().isEmpty())) {
-        const CvMoney::ParseResult parsed = CvMoney::parse(current, m_options.amountSign);
+        const CvMoney::ParseResult parsed =
+            amountText::read(current, m_options.amountSign, std::nullopt, m_options.number);
         if (!parsed)
             message = parsed.error;
     }
+    if (!message && m_options.mode == Mode::Digits && m_options.number)
+        message = wholeNumberBoundRule(current, m_options.number);
     setErrorText(message);
     return !message.has_value();
 }
@@ -267,15 +336,14 @@ bool CorvaneTextField::validateAll(const QList<CorvaneTextField *> &fields)
 void CorvaneTextField::setErrorText(const std::optional<QString> &message)
 {
     m_error = message;
-    m_errorLabel->setText(message.value_or(QString()));
-    m_errorLabel->setVisible(message.has_value());
+    m_notice.reset();
     appStyle::setFieldError(input(), message.has_value());
-    keepRoomForText();
+    showFoot();
 }
 
 std::optional<CvMoney> CorvaneTextField::amount() const
 {
-    return CvMoney::parse(text(), m_options.amountSign).value;
+    return amountText::read(text(), m_options.amountSign, std::nullopt, m_options.number).value;
 }
 
 void CorvaneTextField::setPasswordVisible(bool visible)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 #include "kit/model/text_bound.h"
 #include "kit/model/validators.h"
 #include "kit/util/cv_money.h"
@@ -11,6 +12,7 @@
 
 #include <optional>
 
+class BoundedNumberValidator;
 class BoundedTextValidator;
 class QAction;
 class QLabel;
@@ -27,8 +29,12 @@ class QPlainTextEdit;
 // validation or `clearError`.
 //
 // A field with a bound (the length its column keeps, from the backend's list of bounds) stops at
-// it: what is typed or pasted past it is left out. A long one (a comment, a description) shows under
-// its input how much of it is used ("12 / 1000").
+// it: what is typed or pasted past it is left out, and the field says so under its input ("Se
+// pegaron solo los primeros 40 caracteres: el campo admite hasta 100."). A long one (a comment, a
+// description) shows under its input how much of it is used ("12 / 1000"). A field of a number (an
+// amount, digits) with a bound (the largest its column keeps) takes no edit that would put it past
+// the bound, says the bound under its input ("El monto no puede superar $ 999.999.999.999,99.") and
+// fails validation with it for a number put in past it.
 class CorvaneTextField final : public QWidget
 {
     Q_OBJECT
@@ -73,6 +79,9 @@ public:
         // The longest text the field takes; none without one. A text the screen puts in that is
         // longer (saved before the bound) stays, and may only get shorter.
         TextBound bound{};
+        // Amount and digits: the largest number the field takes (digits count whole units of it);
+        // none without one.
+        NumberBound number{};
     };
 
     // The controller is not owned and must outlive the field (the screen's model holds both).
@@ -96,6 +105,10 @@ public:
     // Shows a message of the screen's own (none clears it).
     void setErrorText(const std::optional<QString> &message);
     void clearError() { setErrorText(std::nullopt); }
+    // What the field says of the last edit it did not take whole (a paste cut at the bound, a
+    // digit past the number's bound), shown under the input in the message's place until the text
+    // changes again or the field is validated; none otherwise.
+    std::optional<QString> noticeText() const { return m_notice; }
 
     // Amount mode: the amount the text denotes; none when it does not read as one.
     std::optional<CvMoney> amount() const;
@@ -129,6 +142,12 @@ private:
     // Multi-line: leaves out what the last change put past the bound; true when it did (the text
     // changes again).
     bool keepWithinBound();
+    // An edit put `added` letters in and the bound kept `kept` of them: the field says so.
+    void tellLeftOut(qsizetype kept, qsizetype added, const QString &result);
+    void setNotice(const std::optional<QString> &notice, const QString &at);
+    // The line under the input: the notice while there is one, else the message.
+    void showFoot();
+    void textEdited();
     void showCount();
     void fitLines();
     void refreshEye();
@@ -141,6 +160,7 @@ private:
     QLabel *m_errorLabel = nullptr;
     QLabel *m_counter = nullptr;
     BoundedTextValidator *m_lineBound = nullptr;
+    BoundedNumberValidator *m_numberBound = nullptr;
     // Multi-line: the text before the last change, and where that change put its text in.
     QString m_held;
     int m_changeAt = 0;
@@ -149,6 +169,9 @@ private:
     QAction *m_visibilityAction = nullptr;
     QPointer<QWidget> m_next;
     std::optional<QString> m_error;
+    std::optional<QString> m_notice;
+    // The text the notice was given for: it goes once the text is another.
+    QString m_noticeAt;
     bool m_passwordVisible = false;
     bool m_roomPending = false;
 };

@@ -18,6 +18,12 @@ struct TextBound {
     {
         if (unit == Unit::utf8Bytes)
             return text.toUtf8().size();
+        return lettersIn(text);
+    }
+
+    // How many letters `text` has, as a person counts them (an emoji one).
+    static qsizetype lettersIn(QStringView text)
+    {
         qsizetype count = 0;
         for (const QChar c : text)
             if (!c.isLowSurrogate())

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "kit/model/number_bound.h"
+
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QObject;
@@ -42,14 +45,24 @@ inline std::optional<qint64> wholeNumberOf(const QString &digits)
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
-// A required number typed in a field of digits: "Campo requerido" when empty, and a message of
-// its own when it is too large to be stored, so that what the user typed is never sent as
-// something else.
-inline std::optional<QString> requiredWholeNumberRule(const QString &digits)
+// A number typed in a field of digits past `bound` (its column's), or too large for 64 bits: the
+// bound's message (the bound of 64 bits without one), so that what the user typed is never sent
+// as something else. None for an empty text.
+inline std::optional<QString> wholeNumberBoundRule(const QString &digits, NumberBound bound)
+{
+    if (!bound)
+        bound = {NumberBound::Kind::wholeNumber, std::numeric_limits<qint64>::max()};
+    const std::optional<qint64> number = wholeNumberOf(digits);
+    if (!digits.isEmpty() && (!number || !bound.takesWhole(*number)))
+        return bound.message(true);
+    return std::nullopt;
+}
+
+// A required number typed in a field of digits: "Campo requerido" when empty, and the bound's
+// message when it is past its column's bound.
+inline std::optional<QString> requiredWholeNumberRule(const QString &digits, NumberBound bound = {})
 {
     if (const std::optional<QString> missing = requiredTextRule(digits))
         return missing;
-    if (!wholeNumberOf(digits))
-        return QStringLiteral("El número es demasiado grande.");
-    return std::nullopt;
+    return wholeNumberBoundRule(digits, bound);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
 
 #include <QString>
@@ -16,8 +17,15 @@ QString fieldText(CvMoney amount);
 QString fieldText(double backendNumber);
 
 // A typed amount, or the message for the user. An empty text reads as `emptyValue` when one is
-// given, and is refused otherwise.
+// given, and is refused otherwise. An amount past `bound` (the column's) is refused with the
+// bound's message, and so is a text with more whole digits than the bound has, which no reading
+// could bring within it.
 CvMoney::ParseResult read(const QString &text, CvMoney::Sign sign = CvMoney::Sign::nonNegative,
-                          std::optional<CvMoney> emptyValue = std::nullopt);
+                          std::optional<CvMoney> emptyValue = std::nullopt, NumberBound bound = {});
+
+// Whether `text` goes past `bound`: it reads as an amount beyond it, or it has more digits before
+// its last mark (all of them without a mark) than the bound's whole part has. A text that is no
+// amount for another reason is not past it.
+bool exceeds(const QString &text, NumberBound bound);
 
 } // namespace amountText

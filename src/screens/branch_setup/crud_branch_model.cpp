@@ -3,6 +3,7 @@
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/model/validators.h"
 #include "session/cv_session.h"
 
@@ -31,9 +32,11 @@ std::optional<QString> CrudBranchModel::textController1Validator(const QString &
     return requiredTextRule(text);
 }
 
+const NumberBound CrudBranchModel::numberBound = numberBounds::of("BRANCHES", "branch_number");
+
 std::optional<QString> CrudBranchModel::textController2Validator(const QString &text)
 {
-    return requiredWholeNumberRule(text);
+    return requiredWholeNumberRule(text, numberBound);
 }
 
 std::optional<QString> CrudBranchModel::textController3Validator(const QString &text)

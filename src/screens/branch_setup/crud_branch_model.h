@@ -3,6 +3,7 @@
 #include "backend/schema/structs/branches_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -24,10 +25,11 @@ public:
     CrudBranchModel(CvSession &session, std::optional<BranchesStruct> branch, QObject *parent = nullptr);
     ~CrudBranchModel() override;
 
-    // The name; the number (digits only); the address: each required. The number must also fit
-    // the backend's whole numbers, or it would be stored as something the user did not type.
+    // The name; the number (digits only); the address: each required. The number must also be
+    // within a branch number's bound, or it would be stored as something the user did not type.
     static std::optional<QString> textController1Validator(const QString &text);
     static std::optional<QString> textController2Validator(const QString &text);
+    static const NumberBound numberBound;
     static std::optional<QString> textController3Validator(const QString &text);
 
     FormFieldController<QString> nameController;

@@ -12,13 +12,14 @@ namespace {
 
 CorvaneTextField *field(FormFieldController<QString> *controller, const QString &label, const QString &hint,
                         CorvaneTextField::Mode mode, FieldValidator validator, const char *name,
-                        QWidget *parent, TextBound bound = {})
+                        QWidget *parent, TextBound bound = {}, NumberBound number = {})
 {
     CorvaneTextField::Options options;
     options.label = label;
     options.hint = hint;
     options.mode = mode;
     options.bound = bound;
+    options.number = number;
     options.validator = std::move(validator);
     auto *text = new CorvaneTextField(controller, options, parent);
     text->setObjectName(QString::fromLatin1(name));
@@ -42,9 +43,10 @@ CrudBranchWidget::CrudBranchWidget(CvSession &session, std::optional<BranchesStr
         field(&m_model->nameController, QStringLiteral("Sucursal"), QStringLiteral("Ingrese un nombre..."),
               Mode::Text, CrudBranchModel::textController1Validator, "nameField", this,
               textBounds::of("BRANCHES", "branch_name"));
-    m_number = field(&m_model->numberController, QStringLiteral("Número de sucursal"),
-                     QStringLiteral("Ingrese un número "), Mode::Digits,
-                     CrudBranchModel::textController2Validator, "numberField", this);
+    m_number =
+        field(&m_model->numberController, QStringLiteral("Número de sucursal"),
+              QStringLiteral("Ingrese un número "), Mode::Digits, CrudBranchModel::textController2Validator,
+              "numberField", this, {}, CrudBranchModel::numberBound);
     m_address = field(&m_model->addressController, QStringLiteral("Dirección"),
                       QStringLiteral("Ingrese una dirección..."), Mode::Text,
                       CrudBranchModel::textController3Validator, "addressField", this,

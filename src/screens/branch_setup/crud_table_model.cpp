@@ -2,6 +2,7 @@
 
 #include "actions/write_actions.h"
 #include "backend/api_requests/api_calls/branch_settings_group.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/model/validators.h"
 #include "kit/util/custom_functions.h"
 #include "session/cv_session.h"
@@ -14,9 +15,11 @@ CrudTableModel::CrudTableModel(CvSession &session, TablesStruct table, QObject *
 
 CrudTableModel::~CrudTableModel() = default;
 
+const NumberBound CrudTableModel::numberBound = numberBounds::of("TABLES", "table_number");
+
 std::optional<QString> CrudTableModel::textController1Validator(const QString &text)
 {
-    return requiredWholeNumberRule(text);
+    return requiredWholeNumberRule(text, numberBound);
 }
 
 bool CrudTableModel::isDirty() const

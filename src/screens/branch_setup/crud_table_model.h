@@ -3,6 +3,7 @@
 #include "backend/schema/structs/tables_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -23,8 +24,9 @@ public:
     CrudTableModel(CvSession &session, TablesStruct table, QObject *parent = nullptr);
     ~CrudTableModel() override;
 
-    // Required, and small enough to be stored as the number it reads.
+    // Required, and within a table number's bound, so that it is stored as the number it reads.
     static std::optional<QString> textController1Validator(const QString &text);
+    static const NumberBound numberBound;
 
     // The number, digits only; it opens with the table's number ("0" without one).
     FormFieldController<QString> numberController;

@@ -19,6 +19,7 @@ CrudTableWidget::CrudTableWidget(CvSession &session, TablesStruct table, QWidget
     number.hint = QStringLiteral("Ingrese un número...");
     number.mode = CorvaneTextField::Mode::Digits;
     number.validator = CrudTableModel::textController1Validator;
+    number.number = CrudTableModel::numberBound;
     m_number = new CorvaneTextField(&m_model->numberController, number, this);
     m_number->setObjectName(QStringLiteral("numberField"));
     column->addWidget(m_number);

@@ -296,6 +296,7 @@ SelectPaymentMethodItemWidget *CashCountClosingWidget::makeRow(const ShownRow &s
     row.amount = shown.row.amount;
     row.paymentMethods = shown.methods;
     row.amountRule = CashCountDetailsModel::closingAmountRule;
+    row.amountBound = CashCountDetailsModel::closingAmountBound;
     row.onPaymentMethodChanged = [model, key](QString methodId) -> QCoro::Task<> {
         if (model)
             model->setRowMethod(model->rowIndex(key), methodId);

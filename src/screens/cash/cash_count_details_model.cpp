@@ -6,6 +6,7 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/cash_lookups.h"
 #include "backend/schema/util/record_rows.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "session/cv_prompts.h"
@@ -201,9 +202,13 @@ void CashCountDetailsModel::setRowAmount(int index, CvMoney amount)
     emit changed();
 }
 
+const NumberBound CashCountDetailsModel::closingAmountBound =
+    numberBounds::of("CASH_COUNT_PAYMENT_METHODS", "payment_method_amount");
+
 std::optional<QString> CashCountDetailsModel::closingAmountRule(const QString &text)
 {
-    const CvMoney::ParseResult amount = amountText::read(text, CvMoney::Sign::nonNegative);
+    const CvMoney::ParseResult amount =
+        amountText::read(text, CvMoney::Sign::nonNegative, std::nullopt, closingAmountBound);
     if (!amount)
         return amount.error;
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "backend/schema/util/cash_count_breakdown.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
 
 #include <QCoroTask>
@@ -72,9 +73,10 @@ public:
     // so that a view keeps the row's widgets; and the index of a key, -1 once it is gone.
     quint64 rowKey(int index) const { return m_rowKeys.value(index); }
     int rowIndex(quint64 key) const { return int(m_rowKeys.indexOf(key)); }
-    // A row's amount field: an amount of money, 0 or more (what is counted is never negative);
-    // otherwise the money reader's message.
+    // A row's amount field: an amount of money, 0 or more (what is counted is never negative), as
+    // large as a closing's line keeps; otherwise the money reader's message or the bound's.
     static std::optional<QString> closingAmountRule(const QString &text);
+    static const NumberBound closingAmountBound;
     // The company's cached methods a count is closed with (never the change method).
     QList<PaymentMethodsStruct> closingMethods() const;
     // The methods a row offers: its own and those no other row holds.

@@ -3,6 +3,7 @@
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/util/amount_text.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -25,9 +26,11 @@ QList<CashRegistersStruct> CrudCashCountModel::registerOptions() const
     return options;
 }
 
+const NumberBound CrudCashCountModel::amountBound = numberBounds::of("CASH_COUNTS", "initial_amount");
+
 CvMoney::ParseResult CrudCashCountModel::readAmount(const QString &text)
 {
-    return amountText::read(text, CvMoney::Sign::nonNegative, CvMoney());
+    return amountText::read(text, CvMoney::Sign::nonNegative, CvMoney(), amountBound);
 }
 
 std::optional<QString> CrudCashCountModel::amountRule(const QString &text)

@@ -3,6 +3,7 @@
 #include "backend/schema/structs/cash_registers_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
 
 #include <QCoroTask>
@@ -31,8 +32,10 @@ public:
 
     // The current branch's cached registers, in the cache's order.
     QList<CashRegistersStruct> registerOptions() const;
-    // The typed opening amount: 0 when empty, else the amount or why it is not one.
+    // The typed opening amount: 0 when empty, else the amount (as large as a count keeps) or why it
+    // is not one.
     static CvMoney::ParseResult readAmount(const QString &text);
+    static const NumberBound amountBound;
     // The amount field's rule: the message of `readAmount`, none when the text reads.
     static std::optional<QString> amountRule(const QString &text);
     // The text an amount travels as ("0", "1500", "1500.50").

@@ -39,6 +39,7 @@ CrudCashCountWidget::CrudCashCountWidget(CvSession &session, QWidget *parent)
     amount.mode = CorvaneTextField::Mode::Amount;
     amount.emptyAmountAllowed = true;
     amount.validator = CrudCashCountModel::amountRule;
+    amount.number = CrudCashCountModel::amountBound;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     amountRow->addWidget(m_amount, 1);

@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/schema/util/cash_lookups.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/util/amount_text.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -44,9 +45,12 @@ QList<CashRegistersStruct> CrudCashRegisterMovementModel::registerOptions() cons
     return options;
 }
 
+const NumberBound CrudCashRegisterMovementModel::amountBound =
+    numberBounds::of("CASH_REGISTER_MOVEMENTS", "cash_register_movement_amount");
+
 CvMoney::ParseResult CrudCashRegisterMovementModel::readAmount(const QString &text)
 {
-    return amountText::read(text, CvMoney::Sign::nonNegative);
+    return amountText::read(text, CvMoney::Sign::nonNegative, std::nullopt, amountBound);
 }
 
 std::optional<QString> CrudCashRegisterMovementModel::amountRule(const QString &text)

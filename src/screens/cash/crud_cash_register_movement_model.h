@@ -4,6 +4,7 @@
 #include "backend/schema/structs/payment_methods_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
 
 #include <QCoroTask>
@@ -45,8 +46,9 @@ public:
     // branch's cached registers, in the cache's order.
     QList<PaymentMethodsStruct> paymentMethodOptions() const;
     QList<CashRegistersStruct> registerOptions() const;
-    // The typed amount (required, no sign), or why it is not one.
+    // The typed amount (required, no sign, as large as a movement keeps), or why it is not one.
     static CvMoney::ParseResult readAmount(const QString &text);
+    static const NumberBound amountBound;
     // The amount field's rule: the message of `readAmount`, none when the text reads.
     static std::optional<QString> amountRule(const QString &text);
     // The amount recorded for `typed` under `type`: negative for an expense.

@@ -50,6 +50,7 @@ CrudCashRegisterMovementWidget::CrudCashRegisterMovementWidget(CvSession &sessio
     amount.hint = QStringLiteral("Ingrese un monto...");
     amount.mode = CorvaneTextField::Mode::Amount;
     amount.validator = CrudCashRegisterMovementModel::amountRule;
+    amount.number = CrudCashRegisterMovementModel::amountBound;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     column->addWidget(m_amount);

@@ -1,5 +1,8 @@
 #include "screens/menu/menu_priced_record_model.h"
 
+#include "backend/schema/util/text_bounds.h"
+#include "kit/model/validators.h"
+#include "kit/util/amount_text.h"
 #include "kit/util/cv_money.h"
 
 #include <QLocale>
@@ -22,14 +25,24 @@ std::optional<QString> MenuPricedRecordModel::textController1Validator(const QSt
     return requiredTextRule(text);
 }
 
+const NumberBound MenuPricedRecordModel::priceBound = numberBounds::of("PRODUCT_VARIANTS", "price");
+const NumberBound MenuPricedRecordModel::numberBound =
+    numberBounds::of("PRODUCT_VARIANTS", "product_variant_number");
+
 std::optional<QString> MenuPricedRecordModel::textFieldPriceTextControllerValidator(const QString &text)
 {
     if (const std::optional<QString> missing = requiredTextRule(text))
         return missing;
-    const CvMoney::ParseResult amount = CvMoney::parse(text);
+    const CvMoney::ParseResult amount =
+        amountText::read(text, CvMoney::Sign::nonNegative, std::nullopt, priceBound);
     if (!amount)
         return amount.error;
     return std::nullopt;
+}
+
+std::optional<QString> MenuPricedRecordModel::numberRule(const QString &text)
+{
+    return wholeNumberBoundRule(text, numberBound);
 }
 
 QString MenuPricedRecordModel::decimalFieldText(double value)

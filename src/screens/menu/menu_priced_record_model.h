@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/schema/structs/product_variants_struct.h"
+#include "kit/model/number_bound.h"
 #include "screens/menu/menu_record_model.h"
 
 #include <QString>
@@ -20,8 +21,14 @@ public:
     // Required text.
     static std::optional<QString> textController1Validator(const QString &text);
     // The price: required, and it must read as an amount of money ("1500,50" and "1500.50"
-    // alike, at most two decimals); otherwise the money reader's message.
+    // alike, at most two decimals) within a variant price's bound; otherwise the money reader's
+    // message or the bound's.
     static std::optional<QString> textFieldPriceTextControllerValidator(const QString &text);
+    static const NumberBound priceBound;
+    // The internal number: none, or a whole number within a variant number's bound; otherwise the
+    // bound's message.
+    static std::optional<QString> numberRule(const QString &text);
+    static const NumberBound numberBound;
 
     // A decimal as an edit field shows it: the shortest text that reads back as the same
     // number, with ".0" after a whole number (1500.0, 12.5).
@@ -39,10 +46,11 @@ public:
 
     // Whether the price is asked for and checked: always, unless a dialog says otherwise.
     virtual bool asksPrice() const { return true; }
-    // The name's rule, then the price's when it is asked for; false at the first broken one.
+    // The name's rule, the number's, then the price's when it is asked for; false at the first
+    // broken one.
     bool rulesPass() const
     {
-        return namePasses(textController1Validator) &&
+        return namePasses(textController1Validator) && !numberRule(numberController->value()) &&
                (!asksPrice() || !textFieldPriceTextControllerValidator(priceController->value()));
     }
 

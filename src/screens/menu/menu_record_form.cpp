@@ -79,6 +79,8 @@ void MenuRecordForm::addNumberAndPrice(MenuPricedRecordModel *model, QBoxLayout 
     number.label = QStringLiteral("Número interno (Opcional)");
     number.hint = QStringLiteral("Ingrese un número");
     number.mode = CorvaneTextField::Mode::Digits;
+    number.validator = MenuPricedRecordModel::numberRule;
+    number.number = MenuPricedRecordModel::numberBound;
     m_number = new CorvaneTextField(model->numberController, number, parent);
     m_number->setObjectName(QStringLiteral("numberField"));
     CorvaneTextField::Options price;
@@ -86,6 +88,7 @@ void MenuRecordForm::addNumberAndPrice(MenuPricedRecordModel *model, QBoxLayout 
     price.hint = QStringLiteral("Ingrese un precio...");
     price.mode = CorvaneTextField::Mode::Amount;
     price.validator = MenuPricedRecordModel::textFieldPriceTextControllerValidator;
+    price.number = MenuPricedRecordModel::priceBound;
     m_priced = model;
     m_price = new CorvaneTextField(model->priceController, price, parent);
     m_price->setObjectName(QStringLiteral("priceField"));
@@ -115,6 +118,8 @@ void MenuRecordForm::addPriceHistory(CvSession &session, ProductVariantsStruct v
 bool MenuRecordForm::fieldsPass()
 {
     if (m_name && !m_name->validate())
+        return false;
+    if (m_number && !m_number->validate())
         return false;
     return !m_priced || !m_price || !m_priced->asksPrice() || m_price->validate();
 }

@@ -7,6 +7,7 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/structs/orders_struct.h"
 #include "backend/schema/util/record_rows.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "screens/settings/config_simple_order_request.h"
@@ -46,17 +47,28 @@ CreateSimpleOrderModel::CreateSimpleOrderModel(CvSession &session, QString secto
 
 CreateSimpleOrderModel::~CreateSimpleOrderModel() = default;
 
+const NumberBound CreateSimpleOrderModel::amountBound = numberBounds::of("ORDERS", "total");
+
 CvMoney CreateSimpleOrderModel::amount() const
 {
-    return amountText::read(amountController.value()).value.value_or(CvMoney());
+    return amountText::read(amountController.value(), CvMoney::Sign::nonNegative, std::nullopt, amountBound)
+        .value.value_or(CvMoney());
 }
 
 std::optional<QString> CreateSimpleOrderModel::amountRule(const QString &text)
 {
-    const CvMoney::ParseResult typed = amountText::read(text);
+    const CvMoney::ParseResult typed =
+        amountText::read(text, CvMoney::Sign::nonNegative, std::nullopt, amountBound);
     if (!typed)
         return typed.error;
     return std::nullopt;
+}
+
+QString CreateSimpleOrderModel::totalText() const
+{
+    if (!amountController.value().trimmed().isEmpty() && amountRule(amountController.value()))
+        return QStringLiteral("Monto no válido");
+    return total().toDisplayText();
 }
 
 bool CreateSimpleOrderModel::hasRedemption() const

@@ -5,6 +5,7 @@
 #include "backend/schema/structs/order_payment_methods_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 #include "kit/util/busy_action.h"
 #include "kit/util/cv_money.h"
 
@@ -18,8 +19,9 @@ class CvSession;
 
 // A simple order: a bare amount paid at once into this device's default cash register with its
 // default payment method, optionally with a client redeeming part of their loyalty balance. The
-// amount is read as exact money (a text that is not an amount counts as 0 and lets nothing be
-// sent); the total is the amount less the redemption.
+// amount is read as exact money, at most what an order's total keeps (a text that is not such an
+// amount counts as 0, lets nothing be sent, and the total says it is not valid); the total is the
+// amount less the redemption.
 class CreateSimpleOrderModel final : public CorvaneModel
 {
     Q_OBJECT
@@ -35,9 +37,14 @@ public:
 
     CvMoney amount() const;
     // The amount field's rule, checked again before the order is sent: required, and it must
-    // read as an amount without a sign; the money reader's message, or none.
+    // read as an amount without a sign within the bound of an order's total; the money reader's
+    // message or the bound's, or none.
     static std::optional<QString> amountRule(const QString &text);
+    static const NumberBound amountBound;
     CvMoney total() const { return amount() - m_redemption.value_or(CvMoney()); }
+    // The total as the dialog shows it: "Monto no válido" while the amount typed cannot be read
+    // (rather than a total of nothing).
+    QString totalText() const;
     const std::optional<CvMoney> &redemption() const { return m_redemption; }
     const std::optional<QString> &redemptionClientId() const { return m_redemptionClientId; }
     bool hasRedemption() const;

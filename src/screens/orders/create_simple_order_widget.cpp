@@ -97,6 +97,7 @@ CreateSimpleOrderWidget::CreateSimpleOrderWidget(CvSession &session, QString sec
     amount.hint = QStringLiteral("Ingrese un monto de la orden...");
     amount.mode = CorvaneTextField::Mode::Amount;
     amount.validator = CreateSimpleOrderModel::amountRule;
+    amount.number = CreateSimpleOrderModel::amountBound;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     column->addWidget(m_amount);
@@ -184,7 +185,7 @@ void CreateSimpleOrderWidget::redraw()
     m_discounts->setVisible(model->hasRedemption());
     if (model->redemption())
         m_discountValue->setText(QStringLiteral("-") + model->redemption()->toDisplayText());
-    m_totalValue->setText(model->total().toDisplayText());
+    m_totalValue->setText(model->totalText());
     // A running button keeps showing until it ends.
     const bool editing = model->redemptionButtonText() == QStringLiteral("Editar");
     if (!m_redeem->isLoading() && !m_edit->isLoading()) {

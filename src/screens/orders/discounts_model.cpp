@@ -6,6 +6,7 @@
 #include "app_state.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_calls/user_and_clients_group.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/util/amount_text.h"
 #include "session/cv_prompts.h"
 #include "session/cv_session.h"
@@ -76,9 +77,14 @@ QCoro::Task<> DiscountsModel::loadBalance()
     emit changed();
 }
 
+const NumberBound DiscountsModel::balanceBound = numberBounds::of("ORDERS", "discount_balance");
+const NumberBound DiscountsModel::discountBound = numberBounds::of("ORDERS", "discount_amount");
+const NumberBound DiscountsModel::percentageBound = numberBounds::of("ORDERS", "discount_percentage");
+
 std::optional<QString> DiscountsModel::balanceRule(const QString &text)
 {
-    const CvMoney::ParseResult balance = amountText::read(text, CvMoney::Sign::nonNegative, CvMoney());
+    const CvMoney::ParseResult balance =
+        amountText::read(text, CvMoney::Sign::nonNegative, CvMoney(), balanceBound);
     if (!balance)
         return balance.error;
     return std::nullopt;
@@ -86,7 +92,8 @@ std::optional<QString> DiscountsModel::balanceRule(const QString &text)
 
 std::optional<QString> DiscountsModel::discountRule(const QString &text)
 {
-    const CvMoney::ParseResult discount = amountText::read(text, CvMoney::Sign::allowNegative, CvMoney());
+    const CvMoney::ParseResult discount =
+        amountText::read(text, CvMoney::Sign::allowNegative, CvMoney(), discountBound);
     if (!discount)
         return discount.error;
     return std::nullopt;

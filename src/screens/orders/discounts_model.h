@@ -4,6 +4,7 @@
 #include "backend/schema/structs/orders_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
 
 #include <QCoroTask>
@@ -40,10 +41,15 @@ public:
     FormFieldController<QString> percentageController;            // "Porcentaje"
 
     // The fields' rules, given to the fields and checked again before sending: the balance to
-    // use must read as an amount without a sign, a discount as an amount (a sign is refused by
-    // the range check); an empty field is 0. The money reader's message, or none.
+    // use must read as an amount without a sign, a discount as an amount (a sign, or a percentage
+    // above 100, is refused by the range check), each within its column's bound; an empty field
+    // is 0. The money reader's message or the bound's, or none. The percentage's field stops at
+    // 100.
     static std::optional<QString> balanceRule(const QString &text);
     static std::optional<QString> discountRule(const QString &text);
+    static const NumberBound balanceBound;
+    static const NumberBound discountBound;
+    static const NumberBound percentageBound;
 
     // The client's available balance; none until it has been read.
     const std::optional<CvMoney> &availableBalance() const { return m_availableBalance; }

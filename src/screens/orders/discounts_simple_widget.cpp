@@ -1,5 +1,6 @@
 #include "screens/orders/discounts_simple_widget.h"
 
+#include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/cv_button_widget.h"
 #include "screens/orders/select_client_widget.h"
@@ -68,6 +69,7 @@ DiscountsSimpleWidget::DiscountsSimpleWidget(CvSession &session, CvMoney subtota
     field.hint = QStringLiteral("Ingrese el monto...");
     field.mode = CorvaneTextField::Mode::Amount;
     field.emptyAmountAllowed = true;
+    field.number = numberBounds::of("ORDERS", "discount_balance");
     m_redemption = new CorvaneTextField(&m_model->redemptionController, field, m_section);
     m_redemption->setObjectName(QStringLiteral("redemptionField"));
     section->addWidget(m_redemption);

@@ -56,6 +56,7 @@ DiscountsWidget::DiscountsWidget(CvSession &session, OrdersStruct order, QWidget
         balance.mode = CorvaneTextField::Mode::Amount;
         balance.emptyAmountAllowed = true;
         balance.validator = DiscountsModel::balanceRule;
+        balance.number = DiscountsModel::balanceBound;
         m_balance = new CorvaneTextField(&m_model->balanceController, balance, this);
         m_balance->setObjectName(QStringLiteral("balanceField"));
         column->addWidget(m_balance);
@@ -92,11 +93,13 @@ DiscountsWidget::DiscountsWidget(CvSession &session, OrdersStruct order, QWidget
     fixed.amountSign = CvMoney::Sign::allowNegative;
     fixed.emptyAmountAllowed = true;
     fixed.validator = DiscountsModel::discountRule;
+    fixed.number = DiscountsModel::discountBound;
     m_fixed = new CorvaneTextField(&m_model->fixedAmountController, fixed, this);
     m_fixed->setObjectName(QStringLiteral("fixedField"));
     column->addWidget(m_fixed);
     CorvaneTextField::Options percentage = fixed;
     percentage.label = DiscountsModel::percentageKind;
+    percentage.number = DiscountsModel::percentageBound;
     m_percentage = new CorvaneTextField(&m_model->percentageController, percentage, this);
     m_percentage->setObjectName(QStringLiteral("percentageField"));
     column->addWidget(m_percentage);

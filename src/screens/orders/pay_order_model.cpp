@@ -6,6 +6,7 @@
 #include "backend/api_requests/api_calls/cash_registers_group.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/schema/util/cash_lookups.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/util/amount_text.h"
 #include "kit/util/ordered_json.h"
 #include "session/cv_prompts.h"
@@ -161,9 +162,13 @@ void PayOrderModel::setLineAmount(int index, CvMoney amount)
     emit changed();
 }
 
+const NumberBound PayOrderModel::lineAmountBound =
+    numberBounds::of("ORDER_PAYMENT_METHODS", "order_payment_method_amount");
+
 std::optional<QString> PayOrderModel::lineAmountRule(const QString &text)
 {
-    const CvMoney::ParseResult amount = amountText::read(text, CvMoney::Sign::allowNegative);
+    const CvMoney::ParseResult amount =
+        amountText::read(text, CvMoney::Sign::allowNegative, std::nullopt, lineAmountBound);
     if (!amount)
         return amount.error;
     return std::nullopt;

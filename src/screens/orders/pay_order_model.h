@@ -5,6 +5,7 @@
 #include "backend/schema/structs/payment_methods_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
 
 #include <QCoroTask>
@@ -73,9 +74,10 @@ public:
     void removeAtIndexFromOrderPaymentMethods(int index);
     void setLineMethod(int index, const QString &paymentMethodId);
     void setLineAmount(int index, CvMoney amount);
-    // A line's amount field: an amount of money, a sign allowed (the change line is negative);
-    // otherwise the money reader's message.
+    // A line's amount field: an amount of money, a sign allowed (the change line is negative), as
+    // large as a payment line keeps; otherwise the money reader's message or the bound's.
     static std::optional<QString> lineAmountRule(const QString &text);
+    static const NumberBound lineAmountBound;
 
     // The company's methods a line may choose (the change method never), the change method,
     // and the methods one line's choice offers: its own and those no other line has chosen.

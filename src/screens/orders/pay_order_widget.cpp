@@ -152,6 +152,7 @@ SelectPaymentMethodItemWidget *PayOrderWidget::makeRow(const ShownLine &shown)
     row.amount = shown.line.amount.value_or(CvMoney());
     row.paymentMethods = shown.methods;
     row.amountRule = PayOrderModel::lineAmountRule;
+    row.amountBound = PayOrderModel::lineAmountBound;
     row.onPaymentMethodChanged = [model, key](QString methodId) -> QCoro::Task<> {
         if (model)
             model->setLineMethod(model->lineIndex(key), methodId);

@@ -3,6 +3,7 @@
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/company_settings_group.h"
+#include "backend/schema/util/text_bounds.h"
 #include "kit/model/validators.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
@@ -87,9 +88,13 @@ void CrudLoyaltyModel::setDailyLimit(int limit)
     emit changed();
 }
 
+const NumberBound CrudLoyaltyModel::amountBound = numberBounds::of("COMPANIES", "first_time_bonus_amount");
+
 std::optional<QString> CrudLoyaltyModel::amountRule(const QString &text)
 {
-    return requiredTextRule(text.trimmed());
+    if (const std::optional<QString> missing = requiredTextRule(text.trimmed()))
+        return missing;
+    return wholeNumberBoundRule(text.trimmed(), amountBound);
 }
 
 std::optional<QString> CrudLoyaltyModel::amountError() const

@@ -3,6 +3,7 @@
 #include "backend/schema/structs/companies_struct.h"
 #include "kit/model/corvane_model.h"
 #include "kit/model/form_field_controller.h"
+#include "kit/model/number_bound.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -57,8 +58,9 @@ public:
 
     // "Campo requerido" while the gift is on and its amount is empty.
     std::optional<QString> amountError() const;
-    // The gift amount field's rule: required.
+    // The gift amount field's rule: required, whole pesos within the gift's bound.
     static std::optional<QString> amountRule(const QString &text);
+    static const NumberBound amountBound;
     bool isDirty() const;
     // "Guardar": true once the company took the six values (the cache is then up to date).
     QCoro::Task<bool> save();

@@ -77,6 +77,7 @@ CrudLoyaltyWidget::CrudLoyaltyWidget(CvSession &session, QWidget *parent)
     amount.hint = QStringLiteral("Ingrese un monto");
     amount.mode = CorvaneTextField::Mode::Digits;
     amount.validator = CrudLoyaltyModel::amountRule;
+    amount.number = CrudLoyaltyModel::amountBound;
     m_amount = new CorvaneTextField(&model->amountController, amount, m_giftBlock);
     m_amount->setObjectName(QStringLiteral("amountField"));
     giftColumn->addWidget(m_amount);

@@ -65,6 +65,7 @@ SelectPaymentMethodItemWidget::SelectPaymentMethodItemWidget(Options options, QW
     // passed it.
     amount.amountSign = CvMoney::Sign::allowNegative;
     amount.validator = m_options.amountRule;
+    amount.number = m_options.amountBound;
     m_amount = new CorvaneTextField(&m_model->amountController, amount, this);
     m_amount->setObjectName(QStringLiteral("amountField"));
     auto *amountRow = new QHBoxLayout;

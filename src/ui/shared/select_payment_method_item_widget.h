@@ -41,6 +41,8 @@ public:
         QList<PaymentMethodsStruct> paymentMethods;
         // The screen's rule for the amount: the text and the message, or none when it passes.
         FieldValidator amountRule;
+        // The largest amount the line's column keeps, which the field stops at.
+        NumberBound amountBound;
     };
 
     explicit SelectPaymentMethodItemWidget(Options options, QWidget *parent = nullptr);

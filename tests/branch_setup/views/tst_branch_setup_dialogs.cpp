@@ -154,10 +154,12 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("x3y4"));
         fields->numberField()->lineEdit()->paste();
         QCOMPARE(fields->numberField()->text(), QStringLiteral("1234"));
+        // A number stops at a branch number's bound, and says it.
         typeInto(fields->numberField(), QStringLiteral("99999999999999999999"));
+        QCOMPARE(fields->numberField()->text(), QString(18, u'9'));
+        QCOMPARE(fields->numberField()->noticeText().value_or(QString()),
+                 QStringLiteral("El número no puede superar 9.223.372.036.854.775.807."));
         typeInto(fields->addressField(), QStringLiteral("Calle 1"));
-        press(dialog.frame->mainButton());
-        QTRY_COMPARE(errorOf(fields->numberField()), QStringLiteral("El número es demasiado grande."));
         QVERIFY(backend.writes().isEmpty());
 
         typeInto(fields->numberField(), QStringLiteral("004"));

@@ -429,6 +429,9 @@ private slots:
         press(Qt::Key_Return);
         auto *movement = shown<CrudCashRegisterMovementWidget>(app.window);
         QVERIFY(movement);
+        // The keyboard starts on the type chosen, "Egreso"; Backtab goes to "Ingreso".
+        QCOMPARE(focusName(), QStringLiteral("Egreso"));
+        press(Qt::Key_Backtab);
         QCOMPARE(focusName(), QStringLiteral("Ingreso"));
         press(Qt::Key_Space);
         QTRY_COMPARE(movement->model()->choiceChipsValue(), QStringLiteral("Ingreso"));

@@ -392,7 +392,8 @@ private slots:
         QTest::newRow("empty") << "" << QByteArray("null");
         QTest::newRow("digits") << "007" << QByteArray("7");
         QTest::newRow("largest") << "9223372036854775807" << QByteArray("9223372036854775807");
-        QTest::newRow("too large") << "9223372036854775808" << QByteArray("null");
+        // Past a variant number's bound: refused, never sent as no number.
+        QTest::newRow("too large") << "9223372036854775808" << QByteArray();
     }
     void productNumber()
     {
@@ -403,7 +404,13 @@ private slots:
         model.nameController->setValue(QStringLiteral("Agua"));
         model.priceController->setValue(QStringLiteral("100"));
         model.numberController->setValue(number);
-        QVERIFY(runSync(model.save()));
+        const bool saved = runSync(model.save());
+        if (sent.isEmpty()) {
+            QVERIFY(!saved);
+            QVERIFY(fixture.backend.writes().isEmpty());
+            return;
+        }
+        QVERIFY(saved);
         const QByteArray body = fixture.backend.writeBody();
         QVERIFY2(body.contains("\"p_product_variant_number\":" + sent + ","), body.constData());
     }

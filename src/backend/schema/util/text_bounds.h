@@ -1,14 +1,19 @@
 #pragma once
 
+#include "kit/model/number_bound.h"
 #include "kit/model/text_bound.h"
 
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 
-// The longest text the backend keeps in each column a person types into, and how it checks it (one
-// line, several lines, an identity or a phone number): the one place every text field takes its
-// bound from, so that a field stops where the backend would refuse instead of taking more and
-// refusing it on saving. They are the local stand-in's value rules (local_backend/sql/
+// The bounds of what a person types, the one place every field takes its bound from, so that a field
+// stops where the backend would refuse instead of taking more and refusing it on saving: the
+// longest text the backend keeps in each column a person types text into, and the largest number
+// in each one a person types an amount or a number into (numberBounds, below).
+//
+// Texts: the longest, and how the backend checks it (one line, several lines, an identity or a
+// phone number). They are the local stand-in's value rules (local_backend/sql/
 // 80_value_rules.sql, and the payment lines' in 60_functions.sql) and those of its accounts (an
 // e-mail of 255 bytes, a password of 72); tests/records/tst_text_bounds.cpp reads those files and
 // compares them with this list.
@@ -119,3 +124,64 @@ consteval TextBound longestOf(std::string_view table, std::initializer_list<std:
 }
 
 } // namespace textBounds
+
+// Numbers: the largest each column keeps, by its type in the stand-in's schema (local_backend/sql/
+// 10_schema.sql: money is numeric(14,2), whole numbers bigint) or by a rule of the stand-in that is
+// narrower (a discount's percentage goes up to 100); tests/records/tst_text_bounds.cpp reads the
+// schema and compares the types with this list.
+namespace numberBounds {
+
+struct Column {
+    std::string_view table;
+    std::string_view column;
+    NumberBound::Kind kind;
+    // numeric(precision, scale); none for a bigint.
+    int precision = 0;
+    int scale = 0;
+    // A rule narrower than the type, in hundredths; none without one.
+    qint64 ruleMaximum = 0;
+};
+
+using Kind = NumberBound::Kind;
+
+inline constexpr Column columns[] = {
+    {"ORDERS", "total", Kind::money, 14, 2},
+    {"ORDERS", "discount_balance", Kind::money, 14, 2},
+    {"ORDERS", "discount_amount", Kind::money, 14, 2},
+    {"ORDERS", "discount_percentage", Kind::percentage, 7, 4, 100'00},
+    {"ORDER_PAYMENT_METHODS", "order_payment_method_amount", Kind::money, 14, 2},
+    {"CASH_COUNTS", "initial_amount", Kind::money, 14, 2},
+    {"CASH_COUNT_PAYMENT_METHODS", "payment_method_amount", Kind::money, 14, 2},
+    {"CASH_REGISTER_MOVEMENTS", "cash_register_movement_amount", Kind::money, 14, 2},
+    {"PRODUCT_VARIANTS", "price", Kind::money, 14, 2},
+    {"PRODUCT_VARIANTS", "product_variant_number", Kind::wholeNumber},
+    {"COMPANIES", "first_time_bonus_amount", Kind::money, 14, 2},
+    {"BRANCHES", "branch_number", Kind::wholeNumber},
+    {"TABLES", "table_number", Kind::wholeNumber},
+};
+
+// The largest value of numeric(precision, scale) in hundredths (999999999999.99 is 99999999999999),
+// or of a bigint.
+consteval qint64 largestOf(const Column &column)
+{
+    if (column.precision == 0)
+        return std::numeric_limits<qint64>::max();
+    qint64 largest = 1;
+    for (int digit = 0; digit < column.precision - column.scale + 2; ++digit)
+        largest *= 10;
+    return largest - 1;
+}
+
+// The bound of `column` of `table`. A column that is not listed does not compile.
+consteval NumberBound of(std::string_view table, std::string_view column)
+{
+    for (const Column &each : columns)
+        if (each.table == table && each.column == column) {
+            const qint64 largest = largestOf(each);
+            return NumberBound{
+                each.kind, each.ruleMaximum > 0 && each.ruleMaximum < largest ? each.ruleMaximum : largest};
+        }
+    throw "no number bound for this column";
+}
+
+} // namespace numberBounds
