@@ -175,7 +175,7 @@ void CashListRow::setWide(bool wide)
     placeCells();
 }
 
-bool CashListRow::holdsEveryCell() const
+bool CashListRow::holdsEveryCell(std::optional<int> width) const
 {
     if (!m_columns)
         return true;
@@ -186,7 +186,8 @@ bool CashListRow::holdsEveryCell() const
     }
     const QMargins margins = m_cells->contentsMargins();
     needed += m_cells->spacing() * qMax(0, int(m_cellList.size()) - 1);
-    return needed <= contentsRect().width() - margins.left() - margins.right();
+    const int frame = this->width() - contentsRect().width();
+    return needed <= width.value_or(this->width()) - frame - margins.left() - margins.right();
 }
 
 void CashListRow::setAction(std::function<void()> action)

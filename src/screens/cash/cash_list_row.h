@@ -47,10 +47,10 @@ public:
     void setStateTone(appStyle::Tone tone);
     void setWide(bool wide);
     bool isWide() const { return m_wide; }
-    // Whether the row's width holds every cell, the wide-only ones too, each cell of a shared
-    // column at the least its column needs (its widest word at the smallest size); a row that
-    // shares no columns holds them all.
-    bool holdsEveryCell() const;
+    // Whether the row's width (or `width`, the one it is laid out at) holds every cell, the
+    // wide-only ones too, each cell of a shared column at the least its column needs (its widest
+    // word at the smallest size); a row that shares no columns holds them all.
+    bool holdsEveryCell(std::optional<int> width = std::nullopt) const;
     void setAction(std::function<void()> action);
     bool isHovered() const { return m_hovered; }
 

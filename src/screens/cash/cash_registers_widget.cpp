@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -282,6 +284,7 @@ void CashRegistersWidget::makeTab(Tab which)
         titles->setWide(toldWide(which));
         // Its width decides whether its list shows the wide-only columns.
         titles->installEventFilter(this);
+        m_measured.insert(titles);
     }
     // Its filters offer what the others do and show their clear buttons as they stand.
     if (!m_refreshing)
@@ -571,8 +574,13 @@ void CashRegistersWidget::refresh()
 bool CashRegistersWidget::wideOf(Tab tab) const
 {
     const CashListRow *titles = m_titles.value(tab);
-    return responsiveVisibility(this, {.phone = false, .tablet = false}) && titles &&
-           titles->holdsEveryCell();
+    const PagedListView *list = m_lists.value(tab);
+    if (!responsiveVisibility(this, {.phone = false, .tablet = false}) || !titles || !list)
+        return false;
+    // The rows stand under their titles, beside the list's bar where it shows: counted as shown
+    // always, so that the answer does not turn the bar on or off and then itself.
+    const int bar = list->scrollArea()->verticalScrollBar()->sizeHint().width();
+    return titles->holdsEveryCell(titles->width() - bar);
 }
 
 bool CashRegistersWidget::toldWide(Tab tab) const
@@ -613,7 +621,7 @@ QCoro::Task<> CashRegistersWidget::beforeArrivalSync()
 
 bool CashRegistersWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && qobject_cast<CashListRow *>(watched))
+    if (event->type() == QEvent::Resize && m_measured.contains(watched))
         applyWidth();
     return PageFrame::eventFilter(watched, event);
 }

@@ -109,4 +109,6 @@ private:
     bool m_refreshing = false;
     // Each made tab's answer to wideOf, as its titles and rows were last told.
     QHash<int, bool> m_wide;
+    // The titles, whose widths wideOf measures.
+    QSet<const QObject *> m_measured;
 };
