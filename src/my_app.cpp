@@ -9,6 +9,7 @@
 #include "kit/nav/app_state_notifier.h"
 #include "kit/router/cv_router.h"
 #include "kit/theme/theme_notifier.h"
+#include "kit/util/corvane_util.h"
 #include "session/cv_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
@@ -23,6 +24,9 @@ MyApp::MyApp(CvSession &session, Options options, QWidget *parent)
     registerScreens(session, this);
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("Velmora"));
+    // A phone's width at the least: narrower, the pages and dialogs have no room for their texts
+    // and controls.
+    setMinimumWidth(narrowestWindowWidth);
     ThemeNotifier::instance().setThemeMode(m_themeMode);
 
     m_router = createRouter(session, this);

@@ -84,19 +84,37 @@ int MasonryLayout::heightForWidth(int width) const
     return height;
 }
 
+int MasonryLayout::widestMinimum() const
+{
+    if (m_measures.widestMinimum < 0) {
+        int widest = 0;
+        for (const QLayoutItem *item : m_items)
+            if (!item->isEmpty())
+                widest = std::max(widest, item->minimumSize().width());
+        m_measures.widestMinimum = widest;
+    }
+    return m_measures.widestMinimum;
+}
+
+int MasonryLayout::columnsAt(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const int room = width - margins.left() - margins.right();
+    const int least = widestMinimum();
+    int columns = m_columns;
+    while (columns > 1 && least * columns + m_gap * (columns - 1) > room)
+        --columns;
+    return columns;
+}
+
 QSize MasonryLayout::minimumSize() const
 {
     if (m_measures.minimum.isValid())
         return m_measures.minimum;
-    // Every column must take the widest item's minimum.
-    int widest = 0;
-    for (const QLayoutItem *item : m_items)
-        if (!item->isEmpty())
-            widest = std::max(widest, item->minimumSize().width());
+    // One column, as narrow as the widest item's minimum: a narrower width takes fewer columns.
     const QMargins margins = contentsMargins();
     m_measures.minimum =
-        QSize(widest * m_columns + m_gap * (m_columns - 1) + margins.left() + margins.right(),
-              margins.top() + margins.bottom());
+        QSize(widestMinimum() + margins.left() + margins.right(), margins.top() + margins.bottom());
     return m_measures.minimum;
 }
 
@@ -129,7 +147,7 @@ void MasonryLayout::invalidate()
 int MasonryLayout::place(const QRect &rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    const int columns = m_columns;
+    const int columns = columnsAt(rect.width());
     const int width = std::max(0, (area.width() - m_gap * (columns - 1)) / columns);
 
     // Where the next item of each column goes: every item, an empty one too, moves it down by its

@@ -1,5 +1,6 @@
 // The masonry grid of the kit: each item into the column that ends highest (the first on a tie),
-// equal columns, empty items taking their turn, and the height it asks of its page.
+// equal columns, empty items taking their turn, the height it asks of its page, and fewer columns
+// where the width does not give every item its minimum.
 #include "support/test_main.h"
 
 #include "kit/masonry_layout.h"
@@ -175,6 +176,38 @@ private slots:
         QVERIFY(item->asked.isEmpty());
         QCOMPARE(layout->heightForWidth(426), 6 + 40 + 8);
         QCOMPARE(item->asked, QList<int>{200});
+    }
+
+    // Where the width cannot give every item its minimum width in as many columns as allowed, the
+    // grid takes fewer, down to one; it asks for one column's minimum, so that a page narrower
+    // than the columns' minimums is not pushed wider than its window.
+    void takesFewerColumnsWhereTheItemsDoNotFit()
+    {
+        Grid grid(3, {10, 10, 10}, 600);
+        grid.items[1]->setMinimumWidth(150);
+        QCOMPARE(grid.layout->minimumSize().width(), 150);
+        // Three columns need 3 * 150 + 2 * 18 = 486; two, 318.
+        QCOMPARE(grid.layout->columnsAt(486), 3);
+        QCOMPARE(grid.layout->columnsAt(485), 2);
+        QCOMPARE(grid.layout->columnsAt(318), 2);
+        QCOMPARE(grid.layout->columnsAt(317), 1);
+        QCOMPARE(grid.layout->columnsAt(100), 1);
+
+        grid.layout->setGeometry(QRect(0, 0, 400, 2000));
+        QCOMPARE(grid.items[0]->geometry(), QRect(0, 0, 191, 10));
+        QCOMPARE(grid.items[1]->geometry(), QRect(209, 0, 191, 10));
+        QCOMPARE(grid.layout->columnOf(2), 0);
+        grid.layout->setGeometry(QRect(0, 0, 300, 2000));
+        QCOMPARE(grid.items[1]->geometry(), QRect(0, 28, 300, 10));
+
+        // A margin is no column's room; a hidden item asks for none.
+        grid.layout->setContentsMargins(10, 0, 10, 0);
+        QCOMPARE(grid.layout->columnsAt(486), 2);
+        QCOMPARE(grid.layout->columnsAt(506), 3);
+        QCOMPARE(grid.layout->minimumSize().width(), 170);
+        grid.items[1]->hide();
+        QCOMPARE(grid.layout->columnsAt(60), 3);
+        QCOMPARE(grid.layout->minimumSize().width(), 20);
     }
 
     // Changing the column count lays the same items out again.

@@ -5,7 +5,8 @@
 // heading or a cell of a table wider than its column), and a text or a control that what holds it
 // cuts at a side, or that stands in a part scrolling sideways. Tests call `widthFaults` on a page
 // or a dialog after a resize and compare with an empty list; each fault names the text or control
-// and why.
+// and why. A walk measures so at every width from the narrowest the window allows
+// (`walkedWidths`) and reports where and what (`WidthWalkFaults`).
 
 #include "kit/cv_button_widget.h"
 #include "ui/shared/fit_to_cell.h"
@@ -16,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
@@ -24,6 +26,7 @@
 #include <QTextDocumentFragment>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::test {
@@ -240,5 +243,60 @@ inline QStringList widthFaults(const QWidget *root, const QStringList &plans = {
     faults.removeDuplicates();
     return faults;
 }
+
+// The widths a walk lays a page or a dialog out at: every `step` px from `narrowest` to `widest`,
+// both ends included, and each side of where the window's layouts change (widthClassOf: the last
+// width of a phone's, a tablet's and a landscape tablet's class, and the first of the next).
+inline QList<int> walkedWidths(int narrowest, int widest, int step)
+{
+    QList<int> widths;
+    for (int width = narrowest; width < widest; width += step)
+        widths << width;
+    widths << widest;
+    for (const int first : {479, 767, 991})
+        for (const int width : {first - 1, first})
+            if (width > narrowest && width < widest)
+                widths << width;
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    return widths;
+}
+
+// What a walk over the widths found in one page or dialog: at each width where something is cut,
+// what is (widthFaults).
+class WidthWalkFaults
+{
+public:
+    void add(int width, const QStringList &faults)
+    {
+        if (!faults.isEmpty())
+            m_byWidth.insert(width, faults);
+    }
+    bool isEmpty() const { return m_byWidth.isEmpty(); }
+
+    // `where`, every width at which it is cut, and what is cut at the first and the last of them
+    // (where it begins and where it ends, which are seldom the same texts); empty where all is
+    // whole.
+    QString report(const QString &where) const
+    {
+        if (m_byWidth.isEmpty())
+            return QString();
+        QStringList widths;
+        for (const int width : m_byWidth.keys())
+            widths << QString::number(width);
+        QString text = QStringLiteral("%1 is cut at %2 px").arg(where, widths.join(QStringLiteral(", ")));
+        const auto at = [&](int width) {
+            return QStringLiteral("\n at %1 px:\n  ").arg(width) +
+                   m_byWidth.value(width).join(QStringLiteral("\n  "));
+        };
+        text += at(m_byWidth.firstKey());
+        if (m_byWidth.size() > 1)
+            text += at(m_byWidth.lastKey());
+        return text;
+    }
+
+private:
+    QMap<int, QStringList> m_byWidth;
+};
 
 } // namespace velmora::test

@@ -27,18 +27,21 @@ const QList<int> kPageSizes = {5, 10, 25, 50, 100};
 constexpr int kHeadingPadding = 10;
 
 // A heading wider than its column breaks between two of its words, where the longer line comes
-// out shortest; the heading row has room for two lines. A single word stays as it is.
-QString fittedHeading(const QString &label, int columnWidth, const QFontMetrics &metrics)
+// out shortest; the heading row has room for two lines. A single word stays as it is. A line is
+// measured to the pixel above its advance: a fraction of a pixel more than its room is cut.
+QString fittedHeading(const QString &label, int columnWidth, const QFontMetricsF &metrics)
 {
-    const int room = columnWidth - 2 * kHeadingPadding;
-    if (metrics.horizontalAdvance(label) <= room)
+    const auto advance = [&metrics](const QString &line) {
+        return std::ceil(metrics.horizontalAdvance(line));
+    };
+    const qreal room = columnWidth - 2 * kHeadingPadding;
+    if (advance(label) <= room)
         return label;
     QString best = label;
-    int bestWidth = metrics.horizontalAdvance(label);
+    qreal bestWidth = advance(label);
     for (qsizetype at = label.indexOf(QLatin1Char(' ')); at > 0;
          at = label.indexOf(QLatin1Char(' '), at + 1)) {
-        const int longer =
-            qMax(metrics.horizontalAdvance(label.left(at)), metrics.horizontalAdvance(label.mid(at + 1)));
+        const qreal longer = qMax(advance(label.left(at)), advance(label.mid(at + 1)));
         if (longer < bestWidth) {
             bestWidth = longer;
             best = label.left(at) + QLatin1Char('\n') + label.mid(at + 1);
@@ -240,7 +243,6 @@ void CorvaneDataTable::fitColumns()
     for (int c = 0; c < count; ++c)
         if (!m_model->horizontalHeaderItem(c))
             return;
-    const QFontMetrics headingMetrics = m_view->horizontalHeader()->fontMetrics();
     const QFontMetricsF headingWords(m_view->horizontalHeader()->font());
     const QFontMetricsF cellWords(m_view->font());
     // Inside its padding a cell keeps its text a little off its edges too, as the style draws it.
@@ -313,7 +315,7 @@ void CorvaneDataTable::fitColumns()
             m_view->setColumnWidth(c, columnWidths.at(c));
         QStandardItem *heading = m_model->horizontalHeaderItem(c);
         const QString label = heading->data(Qt::UserRole).toString();
-        const QString fitted = fittedHeading(label, columnWidths.at(c), headingMetrics);
+        const QString fitted = fittedHeading(label, columnWidths.at(c), headingWords);
         if (heading->text() != fitted)
             heading->setText(fitted);
     }

@@ -1,10 +1,8 @@
 #include "kit/controls/fitted_scroll_area.h"
 
-FittedScrollArea::FittedScrollArea(QWidget *parent) : QScrollArea(parent)
+FittedScrollArea::FittedScrollArea(QWidget *parent) : VerticalScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes to the fields, not to the scrolling area around them.
     setFocusPolicy(Qt::NoFocus);
 }
@@ -14,7 +12,7 @@ FittedScrollArea::~FittedScrollArea() = default;
 QSize FittedScrollArea::sizeHint() const
 {
     const QWidget *body = widget();
-    return body ? body->sizeHint() : QScrollArea::sizeHint();
+    return body ? body->sizeHint() : VerticalScrollArea::sizeHint();
 }
 
 bool FittedScrollArea::hasHeightForWidth() const
@@ -26,6 +24,6 @@ int FittedScrollArea::heightForWidth(int width) const
 {
     const QWidget *body = widget();
     if (!body)
-        return QScrollArea::heightForWidth(width);
+        return VerticalScrollArea::heightForWidth(width);
     return body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
 }

@@ -154,6 +154,9 @@ template <typename T, typename KeyFn> QList<T> unique(const QList<T> &list, KeyF
 // Width classes of the window, by its logical width.
 enum class WidthClass { phone, tablet, tabletLandscape, desktop };
 WidthClass widthClassOf(int logicalWidth);
+// The narrowest window the pages and dialogs are laid out for, a phone's: the main window allows
+// no narrower.
+inline constexpr int narrowestWindowWidth = 420;
 
 struct ResponsiveFlags {
     bool phone = true;

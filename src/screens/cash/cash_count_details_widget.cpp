@@ -8,6 +8,7 @@
 #include "kit/controls/corvane_data_table_controller.h"
 #include "kit/controls/cv_expandable_panel.h"
 #include "kit/controls/cv_tab_controller.h"
+#include "kit/controls/vertical_scroll_area.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_progress_indicator.h"
@@ -175,11 +176,10 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     body->setSpacing(12);
     m_listsPanel = buildListsPanel();
     body->addWidget(m_listsPanel, 2);
-    m_detailsPanel = new QScrollArea(card);
+    // It asks for what its lines need across, which the tables beside it leave.
+    m_detailsPanel = new VerticalScrollArea(card);
     m_detailsPanel->setObjectName(QStringLiteral("detailsPanel"));
     m_detailsPanel->setFrameShape(QFrame::NoFrame);
-    m_detailsPanel->setWidgetResizable(true);
-    m_detailsPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_detailsPanel->setMaximumWidth(450);
     m_detailsPanel->setWidget(buildDetailsPanel(m_detailsPanel->viewport()));
     body->addWidget(m_detailsPanel, 1);

@@ -175,6 +175,21 @@ void CashListRow::setWide(bool wide)
     placeCells();
 }
 
+bool CashListRow::holdsEveryCell(std::optional<int> width) const
+{
+    if (!m_columns)
+        return true;
+    qreal needed = 0;
+    for (qsizetype index = 0; index < m_cellList.size(); ++index) {
+        const Cell &cell = m_cellList.at(index);
+        needed += cell.fixedWidth ? *cell.fixedWidth : m_columns->room(index).least;
+    }
+    const QMargins margins = m_cells->contentsMargins();
+    needed += m_cells->spacing() * qMax(0, int(m_cellList.size()) - 1);
+    const int frame = this->width() - contentsRect().width();
+    return needed <= width.value_or(this->width()) - frame - margins.left() - margins.right();
+}
+
 void CashListRow::setAction(std::function<void()> action)
 {
     m_action = std::move(action);

@@ -18,8 +18,8 @@ class QLabel;
 // side, 6 apart, each taking a share of the width unless it has a fixed width. Rows that share
 // their columns (setColumns: the titles and the rows of one list) give each column the room its
 // widest word needs, taken from the columns that need less (a waiter's name before a count);
-// alone, the shares are equal. Cells marked wide-only show while the window is at least 767 wide,
-// in the titles and the rows alike. A text cell, and the text of a cell with other parts beside
+// alone, the shares are equal. Cells marked wide-only show while the row is wide (setWide: its page
+// decides, the titles and the rows alike). A text cell, and the text of a cell with other parts beside
 // it, breaks between words where it is too narrow, and draws a word still too wide smaller, so
 // that nothing is cut in a narrow window.
 // A row is a rounded box in the panel colour of the theme that takes its alternate colour under
@@ -47,6 +47,10 @@ public:
     void setStateTone(appStyle::Tone tone);
     void setWide(bool wide);
     bool isWide() const { return m_wide; }
+    // Whether the row's width (or `width`, the one it is laid out at) holds every cell, the
+    // wide-only ones too, each cell of a shared column at the least its column needs (its widest
+    // word at the smallest size); a row that shares no columns holds them all.
+    bool holdsEveryCell(std::optional<int> width = std::nullopt) const;
     void setAction(std::function<void()> action);
     bool isHovered() const { return m_hovered; }
 

@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -147,7 +149,12 @@ CashRegistersWidget::CashRegistersWidget(CvSession &session, QWidget *parent)
     refresh();
 }
 
-CashRegistersWidget::~CashRegistersWidget() = default;
+CashRegistersWidget::~CashRegistersWidget()
+{
+    // The rows forget their columns as they go, after this page has stopped being one.
+    for (CellColumns *columns : std::as_const(m_columns))
+        disconnect(columns, nullptr, this, nullptr);
+}
 
 CorvaneDropDown *CashRegistersWidget::oneValueFilter(Filter filter,
                                                      FormFieldController<std::optional<QString>> &controller,
@@ -273,8 +280,12 @@ void CashRegistersWidget::makeTab(Tab which)
         buildCountsTab(tab);
         break;
     }
-    if (CashListRow *titles = m_titles.value(which))
-        titles->setWide(m_wide);
+    if (CashListRow *titles = m_titles.value(which)) {
+        titles->setWide(toldWide(which));
+        // Its width decides whether its list shows the wide-only columns.
+        titles->installEventFilter(this);
+        m_measured.insert(titles);
+    }
     // Its filters offer what the others do and show their clear buttons as they stand.
     if (!m_refreshing)
         refresh();
@@ -393,7 +404,7 @@ QWidget *CashRegistersWidget::saleRow(const OrdersStruct &order, int index)
     open->setObjectName(QStringLiteral("openOrderButton"));
     end->addWidget(open);
     row->addCell({holder, 60, false});
-    row->setWide(m_wide);
+    row->setWide(toldWide(CashRegistersModel::sales));
     row->setColumns(columnsOf(CashRegistersModel::sales));
     return row;
 }
@@ -413,7 +424,7 @@ QWidget *CashRegistersWidget::movementRow(const CashRegisterMovementsStruct &mov
     amount->setObjectName(QStringLiteral("movementAmount"));
     row->addCell({amount, {}, false});
     row->addCell({CashListRow::text(movement.cashRegisterMovementComment(), row), {}, true});
-    row->setWide(m_wide);
+    row->setWide(toldWide(CashRegistersModel::movements));
     row->setColumns(columnsOf(CashRegistersModel::movements));
     return row;
 }
@@ -429,7 +440,7 @@ QWidget *CashRegistersWidget::countRow(const CashCountsStruct &count, int index)
     auto *item = new CashCountItemWidget(session(), count, reload, rowsHolder(CashRegistersModel::counts));
     item->setObjectName(
         QStringLiteral("Key290_%1_of_%2").arg(index).arg(m_model->countsList()->recordCount()));
-    item->setWide(m_wide);
+    item->setWide(toldWide(CashRegistersModel::counts));
     item->row()->setColumns(columnsOf(CashRegistersModel::counts));
     return item;
 }
@@ -459,8 +470,11 @@ int CashRegistersWidget::shownTab() const
 CellColumns *CashRegistersWidget::columnsOf(Tab tab)
 {
     CellColumns *&columns = m_columns[tab];
-    if (!columns)
+    if (!columns) {
         columns = new CellColumns(this);
+        // A wider word in a column may leave no room for the wide-only ones.
+        connect(columns, &CellColumns::changed, this, &CashRegistersWidget::applyWidth);
+    }
     return columns;
 }
 
@@ -523,7 +537,7 @@ bool CashRegistersWidget::showsAddButton() const
 
 bool CashRegistersWidget::isWide() const
 {
-    return m_wide;
+    return toldWide(Tab(shownTab()));
 }
 
 void CashRegistersWidget::refresh()
@@ -557,16 +571,38 @@ void CashRegistersWidget::refresh()
     applyWidth();
 }
 
+bool CashRegistersWidget::wideOf(Tab tab) const
+{
+    const CashListRow *titles = m_titles.value(tab);
+    const PagedListView *list = m_lists.value(tab);
+    if (!responsiveVisibility(this, {.phone = false, .tablet = false}) || !titles || !list)
+        return false;
+    // The rows stand under their titles, beside the list's bar where it shows: counted as shown
+    // always, so that the answer does not turn the bar on or off and then itself.
+    const int bar = list->scrollArea()->verticalScrollBar()->sizeHint().width();
+    return titles->holdsEveryCell(titles->width() - bar);
+}
+
+bool CashRegistersWidget::toldWide(Tab tab) const
+{
+    // Before its titles have their width, the window's alone.
+    return m_wide.value(tab, responsiveVisibility(this, {.phone = false, .tablet = false}));
+}
+
 void CashRegistersWidget::applyWidth()
 {
-    const bool wide = responsiveVisibility(this, {.phone = false, .tablet = false});
-    if (wide == m_wide)
-        return;
-    m_wide = wide;
-    for (CashListRow *titles : std::as_const(m_titles))
-        titles->setWide(wide);
-    for (PagedListView *list : std::as_const(m_lists)) {
-        for (int index = 0; index < list->shownRowCount(); ++index) {
+    for (auto at = m_titles.cbegin(); at != m_titles.cend(); ++at) {
+        const Tab tab = Tab(at.key());
+        // A tab not shown has not had its width yet: it is measured when it shows.
+        if (tab != shownTab() && m_wide.contains(tab))
+            continue;
+        const bool wide = wideOf(tab);
+        if (m_wide.contains(tab) && m_wide.value(tab) == wide)
+            continue;
+        m_wide.insert(tab, wide);
+        at.value()->setWide(wide);
+        PagedListView *list = m_lists.value(tab);
+        for (int index = 0; list && index < list->shownRowCount(); ++index) {
             QWidget *row = list->rowAt(index);
             if (auto *listRow = qobject_cast<CashListRow *>(row))
                 listRow->setWide(wide);
@@ -581,6 +617,13 @@ QCoro::Task<> CashRegistersWidget::beforeArrivalSync()
     // Redrawn once more after the first frame, without waiting for the cached lists.
     refresh();
     co_return;
+}
+
+bool CashRegistersWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_measured.contains(watched))
+        applyWidth();
+    return PageFrame::eventFilter(watched, event);
 }
 
 void CashRegistersWidget::resizeEvent(QResizeEvent *event)

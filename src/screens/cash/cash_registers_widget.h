@@ -51,6 +51,9 @@ public:
     CvButtonWidget *clearAllButton(Tab tab);
     // Whether the add button shows.
     bool showsAddButton() const;
+    // Whether the shown tab's lists show their wide-only columns: the window is at least 767
+    // wide and the titles' width holds every column at the least it needs (beside the side
+    // navigation of a window just past 767, it does not).
     bool isWide() const;
 
     void refresh();
@@ -60,6 +63,7 @@ public:
 
 protected:
     QCoro::Task<> beforeArrivalSync() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -85,6 +89,10 @@ private:
     // Where a tab's rows are made (see PagedListView::rowsHolder).
     QWidget *rowsHolder(Tab tab) const;
     void applyWidth();
+    // Whether `tab`'s lists show their wide-only columns (isWide).
+    bool wideOf(Tab tab) const;
+    // What `tab`'s titles and rows were last told, for a row made now.
+    bool toldWide(Tab tab) const;
 
     ModelHolder<CashRegistersModel> m_model;
     CvTabController *m_tabController = nullptr;
@@ -99,5 +107,8 @@ private:
     QMap<Filter, QWidget *> m_filterLabels;
     QHash<int, CvButtonWidget *> m_clearAll;
     bool m_refreshing = false;
-    bool m_wide = true;
+    // Each made tab's answer to wideOf, as its titles and rows were last told.
+    QHash<int, bool> m_wide;
+    // The titles, whose widths wideOf measures.
+    QSet<const QObject *> m_measured;
 };

@@ -131,10 +131,12 @@ QList<int> ClientItemDelegate::shownColumns() const
 
 QList<qreal> ClientItemDelegate::columnWidths(const QList<int> &columns, qreal width) const
 {
+    // Where the width cannot hold every column's widest text, the columns narrow toward their
+    // titles' words, which stay whole: the rows' texts are shortened first.
     QList<CellRoom> rooms;
     for (const int column : columns) {
-        const qreal need = qMax(m_titleNeeds.value(column), m_rowNeeds.value(column));
-        rooms.append({need, need});
+        const qreal title = m_titleNeeds.value(column);
+        rooms.append({qMax(title, m_rowNeeds.value(column)), title});
     }
     return cellColumnWidths(rooms, qMax(0.0, width - kCellSpacing * qMax(0, int(columns.size()) - 1)));
 }

@@ -14,7 +14,8 @@ class QVariantAnimation;
 // (from 767 wide) and the balance. The columns shown share the width by what they hold: each at
 // least as wide as its title's widest word and the widest text drawn in it so far, the rest
 // shared alike (the bar of titles above lays its titles out at the same widths); only where the
-// width cannot hold every column so is a text shortened with "…".
+// width cannot hold every column so is a text shortened with "…", the columns narrowing toward
+// their titles' words, which stay whole.
 //
 // The rows are painted, not built as widgets: an empty search lists every client of the
 // company, tens of thousands in a large one, and only those in sight are drawn.

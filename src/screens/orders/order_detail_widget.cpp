@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "backend/schema/util/order_lookups.h"
+#include "kit/controls/vertical_scroll_area.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_progress_indicator.h"
@@ -124,11 +125,10 @@ OrderDetailWidget::OrderDetailWidget(CvSession &session, QString orderId, CvAsyn
     m_leftPaneColumn = new QVBoxLayout(m_leftPane);
     m_leftPaneColumn->setContentsMargins(0, 0, 0, 0);
     m_leftPaneColumn->setSpacing(12);
-    auto *leftScroll = new QScrollArea(m_leftPane);
-    leftScroll->setWidgetResizable(true);
+    // The column fits its width and only ever scrolls down; it asks for what its header and tabs
+    // need across, which the new sub-order panel beside it leaves.
+    auto *leftScroll = new VerticalScrollArea(m_leftPane);
     leftScroll->setFrameShape(QFrame::NoFrame);
-    // The column fits its width and only ever scrolls down.
-    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *leftBox = new QWidget;
     m_leftColumn = new QVBoxLayout(leftBox);
     m_leftColumn->setContentsMargins(0, 0, 12, 0);

@@ -34,7 +34,8 @@ public:
     explicit SettingsModel(CvSession &session, QObject *parent = nullptr);
     ~SettingsModel() override;
 
-    // One column below 479 pixels of window width, two from there on.
+    // The most columns: one below 479 pixels of window width, two from there on (the grid stands
+    // in one where two cards do not fit side by side).
     static int columnCount(int windowWidth);
     // Below 767 pixels the floating bottom navigation shows, and the grid needs 100 pixels of
     // space after it so that the last cards can scroll clear of it.

@@ -14,14 +14,15 @@ class MasonryLayout;
 class QScrollArea;
 
 // The settings page: under the header, one scrolling grid of the thirteen cards that configure
-// the business, in one column below 479 pixels of window width and two from there on, with
-// room under the grid for the floating bottom navigation where it shows. Every card is built
-// once, in place, and drawn again whenever the application state notifies its views or the page
-// shows again; a change of the window's size lays the grid out again. The page marks no
-// navigation entry; its arrival brings the cached lists up to date, and the lists the cards read
-// from the backend are asked for once in it (see SettingsPageModel::arriving()). The cards of the
-// branch setup and the users stand in the grid too: the application makes them (app_pages.cpp),
-// since a page includes no other area's views.
+// the business, in one column below 479 pixels of window width and from there on in two where
+// two cards fit side by side at their minimum widths (else one), with room under the grid for
+// the floating bottom navigation where it shows. Every card is built once, in place, and drawn
+// again whenever the application state notifies its views or the page shows again; a change of
+// the window's size lays the grid out again. The page marks no navigation entry; its arrival
+// brings the cached lists up to date, and the lists the cards read from the backend are asked for
+// once in it (see SettingsPageModel::arriving()). The cards of the branch setup and the users
+// stand in the grid too: the application makes them (app_pages.cpp), since a page includes no
+// other area's views.
 class SettingsWidget final : public PageFrame
 {
     Q_OBJECT

@@ -84,8 +84,9 @@ QSize TabStopLabel::sizeHint() const
 QSize TabStopLabel::minimumSizeHint() const
 {
     // The height follows the width given (heightForWidth); on its own a label may be one line.
+    // One told not to wrap (a name before its value) needs its line whole.
     const QMargins margins = contentsMargins();
-    return {0, fontMetrics().height() + margins.top() + margins.bottom()};
+    return {wordWrap() ? 0 : sizeHint().width(), fontMetrics().height() + margins.top() + margins.bottom()};
 }
 
 void TabStopLabel::paintEvent(QPaintEvent *)

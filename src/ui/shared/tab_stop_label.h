@@ -10,7 +10,8 @@
 
 // A label (plain text, or rich text when set so) whose tabs advance to the next multiple of `tabStop` pixels,
 // so that a line such as "•\tMonto: $500" keeps its bullet close to its text; a bare label puts eight spaces'
-// worth between them. It wraps at word boundaries like a label with word wrap.
+// worth between them. It wraps at word boundaries like a label with word wrap; told not to wrap, it
+// asks for its whole line as its minimum width.
 class TabStopLabel final : public QLabel
 {
     Q_OBJECT

@@ -1,8 +1,13 @@
-// Nothing is cut at the widths people use: the demo owner's main pages, each tab of the pages that
-// have tables and filter rows, and the dialogs opened from them, in the real window against the
-// seeded stand-in at 1024, 766 and 420 px in both themes; every text is measured against the room
-// it gets (a name in a table's cell, a title, a heading) and every filter and button stands whole
-// where a person sees it, with no part scrolling sideways. Nothing is written.
+// Nothing is cut at any width the window allows: the demo owner's main pages, each tab of the pages
+// that have tables and filter rows, the settings page and the dialogs opened from them, in the real
+// window against the seeded stand-in, laid out (not painted) at every width from the narrowest the
+// window allows to 1400 px in steps of 20 px and on each side of where its layouts change; every
+// text is measured against the room it gets (a name in a table's cell, a title, a heading) and
+// every filter and button stands whole where a person sees it, with no part scrolling sideways.
+// The dark theme changes colours only, not fonts nor room: it is measured at 1024, 766 and 420 px
+// (walked over every width as well, it would double the walk's time for nothing).
+// A failure names the page or dialog, each width where something is cut and what is. Nothing is
+// written.
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "backend/api_requests/api_manager.h"
@@ -41,6 +46,9 @@ using namespace velmora::test;
 namespace {
 
 constexpr int kWait = 30000;
+// The widest a walk goes, and its greatest step.
+constexpr int kWidest = 1400;
+constexpr int kStep = 20;
 
 // A sector's map lays its tables out where they stand in the room: it scrolls both ways, its bars
 // in sight, where the window is smaller than the room.
@@ -57,13 +65,12 @@ class TestWidths final : public QObject
 
     [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
 
-    // The window at `width`, in `theme`, drawn again and with nothing on its way.
-    [[nodiscard]] bool at(int width, const QString &theme)
+    // The window laid out at `width` (and painted, unless a walk has stopped its updates): the
+    // window has taken its width, the layouts it set off are done, nothing is on its way and what
+    // rises into place has risen.
+    [[nodiscard]] bool layOutAt(int width)
     {
-        ThemeNotifier::instance().setThemeMode(theme == QStringLiteral("dark") ? ThemeMode::Dark
-                                                                               : ThemeMode::Light);
         m_app->window->resize(width, 800);
-        // The window has taken its width, and the layouts it set off have been laid out.
         const bool resized = QTest::qWaitFor([&] { return m_app->window->width() == width; }, kWait);
         velmora::test::settle();
         const bool done = resized && quiet(*m_app->session->api().network());
@@ -83,27 +90,86 @@ class TestWidths final : public QObject
         return done && risen;
     }
 
-    // Every case is one width in one theme.
-    static void widthsAndThemes()
+    static void setTheme(const QString &theme)
     {
-        QTest::addColumn<int>("width");
+        ThemeNotifier::instance().setThemeMode(theme == QStringLiteral("dark") ? ThemeMode::Dark
+                                                                               : ThemeMode::Light);
+    }
+
+    // The window at `width`, in `theme`, drawn again and with nothing on its way.
+    [[nodiscard]] bool at(int width, const QString &theme)
+    {
+        setTheme(theme);
+        return layOutAt(width);
+    }
+
+    // The narrowest the window allows with what it shows now: asked for less, it keeps its
+    // minimum, which may be less again once it is laid out there (a wide window's side
+    // navigation gives way to the bottom one), as a person dragging its edge goes on.
+    [[nodiscard]] int narrowest()
+    {
+        int width = -1;
+        while (m_app->window->width() != width) {
+            width = m_app->window->width();
+            m_app->window->resize(1, 800);
+            velmora::test::settle();
+        }
+        return width;
+    }
+
+    // The widths `theme` is walked at: in the light theme every one the window allows up to
+    // kWidest; the dark one, whose fonts and room are the light one's, at the widths people use
+    // most.
+    [[nodiscard]] QList<int> widthsOf(const QString &theme)
+    {
+        if (theme == QStringLiteral("dark"))
+            return {1024, 766, 420};
+        return walkedWidths(narrowest(), kWidest, kStep);
+    }
+
+    // What `root()` shows cut at each of `theme`'s widths, reported as `where`; empty where it is
+    // whole at all of them. The window is laid out at each width and not painted: its updates
+    // wait until the walk has ended. `root` is asked again at each width, as a page may build a
+    // part anew for a narrow window.
+    [[nodiscard]] QString walk(const QString &where, const QString &theme,
+                               const std::function<const QWidget *()> &root, const QStringList &plans = {})
+    {
+        setTheme(theme);
+        const QList<int> widths = widthsOf(theme);
+        m_app->window->setUpdatesEnabled(false);
+        WidthWalkFaults found;
+        QString failed;
+        for (const int width : widths) {
+            if (!layOutAt(width)) {
+                failed = QStringLiteral("%1 did not settle at %2 px").arg(where).arg(width);
+                break;
+            }
+            const QWidget *shown = root();
+            if (!shown) {
+                failed = QStringLiteral("%1 went at %2 px").arg(where).arg(width);
+                break;
+            }
+            found.add(width, widthFaults(shown, plans));
+        }
+        m_app->window->setUpdatesEnabled(true);
+        return failed.isEmpty() ? found.report(where) : failed;
+    }
+
+    // Every case is one theme: the light one walked over every width, the dark one at three.
+    static void themes()
+    {
         QTest::addColumn<QString>("theme");
-        for (const int width : {1024, 766, 420})
-            for (const char *theme : {"light", "dark"})
-                QTest::addRow("%d px, %s", width, theme) << width << QString::fromLatin1(theme);
+        for (const char *theme : {"light", "dark"})
+            QTest::newRow(theme) << QString::fromLatin1(theme);
     }
 
-    // Each fault in the log whole (a failure's message is cut short), and whether there was none.
-    static bool whole(const QStringList &faults)
+    // Each report in the log whole (a failure's message is cut short), and whether there was
+    // none.
+    static bool whole(const QStringList &reports)
     {
-        for (const QString &fault : faults)
-            qWarning().noquote() << fault;
-        return faults.isEmpty();
-    }
-
-    static QString report(const QString &where, const QStringList &faults)
-    {
-        return where + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
+        for (const QString &report : reports)
+            qWarning().noquote() << report;
+        return reports.isEmpty();
     }
 
 private slots:
@@ -119,75 +185,77 @@ private slots:
         m_owner.app.reset();
     }
 
-    void mainPagesAreWhole_data() { widthsAndThemes(); }
+    void mainPagesAreWhole_data() { themes(); }
     void mainPagesAreWhole()
     {
-        QFETCH(int, width);
         QFETCH(QString, theme);
-        QStringList faults;
+        QStringList reports;
         for (const char *path : {"/home", "/clients", "/settings"}) {
             QVERIFY(openPage(QString::fromLatin1(path)));
-            QVERIFY(at(width, theme));
-            if (const QStringList found = widthFaults(m_app->router()->currentPage()); !found.isEmpty())
-                faults << report(QString::fromLatin1(path), found);
+            if (const QString found =
+                    walk(QString::fromLatin1(path), theme, [this] { return m_app->router()->currentPage(); });
+                !found.isEmpty())
+                reports << found;
         }
-        QVERIFY2(whole(faults), qPrintable(faults.join(u'\n')));
+        QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
 
     // The home page's period row with "Personalizado": the range's two ends and "Buscar" beside
     // the period, or on the lines below it.
-    void customRangeIsWhole_data() { widthsAndThemes(); }
+    void customRangeIsWhole_data() { themes(); }
     void customRangeIsWhole()
     {
-        QFETCH(int, width);
         QFETCH(QString, theme);
         QVERIFY(openPage(QStringLiteral("/home")));
         auto *page = qobject_cast<HomeWidget *>(m_app->router()->currentPage());
         QVERIFY(page);
         page->periodRow()->periodDropDown()->pick(HomeModel::customPeriod);
         QTRY_VERIFY(page->periodRow()->showsCustomRange());
-        QVERIFY(at(width, theme));
-        const QStringList faults = widthFaults(page->periodRow());
-        QVERIFY2(whole(faults), qPrintable(faults.join(u'\n')));
+        const QPointer<PeriodRowWidget> row(page->periodRow());
+        const QString found =
+            walk(QStringLiteral("the custom period's row"), theme, [row] { return row.get(); });
+        QVERIFY2(whole(found.isEmpty() ? QStringList() : QStringList{found}), qPrintable(found));
     }
 
     // Each tab of the cash page, its filters and its rows.
-    void cashPageIsWhole_data() { widthsAndThemes(); }
+    void cashPageIsWhole_data() { themes(); }
     void cashPageIsWhole()
     {
-        QFETCH(int, width);
         QFETCH(QString, theme);
         QVERIFY(openPage(QStringLiteral("/cashRegisters")));
-        auto *page = qobject_cast<CashRegistersWidget *>(m_app->router()->currentPage());
+        const QPointer<CashRegistersWidget> page =
+            qobject_cast<CashRegistersWidget *>(m_app->router()->currentPage());
         QVERIFY(page);
-        QStringList faults;
+        QStringList reports;
         for (const CashRegistersModel::Tab tab :
              {CashRegistersModel::sales, CashRegistersModel::movements, CashRegistersModel::counts}) {
             QTest::mouseClick(page->tabBar()->tabButton(tab), Qt::LeftButton);
-            QVERIFY(at(width, theme));
+            QVERIFY(at(kWidest, theme));
             QTRY_VERIFY_WITH_TIMEOUT(page->list(tab)->shownRowCount() > 0, kWait);
-            QVERIFY(at(width, theme));
-            if (const QStringList found = widthFaults(page); !found.isEmpty())
-                faults << report(page->tabBar()->tabButton(tab)->toolTip() + QString::number(tab), found);
+            const QString where = QStringLiteral("cash tab ") + page->tabBar()->tabButton(tab)->toolTip() +
+                                  QString::number(tab);
+            if (const QString found = walk(where, theme, [page] { return page.get(); }); !found.isEmpty())
+                reports << found;
         }
-        QVERIFY2(whole(faults), qPrintable(faults.join(u'\n')));
+        QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
 
     // Each tab of the orders page; "Mesas" with the dining room chosen, as a map and as a list.
-    void ordersPageIsWhole_data() { widthsAndThemes(); }
+    void ordersPageIsWhole_data() { themes(); }
     void ordersPageIsWhole()
     {
-        QFETCH(int, width);
         QFETCH(QString, theme);
         QVERIFY(openPage(QStringLiteral("/orders")));
-        auto *page = qobject_cast<OrdersWidget *>(m_app->router()->currentPage());
+        const QPointer<OrdersWidget> page = qobject_cast<OrdersWidget *>(m_app->router()->currentPage());
         QVERIFY(page);
-        QStringList faults;
+        const auto shown = [page] { return page.get(); };
+        QStringList reports;
         for (int tab = 0; tab < 3; ++tab) {
             QTest::mouseClick(page->tabBar()->tabButton(tab), Qt::LeftButton);
-            QVERIFY(at(width, theme));
-            if (const QStringList found = widthFaults(page, kPlans); !found.isEmpty())
-                faults << report(QStringLiteral("orders tab %1").arg(tab), found);
+            QVERIFY(at(kWidest, theme));
+            if (const QString found = walk(QStringLiteral("orders tab %1").arg(tab), theme, shown, kPlans);
+                !found.isEmpty())
+                reports << found;
         }
         // "Mesas" with the dining room chosen, its map and its list.
         QTest::mouseClick(page->tabBar()->tabButton(0), Qt::LeftButton);
@@ -196,50 +264,50 @@ private slots:
         for (const bool list : {false, true}) {
             if (page->listSwitch()->isChecked() != list)
                 QTest::mouseClick(page->listSwitch(), Qt::LeftButton);
-            QVERIFY(at(width, theme));
-            if (const QStringList found = widthFaults(page, kPlans); !found.isEmpty())
-                faults << report(list ? QStringLiteral("tables as a list") : QStringLiteral("tables' map"),
-                                 found);
+            QVERIFY(at(kWidest, theme));
+            const QString where = list ? QStringLiteral("tables as a list") : QStringLiteral("tables' map");
+            if (const QString found = walk(where, theme, shown, kPlans); !found.isEmpty())
+                reports << found;
         }
         QTest::mouseClick(page->listSwitch(), Qt::LeftButton);
-        QVERIFY2(whole(faults), qPrintable(faults.join(u'\n')));
+        QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
 
-    void dialogsAreWhole_data() { widthsAndThemes(); }
+    void dialogsAreWhole_data() { themes(); }
     void dialogsAreWhole()
     {
-        QFETCH(int, width);
         QFETCH(QString, theme);
         QVERIFY(openPage(QStringLiteral("/home")));
-        QVERIFY(at(width, theme));
-        QStringList faults;
+        QVERIFY(at(kWidest, theme));
+        QStringList reports;
         for (const AppDialog &dialog : appDialogs(*m_app)) {
             const QString &name = dialog.name;
             dialog.open();
             const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window, kWait);
             QVERIFY2(overlay, qPrintable(name));
-            QVERIFY(at(width, theme));
+            QVERIFY(at(kWidest, theme));
+            if (const QString found = walk(
+                    name, theme, [overlay] { return overlay.get(); }, kPlans);
+                !found.isEmpty())
+                reports << found;
             QVERIFY2(overlay, qPrintable(name + QStringLiteral(" closed by itself")));
-            if (const QStringList found = widthFaults(overlay, kPlans); !found.isEmpty())
-                faults << report(name, found);
             overlay->finishWith(QVariant());
             QVERIFY2(gone<CvModalOverlay>(m_app->window, kWait), qPrintable(name));
         }
-        QVERIFY2(whole(faults), qPrintable(faults.join(u'\n')));
+        QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
 
     // A count's details: its orders and movements, and beside them (or in their place on a narrow
     // window) its details panel.
-    void countDetailsAreWhole_data() { widthsAndThemes(); }
+    void countDetailsAreWhole_data() { themes(); }
     void countDetailsAreWhole()
     {
-        QFETCH(int, width);
         QFETCH(QString, theme);
         QVERIFY(openPage(QStringLiteral("/cashRegisters")));
         auto *page = qobject_cast<CashRegistersWidget *>(m_app->router()->currentPage());
         QVERIFY(page);
         QTest::mouseClick(page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
-        QVERIFY(at(width, theme));
+        QVERIFY(at(kWidest, theme));
         CashCountItemWidget *closed = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -250,26 +318,28 @@ private slots:
             },
             kWait));
         QTest::mouseClick(closed->row(), Qt::LeftButton);
-        auto *details = shown<CashCountDetailsWidget>(m_app->window, kWait);
+        const QPointer<CashCountDetailsWidget> details = shown<CashCountDetailsWidget>(m_app->window, kWait);
         QVERIFY(details);
-        QVERIFY(at(width, theme));
-        QStringList faults;
+        QStringList reports;
+        // With and without the details panel, on each tab of the lists (chosen where the window
+        // is wide enough to show the lists beside the panel).
         for (int side = 0; side < 2; ++side) {
             for (int tab = 0; tab < 2; ++tab) {
-                if (details->showsListsPanel()) {
-                    QTest::mouseClick(details->tabBar()->tabButton(tab), Qt::LeftButton);
-                    QVERIFY(at(width, theme));
-                }
-                if (const QStringList found = widthFaults(details); !found.isEmpty())
-                    faults << report(QStringLiteral("count details, side %1 tab %2").arg(side).arg(tab),
-                                     found);
+                QVERIFY(at(kWidest, theme));
+                QVERIFY(details && details->showsListsPanel());
+                QTest::mouseClick(details->tabBar()->tabButton(tab), Qt::LeftButton);
+                const QString where = QStringLiteral("count details, side %1 tab %2").arg(side).arg(tab);
+                if (const QString found = walk(where, theme, [details] { return details.get(); });
+                    !found.isEmpty())
+                    reports << found;
             }
+            QVERIFY(details);
             QTest::mouseClick(details->panelToggle(), Qt::LeftButton);
-            QVERIFY(at(width, theme));
         }
+        QVERIFY(at(kWidest, theme));
         QTest::mouseClick(details->closeButton(), Qt::LeftButton);
         QVERIFY(gone<CashCountDetailsWidget>(m_app->window, kWait));
-        QVERIFY2(whole(faults), qPrintable(faults.join(u'\n')));
+        QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
 };
 
