@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(numberBounds::of("ORDERS", "discount_percentage").maximum, 100'00);
         QCOMPARE(numberBounds::of("TABLES", "table_number").maximum, std::numeric_limits<qint64>::max());
         QCOMPARE(numberBounds::of("ORDERS", "total").message(),
-                 QStringLiteral("El monto no puede superar $ 999.999.999.999,99."));
+                 QStringLiteral("El monto no puede superar $999,999,999,999.99."));
     }
 
     // A search that looks in several columns takes as much as the longest of them.

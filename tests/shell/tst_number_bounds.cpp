@@ -43,10 +43,10 @@ QCoro::Task<> nothing()
     co_return;
 }
 
-const QString kMoney = QStringLiteral("El monto no puede superar $ 999.999.999.999,99.");
-const QString kWholePesos = QStringLiteral("El monto no puede superar $ 999.999.999.999.");
+const QString kMoney = QStringLiteral("El monto no puede superar $999,999,999,999.99.");
+const QString kWholePesos = QStringLiteral("El monto no puede superar $999,999,999,999.");
 const QString kPercentage = QStringLiteral("El porcentaje no puede superar 100.");
-const QString kBigint = QStringLiteral("El número no puede superar 9.223.372.036.854.775.807.");
+const QString kBigint = QStringLiteral("El número no puede superar 9,223,372,036,854,775,807.");
 const QString kLargestBigint = QStringLiteral("9223372036854775807");
 const QString kLargestPesos = QStringLiteral("999999999999");
 

@@ -33,7 +33,7 @@ class QPlainTextEdit;
 // pegaron solo los primeros 40 caracteres: el campo admite hasta 100."). A long one (a comment, a
 // description) shows under its input how much of it is used ("12 / 1000"). A field of a number (an
 // amount, digits) with a bound (the largest its column keeps) takes no edit that would put it past
-// the bound, says the bound under its input ("El monto no puede superar $ 999.999.999.999,99.") and
+// the bound, says the bound under its input ("El monto no puede superar $999,999,999,999.99.") and
 // fails validation with it for a number put in past it.
 class CorvaneTextField final : public QWidget
 {

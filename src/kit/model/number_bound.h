@@ -27,8 +27,8 @@ struct NumberBound {
     int wholeDigits() const;
 
     // What the field says once it stops at the bound, naming it as the application writes
-    // numbers: "El monto no puede superar $ 999.999.999.999,99." (without the cents where the
+    // numbers: "El monto no puede superar $999,999,999,999.99." (without the cents where the
     // field takes whole pesos), "El porcentaje no puede superar 100." or "El número no puede
-    // superar 9.223.372.036.854.775.807."
+    // superar 9,223,372,036,854,775,807."
     QString message(bool wholeUnits = false) const;
 };

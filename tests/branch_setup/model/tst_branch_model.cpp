@@ -103,7 +103,7 @@ private slots:
         QTest::newRow("number too large") << "Sur"
                                           << "9223372036854775808"
                                           << "Calle 1"
-                                          << "El número no puede superar 9.223.372.036.854.775.807.";
+                                          << "El número no puede superar 9,223,372,036,854,775,807.";
     }
 
     void checksSendNothing()

@@ -150,7 +150,7 @@ private slots:
                                      << "";
         QTest::newRow("empty") << "" << true << QByteArray() << "Campo requerido";
         QTest::newRow("too large") << "99999999999999999999" << true << QByteArray()
-                                   << "El número no puede superar 9.223.372.036.854.775.807.";
+                                   << "El número no puede superar 9,223,372,036,854,775,807.";
     }
 
     void renumberingATable()

@@ -158,7 +158,7 @@ private slots:
         typeInto(fields->numberField(), QStringLiteral("99999999999999999999"));
         QCOMPARE(fields->numberField()->text(), QString(18, u'9'));
         QCOMPARE(fields->numberField()->noticeText().value_or(QString()),
-                 QStringLiteral("El número no puede superar 9.223.372.036.854.775.807."));
+                 QStringLiteral("El número no puede superar 9,223,372,036,854,775,807."));
         typeInto(fields->addressField(), QStringLiteral("Calle 1"));
         QVERIFY(backend.writes().isEmpty());
 
