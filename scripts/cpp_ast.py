@@ -152,7 +152,12 @@ def read_all(files, roots, database, workers=None):
             if header and (header, tuple(flags)) in made:
                 args += ["-include-pch", made[(header, tuple(flags))]]
             elif header:
-                args += ["-include", header]
+                # A copy of the header's text: the compiler looks beside a header it is told to
+                # include for a precompiled one, and beside the build's lies the build's own
+                # compiler's, which this parser cannot load.
+                copy = os.path.join(scratch, "alone-%d-%s" % (len(jobs), os.path.basename(header)))
+                shutil.copyfile(header, copy)
+                args += ["-include", copy]
             jobs.append(pool.submit(read_file, path, str(pathlib.Path(path).resolve()), args, folder, absolute_roots))
         for job in jobs:
             path, found = job.result()
