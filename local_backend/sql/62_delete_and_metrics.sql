@@ -130,6 +130,7 @@ declare
     v_branch  uuid := app.id_arg(p_branch_id, 'la sucursal');
     v_company uuid := app.id_arg(p_company_id, 'la empresa');
     v_owners  uuid[];
+    v_lock_timeout text := current_setting('lock_timeout');
     b uuid;
 begin
     if p_type_delete is null or p_type_delete not between 1 and 4 then
@@ -144,49 +145,64 @@ begin
         raise exception 'La empresa no existe.';
     end if;
 
-    case p_type_delete
-    when 1 then
-        perform app.require('delete_sales', v_branch, null, 'eliminar las ventas');
-        perform app.delete_sales(v_branch);
-    when 2 then
-        perform app.require('delete_menu_management', v_branch, null, 'eliminar el menú');
-        perform app.delete_sales(v_branch);
-        perform app.delete_menu(v_branch);
-    when 3 then
-        perform app.require('delete_branch', v_branch, null, 'eliminar la sucursal');
-        -- The company before its user roles, as every removal of user roles (69_membership.sql).
-        perform app.lock_company(v_company);
-        v_owners := app.company_owners(v_company);
-        perform app.delete_branch(v_branch);
-        if not exists (select 1 from "BRANCHES" where company_id = v_company) then
+    -- A deletion of more than a branch's sales deletes rows that writers of the branch are about to
+    -- point at (a table, a register, a client, the branch itself) after it has deleted others they
+    -- wait for: an order written meanwhile held its table's and its branch's share locks and
+    -- waited for its client, which the deletion had removed, while the deletion waited for the
+    -- order to delete the table. So, as the deletion of the sales does, it waits for any row only
+    -- briefly, far below the time after which waits are looked at for deadlocks, and then steps
+    -- back in words; the writer it met goes on.
+    if p_type_delete > 1 then
+        perform set_config('lock_timeout', '200ms', true);
+    end if;
+    begin
+        case p_type_delete
+        when 1 then
+            perform app.require('delete_sales', v_branch, null, 'eliminar las ventas');
+            perform app.delete_sales(v_branch);
+        when 2 then
+            perform app.require('delete_menu_management', v_branch, null, 'eliminar el menú');
+            perform app.delete_sales(v_branch);
+            perform app.delete_menu(v_branch);
+        when 3 then
+            perform app.require('delete_branch', v_branch, null, 'eliminar la sucursal');
+            -- The company before its user roles, as every removal of user roles (69_membership.sql).
+            perform app.lock_company(v_company);
+            v_owners := app.company_owners(v_company);
+            perform app.delete_branch(v_branch);
+            if not exists (select 1 from "BRANCHES" where company_id = v_company) then
+                perform app.replacement_branch(v_company, v_owners);
+            elsif cardinality(app.company_owners(v_company)) = 0 then
+                -- The owners held their role only in this branch: they keep it in the others, as a
+                -- company always keeps an owner.
+                insert into "USER_ROLES" (role_id, user_id, branch_id)
+                select r.role_id, u, b.branch_id
+                  from unnest(v_owners) u, "BRANCHES" b, "ROLES" r
+                 where b.company_id = v_company and r.company_id = v_company and r.is_owner
+                on conflict do nothing;
+            end if;
+        when 4 then
+            perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
+            perform app.lock_company(v_company);
+            v_owners := app.company_owners(v_company);
+            for b in select branch_id from "BRANCHES" where company_id = v_company loop
+                perform app.delete_branch(b);
+            end loop;
+            delete from "CLIENTS" where company_id = v_company;
+            delete from "INVITED_USERS" where company_id = v_company;
+            delete from "ROLES" where company_id = v_company and not is_owner;
+            delete from "PAYMENT_METHODS" where company_id = v_company;
+            update "COMPANIES" set legal_name = null, start_of_activities = null, address = null, description = null,
+                   photo_url = null, photo_blur_hash = null, tax_identification = null, tax_situation = null,
+                   gross_income_number = null, first_time_bonus = false, first_time_bonus_amount = 0,
+                   cashback_per_order = false, cashback_percentage = 0, time_to_redeem = 60,
+                   redemption_limit_per_day = 1, tip_percentage = 0
+             where company_id = v_company;
+            perform app.default_payment_methods(v_company);
             perform app.replacement_branch(v_company, v_owners);
-        elsif cardinality(app.company_owners(v_company)) = 0 then
-            -- The owners held their role only in this branch: they keep it in the others, as a
-            -- company always keeps an owner.
-            insert into "USER_ROLES" (role_id, user_id, branch_id)
-            select r.role_id, u, b.branch_id
-              from unnest(v_owners) u, "BRANCHES" b, "ROLES" r
-             where b.company_id = v_company and r.company_id = v_company and r.is_owner
-            on conflict do nothing;
-        end if;
-    when 4 then
-        perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
-        perform app.lock_company(v_company);
-        v_owners := app.company_owners(v_company);
-        for b in select branch_id from "BRANCHES" where company_id = v_company loop
-            perform app.delete_branch(b);
-        end loop;
-        delete from "CLIENTS" where company_id = v_company;
-        delete from "INVITED_USERS" where company_id = v_company;
-        delete from "ROLES" where company_id = v_company and not is_owner;
-        delete from "PAYMENT_METHODS" where company_id = v_company;
-        update "COMPANIES" set legal_name = null, start_of_activities = null, address = null, description = null,
-               photo_url = null, photo_blur_hash = null, tax_identification = null, tax_situation = null,
-               gross_income_number = null, first_time_bonus = false, first_time_bonus_amount = 0,
-               cashback_per_order = false, cashback_percentage = 0, time_to_redeem = 60,
-               redemption_limit_per_day = 1, tip_percentage = 0
-         where company_id = v_company;
-        perform app.default_payment_methods(v_company);
-        perform app.replacement_branch(v_company, v_owners);
-    end case;
+        end case;
+    exception when lock_not_available then
+        raise exception 'Hay datos de la empresa que se están modificando en este momento; vuelve a intentar el borrado.';
+    end;
+    perform set_config('lock_timeout', v_lock_timeout, true);
 end $$;
