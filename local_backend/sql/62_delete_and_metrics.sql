@@ -86,6 +86,17 @@ end $$;
 create function app.delete_branch(p_branch uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
+    -- The branch's cache stamps go with it, long before the commit writes the stamps of the
+    -- company's other branches, which every writer takes at its commit in key order: a branch made
+    -- meanwhile took, at its commit, the stamps of the branches before this one and waited for
+    -- this one's, while the deletion, at its commit, waited for one of those. So the deletion
+    -- takes every stamp of the company in key order first, as a commit takes them, and holds them
+    -- to its own commit, while the company's key it holds keeps a new branch, whose stamp it would
+    -- take at its commit out of that order, from being made; the rows it deletes after that it
+    -- waits for only briefly (fn_delete_data).
+    perform 1 from "CACHE_MANAGER_STATUS"
+     where branch_id in (select branch_id from "BRANCHES" where company_id = app.branch_company(p_branch))
+     order by branch_id for no key update;
     perform app.delete_sales(p_branch);
     perform app.delete_menu(p_branch);
     delete from "CASH_REGISTERS" where branch_id = p_branch;
@@ -166,8 +177,11 @@ begin
             perform app.delete_menu(v_branch);
         when 3 then
             perform app.require('delete_branch', v_branch, null, 'eliminar la sucursal');
-            -- The company before its user roles, as every removal of user roles (69_membership.sql).
+            -- The company before its user roles, as every removal of user roles (69_membership.sql),
+            -- and its key too, so that no branch of it is made until the deletion has written the
+            -- stamps it took (app.delete_branch).
             perform app.lock_company(v_company);
+            perform 1 from "COMPANIES" where company_id = v_company for update;
             v_owners := app.company_owners(v_company);
             perform app.delete_branch(v_branch);
             if not exists (select 1 from "BRANCHES" where company_id = v_company) then
@@ -184,6 +198,7 @@ begin
         when 4 then
             perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
             perform app.lock_company(v_company);
+            perform 1 from "COMPANIES" where company_id = v_company for update;
             v_owners := app.company_owners(v_company);
             for b in select branch_id from "BRANCHES" where company_id = v_company loop
                 perform app.delete_branch(b);
