@@ -41,7 +41,8 @@ const std::vector<WritingCall> &writingCalls()
         none("uploadSupabaseStorageFile", "storage only: the store's objects, no business rows"),
         none("deleteSupabaseFileFromPublicUrl", "storage only: the store's objects, no business rows"),
 
-        // Orders.
+        // Orders. The four creations post one row to the order table's interface; a list of
+        // orders in one request, which that interface also takes, is no call of the client's.
         kind("PostOrderTableWithoutClientCall", {QStringLiteral("table orders")}),
         kind("PostOrderTableWithClientCall", {QStringLiteral("table orders")}),
         kind("PostOrderCounterWithoutClientCall", {QStringLiteral("counter orders")}),
