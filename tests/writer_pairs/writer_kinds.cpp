@@ -461,6 +461,15 @@ void menu(WriterClient &w)
     }
 }
 
+// A row added to the table and, once answered, deleted by its key.
+void madeAndDeleted(WriterClient &w, const QString &table, const QString &key, const QJsonObject &row)
+{
+    const QString made =
+        rowId(w.send("POST", QStringLiteral("/rest/v1/") + table, row, true), qPrintable(key));
+    if (!made.isEmpty())
+        w.send("DELETE", QStringLiteral("/rest/v1/%1?%2=eq.%3").arg(table, key, made));
+}
+
 // The owner renaming the company's payment methods (each client its own), and every sixth round
 // adding a method and deleting it.
 void methodRenames(WriterClient &w)
@@ -468,15 +477,11 @@ void methodRenames(WriterClient &w)
     const PairLane &l = w.lane();
     const SalesCompany &c = l.company();
     if (w.round() % 6 == 5) {
-        const BackendReply made = w.send(
-            "POST", QStringLiteral("/rest/v1/PAYMENT_METHODS"),
+        madeAndDeleted(
+            w, QStringLiteral("PAYMENT_METHODS"), QStringLiteral("payment_method_id"),
             QJsonObject{{QStringLiteral("company_id"), c.companyId},
                         {QStringLiteral("payment_method_name"), QStringLiteral("Método ") + w.unique()},
-                        {QStringLiteral("description"), QStringLiteral("Del banco")}},
-            true);
-        const QString method = rowId(made, "payment_method_id");
-        if (!method.isEmpty())
-            w.send("DELETE", QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") + method);
+                        {QStringLiteral("description"), QStringLiteral("Del banco")}});
         return;
     }
     w.send("PATCH",
@@ -522,33 +527,22 @@ void branchSettings(WriterClient &w)
                            {QStringLiteral("p_order_c"), true},
                            {QStringLiteral("p_order_u"), w.round() % 2 == 0}});
         break;
-    case 5: {
-        const QString made = rowId(
-            w.send("POST", QStringLiteral("/rest/v1/CASH_REGISTERS"),
-                   QJsonObject{{QStringLiteral("sector_id"), c.counterSector},
-                               {QStringLiteral("cash_register_name"), QStringLiteral("Caja ") + w.unique()},
-                               {QStringLiteral("description"), QStringLiteral("Del banco")},
-                               {QStringLiteral("branch_id"), c.branchId}},
-                   true),
-            "cash_register_id");
-        if (!made.isEmpty())
-            w.send("DELETE", QStringLiteral("/rest/v1/CASH_REGISTERS?cash_register_id=eq.") + made);
+    case 5:
+        madeAndDeleted(
+            w, QStringLiteral("CASH_REGISTERS"), QStringLiteral("cash_register_id"),
+            QJsonObject{{QStringLiteral("sector_id"), c.counterSector},
+                        {QStringLiteral("cash_register_name"), QStringLiteral("Caja ") + w.unique()},
+                        {QStringLiteral("description"), QStringLiteral("Del banco")},
+                        {QStringLiteral("branch_id"), c.branchId}});
         break;
-    }
-    case 6: {
-        const QString made = rowId(
-            w.send("POST", QStringLiteral("/rest/v1/SHIFTS"),
-                   QJsonObject{{QStringLiteral("branch_id"), c.branchId},
-                               {QStringLiteral("shift_name"), QStringLiteral("Turno ") + w.unique()},
-                               {QStringLiteral("description"), QStringLiteral("Del banco")},
-                               {QStringLiteral("start_time"), QStringLiteral("2024-01-01T06:00:00.000Z")},
-                               {QStringLiteral("end_time"), QStringLiteral("2024-01-01T10:00:00.000Z")}},
-                   true),
-            "shift_id");
-        if (!made.isEmpty())
-            w.send("DELETE", QStringLiteral("/rest/v1/SHIFTS?shift_id=eq.") + made);
+    case 6:
+        madeAndDeleted(w, QStringLiteral("SHIFTS"), QStringLiteral("shift_id"),
+                       QJsonObject{{QStringLiteral("branch_id"), c.branchId},
+                                   {QStringLiteral("shift_name"), QStringLiteral("Turno ") + w.unique()},
+                                   {QStringLiteral("description"), QStringLiteral("Del banco")},
+                                   {QStringLiteral("start_time"), QStringLiteral("2024-01-01T06:00:00.000Z")},
+                                   {QStringLiteral("end_time"), QStringLiteral("2024-01-01T10:00:00.000Z")}});
         break;
-    }
     case 7: {
         const QString name = QStringLiteral("Rol nuevo ") + w.unique();
         w.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_or_update_role_and_role_permissions"),
