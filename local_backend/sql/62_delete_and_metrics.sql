@@ -82,21 +82,10 @@ begin
     delete from "CATEGORIES" where branch_id = p_branch;
 end $$;
 
--- Everything of a branch, the branch included.
-create function app.delete_branch(p_branch uuid) returns void
+-- Everything of a branch but its people's roles and the branch itself.
+create function app.delete_branch_rows(p_branch uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-    -- The branch's cache stamps go with it, long before the commit writes the stamps of the
-    -- company's other branches, which every writer takes at its commit in key order: a branch made
-    -- meanwhile took, at its commit, the stamps of the branches before this one and waited for
-    -- this one's, while the deletion, at its commit, waited for one of those. So the deletion
-    -- takes every stamp of the company in key order first, as a commit takes them, and holds them
-    -- to its own commit, while the company's key it holds keeps a new branch, whose stamp it would
-    -- take at its commit out of that order, from being made; the rows it deletes after that it
-    -- waits for only briefly (fn_delete_data).
-    perform 1 from "CACHE_MANAGER_STATUS"
-     where branch_id in (select branch_id from "BRANCHES" where company_id = app.branch_company(p_branch))
-     order by branch_id for no key update;
     perform app.delete_sales(p_branch);
     perform app.delete_menu(p_branch);
     delete from "CASH_REGISTERS" where branch_id = p_branch;
@@ -107,8 +96,38 @@ begin
     -- Roles held here may still be named as creators of invitations elsewhere.
     update "INVITED_USERS" set created_by = null
      where created_by in (select user_role_id from "USER_ROLES" where branch_id = p_branch);
+end $$;
+
+-- Every cache stamp of the company, in key order, as a commit takes them. A branch's stamp goes
+-- with the branch, long before the commit writes the stamps of the company's other branches: a
+-- branch made meanwhile took, at its commit, the stamps of the branches before the deleted one
+-- and waited for that one, while the deletion, at its commit, waited for one of those. So a
+-- deletion takes them all before the branch goes, after the rows it deletes, which a writer
+-- holds until its commit takes the stamps; and the company's key it holds keeps a new branch,
+-- whose stamp it would take at its commit out of that order, from being made.
+create function app.take_company_stamps(p_company uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform 1 from "CACHE_MANAGER_STATUS"
+     where branch_id in (select branch_id from "BRANCHES" where company_id = p_company)
+     order by branch_id for no key update;
+end $$;
+
+-- The branch with its people's roles, once its rows are gone (app.delete_branch_rows).
+create function app.delete_branch_itself(p_branch uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
     delete from "USER_ROLES" where branch_id = p_branch;
     delete from "BRANCHES" where branch_id = p_branch;
+end $$;
+
+-- Everything of a branch, the branch included.
+create function app.delete_branch(p_branch uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.delete_branch_rows(p_branch);
+    perform app.take_company_stamps(app.branch_company(p_branch));
+    perform app.delete_branch_itself(p_branch);
 end $$;
 
 -- A fresh empty branch for a company that lost its last one, with its owners in it. Empty as a
@@ -199,25 +218,30 @@ begin
             perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
             perform app.lock_company(v_company);
             perform 1 from "COMPANIES" where company_id = v_company for update;
-            -- What it deletes of the company beside its branches, before the stamps it takes with
-            -- the first branch (app.delete_branch): a change of a method's cash flag held the
-            -- method and waited at its commit for the stamps, while the reset held them and waited
-            -- for the method. Their keys it leaves alone until it deletes them: a movement or a
-            -- payment being written points at a method, and held up by the reset it held up
-            -- another movement that the reset waited for.
+            -- What it deletes of the company beside its branches, before anything else: a change of
+            -- a method's cash flag held the method and waited at its commit for the stamps, while
+            -- the reset held them and waited for the method. Their keys it leaves alone until it
+            -- deletes them: a movement or a payment being written points at a method, and held up
+            -- by the reset it held up another movement that the reset waited for.
             perform 1 from "PAYMENT_METHODS" where company_id = v_company order by payment_method_id
                for no key update;
             perform 1 from "CLIENTS" where company_id = v_company order by client_id for no key update;
             perform 1 from "ROLES" where company_id = v_company and not is_owner order by role_id for no key update;
             perform 1 from "INVITED_USERS" where company_id = v_company order by invited_user_id for no key update;
             v_owners := app.company_owners(v_company);
+            -- Every branch's rows, and what goes with the company alone, before the stamps and the
+            -- branches themselves (app.take_company_stamps).
             for b in select branch_id from "BRANCHES" where company_id = v_company loop
-                perform app.delete_branch(b);
+                perform app.delete_branch_rows(b);
             end loop;
             delete from "CLIENTS" where company_id = v_company;
             delete from "INVITED_USERS" where company_id = v_company;
-            delete from "ROLES" where company_id = v_company and not is_owner;
             delete from "PAYMENT_METHODS" where company_id = v_company;
+            perform app.take_company_stamps(v_company);
+            for b in select branch_id from "BRANCHES" where company_id = v_company loop
+                perform app.delete_branch_itself(b);
+            end loop;
+            delete from "ROLES" where company_id = v_company and not is_owner;
             update "COMPANIES" set legal_name = null, start_of_activities = null, address = null, description = null,
                    photo_url = null, photo_blur_hash = null, tax_identification = null, tax_situation = null,
                    gross_income_number = null, first_time_bonus = false, first_time_bonus_amount = 0,
