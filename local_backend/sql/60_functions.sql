@@ -975,6 +975,10 @@ begin
                photo_url = p_photo_url, photo_blur_hash = p_photo_blur_hash,
                is_active = coalesce(p_is_active, is_active)
          where product_variant_id = v_variant returning * into v_row;
+        -- Deleted since it was read (with its product, the menu or the company's data).
+        if not found then
+            raise exception 'La variante no existe o se eliminó mientras tanto.';
+        end if;
         insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,
                                                price, description, action, is_active)
         values (v_row.product_variant_id, v_row.product_variant_name, v_row.product_variant_number,
@@ -1024,6 +1028,9 @@ begin
                photo_url = p_photo_url, photo_blur_hash = p_photo_blur_hash,
                is_active = coalesce(p_is_active, is_active)
          where product_id = v_product returning * into v_prod;
+        if not found then
+            raise exception 'El producto no existe o se eliminó mientras tanto.';
+        end if;
     else
         -- A new product.
         v_branch := app.id_arg(p_branch_id, 'la sucursal');
@@ -1058,6 +1065,9 @@ begin
             update "PRODUCT_VARIANTS" set product_variant_name = v_name, price = coalesce(v_price, price),
                    product_variant_number = coalesce(p_product_variant_number, product_variant_number)
              where product_variant_id = v_row.product_variant_id returning * into v_row;
+            if not found then
+                raise exception 'La variante no existe o se eliminó mientras tanto.';
+            end if;
             insert into "PRODUCT_VARIANT_HISTORY" (product_variant_id, product_variant_name, product_variant_number,
                                                    price, description, action, is_active)
             values (v_row.product_variant_id, v_row.product_variant_name, v_row.product_variant_number,

@@ -82,8 +82,8 @@ begin
     delete from "CATEGORIES" where branch_id = p_branch;
 end $$;
 
--- Everything of a branch, the branch included.
-create function app.delete_branch(p_branch uuid) returns void
+-- Everything of a branch but its people's roles and the branch itself.
+create function app.delete_branch_rows(p_branch uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
     perform app.delete_sales(p_branch);
@@ -96,8 +96,39 @@ begin
     -- Roles held here may still be named as creators of invitations elsewhere.
     update "INVITED_USERS" set created_by = null
      where created_by in (select user_role_id from "USER_ROLES" where branch_id = p_branch);
+end $$;
+
+-- Every cache stamp of the company, in key order, as a commit takes them. A branch's stamp goes
+-- with the branch, long before the commit writes the stamps of the company's other branches: a
+-- branch made meanwhile took, at its commit, the stamps of the branches before the deleted one
+-- and waited for that one, while the deletion, at its commit, waited for one of those. So a
+-- deletion takes them all before the branch goes, after the rows it deletes, which a writer
+-- holds until its commit takes the stamps; and the company's key it holds keeps a new branch,
+-- whose stamp it would take at its commit out of that order, from being made.
+create function app.take_company_stamps(p_company uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.lock_step(8);
+    perform 1 from "CACHE_MANAGER_STATUS"
+     where branch_id in (select branch_id from "BRANCHES" where company_id = p_company)
+     order by branch_id for no key update;
+end $$;
+
+-- The branch with its people's roles, once its rows are gone (app.delete_branch_rows).
+create function app.delete_branch_itself(p_branch uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
     delete from "USER_ROLES" where branch_id = p_branch;
     delete from "BRANCHES" where branch_id = p_branch;
+end $$;
+
+-- Everything of a branch, the branch included.
+create function app.delete_branch(p_branch uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.delete_branch_rows(p_branch);
+    perform app.take_company_stamps(app.branch_company(p_branch));
+    perform app.delete_branch_itself(p_branch);
 end $$;
 
 -- A fresh empty branch for a company that lost its last one, with its owners in it. Empty as a
@@ -130,6 +161,7 @@ declare
     v_branch  uuid := app.id_arg(p_branch_id, 'la sucursal');
     v_company uuid := app.id_arg(p_company_id, 'la empresa');
     v_owners  uuid[];
+    v_lock_timeout text := current_setting('lock_timeout');
     b uuid;
 begin
     if p_type_delete is null or p_type_delete not between 1 and 4 then
@@ -144,53 +176,87 @@ begin
         raise exception 'La empresa no existe.';
     end if;
 
-    case p_type_delete
-    when 1 then
-        perform app.require('delete_sales', v_branch, null, 'eliminar las ventas');
-        perform app.delete_sales(v_branch);
-    when 2 then
-        perform app.require('delete_menu_management', v_branch, null, 'eliminar el menú');
-        perform app.delete_sales(v_branch);
-        perform app.delete_menu(v_branch);
-    when 3 then
-        perform app.require('delete_branch', v_branch, null, 'eliminar la sucursal');
-        -- The company before its user roles, as every removal of user roles (69_membership.sql).
-        perform app.lock_company(v_company);
-        v_owners := app.company_owners(v_company);
-        perform app.delete_branch(v_branch);
-        if not exists (select 1 from "BRANCHES" where company_id = v_company) then
+    -- A deletion of more than a branch's sales deletes rows that writers of the branch are about to
+    -- point at (a table, a register, a client, the branch itself) after it has deleted others they
+    -- wait for: an order written meanwhile held its table's and its branch's share locks and
+    -- waited for its client, which the deletion had removed, while the deletion waited for the
+    -- order to delete the table. So, as the deletion of the sales does, it waits for any row only
+    -- briefly, far below the time after which waits are looked at for deadlocks, and then steps
+    -- back in words; the writer it met goes on.
+    if p_type_delete > 1 then
+        perform set_config('lock_timeout', '200ms', true);
+    end if;
+    begin
+        case p_type_delete
+        when 1 then
+            perform app.require('delete_sales', v_branch, null, 'eliminar las ventas');
+            perform app.delete_sales(v_branch);
+        when 2 then
+            perform app.require('delete_menu_management', v_branch, null, 'eliminar el menú');
+            perform app.delete_sales(v_branch);
+            perform app.delete_menu(v_branch);
+        when 3 then
+            perform app.require('delete_branch', v_branch, null, 'eliminar la sucursal');
+            -- The company before its user roles, as every removal of user roles (69_membership.sql),
+            -- and its key too, so that no branch of it is made until the deletion has written the
+            -- stamps it took (app.delete_branch).
+            perform app.lock_company(v_company);
+            perform 1 from "COMPANIES" where company_id = v_company for update;
+            v_owners := app.company_owners(v_company);
+            perform app.delete_branch(v_branch);
+            if not exists (select 1 from "BRANCHES" where company_id = v_company) then
+                perform app.replacement_branch(v_company, v_owners);
+            elsif cardinality(app.company_owners(v_company)) = 0 then
+                -- The owners held their role only in this branch: they keep it in the others, as a
+                -- company always keeps an owner.
+                insert into "USER_ROLES" (role_id, user_id, branch_id)
+                select r.role_id, u, b.branch_id
+                  from unnest(v_owners) u, "BRANCHES" b, "ROLES" r
+                 where b.company_id = v_company and r.company_id = v_company and r.is_owner
+                on conflict do nothing;
+            end if;
+        when 4 then
+            perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
+            perform app.lock_company(v_company);
+            perform 1 from "COMPANIES" where company_id = v_company for update;
+            -- The turn to add the default methods again, before the branches' stamp rows (step 8)
+            -- are deleted: an owner adding a method holds it and writes every branch's stamp at
+            -- its commit, which met this reset crosswise.
+            perform app.take_methods_turn(v_company);
+            -- What it deletes of the company beside its branches and their clients, before anything
+            -- else: a change of a method's cash flag held the method and waited at its commit for
+            -- the stamps, while the reset held them and waited for the method. Their keys it leaves alone until it
+            -- deletes them: a movement or a payment being written points at a method, and held up
+            -- by the reset it held up another movement that the reset waited for.
+            perform 1 from "PAYMENT_METHODS" where company_id = v_company order by payment_method_id
+               for no key update;
+            perform 1 from "ROLES" where company_id = v_company and not is_owner order by role_id for no key update;
+            perform 1 from "INVITED_USERS" where company_id = v_company order by invited_user_id for no key update;
+            v_owners := app.company_owners(v_company);
+            -- Every branch's rows, and what goes with the company alone, before the stamps and the
+            -- branches themselves (app.take_company_stamps).
+            for b in select branch_id from "BRANCHES" where company_id = v_company loop
+                perform app.delete_branch_rows(b);
+            end loop;
+            delete from "CLIENTS" where company_id = v_company;
+            delete from "INVITED_USERS" where company_id = v_company;
+            delete from "PAYMENT_METHODS" where company_id = v_company;
+            perform app.take_company_stamps(v_company);
+            for b in select branch_id from "BRANCHES" where company_id = v_company loop
+                perform app.delete_branch_itself(b);
+            end loop;
+            delete from "ROLES" where company_id = v_company and not is_owner;
+            update "COMPANIES" set legal_name = null, start_of_activities = null, address = null, description = null,
+                   photo_url = null, photo_blur_hash = null, tax_identification = null, tax_situation = null,
+                   gross_income_number = null, first_time_bonus = false, first_time_bonus_amount = 0,
+                   cashback_per_order = false, cashback_percentage = 0, time_to_redeem = 60,
+                   redemption_limit_per_day = 1, tip_percentage = 0
+             where company_id = v_company;
+            perform app.default_payment_methods(v_company);
             perform app.replacement_branch(v_company, v_owners);
-        elsif cardinality(app.company_owners(v_company)) = 0 then
-            -- The owners held their role only in this branch: they keep it in the others, as a
-            -- company always keeps an owner.
-            insert into "USER_ROLES" (role_id, user_id, branch_id)
-            select r.role_id, u, b.branch_id
-              from unnest(v_owners) u, "BRANCHES" b, "ROLES" r
-             where b.company_id = v_company and r.company_id = v_company and r.is_owner
-            on conflict do nothing;
-        end if;
-    when 4 then
-        perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
-        perform app.lock_company(v_company);
-        -- The turn to add the default methods again, before the branches' stamp rows (step 8)
-        -- are deleted: an owner adding a method holds it and writes every branch's stamp at
-        -- its commit, which met this reset crosswise.
-        perform app.take_methods_turn(v_company);
-        v_owners := app.company_owners(v_company);
-        for b in select branch_id from "BRANCHES" where company_id = v_company loop
-            perform app.delete_branch(b);
-        end loop;
-        delete from "CLIENTS" where company_id = v_company;
-        delete from "INVITED_USERS" where company_id = v_company;
-        delete from "ROLES" where company_id = v_company and not is_owner;
-        delete from "PAYMENT_METHODS" where company_id = v_company;
-        update "COMPANIES" set legal_name = null, start_of_activities = null, address = null, description = null,
-               photo_url = null, photo_blur_hash = null, tax_identification = null, tax_situation = null,
-               gross_income_number = null, first_time_bonus = false, first_time_bonus_amount = 0,
-               cashback_per_order = false, cashback_percentage = 0, time_to_redeem = 60,
-               redemption_limit_per_day = 1, tip_percentage = 0
-         where company_id = v_company;
-        perform app.default_payment_methods(v_company);
-        perform app.replacement_branch(v_company, v_owners);
-    end case;
+        end case;
+    exception when lock_not_available then
+        raise exception 'Hay datos de la empresa que se están modificando en este momento; vuelve a intentar el borrado.';
+    end;
+    perform set_config('lock_timeout', v_lock_timeout, true);
 end $$;

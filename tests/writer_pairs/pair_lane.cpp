@@ -45,8 +45,9 @@ PairLane::PairLane(const QString &prefix) : m_company(std::make_unique<SalesComp
         m_error = what + QStringLiteral(": ") + describe(reply);
     };
     // Invoices of type C with the lane's own CUIT; the ledger written by every sale with a client.
+    taxNumber = freshTaxNumber();
     const BackendReply settings = c.send("PATCH", "/rest/v1/COMPANIES?company_id=eq." + c.companyId,
-                                         {{QStringLiteral("tax_identification"), freshTaxNumber()},
+                                         {{QStringLiteral("tax_identification"), taxNumber},
                                           {QStringLiteral("tax_situation"), QStringLiteral("Monotributo")},
                                           {QStringLiteral("first_time_bonus"), true},
                                           {QStringLiteral("first_time_bonus_amount"), 100},
@@ -157,35 +158,82 @@ qint64 PairLane::branchNumber() const
     return m_company->branchNumber;
 }
 
+namespace {
+
+// A new account with its profile, as one registered elsewhere; empty userId when it failed.
+LaneAccount profiledAccount(const QString &surname)
+{
+    const QJsonObject session = TestBackend::instance().signUp(QStringLiteral("pares")).object();
+    const QJsonObject user = session.value(QStringLiteral("user")).toObject();
+    LaneAccount account;
+    account.bearer = "Bearer " + session.value(QStringLiteral("access_token")).toString().toUtf8();
+    account.userId = user.value(QStringLiteral("id")).toString();
+    account.email = user.value(QStringLiteral("email")).toString();
+    if (account.userId.isEmpty() ||
+        !Database::instance().exec(QStringLiteral("insert into \"USERS\" (user_id, user_name, user_surname, "
+                                                  "email) values ('%1', 'Persona', '%2', '%3')")
+                                       .arg(account.userId, surname, account.email)))
+        account.userId.clear();
+    return account;
+}
+
+} // namespace
+
+QString PairLane::ownerRoleOf(const QString &userId) const
+{
+    return Database::instance()
+        .value(QStringLiteral("insert into \"USER_ROLES\" (role_id, user_id, branch_id) select role_id, "
+                              "$1::uuid, $2::uuid from \"ROLES\" where company_id = $3::uuid and is_owner "
+                              "returning user_role_id::text"),
+               {userId, m_company->branchId, m_company->companyId})
+        .toString();
+}
+
 bool PairLane::ensureAccounts(int count)
 {
-    Database &db = Database::instance();
-    const SalesCompany &c = *m_company;
     while (int(m_accounts.size()) < count) {
-        const QJsonObject session = TestBackend::instance().signUp(QStringLiteral("pares")).object();
-        const QJsonObject user = session.value(QStringLiteral("user")).toObject();
-        LaneAccount account;
-        account.bearer = "Bearer " + session.value(QStringLiteral("access_token")).toString().toUtf8();
-        account.userId = user.value(QStringLiteral("id")).toString();
-        const bool profiled =
-            db.exec(QStringLiteral("insert into \"USERS\" (user_id, user_name, user_surname, "
-                                   "email) values ('%1', 'Dueño', 'Del banco %2', '%3')")
-                        .arg(account.userId)
-                        .arg(m_accounts.size())
-                        .arg(user.value(QStringLiteral("email")).toString()));
-        account.userRoleId =
-            db.value(
-                  QStringLiteral("insert into \"USER_ROLES\" (role_id, user_id, branch_id) select role_id, "
-                                 "$1::uuid, $2::uuid from \"ROLES\" where company_id = $3::uuid and is_owner "
-                                 "returning user_role_id::text"),
-                  {account.userId, c.branchId, c.companyId})
-                .toString();
-        if (account.userId.isEmpty() || !profiled || account.userRoleId.isEmpty()) {
-            m_error = QStringLiteral("an owner's account: ") + db.error();
+        LaneAccount account = profiledAccount(QStringLiteral("Dueño del banco %1").arg(m_accounts.size()));
+        if (!account.userId.isEmpty())
+            account.userRoleId = ownerRoleOf(account.userId);
+        if (account.userRoleId.isEmpty()) {
+            m_error = QStringLiteral("an owner's account: ") + Database::instance().error();
             return false;
         }
         m_accounts.push_back(account);
     }
+    return true;
+}
+
+bool PairLane::ensureInvitees(int perSide)
+{
+    if (perSide <= m_inviteesPerSide)
+        return true;
+    std::vector<LaneAccount> invitees;
+    for (int i = 0; i < 2 * perSide; ++i) {
+        const LaneAccount person = profiledAccount(QStringLiteral("Invitada %1").arg(i));
+        if (person.userId.isEmpty()) {
+            m_error = QStringLiteral("a person to invite: ") + Database::instance().error();
+            return false;
+        }
+        invitees.push_back(person);
+    }
+    m_invitees = std::move(invitees);
+    m_inviteesPerSide = perSide;
+    return true;
+}
+
+bool PairLane::adoptPeople(const PairLane &before)
+{
+    for (LaneAccount account : before.m_accounts) {
+        account.userRoleId = ownerRoleOf(account.userId);
+        if (account.userRoleId.isEmpty()) {
+            m_error = QStringLiteral("an owner's account: ") + Database::instance().error();
+            return false;
+        }
+        m_accounts.push_back(account);
+    }
+    m_invitees = before.m_invitees;
+    m_inviteesPerSide = before.m_inviteesPerSide;
     return true;
 }
 
@@ -223,6 +271,14 @@ QStringList PairLane::afterRun(OwnerConnection &db) const
         db.run(QStringLiteral("select app.delete_sales($1::uuid)"), {c.branchId});
     if (!cleared.code.isEmpty())
         broken << QStringLiteral("the branch's sales could not be deleted after the run: ") + cleared.message;
+    const OwnerConnection::Ending branches =
+        db.run(QStringLiteral(
+                   "select app.delete_branch(branch_id) from \"BRANCHES\" where company_id = $1::uuid and "
+                   "branch_id not in ($2::uuid, $3::uuid)"),
+               {c.companyId, c.firstBranchId, c.branchId});
+    if (!branches.code.isEmpty())
+        broken << QStringLiteral("the branches the run made could not be deleted after it: ") +
+                      branches.message;
     (void)db.run(
         QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = true where payment_method_id = $1::uuid "
                        "and not is_cash"),

@@ -11,11 +11,13 @@
 class OwnerConnection;
 class SalesCompany;
 
-// An account that writes in a lane's branch: its token and its owner's role there.
+// An account that writes in a lane's branch: its token and its owner's role there (none for a
+// person the lane invites).
 struct LaneAccount {
     QByteArray bearer;
     QString userId;
     QString userRoleId;
+    QString email;
 };
 
 // A company of a pair run's own, registered through the gateway as a new owner does, with the
@@ -39,6 +41,16 @@ public:
     bool ensureAccounts(int count);
     const LaneAccount &account(int i) const { return m_accounts.at(std::size_t(i)); }
     velmora::test::HeaderPairs acting(int account) const;
+    // People with a profile who work elsewhere, for the invitations: `perSide` for each of a
+    // run's two sides; false, with error() set, when one could not be made.
+    bool ensureInvitees(int perSide);
+    const LaneAccount &invitee(int side, int index) const
+    {
+        return m_invitees.at(std::size_t((side % 2) * m_inviteesPerSide + index));
+    }
+    // The accounts and invited people of the lane before, made owners of this lane's branch (the
+    // lane made anew after its company was reset); false, with error() set, when that failed.
+    bool adoptPeople(const PairLane &before);
 
     const SalesCompany &company() const { return *m_company; }
     qint64 branchNumber() const;
@@ -53,15 +65,21 @@ public:
     QString waiterRole;
     QString ownerUserId; // the registered owner's account, which is given and taken the waiter role
     QString category;
+    QString taxNumber;
 
     // What the writers of a run left that breaks a rule the stand-in states (a table with two
     // running orders, kept figures that differ from the rows), one line each; then puts back what
-    // a run changes (the cash flag of the method the sales use) and deletes the branch's sales,
-    // so that every run starts alike, whatever ran before it in the lane.
+    // a run changes (the cash flag of the method the sales use), deletes the branch's sales and
+    // the branches the run made, so that every run starts alike, whatever ran before it in the
+    // lane.
     QStringList afterRun(OwnerConnection &db) const;
 
 private:
+    QString ownerRoleOf(const QString &userId) const;
+
     std::unique_ptr<SalesCompany> m_company;
     std::vector<LaneAccount> m_accounts;
+    std::vector<LaneAccount> m_invitees;
+    int m_inviteesPerSide = 0;
     QString m_error;
 };

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -72,6 +73,8 @@ bool PairRunner::prepare()
         auto lane = std::make_unique<PairLane>(QStringLiteral("pares-%1").arg(l));
         if (lane->error().isEmpty())
             (void)lane->ensureAccounts(l == 0 ? std::max(2, kinds) : 2);
+        if (lane->error().isEmpty())
+            (void)lane->ensureInvitees(std::max(m_options.clientsPerSide, m_options.allClientsPerKind));
         if (!lane->error().isEmpty()) {
             m_error = QStringLiteral("lane %1: %2").arg(l).arg(lane->error());
             return false;
@@ -87,8 +90,12 @@ RunResult PairRunner::run(PairLane &lane, const std::vector<int> &kinds, int cli
     std::vector<QRegularExpression> fitting;
     RunResult result;
     QStringList names;
+    // Beside a reset of the company, whatever a write names may be gone (its order, its register,
+    // its acting role): any Spanish sentence is a fitting refusal.
+    const bool resets = std::any_of(kinds.begin(), kinds.end(),
+                                    [&](int kind) { return all.at(std::size_t(kind)).destroysLane; });
     for (const int kind : kinds) {
-        fitting.emplace_back(all.at(std::size_t(kind)).fitting);
+        fitting.emplace_back(resets ? QString() : all.at(std::size_t(kind)).fitting);
         names << all.at(std::size_t(kind)).name;
         result.kinds.push_back(kind);
         result.clients.push_back(clientsPerSide);
@@ -134,6 +141,19 @@ std::vector<int> PairRunner::chosenKinds() const
     return kinds;
 }
 
+QString PairRunner::renewLane(int l)
+{
+    // A lane's company is registered through the one database connection the tests share.
+    std::lock_guard lock(m_renewing);
+    auto lane = std::make_unique<PairLane>(QStringLiteral("pares-%1").arg(l));
+    if (lane->error().isEmpty())
+        (void)lane->adoptPeople(*m_lanes.at(std::size_t(l)));
+    if (!lane->error().isEmpty())
+        return QStringLiteral("the lane's company could not be made anew: ") + lane->error();
+    m_lanes.at(std::size_t(l)) = std::move(lane);
+    return {};
+}
+
 std::vector<RunResult> PairRunner::runPairs(const std::function<void(const RunResult &)> &done)
 {
     const std::vector<int> kinds = chosenKinds();
@@ -150,6 +170,12 @@ std::vector<RunResult> PairRunner::runPairs(const std::function<void(const RunRe
             for (std::size_t p = std::size_t(l); p < pairs.size(); p += std::size_t(laneCount)) {
                 results[p] = run(*m_lanes.at(std::size_t(l)), {pairs[p].first, pairs[p].second},
                                  m_options.clientsPerSide, m_options.pairMs);
+                if (writerKinds().at(std::size_t(pairs[p].first)).destroysLane ||
+                    writerKinds().at(std::size_t(pairs[p].second)).destroysLane) {
+                    const QString failed = renewLane(l);
+                    if (!failed.isEmpty())
+                        results[p].broken << failed;
+                }
                 std::lock_guard lock(doneMutex);
                 done(results[p]);
             }
@@ -161,7 +187,12 @@ std::vector<RunResult> PairRunner::runPairs(const std::function<void(const RunRe
 
 RunResult PairRunner::runAllAtOnce()
 {
-    RunResult result = run(*m_lanes.front(), chosenKinds(), m_options.allClientsPerKind, m_options.allMs);
+    // A kind that resets the company would leave the others nothing to write after its first round.
+    std::vector<int> kinds;
+    for (const int k : chosenKinds())
+        if (!writerKinds().at(std::size_t(k)).destroysLane)
+            kinds.push_back(k);
+    RunResult result = run(*m_lanes.front(), kinds, m_options.allClientsPerKind, m_options.allMs);
     result.title = QStringLiteral("all at once");
     return result;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PairLane;
@@ -26,7 +27,8 @@ struct RunResult {
 // Runs every pair of the kinds of writes the client makes (and the owner's own statements),
 // each kind also with itself, one side's clients beside the other's for a set time, and then
 // every kind at once; each run in a company of its own (a lane), runs of different lanes at the
-// same moment when asked for more than one.
+// same moment when asked for more than one. A run that reset its lane's company is followed by a
+// company made anew for the lane.
 class PairRunner final
 {
 public:
@@ -65,9 +67,12 @@ public:
 
 private:
     std::vector<int> chosenKinds() const;
+    // The lane's company made anew after a run that reset it, with the same people; what failed.
+    QString renewLane(int lane);
     RunResult run(PairLane &lane, const std::vector<int> &kinds, int clientsPerSide, int ms) const;
 
     Options m_options;
     std::vector<std::unique_ptr<PairLane>> m_lanes;
+    std::mutex m_renewing;
     QString m_error;
 };

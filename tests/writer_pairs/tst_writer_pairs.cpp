@@ -28,7 +28,7 @@ private slots:
         options.pairMs = 1000;
         options.allClientsPerKind = 2;
         options.allMs = 6000;
-        options.lanes = 6;
+        options.lanes = 8;
         PairRunner runner(options);
         QVERIFY2(runner.prepare(), qPrintable(runner.error()));
         QStringList faults;

@@ -38,7 +38,12 @@ WriterClient::WriterClient(const PairLane &lane, int account, int side, int inde
 
 QString WriterClient::role() const
 {
-    return m_lane.account(m_account).userRoleId;
+    return m_role.isEmpty() ? m_lane.account(m_account).userRoleId : m_role;
+}
+
+const LaneAccount &WriterClient::account() const
+{
+    return m_lane.account(m_account);
 }
 
 int WriterClient::pick(int n)
@@ -54,11 +59,18 @@ QString WriterClient::unique() const
 BackendReply WriterClient::send(const QByteArray &method, const QString &path, const QJsonValue &body,
                                 bool rows, const HeaderPairs &extra)
 {
-    HeaderPairs headers = m_lane.acting(m_account);
+    HeaderPairs headers{{"Authorization", account().bearer}, {"user_role_id", role().toUtf8()}};
+    headers.append(extra);
+    return sendAs(headers, method, path, body, rows);
+}
+
+BackendReply WriterClient::sendAs(const HeaderPairs &who, const QByteArray &method, const QString &path,
+                                  const QJsonValue &body, bool rows)
+{
+    HeaderPairs headers = who;
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     if (rows)
         headers.append(qMakePair(QByteArray("Prefer"), QByteArray("return=representation")));
-    headers.append(extra);
     QByteArray text;
     if (body.isObject())
         text = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);

@@ -13,6 +13,7 @@
 
 class PairLane;
 class WriteTally;
+struct LaneAccount;
 
 // The rules a run found broken, written by its clients' threads: each how often.
 class BrokenRules final
@@ -41,9 +42,14 @@ public:
     // Whether its connection to the database is open (its reads and the owner's statements).
     bool connected() const { return m_db.isOpen(); }
     const PairLane &lane() const { return m_lane; }
-    // The acting role of the client's account.
+    // The acting role of the client's account, or the one it acts under since actAs.
     QString role() const;
-    // The client's place among its side's clients, and how many writes it has begun.
+    // Acts from now on under another role of its account (one the lane's company gave it anew).
+    void actAs(const QString &userRoleId) { m_role = userRoleId; }
+    // The account the client writes as.
+    const LaneAccount &account() const;
+    // The client's side, its place among its side's clients, and how many writes it has begun.
+    int side() const { return m_side; }
     int index() const { return m_index; }
     int round() const { return m_round; }
     void nextRound() { ++m_round; }
@@ -56,6 +62,10 @@ public:
     velmora::test::BackendReply send(const QByteArray &method, const QString &path,
                                      const QJsonValue &body = QJsonValue(), bool rows = false,
                                      const velmora::test::HeaderPairs &extra = {});
+    // The same request with these headers in place of the account's (another person's token).
+    velmora::test::BackendReply sendAs(const velmora::test::HeaderPairs &who, const QByteArray &method,
+                                       const QString &path, const QJsonValue &body = QJsonValue(),
+                                       bool rows = false);
     // An owner's statement in a transaction of its own, counted; whether it was done.
     bool owner(const QString &statement, const QStringList &params = {});
     // Reads, not counted.
@@ -79,4 +89,5 @@ private:
     OwnerConnection m_db;
     std::mt19937 m_random;
     QString m_kept;
+    QString m_role;
 };

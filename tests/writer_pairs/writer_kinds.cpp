@@ -127,10 +127,10 @@ void checkOneRunning(WriterClient &w, const QStringList &tables)
                     .arg(running.at(0)[QStringLiteral("n")].toInteger()));
 }
 
-// Waiters opening orders on the hall's free tables: each takes the free table with the lowest
-// number, so that several come for the same one. Right after its order is answered it asks whether
-// the table now has another running order. Half of its orders it cancels at once, and when every
-// table is taken it cancels the oldest order there.
+// Waiters opening orders on the hall's free tables, every other one for a client: each takes the
+// free table with the lowest number, so that several come for the same one. Right after its order is answered
+// it asks whether the table now has another running order. Half of its orders it cancels at once, and when
+// every table is taken it cancels the oldest order there.
 void tableOrders(WriterClient &w)
 {
     const PairLane &l = w.lane();
@@ -139,14 +139,15 @@ void tableOrders(WriterClient &w)
     if (free.isEmpty())
         return;
     const QString table = free.at(0);
-    const BackendReply made = w.send("POST", QStringLiteral("/rest/v1/ORDERS"),
-                                     QJsonObject{{QStringLiteral("cutlery"), 2},
-                                                 {QStringLiteral("created_by"), w.role()},
-                                                 {QStringLiteral("sector_id"), l.hallSector},
-                                                 {QStringLiteral("order_comment"), QString()},
-                                                 {QStringLiteral("table_id"), table},
-                                                 {QStringLiteral("branch_id"), c.branchId}},
-                                     true);
+    QJsonObject order{{QStringLiteral("cutlery"), 2},
+                      {QStringLiteral("created_by"), w.role()},
+                      {QStringLiteral("sector_id"), l.hallSector},
+                      {QStringLiteral("order_comment"), QString()},
+                      {QStringLiteral("table_id"), table},
+                      {QStringLiteral("branch_id"), c.branchId}};
+    if (w.round() % 2 == 1)
+        order.insert(QStringLiteral("client_id"), poolClient(w));
+    const BackendReply made = w.send("POST", QStringLiteral("/rest/v1/ORDERS"), order, true);
     if (!ok(made))
         return;
     checkOneRunning(w, {table});
@@ -216,15 +217,10 @@ void counterOrders(WriterClient &w)
     w.send("POST", QStringLiteral("/rest/v1/ORDERS"), order, true);
 }
 
-// A sub-order with two items on one of the newest open orders.
-void subOrders(WriterClient &w)
+// A sub-order of two milanesas and a soda on the order.
+void addSubOrder(WriterClient &w, const QString &order)
 {
     const SalesCompany &c = w.lane().company();
-    const QString order = runningOrder(w, QStringLiteral("and closing_at is null"));
-    if (order.isEmpty()) {
-        (void)newCounterOrder(w);
-        return;
-    }
     w.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_sub_order_and_sub_order_items"),
            QJsonObject{{QStringLiteral("p_order_id"), order},
                        {QStringLiteral("p_comment"), QStringLiteral("Sin sal")},
@@ -233,6 +229,40 @@ void subOrders(WriterClient &w)
                                                {QStringLiteral("quantity"), 2}},
                                    QJsonObject{{QStringLiteral("product_variant_id"), c.smallSoda},
                                                {QStringLiteral("quantity"), 1}}}}});
+}
+
+// A sub-order with two items on one of the newest open orders.
+void subOrders(WriterClient &w)
+{
+    const QString order = runningOrder(w, QStringLiteral("and closing_at is null"));
+    if (order.isEmpty()) {
+        (void)newCounterOrder(w);
+        return;
+    }
+    addSubOrder(w, order);
+}
+
+// A sub-order cancelled, as the order's sheet cancels one: the newest still standing of one of the
+// newest open orders; every other round a sub-order added to such an order first, so that the
+// writers have some to cancel (several come for the same one).
+void subOrderCancellations(WriterClient &w)
+{
+    const QString order = runningOrder(w, QStringLiteral("and closing_at is null"));
+    if (order.isEmpty()) {
+        (void)newCounterOrder(w);
+        return;
+    }
+    if (w.round() % 2 == 0) {
+        addSubOrder(w, order);
+        return;
+    }
+    const QString subOrder = w.readText(
+        QStringLiteral("select sub_order_id::text from \"SUB_ORDERS\" where order_id = $1::uuid and "
+                       "not sub_order_is_canceled order by created_at desc limit 1"),
+        {order});
+    if (!subOrder.isEmpty())
+        w.send("PATCH", QStringLiteral("/rest/v1/SUB_ORDERS?sub_order_id=eq.") + subOrder,
+               QJsonObject{{QStringLiteral("sub_order_is_canceled"), true}});
 }
 
 // What the order's sheet changes on one of the newest running orders, in turn: close it, reopen
@@ -408,15 +438,25 @@ QJsonObject productCall(const QString &name, const QString &product, const QStri
             {QStringLiteral("p_is_active"), true}};
 }
 
+// The newest product of the branch that a menu writer made, or empty.
+QString newestMadeProduct(WriterClient &w)
+{
+    return w.readText(
+        QStringLiteral("select product_id::text from \"PRODUCTS\" where branch_id = $1::uuid and "
+                       "product_name like 'Plato %' order by created_at desc limit 1"),
+        {w.lane().company().branchId});
+}
+
 // The menu, in turn: a new product, the milanesa's price (which the sub-orders sell), a new
-// category, and that category renamed and deleted.
+// category with a subcategory, both renamed and deleted, and a product a menu writer made deleted,
+// or its variant.
 void menu(WriterClient &w)
 {
     const PairLane &l = w.lane();
     const SalesCompany &c = l.company();
     const QString rpc =
         QStringLiteral("/rest/v1/rpc/fn_create_or_update_product_and_product_variant_conditional");
-    switch (w.round() % 4) {
+    switch (w.round() % 6) {
     case 0:
         w.send(
             "POST", rpc,
@@ -427,7 +467,7 @@ void menu(WriterClient &w)
                productCall(QStringLiteral("Milanesa con papas"), kNull, c.milanesa, l.category, c.branchId,
                            9500 + 100 * (w.round() % 3)));
         break;
-    case 2:
+    case 2: {
         w.kept() = rowId(
             w.send("POST", QStringLiteral("/rest/v1/CATEGORIES"),
                    QJsonObject{{QStringLiteral("category_name"), QStringLiteral("Categoría ") + w.unique()},
@@ -436,16 +476,65 @@ void menu(WriterClient &w)
                                {QStringLiteral("is_active"), true}},
                    true),
             "category_id");
+        if (!w.kept().isEmpty())
+            w.send("POST", QStringLiteral("/rest/v1/SUBCATEGORIES"),
+                   QJsonObject{{QStringLiteral("category_id"), w.kept()},
+                               {QStringLiteral("subcategory_name"), QStringLiteral("Sub ") + w.unique()},
+                               {QStringLiteral("description"), QStringLiteral("Del banco")},
+                               {QStringLiteral("is_active"), true}});
         break;
-    default:
+    }
+    case 3: {
         if (w.kept().isEmpty())
             break;
+        const QString subcategory = w.readText(
+            QStringLiteral("select subcategory_id::text from \"SUBCATEGORIES\" where category_id = "
+                           "$1::uuid limit 1"),
+            {w.kept()});
+        if (!subcategory.isEmpty()) {
+            const QString path = QStringLiteral("/rest/v1/SUBCATEGORIES?subcategory_id=eq.") + subcategory;
+            w.send(
+                "PATCH", path,
+                QJsonObject{{QStringLiteral("category_id"), w.kept()},
+                            {QStringLiteral("subcategory_name"), QStringLiteral("Renombrada ") + w.unique()},
+                            {QStringLiteral("description"), QStringLiteral("Del banco")},
+                            {QStringLiteral("is_active"), false}});
+            w.send("DELETE", path);
+        }
         w.send("PATCH", QStringLiteral("/rest/v1/CATEGORIES?category_id=eq.") + w.kept(),
                QJsonObject{{QStringLiteral("category_name"), QStringLiteral("Renombrada ") + w.unique()},
                            {QStringLiteral("description"), QStringLiteral("Del banco")}});
         w.send("DELETE", QStringLiteral("/rest/v1/CATEGORIES?category_id=eq.") + w.kept());
         w.kept().clear();
+        break;
     }
+    case 4: {
+        const QString product = newestMadeProduct(w);
+        if (!product.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/PRODUCTS?product_id=eq.") + product);
+        break;
+    }
+    default: {
+        const QString product = newestMadeProduct(w);
+        const QString variant =
+            product.isEmpty()
+                ? QString()
+                : w.readText(QStringLiteral("select product_variant_id::text from "
+                                            "\"PRODUCT_VARIANTS\" where product_id = $1::uuid limit 1"),
+                             {product});
+        if (!variant.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/PRODUCT_VARIANTS?product_variant_id=eq.") + variant);
+    }
+    }
+}
+
+// A row added to the table and, once answered, deleted by its key.
+void madeAndDeleted(WriterClient &w, const QString &table, const QString &key, const QJsonObject &row)
+{
+    const QString made =
+        rowId(w.send("POST", QStringLiteral("/rest/v1/") + table, row, true), qPrintable(key));
+    if (!made.isEmpty())
+        w.send("DELETE", QStringLiteral("/rest/v1/%1?%2=eq.%3").arg(table, key, made));
 }
 
 // The owner renaming the company's payment methods (each client its own), and every sixth round
@@ -455,15 +544,11 @@ void methodRenames(WriterClient &w)
     const PairLane &l = w.lane();
     const SalesCompany &c = l.company();
     if (w.round() % 6 == 5) {
-        const BackendReply made = w.send(
-            "POST", QStringLiteral("/rest/v1/PAYMENT_METHODS"),
+        madeAndDeleted(
+            w, QStringLiteral("PAYMENT_METHODS"), QStringLiteral("payment_method_id"),
             QJsonObject{{QStringLiteral("company_id"), c.companyId},
                         {QStringLiteral("payment_method_name"), QStringLiteral("Método ") + w.unique()},
-                        {QStringLiteral("description"), QStringLiteral("Del banco")}},
-            true);
-        const QString method = rowId(made, "payment_method_id");
-        if (!method.isEmpty())
-            w.send("DELETE", QStringLiteral("/rest/v1/PAYMENT_METHODS?payment_method_id=eq.") + method);
+                        {QStringLiteral("description"), QStringLiteral("Del banco")}});
         return;
     }
     w.send("PATCH",
@@ -474,13 +559,13 @@ void methodRenames(WriterClient &w)
 }
 
 // The branch's and the company's other settings, in turn: a register renamed, a shift changed,
-// the branch's data, a role's name and flags, and the waiter's role given to the company's first
-// owner in the branch and taken away again.
+// the branch's data, a role's name and flags, the waiter's role given to the company's first
+// owner in the branch and taken away again, and a register, a shift and a role made and deleted.
 void branchSettings(WriterClient &w)
 {
     const PairLane &l = w.lane();
     const SalesCompany &c = l.company();
-    switch (w.round() % 5) {
+    switch (w.round() % 8) {
     case 0:
         w.send("PATCH", QStringLiteral("/rest/v1/CASH_REGISTERS?cash_register_id=eq.") + l.extraRegister,
                QJsonObject{{QStringLiteral("cash_register_name"), QStringLiteral("Caja ") + w.unique()},
@@ -509,6 +594,38 @@ void branchSettings(WriterClient &w)
                            {QStringLiteral("p_order_c"), true},
                            {QStringLiteral("p_order_u"), w.round() % 2 == 0}});
         break;
+    case 5:
+        madeAndDeleted(
+            w, QStringLiteral("CASH_REGISTERS"), QStringLiteral("cash_register_id"),
+            QJsonObject{{QStringLiteral("sector_id"), c.counterSector},
+                        {QStringLiteral("cash_register_name"), QStringLiteral("Caja ") + w.unique()},
+                        {QStringLiteral("description"), QStringLiteral("Del banco")},
+                        {QStringLiteral("branch_id"), c.branchId}});
+        break;
+    case 6:
+        madeAndDeleted(w, QStringLiteral("SHIFTS"), QStringLiteral("shift_id"),
+                       QJsonObject{{QStringLiteral("branch_id"), c.branchId},
+                                   {QStringLiteral("shift_name"), QStringLiteral("Turno ") + w.unique()},
+                                   {QStringLiteral("description"), QStringLiteral("Del banco")},
+                                   {QStringLiteral("start_time"), QStringLiteral("2024-01-01T06:00:00.000Z")},
+                                   {QStringLiteral("end_time"), QStringLiteral("2024-01-01T10:00:00.000Z")}});
+        break;
+    case 7: {
+        const QString name = QStringLiteral("Rol nuevo ") + w.unique();
+        w.send("POST", QStringLiteral("/rest/v1/rpc/fn_create_or_update_role_and_role_permissions"),
+               QJsonObject{{QStringLiteral("p_company_id"), c.companyId},
+                           {QStringLiteral("p_role_name"), name},
+                           {QStringLiteral("p_description"), QStringLiteral("Del banco")},
+                           {QStringLiteral("p_role_id"), kNull},
+                           {QStringLiteral("p_order_c"), true}});
+        const QString made = w.readText(
+            QStringLiteral(
+                "select role_id::text from \"ROLES\" where company_id = $1::uuid and role_name = $2"),
+            {c.companyId, name});
+        if (!made.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/ROLES?role_id=eq.") + made);
+        break;
+    }
     default: {
         const BackendReply given = w.send("POST", QStringLiteral("/rest/v1/USER_ROLES"),
                                           QJsonObject{{QStringLiteral("role_id"), l.waiterRole},
@@ -523,11 +640,31 @@ void branchSettings(WriterClient &w)
     }
 }
 
-// The company's data and its loyalty settings, in turn.
+// The company's data and its loyalty settings, in turn; every fourth change of its data is the
+// whole of it (its CUIT kept) and every eighth takes its logo away.
 void companySettings(WriterClient &w)
 {
     const SalesCompany &c = w.lane().company();
     const QString path = QStringLiteral("/rest/v1/COMPANIES?company_id=eq.") + c.companyId;
+    if (w.round() % 8 == 2) {
+        w.send(
+            "PATCH", path,
+            QJsonObject{{QStringLiteral("company_name"), QStringLiteral("Empresa ") + w.unique()},
+                        {QStringLiteral("legal_name"), QStringLiteral("Razón ") + w.unique()},
+                        {QStringLiteral("start_of_activities"), QStringLiteral("2020-03-01T03:00:00.000Z")},
+                        {QStringLiteral("address"), QStringLiteral("Calle %1").arg(w.round())},
+                        {QStringLiteral("description"), QStringLiteral("Cambiada")},
+                        {QStringLiteral("tax_identification"), w.lane().taxNumber},
+                        {QStringLiteral("tax_situation"), QStringLiteral("Monotributo")},
+                        {QStringLiteral("gross_income_number"), QStringLiteral("901-123456-7")}});
+        return;
+    }
+    if (w.round() % 8 == 6) {
+        w.send("PATCH", path,
+               QJsonObject{{QStringLiteral("photo_url"), QJsonValue()},
+                           {QStringLiteral("photo_blur_hash"), QJsonValue()}});
+        return;
+    }
     if (w.round() % 2 == 0) {
         w.send("PATCH", path,
                QJsonObject{{QStringLiteral("company_name"), QStringLiteral("Empresa ") + w.unique()},
@@ -560,6 +697,169 @@ void tableRenumbering(WriterClient &w)
                            : tables.last()[QStringLiteral("table_number")].toInteger() + 1;
     w.send("PATCH", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + table,
            QJsonObject{{QStringLiteral("table_number"), number}});
+}
+
+// Tables added to the hall in its first free cell of the map, as its editor adds them (several
+// writers come for the same cell; the number is the next free one), and every other round the
+// newest table beyond the hall's first four deleted; every fourth round a sector made, renamed and
+// deleted instead.
+void newAndDeletedTables(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    switch (w.round() % 4) {
+    case 1: {
+        const QString newest = w.readText(
+            QStringLiteral("select table_id::text from \"TABLES\" where sector_id = $1::uuid and table_id <> "
+                           "all($2::uuid[]) order by created_at desc limit 1"),
+            {l.hallSector, QStringLiteral("{%1}").arg(l.tables.join(u','))});
+        if (!newest.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + newest);
+        break;
+    }
+    case 3: {
+        const QString sector =
+            rowId(w.send("POST", QStringLiteral("/rest/v1/SECTORS"),
+                         QJsonObject{{QStringLiteral("branch_id"), l.company().branchId},
+                                     {QStringLiteral("sector_name"), QStringLiteral("Terraza ") + w.unique()},
+                                     {QStringLiteral("description"), QStringLiteral("Del banco")}},
+                         true),
+                  "sector_id");
+        if (sector.isEmpty())
+            break;
+        const QString path = QStringLiteral("/rest/v1/SECTORS?sector_id=eq.") + sector;
+        w.send("PATCH", path,
+               QJsonObject{{QStringLiteral("sector_name"), QStringLiteral("Patio ") + w.unique()},
+                           {QStringLiteral("description"), QStringLiteral("Renombrado")}});
+        w.send("DELETE", path);
+        break;
+    }
+    default: {
+        const QJsonArray cell = w.read(
+            QStringLiteral("select x, y from \"SECTORS\" s, generate_series(0, s.\"columns\" - 1) x, "
+                           "generate_series(0, s.\"rows\" - 1) y where s.sector_id = $1::uuid and not exists "
+                           "(select 1 from \"TABLES\" t where t.sector_id = s.sector_id and t.x_axis = x and "
+                           "t.y_axis = y) order by y, x limit 1"),
+            {l.hallSector});
+        if (cell.isEmpty())
+            break;
+        w.send("POST", QStringLiteral("/rest/v1/TABLES"),
+               QJsonObject{{QStringLiteral("sector_id"), l.hallSector},
+                           {QStringLiteral("x_axis"), cell.at(0)[QStringLiteral("x")]},
+                           {QStringLiteral("y_axis"), cell.at(0)[QStringLiteral("y")]}});
+    }
+    }
+}
+
+// A branch of the company made as the settings page makes it, every other one with the sample
+// data: its set-up writes the counter, simple-sales and delivery sectors with their registers, the
+// owners' roles in it and the company's stamps, and with the sample data a hall, its tables and a
+// menu. Its id, or empty when it was refused.
+QString newBranch(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    return rowId(w.send("POST", QStringLiteral("/rest/v1/BRANCHES"),
+                        QJsonObject{{QStringLiteral("company_id"), c.companyId},
+                                    {QStringLiteral("branch_name"), QStringLiteral("Sucursal ") + w.unique()},
+                                    {QStringLiteral("address"), QStringLiteral("Calle %1").arg(w.round())},
+                                    {QStringLiteral("phone_number"), QStringLiteral("1140000000")},
+                                    {QStringLiteral("branch_number"),
+                                     1000 + w.side() * 100000 + w.index() * 10000 + w.round()}},
+                        true, {{"populate", w.round() % 2 == 0 ? "true" : "false"}}),
+                 "branch_id");
+}
+
+void newBranches(WriterClient &w)
+{
+    (void)newBranch(w);
+}
+
+// The danger zone's deletion of a branch: one of the two newest of the company's but the lane's two
+// (made by the new branches' writers or by these, so that several come for the same one), or, when
+// there is none, one made first.
+void branchDeletions(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    const QJsonArray branches =
+        w.read(QStringLiteral(
+                   "select branch_id::text as id from \"BRANCHES\" where company_id = $1::uuid and branch_id "
+                   "not in ($2::uuid, $3::uuid) order by created_at desc limit 2"),
+               {c.companyId, c.firstBranchId, c.branchId});
+    if (branches.isEmpty()) {
+        (void)newBranch(w);
+        return;
+    }
+    // The danger zone deletes the branch the person works in, under their role there.
+    const QString branch = branches.at(w.pick(int(branches.size())))[QStringLiteral("id")].toString();
+    const QString role =
+        w.readText(QStringLiteral("select user_role_id::text from \"USER_ROLES\" where user_id = "
+                                  "$1::uuid and branch_id = $2::uuid"),
+                   {w.account().userId, branch});
+    if (role.isEmpty())
+        return;
+    w.sendAs({{"Authorization", w.account().bearer}, {"user_role_id", role.toUtf8()}}, "POST",
+             QStringLiteral("/rest/v1/rpc/fn_delete_data"),
+             QJsonObject{{QStringLiteral("p_type_delete"), 3},
+                         {QStringLiteral("p_branch_id"), branch},
+                         {QStringLiteral("p_company_id"), c.companyId}});
+}
+
+// The danger zone's reset of the company's data, while the other side writes in it: every branch
+// with its sales, menu, registers, sectors and people's roles, the clients, invitations, roles and
+// payment methods go, and the company starts again with one empty branch and its default methods.
+// Each reset after the first acts under the role its account holds in the branch the last one
+// left. The lane's company is made anew after the run.
+void companyResets(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    const QString role = w.readText(
+        QStringLiteral("select ur.user_role_id::text from \"USER_ROLES\" ur join \"ROLES\" r using (role_id) "
+                       "where ur.user_id = $1::uuid and r.company_id = $2::uuid and r.is_owner "
+                       "order by ur.created_at desc limit 1"),
+        {w.account().userId, c.companyId});
+    if (!role.isEmpty())
+        w.actAs(role);
+    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_delete_data"),
+           QJsonObject{{QStringLiteral("p_type_delete"), 4},
+                       {QStringLiteral("p_branch_id"), c.branchId},
+                       {QStringLiteral("p_company_id"), c.companyId}});
+}
+
+// A person who works elsewhere invited into the branch as a waiter and accepting from their own
+// account, as "Invitaciones recibidas" accepts, and taken off the branch again by the owner; every
+// fourth invitation withdrawn instead. Each writer invites a person of its own.
+void invitations(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const LaneAccount &person = l.invitee(w.side() % 2, w.index());
+    const QString held =
+        w.readText(QStringLiteral("select user_role_id::text from \"USER_ROLES\" where user_id "
+                                  "= $1::uuid and branch_id = $2::uuid limit 1"),
+                   {person.userId, c.branchId});
+    if (!held.isEmpty()) {
+        w.send("DELETE", QStringLiteral("/rest/v1/USER_ROLES?user_role_id=eq.") + held, QJsonValue(), false,
+               {{"deleted_by", w.role().toUtf8()}});
+        return;
+    }
+    const QString invitation =
+        rowId(w.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
+                     QJsonObject{{QStringLiteral("branch_id"), c.branchId},
+                                 {QStringLiteral("role_id"), l.waiterRole},
+                                 {QStringLiteral("invited_user_name"), QStringLiteral("Invitada")},
+                                 {QStringLiteral("invited_user_surname"), w.unique()},
+                                 {QStringLiteral("invited_user_email"), person.email},
+                                 {QStringLiteral("created_by"), w.role()},
+                                 {QStringLiteral("company_id"), c.companyId}},
+                     true),
+              "invited_user_id");
+    if (invitation.isEmpty())
+        return;
+    if (w.round() % 4 == 3) {
+        w.send("DELETE", QStringLiteral("/rest/v1/INVITED_USERS?invited_user_id=eq.") + invitation);
+        return;
+    }
+    w.sendAs({{"Authorization", person.bearer}}, "POST", QStringLiteral("/rest/v1/rpc/fn_accept_invitation"),
+             QJsonObject{{QStringLiteral("p_invited_user_id"), invitation}});
 }
 
 // The danger zone's deletion of the branch's sales.
@@ -637,6 +937,12 @@ const std::vector<WriterKind> &writerKinds()
         {QStringLiteral("sales deletion"), {}, salesDeletion},
         {QStringLiteral("owner: cash flag"), {}, cashFlag},
         {QStringLiteral("owner: clients and orders"), {}, ownerRows},
+        {QStringLiteral("sub-order cancellations"), {}, subOrderCancellations},
+        {QStringLiteral("new and deleted tables"), {}, newAndDeletedTables},
+        {QStringLiteral("new branches"), {}, newBranches},
+        {QStringLiteral("branch deletions"), {}, branchDeletions},
+        {QStringLiteral("invitations"), {}, invitations},
+        {QStringLiteral("company resets"), {}, companyResets, true},
     };
     return kinds;
 }

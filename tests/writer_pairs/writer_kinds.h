@@ -17,6 +17,9 @@ struct WriterKind {
     // Spanish sentence.
     QString fitting;
     std::function<void(WriterClient &)> round;
+    // Whether it leaves the lane's company unfit for another run (its data reset): the lane is
+    // made anew after a run with it, and every kind at once leaves it out.
+    bool destroysLane = false;
 };
 
 // Every kind, in the order the tables list them.
