@@ -260,8 +260,8 @@ private slots:
     }
 
     // An existing user of the company: no choice is checked on the client, so the role goes out
-    // with what is chosen and the backend's refusal keeps the dialog; with both chosen the role is
-    // given.
+    // with what is chosen and the backend's refusal keeps the dialog, once the cache it says changed
+    // has been read again; with both chosen the role is given.
     void anExistingUserIsGivenARole()
     {
         UsersFixture fixture;
@@ -287,6 +287,11 @@ private slots:
                  QJsonObject({{"role_id", ""}, {"user_id", "u7"}, {"branch_id", ""}}));
         QVERIFY(!dialog.done);
         QCOMPARE(dialog.view->model()->step(), 3);
+        // The sentence says the data changed meanwhile: the cache is read again, and "Invitar"
+        // spins until it has been, as a person sees; a press before then starts nothing.
+        QVERIFY(velmora::test::quiet(*fixture.session.api().network()));
+        QTRY_VERIFY(!dialog.view->inviteButton()->isLoading());
+        QVERIFY(fixture.backend.reads(QStringLiteral("CACHE_MANAGER_STATUS")) >= 1);
 
         fixture.backend.refusals.clear();
         dialog.view->branchDropDown()->pick(QStringLiteral("b1"));
