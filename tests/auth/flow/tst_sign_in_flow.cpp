@@ -176,10 +176,14 @@ private slots:
                                   .toObject()
                                   .value(QStringLiteral("timestamp"))
                                   .toString();
+        const QDateTime readAt = QDateTime::currentDateTime();
         const QDateTime sentAt =
             QDateTime::fromString(stamp, QStringLiteral("dd/MM/yy - HH:mm:ss")).addYears(100);
         QVERIFY2(sentAt.isValid(), qPrintable(stamp));
-        QVERIFY2(qAbs(pressedAt.secsTo(sentAt)) <= 60, qPrintable(stamp));
+        // The sign-in's own moment: between the press (to the second the stamp keeps) and the mail
+        // read here, however long the sign-in took.
+        const QDateTime pressedToTheSecond = pressedAt.addMSecs(-pressedAt.time().msec());
+        QVERIFY2(sentAt >= pressedToTheSecond && sentAt <= readAt, qPrintable(stamp));
     }
 
     // Two roles: the card asks for company, branch and role; the choice survives a restart, and
