@@ -100,7 +100,7 @@ grant execute on function
     app.table_busy(uuid, uuid), app.lock_table_turn(uuid), app.lock_step(integer, text),
     app.advisory_turn(text, uuid, boolean, boolean),
     app.lock_order(uuid), app.lock_sub_order(uuid),
-    app.tax_number_key(text)
+    app.tax_number_key(text), app.check_money_bound(numeric, text, text)
 to anon, authenticated;
 
 grant usage on schema public to anon, authenticated;

@@ -859,8 +859,13 @@ end $$;
 -- Cash count closing
 ------------------------------------------------------------------------------------------
 
+-- p_total_system: the system's total the person was shown beside what was counted, with the
+-- difference between them. The count's figures move with every payment and movement into it, so a
+-- closing whose person saw another total is refused in words (and the client asks again with the
+-- new one): the difference stored is always one somebody confirmed.
 create function public.fn_close_cash_count(p_cash_count_payment_methods json, p_closed_by text,
-                                           p_final_commnet text, p_cash_count_id text)
+                                           p_final_commnet text, p_cash_count_id text,
+                                           p_total_system numeric)
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -906,6 +911,16 @@ begin
     if v_count.closed_at is not null then
         raise exception 'El arqueo de caja ya está cerrado.';
     end if;
+    -- The system side as its lines give it now: the count's turn has let in every payment and
+    -- movement that went into it before, and the row is held (the same step as above).
+    perform app.recompute_cash_count(v_count.cash_count_id);
+    select * into v_count from "CASH_COUNTS" where cash_count_id = v_count.cash_count_id;
+    if p_total_system is null then
+        raise exception 'El cierre no indica el total del sistema que se confirmó.';
+    end if;
+    if app.money_arg(p_total_system, 'El total del sistema') <> v_count.total_system then
+        raise exception 'El total del sistema del arqueo cambió mientras tanto; revisa la nueva diferencia antes de finalizarlo.';
+    end if;
     for v_row in select * from json_array_elements(v_rows) loop
         if json_typeof(v_row) <> 'object' then
             raise exception 'La lista de métodos de pago no es válida.';
@@ -927,9 +942,13 @@ begin
             raise exception 'Ingresá el importe de cada fila del cierre.';
         end if;
         if v_amount >= 0 then v_in := v_in + v_amount; else v_out := v_out - v_amount; end if;
+        perform app.check_money_bound(v_in, 'El total contado del arqueo');
+        perform app.check_money_bound(v_out, 'El total contado del arqueo');
         insert into "CASH_COUNT_PAYMENT_METHODS" (cash_count_id, payment_method_id, payment_method_amount)
         values (v_count.cash_count_id, v_method.payment_method_id, v_amount);
     end loop;
+    perform app.check_money_bound(v_in - v_out - v_count.total_system,
+                                  'La diferencia entre lo contado y el sistema');
     update "CASH_COUNTS" set income_user = v_in, egress_user = v_out, total_user = v_in - v_out,
                              closed_by = v_role, closed_at = now(), final_comment = nullif(p_final_commnet, '')
      where cash_count_id = v_count.cash_count_id;

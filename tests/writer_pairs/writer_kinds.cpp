@@ -387,13 +387,19 @@ void cashCounts(WriterClient &w)
                true);
         return;
     }
+    // Closed on the system's total read now, as the cashier is shown it; a payment or movement of
+    // the other writer that comes first makes it another, and the closing is refused in words.
+    const QString total = w.readText(
+        QStringLiteral("select total_system::text from \"CASH_COUNTS\" where cash_count_id = $1::uuid"),
+        {open});
     w.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
            QJsonObject{{QStringLiteral("p_cash_count_payment_methods"),
                         QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
                                                {QStringLiteral("payment_method_amount"), 0}}}},
                        {QStringLiteral("p_closed_by"), w.role()},
                        {QStringLiteral("p_final_commnet"), QStringLiteral("Cierre")},
-                       {QStringLiteral("p_cash_count_id"), open}});
+                       {QStringLiteral("p_cash_count_id"), open},
+                       {QStringLiteral("p_total_system"), total.toDouble()}});
 }
 
 // An invoice C to a final consumer for one of the newest paid orders without one; a simple sale
