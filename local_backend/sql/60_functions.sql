@@ -695,6 +695,12 @@ begin
             raise exception 'La lista de productos no es válida.';
         end if;
         v_variant := app.id_arg(v_item ->> 'product_variant_id', 'el producto');
+        -- A product taken off the menu since the waiter picked it: its identifier goes in the
+        -- details, by which the client names the line it keeps for it.
+        if v_variant is not null and not exists (select 1 from "PRODUCT_VARIANTS" where product_variant_id = v_variant) then
+            raise exception 'Un producto de la suborden ya no está en el menú: se eliminó mientras tanto.'
+                using detail = v_variant::text;
+        end if;
         if v_variant is null or app.variant_branch(v_variant) is distinct from v_order.branch_id then
             raise exception 'Un producto de la suborden no pertenece al menú de esta sucursal.';
         end if;
