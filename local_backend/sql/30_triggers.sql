@@ -184,11 +184,30 @@ end $$;
 -- key. Two tables given each other's numbers at once each held their own row and waited in the
 -- unique key for the other's, crosswise; now the second waits for the first's turn, and then
 -- finds the number taken and is refused in words (table_number_uq).
+-- The turns of one transaction are numbers of one step (6), taken in key order: a list of new
+-- tables takes those of the sectors the interface says it names before its first row
+-- (app.list_sector_turns). A transaction that holds one already otherwise (a list whose sectors
+-- nothing named, as through an interface that does not say, or a statement that renumbers tables
+-- of several sectors) takes another only when it can at once, and is refused in words when
+-- somebody else holds it: two lists of tables of sectors [A, B] and [B, A] each held its first
+-- sector's turn and waited for the other's.
+create or replace function app.wait_table_number_turn(p_sector uuid) returns void
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    perform app.lock_step(6, 'number:table:' || p_sector);
+    perform app.advisory_turn('TABLE_NUMBERS', p_sector, true);
+    perform set_config('velmora.table_number_turn', 'on', true);
+end $$;
+
 create or replace function app.take_table_number_turn(p_sector uuid) returns void
-language sql security definer set search_path = public, pg_temp as $$
-    select app.lock_step(6, 'number:table:' || p_sector);
-    select app.advisory_turn('TABLE_NUMBERS', p_sector, true);
-$$;
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if coalesce(current_setting('velmora.table_number_turn', true), '') <> 'on' then
+        perform app.wait_table_number_turn(p_sector);
+    elsif not app.advisory_turn('TABLE_NUMBERS', p_sector, true, false) then
+        raise exception 'Otra persona está creando o numerando mesas en uno de los sectores; vuelve a intentar guardar las mesas en unos segundos.';
+    end if;
+end $$;
 
 create or replace function app.table_number_turn() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -429,6 +448,36 @@ begin
     return null;
 end $$;
 
+-- A list of new tables in one request (up to ten, 83_request_rows.sql) takes the table-number turns
+-- of all the sectors its rows name, in key order, before its first row takes one (t10_fill): a row
+-- takes its sector's turn as it is written, and two lists of sectors [A, B] and [B, A] met
+-- crosswise. As for a list of orders (app.list_table_turns), a trigger of the statement cannot see
+-- its rows, so it takes the sectors the interface says the body names (`request.sector_ids`, a JSON
+-- array of the rows' sector_id values, set by this stand-in's gateway for a list), those the caller
+-- can see; only the request's own statement (the table its path names, a POST). Where the interface
+-- does not say, a row after the first takes another sector's turn only when it can at once
+-- (app.take_table_number_turn).
+create or replace function app.list_sector_turns() returns trigger
+language plpgsql as $$
+declare
+    v_named  text := nullif(current_setting('request.sector_ids', true), '');
+    v_sector uuid;
+begin
+    if v_named is null or app.trusted()
+       or coalesce(current_setting('request.method', true), '') <> 'POST'
+       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> tg_table_name then
+        return null;
+    end if;
+    for v_sector in
+        select s.sector_id from "SECTORS" s
+         where s.sector_id in (select app.to_uuid(v) from json_array_elements_text(v_named::json) v)
+         order by s.sector_id
+    loop
+        perform app.wait_table_number_turn(v_sector);
+    end loop;
+    return null;
+end $$;
+
 create or replace function app.open_count_exists(p_register uuid) returns boolean
 language sql stable security definer set search_path = public, pg_temp as $$
     select exists (select 1 from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null);
@@ -572,6 +621,8 @@ create trigger t30_rules before insert or update on public."ORDERS" for each row
 -- After the bound on the request's rows (t01_request_rows, 83_request_rows.sql).
 create trigger t02_list_table_turns before insert on public."ORDERS"
     for each statement execute function app.list_table_turns();
+create trigger t02_list_sector_turns before insert on public."TABLES"
+    for each statement execute function app.list_sector_turns();
 create trigger t30_rules before update on public."SUB_ORDERS" for each row execute function app.rules();
 create trigger t30_rules before insert or update on public."SUB_ORDER_ITEMS" for each row execute function app.rules();
 create trigger t30_rules before insert or update on public."CASH_REGISTERS" for each row execute function app.rules();
