@@ -430,9 +430,10 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         // (sql/83_request_rows.sql), which it can then check before the first row is written; and
         // the tables and sectors a list names, whose turns it then takes before the list's first
         // number.
-        Statement rows{"SELECT set_config('request.rows', $1, true), set_config('request.table_ids', $2, true), "
-                       "set_config('request.sector_ids', $3, true)",
-                       {std::to_string(bodyRows), std::move(tables), std::move(sectors)}};
+        Statement rows{
+            "SELECT set_config('request.rows', $1, true), set_config('request.table_ids', $2, true), "
+            "set_config('request.sector_ids', $3, true)",
+            {std::to_string(bodyRows), std::move(tables), std::move(sectors)}};
         runChange(
             buildInsert(relation, columns, bodyIsArray, req.body, prefer.representation, query),
             [&](PGresult *result, PgError &error) {
