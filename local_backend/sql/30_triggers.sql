@@ -184,27 +184,17 @@ end $$;
 -- key. Two tables given each other's numbers at once each held their own row and waited in the
 -- unique key for the other's, crosswise; now the second waits for the first's turn, and then
 -- finds the number taken and is refused in words (table_number_uq).
--- The turns of one transaction are numbers of one step (6), taken in key order: a list of new
+-- The turns of one transaction are taken in key order (app.turn_in_key_order): a list of new
 -- tables takes those of the sectors the interface says it names before its first row
--- (app.list_sector_turns). A transaction that holds one already otherwise (a list whose sectors
--- nothing named, as through an interface that does not say, or a statement that renumbers tables
--- of several sectors) takes another only when it can at once, and is refused in words when
--- somebody else holds it: two lists of tables of sectors [A, B] and [B, A] each held its first
--- sector's turn and waited for the other's.
-create or replace function app.wait_table_number_turn(p_sector uuid) returns void
-language plpgsql security definer set search_path = public, pg_temp as $$
-begin
-    perform app.lock_step(6, 'number:table:' || p_sector);
-    perform app.advisory_turn('TABLE_NUMBERS', p_sector, true);
-    perform set_config('velmora.table_number_turn', 'on', true);
-end $$;
-
+-- (app.list_sector_turns), and a turn of a sector before one the transaction holds (a list whose
+-- sectors nothing named, as through an interface that does not say, or a statement that renumbers
+-- tables of several sectors) is taken only when it can be at once, refused in words otherwise: two
+-- lists of tables of sectors [A, B] and [B, A] each held its first sector's turn and waited for
+-- the other's.
 create or replace function app.take_table_number_turn(p_sector uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-    if coalesce(current_setting('velmora.table_number_turn', true), '') <> 'on' then
-        perform app.wait_table_number_turn(p_sector);
-    elsif not app.advisory_turn('TABLE_NUMBERS', p_sector, true, false) then
+    if not app.turn_in_key_order(6, 'number:table:' || p_sector, 'TABLE_NUMBERS', p_sector) then
         raise exception 'Otra persona está creando o numerando mesas en uno de los sectores; vuelve a intentar guardar las mesas en unos segundos.';
     end if;
 end $$;
@@ -455,7 +445,7 @@ end $$;
 -- its rows, so it takes the sectors the interface says the body names (`request.sector_ids`, a JSON
 -- array of the rows' sector_id values, set by this stand-in's gateway for a list), those the caller
 -- can see; only the request's own statement (the table its path names, a POST). Where the interface
--- does not say, a row after the first takes another sector's turn only when it can at once
+-- does not say, a row takes a sector's turn before one it holds only when it can at once
 -- (app.take_table_number_turn).
 create or replace function app.list_sector_turns() returns trigger
 language plpgsql as $$
@@ -473,7 +463,7 @@ begin
          where s.sector_id in (select app.to_uuid(v) from json_array_elements_text(v_named::json) v)
          order by s.sector_id
     loop
-        perform app.wait_table_number_turn(v_sector);
+        perform app.take_table_number_turn(v_sector);
     end loop;
     return null;
 end $$;
