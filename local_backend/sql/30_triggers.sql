@@ -406,33 +406,41 @@ begin
     perform app.advisory_turn('TABLES', p_table, true);
 end $$;
 
--- A list of new orders in one request (up to ten, 83_request_rows.sql) takes the turns of all the
--- tables its rows name, in key order, before its first row is written: each row takes the branch's
--- order number as it is written (t40_number, step 6 of the lock order), and a later row's table
--- turn (step 2) would come after it. A trigger of the statement cannot see its rows, so it takes
--- the tables the interface says the request's body names (`request.table_ids`, a JSON array of the
--- rows' table_id values; this stand-in's gateway sets it for a list, as it sets `request.rows`),
--- those the caller can see, the others being refused by the rows' own rules. Only the request's
--- own statement (the table its path names, a POST) is concerned. Where the interface does not say
--- (a hosted one), or the list is the owner's own statement, each row takes its table's turn as it
--- comes, and a row after the first that finds it taken is refused in words (app.lock_table_turn):
--- the list never waits holding a number.
-create or replace function app.list_table_turns() returns trigger
-language plpgsql as $$
+-- The keys of a kind that the interface says the rows of a list name: a setting it sets for a POST
+-- whose body is a list of two rows or more (this stand-in's gateway sets `request.table_ids` and
+-- `request.sector_ids`, a JSON array of the rows' values), those of p_table's rows the caller can
+-- see, in key order. None for a statement that is not the request's own (the table its path names,
+-- p_statement_table, a POST), nor where the interface does not say (a hosted one) or the list is
+-- the owner's own statement. A trigger of the statement cannot see its rows, so a list takes the
+-- turns its rows stand for by these before its first row.
+create or replace function app.listed_keys(p_setting text, p_statement_table text, p_table text, p_column text)
+returns setof uuid
+language plpgsql stable as $$
 declare
-    v_named text := nullif(current_setting('request.table_ids', true), '');
-    v_table uuid;
+    v_named text := nullif(current_setting(p_setting, true), '');
 begin
     if v_named is null or app.trusted()
        or coalesce(current_setting('request.method', true), '') <> 'POST'
-       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> tg_table_name then
-        return null;
+       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> p_statement_table then
+        return;
     end if;
-    for v_table in
-        select t.table_id from "TABLES" t
-         where t.table_id in (select app.to_uuid(v) from json_array_elements_text(v_named::json) v)
-         order by t.table_id
-    loop
+    return query execute format(
+        'select t.%1$I from public.%2$I t where t.%1$I in (select app.to_uuid(v) from json_array_elements_text($1::json) v) order by t.%1$I',
+        p_column, p_table) using v_named;
+end $$;
+
+-- A list of new orders in one request (up to ten, 83_request_rows.sql) takes the turns of all the
+-- tables its rows name, in key order, before its first row is written: each row takes the branch's
+-- order number as it is written (t40_number, step 6 of the lock order), and a later row's table
+-- turn (step 2) would come after it. Where nothing names the tables (app.listed_keys), each row
+-- takes its table's turn as it comes, and a row after the first that finds it taken is refused in
+-- words (app.lock_table_turn): the list never waits holding a number.
+create or replace function app.list_table_turns() returns trigger
+language plpgsql as $$
+declare
+    v_table uuid;
+begin
+    for v_table in select app.listed_keys('request.table_ids', tg_table_name, 'TABLES', 'table_id') loop
         perform app.lock_table_turn(v_table);
     end loop;
     return null;
@@ -441,28 +449,14 @@ end $$;
 -- A list of new tables in one request (up to ten, 83_request_rows.sql) takes the table-number turns
 -- of all the sectors its rows name, in key order, before its first row takes one (t10_fill): a row
 -- takes its sector's turn as it is written, and two lists of sectors [A, B] and [B, A] met
--- crosswise. As for a list of orders (app.list_table_turns), a trigger of the statement cannot see
--- its rows, so it takes the sectors the interface says the body names (`request.sector_ids`, a JSON
--- array of the rows' sector_id values, set by this stand-in's gateway for a list), those the caller
--- can see; only the request's own statement (the table its path names, a POST). Where the interface
--- does not say, a row takes a sector's turn before one it holds only when it can at once
--- (app.take_table_number_turn).
+-- crosswise. Where nothing names the sectors (app.listed_keys), a row takes a sector's turn before
+-- one it holds only when it can at once (app.take_table_number_turn).
 create or replace function app.list_sector_turns() returns trigger
 language plpgsql as $$
 declare
-    v_named  text := nullif(current_setting('request.sector_ids', true), '');
     v_sector uuid;
 begin
-    if v_named is null or app.trusted()
-       or coalesce(current_setting('request.method', true), '') <> 'POST'
-       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> tg_table_name then
-        return null;
-    end if;
-    for v_sector in
-        select s.sector_id from "SECTORS" s
-         where s.sector_id in (select app.to_uuid(v) from json_array_elements_text(v_named::json) v)
-         order by s.sector_id
-    loop
+    for v_sector in select app.listed_keys('request.sector_ids', tg_table_name, 'SECTORS', 'sector_id') loop
         perform app.take_table_number_turn(v_sector);
     end loop;
     return null;

@@ -827,6 +827,23 @@ void companyResets(WriterClient &w)
                        {QStringLiteral("p_company_id"), c.companyId}});
 }
 
+// The person invited into a branch of the lane's company with a role, by the client's owner; the
+// invitation's id, or empty when it was refused.
+QString invite(WriterClient &w, const LaneAccount &person, const QString &branch, const QString &role)
+{
+    const SalesCompany &c = w.lane().company();
+    return rowId(w.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
+                        QJsonObject{{QStringLiteral("branch_id"), branch},
+                                    {QStringLiteral("role_id"), role},
+                                    {QStringLiteral("invited_user_name"), QStringLiteral("Invitada")},
+                                    {QStringLiteral("invited_user_surname"), w.unique()},
+                                    {QStringLiteral("invited_user_email"), person.email},
+                                    {QStringLiteral("created_by"), w.role()},
+                                    {QStringLiteral("company_id"), c.companyId}},
+                        true),
+                 "invited_user_id");
+}
+
 // A person who works elsewhere invited into the branch as a waiter and accepting from their own
 // account, as "Invitaciones recibidas" accepts, and taken off the branch again by the owner; every
 // fourth invitation withdrawn instead. Each writer invites a person of its own.
@@ -844,17 +861,7 @@ void invitations(WriterClient &w)
                {{"deleted_by", w.role().toUtf8()}});
         return;
     }
-    const QString invitation =
-        rowId(w.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
-                     QJsonObject{{QStringLiteral("branch_id"), c.branchId},
-                                 {QStringLiteral("role_id"), l.waiterRole},
-                                 {QStringLiteral("invited_user_name"), QStringLiteral("Invitada")},
-                                 {QStringLiteral("invited_user_surname"), w.unique()},
-                                 {QStringLiteral("invited_user_email"), person.email},
-                                 {QStringLiteral("created_by"), w.role()},
-                                 {QStringLiteral("company_id"), c.companyId}},
-                     true),
-              "invited_user_id");
+    const QString invitation = invite(w, person, c.branchId, l.waiterRole);
     if (invitation.isEmpty())
         return;
     if (w.round() % 4 == 3) {
@@ -889,17 +896,7 @@ void invitationsAtOnce(WriterClient &w)
     }
     QList<RawRequest> acceptances;
     for (const QString &branch : {c.firstBranchId, c.branchId}) {
-        const QString invitation =
-            rowId(w.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
-                         QJsonObject{{QStringLiteral("branch_id"), branch},
-                                     {QStringLiteral("role_id"), w.pick(2) == 0 ? l.waiterRole : l.ownRole},
-                                     {QStringLiteral("invited_user_name"), QStringLiteral("Invitada")},
-                                     {QStringLiteral("invited_user_surname"), w.unique()},
-                                     {QStringLiteral("invited_user_email"), person.email},
-                                     {QStringLiteral("created_by"), w.role()},
-                                     {QStringLiteral("company_id"), c.companyId}},
-                         true),
-                  "invited_user_id");
+        const QString invitation = invite(w, person, branch, w.pick(2) == 0 ? l.waiterRole : l.ownRole);
         if (!invitation.isEmpty())
             acceptances << RawRequest{
                 "POST",
