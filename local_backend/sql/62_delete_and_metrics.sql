@@ -219,19 +219,20 @@ begin
             perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
             perform app.lock_company(v_company);
             perform 1 from "COMPANIES" where company_id = v_company for update;
-            -- The turn to add the default methods again, before the branches' stamp rows (step 8)
-            -- are deleted: an owner adding a method holds it and writes every branch's stamp at
-            -- its commit, which met this reset crosswise.
-            perform app.take_methods_turn(v_company);
             -- What it deletes of the company beside its branches and their clients, before anything
             -- else: a change of a method's cash flag held the method and waited at its commit for
             -- the stamps, while the reset held them and waited for the method. Their keys it leaves alone until it
             -- deletes them: a movement or a payment being written points at a method, and held up
-            -- by the reset it held up another movement that the reset waited for.
+            -- by the reset it held up another movement that the reset waited for. Rows (step 1)
+            -- before the methods' turn (step 3).
             perform 1 from "PAYMENT_METHODS" where company_id = v_company order by payment_method_id
                for no key update;
             perform 1 from "ROLES" where company_id = v_company and not is_owner order by role_id for no key update;
             perform 1 from "INVITED_USERS" where company_id = v_company order by invited_user_id for no key update;
+            -- The turn to add the default methods again, before the branches' stamp rows (step 8)
+            -- are deleted: an owner adding a method holds it and writes every branch's stamp at
+            -- its commit, which met this reset crosswise.
+            perform app.take_methods_turn(v_company);
             v_owners := app.company_owners(v_company);
             -- Every branch's rows, and what goes with the company alone, before the stamps and the
             -- branches themselves (app.take_company_stamps).
