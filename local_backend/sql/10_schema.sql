@@ -138,6 +138,15 @@ begin
         (v_state || jsonb_build_object(p_kind, jsonb_build_array(v_unit, v_done, v_rows, v_named)))::text, true);
 end $$;
 
+-- Whether the statement's waits for a lock end before the deadlock check could find a deadlock:
+-- a lock_timeout above zero and below deadlock_timeout. Such a wait is no step of the lock order
+-- (97_row_steps.sql), as a lock taken without waiting is none.
+create or replace function app.waits_bounded() returns boolean
+language sql stable as $$
+    select current_setting('lock_timeout')::interval > interval '0'
+       and current_setting('lock_timeout')::interval < current_setting('deadlock_timeout')::interval;
+$$;
+
 -- Rows taken at once without waiting (a deletion's, which steps back in words when a writer holds
 -- one) are no step, but held from then on: named here by a key of the table, a column and its
 -- value ('ORDERS.client_id:<client>'), so that a later change of them, which waits for nobody,

@@ -122,13 +122,22 @@ begin
     delete from "BRANCHES" where branch_id = p_branch;
 end $$;
 
--- Everything of a branch, the branch included.
+-- Everything of a branch, the branch included. It takes the company's stamps (step 8) before the
+-- branch and its people's roles (step 1) go, so it waits for any row only briefly, far below the
+-- deadlock check, whoever calls it (fn_delete_data does so already), and a writer holding one of
+-- those rows until its commit takes the stamps goes on while the deletion steps back.
 create function app.delete_branch(p_branch uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_lock_timeout text := current_setting('lock_timeout');
 begin
+    if not app.waits_bounded() then
+        perform set_config('lock_timeout', '200ms', true);
+    end if;
     perform app.delete_branch_rows(p_branch);
     perform app.take_company_stamps(app.branch_company(p_branch));
     perform app.delete_branch_itself(p_branch);
+    perform set_config('lock_timeout', v_lock_timeout, true);
 end $$;
 
 -- A fresh empty branch for a company that lost its last one, with its owners in it. Empty as a

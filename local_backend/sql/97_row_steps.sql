@@ -48,15 +48,6 @@ begin
     return case tg_op when 'DELETE' then old else new end;
 end $$;
 
--- Whether the statement's waits for a lock end before the deadlock check could find a deadlock:
--- a lock_timeout above zero and below deadlock_timeout.
-create or replace function app.waits_bounded() returns boolean
-language sql stable as $$
-    select current_setting('lock_timeout')::interval > interval '0'
-       and current_setting('lock_timeout')::interval < current_setting('deadlock_timeout')::interval;
-$$;
-grant execute on function app.waits_bounded() to anon, authenticated;
-
 -- The tables whose rows say no step, each with why. Every other table of the business schema's
 -- schemas has its row trigger (t00_lock_step) and its statement trigger (t00_lock_unit), put
 -- there below from the catalogue; tests/schema names a table with neither, and an entry here whose
