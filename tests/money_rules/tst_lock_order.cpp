@@ -435,21 +435,20 @@ private slots:
         QTest::newRow("the tip line after the count's turn, waits bounded below the deadlock check")
             << QStringLiteral("set local lock_timeout = '200ms';") + countTurn + tip << true;
 
-        // Rows and turns of one step in key order: two sectors' table-number turns (a list of new
-        // tables), two orders, one named by its helper and the other changed by a statement after
-        // it (one person's two invitations); a statement's own rows in the order its plan meets
-        // them.
+        // Rows and turns of one step in key order: two counts' turns (as two sectors' table-number
+        // turns of a list of new tables), two orders, one named by its helper and the other changed
+        // by a statement after it (one person's two invitations); a statement's own rows in the
+        // order its plan meets them.
         const QString second = c.counterOrder({c.milanesa}, false);
         QVERIFY(!second.isEmpty());
         const QString low = std::min(order, second);
         const QString high = std::max(order, second);
-        const QString lowSector = QStringLiteral("00000000-0000-4000-8000-00000000f001");
-        const QString highSector = QStringLiteral("00000000-0000-4000-8000-00000000f002");
-        const QString numberTurn = QStringLiteral("select app.take_table_number_turn('%1');");
-        QTest::newRow("two sectors' number turns, the higher key first")
-            << numberTurn.arg(highSector) + numberTurn.arg(lowSector) << false;
-        QTest::newRow("two sectors' number turns in key order")
-            << numberTurn.arg(lowSector) + numberTurn.arg(highSector) << true;
+        const QString lowCount = QStringLiteral("00000000-0000-4000-8000-00000000f001");
+        const QString highCount = QStringLiteral("00000000-0000-4000-8000-00000000f002");
+        const QString turn = QStringLiteral("select app.take_count_turn('%1', false);");
+        QTest::newRow("two counts' turns, the higher key first")
+            << turn.arg(highCount) + turn.arg(lowCount) << false;
+        QTest::newRow("two counts' turns in key order") << turn.arg(lowCount) + turn.arg(highCount) << true;
         const QString lockOne = QStringLiteral("select app.lock_order('%1');");
         const QString writeOne =
             QStringLiteral("update \"ORDERS\" set order_comment = order_comment where order_id = '%1';");
