@@ -143,6 +143,40 @@ qint64 keptOf(const PrivateBackend &backend, const QStringList &orders)
         .toInteger(-1);
 }
 
+// Clients that each send requests one after another until they are stopped, also when a check
+// ends the test early. After a request that was not answered a client waits a moment before the
+// next, as one does while the database is away.
+class Clients final
+{
+public:
+    Clients() = default;
+    Clients(const Clients &) = delete;
+    Clients &operator=(const Clients &) = delete;
+    ~Clients() { stop(); }
+
+    // ask(n) sends the client's n-th request and says whether it was answered.
+    void start(std::function<bool(int)> ask)
+    {
+        m_threads.emplace_back([this, ask = std::move(ask)] {
+            for (int n = 0; m_going; ++n)
+                if (!ask(n))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    }
+
+    void stop()
+    {
+        m_going = false;
+        for (auto &thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    std::atomic<bool> m_going{true};
+    std::vector<std::thread> m_threads;
+};
+
 // Collects the processes that ended under this one (see initTestCase); never while a QProcess
 // runs, whose own child it could take.
 void collectEnded()
@@ -280,40 +314,21 @@ private slots:
             {"apikey", m_backend.status(QStringLiteral("ANON_KEY")).toUtf8()},
             {"Authorization", "Bearer " + m_token.toUtf8()},
             {"user_role_id", kOwnerRole.toUtf8()}};
-        std::atomic<bool> writing{true};
         std::mutex mutex;
         QStringList acknowledged;
         QList<PrivateBackend::Reply> refused;
-        std::vector<std::thread> writers;
-        // The writers end with the test, also when a check ends it early.
-        const auto stopWriters = [&] {
-            writing = false;
-            for (auto &writer : writers)
-                if (writer.joinable())
-                    writer.join();
-        };
-        struct Ending {
-            std::function<void()> run;
-            ~Ending() { run(); }
-        } ending{stopWriters};
+        Clients writers;
         for (int w = 0; w < 6; ++w) {
-            writers.emplace_back([&, w] {
-                for (int n = 0; writing; ++n) {
-                    const auto reply = post(apiUrl, "/rest/v1/rpc/fn_create_order_simple",
-                                            saleBody(place, 1000 + w * 100 + n % 100), headers);
-                    const QString order = orderOf(reply);
-                    const bool done = !order.isEmpty();
-                    {
-                        std::lock_guard lock(mutex);
-                        if (done)
-                            acknowledged << order;
-                        else
-                            refused << reply;
-                    }
-                    // While the database is down, as a client would: a moment before trying again.
-                    if (!done)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
+            writers.start([&, w](int n) {
+                const auto reply = post(apiUrl, "/rest/v1/rpc/fn_create_order_simple",
+                                        saleBody(place, 1000 + w * 100 + n % 100), headers);
+                const QString order = orderOf(reply);
+                std::lock_guard lock(mutex);
+                if (order.isEmpty())
+                    refused << reply;
+                else
+                    acknowledged << order;
+                return !order.isEmpty();
             });
         }
         int beforeLastKill = 0;
@@ -340,7 +355,7 @@ private slots:
             QVERIFY2(m_backend.script(QStringLiteral("start"), &output), qPrintable(output));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        stopWriters();
+        writers.stop();
         collectEnded();
 
         QVERIFY(acknowledged.size() > beforeLastKill);
@@ -420,26 +435,9 @@ private slots:
             return std::count_if(answers.begin(), answers.end(),
                                  [](const Answer &a) { return a.answeredIn == Before && answered(a.reply); });
         };
-        std::atomic<bool> asking{true};
-        std::vector<std::thread> clients;
-        const auto stopClients = [&] {
-            asking = false;
-            for (auto &client : clients)
-                if (client.joinable())
-                    client.join();
-        };
-        struct Ending {
-            std::function<void()> run;
-            ~Ending() { run(); }
-        } ending{stopClients};
-        const QList<QByteArray> kinds{"sale", "sale", "sale", "sale", "read", "read", "sign-in", "sign-in"};
-        for (const QByteArray &kind : kinds)
-            clients.emplace_back([&, kind] {
-                for (int n = 0; asking; ++n)
-                    // While the database is away, as a client would: a moment before trying again.
-                    if (!ask(kind, n))
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            });
+        Clients clients;
+        for (const QByteArray kind : {"sale", "sale", "sale", "sale", "read", "read", "sign-in", "sign-in"})
+            clients.start([&, kind](int n) { return ask(kind, n); });
         QTRY_VERIFY_WITH_TIMEOUT(answeredBefore() >= 20, 60000);
 
         phase = Away;
@@ -461,7 +459,7 @@ private slots:
         for (const QByteArray &kind : {QByteArray("sale"), QByteArray("read"), QByteArray("sign-in")})
             QTRY_VERIFY2_WITH_TIMEOUT(answeredAfter(kind) >= 5,
                                       qPrintable("no " + kind + " answered since the start"), 60000);
-        stopClients();
+        clients.stop();
         collectEnded();
 
         // The answers by when they were sent and what they said.

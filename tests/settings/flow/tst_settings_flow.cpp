@@ -297,10 +297,15 @@ bool saveCompany(AppSession &app, CrudCompanyWidget *dialog)
     return !guard || !guard->isVisible();
 }
 
+DangerZoneCard *dangerZone(SettingsWidget *page)
+{
+    return static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+}
+
 // A danger-zone button pressed and its phrase typed and confirmed in the sheet.
 bool confirmDeletion(AppSession &app, SettingsWidget *page, DangerZoneAction action)
 {
-    auto *card = static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+    DangerZoneCard *card = dangerZone(page);
     page->scrollArea()->ensureWidgetVisible(card->button(action));
     QTest::mouseClick(card->button(action), Qt::LeftButton);
     DeleteSecureDialogWidget *sheet = shown<DeleteSecureDialogWidget>(app.window, kWait);
@@ -512,9 +517,8 @@ private slots:
     {
         SettingsWidget *page = openSettings(*m_owner);
         QVERIFY(page);
-        QPointer<DangerZoneCard> card =
-            static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
-        const QStringList branches{m_company.branchId, m_first.branchId, m_second.branchId};
+        QPointer<DangerZoneCard> card = dangerZone(page);
+        const QStringList branches = companysBranches();
         const QStringList companies{m_company.companyId};
         Database &db = Database::instance();
         const QString order =
@@ -572,9 +576,8 @@ private slots:
     {
         SettingsWidget *page = openSettings(*m_owner);
         QVERIFY(page);
-        QPointer<DangerZoneCard> card =
-            static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
-        const QStringList branches{m_company.branchId, m_first.branchId, m_second.branchId};
+        QPointer<DangerZoneCard> card = dangerZone(page);
+        const QStringList branches = companysBranches();
         const QStringList companies{m_company.companyId, seed::kCompany, seed::kOtherCompany};
         const auto zeroed = [&](Census counts, const QString &scope, const QStringList &tables) {
             for (const QString &table : tables)
@@ -644,7 +647,7 @@ private slots:
         QVERIFY(home);
         page = openSettings(*m_owner);
         QVERIFY(page);
-        card = static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+        card = dangerZone(page);
         // A width of this device's own, which the reset starts afresh too.
         m_owner->state().updateUserPreferencesStruct([](UserPreferencesStruct &p) { p.setTicketWidth(70); });
         QVERIFY(confirmDeletion(*m_owner, page, DangerZoneAction::resetCompany));
@@ -774,8 +777,7 @@ private slots:
         QVERIFY2(waiter.errors().last().contains(QStringLiteral("Ha ocurrido un error")),
                  qPrintable(waiter.errors().join('\n')));
 
-        QPointer<DangerZoneCard> card =
-            static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+        QPointer<DangerZoneCard> card = dangerZone(page);
         for (const DangerZoneAction action :
              {DangerZoneAction::deleteSales, DangerZoneAction::deleteMenu, DangerZoneAction::deleteBranch,
               DangerZoneAction::resetCompany}) {
@@ -801,6 +803,8 @@ private slots:
     void cleanupTestCase() { m_owner.reset(); }
 
 private:
+    QStringList companysBranches() const { return {m_company.branchId, m_first.branchId, m_second.branchId}; }
+
     TempDir m_environment;
     std::optional<StandIn> m_standIn;
     Company m_company;
