@@ -151,9 +151,6 @@ std::string foreignKeyMessage(const std::string &message, const std::optional<st
 
 } // namespace
 
-const char *const kUnreachableWords =
-    "No se puede conectar con la base de datos en este momento; vuelve a intentarlo en unos segundos.";
-
 std::string outageWords(const std::string &sqlState)
 {
     // No connection could be made (08001) or the server refused it (08004).
