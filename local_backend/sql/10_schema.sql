@@ -157,6 +157,15 @@ language sql as $$
     select app.lock_step(null, p_key);
 $$;
 
+-- Whether a deletion of the danger zone (public.fn_delete_data) is under way in this transaction.
+-- What it meets on the way (a row held, another deletion's turn) it says itself, in words about
+-- what the person asked for: the steps it takes (an order's, a client's, a count's deletion)
+-- then hand it what they met rather than their own refusal.
+create or replace function app.in_danger_zone() returns boolean
+language sql stable as $$
+    select coalesce(current_setting('velmora.danger_zone', true), '') <> '';
+$$;
+
 -- A turn on something of a kind (a count, a table, a company's payment methods), an advisory lock
 -- held to the end of the transaction: shared, or alone (p_alone). Its waiters queue in order, so a
 -- shared request that comes while an exclusive one waits waits behind it. p_wait false: only when
