@@ -1,4 +1,11 @@
 // An object that is not a QObject watches its LifetimeGuard.
+#include "kit/util/lifetime_guard.h"
+
+#include <QCoroTask>
+#include <QStringList>
+
+QCoro::Task<QStringList> readValues();
+
 class Parameters final
 {
     QCoro::Task<> load();

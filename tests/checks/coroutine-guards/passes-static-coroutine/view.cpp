@@ -1,10 +1,17 @@
-// A static member function has no `this`: its names are no members, Qt's included.
+// A static member function has no `this`: its names are no members, Qt's included (a static
+// function of its own named as one of Qt's members).
+#include <QCoroTask>
+#include <QWidget>
+
+QCoro::Task<QString> fetchTitleOf(QString branch);
+
 class TitleView final : public QWidget
 {
     Q_OBJECT
 
 public:
     static QCoro::Task<QString> fetchDefault(QString branch);
+    static void update(const QString &title);
     QCoro::Task<QString> fetchOwn();
 
 private:

@@ -1,4 +1,11 @@
 // A member used after a wait, with no guard at all, in a class laid out as every view is.
+#include "session/cv_session.h"
+
+#include <QCoroTask>
+#include <QLabel>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     Q_OBJECT
