@@ -144,12 +144,17 @@ def includer(header, by_file):
 
 def make_precompiled(header, flags, folder, out):
     """The build's precompiled header made again by the parser's own compiler (one libclang saves
-    from a header's unit is refused by the units that read it, in this version)."""
+    from a header's unit is refused by the units that read it, in this version), with the files it
+    read (what a unit that starts from it reads too, which the parser does not list for the unit),
+    or None."""
     compiler = shutil.which("clang++-%s" % CLANG_VERSION) or shutil.which("clang++")
     command = [compiler] + [f for f in flags if f not in ("-x", "c++", "c++-header")] + \
-        ["-Wno-everything", "-x", "c++-header", header, "-o", out]
+        ["-Wno-everything", "-x", "c++-header", header, "-o", out, "-MD", "-MF", out + ".d"]
     done = subprocess.run(command, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return out if done.returncode == 0 else None
+    if done.returncode != 0:
+        return None
+    listed = pathlib.Path(out + ".d").read_text(encoding="utf-8").replace("\\\n", " ").partition(":")[2]
+    return out, [os.path.realpath(os.path.join(folder, name)) for name in listed.split()]
 
 
 class Kept:
@@ -312,7 +317,7 @@ def parse_all(work, roots, pool, scratch):
     for path, flags, header, folder in work:
         args = list(flags)
         if header and (header, tuple(flags)) in made:
-            args += ["-include-pch", made[(header, tuple(flags))]]
+            args += ["-include-pch", made[(header, tuple(flags))][0]]
         elif header:
             # A copy of the header's text: the compiler looks beside a header it is told to
             # include for a precompiled one, and beside the build's lies the build's own
@@ -320,13 +325,14 @@ def parse_all(work, roots, pool, scratch):
             copy = os.path.join(scratch, "alone-%d-%s" % (len(jobs), os.path.basename(header)))
             shutil.copyfile(header, copy)
             args += ["-include", copy]
-        jobs.append((header, pool.submit(read_file, path, str(pathlib.Path(path).resolve()), args, folder,
-                                         absolute_roots)))
-    for header, job in jobs:
+        precompiled = made.get((header, tuple(flags)), (None, []))[1]
+        jobs.append((header, precompiled, pool.submit(read_file, path, str(pathlib.Path(path).resolve()), args,
+                                                      folder, absolute_roots)))
+    for header, precompiled, job in jobs:
         path, found, included = job.result()
         # What came through the scratch folder (the precompiled header, the header's copy) came
-        # from the build's header.
-        included = [name for name in included if not name.startswith(scratch)]
+        # from the build's header, and what it read.
+        included = [name for name in included if not name.startswith(scratch)] + precompiled
         if header:
             included.append(header)
         yield path, found, included
