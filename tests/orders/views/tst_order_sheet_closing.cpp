@@ -139,9 +139,6 @@ private slots:
         }
     }
 
-    // Closing the window over a sheet with an unsent product asks the sheet's own question
-    // first: "Cancelar" keeps the window, the sheet and the product; "Confirmar" lets the window
-    // close. Without an unsent product it closes at once, asking nothing.
     // In a narrow window the new sub-order panel is a sheet of its own over the order's. Another
     // person paid the order meanwhile: "Confirmar Suborden" is refused in words, the order's sheet
     // reads the order again as paid, and the panel goes with it, offering nothing more to confirm.
@@ -216,6 +213,9 @@ private slots:
         QVERIFY(sheet && sheet->isVisible());
     }
 
+    // Closing the window over a sheet with an unsent product asks the sheet's own question
+    // first: "Cancelar" keeps the window, the sheet and the product; "Confirmar" lets the window
+    // close. Without an unsent product it closes at once, asking nothing.
     void closingTheWindowAsksAboutUnsentProducts_data()
     {
         QTest::addColumn<bool>("unsent");
