@@ -906,10 +906,11 @@ end $$;
 -- p_total_system: the system's total the person was shown beside what was counted, with the
 -- difference between them. The count's figures move with every payment and movement into it, so a
 -- closing whose person saw another total is refused in words (and the client asks again with the
--- new one): the difference stored is always one somebody confirmed.
+-- new one): the difference stored is always one somebody confirmed. A client that sends no total
+-- (one made before the closing sent it) is refused in words rather than finding no function.
 create function public.fn_close_cash_count(p_cash_count_payment_methods json, p_closed_by text,
                                            p_final_commnet text, p_cash_count_id text,
-                                           p_total_system numeric)
+                                           p_total_system numeric default null)
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare

@@ -52,6 +52,16 @@ private slots:
             const QJsonArray counted{QJsonObject{{QStringLiteral("cash_count_id"), count},
                                                  {QStringLiteral("payment_method_id"), c.cash},
                                                  {QStringLiteral("payment_method_amount"), 1000}}};
+            if (round == 0) {
+                // A client that sends no total, made before the closing sent one, is refused in
+                // words and closes nothing.
+                QJsonObject older = c.closingOf(count, counted);
+                older.remove(QStringLiteral("p_total_system"));
+                const velmora::test::BackendReply refused =
+                    c.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"), older);
+                QCOMPARE(errorMessage(refused),
+                         QStringLiteral("El cierre no indica el total del sistema que se confirmó."));
+            }
             requests.append(c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
                                   c.closingOf(count, counted)));
 
