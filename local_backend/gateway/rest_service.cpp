@@ -78,9 +78,8 @@ int statusFor(const std::string &state, bool withUserToken)
     return 400;
 }
 
-// The answer while the database cannot be reached.
-const RestError kUnavailable{503, "PGRST000", "Database client error. Retrying the connection.", std::nullopt,
-                             std::nullopt};
+// The answer while the database cannot be reached: the hosted interface's code, in words.
+const RestError kUnavailable{503, "PGRST000", kUnreachableWords, std::nullopt, std::nullopt};
 
 json optionalText(const std::optional<std::string> &text)
 {
@@ -227,6 +226,12 @@ RestError RestService::fromPgError(const PgError &error, bool withUserToken)
         // interface gives them, in words the client can show.
         answer.message = std::move(refusal->message);
         answer.details = std::move(refusal->details);
+        answer.hint = std::nullopt;
+    } else if (answer.status == 503) {
+        // The database went away under the request: its code, and words in place of libpq's or
+        // the server's English.
+        answer.message = outageWords(error.sqlState);
+        answer.details = std::nullopt;
         answer.hint = std::nullopt;
     }
     return answer;

@@ -812,6 +812,9 @@ begin
             perform app.lock_held('ORDERS.client_id:' || old.client_id);
         end if;
     exception when lock_not_available then
+        if app.in_danger_zone() then
+            raise;
+        end if;
         if tg_table_name = 'ORDERS' then
             raise exception 'La orden #% se está modificando en este momento; vuelve a intentar eliminarla.',
                             old.order_number;
