@@ -137,6 +137,10 @@ public:
             qWarning().noquote() << report;
         return reports.isEmpty();
     }
+    static bool whole(const QString &report)
+    {
+        return whole(report.isEmpty() ? QStringList() : QStringList{report});
+    }
 
 private:
     AppSession &m_app;

@@ -31,15 +31,6 @@ QString localTime(const QString &text, const QString &pattern)
 constexpr int kQuantityWidth = 38;
 constexpr int kCancelWidth = 24;
 
-// A label whose width the table's column shares decide alone, not its text's size.
-void makeCell(QLabel *cell)
-{
-    fitToCell(cell);
-    QSizePolicy policy = cell->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    cell->setSizePolicy(policy);
-}
-
 QCoro::Task<> cancelItemOf(QPointer<OrderSummaryModel> summary, SubOrderItemsStruct item)
 {
     if (summary)
@@ -118,7 +109,7 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         if (c >= 2)
             heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (c >= 1 && c <= 3)
-            makeCell(heading);
+            fitToColumn(heading);
         m_grid->addWidget(heading, 0, c);
     }
     int row = 1;
@@ -141,7 +132,7 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
                 cell->setFont(struck);
             }
             if (c >= 1)
-                makeCell(cell);
+                fitToColumn(cell);
             if (c >= 2)
                 cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->addWidget(cell, row, c);

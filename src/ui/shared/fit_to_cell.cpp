@@ -192,7 +192,9 @@ CellRoom cellRoomOf(const QLabel *label)
     const bool rich = label->textFormat() == Qt::RichText ||
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
     const QString shown = rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
-    return {widest + 2, widest * leastScale(label->font()) + 3, CvMoney::isDisplayText(shown)};
+    // At the least, whole pixels: a word a fraction wider than its room breaks, and a layout that
+    // shares a row by stretches may give a column a pixel less than its share.
+    return {widest + 2, std::ceil(widest * leastScale(label->font())) + 3, CvMoney::isDisplayText(shown)};
 }
 
 void fitToCell(QLabel *label)
@@ -201,6 +203,14 @@ void fitToCell(QLabel *label)
     label->setWordWrap(true);
     label->setMinimumWidth(1);
     label->installEventFilter(&painter());
+}
+
+void fitToColumn(QLabel *label)
+{
+    fitToCell(label);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
 }
 
 void fitFigure(QLabel *label)

@@ -20,6 +20,10 @@ class QWidget;
 // it is.
 void fitToCell(QLabel *label);
 
+// A cell (fitToCell) whose width its table's column shares decide alone, not its text's size: its
+// size across is ignored by the layout it stands in.
+void fitToColumn(QLabel *label);
+
 // Makes `label` a figure that stands on one line whole (an amount card's figure): drawn at its
 // own size where its box holds it, smaller where the box is narrower, down to the smallest
 // readable size, which is as narrow as the box may be (its minimum width follows its font, and its
@@ -46,8 +50,9 @@ double cellFitScale(const QLabel *label);
 qreal cellTextPixels(const QLabel *label);
 
 // The room a cell's text needs: `whole` to be drawn at its own size, `least` at the smallest
-// readable size; each is the widest word and a pixel clear on either side (and, at the least, one
-// more for a layout's rounding). A cell showing one money figure is a figure's (CellRoom::figure).
+// readable size; each is the widest word and a pixel clear on either side (at the least in whole
+// pixels, and one more for a layout's rounding). A cell showing one money figure is a figure's
+// (CellRoom::figure).
 CellRoom cellRoomOf(const QLabel *label);
 
 // The room a cell needs whose text is `text`, a label inside `cell` beside other parts (a

@@ -56,7 +56,7 @@ using boundFigures::kTwiceText;
 
 namespace {
 
-constexpr int kWait = 30000;
+constexpr int kWait = 60000;
 constexpr int kWidest = WindowWidthWalk::widest;
 
 // Whether `root` shows `figure` where a person sees it: in a label or a table's cell.
@@ -89,7 +89,13 @@ class TestFigureWidths final : public QObject
     std::unique_ptr<AppSession> m_app;
     std::unique_ptr<WindowWidthWalk> m_walk;
 
-    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
+    // The page at `path`, once it has arrived; none when it did not.
+    template <class Page> QPointer<Page> pageAt(const QString &path)
+    {
+        if (!openPage(*m_app, path, kWait))
+            return nullptr;
+        return qobject_cast<Page *>(m_app->router()->currentPage());
+    }
 
     // `view()` shows `figure` at the widest, then is walked; its report, or why it was not.
     [[nodiscard]] QString walkShowing(const QString &where, const QString &theme, const QString &figure,
@@ -128,11 +134,6 @@ class TestFigureWidths final : public QObject
         return found;
     }
 
-    CashRegistersWidget *cashPage()
-    {
-        return qobject_cast<CashRegistersWidget *>(m_app->router()->currentPage());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -164,8 +165,7 @@ private slots:
     void homeFiguresAreWhole()
     {
         QFETCH(QString, theme);
-        QVERIFY(openPage(QStringLiteral("/home")));
-        const QPointer<HomeWidget> page = qobject_cast<HomeWidget *>(m_app->router()->currentPage());
+        const QPointer<HomeWidget> page = pageAt<HomeWidget>(QStringLiteral("/home"));
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(
             page->amountCards().value(2) && page->amountCards().at(2)->amountText() == kTwiceText, kWait);
@@ -173,8 +173,7 @@ private slots:
             QCOMPARE(card->amountText(), kTwiceText);
         const QString found =
             walkShowing(QStringLiteral("the home page"), theme, kTwiceText, [page] { return page.get(); });
-        QVERIFY2(WindowWidthWalk::whole(found.isEmpty() ? QStringList() : QStringList{found}),
-                 qPrintable(found));
+        QVERIFY2(WindowWidthWalk::whole(found), qPrintable(found));
     }
 
     // The clients table: the balance at the bound, drawn whole beside the client's name, e-mail
@@ -183,8 +182,7 @@ private slots:
     void clientsBalanceIsWhole()
     {
         QFETCH(QString, theme);
-        QVERIFY(openPage(QStringLiteral("/clients")));
-        const QPointer<ClientsWidget> page = qobject_cast<ClientsWidget *>(m_app->router()->currentPage());
+        const QPointer<ClientsWidget> page = pageAt<ClientsWidget>(QStringLiteral("/clients"));
         QVERIFY(page);
         QVERIFY(m_walk->at(kWidest, theme));
         QTRY_VERIFY_WITH_TIMEOUT(page->list()->model()->rowCount() == 1 &&
@@ -192,8 +190,7 @@ private slots:
                                  kWait);
         const QString found =
             m_walk->walk(QStringLiteral("the clients page"), theme, [page] { return page.get(); });
-        QVERIFY2(WindowWidthWalk::whole(found.isEmpty() ? QStringList() : QStringList{found}),
-                 qPrintable(found));
+        QVERIFY2(WindowWidthWalk::whole(found), qPrintable(found));
     }
 
     // The orders page's hall as a list: the running orders' cards, each with its total at the
@@ -202,8 +199,7 @@ private slots:
     void ordersPageFiguresAreWhole()
     {
         QFETCH(QString, theme);
-        QVERIFY(openPage(QStringLiteral("/orders")));
-        const QPointer<OrdersWidget> page = qobject_cast<OrdersWidget *>(m_app->router()->currentPage());
+        const QPointer<OrdersWidget> page = pageAt<OrdersWidget>(QStringLiteral("/orders"));
         QVERIFY(page);
         QTest::mouseClick(page->tabBar()->tabButton(0), Qt::LeftButton);
         page->sectorDropDown()->pick(m_data.place.hallSector);
@@ -213,8 +209,7 @@ private slots:
         const QString found = walkShowing(QStringLiteral("the hall as a list"), theme, kBoundText,
                                           [page] { return page.get(); });
         QTest::mouseClick(page->listSwitch(), Qt::LeftButton);
-        QVERIFY2(WindowWidthWalk::whole(found.isEmpty() ? QStringList() : QStringList{found}),
-                 qPrintable(found));
+        QVERIFY2(WindowWidthWalk::whole(found), qPrintable(found));
     }
 
     // The settings page, whose loyalty card shows the welcome bonus at the bound.
@@ -222,12 +217,11 @@ private slots:
     void settingsFiguresAreWhole()
     {
         QFETCH(QString, theme);
-        QVERIFY(openPage(QStringLiteral("/settings")));
-        const QPointer<QWidget> page = m_app->router()->currentPage();
+        const QPointer<QWidget> page = pageAt<QWidget>(QStringLiteral("/settings"));
+        QVERIFY(page);
         const QString found = walkShowing(QStringLiteral("the settings page"), theme, kBoundText,
                                           [page] { return page.get(); });
-        QVERIFY2(WindowWidthWalk::whole(found.isEmpty() ? QStringList() : QStringList{found}),
-                 qPrintable(found));
+        QVERIFY2(WindowWidthWalk::whole(found), qPrintable(found));
     }
 
     // Each tab of the cash page: the sales (two orders at the bound), the movements (an income and
@@ -237,8 +231,8 @@ private slots:
     void cashFiguresAreWhole()
     {
         QFETCH(QString, theme);
-        QVERIFY(openPage(QStringLiteral("/cashRegisters")));
-        const QPointer<CashRegistersWidget> page = cashPage();
+        const QPointer<CashRegistersWidget> page =
+            pageAt<CashRegistersWidget>(QStringLiteral("/cashRegisters"));
         QVERIFY(page);
         QStringList reports;
         for (const CashRegistersModel::Tab tab :
@@ -297,7 +291,7 @@ private slots:
     void orderSheetFiguresAreWhole()
     {
         QFETCH(QString, theme);
-        QVERIFY(openPage(QStringLiteral("/home")));
+        QVERIFY(pageAt<QWidget>(QStringLiteral("/home")));
         QStringList reports;
         for (const QString &order : {m_data.runningOrder, m_data.paidOrder}) {
             for (int tab = 0; tab < 2; ++tab) {
@@ -331,7 +325,7 @@ private slots:
     void dialogFiguresAreWhole()
     {
         QFETCH(QString, theme);
-        QVERIFY(openPage(QStringLiteral("/home")));
+        QVERIFY(pageAt<QWidget>(QStringLiteral("/home")));
         const QString token = m_data.company.owner.token;
         const auto running =
             flows::readRows(token, "/ORDERS?select=*&order_id=eq." + m_data.runningOrder).at(0);

@@ -112,7 +112,7 @@ private slots:
         const QPointer<PeriodRowWidget> row(page->periodRow());
         const QString found =
             walk(QStringLiteral("the custom period's row"), theme, [row] { return row.get(); });
-        QVERIFY2(whole(found.isEmpty() ? QStringList() : QStringList{found}), qPrintable(found));
+        QVERIFY2(WindowWidthWalk::whole(found), qPrintable(found));
     }
 
     // Each tab of the cash page, its filters and its rows.
