@@ -16,10 +16,11 @@ class CvSession;
 class EditProductVariantModel;
 class QLabel;
 
-// One unsent item of the new sub-order panel: the variant's name, the quantity counter (from 1
-// up), the cached unit price and the line total, a comment button and a remove button; below,
-// the item's comment field once asked for or once the item holds a comment. An item whose product
-// was taken off the menu keeps its name and says so in place of its figures; it can be removed.
+// One unsent item of the new sub-order panel: the variant's name over its cached unit price, then
+// the quantity counter (from 1 up), the line total (drawn smaller where the line is narrow), a
+// comment button and a remove button; below, the item's comment field once asked for or once the
+// item holds a comment. An item whose product was taken off the menu keeps its name and says so
+// in place of its figures; it can be removed.
 class SubOrderItemEditableWidget final : public QFrame
 {
     Q_OBJECT
