@@ -4,6 +4,7 @@
 // revives a database that was killed, even while its process lingers as a zombie, and no write
 // that was acknowledged is ever lost, however the database is killed during a stream of writes.
 #include "private_backend.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -119,8 +120,8 @@ private slots:
             sleeping = post(apiUrl, "/rest/v1/rpc/gw_sleep", R"({"p_seconds":2})", {{"apikey", apiKey}});
         });
         // The statement under way on the database when it goes.
-        const bool running =
-            QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("gw_sleep")); }, 10000);
+        const bool running = QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("gw_sleep")); },
+                                             velmora::test::kPatience);
         const bool stopped = m_backend.stopDatabase();
         sleeper.join();
         QVERIFY2(running, "the statement was never seen running");
@@ -164,7 +165,7 @@ private slots:
         const QString portFile = storage.path() + QStringLiteral("/port");
         fresh.start(qEnvironmentVariable("VELMORA_GATEWAY_BIN"),
                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(portFile), 10000);
+        QTRY_VERIFY(QFile::exists(portFile));
         QFile port(portFile);
         QVERIFY(port.open(QIODevice::ReadOnly));
         const QString freshUrl =
@@ -267,14 +268,13 @@ private slots:
                 std::lock_guard lock(mutex);
                 return acknowledged.size();
             };
-            QTRY_VERIFY2_WITH_TIMEOUT(acknowledgedCount() > beforeLastKill,
-                                      "no write went through since the last start", 60000);
+            QTRY_VERIFY2(acknowledgedCount() > beforeLastKill, "no write went through since the last start");
             beforeLastKill = acknowledgedCount();
             // Killed and not collected yet, the server lingers as a zombie whose id is still
             // taken: the script must see that it is dead, and start the database.
             const qint64 server = m_backend.killDatabase();
             QVERIFY(server > 0);
-            QTRY_COMPARE_WITH_TIMEOUT(processState(server), 'Z', 5000);
+            QTRY_COMPARE(processState(server), 'Z');
             QString output;
             m_backend.script(QStringLiteral("status"), &output);
             QVERIFY2(output.contains(QStringLiteral("STATE=stopped")), qPrintable(output));

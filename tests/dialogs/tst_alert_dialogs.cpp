@@ -1,6 +1,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_snack_bar.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/test_main.h"
@@ -73,10 +74,12 @@ struct WindowPrompts {
 CvModalOverlay *openOverlay(QWidget *window)
 {
     CvModalOverlay *overlay = nullptr;
-    (void)QTest::qWaitFor([&] {
-        overlay = window->findChild<CvModalOverlay *>();
-        return overlay && overlay->isVisible();
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+            overlay = window->findChild<CvModalOverlay *>();
+            return overlay && overlay->isVisible();
+        },
+        velmora::test::kPatience);
     return overlay;
 }
 
@@ -246,17 +249,17 @@ private slots:
         std::optional<bool> enabledAfterAPauseAndAHalf;
         enabledAfter(50, enabledAfterHalfAPause);
         enabledAfter(150, enabledAfterAPauseAndAHalf);
-        QTRY_COMPARE_WITH_TIMEOUT(confirm->isEnabled(), enabled, 1000);
+        QTRY_COMPARE(confirm->isEnabled(), enabled);
         if (enabled) {
             // The check waits for typing to pause, and not much longer.
             QVERIFY(enabledAfterHalfAPause.has_value());
             QVERIFY(!*enabledAfterHalfAPause);
-            QTRY_VERIFY_WITH_TIMEOUT(enabledAfterAPauseAndAHalf.has_value(), 1000);
+            QTRY_VERIFY(enabledAfterAPauseAndAHalf.has_value());
             QVERIFY(*enabledAfterAPauseAndAHalf);
             QTest::keyClick(dialog->textController(), Qt::Key_Backspace);
-            QTRY_VERIFY_WITH_TIMEOUT(!confirm->isEnabled(), 1000);
+            QTRY_VERIFY(!confirm->isEnabled());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(enabledAfterAPauseAndAHalf.has_value(), 1000);
+            QTRY_VERIFY(enabledAfterAPauseAndAHalf.has_value());
             QVERIFY(!*enabledAfterAPauseAndAHalf);
             QVERIFY(!confirm->isEnabled());
         }

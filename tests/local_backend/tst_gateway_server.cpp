@@ -7,6 +7,7 @@
 // bodies in memory of all clients share one budget, past which a body waits or is refused, and
 // whose room a body gives back however its request ends; one address gets only so many
 // connections.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "catalogue.h"
@@ -238,7 +239,7 @@ template <class Handler> struct RunningServer {
         if (!server->bind("127.0.0.1", 0, error))
             return;
         thread = std::thread([this] { server->run(stop, [this] { ready = true; }); });
-        port = QTest::qWaitFor([&] { return ready.load(); }, 10000) ? server->port() : 0;
+        port = QTest::qWaitFor([&] { return ready.load(); }, velmora::test::kPatience) ? server->port() : 0;
     }
     ~RunningServer()
     {
@@ -417,7 +418,7 @@ private slots:
         QVERIFY(fd >= 0);
         QVERIFY(running->handler.holding.waitUntilHolding(1));
         running->stop = true;
-        QVERIFY(QTest::qWaitFor([&] { return refusesConnections(running->port); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return refusesConnections(running->port); }, velmora::test::kPatience));
         running->handler.holding.release();
         QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
         running.reset();
@@ -794,7 +795,8 @@ private slots:
             QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
             ::close(fd);
         }
-        QVERIFY(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, velmora::test::kPatience));
     }
 
     // A body's room is taken before its bytes are read (a chunked body's as its chunks come) and
@@ -847,8 +849,9 @@ private slots:
         QVERIFY(running.port > 0);
         const int fd = sent(running.port, begun);
         QVERIFY(fd >= 0);
-        QVERIFY2(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() > 0; }, 5000),
-                 "the body took no room");
+        QVERIFY2(
+            QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() > 0; }, velmora::test::kPatience),
+            "the body took no room");
         if (!rest.isEmpty())
             QVERIFY(sendAll(fd, rest));
         if (cut)
@@ -859,8 +862,9 @@ private slots:
             QVERIFY2(status.isEmpty() ? answer.isEmpty() : answer.startsWith("HTTP/1.1 " + status),
                      answer.left(200).constData());
         }
-        QVERIFY2(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, 5000),
-                 qPrintable(QStringLiteral("%1 bytes still held").arg(running.server->bodyMemoryHeld())));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, velmora::test::kPatience),
+            qPrintable(QStringLiteral("%1 bytes still held").arg(running.server->bodyMemoryHeld())));
     }
 
     // One address holds as many connections as it may: its next connection is closed without an
@@ -890,7 +894,7 @@ private slots:
 
         ::close(kept.back());
         kept.pop_back();
-        QVERIFY(QTest::qWaitFor([&] { return answeredFrom("127.0.0.2"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return answeredFrom("127.0.0.2"); }, velmora::test::kPatience));
         for (const int fd : kept)
             ::close(fd);
     }

@@ -236,12 +236,12 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no system keychain answered"));
         {
             SecureStore store(dir.path(), SecureStore::KeySource::Keychain);
-            QVERIFY(runSync(store.setString("k", "v"), 30000));
+            QVERIFY(runSync(store.setString("k", "v")));
         }
         QVERIFY(QFile::exists(dir.filePath("store.key")));
         // The second store of the process finds the same key file, without another warning.
         SecureStore store(dir.path(), SecureStore::KeySource::Keychain);
-        QCOMPARE(runSync(store.getString("k"), 30000), std::optional<QString>("v"));
+        QCOMPARE(runSync(store.getString("k")), std::optional<QString>("v"));
     }
 
     // A loop that sends the deferred deletions between its passes (a test's wait does, and so may

@@ -5,6 +5,7 @@
 // had) or gone (exactly its rows missing, nothing of the other branch or company with them),
 // never half; a second deletion after the restart takes it all.
 #include "private_backend.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -186,8 +187,8 @@ private slots:
         std::thread request(
             [&] { status = postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers()); });
         // The deletion under way in the database, then a moment into it.
-        const bool running =
-            QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("fn_delete_data")); }, 20000);
+        const bool running = QTest::qWaitFor(
+            [&] { return m_backend.running(QStringLiteral("fn_delete_data")); }, velmora::test::kPatience);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         const qint64 server = m_backend.killDatabase();
         request.join();
@@ -217,7 +218,7 @@ private slots:
                         postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers(), &answer);
                     return status / 100 == 2;
                 },
-                60000);
+                velmora::test::kPatience);
             QVERIFY2(status / 100 == 2,
                      qPrintable(QString::number(status) + QLatin1Char(' ') + QString::fromUtf8(answer)));
             const std::optional<Counts> afterDeletion = countRows(m_backend, kNorth);

@@ -32,6 +32,7 @@
 #include "support/answer_waits.h"
 #include "support/app_dialogs.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -45,7 +46,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 30000;
 // The widest a walk goes, and its greatest step.
 constexpr int kWidest = 1400;
 constexpr int kStep = 20;
@@ -63,7 +63,7 @@ class TestWidths final : public QObject
     DemoOwnerWindow m_owner;
     AppSession *m_app = nullptr;
 
-    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
+    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path); }
 
     // The window laid out at `width` (and painted, unless a walk has stopped its updates): the
     // window has taken its width, the layouts it set off are done, nothing is on its way and what
@@ -71,7 +71,7 @@ class TestWidths final : public QObject
     [[nodiscard]] bool layOutAt(int width)
     {
         m_app->window->resize(width, 800);
-        const bool resized = QTest::qWaitFor([&] { return m_app->window->width() == width; }, kWait);
+        const bool resized = QTest::qWaitFor([&] { return m_app->window->width() == width; }, kPatience);
         velmora::test::settle();
         const bool done = resized && quiet(*m_app->session->api().network());
         // The rows and the panels that rise into their places have arrived.
@@ -85,7 +85,7 @@ class TestWidths final : public QObject
                         return false;
                 return true;
             },
-            kWait);
+            kPatience);
         QCoreApplication::processEvents();
         return done && risen;
     }
@@ -231,7 +231,7 @@ private slots:
              {CashRegistersModel::sales, CashRegistersModel::movements, CashRegistersModel::counts}) {
             QTest::mouseClick(page->tabBar()->tabButton(tab), Qt::LeftButton);
             QVERIFY(at(kWidest, theme));
-            QTRY_VERIFY_WITH_TIMEOUT(page->list(tab)->shownRowCount() > 0, kWait);
+            QTRY_VERIFY(page->list(tab)->shownRowCount() > 0);
             const QString where = QStringLiteral("cash tab ") + page->tabBar()->tabButton(tab)->toolTip() +
                                   QString::number(tab);
             if (const QString found = walk(where, theme, [page] { return page.get(); }); !found.isEmpty())
@@ -260,7 +260,7 @@ private slots:
         // "Mesas" with the dining room chosen, its map and its list.
         QTest::mouseClick(page->tabBar()->tabButton(0), Qt::LeftButton);
         page->sectorDropDown()->pick(diningRoom(*m_app).sectorId());
-        QTRY_VERIFY_WITH_TIMEOUT(page->tableMap() && page->tableMap()->isVisible(), kWait);
+        QTRY_VERIFY(page->tableMap() && page->tableMap()->isVisible());
         for (const bool list : {false, true}) {
             if (page->listSwitch()->isChecked() != list)
                 QTest::mouseClick(page->listSwitch(), Qt::LeftButton);
@@ -283,7 +283,7 @@ private slots:
         for (const AppDialog &dialog : appDialogs(*m_app)) {
             const QString &name = dialog.name;
             dialog.open();
-            const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window, kWait);
+            const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window);
             QVERIFY2(overlay, qPrintable(name));
             QVERIFY(at(kWidest, theme));
             if (const QString found = walk(
@@ -292,7 +292,7 @@ private slots:
                 reports << found;
             QVERIFY2(overlay, qPrintable(name + QStringLiteral(" closed by itself")));
             overlay->finishWith(QVariant());
-            QVERIFY2(gone<CvModalOverlay>(m_app->window, kWait), qPrintable(name));
+            QVERIFY2(gone<CvModalOverlay>(m_app->window), qPrintable(name));
         }
         QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
@@ -316,9 +316,9 @@ private slots:
                         closed = item;
                 return closed != nullptr;
             },
-            kWait));
+            kPatience));
         QTest::mouseClick(closed->row(), Qt::LeftButton);
-        const QPointer<CashCountDetailsWidget> details = shown<CashCountDetailsWidget>(m_app->window, kWait);
+        const QPointer<CashCountDetailsWidget> details = shown<CashCountDetailsWidget>(m_app->window);
         QVERIFY(details);
         QStringList reports;
         // With and without the details panel, on each tab of the lists (chosen where the window
@@ -338,7 +338,7 @@ private slots:
         }
         QVERIFY(at(kWidest, theme));
         QTest::mouseClick(details->closeButton(), Qt::LeftButton);
-        QVERIFY(gone<CashCountDetailsWidget>(m_app->window, kWait));
+        QVERIFY(gone<CashCountDetailsWidget>(m_app->window));
         QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
 };
