@@ -39,7 +39,7 @@ PrivateBackend::Reply post(const QString &apiUrl, const QByteArray &target, cons
     QTcpSocket socket;
     socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
     PrivateBackend::Reply reply;
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(velmora::test::kPatience))
         return reply;
     QByteArray request = "POST " + target + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +
                          "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -48,7 +48,8 @@ PrivateBackend::Reply post(const QString &apiUrl, const QByteArray &target, cons
         request += name + ": " + value + "\r\n";
     socket.write(request + "\r\n" + body);
     QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+    while (socket.state() == QAbstractSocket::ConnectedState &&
+           socket.waitForReadyRead(velmora::test::kPatience))
         answer += socket.readAll();
     answer += socket.readAll();
     const int headEnd = answer.indexOf("\r\n\r\n");
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(known.status, 200);
         QCOMPARE(known.body, QByteArray("2"));
         fresh.terminate();
-        QVERIFY(fresh.waitForFinished(15000));
+        QVERIFY(fresh.waitForFinished(velmora::test::kPatience));
         collectEnded();
     }
 

@@ -78,7 +78,7 @@ private:
     template <class Done> bool waitFor(Done done)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), done);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(velmora::test::kPatience), done);
     }
     QStringList copy(const std::vector<std::string> &tags) const
     {
@@ -257,12 +257,12 @@ template <class Handler> struct RunningServer {
     int port = 0;
 };
 
-// A connection to the test's server whose reads give up after ten seconds: an answer held
+// A connection to the test's server whose reads give up after the patience: an answer held
 // behind another request shows as none.
 int connectWithTimeout(int port, const char *from = nullptr)
 {
     const int fd = connectTo(port, from);
-    timeval timeout{10, 0};
+    timeval timeout{velmora::test::kPatience / 1000, 0};
     if (fd >= 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     return fd;

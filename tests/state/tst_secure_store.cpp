@@ -1,4 +1,5 @@
 #include "state/secure_store.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
@@ -262,7 +263,7 @@ private slots:
         // is 10 s, after which it opens on the key file without the keychain's answer.
         QElapsedTimer clock;
         clock.start();
-        while (!opened && clock.elapsed() < 60000) {
+        while (!opened && clock.elapsed() < velmora::test::kPatience) {
             // One pass over the calls posted so far (those a pass posts wait for the next one),
             // then the deletions, as QTest::qWait sends them.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

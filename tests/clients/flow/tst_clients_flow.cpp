@@ -92,7 +92,7 @@ QString database(const QString &sql)
     QProcess psql;
     psql.start(QStringLiteral("psql"),
                {conninfo, "-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-c", sql});
-    if (!psql.waitForFinished(30000) || psql.exitCode() != 0) {
+    if (!psql.waitForFinished(kPatience) || psql.exitCode() != 0) {
         qWarning() << psql.readAllStandardError();
         return {};
     }

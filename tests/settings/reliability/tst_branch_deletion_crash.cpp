@@ -117,7 +117,7 @@ int postDeletion(const QString &apiUrl, const QByteArray &body, const PrivateBac
     const QUrl base(apiUrl);
     QTcpSocket socket;
     socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(velmora::test::kPatience))
         return -1;
     QByteArray request = "POST /rest/v1/rpc/fn_delete_data HTTP/1.1\r\nHost: " + base.host().toUtf8() +
                          "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -126,7 +126,8 @@ int postDeletion(const QString &apiUrl, const QByteArray &body, const PrivateBac
         request += name + ": " + value + "\r\n";
     socket.write(request + "\r\n" + body);
     QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(60000))
+    while (socket.state() == QAbstractSocket::ConnectedState &&
+           socket.waitForReadyRead(velmora::test::kPatience))
         answer += socket.readAll();
     answer += socket.readAll();
     const qsizetype headEnd = answer.indexOf("\r\n\r\n");
@@ -167,7 +168,7 @@ private slots:
                     QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("branch=") + kNorth,
                     QStringLiteral("-v"), QStringLiteral("orders=%1").arg(kOrders), QStringLiteral("-f"),
                     QStringLiteral(VELMORA_FILL_BRANCH_SQL)});
-        QVERIFY(fill.waitForFinished(120000));
+        QVERIFY(fill.waitForFinished(2 * velmora::test::kPatience));
         QVERIFY2(fill.exitCode() == 0, fill.readAll().constData());
     }
 
