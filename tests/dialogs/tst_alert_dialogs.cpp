@@ -234,10 +234,11 @@ private slots:
         CvButtonWidget *confirm = dialog->confirmButton();
         QVERIFY(!confirm->isEnabled());
 
-        typeText(dialog->textController(), typed);
         // Half a pause after the last key the check has not run yet, and a pause and a half after
-        // it, it has: each timer is due before or after the pause's own, so it fires so, however
-        // slowly the machine runs.
+        // it, it has. Where each timer falls beside the pause's own is set by when it starts, not
+        // by how fast the machine runs: the half pause starts before the last key, which starts
+        // the pause, so it is due first; the pause and a half starts after it, so it is due
+        // after; and timers that are due fire in the order they are due, however late.
         const auto enabledAfter = [&](int ms, std::optional<bool> &seen) {
             auto *timer = new QTimer(dialog);
             timer->setTimerType(Qt::PreciseTimer);
@@ -247,7 +248,9 @@ private slots:
         };
         std::optional<bool> enabledAfterHalfAPause;
         std::optional<bool> enabledAfterAPauseAndAHalf;
+        typeText(dialog->textController(), typed.chopped(1));
         enabledAfter(50, enabledAfterHalfAPause);
+        typeText(dialog->textController(), typed.right(1));
         enabledAfter(150, enabledAfterAPauseAndAHalf);
         QTRY_COMPARE(confirm->isEnabled(), enabled);
         if (enabled) {

@@ -748,7 +748,7 @@ private slots:
     {
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("room comes within the wait") << 10000 << false;
+        QTest::newRow("room comes within the wait") << velmora::test::kPatience << false;
         QTest::newRow("no room within the wait") << 300 << true;
     }
     void bodiesPastTheBudgetWaitForRoom()
@@ -843,8 +843,10 @@ private slots:
         gateway::HttpServerLimits limits = limitsOf(1, 2);
         limits.bodyMemory = memory;
         limits.bodyMemoryKeptForSmall = kMiB;
-        // A body of 1 MiB may take 1.3 s.
-        limits.transferTimeout = std::chrono::milliseconds(300);
+        // A body that stops halfway is given up after 300 ms (one of 1 MiB after 1.3 s); every
+        // other body comes whole, however slowly the machine sends it, within the patience.
+        const bool stopsHalfway = status.isEmpty() && !cut;
+        limits.transferTimeout = std::chrono::milliseconds(stopsHalfway ? 300 : velmora::test::kPatience);
         RunningServer<HoldingHandler> running(limits, kMiB);
         QVERIFY(running.port > 0);
         const int fd = sent(running.port, begun);

@@ -180,9 +180,10 @@ private slots:
 
     // The deletion of a branch's sales waits for nobody: past the rows it takes at once, what it
     // meets being written (here a count of the branch a session holds) steps it back in words
-    // within moments rather than keeping the branch's orders while it waits. It held them, and a
-    // request holding an item of a newer order, coming to an order behind a payment that waited
-    // for the deletion, met it crosswise (tst_writer_pairs, all at once).
+    // rather than keeping the branch's orders while it waits. It held them, and a request holding
+    // an item of a newer order, coming to an order behind a payment that waited for the deletion,
+    // met it crosswise (tst_writer_pairs, all at once). The deletion has ended while the count is
+    // still held, since the hold ends only after the wait, however slowly it steps back.
     void aBranchsSalesDeletionWaitsForNobody()
     {
         const SalesCompany c(QStringLiteral("borrado-espera"));
