@@ -309,6 +309,7 @@ private slots:
         QVERIFY(!minutes->canIncrement());
 
         RecordDialogFrame *frame = shown<RecordDialogFrame>(&window);
+        QVERIFY(frame);
         QCOMPARE(frame->title(), QStringLiteral("Fidelización"));
         backend.session.prompts.confirmAnswer = false;
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);

@@ -285,6 +285,8 @@ bool saveCompany(AppSession &app, CrudCompanyWidget *dialog)
 {
     const QPointer<CrudCompanyWidget> guard(dialog);
     RecordDialogFrame *frame = shown<RecordDialogFrame>(app.window);
+    if (!frame)
+        return false;
     const qsizetype errors = app.errors().size();
     QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return !guard || !guard->isVisible() || app.errors().size() > errors; },
@@ -471,6 +473,7 @@ private slots:
         QVERIFY(dialog);
         typeInto(dialog->widthField(), QStringLiteral("58"));
         RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window);
+        QVERIFY(frame);
         QTRY_VERIFY(frame->mainButton()->isEnabled());
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
         QVERIFY(gone<ConfigPrintingWidget>(m_owner->window));

@@ -66,6 +66,12 @@ const QString kOwnerPassword = QStringLiteral("Clave-2024");
 const QString kPersonPassword = QStringLiteral("Ayuda-2024");
 const QString kMenuRefused =
     QStringLiteral("Ha ocurrido un error / No tienes permiso para crear elementos del menú.");
+// What a step says when an earlier one did not make what it needs: it fails so, in words, rather
+// than reaching for a session that is not there.
+constexpr const char *kNoOwner = "the owner is not signed in: ownerCreatesARoleAndInvites failed";
+constexpr const char *kNoRole = "the role was not made: ownerCreatesARoleAndInvites failed";
+constexpr const char *kNoInvitation = "nobody was invited: ownerCreatesARoleAndInvites failed";
+constexpr const char *kNoInvitee = "the invited person is not signed in: inviteeRegistersAndSignsIn failed";
 
 // Values nobody else has: an e-mail, a phone number and an identity number of this run.
 struct Person {
@@ -266,6 +272,7 @@ private slots:
         auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window);
         QVERIFY(editor);
         RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window);
+        QVERIFY(frame);
         QCOMPARE(frame->title(), QStringLiteral("Crear Rol"));
         typeIntoField(editor->nameField(), m_roleName);
         for (const char *flag : {"order_c", "read_my_orders", "invite_user", "user_role_c"})
@@ -300,6 +307,7 @@ private slots:
         QVERIFY2(m_owner->errors().isEmpty(), qPrintable(m_owner->errors().join('\n')));
 
         UsersCard *users = cardOf<UsersCard>(settings);
+        QVERIFY(users);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 for (InvitationRowWidget *row : users->invitationRows())
@@ -308,12 +316,14 @@ private slots:
                 return false;
             },
             kPatience));
+        m_invited = true;
     }
 
     // The person registers with the invited e-mail: the invitation's data fill the form and no
     // company is asked for; then they sign in and work under the new role.
     void inviteeRegistersAndSignsIn()
     {
+        QVERIFY2(m_invited, kNoInvitation);
         {
             TempDir folder;
             AppSession registering(folder.path(), *m_standIn);
@@ -372,6 +382,8 @@ private slots:
     // the role's pencil), the same save goes through.
     void menuRightIsTheBackends()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(m_invitee, kNoInvitee);
         MenuManagmentWidget *menu = openMenu(*m_invitee);
         QVERIFY(menu);
         QTest::mouseClick(menu->createCategoryButton(), Qt::LeftButton);
@@ -392,6 +404,7 @@ private slots:
         auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window);
         QVERIFY(editor);
         RecordDialogFrame *roleFrame = shown<RecordDialogFrame>(m_owner->window);
+        QVERIFY(roleFrame);
         QCOMPARE(roleFrame->title(), QStringLiteral("Editar Rol"));
         QVERIFY(editor->switchTile(QStringLiteral("invite_user"))->isOn());
         turn(editor, QStringLiteral("menu_c"));
@@ -417,6 +430,8 @@ private slots:
     // may give roles but is no owner cannot give it, not even to themselves from "Mi cuenta".
     void ownersRoleIsProtected()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(m_invitee, kNoInvitee);
         RolesStruct owner;
         for (const RolesStruct &role : RolesCard::shownRoles(*m_owner->session))
             if (role.isOwner())
@@ -470,6 +485,8 @@ private slots:
     // person's application learns it at its next synchronisation: no role is left to act with.
     void removedRoleTakesEffectAtTheNextSynchronisation()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(m_invitee, kNoInvitee);
         UsersCard *users = cardOf<UsersCard>(openSettings(*m_owner));
         QVERIFY(users);
         QTRY_VERIFY(userRow(users, QStringLiteral("Ana Ayala")));
@@ -501,6 +518,9 @@ private slots:
     // she accepts it in her application.
     void anExistingUserFoundByPhoneIsInvitedBack()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(!m_roleId.isEmpty(), kNoRole);
+        QVERIFY2(m_invitee, kNoInvitee);
         CrudInvitedUserWidget *dialog = lookUp(*m_owner, m_person.phone);
         QVERIFY(dialog);
         QTRY_COMPARE(dialog->model()->step(), 3);
@@ -581,6 +601,7 @@ private:
     QString m_roleId;
     QString m_inviteeUserId;
     QString m_inviteeUserRole;
+    bool m_invited = false;
 };
 
 VELMORA_TEST(TestUsersFlow)
