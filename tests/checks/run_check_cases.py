@@ -49,6 +49,7 @@ COMMANDS = {
     "access-contract": [".", "--prelude", "probe.sql"],
     "lock-steps": ["."],
     "executable-libraries": ["{executable}"],
+    "patience": ["tests"],
 }
 # What a case of a check gets from the repository besides its own files.
 FROM_REPOSITORY = {
