@@ -22,6 +22,9 @@ create table app.counters (
 -- would meet another crosswise fails the first test that runs it, not two writers under load.
 -- A lock the transaction holds already is named by its key (p_key) and taken again at any step;
 -- a key without a step (p_step null) names a lock taken without waiting (app.lock_held).
+-- Keys of one kind at one step ('order:<id>', 'number:table:<sector>') are taken in key order
+-- (app.keep_key_order): two writers taking two tables' turns in opposite orders meet crosswise
+-- as surely as two taking two steps in opposite orders.
 -- With the setting off it reads the setting and returns.
 create or replace function app.lock_step(p_step integer, p_key text default null)
 returns void
@@ -47,9 +50,102 @@ begin
         perform set_config('velmora.lock_step', p_step::text, true);
     end if;
     if p_key is not null then
+        if p_step is not null then
+            -- The kind is the key up to its last colon, the value what follows.
+            perform app.keep_key_order(p_step, substring(p_key from '^(.*):'),
+                                       substring(p_key from ':([^:]*)$'), true);
+        end if;
         perform set_config('velmora.lock_keys', coalesce(nullif(v_keys, ''), ';') || p_key || ';', true);
     end if;
 end $$;
+
+-- Whether key a comes before key b: identifiers as identifiers, whole numbers as numbers, other
+-- texts byte by byte, as an "order by" of the key's column takes them.
+create or replace function app.key_before(a text, b text) returns boolean
+language sql immutable as $$
+    select case
+        when a ~* '^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$'
+             and b ~* '^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$' then a::uuid < b::uuid
+        when a ~ '^-?[0-9]{1,30}$' and b ~ '^-?[0-9]{1,30}$' then a::numeric < b::numeric
+        else a collate "C" < b collate "C"
+    end;
+$$;
+
+-- The later of two keys, either of which may be missing.
+create or replace function app.last_key(a text, b text) returns text
+language sql immutable as $$
+    select case when a is null or (b is not null and app.key_before(a, b)) then b else a end;
+$$;
+
+-- The statement whose rows are being taken: each statement a writer sends (or a server function
+-- runs), counted by its tables' statement trigger (t00_lock_unit, 97_row_steps.sql); what its
+-- triggers and cascades write belongs to it.
+create or replace function app.begin_lock_unit() returns trigger
+language plpgsql as $$
+begin
+    if pg_trigger_depth() = 1 then
+        perform set_config('velmora.lock_unit',
+            (coalesce(nullif(current_setting('velmora.lock_unit', true), '')::bigint, 0) + 1)::text, true);
+    end if;
+    return null;
+end $$;
+
+-- Keys of one kind taken at its step, in key order. Per kind the transaction keeps the highest key
+-- taken by the statements before the current one, and of the current one the highest its rows
+-- took and the highest its helpers named. A key a helper names (p_named: a row locked by its
+-- helper, a turn, a number; a list's rows each take theirs in one statement) comes after every key
+-- of its kind the statements before took and the helpers of this one named; a row a statement
+-- changes or removes (97_row_steps.sql) after those the statements before took: a statement's own
+-- rows are taken in the order its plan meets them, the same for every statement of its shape,
+-- which is no order this check can ask of it.
+create or replace function app.keep_key_order(p_step integer, p_kind text, p_value text, p_named boolean)
+returns void
+language plpgsql as $$
+declare
+    v_state jsonb;
+    v_unit  text := coalesce(current_setting('velmora.lock_unit', true), '');
+    v_done  text;
+    v_rows  text;
+    v_named text;
+    v_bound text;
+begin
+    if p_kind is null or p_value is null then
+        return;
+    end if;
+    v_state := coalesce(nullif(current_setting('velmora.lock_order', true), ''), '{}')::jsonb;
+    if v_state ? p_kind then
+        v_done := v_state -> p_kind ->> 1;
+        v_rows := v_state -> p_kind ->> 2;
+        v_named := v_state -> p_kind ->> 3;
+        if v_state -> p_kind ->> 0 is distinct from v_unit then
+            v_done := app.last_key(app.last_key(v_done, v_rows), v_named);
+            v_rows := null;
+            v_named := null;
+        end if;
+    end if;
+    v_bound := case when p_named then app.last_key(v_done, v_named) else v_done end;
+    if v_bound is not null and app.key_before(p_value, v_bound) then
+        raise exception 'Orden de bloqueos: % % llega después de % % en el paso %, que se toma en orden de clave.',
+                        p_kind, p_value, p_kind, v_bound, p_step
+            using errcode = 'P0004', hint = 'SCHEMA.md, "The lock order"';
+    end if;
+    if p_named then
+        v_named := app.last_key(v_named, p_value);
+    else
+        v_rows := app.last_key(v_rows, p_value);
+    end if;
+    perform set_config('velmora.lock_order',
+        (v_state || jsonb_build_object(p_kind, jsonb_build_array(v_unit, v_done, v_rows, v_named)))::text, true);
+end $$;
+
+-- Whether the statement's waits for a lock end before the deadlock check could find a deadlock:
+-- a lock_timeout above zero and below deadlock_timeout. Such a wait is no step of the lock order
+-- (97_row_steps.sql), as a lock taken without waiting is none.
+create or replace function app.waits_bounded() returns boolean
+language sql stable as $$
+    select current_setting('lock_timeout')::interval > interval '0'
+       and current_setting('lock_timeout')::interval < current_setting('deadlock_timeout')::interval;
+$$;
 
 -- Rows taken at once without waiting (a deletion's, which steps back in words when a writer holds
 -- one) are no step, but held from then on: named here by a key of the table, a column and its

@@ -98,6 +98,8 @@ grant execute on function
     app.order_branch(uuid), app.sub_order_branch(uuid), app.cash_count_branch(uuid), app.role_company(uuid),
     app.new_stamp(), app.lookup(text, uuid, text), app.open_count_exists(uuid),
     app.table_busy(uuid, uuid), app.lock_table_turn(uuid), app.lock_step(integer, text),
+    app.keep_key_order(integer, text, text, boolean), app.key_before(text, text), app.last_key(text, text),
+    app.waits_bounded(),
     app.advisory_turn(text, uuid, boolean, boolean),
     app.lock_order(uuid), app.lock_sub_order(uuid),
     app.tax_number_key(text)

@@ -360,18 +360,27 @@ end $$;
 -- turn waits for that number: it takes the turn only when it can at once (as when it holds it
 -- already), and is refused in words otherwise. The count's row, whose holders wait for nothing,
 -- is waited for all the same.
+-- A count closed while its turn was waited for leaves the writer holding that turn: the register's
+-- next count's turn, a second of the same step in no order of their keys, is taken only when it
+-- can be at once, and the writer is refused in words while that count is being closed too.
 create function app.lock_open_count(p_register uuid, p_wait boolean default true) returns uuid
 language plpgsql security definer set search_path = public, pg_temp as $$
-declare v uuid;
+declare
+    v uuid;
+    v_wait boolean := p_wait;
 begin
     loop
         select cash_count_id into v from "CASH_COUNTS" where cash_register_id = p_register and closed_at is null;
         if v is null then
             return null;
         end if;
-        if p_wait then
+        if v_wait then
             perform app.take_count_turn(v, false);
+            v_wait := false;
         elsif not app.advisory_turn('CASH_COUNTS', v, false, false) then
+            if p_wait then
+                raise exception 'El arqueo de la caja se está cerrando en este momento; vuelve a intentarlo en unos segundos.';
+            end if;
             raise exception 'El arqueo de una de las cajas se está cerrando en este momento; vuelve a intentar registrar los movimientos.';
         end if;
         begin

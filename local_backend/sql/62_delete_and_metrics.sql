@@ -122,13 +122,22 @@ begin
     delete from "BRANCHES" where branch_id = p_branch;
 end $$;
 
--- Everything of a branch, the branch included.
+-- Everything of a branch, the branch included. It takes the company's stamps (step 8) before the
+-- branch and its people's roles (step 1) go, so it waits for any row only briefly, far below the
+-- deadlock check, whoever calls it (fn_delete_data does so already), and a writer holding one of
+-- those rows until its commit takes the stamps goes on while the deletion steps back.
 create function app.delete_branch(p_branch uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_lock_timeout text := current_setting('lock_timeout');
 begin
+    if not app.waits_bounded() then
+        perform set_config('lock_timeout', '200ms', true);
+    end if;
     perform app.delete_branch_rows(p_branch);
     perform app.take_company_stamps(app.branch_company(p_branch));
     perform app.delete_branch_itself(p_branch);
+    perform set_config('lock_timeout', v_lock_timeout, true);
 end $$;
 
 -- A fresh empty branch for a company that lost its last one, with its owners in it. Empty as a
@@ -219,19 +228,20 @@ begin
             perform app.require('reset_company_data', null, v_company, 'restablecer los datos de la empresa');
             perform app.lock_company(v_company);
             perform 1 from "COMPANIES" where company_id = v_company for update;
-            -- The turn to add the default methods again, before the branches' stamp rows (step 8)
-            -- are deleted: an owner adding a method holds it and writes every branch's stamp at
-            -- its commit, which met this reset crosswise.
-            perform app.take_methods_turn(v_company);
             -- What it deletes of the company beside its branches and their clients, before anything
             -- else: a change of a method's cash flag held the method and waited at its commit for
             -- the stamps, while the reset held them and waited for the method. Their keys it leaves alone until it
             -- deletes them: a movement or a payment being written points at a method, and held up
-            -- by the reset it held up another movement that the reset waited for.
+            -- by the reset it held up another movement that the reset waited for. Rows (step 1)
+            -- before the methods' turn (step 3).
             perform 1 from "PAYMENT_METHODS" where company_id = v_company order by payment_method_id
                for no key update;
             perform 1 from "ROLES" where company_id = v_company and not is_owner order by role_id for no key update;
             perform 1 from "INVITED_USERS" where company_id = v_company order by invited_user_id for no key update;
+            -- The turn to add the default methods again, before the branches' stamp rows (step 8)
+            -- are deleted: an owner adding a method holds it and writes every branch's stamp at
+            -- its commit, which met this reset crosswise.
+            perform app.take_methods_turn(v_company);
             v_owners := app.company_owners(v_company);
             -- Every branch's rows, and what goes with the company alone, before the stamps and the
             -- branches themselves (app.take_company_stamps).

@@ -696,17 +696,30 @@ begin
 end $$;
 
 -- A change of a method's cash or change flag takes its company's turn alone, having taken the
--- method's row: it waits for the sales under way, and the sales that come meanwhile wait for it.
+-- methods' rows: it waits for the sales under way, and the sales that come meanwhile wait for it.
+-- Once the statement has taken all its rows (step 1), each company's turn (step 3) in key order,
+-- before the figures' note (t97_figures_update): taken at the first changed row, it came before the
+-- statement's next methods, and a change of several methods of a company held the turn while it
+-- waited for a method that another change held while it waited for the turn.
 create or replace function app.lock_flags_for_change() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_company uuid;
 begin
-    perform app.take_method_flags_turn(new.company_id, true);
-    return new;
+    for v_company in
+        select distinct n.company_id
+          from new_rows n join old_rows o using (payment_method_id)
+         where (n.is_cash, n.is_change) is distinct from (o.is_cash, o.is_change)
+         order by 1
+    loop
+        perform app.take_method_flags_turn(v_company, true);
+    end loop;
+    return null;
 end $$;
 
-create trigger t30_flags_turn before update of is_cash, is_change on public."PAYMENT_METHODS"
-    for each row when ((old.is_cash, old.is_change) is distinct from (new.is_cash, new.is_change))
-    execute function app.lock_flags_for_change();
+create trigger t30_flags_turn after update on public."PAYMENT_METHODS"
+    referencing old table as old_rows new table as new_rows
+    for each statement execute function app.lock_flags_for_change();
 
 create trigger t30_method_lock before insert or update of payment_method_id on public."ORDER_PAYMENT_METHODS"
     for each row execute function app.lock_line_method();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The stand-in's script on a folder of its own: a second start changes nothing, status reports the
-# address and key, reset recreates the schema, stop leaves nothing running, and ports held by
-# other sockets are left to them: "auto" and the defaults move to free ports.
+# address and key, reset recreates the schema, stop leaves nothing running, ports held by other
+# sockets are left to them ("auto" and the defaults move to free ports), and a database whose files
+# changed is upgraded, keeping its rows.
 set -euo pipefail
 script="$1"
 export VELMORA_BACKEND_DIR="$2"
@@ -144,6 +145,53 @@ code="$(curl -s -o /dev/null -w '%{http_code}' "$(value API_URL "$slow")/__stand
 [ "$code" = 200 ] || fail "the gateway slow to come up answered $code"
 "$script" stop > /dev/null
 rm -rf "$late"
+
+# A database whose files changed is upgraded by start, keeping its rows, and so is a running
+# stand-in by upgrade; a change of the rows' shape that no migration makes is refused, leaving the
+# database as it was; reset makes it anew. The files change through an extra folder's function.
+extra="$(mktemp -d)"
+answer() {
+  printf 'create function public.lifecycle_answer() returns integer language sql as $$ select %s $$;\n' "$1" > "$extra/probe.sql"
+  printf 'grant execute on function public.lifecycle_answer() to anon;\n%s\n' "${2:-}" >> "$extra/probe.sql"
+}
+asked() {
+  curl -s -X POST -H "apikey: $anon_key" -H "Content-Type: application/json" -d '{}' \
+    "$(value API_URL "$1")/rest/v1/rpc/lifecycle_answer"
+}
+export VELMORA_BACKEND_EXTRA_SQL="$extra" VELMORA_API_PORT=auto VELMORA_DB_PORT=auto VELMORA_BACKEND_FRESH=1
+answer 1
+made="$("$script" start 2> "$said")" || fail "start with an extra folder failed"
+unset VELMORA_BACKEND_FRESH
+anon_key="$(value ANON_KEY "$made")"
+conninfo="$(value DB_CONNINFO "$made")"
+[ "$(asked "$made")" = 1 ] || fail "the extra folder's function answered $(asked "$made")"
+psql -X -q "$conninfo" -c "insert into storage.buckets (id) values ('lifecycle')"
+kept() { psql -X -q -At "$conninfo" -c "select count(*) from storage.buckets where id = 'lifecycle'"; }
+
+answer 2
+upgraded="$("$script" start 2> "$said")" || fail "start after the files changed failed"
+grep -q "it is upgraded, keeping its rows" "$said" || fail "start did not say it upgraded the database"
+[ "$(asked "$upgraded")" = 2 ] || fail "after start the function answered $(asked "$upgraded"), not the changed files' 2"
+[ "$(kept)" = 1 ] || fail "start's upgrade lost a row"
+[ "$(value ANON_KEY "$upgraded")" = "$anon_key" ] || fail "the upgrade changed the key"
+
+answer 3
+"$script" upgrade > /dev/null 2> "$said" || fail "upgrade of the running stand-in failed"
+running="$("$script" status)" || fail "the stand-in does not run after its upgrade"
+[ "$(asked "$running")" = 3 ] || fail "after upgrade the function answered $(asked "$running")"
+[ "$(kept)" = 1 ] || fail "upgrade lost a row"
+
+answer 4 'create table public.lifecycle_rows (id integer);'
+if "$script" start > /dev/null 2> "$said"; then fail "start upgraded past a new table without a migration"; fi
+grep -qF 'table public.lifecycle_rows: missing' "$said" || fail "the refusal does not name the new table"
+[ "$(psql -X -q -At "$conninfo" -c "select public.lifecycle_answer()")" = 3 ] || fail "the refused upgrade changed the database"
+[ "$(kept)" = 1 ] || fail "the refused upgrade lost a row"
+reset="$("$script" reset 2> "$said")" || fail "reset after a refused upgrade failed"
+[ "$(asked "$reset")" = 4 ] || fail "after reset the function answered $(asked "$reset")"
+[ "$(kept)" = 0 ] || fail "reset kept a row"
+"$script" stop > /dev/null
+unset VELMORA_BACKEND_EXTRA_SQL
+rm -rf "$extra"
 
 rm -rf "$VELMORA_BACKEND_DIR"
 echo "lifecycle ok"

@@ -5,7 +5,7 @@
 // same order (an item cancelled, a discount, a client, the order cancelled). Afterwards the metrics
 // call answers for every period what the plain aggregate of the rows answers, and the check of
 // the kept figures finds nothing: no sale keeps its share worked out with a flag that changed
-// under it.
+// under it. A change of several methods' flags at once takes turns with a change of one of them.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -218,6 +218,44 @@ private slots:
                  qPrintable(went ? QStringLiteral("the line went in during the change") : owner.error()));
         QVERIFY2(m_flag.exec(QStringLiteral("rollback")), qPrintable(m_flag.error()));
         QVERIFY2(owner.exec(line), qPrintable(owner.error()));
+    }
+
+    // A change of the flags of two methods in one statement beside a writer that holds one of them
+    // and then changes its flag, the held method each of the two in turn: the statement takes the
+    // company's turn once it has all its rows, so the two take turns whichever row it meets second.
+    // Taking the turn at its first changed row, it held the turn while it waited for the other row,
+    // which the writer held while it waited for the turn (a deadlock, in the round whose held
+    // method the statement met second).
+    void changeOfTwoMethodsBesideAChangeOfOne_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("the writer holds the cash method") << m_company->cash;
+        QTest::newRow("the writer holds the debit card") << m_company->debit;
+    }
+
+    void changeOfTwoMethodsBesideAChangeOfOne()
+    {
+        QFETCH(QString, held);
+        const SalesCompany &c = *m_company;
+        QVERIFY2(m_holder.exec(QStringLiteral("begin; update \"PAYMENT_METHODS\" set payment_method_name = "
+                                              "payment_method_name where payment_method_id = '%1'")
+                                   .arg(held)),
+                 qPrintable(m_holder.error()));
+        const Release releaseHolder{m_holder};
+        QVERIFY2(m_flag.start(QStringLiteral("begin; update \"PAYMENT_METHODS\" set is_cash = not is_cash "
+                                             "where payment_method_id in ('%1', '%2')")
+                                  .arg(c.cash, c.debit)),
+                 qPrintable(m_flag.error()));
+        QVERIFY(m_flag.doneOrWaiting());
+        QVERIFY2(!m_flag.done(), "the change of two methods did not wait for the method held");
+        const Release releaseFlag{m_flag};
+        const bool heldWent =
+            m_holder.exec(QStringLiteral("update \"PAYMENT_METHODS\" set is_cash = not is_cash where "
+                                         "payment_method_id = '%1'; commit")
+                              .arg(held));
+        QVERIFY2(heldWent, qPrintable(m_holder.errorCode() + QLatin1Char(' ') + m_holder.error()));
+        QVERIFY2(m_flag.finish(), qPrintable(m_flag.errorCode() + QLatin1Char(' ') + m_flag.error()));
+        QVERIFY2(m_flag.exec(QStringLiteral("commit")), qPrintable(m_flag.error()));
     }
 
     // The company's methods as they were made, so that each case starts from them.

@@ -12,8 +12,9 @@
 // deadlock whatever order a scan of the rows would meet them in, and so do such writes and table
 // renumberings sent at once, round after round. The order is checked as writers take their locks:
 // under the tests' setting, a transaction that takes a step after a later one fails, whether a
-// helper takes it or a row it changes (by hand or in a trigger), and passes with the setting off;
-// the stand-in of the tests runs with it on.
+// helper takes it or a row it changes (by hand or in a trigger, of any table), and so does one
+// that takes two keys of one step out of key order (two turns, two rows); each passes with the
+// setting off; the stand-in of the tests runs with it on.
 #include "database.h"
 #include "in_flight.h"
 #include "metric_checks.h"
@@ -26,6 +27,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using velmora::test::BackendReply;
@@ -420,6 +422,49 @@ private slots:
             << false;
         QTest::newRow("the tip line in order: the order's helper, the count's turn, the order written")
             << lockOrder + countTurn + tip << true;
+        // A table without a step of its own is step 1 under its key: its row changed after a later
+        // step is seen as an order's is. A wait bounded below the deadlock check (the danger
+        // zone's 200 ms) is no step; a longer bound is.
+        const QString branchRow =
+            QStringLiteral("update \"BRANCHES\" set phone_number = phone_number where branch_id = '%1';")
+                .arg(c.branchId);
+        QTest::newRow("the count's turn, then the branch's row updated") << countTurn + branchRow << false;
+        QTest::newRow("the branch's row updated, then the count's turn") << branchRow + countTurn << true;
+        QTest::newRow("the tip line after the count's turn, waits bounded at 5 s")
+            << QStringLiteral("set local lock_timeout = '5s';") + countTurn + tip << false;
+        QTest::newRow("the tip line after the count's turn, waits bounded below the deadlock check")
+            << QStringLiteral("set local lock_timeout = '200ms';") + countTurn + tip << true;
+
+        // Rows and turns of one step in key order: two counts' turns (as two sectors' table-number
+        // turns of a list of new tables), two orders, one named by its helper and the other changed
+        // by a statement after it (one person's two invitations); a statement's own rows in the
+        // order its plan meets them.
+        const QString second = c.counterOrder({c.milanesa}, false);
+        QVERIFY(!second.isEmpty());
+        const QString low = std::min(order, second);
+        const QString high = std::max(order, second);
+        const QString lowCount = QStringLiteral("00000000-0000-4000-8000-00000000f001");
+        const QString highCount = QStringLiteral("00000000-0000-4000-8000-00000000f002");
+        const QString turn = QStringLiteral("select app.take_count_turn('%1', false);");
+        QTest::newRow("two counts' turns, the higher key first")
+            << turn.arg(highCount) + turn.arg(lowCount) << false;
+        QTest::newRow("two counts' turns in key order") << turn.arg(lowCount) + turn.arg(highCount) << true;
+        const QString lockOne = QStringLiteral("select app.lock_order('%1');");
+        const QString writeOne =
+            QStringLiteral("update \"ORDERS\" set order_comment = order_comment where order_id = '%1';");
+        QTest::newRow("an order by its helper, then one of a lower key written")
+            << lockOne.arg(high) + writeOne.arg(low) << false;
+        QTest::newRow("an order written, then one of a lower key written")
+            << writeOne.arg(high) + writeOne.arg(low) << false;
+        QTest::newRow("an order by its helper, then one of a higher key written")
+            << lockOne.arg(low) + writeOne.arg(high) << true;
+        QTest::newRow("two orders written by one statement, then the lower by its helper")
+            << QStringLiteral(
+                   "update \"ORDERS\" set order_comment = order_comment where order_id in ('%1', '%2');")
+                       .arg(high, low) +
+                   lockOne.arg(low) + writeOne.arg(low)
+            << true;
+
         // The writer's own new order is no step: nobody else can reach it before the commit.
         QTest::newRow("the tip line on an order the writer made after the count's turn")
             << countTurn + QStringLiteral(

@@ -108,14 +108,14 @@ private slots:
         const int before = orderCount();
         QVERIFY2(
             m_holder.exec(
-                QStringLiteral(
-                    "begin;"
-                    "select 1 from app.counters where scope_id = '%1' for update;"
-                    "select app.take_method_flags_turn(company, true) from unnest(array['%2', '%3']::uuid[]) "
-                    "company;"
-                    "select 1 from \"CASH_COUNTS\" where branch_id = '%1' and closed_at is null "
-                    "for update;"
-                    "select 1 from \"ORDERS\" where order_id = '%4' for update;")
+                QStringLiteral("begin;"
+                               "select 1 from app.counters where scope_id = '%1' for update;"
+                               // Both companies' turns in key order, as any writer takes two turns of a step.
+                               "select app.take_method_flags_turn(company, true) from (select company from "
+                               "unnest(array['%2', '%3']::uuid[]) company order by company offset 0) turns;"
+                               "select 1 from \"CASH_COUNTS\" where branch_id = '%1' and closed_at is null "
+                               "for update;"
+                               "select 1 from \"ORDERS\" where order_id = '%4' for update;")
                     .arg(c.branchId, c.companyId, m_other->companyId,
                          order.isEmpty() ? QStringLiteral("00000000-0000-4000-8000-000000000000") : order)),
             qPrintable(m_holder.error()));

@@ -196,11 +196,13 @@ private slots:
         const QString first = ownerOrder(table);
         const QString second = ownerOrder(m_tables.at(1));
         QVERIFY(!first.isEmpty() && !second.isEmpty());
-        QVERIFY(Database::instance().exec(
-            QStringLiteral(
-                "update \"ORDERS\" set table_id = '%1', order_is_canceled = true where order_id = '%2'; "
-                "update \"ORDERS\" set order_is_canceled = true where order_id = '%3'")
-                .arg(table, second, first)));
+        // One statement: two of them would take the two orders in whatever order their keys fall.
+        QVERIFY2(
+            Database::instance().exec(
+                QStringLiteral("update \"ORDERS\" set order_is_canceled = true, table_id = case order_id "
+                               "when '%2' then '%1' else table_id end where order_id in ('%2', '%3')")
+                    .arg(table, second, first)),
+            qPrintable(Database::instance().error()));
         QVERIFY2(m_second.exec(QStringLiteral("begin isolation level repeatable read; select 1")),
                  qPrintable(m_second.error()));
         const Release releaseSecond{m_second};

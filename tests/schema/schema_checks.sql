@@ -619,6 +619,88 @@ begin
         (select count(*) from "BRANCHES" where company_id = demo and branch_name = 'Casa central') = 1, null);
 end $$;
 
+------------------------------------------------------------------------------------------
+-- 8. Every table of the business schema says its step of the lock order as its rows are changed
+--    or removed (97_row_steps.sql: a row trigger and a statement trigger), or is listed with its
+--    reason (app.tables_without_row_step). Read from the catalogue, over every schema but the
+--    system's and those of the stand-in's base (the hosted services' own, 00_base.sql): a table
+--    with neither is named, a table listed that no longer exists, and a listed table that says a
+--    step all the same. The file runs again to the same triggers, and puts them on a new table.
+------------------------------------------------------------------------------------------
+create function pg_temp.row_step_gaps() returns text
+language sql as $$
+    with tables as (
+        select c.oid, format('%I.%I', n.nspname, c.relname) as name, n.nspname || '.' || c.relname as plain,
+               (select count(*) from pg_trigger g
+                 where g.tgrelid = c.oid and g.tgname in ('t00_lock_step', 't00_lock_unit')) as triggers
+          from pg_class c join pg_namespace n on n.oid = c.relnamespace
+         where c.relkind in ('r', 'p') and not c.relispartition
+           and n.nspname not in ('pg_catalog', 'information_schema', 'auth', 'storage', 'stand_in', 'extensions')
+           and n.nspname not like 'pg\_%'),
+    listed as (select relation from app.tables_without_row_step())
+    select coalesce(string_agg(gap, '; ' order by gap), '') from (
+        select format('%s says no step and is not listed', t.name) as gap
+          from tables t
+         where t.triggers < 2 and not exists (select 1 from listed l where l.relation in (t.name, t.plain))
+        union all
+        select format('%s is listed but says a step', t.name)
+          from tables t
+         where t.triggers > 0 and exists (select 1 from listed l where l.relation in (t.name, t.plain))
+        union all
+        select format('%s is listed but no longer exists', l.relation)
+          from listed l
+         where not exists (select 1 from tables t where l.relation in (t.name, t.plain))) g;
+$$;
+
+create function pg_temp.row_step_triggers() returns text
+language sql as $$
+    select string_agg(pg_get_triggerdef(t.oid), E'\n' order by t.tgrelid::regclass::text, t.tgname)
+      from pg_trigger t
+     where t.tgname in ('t00_lock_step', 't00_lock_unit') and t.tgrelid::regclass::text not like 'app.probe%';
+$$;
+
+create temp table row_step_before as select pg_temp.row_step_triggers() as triggers;
+
+do $$
+declare
+    r text := pg_temp.row_step_gaps();
+begin
+    perform pg_temp.check('row steps: every table says its step or is listed with its reason', r = '', r);
+    perform pg_temp.check('row steps: the tables with a step of their own and those listed, as written',
+        (select count(*) from pg_trigger where tgname = 't00_lock_step') > 30
+        and not exists (select 1 from pg_trigger where tgname = 't00_lock_step' and tgrelid = 'app.counters'::regclass)
+        and (select tgargs from pg_trigger where tgname = 't00_lock_step' and tgrelid = 'public."BRANCHES"'::regclass)
+            = E'1\\000BRANCHES\\000branch_id\\000'::bytea
+        and (select tgargs from pg_trigger where tgname = 't00_lock_step' and tgrelid = 'public."CLIENTS"'::regclass)
+            = E'4\\000client\\000client_id\\000'::bytea, null);
+    -- A new table of running totals, a table without a key, a listed table renamed away.
+    create table app.probe_running_totals (branch_id uuid primary key, total numeric not null);
+    create table app.probe_notes (note text);
+    alter table app.figures_flag rename to probe_flag;
+    r := pg_temp.row_step_gaps();
+    perform pg_temp.check('row steps: a new table, one without a key and a listed table gone are named',
+        r = 'app.figures_flag is listed but no longer exists; app.probe_flag says no step and is not listed; '
+            'app.probe_notes says no step and is not listed; app.probe_running_totals says no step and is not listed', r);
+end $$;
+
+\ir ../../local_backend/sql/97_row_steps.sql
+
+do $$
+declare
+    r text := pg_temp.row_step_gaps();
+begin
+    perform pg_temp.check('row steps: run again, the file puts its triggers on a new table with a key',
+        r = 'app.figures_flag is listed but no longer exists; app.probe_flag says no step and is not listed; '
+            'app.probe_notes says no step and is not listed', r);
+    perform pg_temp.check('row steps: run again, the file leaves every other table''s triggers as they were',
+        pg_temp.row_step_triggers() = (select triggers from row_step_before), null);
+    perform pg_temp.check('row steps: the new table is step 1 under its key',
+        (select tgargs from pg_trigger where tgname = 't00_lock_step' and tgrelid = 'app.probe_running_totals'::regclass)
+            = E'1\\000app.probe_running_totals\\000branch_id\\000'::bytea, null);
+    alter table app.probe_flag rename to figures_flag;
+    drop table app.probe_running_totals, app.probe_notes;
+end $$;
+
 select check_name, detail from failures;
 do $$
 begin

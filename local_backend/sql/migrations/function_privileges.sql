@@ -5,8 +5,8 @@
 -- request accessors (00_base.sql), and would let anybody run a server function a later file or
 -- migration makes. This makes new functions nobody's, takes the schema's own functions from
 -- anybody and grants by name what the request roles run, as the schema files now do. The
--- stand-in's database is made anew from the schema files and never needs it. Running it again
--- changes nothing.
+-- upgrade runs it once; a database made anew from the schema files records it as run. Running it
+-- again changes nothing.
 
 -- Says each function it takes from anybody, and which request roles still run it by name once it
 -- is done: one that a person ran through anybody's right and that no request role runs by name

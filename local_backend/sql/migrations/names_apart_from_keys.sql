@@ -7,8 +7,8 @@
 -- the same name and columns with a WHERE every row meets: the same rule, refused under the same
 -- name, that the foreign keys' share locks no longer hold up (the WHERE keeps its columns out of
 -- the row's key: a unique index without one is part of the key as the constraint was). A user
--- role's, which orders point at, goes the same way. The stand-in's database is made
--- anew from the schema files and never needs it. Running it again changes nothing.
+-- role's, which orders point at, goes the same way. A database made anew from the schema files
+-- records it as run. Running it again changes nothing.
 
 do $$
 declare

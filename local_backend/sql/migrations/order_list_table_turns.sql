@@ -5,8 +5,8 @@
 -- waited for each other until the database ended one. Now a list takes the turns of the tables
 -- the interface says it names, in key order, before its first row (app.list_table_turns), and a
 -- row that holds an order's number takes a table's turn only when it can at once, refused in
--- words otherwise (app.lock_table_turn). The stand-in's database is made anew from the schema
--- files and never needs it. Running it again changes nothing.
+-- words otherwise (app.lock_table_turn). A database made anew from the schema files records it
+-- as run. Running it again changes nothing.
 
 create or replace function app.number_order() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$

@@ -1,10 +1,9 @@
 -- Once, on a database made before a company's CUIT was unique by its digits, after this schema's
 -- functions are loaded; as the database's owner and in one transaction (psql -1 -f). It keeps each
 -- company's CUIT by its digits ("30-71234567-9" becomes "30712345679") and makes the CUITs unique
--- by them, as invoices number by them. The stand-in's database is made anew from the schema files
--- and never needs it. When two companies hold one CUIT written apart, it stops, changing nothing,
--- and names them: which of them keeps it is for their owners to say; change the others' and run it
--- again.
+-- by them, as invoices number by them. A database made anew from the schema files records it as
+-- run. When two companies hold one CUIT written apart, it stops, changing nothing, and names them:
+-- which of them keeps it is for their owners to say; change the others' and run it again.
 
 create or replace function app.tax_number_key(p_value text) returns text
 language sql immutable as $$

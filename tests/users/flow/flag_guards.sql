@@ -28,6 +28,7 @@ begin
         -- from what the setting up of the cases took in this transaction.
         perform set_config('velmora.lock_step', '', true);
         perform set_config('velmora.lock_keys', '', true);
+        perform set_config('velmora.lock_order', '', true);
         perform set_config('request.jwt.claims',
             json_build_object('sub', p_user, 'role', 'authenticated',
                               'email', (select email from auth.users where id = p_user))::text, true);
