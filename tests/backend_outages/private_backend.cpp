@@ -59,8 +59,9 @@ bool PrivateBackend::script(const QString &command, QString *output, bool fresh)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(source + QStringLiteral("/scripts/local-backend"), {command});
     // A fresh start (a new cluster, the schema and the demo data) takes seconds alone and more
-    // than a minute beside other work: it gets twice the patience, and a hung one ends the test.
-    const bool finished = process.waitForFinished(2 * velmora::test::kPatience);
+    // than two minutes beside other work: it gets as long as the fixture's own start (ten times the
+    // patience), and a hung one ends the test.
+    const bool finished = process.waitForFinished(10 * velmora::test::kPatience);
     if (output)
         *output = QString::fromUtf8(process.readAll());
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

@@ -168,7 +168,8 @@ private slots:
                     QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("branch=") + kNorth,
                     QStringLiteral("-v"), QStringLiteral("orders=%1").arg(kOrders), QStringLiteral("-f"),
                     QStringLiteral(VELMORA_FILL_BRANCH_SQL)});
-        QVERIFY(fill.waitForFinished(2 * velmora::test::kPatience));
+        // A season's sales are long work of their own: five times the patience.
+        QVERIFY(fill.waitForFinished(5 * velmora::test::kPatience));
         QVERIFY2(fill.exitCode() == 0, fill.readAll().constData());
     }
 
