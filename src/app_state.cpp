@@ -43,21 +43,21 @@ QCoro::Task<> CvAppState::initializePersistedState()
     }
     if (!self)
         co_return;
-    co_await restore(cacheManagerKey, m_cacheManager);
+    co_await restore(cacheManagerKey, &CvAppState::m_cacheManager);
     if (!self)
         co_return;
-    co_await restore(currentCompanyKey, m_currentCompany);
+    co_await restore(currentCompanyKey, &CvAppState::m_currentCompany);
     if (!self)
         co_return;
-    co_await restore(userPreferencesKey, m_userPreferences);
+    co_await restore(userPreferencesKey, &CvAppState::m_userPreferences);
     if (!self)
         co_return;
-    co_await restore(appValuesKey, m_appValues);
+    co_await restore(appValuesKey, &CvAppState::m_appValues);
 }
 
-template <class R> QCoro::Task<> CvAppState::restore(const QString &key, R &record)
+template <class R> QCoro::Task<> CvAppState::restore(const QString &key, R CvAppState::*record)
 {
-    // `record` is a member: it is written only while the state is here.
+    // `record` names a member: it is written only while the state is here.
     const QPointer<CvAppState> self(this);
     QString error;
     try {
@@ -73,7 +73,7 @@ template <class R> QCoro::Task<> CvAppState::restore(const QString &key, R &reco
         } else if (!document.isObject()) {
             error = QStringLiteral("the stored value is not a JSON object");
         } else if (std::optional<R> restored = R::fromSerializableMapWithError(document.object(), &error)) {
-            record = std::move(*restored);
+            this->*record = std::move(*restored);
             co_return;
         }
     } catch (const std::exception &e) {

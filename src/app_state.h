@@ -82,7 +82,7 @@ signals:
     void changed();
 
 private:
-    template <class R> QCoro::Task<> restore(const QString &key, R &record);
+    template <class R> QCoro::Task<> restore(const QString &key, R CvAppState::*record);
     void persist(const QString &key, const BaseStruct &record);
     void remove(const QString &key);
 

@@ -18,6 +18,7 @@ QCoro::Task<> loadApplication(StartupFrame &frame, AppModule *&application)
 {
     // Closed before its first frame is out, the first window takes no application.
     const QPointer<QWidget> shown(&frame);
+    // outlives: `application` is main()'s own, which lives past the event loop this runs in
     co_await afterFirstFrame(frame.splash());
     if (!shown)
         co_return;

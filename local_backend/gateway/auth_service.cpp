@@ -2,6 +2,7 @@
 
 #include "gateway_context.h"
 #include "json_body.h"
+#include "refusal_words.h"
 
 #include <libpq-fe.h>
 
@@ -25,15 +26,15 @@ void authError(HttpResponse &res, int status, const std::string &code, const std
 
 void unavailable(HttpResponse &res)
 {
-    authError(res, 503, "unexpected_failure",
-              "The database cannot be reached at the moment, please try again");
+    authError(res, 503, "unexpected_failure", kUnreachableWords);
 }
 
 // A statement that failed: an outage (the database went away under the request) or a fault.
 void serverError(HttpResponse &res, PgConnection &conn, const PgError &error)
 {
     if (error.outage() || !conn.connected())
-        return unavailable(res);
+        return authError(res, 503, "unexpected_failure",
+                         error.outage() ? outageWords(error.sqlState) : std::string(kUnreachableWords));
     authError(res, 500, "unexpected_failure",
               "Unexpected failure, please check server logs for more information");
 }
@@ -144,7 +145,8 @@ void AuthService::passwordGrant(const json &body, HttpResponse &res)
     if (!lease)
         return unavailable(res);
     PgError error;
-    lease->execSimple(PgConnection::kBegin);
+    if (!lease->begin(error))
+        return serverError(res, *lease, error);
     auto user = lease->exec("UPDATE auth.users SET last_sign_in_at = now(), updated_at = now() "
                             "WHERE auth.email_key(email) = auth.email_key($1) "
                             "AND encrypted_password = extensions.crypt($2, encrypted_password) "
@@ -177,7 +179,8 @@ void AuthService::refreshGrant(const json &body, HttpResponse &res)
     if (!lease)
         return unavailable(res);
     PgError error;
-    lease->execSimple(PgConnection::kBegin);
+    if (!lease->begin(error))
+        return serverError(res, *lease, error);
     // Marking the token used and reading it is one statement, so two concurrent refreshes with
     // the same token cannot both succeed.
     auto used = lease->exec("UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() "
@@ -277,16 +280,21 @@ void AuthService::handleSignup(const HttpRequest &req, HttpResponse &res)
     if (!lease)
         return unavailable(res);
     PgError error;
+    if (!lease->begin(error))
+        return serverError(res, *lease, error);
     // The address as accounts keep it (auth.email_key): without invisible characters, blanks
     // around it or case. It has the form local@domain.tld and no blank, blank-looking or control
     // character inside, or it is no address (null).
     auto key = lease->exec("SELECT auth.email_key($1)", {email}, error);
-    if (!key)
+    if (!key) {
+        lease->execSimple("ROLLBACK");
         return serverError(res, *lease, error);
-    if (PQgetisnull(key.get(), 0, 0) || !plausibleEmail(PQgetvalue(key.get(), 0, 0)))
+    }
+    if (PQgetisnull(key.get(), 0, 0) || !plausibleEmail(PQgetvalue(key.get(), 0, 0))) {
+        lease->execSimple("ROLLBACK");
         return authError(res, 400, "validation_failed", "Unable to validate email address: invalid format");
+    }
     const std::string account = PQgetvalue(key.get(), 0, 0);
-    lease->execSimple(PgConnection::kBegin);
     auto user = lease->exec("INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
                             "email_confirmed_at, last_sign_in_at) "
                             "VALUES ($1, extensions.crypt($2, extensions.gen_salt('bf', "

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
 
 namespace gateway {
@@ -64,6 +65,19 @@ void fillError(PgError &error, const PGresult *result, PGconn *conn)
     error.hint = field(PG_DIAG_MESSAGE_HINT);
 }
 
+// The server's own word that it ended the session (shutting down, after another process crashed,
+// not taking connections, the session idle too long): sent before it read anything more, and
+// flushed after every result it had written, so when it is the first answer to a batch, the batch
+// was not begun.
+bool endedBeforehand(const PGresult *result)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state)
+        return false;
+    const std::string_view code(state);
+    return code == "57P01" || code == "57P02" || code == "57P03" || code == "57P05";
+}
+
 bool succeeded(const PGresult *result)
 {
     const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -113,6 +127,12 @@ PgResult PgConnection::exec(const std::string &sql, const PgParams &params, PgEr
     return nullptr;
 }
 
+bool PgConnection::begin(PgError &error)
+{
+    std::vector<PgResult> results;
+    return pipeline({{kBegin, {}}}, results, error);
+}
+
 bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgError &error)
 {
     std::vector<PgResult> results;
@@ -122,7 +142,33 @@ bool PgConnection::beginWith(const std::string &sql, const PgParams &params, PgE
 bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,
                             std::vector<PgResult> &results, PgError &error)
 {
+    // The connection was checked before it was lent (PgPool::acquire), but the server may end the
+    // session in the moment between: then its goodbye is the first thing that comes back, before
+    // the result of the batch's first statement, and nothing of the batch was done. Only then,
+    // and only when no transaction of the request was open here, is the batch sent once more on
+    // a new connection; a connection lost after the batch went out may have done it, and that
+    // request fails.
+    const bool idle = PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+    bool untouched = false;
+    if (sendBatch(statements, results, error, untouched))
+        return true;
+    if (!idle || !untouched)
+        return false;
+    reset();
+    error = PgError{};
+    if (!connected()) {
+        error.sqlState = "08001";
+        error.message = PQerrorMessage(m_conn);
+        return false;
+    }
+    return sendBatch(statements, results, error, untouched);
+}
+
+bool PgConnection::sendBatch(const std::vector<std::pair<std::string, PgParams>> &statements,
+                             std::vector<PgResult> &results, PgError &error, bool &untouched)
+{
     results.clear();
+    untouched = false;
     if (PQenterPipelineMode(m_conn) != 1) {
         for (const auto &[sql, params] : statements) {
             auto result = exec(sql, params, error);
@@ -166,6 +212,8 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
                  ? PQsendQueryParams(m_conn, sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
                  : PQsendQueryPrepared(m_conn, name.c_str(), count, values.data(), nullptr, nullptr, 0)) == 1;
         expected.push_back({i, nullptr});
+        // libpq refused the first statement: nothing of the batch left.
+        untouched = untouched || (i == 0 && !sent);
     }
     m_largest = std::max(m_largest, batchBytes);
     sent = sent && PQpipelineSync(m_conn) == 1;
@@ -186,6 +234,7 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
             fillError(error, result.get(), m_conn);
             if (!expected[k].newName && error.resultShapeChanged())
                 stale = statements[expected[k].statement].first;
+            untouched = k == 0 && endedBeforehand(result.get());
         }
         while (PGresult *rest = PQgetResult(m_conn))
             PQclear(rest);
@@ -195,7 +244,10 @@ bool PgConnection::pipeline(const std::vector<std::pair<std::string, PgParams>> 
         sent = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
     }
     PQexitPipelineMode(m_conn);
-    if (!sent && ok) {
+    // Every statement's result came, COMMIT's too when it was sent: the batch was done, also when
+    // the connection ended before its end (the server's goodbye in place of the sync point). The
+    // pool checks the connection before lending it again.
+    if (!sent && ok && results.size() != statements.size()) {
         ok = false;
         error.sqlState = "08006";
         error.message = PQerrorMessage(m_conn);

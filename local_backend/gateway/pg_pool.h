@@ -61,9 +61,13 @@ public:
     // failure the rest are skipped, error is filled, and an open transaction is rolled back.
     // results receives one result per statement, when all succeeded. Each statement text is
     // prepared on the connection the first time it is sent and executed by name afterwards, so
-    // that the server parses and plans it once per connection rather than once per request.
+    // that the server parses and plans it once per connection rather than once per request. A
+    // batch sent outside a transaction that the server ended the session before beginning is sent
+    // once more on the connection made anew.
     bool pipeline(const std::vector<std::pair<std::string, PgParams>> &statements,
                   std::vector<PgResult> &results, PgError &error);
+    // BEGIN alone, as pipeline sends it.
+    bool begin(PgError &error);
     // Connected, not inside a transaction, and with nothing to read: an idle connection that has
     // something to read has been told it is ending (the server shut down or was killed).
     bool usable() const;
@@ -74,6 +78,10 @@ public:
     bool bulky() const;
 
 private:
+    // One sending of the batch; untouched: it failed before the server began it.
+    bool sendBatch(const std::vector<std::pair<std::string, PgParams>> &statements,
+                   std::vector<PgResult> &results, PgError &error, bool &untouched);
+
     PGconn *m_conn;
     std::size_t m_largest = 0; // the largest batch sent or row received, in bytes
     std::unordered_map<std::string, std::string> m_prepared; // statement text -> its name here

@@ -151,6 +151,20 @@ std::string foreignKeyMessage(const std::string &message, const std::optional<st
 
 } // namespace
 
+std::string outageWords(const std::string &sqlState)
+{
+    // No connection could be made (08001) or the server refused it (08004).
+    if (sqlState == "08001" || sqlState == "08004")
+        return kUnreachableWords;
+    if (sqlState.rfind("08", 0) == 0)
+        return "Se perdió la conexión con la base de datos durante la operación; comprueba si se completó "
+               "antes de volver a intentarlo.";
+    if (sqlState.rfind("53", 0) == 0)
+        return "La base de datos no tiene recursos libres en este momento; vuelve a intentarlo en unos "
+               "segundos.";
+    return "La base de datos se está deteniendo o reiniciando; vuelve a intentarlo en unos segundos.";
+}
+
 std::optional<ErrorWords> refusalWords(const std::string &sqlState, const std::string &message,
                                        const std::optional<std::string> &detail)
 {

@@ -19,4 +19,14 @@ namespace gateway {
 std::optional<ErrorWords> refusalWords(const std::string &sqlState, const std::string &message,
                                        const std::optional<std::string> &detail);
 
+// What every service answers, in its own shape, when no connection to the database could be had
+// (it is down, starting, shutting down or out of connections): nothing of the request was done.
+inline constexpr const char *kUnreachableWords =
+    "No se puede conectar con la base de datos en este momento; vuelve a intentarlo en unos segundos.";
+
+// The words of an outage met by a statement (the connection classes 08, the server's shutdown or
+// crash 57P01 to 57P03, its lack of resources 53): in PostgreSQL's and libpq's English otherwise,
+// whatever the service. A connection lost under way may have done the request or not.
+std::string outageWords(const std::string &sqlState);
+
 } // namespace gateway

@@ -78,9 +78,8 @@ int statusFor(const std::string &state, bool withUserToken)
     return 400;
 }
 
-// The answer while the database cannot be reached.
-const RestError kUnavailable{503, "PGRST000", "Database client error. Retrying the connection.", std::nullopt,
-                             std::nullopt};
+// The answer while the database cannot be reached: the hosted interface's code, in words.
+const RestError kUnavailable{503, "PGRST000", kUnreachableWords, std::nullopt, std::nullopt};
 
 json optionalText(const std::optional<std::string> &text)
 {
@@ -183,20 +182,21 @@ std::optional<RestError> bodyColumns(const json &body, std::vector<std::string> 
     return std::nullopt;
 }
 
-// The tables a list's rows name (their table_id values that are texts), as a JSON array, for the
-// database to take their turns before the list's first row takes a number
-// (sql/30_triggers.sql, app.list_table_turns); empty for a single row or rows without tables.
-std::string listedTables(const json &body)
+// The values of a column that a list's rows name (their texts), as a JSON array, for the database to
+// take the turns they stand for in key order before the list's first row takes a number: the
+// tables of new orders (sql/30_triggers.sql, app.list_table_turns) and the sectors of new tables
+// (app.list_sector_turns); empty for a single row or rows without the column.
+std::string listedKeys(const json &body, const char *column)
 {
     if (!body.is_array() || body.size() < 2)
         return {};
-    json tables = json::array();
+    json keys = json::array();
     for (const auto &row : body) {
-        const auto table = row.find("table_id");
-        if (table != row.end() && table->is_string())
-            tables.push_back(*table);
+        const auto key = row.find(column);
+        if (key != row.end() && key->is_string())
+            keys.push_back(*key);
     }
-    return tables.empty() ? std::string() : tables.dump();
+    return keys.empty() ? std::string() : keys.dump();
 }
 
 } // namespace
@@ -227,6 +227,12 @@ RestError RestService::fromPgError(const PgError &error, bool withUserToken)
         // interface gives them, in words the client can show.
         answer.message = std::move(refusal->message);
         answer.details = std::move(refusal->details);
+        answer.hint = std::nullopt;
+    } else if (answer.status == 503) {
+        // The database went away under the request: its code, and words in place of libpq's or
+        // the server's English.
+        answer.message = outageWords(error.sqlState);
+        answer.details = std::nullopt;
         answer.hint = std::nullopt;
     }
     return answer;
@@ -392,6 +398,7 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
     bool bodyIsArray = false;
     std::size_t bodyRows = 0;
     std::string tables;
+    std::string sectors;
     {
         // The parse tells the columns and rows only, and goes before the body is copied for the
         // database: a large body's handling holds the two no longer than one after the other.
@@ -405,7 +412,8 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
             return sendError(res, *error);
         bodyIsArray = body.is_array();
         bodyRows = bodyIsArray ? body.size() : 1;
-        tables = listedTables(body);
+        tables = listedKeys(body, "table_id");
+        sectors = listedKeys(body, "sector_id");
     }
     for (const auto &column : columns)
         if (!relation.hasColumn(column))
@@ -425,10 +433,12 @@ void RestService::handleTable(const std::string &name, const HttpRequest &req, H
         }
         // How many rows the body holds, for the database's bound on the rows of one request
         // (sql/83_request_rows.sql), which it can then check before the first row is written; and
-        // the tables a list names, whose turns it then takes before the list's first number.
+        // the tables and sectors a list names, whose turns it then takes before the list's first
+        // number.
         Statement rows{
-            "SELECT set_config('request.rows', $1, true), set_config('request.table_ids', $2, true)",
-            {std::to_string(bodyRows), std::move(tables)}};
+            "SELECT set_config('request.rows', $1, true), set_config('request.table_ids', $2, true), "
+            "set_config('request.sector_ids', $3, true)",
+            {std::to_string(bodyRows), std::move(tables), std::move(sectors)}};
         runChange(
             buildInsert(relation, columns, bodyIsArray, req.body, prefer.representation, query),
             [&](PGresult *result, PgError &error) {

@@ -2,6 +2,7 @@
 
 #include "gateway_context.h"
 #include "json_body.h"
+#include "refusal_words.h"
 #include "text_check.h"
 
 #include <libpq-fe.h>
@@ -97,7 +98,7 @@ void StandInService::handleRecorded(const HttpRequest &req, HttpResponse &res)
             service = value;
     auto lease = m_context.pool.acquire();
     if (!lease)
-        return res.json(503, R"({"message":"Database unavailable"})");
+        return res.json(503, nlohmann::json{{"message", kUnreachableWords}}.dump());
     PgError error;
     auto rows = lease->exec("SELECT coalesce(json_agg(r ORDER BY r.id), '[]')::text FROM stand_in.requests r "
                             "WHERE $1::text IS NULL OR r.service = $1",

@@ -2,6 +2,7 @@
 
 #include "gateway_context.h"
 #include "json_body.h"
+#include "refusal_words.h"
 #include "text_check.h"
 
 #include <algorithm>
@@ -109,15 +110,16 @@ void refuseType(HttpResponse &res, const std::string &declared)
 
 void sendUnavailable(HttpResponse &res)
 {
-    StorageService::sendError(res, "503", "Service Unavailable",
-                              "The database cannot be reached at the moment", 503);
+    StorageService::sendError(res, "503", "Service Unavailable", kUnreachableWords, 503);
 }
 
 // The answer for a metadata transaction that did not commit.
 void sendFailure(HttpResponse &res, GatewayContext::Outcome outcome, const PgError &error)
 {
-    if (outcome == GatewayContext::Outcome::Unavailable || error.outage())
+    if (outcome == GatewayContext::Outcome::Unavailable)
         return sendUnavailable(res);
+    if (error.outage())
+        return StorageService::sendError(res, "503", "Service Unavailable", outageWords(error.sqlState), 503);
     if (error.sqlState == "42501")
         return StorageService::sendError(res, "403", "Unauthorized", error.message);
     // The folder's rule on the file (sql/81_stored_files.sql) names the store's status for it.

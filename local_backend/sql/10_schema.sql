@@ -157,6 +157,15 @@ language sql as $$
     select app.lock_step(null, p_key);
 $$;
 
+-- Whether a deletion of the danger zone (public.fn_delete_data) is under way in this transaction.
+-- What it meets on the way (a row held, another deletion's turn) it says itself, in words about
+-- what the person asked for: the steps it takes (an order's, a client's, a count's deletion)
+-- then hand it what they met rather than their own refusal.
+create or replace function app.in_danger_zone() returns boolean
+language sql stable as $$
+    select coalesce(current_setting('velmora.danger_zone', true), '') <> '';
+$$;
+
 -- A turn on something of a kind (a count, a table, a company's payment methods), an advisory lock
 -- held to the end of the transaction: shared, or alone (p_alone). Its waiters queue in order, so a
 -- shared request that comes while an exclusive one waits waits behind it. p_wait false: only when
@@ -179,14 +188,65 @@ begin
     return true;
 end $$;
 
--- The next number of a scope (step 6 of the lock order; the company's loyalty ledger, step 7).
-create or replace function app.next_number(p_scope uuid, p_kind text)
+-- A turn alone on something of a kind (step p_step of the lock order, said under p_key), taken in
+-- key order among the turns of that kind the transaction takes: waited for when its key comes
+-- after every one of the kind it took, and otherwise (rows of one request that name them in
+-- another order) only when it can be had at once, so that two writers never wait for each other's
+-- turns of one kind crosswise. Whether it was taken.
+create or replace function app.turn_in_key_order(p_step integer, p_key text, p_kind text, p_id uuid)
+returns boolean
+language plpgsql as $$
+declare
+    v_setting text := 'velmora.last_turn_' || lower(p_kind);
+    v_last    uuid := nullif(current_setting(v_setting, true), '')::uuid;
+begin
+    if p_id < v_last then
+        return app.advisory_turn(p_kind, p_id, true, false);
+    end if;
+    perform app.lock_step(p_step, p_key);
+    perform app.advisory_turn(p_kind, p_id, true);
+    perform set_config(v_setting, p_id::text, true);
+    return true;
+end $$;
+
+-- A scope's counter moved on by one, its row locked to the end of the transaction.
+create or replace function app.advance_counter(p_scope uuid, p_kind text)
 returns bigint language sql security definer set search_path = app, public, pg_temp as $$
-    select app.lock_step(case p_kind when 'balance' then 7 else 6 end, 'number:' || p_kind || ':' || p_scope);
     insert into app.counters as c (scope_id, kind, last) values (p_scope, p_kind, 1)
     on conflict (scope_id, kind) do update set last = c.last + 1
     returning last;
 $$;
+
+-- The next number of a scope (step 6 of the lock order; the company's loyalty ledger, step 7),
+-- held to the end of the transaction. The numbers of one kind that a transaction takes are taken
+-- in key order of their scopes, as turns are (app.turn_in_key_order): for a number of a scope
+-- before one it holds already (a list whose rows name two branches in the other order, which the
+-- rows' guard then refuses) it waits only briefly, far below the time after which waits are
+-- looked at for deadlocks, and is refused in words after it; two such lists met each other's
+-- branch numbers crosswise (or each other's first number of a branch, not yet written).
+create or replace function app.next_number(p_scope uuid, p_kind text)
+returns bigint language plpgsql security definer set search_path = app, public, pg_temp as $$
+declare
+    v_setting      text := 'velmora.last_number_' || p_kind;
+    v_last         uuid := nullif(current_setting(v_setting, true), '')::uuid;
+    v_lock_timeout text;
+    v_number       bigint;
+begin
+    if v_last is null or p_scope >= v_last then
+        perform app.lock_step(case p_kind when 'balance' then 7 else 6 end, 'number:' || p_kind || ':' || p_scope);
+        perform set_config(v_setting, p_scope::text, true);
+        return app.advance_counter(p_scope, p_kind);
+    end if;
+    v_lock_timeout := current_setting('lock_timeout');
+    perform set_config('lock_timeout', '200ms', true);
+    begin
+        v_number := app.advance_counter(p_scope, p_kind);
+    exception when lock_not_available then
+        raise exception 'Otra operación está usando una de las numeraciones que esta necesita; vuelve a intentarlo en unos segundos.';
+    end;
+    perform set_config('lock_timeout', v_lock_timeout, true);
+    return v_number;
+end $$;
 
 -- Keeps updated_at truthful on every change.
 create or replace function app.touch_updated_at() returns trigger language plpgsql as $$

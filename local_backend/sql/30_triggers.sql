@@ -184,11 +184,20 @@ end $$;
 -- key. Two tables given each other's numbers at once each held their own row and waited in the
 -- unique key for the other's, crosswise; now the second waits for the first's turn, and then
 -- finds the number taken and is refused in words (table_number_uq).
+-- The turns of one transaction are taken in key order (app.turn_in_key_order): a list of new
+-- tables takes those of the sectors the interface says it names before its first row
+-- (app.list_sector_turns), and a turn of a sector before one the transaction holds (a list whose
+-- sectors nothing named, as through an interface that does not say, or a statement that renumbers
+-- tables of several sectors) is taken only when it can be at once, refused in words otherwise: two
+-- lists of tables of sectors [A, B] and [B, A] each held its first sector's turn and waited for
+-- the other's.
 create or replace function app.take_table_number_turn(p_sector uuid) returns void
-language sql security definer set search_path = public, pg_temp as $$
-    select app.lock_step(6, 'number:table:' || p_sector);
-    select app.advisory_turn('TABLE_NUMBERS', p_sector, true);
-$$;
+language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+    if not app.turn_in_key_order(6, 'number:table:' || p_sector, 'TABLE_NUMBERS', p_sector) then
+        raise exception 'Otra persona está creando o numerando mesas en uno de los sectores; vuelve a intentar guardar las mesas en unos segundos.';
+    end if;
+end $$;
 
 create or replace function app.table_number_turn() returns trigger
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -397,34 +406,58 @@ begin
     perform app.advisory_turn('TABLES', p_table, true);
 end $$;
 
--- A list of new orders in one request (up to ten, 83_request_rows.sql) takes the turns of all the
--- tables its rows name, in key order, before its first row is written: each row takes the branch's
--- order number as it is written (t40_number, step 6 of the lock order), and a later row's table
--- turn (step 2) would come after it. A trigger of the statement cannot see its rows, so it takes
--- the tables the interface says the request's body names (`request.table_ids`, a JSON array of the
--- rows' table_id values; this stand-in's gateway sets it for a list, as it sets `request.rows`),
--- those the caller can see, the others being refused by the rows' own rules. Only the request's
--- own statement (the table its path names, a POST) is concerned. Where the interface does not say
--- (a hosted one), or the list is the owner's own statement, each row takes its table's turn as it
--- comes, and a row after the first that finds it taken is refused in words (app.lock_table_turn):
--- the list never waits holding a number.
-create or replace function app.list_table_turns() returns trigger
-language plpgsql as $$
+-- The keys of a kind that the interface says the rows of a list name: a setting it sets for a POST
+-- whose body is a list of two rows or more (this stand-in's gateway sets `request.table_ids` and
+-- `request.sector_ids`, a JSON array of the rows' values), those of p_table's rows the caller can
+-- see, in key order. None for a statement that is not the request's own (the table its path names,
+-- p_statement_table, a POST), nor where the interface does not say (a hosted one) or the list is
+-- the owner's own statement. A trigger of the statement cannot see its rows, so a list takes the
+-- turns its rows stand for by these before its first row.
+create or replace function app.listed_keys(p_setting text, p_statement_table text, p_table text, p_column text)
+returns setof uuid
+language plpgsql stable as $$
 declare
-    v_named text := nullif(current_setting('request.table_ids', true), '');
-    v_table uuid;
+    v_named text := nullif(current_setting(p_setting, true), '');
 begin
     if v_named is null or app.trusted()
        or coalesce(current_setting('request.method', true), '') <> 'POST'
-       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> tg_table_name then
-        return null;
+       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> p_statement_table then
+        return;
     end if;
-    for v_table in
-        select t.table_id from "TABLES" t
-         where t.table_id in (select app.to_uuid(v) from json_array_elements_text(v_named::json) v)
-         order by t.table_id
-    loop
+    return query execute format(
+        'select t.%1$I from public.%2$I t where t.%1$I in (select app.to_uuid(v) from json_array_elements_text($1::json) v) order by t.%1$I',
+        p_column, p_table) using v_named;
+end $$;
+
+-- A list of new orders in one request (up to ten, 83_request_rows.sql) takes the turns of all the
+-- tables its rows name, in key order, before its first row is written: each row takes the branch's
+-- order number as it is written (t40_number, step 6 of the lock order), and a later row's table
+-- turn (step 2) would come after it. Where nothing names the tables (app.listed_keys), each row
+-- takes its table's turn as it comes, and a row after the first that finds it taken is refused in
+-- words (app.lock_table_turn): the list never waits holding a number.
+create or replace function app.list_table_turns() returns trigger
+language plpgsql as $$
+declare
+    v_table uuid;
+begin
+    for v_table in select app.listed_keys('request.table_ids', tg_table_name, 'TABLES', 'table_id') loop
         perform app.lock_table_turn(v_table);
+    end loop;
+    return null;
+end $$;
+
+-- A list of new tables in one request (up to ten, 83_request_rows.sql) takes the table-number turns
+-- of all the sectors its rows name, in key order, before its first row takes one (t10_fill): a row
+-- takes its sector's turn as it is written, and two lists of sectors [A, B] and [B, A] met
+-- crosswise. Where nothing names the sectors (app.listed_keys), a row takes a sector's turn before
+-- one it holds only when it can at once (app.take_table_number_turn).
+create or replace function app.list_sector_turns() returns trigger
+language plpgsql as $$
+declare
+    v_sector uuid;
+begin
+    for v_sector in select app.listed_keys('request.sector_ids', tg_table_name, 'SECTORS', 'sector_id') loop
+        perform app.take_table_number_turn(v_sector);
     end loop;
     return null;
 end $$;
@@ -572,6 +605,8 @@ create trigger t30_rules before insert or update on public."ORDERS" for each row
 -- After the bound on the request's rows (t01_request_rows, 83_request_rows.sql).
 create trigger t02_list_table_turns before insert on public."ORDERS"
     for each statement execute function app.list_table_turns();
+create trigger t02_list_sector_turns before insert on public."TABLES"
+    for each statement execute function app.list_sector_turns();
 create trigger t30_rules before update on public."SUB_ORDERS" for each row execute function app.rules();
 create trigger t30_rules before insert or update on public."SUB_ORDER_ITEMS" for each row execute function app.rules();
 create trigger t30_rules before insert or update on public."CASH_REGISTERS" for each row execute function app.rules();
@@ -812,6 +847,9 @@ begin
             perform app.lock_held('ORDERS.client_id:' || old.client_id);
         end if;
     exception when lock_not_available then
+        if app.in_danger_zone() then
+            raise;
+        end if;
         if tg_table_name = 'ORDERS' then
             raise exception 'La orden #% se está modificando en este momento; vuelve a intentar eliminarla.',
                             old.order_number;

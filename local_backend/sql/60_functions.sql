@@ -559,6 +559,30 @@ begin
      order by i.created_at;
 end $$;
 
+-- The invitations of an e-mail in a company, each locked in key order (step 1 of the lock order),
+-- and their keys. Accepting one invitation uses up all of them, so two acceptances of one person at
+-- once (invited into two branches of a company) each locked its own and then met the other's in the
+-- deletion, crosswise, until the database ended one. Taken in one order, the second waits for the
+-- first whole and then finds its invitation used up.
+create function app.lock_invitations(p_email text, p_company uuid) returns uuid[]
+language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+    v_id   uuid;
+    v_held uuid[] := '{}';
+begin
+    for v_id in select invited_user_id from "INVITED_USERS"
+                 where invited_user_email = p_email and company_id = p_company
+                 order by invited_user_id
+    loop
+        perform app.lock_step(1, 'invitation:' || v_id);
+        perform 1 from "INVITED_USERS" where invited_user_id = v_id for update;
+        if found then
+            v_held := v_held || v_id;
+        end if;
+    end loop;
+    return v_held;
+end $$;
+
 create function public.fn_add_user_from_invited_user(p_invited_user_id text, p_user_id text, p_phone_number text,
                                                      p_user_name text, p_user_surname text, p_birth_date text,
                                                      p_national_identity_number text)
@@ -566,19 +590,23 @@ returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_account auth.users := app.registering_account(p_user_id);
+    v_id      uuid := app.id_arg(p_invited_user_id, 'la invitación');
     v_invite  "INVITED_USERS";
+    v_held    uuid[];
 begin
-    -- Locked, so that an invitation withdrawn at this moment either is gone here or waits until
-    -- this acceptance has used it up: a withdrawn invitation lets nobody in.
-    perform app.lock_step(1, 'invitation:' || app.id_arg(p_invited_user_id, 'la invitación'));
-    select * into v_invite from "INVITED_USERS"
-     where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
-       for update;
+    select * into v_invite from "INVITED_USERS" where invited_user_id = v_id;
     if not found then
         raise exception 'La invitación no existe o ya fue usada.';
     end if;
     if v_invite.invited_user_email <> v_account.email then
         raise exception 'La invitación es para otro correo electrónico.';
+    end if;
+    -- Locked, so that an invitation withdrawn at this moment either is gone here or waits until
+    -- this acceptance has used it up: a withdrawn invitation lets nobody in. With it the e-mail's
+    -- other invitations in the company, which it uses up too, in key order.
+    v_held := app.lock_invitations(v_account.email, v_invite.company_id);
+    if not v_id = any(v_held) then
+        raise exception 'La invitación no existe o ya fue usada.';
     end if;
     insert into "USERS" (user_id, user_name, user_surname, phone_number, birth_date, email, national_identity_number)
     values (v_account.id,
@@ -588,8 +616,9 @@ begin
             v_account.email, p_national_identity_number);
     insert into "USER_ROLES" (role_id, user_id, branch_id)
     values (v_invite.role_id, v_account.id, v_invite.branch_id);
-    -- Invitations of the same e-mail are used up together.
-    delete from "INVITED_USERS" where invited_user_email = v_account.email and company_id = v_invite.company_id;
+    -- Invitations of the same e-mail are used up together: those it holds (one made meanwhile
+    -- stays, to be accepted or withdrawn).
+    delete from "INVITED_USERS" where invited_user_id = any(v_held);
 end $$;
 
 ------------------------------------------------------------------------------------------

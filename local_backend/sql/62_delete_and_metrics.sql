@@ -38,6 +38,9 @@ begin
     -- orders it finds when it comes to them, and two of them, each finding the orders made since
     -- the other took its rows, deleted them in the order their scans met them, crosswise.
     if not app.advisory_turn('SALES_DELETION', p_branch, true, false) then
+        if app.in_danger_zone() then
+            raise exception using errcode = 'object_in_use', message = 'Ya se están eliminando las ventas de la sucursal.';
+        end if;
         raise exception 'Ya se están eliminando las ventas de la sucursal; vuelve a intentar el borrado en unos segundos.';
     end if;
     -- Every part of the branch's orders taken at once, without waiting, as the deletion of one
@@ -69,6 +72,9 @@ begin
         delete from "CASH_REGISTER_MOVEMENTS" where branch_id = p_branch;
         delete from "CLIENTS" where client_id = any(v_clients);
     exception when lock_not_available then
+        if app.in_danger_zone() then
+            raise;
+        end if;
         raise exception 'Hay órdenes de la sucursal que se están modificando en este momento; vuelve a intentar el borrado.';
     end;
     perform set_config('lock_timeout', v_lock_timeout, true);
@@ -163,6 +169,38 @@ language sql stable security definer set search_path = public, pg_temp as $$
      where r.company_id = p_company and r.is_owner;
 $$;
 
+-- Why a deletion of the danger zone (p_type, as fn_delete_data takes it) could not be made, in
+-- words that name what the person asked for and what to do. p_why: 'busy', a row it must take is
+-- being written (an order, a payment, a count, the menu); 'written', a row written meanwhile points
+-- at one it deletes (a new order's product at its variant, a new order at its sector); 'deleting',
+-- another deletion of a branch's sales holds that branch's turn.
+create function app.danger_zone_refusal(p_type bigint, p_why text) returns text
+language sql immutable as $$
+    select case p_type
+           when 1 then 'No se pudieron eliminar las ventas de la sucursal'
+           when 2 then 'No se pudo eliminar el menú de la sucursal'
+           when 3 then 'No se pudo eliminar la sucursal'
+           else 'No se pudieron restablecer los datos de la empresa'
+           end
+        || case p_why
+           when 'deleting' then
+               case p_type
+               when 1 then ' porque ya se están eliminando en otra operación'
+               when 4 then ' porque ya se están eliminando las ventas de una de sus sucursales'
+               else ' porque ya se están eliminando las ventas de la sucursal'
+               end
+               || '; vuelve a intentarlo en unos segundos.'
+           when 'written' then
+               ' porque se registraron ventas, cajas o productos nuevos mientras se eliminaban; vuelve a '
+               || 'intentarlo cuando no haya actividad en ' || case when p_type = 4 then 'la empresa' else 'la sucursal' end
+               || '.'
+           else
+               ' porque hay ventas, cajas o productos que se están modificando en este momento; vuelve a '
+               || 'intentarlo cuando no haya actividad en ' || case when p_type = 4 then 'la empresa' else 'la sucursal' end
+               || '.'
+           end;
+$$;
+
 create function public.fn_delete_data(p_type_delete bigint, p_branch_id text, p_company_id text)
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
@@ -185,6 +223,8 @@ begin
         raise exception 'La empresa no existe.';
     end if;
 
+    -- What the deletion meets on the way it says itself (app.in_danger_zone).
+    perform set_config('velmora.danger_zone', p_type_delete::text, true);
     -- A deletion of more than a branch's sales deletes rows that writers of the branch are about to
     -- point at (a table, a register, a client, the branch itself) after it has deleted others they
     -- wait for: an order written meanwhile held its table's and its branch's share locks and
@@ -265,8 +305,19 @@ begin
             perform app.default_payment_methods(v_company);
             perform app.replacement_branch(v_company, v_owners);
         end case;
-    exception when lock_not_available then
-        raise exception 'Hay datos de la empresa que se están modificando en este momento; vuelve a intentar el borrado.';
+    -- Nothing of the deletion stays. A row it had to take was held (by a writer, or a step's own
+    -- refusal to wait for one), a row written meanwhile points at one it deletes (a waiter's order
+    -- opened after it took the orders, whose product keeps its variant, meets the menu's
+    -- deletion), or another deletion of sales had the branch's turn: each refused in words about
+    -- this deletion, never in those of the step that met it.
+    exception
+        when lock_not_available then
+            raise exception '%', app.danger_zone_refusal(p_type_delete, 'busy');
+        when foreign_key_violation then
+            raise exception '%', app.danger_zone_refusal(p_type_delete, 'written');
+        when object_in_use then
+            raise exception '%', app.danger_zone_refusal(p_type_delete, 'deleting');
     end;
+    perform set_config('velmora.danger_zone', '', true);
     perform set_config('lock_timeout', v_lock_timeout, true);
 end $$;

@@ -66,8 +66,9 @@ begin
         perform 1 from "CASH_COUNT_PAYMENT_METHODS" where cash_count_id = p_count.cash_count_id for update nowait;
         perform app.lock_held('ORDERS.cash_count_id:' || p_count.cash_count_id);
     exception when lock_not_available then
-        if v_danger then
-            raise exception 'Hay ventas de la sucursal que se están modificando en este momento; vuelve a intentar el borrado.';
+        -- The deletion of the branch's sales, or of more, says what it could not do itself.
+        if v_danger or app.in_danger_zone() then
+            raise;
         end if;
         raise exception 'El arqueo #% se está modificando en este momento; vuelve a intentar eliminarlo.',
                         p_count.cash_count_number;

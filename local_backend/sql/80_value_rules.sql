@@ -190,12 +190,16 @@ create or replace function app.max_payment_methods() returns integer
 language sql immutable as $$ select 50 $$;
 
 -- The company's turn to add payment methods, held to the end of the transaction: step 3 of the
--- lock order, with the company's other turn on its payment methods.
+-- lock order, with the company's other turn on its payment methods. The turns of two companies in
+-- key order (a list of methods naming two companies, which the rows' guard then refuses, in the
+-- other order takes the second only when it can at once).
 create or replace function app.take_methods_turn(p_company uuid) returns void
-language sql as $$
-    select app.lock_step(3, 'methods:' || p_company);
-    select app.advisory_turn('PAYMENT_METHODS', p_company, true);
-$$;
+language plpgsql as $$
+begin
+    if not app.turn_in_key_order(3, 'methods:' || p_company, 'PAYMENT_METHODS', p_company) then
+        raise exception 'Otra persona está agregando métodos de pago en una de las empresas; vuelve a intentarlo en unos segundos.';
+    end if;
+end $$;
 
 -- Each new method counts the company's, the company's turn held to the end of the transaction,
 -- so two owners adding methods at the same moment cannot both pass the bound. The first method

@@ -176,13 +176,17 @@ create trigger t31_member before insert on public."USER_ROLES"
 
 -- An invitation accepted by a person who already has a profile (registration accepts it for a
 -- new one): the signed-in account's e-mail must be the invitation's. The role is given, and that
--- company's invitations for the e-mail are used up.
+-- company's invitations for the e-mail are used up: locked first, in key order, with the one
+-- accepted (app.lock_invitations), so that the same person accepting two of them at once waits for
+-- the first acceptance and then finds the second used up.
 create function public.fn_accept_invitation(p_invited_user_id text)
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
     v_email  text;
+    v_id     uuid;
     v_invite "INVITED_USERS";
+    v_held   uuid[];
 begin
     if app.uid() is null then
         raise exception 'Debes iniciar sesión para realizar esta acción.';
@@ -191,18 +195,18 @@ begin
         raise exception 'Completa tu registro para aceptar la invitación.';
     end if;
     select auth.email_key(email) into v_email from auth.users where id = app.uid();
-    perform app.lock_step(1, 'invitation:' || app.id_arg(p_invited_user_id, 'la invitación'));
-    select * into v_invite from "INVITED_USERS"
-     where invited_user_id = app.id_arg(p_invited_user_id, 'la invitación')
-     for update;
-    if not found or v_invite.invited_user_email is distinct from v_email then
+    v_id := app.id_arg(p_invited_user_id, 'la invitación');
+    select * into v_invite from "INVITED_USERS" where invited_user_id = v_id;
+    if found and v_invite.invited_user_email = v_email then
+        v_held := app.lock_invitations(v_email, v_invite.company_id);
+    end if;
+    if not v_id = any(coalesce(v_held, '{}')) then
         raise exception 'La invitación no existe o ya fue usada.';
     end if;
     insert into "USER_ROLES" (role_id, user_id, branch_id)
     values (v_invite.role_id, app.uid(), v_invite.branch_id)
     on conflict do nothing;
-    delete from "INVITED_USERS" where invited_user_email = v_invite.invited_user_email
-                                  and company_id = v_invite.company_id;
+    delete from "INVITED_USERS" where invited_user_id = any(v_held);
 end $$;
 
 revoke all on function app.works_for(uuid, uuid), app.role_for_member_only(),

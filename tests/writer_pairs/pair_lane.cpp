@@ -146,7 +146,17 @@ PairLane::PairLane(const QString &prefix) : m_company(std::make_unique<SalesComp
         }
         clients << client;
     }
-    const QStringList all{hallSector, category, extraRegister, shift, ownRole, waiterRole, ownerUserId};
+    terraceSector =
+        one(QStringLiteral("insert into \"SECTORS\" (branch_id, sector_name, description, \"rows\", "
+                           "\"columns\") values ($1::uuid, 'Terraza del banco', 'Del banco', 4, 5) "
+                           "returning sector_id::text"),
+            {c.branchId});
+    firstRegister =
+        one(QStringLiteral("select cash_register_id::text from \"CASH_REGISTERS\" where branch_id = "
+                           "$1::uuid and cash_register_name = 'Caja mostrador'"),
+            {c.firstBranchId});
+    const QStringList all{hallSector, terraceSector, firstRegister, category,   extraRegister,
+                          shift,      ownRole,       waiterRole,    ownerUserId};
     if (all.contains(QString()) || tables.isEmpty())
         m_error = QStringLiteral("the lane's sample data is incomplete: ") + db.error();
 }
@@ -209,7 +219,7 @@ bool PairLane::ensureInvitees(int perSide)
     if (perSide <= m_inviteesPerSide)
         return true;
     std::vector<LaneAccount> invitees;
-    for (int i = 0; i < 2 * perSide; ++i) {
+    for (int i = 0; i < 2 * perSide + 1; ++i) {
         const LaneAccount person = profiledAccount(QStringLiteral("Invitada %1").arg(i));
         if (person.userId.isEmpty()) {
             m_error = QStringLiteral("a person to invite: ") + Database::instance().error();

@@ -22,8 +22,8 @@ struct LaneAccount {
 
 // A company of a pair run's own, registered through the gateway as a new owner does, with the
 // branch made with the sample data (a hall with four tables and its register, the counter, simple
-// sales, a small menu) and what the writers need beside: open counts in the hall's and the simple
-// sales' registers, a CUIT for invoices, a welcome bonus and a cashback, payment methods, a
+// sales, a small menu) and what the writers need beside: a terrace without tables, open counts in the hall's
+// and the simple sales' registers, a CUIT for invoices, a welcome bonus and a cashback, payment methods, a
 // register, a shift and a role of its own to rename, clients who bought in the company's first
 // branch (so that deleting the branch's sales leaves them), and accounts of further owners, one for
 // each side of a run. Runs in different lanes write different rows.
@@ -42,12 +42,16 @@ public:
     const LaneAccount &account(int i) const { return m_accounts.at(std::size_t(i)); }
     velmora::test::HeaderPairs acting(int account) const;
     // People with a profile who work elsewhere, for the invitations: `perSide` for each of a
-    // run's two sides; false, with error() set, when one could not be made.
+    // run's two sides and one shared by the lane; false, with error() set, when one could not be
+    // made.
     bool ensureInvitees(int perSide);
     const LaneAccount &invitee(int side, int index) const
     {
         return m_invitees.at(std::size_t((side % 2) * m_inviteesPerSide + index));
     }
+    // One more such person, whom every writer of the lane that accepts several invitations at once
+    // invites.
+    const LaneAccount &sharedInvitee() const { return m_invitees.back(); }
     // The accounts and invited people of the lane before, made owners of this lane's branch (the
     // lane made anew after its company was reset); false, with error() set, when that failed.
     bool adoptPeople(const PairLane &before);
@@ -56,7 +60,9 @@ public:
     qint64 branchNumber() const;
 
     QString hallSector;
-    QStringList tables; // the hall's, by number
+    QStringList tables;    // the hall's, by number
+    QString terraceSector; // a second sector of the branch, without tables
+    QString firstRegister; // a register of the company's first branch, which the lane's roles are not in
     QStringList ownMethods;
     QStringList clients;
     QString extraRegister;

@@ -83,6 +83,17 @@ BackendReply WriterClient::sendAs(const HeaderPairs &who, const QByteArray &meth
     return reply;
 }
 
+QList<BackendReply> WriterClient::sendAtOnce(const QList<RawRequest> &requests)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QList<BackendReply> replies = fireAtOnce(requests);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    for (const BackendReply &reply : replies)
+        m_tally.recordReply(m_side, reply, ms);
+    return replies;
+}
+
 bool WriterClient::owner(const QString &statement, const QStringList &params)
 {
     QElapsedTimer clock;

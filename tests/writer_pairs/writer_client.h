@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fire_at_once.h"
 #include "owner_connection.h"
 #include "test_backend.h"
 
@@ -66,6 +67,9 @@ public:
     velmora::test::BackendReply sendAs(const velmora::test::HeaderPairs &who, const QByteArray &method,
                                        const QString &path, const QJsonValue &body = QJsonValue(),
                                        bool rows = false);
+    // Requests sent so that they reach the gateway at the same moment (a person's two devices),
+    // each counted with the time until every answer came; the answers in the order sent.
+    QList<velmora::test::BackendReply> sendAtOnce(const QList<RawRequest> &requests);
     // An owner's statement in a transaction of its own, counted; whether it was done.
     bool owner(const QString &statement, const QStringList &params = {});
     // Reads, not counted.

@@ -6,7 +6,10 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
 
 using velmora::test::BackendReply;
 
@@ -824,6 +827,23 @@ void companyResets(WriterClient &w)
                        {QStringLiteral("p_company_id"), c.companyId}});
 }
 
+// The person invited into a branch of the lane's company with a role, by the client's owner; the
+// invitation's id, or empty when it was refused.
+QString invite(WriterClient &w, const LaneAccount &person, const QString &branch, const QString &role)
+{
+    const SalesCompany &c = w.lane().company();
+    return rowId(w.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
+                        QJsonObject{{QStringLiteral("branch_id"), branch},
+                                    {QStringLiteral("role_id"), role},
+                                    {QStringLiteral("invited_user_name"), QStringLiteral("Invitada")},
+                                    {QStringLiteral("invited_user_surname"), w.unique()},
+                                    {QStringLiteral("invited_user_email"), person.email},
+                                    {QStringLiteral("created_by"), w.role()},
+                                    {QStringLiteral("company_id"), c.companyId}},
+                        true),
+                 "invited_user_id");
+}
+
 // A person who works elsewhere invited into the branch as a waiter and accepting from their own
 // account, as "Invitaciones recibidas" accepts, and taken off the branch again by the owner; every
 // fourth invitation withdrawn instead. Each writer invites a person of its own.
@@ -841,17 +861,7 @@ void invitations(WriterClient &w)
                {{"deleted_by", w.role().toUtf8()}});
         return;
     }
-    const QString invitation =
-        rowId(w.send("POST", QStringLiteral("/rest/v1/INVITED_USERS"),
-                     QJsonObject{{QStringLiteral("branch_id"), c.branchId},
-                                 {QStringLiteral("role_id"), l.waiterRole},
-                                 {QStringLiteral("invited_user_name"), QStringLiteral("Invitada")},
-                                 {QStringLiteral("invited_user_surname"), w.unique()},
-                                 {QStringLiteral("invited_user_email"), person.email},
-                                 {QStringLiteral("created_by"), w.role()},
-                                 {QStringLiteral("company_id"), c.companyId}},
-                     true),
-              "invited_user_id");
+    const QString invitation = invite(w, person, c.branchId, l.waiterRole);
     if (invitation.isEmpty())
         return;
     if (w.round() % 4 == 3) {
@@ -860,6 +870,195 @@ void invitations(WriterClient &w)
     }
     w.sendAs({{"Authorization", person.bearer}}, "POST", QStringLiteral("/rest/v1/rpc/fn_accept_invitation"),
              QJsonObject{{QStringLiteral("p_invited_user_id"), invitation}});
+}
+
+// One person invited into both of the company's branches, with the company's roles, who accepts
+// the invitations at the same moment, as from two devices: one acceptance gives her its role and
+// uses the others up (refused in words). Every writer of the kind in a lane invites the same
+// person, so that several acceptances of hers meet; every fourth round she is taken off the
+// company's branches again.
+void invitationsAtOnce(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const LaneAccount &person = l.sharedInvitee();
+    if (w.round() % 4 == 3) {
+        for (const QJsonValue &row :
+             w.read(QStringLiteral(
+                        "select user_role_id::text as id from \"USER_ROLES\" where user_id = $1::uuid "
+                        "and branch_id in ($2::uuid, $3::uuid)"),
+                    {person.userId, c.firstBranchId, c.branchId}))
+            w.send("DELETE",
+                   QStringLiteral("/rest/v1/USER_ROLES?user_role_id=eq.") +
+                       row[QStringLiteral("id")].toString(),
+                   QJsonValue(), false, {{"deleted_by", w.role().toUtf8()}});
+        return;
+    }
+    QList<RawRequest> acceptances;
+    for (const QString &branch : {c.firstBranchId, c.branchId}) {
+        const QString invitation = invite(w, person, branch, w.pick(2) == 0 ? l.waiterRole : l.ownRole);
+        if (!invitation.isEmpty())
+            acceptances << RawRequest{
+                "POST",
+                "/rest/v1/rpc/fn_accept_invitation",
+                QJsonDocument(QJsonObject{{QStringLiteral("p_invited_user_id"), invitation}})
+                    .toJson(QJsonDocument::Compact),
+                {{"Authorization", person.bearer}}};
+    }
+    (void)w.sendAtOnce(acceptances);
+}
+
+// Up to `count` free cells of a sector's map, the first rows first (where the editor adds tables).
+QJsonArray freeCells(WriterClient &w, const QString &sector, int count)
+{
+    return w.read(
+        QStringLiteral("select s.sector_id::text as sector, x, y from \"SECTORS\" s, "
+                       "generate_series(0, s.\"columns\" - 1) x, generate_series(0, s.\"rows\" - 1) y "
+                       "where s.sector_id = $1::uuid and not exists (select 1 from \"TABLES\" t where "
+                       "t.sector_id = s.sector_id and t.x_axis = x and t.y_axis = y) order by y, x limit ") +
+            QString::number(count),
+        {sector});
+}
+
+// Lists of new tables in one request, as the interface takes them (up to ten): two to ten tables
+// in the first free cells of the hall and the terrace (where the other writers of tables go), the
+// two sectors mixed in any order, each table numbered by the stand-in. Right after a list is
+// answered it asks whether two tables of a sector share a number. When the sectors have too few
+// free cells, it deletes the newest table of the two beyond the hall's first ones instead.
+void tableLists(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const int size = 2 + w.pick(9);
+    QJsonArray free = freeCells(w, l.hallSector, size);
+    for (const QJsonValue &cell : freeCells(w, l.terraceSector, size))
+        free.append(cell);
+    if (free.size() < size) {
+        const QString newest = w.readText(
+            QStringLiteral(
+                "select table_id::text from \"TABLES\" where sector_id in ($1::uuid, $2::uuid) and "
+                "table_id <> all($3::uuid[]) order by created_at desc limit 1"),
+            {l.hallSector, l.terraceSector, QStringLiteral("{%1}").arg(l.tables.join(u','))});
+        if (!newest.isEmpty())
+            w.send("DELETE", QStringLiteral("/rest/v1/TABLES?table_id=eq.") + newest);
+        return;
+    }
+    QJsonArray list;
+    while (list.size() < size) {
+        const QJsonValue cell = free.takeAt(w.pick(int(free.size())));
+        list.append(QJsonObject{{QStringLiteral("sector_id"), cell[QStringLiteral("sector")]},
+                                {QStringLiteral("x_axis"), cell[QStringLiteral("x")]},
+                                {QStringLiteral("y_axis"), cell[QStringLiteral("y")]}});
+    }
+    if (!ok(w.send("POST", QStringLiteral("/rest/v1/TABLES"), list, true)))
+        return;
+    const QJsonArray shared = w.read(
+        QStringLiteral("select table_number from \"TABLES\" where sector_id in ($1::uuid, $2::uuid) group by "
+                       "sector_id, table_number having count(*) > 1"),
+        {l.hallSector, l.terraceSector});
+    if (!shared.isEmpty())
+        w.broke(QStringLiteral("two tables of a sector share number %1")
+                    .arg(shared.at(0)[QStringLiteral("table_number")].toInteger()));
+}
+
+// A list that names the branch and the company's first branch, whose roles the two halves of the
+// writers act under, each in the other order: refused in words by the rows' guard (a role writes
+// into its own branch only), after the rows took their branches' numbers. `row` makes a row of a
+// register of a branch.
+void listOfTwoBranches(WriterClient &w, const QString &table,
+                       const std::function<QJsonObject(const QString &, const QString &)> &row)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const QJsonObject here = row(c.hallRegister, c.branchId);
+    const QJsonObject first = row(l.firstRegister, c.firstBranchId);
+    if (w.index() % 2 == 0)
+        w.send("POST", QStringLiteral("/rest/v1/") + table, QJsonArray{here, first}, true);
+    else
+        w.sendAs(c.acting(c.firstUserRoleId), "POST", QStringLiteral("/rest/v1/") + table,
+                 QJsonArray{first, here}, true);
+}
+
+// The branch's registers, in a random order.
+QStringList shuffledRegisters(WriterClient &w)
+{
+    QStringList registers;
+    for (const QJsonValue &row : w.read(QStringLiteral("select cash_register_id::text as id from "
+                                                       "\"CASH_REGISTERS\" where branch_id = $1::uuid"),
+                                        {w.lane().company().branchId}))
+        registers.insert(w.pick(int(registers.size()) + 1), row[QStringLiteral("id")].toString());
+    return registers;
+}
+
+// Lists of cash movements in one request (up to ten): two to ten movements in and out of the
+// branch's registers, some with open counts (the hall's and the main one) and some without, in any
+// order; every fourth list names a register of the company's first branch too.
+void movementLists(WriterClient &w)
+{
+    const SalesCompany &c = w.lane().company();
+    const auto movement = [&](const QString &cashRegister, const QString &branch) {
+        return QJsonObject{{QStringLiteral("cash_register_id"), cashRegister},
+                           {QStringLiteral("payment_method_id"), c.cash},
+                           {QStringLiteral("cash_register_movement_amount"), w.pick(2) == 0 ? -100 : 250},
+                           {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Del banco")},
+                           {QStringLiteral("branch_id"), branch}};
+    };
+    if (w.round() % 4 == 3) {
+        listOfTwoBranches(w, QStringLiteral("CASH_REGISTER_MOVEMENTS"), movement);
+        return;
+    }
+    const QStringList registers = shuffledRegisters(w);
+    if (registers.isEmpty())
+        return; // the company's data reset beside it: the branch is gone
+    QJsonArray list;
+    for (int size = 2 + w.pick(9); list.size() < size;)
+        list.append(movement(registers.at(w.pick(int(registers.size()))), c.branchId));
+    w.send("POST", QStringLiteral("/rest/v1/CASH_REGISTER_MOVEMENTS"), list, true);
+}
+
+// Lists of cash counts in one request: counts opened at once on the branch's registers without an
+// open count, in any order (another writer may open one first, and its row is refused in words),
+// and every other round one of those counts closed again; every fourth list names a register of the company's
+// first branch too. The hall's and the main register keep the counts the other writers use.
+void countLists(WriterClient &w)
+{
+    const PairLane &l = w.lane();
+    const SalesCompany &c = l.company();
+    const auto count = [&](const QString &cashRegister, const QString &) {
+        return QJsonObject{{QStringLiteral("cash_register_id"), cashRegister},
+                           {QStringLiteral("initial_amount"), 0},
+                           {QStringLiteral("initial_comment"), QStringLiteral("Apertura del banco")}};
+    };
+    if (w.round() % 4 == 3) {
+        listOfTwoBranches(w, QStringLiteral("CASH_COUNTS"), count);
+        return;
+    }
+    QStringList registers = shuffledRegisters(w);
+    registers.removeAll(c.hallRegister);
+    registers.removeAll(c.mainRegister);
+    if (w.round() % 2 == 1) {
+        const QString open =
+            w.readText(QStringLiteral("select cash_count_id::text from \"CASH_COUNTS\" where "
+                                      "cash_register_id = any($1::uuid[]) and closed_at is null "
+                                      "order by created_at limit 1"),
+                       {QStringLiteral("{%1}").arg(registers.join(u','))});
+        if (!open.isEmpty())
+            w.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
+                   QJsonObject{{QStringLiteral("p_cash_count_payment_methods"),
+                                QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
+                                                       {QStringLiteral("payment_method_amount"), 0}}}},
+                               {QStringLiteral("p_closed_by"), w.role()},
+                               {QStringLiteral("p_final_commnet"), QStringLiteral("Cierre del banco")},
+                               {QStringLiteral("p_cash_count_id"), open}});
+        return;
+    }
+    QJsonArray list;
+    for (const QJsonValue &row : w.read(
+             QStringLiteral("select r::text as id from unnest($1::uuid[]) r where not exists (select 1 from "
+                            "\"CASH_COUNTS\" where cash_register_id = r and closed_at is null)"),
+             {QStringLiteral("{%1}").arg(registers.join(u','))}))
+        list.insert(w.pick(int(list.size()) + 1), count(row[QStringLiteral("id")].toString(), c.branchId));
+    if (list.size() >= 2)
+        w.send("POST", QStringLiteral("/rest/v1/CASH_COUNTS"), list, true);
 }
 
 // The danger zone's deletion of the branch's sales.
@@ -942,6 +1141,10 @@ const std::vector<WriterKind> &writerKinds()
         {QStringLiteral("new branches"), {}, newBranches},
         {QStringLiteral("branch deletions"), {}, branchDeletions},
         {QStringLiteral("invitations"), {}, invitations},
+        {QStringLiteral("invitations accepted at once"), {}, invitationsAtOnce},
+        {QStringLiteral("lists of up to 10 tables"), {}, tableLists},
+        {QStringLiteral("lists of up to 10 movements"), {}, movementLists},
+        {QStringLiteral("lists of counts"), {}, countLists},
         {QStringLiteral("company resets"), {}, companyResets, true},
     };
     return kinds;

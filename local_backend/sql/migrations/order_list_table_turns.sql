@@ -31,22 +31,30 @@ begin
     perform app.advisory_turn('TABLES', p_table, true);
 end $$;
 
-create or replace function app.list_table_turns() returns trigger
-language plpgsql as $$
+create or replace function app.listed_keys(p_setting text, p_statement_table text, p_table text, p_column text)
+returns setof uuid
+language plpgsql stable as $$
 declare
-    v_named text := nullif(current_setting('request.table_ids', true), '');
-    v_table uuid;
+    v_named text := nullif(current_setting(p_setting, true), '');
 begin
     if v_named is null or app.trusted()
        or coalesce(current_setting('request.method', true), '') <> 'POST'
-       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> tg_table_name then
-        return null;
+       or regexp_replace(coalesce(current_setting('request.path', true), ''), '^.*/', '') <> p_statement_table then
+        return;
     end if;
-    for v_table in
-        select t.table_id from "TABLES" t
-         where t.table_id in (select app.to_uuid(v) from json_array_elements_text(v_named::json) v)
-         order by t.table_id
-    loop
+    return query execute format(
+        'select t.%1$I from public.%2$I t where t.%1$I in (select app.to_uuid(v) from json_array_elements_text($1::json) v) order by t.%1$I',
+        p_column, p_table) using v_named;
+end $$;
+revoke all on function app.listed_keys(text, text, text, text) from public;
+grant execute on function app.listed_keys(text, text, text, text) to anon, authenticated;
+
+create or replace function app.list_table_turns() returns trigger
+language plpgsql as $$
+declare
+    v_table uuid;
+begin
+    for v_table in select app.listed_keys('request.table_ids', tg_table_name, 'TABLES', 'table_id') loop
         perform app.lock_table_turn(v_table);
     end loop;
     return null;

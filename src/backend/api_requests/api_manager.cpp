@@ -484,6 +484,7 @@ QCoro::Task<ApiCallResponse> ApiManager::answerOf(QNetworkReply *sent, QString c
     // may also still be inside its own finished signal when this resumes, so it is never
     // deleted on the spot.
     QPointer<QNetworkReply> reply(sent);
+    const QPointer<ApiManager> self(this);
     struct ReplyGuard {
         QPointer<QNetworkReply> &reply;
         ~ReplyGuard()
@@ -495,8 +496,9 @@ QCoro::Task<ApiCallResponse> ApiManager::answerOf(QNetworkReply *sent, QString c
 
     co_await reply.data();
     const qint64 elapsed = clock.elapsed();
-    // A reply still there means its network manager, and so this manager, are still there.
-    if (reply && m_requestObserver)
+    // A reply still there means its network manager, and so this manager, are still there; the
+    // manager's own guard says so where it is used.
+    if (reply && self && m_requestObserver)
         m_requestObserver(callName, std::chrono::nanoseconds(clock.nsecsElapsed()));
     if (!reply) {
         qCWarning(lcApi).nospace().noquote()

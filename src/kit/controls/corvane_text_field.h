@@ -90,6 +90,8 @@ public:
 
     Mode mode() const { return m_options.mode; }
     const TextBound &bound() const { return m_options.bound; }
+    // Amount and digits: the largest number the field takes; none without one.
+    const NumberBound &numberBound() const { return m_options.number; }
     // A long field: what the count under the input says ("12 / 1000"); empty for the others.
     QString counterText() const;
     QString label() const { return m_options.label; }

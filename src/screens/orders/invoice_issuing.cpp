@@ -11,7 +11,8 @@
 #include <QWidget>
 
 QCoro::Task<std::optional<ArgInvoicesStruct>> issueInvoiceAndPrint(CvSession &session, QWidget *window,
-                                                                   OrdersStruct order, TicketPrintSink &sink)
+                                                                   OrdersStruct order,
+                                                                   std::shared_ptr<TicketPrintSink> sink)
 {
     QPointer<QWidget> guard(window);
     const QPointer<CvSession> alive(&session);
@@ -29,12 +30,12 @@ QCoro::Task<std::optional<ArgInvoicesStruct>> issueInvoiceAndPrint(CvSession &se
         if (alive)
             auto reporting = criticalError(*alive, errorText, true, userMessage);
     };
-    co_await printArgTicket(session.appState(), session.settings(), order, *items, *invoice, sink, report);
+    co_await printArgTicket(session.appState(), session.settings(), order, *items, *invoice, *sink, report);
     co_return invoice;
 }
 
 QCoro::Task<> issueInvoiceWithPrintDialog(CvSession &session, QWidget *window, OrdersStruct order)
 {
-    const std::shared_ptr<TicketPrintSink> sink = CvPrinting::dialogSink(window);
-    co_await issueInvoiceAndPrint(session, window, std::move(order), *sink);
+    std::shared_ptr<TicketPrintSink> sink = CvPrinting::dialogSink(window);
+    co_await issueInvoiceAndPrint(session, window, std::move(order), std::move(sink));
 }

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class CvSession;
@@ -15,9 +16,10 @@ class TicketPrintSink;
 // the invoice has been issued, its ticket printed through `sink` with the order's items read from
 // the backend. A ticket that cannot be made or printed is reported for the support team and the
 // user is told; the invoice stays issued. Gives the issued invoice, or none when the sheet closed
-// without one. `sink` must outlive the task.
+// without one. The task keeps `sink` until it has printed.
 QCoro::Task<std::optional<ArgInvoicesStruct>> issueInvoiceAndPrint(CvSession &session, QWidget *window,
-                                                                   OrdersStruct order, TicketPrintSink &sink);
+                                                                   OrdersStruct order,
+                                                                   std::shared_ptr<TicketPrintSink> sink);
 
 // The same, printing through the print dialog over `window`: what the window's order screens
 // open for a paid order.

@@ -29,6 +29,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <memory>
+
 using namespace flows;
 using namespace velmora::test;
 
@@ -42,10 +44,10 @@ struct Run {
     std::optional<ArgInvoicesStruct> invoice;
 };
 
-QCoro::Task<> issueFrom(CvSession *session, QWidget *window, OrdersStruct order, TicketPrintSink *sink,
-                        Run *run)
+QCoro::Task<> issueFrom(CvSession *session, QWidget *window, OrdersStruct order,
+                        std::shared_ptr<TicketPrintSink> sink, Run *run)
 {
-    run->invoice = co_await issueInvoiceAndPrint(*session, window, std::move(order), *sink);
+    run->invoice = co_await issueInvoiceAndPrint(*session, window, std::move(order), std::move(sink));
     run->done = true;
 }
 
@@ -123,9 +125,9 @@ private slots:
         QCOMPARE(order.total(), 13100.0);
         m_session.prompts.errors.clear();
 
-        KeptTickets sink;
+        const auto sink = std::make_shared<KeptTickets>();
         Run first;
-        auto running = issueFrom(m_session.session.get(), &m_window, order, &sink, &first);
+        auto running = issueFrom(m_session.session.get(), &m_window, order, sink, &first);
         ArgInvoiceWidget *sheet = openSheet();
         QVERIFY(sheet);
         choose(sheet, kConsumer);
@@ -154,9 +156,9 @@ private slots:
         QCOMPARE(stored.at(0).toObject().value(QStringLiteral("cae")).toInteger(), invoice.cae());
 
         // One ticket: the invoice of this order.
-        QCOMPARE(sink.printed.size(), 1);
+        QCOMPARE(sink->printed.size(), 1);
         const tickets_test::PdfTools pdf;
-        const QStringList lines = pdf.lines(sink.printed.first());
+        const QStringList lines = pdf.lines(sink->printed.first());
         const QString number = QStringLiteral("Factura B 2-") + QString::number(invoice.numeroComprobante());
         for (const QString &expected :
              {QStringLiteral("Parrilla Don Facundo"), QStringLiteral("C.U.I.T: ") + m_cuit, number,
@@ -168,14 +170,14 @@ private slots:
         QVERIFY2(lines.filter(QStringLiteral("Milanesa con papas")).size() == 1,
                  qPrintable(lines.join('\n')));
         QVERIFY2(!lines.filter(QStringLiteral("IVA 21%")).size(), "an invoice B shows no VAT lines");
-        QCOMPARE(pdf.qrCodes(sink.printed.first()),
+        QCOMPARE(pdf.qrCodes(sink->printed.first()),
                  QStringList{argInvoiceQrText(QStringLiteral("https://www.afip.gob.ar"), invoice)});
 
         // The same order again: refused by the tax authority's stand-in, the sheet stays open with
         // what was chosen, and nothing changes.
         const QByteArray before = snapshots(orderId);
         Run second;
-        auto again = issueFrom(m_session.session.get(), &m_window, order, &sink, &second);
+        auto again = issueFrom(m_session.session.get(), &m_window, order, sink, &second);
         sheet = openSheet();
         QVERIFY(sheet);
         choose(sheet, kConsumer);
@@ -190,7 +192,7 @@ private slots:
         leave(sheet);
         QVERIFY(QTest::qWaitFor([&] { return second.done; }, kPatience));
         QVERIFY(!second.invoice);
-        QCOMPARE(sink.printed.size(), 1);
+        QCOMPARE(sink->printed.size(), 1);
         QCOMPARE(snapshots(orderId), before);
     }
 
@@ -210,9 +212,9 @@ private slots:
         });
         const QByteArray before = snapshots(orderId);
 
-        KeptTickets sink;
+        const auto sink = std::make_shared<KeptTickets>();
         Run attempt;
-        auto running = issueFrom(m_session.session.get(), &m_window, order, &sink, &attempt);
+        auto running = issueFrom(m_session.session.get(), &m_window, order, sink, &attempt);
         ArgInvoiceWidget *sheet = openSheet();
         QVERIFY(sheet);
         choose(sheet, kConsumer);
@@ -226,7 +228,7 @@ private slots:
         leave(sheet);
         QVERIFY(QTest::qWaitFor([&] { return attempt.done; }, kPatience));
         QVERIFY(!attempt.invoice);
-        QVERIFY(sink.printed.isEmpty());
+        QVERIFY(sink->printed.isEmpty());
         QCOMPARE(snapshots(orderId), before);
         QVERIFY(readOrderRow(orderId).value(QStringLiteral("order_invoice_id")).isNull());
 

@@ -4,7 +4,8 @@
 // makes and two with sample sales and menu) opens the page from the account menu, edits the
 // company's name, tax data, start date and logo (twice: the second logo replaces the first in the
 // file store and in the row), sets the ticket width and prints the test ticket at it, and runs
-// the four deletions of the danger zone in turn. The database, read as its owner, counts the
+// the four deletions of the danger zone in turn, the company's reset refused first while a waiter
+// is adding products to a running order. The database, read as its owner, counts the
 // rows of every table per branch and for the demo company before and after each deletion: each
 // removes exactly what it names and nothing of another branch or company. The demo company's
 // waiter then tries the company dialog (with a logo and without) and the deletions: the backend
@@ -63,6 +64,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <libpq-fe.h>
+#include <memory>
 
 using namespace flows;
 using namespace velmora::test;
@@ -294,10 +298,15 @@ bool saveCompany(AppSession &app, CrudCompanyWidget *dialog)
     return !guard || !guard->isVisible();
 }
 
+DangerZoneCard *dangerZone(SettingsWidget *page)
+{
+    return static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+}
+
 // A danger-zone button pressed and its phrase typed and confirmed in the sheet.
 bool confirmDeletion(AppSession &app, SettingsWidget *page, DangerZoneAction action)
 {
-    auto *card = static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+    DangerZoneCard *card = dangerZone(page);
     page->scrollArea()->ensureWidgetVisible(card->button(action));
     QTest::mouseClick(card->button(action), Qt::LeftButton);
     DeleteSecureDialogWidget *sheet = shown<DeleteSecureDialogWidget>(app.window);
@@ -502,15 +511,74 @@ private slots:
         QVERIFY(shownWidth);
     }
 
+    // The company's reset while a waiter is adding products to a running order of "Sucursal Uno":
+    // the backend refuses it in words about the reset and what to do, the error dialog shows those
+    // words, and nothing of any branch is deleted.
+    void aResetBesideAWaiterAtWorkIsRefusedInItsOwnWords()
+    {
+        SettingsWidget *page = openSettings(*m_owner);
+        QVERIFY(page);
+        QPointer<DangerZoneCard> card = dangerZone(page);
+        const QStringList branches = companysBranches();
+        const QStringList companies{m_company.companyId};
+        Database &db = Database::instance();
+        const QString order =
+            db.value(QStringLiteral(
+                         "select order_id::text from \"ORDERS\" where branch_id = $1 and paid_at is null"),
+                     {m_first.branchId})
+                .toString();
+        const QString variant =
+            db.value(QStringLiteral("select v.product_variant_id::text from \"PRODUCT_VARIANTS\" v "
+                                    "join \"PRODUCTS\" p using (product_id) where p.branch_id = $1 "
+                                    "order by 1 limit 1"),
+                     {m_first.branchId})
+                .toString();
+        QVERIFY(!order.isEmpty() && !variant.isEmpty());
+        // The waiter's sub-order, its order locked first as the request locks it, not committed
+        // while the owner asks for the reset.
+        QString error;
+        const std::unique_ptr<PGconn, decltype(&PQfinish)> waiter(Database::connect(error), &PQfinish);
+        QVERIFY2(waiter, qPrintable(error));
+        const auto run = [&](const QString &sql) {
+            const std::unique_ptr<PGresult, decltype(&PQclear)> result(
+                PQexec(waiter.get(), sql.toUtf8().constData()), &PQclear);
+            return PQresultStatus(result.get()) == PGRES_COMMAND_OK ||
+                   PQresultStatus(result.get()) == PGRES_TUPLES_OK;
+        };
+        QVERIFY2(
+            run(QStringLiteral(
+                    "begin; select app.lock_order('%1'); "
+                    "with s as (insert into \"SUB_ORDERS\" (order_id) values ('%1') returning sub_order_id) "
+                    "insert into \"SUB_ORDER_ITEMS\" (sub_order_id, product_variant_id, quantity) "
+                    "select sub_order_id, '%2', 1 from s")
+                    .arg(order, variant)),
+            PQerrorMessage(waiter.get()));
+
+        const Census before = census(branches, companies);
+        const qsizetype errors = m_owner->errors().size();
+        QVERIFY(confirmDeletion(*m_owner, page, DangerZoneAction::resetCompany));
+        QVERIFY(sequenceEnded(*m_owner, card, DangerZoneAction::resetCompany));
+        QVERIFY(run(QStringLiteral("rollback")));
+        QCOMPARE(m_owner->errors().size(), errors + 1);
+        QVERIFY2(m_owner->errors().last().startsWith(QStringLiteral(
+                     "Ha ocurrido un error / No se pudieron restablecer los datos de la empresa porque ")) &&
+                     m_owner->errors().last().contains(QStringLiteral("vuelve a intentarlo")),
+                 qPrintable(m_owner->errors().last()));
+        const Census after = census(branches, companies);
+        QVERIFY2(after == before, qPrintable(differences(before, after)));
+        QCOMPARE(m_owner->state().currentCompany().branch().branchId(), m_first.branchId);
+        // The deletions that follow start from a page that showed no error.
+        m_owner->prompts->errors.clear();
+    }
+
     // The four deletions, each counted table by table against the branches of this company and
     // the demo company.
     void eachDeletionRemovesExactlyItsData()
     {
         SettingsWidget *page = openSettings(*m_owner);
         QVERIFY(page);
-        QPointer<DangerZoneCard> card =
-            static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
-        const QStringList branches{m_company.branchId, m_first.branchId, m_second.branchId};
+        QPointer<DangerZoneCard> card = dangerZone(page);
+        const QStringList branches = companysBranches();
         const QStringList companies{m_company.companyId, seed::kCompany, seed::kOtherCompany};
         const auto zeroed = [&](Census counts, const QString &scope, const QStringList &tables) {
             for (const QString &table : tables)
@@ -580,7 +648,7 @@ private slots:
         QVERIFY(home);
         page = openSettings(*m_owner);
         QVERIFY(page);
-        card = static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+        card = dangerZone(page);
         // A width of this device's own, which the reset starts afresh too.
         m_owner->state().updateUserPreferencesStruct([](UserPreferencesStruct &p) { p.setTicketWidth(70); });
         QVERIFY(confirmDeletion(*m_owner, page, DangerZoneAction::resetCompany));
@@ -710,8 +778,7 @@ private slots:
         QVERIFY2(waiter.errors().last().contains(QStringLiteral("Ha ocurrido un error")),
                  qPrintable(waiter.errors().join('\n')));
 
-        QPointer<DangerZoneCard> card =
-            static_cast<DangerZoneCard *>(page->card(SettingsWidget::dangerZoneCard));
+        QPointer<DangerZoneCard> card = dangerZone(page);
         for (const DangerZoneAction action :
              {DangerZoneAction::deleteSales, DangerZoneAction::deleteMenu, DangerZoneAction::deleteBranch,
               DangerZoneAction::resetCompany}) {
@@ -737,6 +804,8 @@ private slots:
     void cleanupTestCase() { m_owner.reset(); }
 
 private:
+    QStringList companysBranches() const { return {m_company.branchId, m_first.branchId, m_second.branchId}; }
+
     TempDir m_environment;
     std::optional<StandIn> m_standIn;
     Company m_company;

@@ -5,7 +5,8 @@
 // - a dialog with a field a person types into declares its unsaved input to the rule the record
 //   dialogs use, and what is typed into each field is held (closing the window or signing out
 //   asks first);
-// - every field of text stops at a bound, the one its column has.
+// - every field a person types into stops at a bound, the one its column has (an amount's and a
+//   number's too), but for those a setting of this computer bounds, each named.
 // And the window's request handlers are all walked. Nothing is written.
 #include "app_state.h"
 #include "backend/api_requests/api_manager.h"
@@ -41,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -79,6 +81,26 @@ bool holdsNoInput(const QString &dialog, const QWidget *input)
                 if (each.field.isEmpty() || up->objectName() == each.field)
                     return true;
     return false;
+}
+
+// Fields bound by a setting of this computer rather than by a column of the backend, by dialog and
+// field, and what bounds each.
+struct BoundHere {
+    QString dialog;
+    QString field;
+    const char *by;
+};
+const BoundHere kBoundHere[] = {
+    {QStringLiteral("printing"), QStringLiteral("widthField"),
+     "the paper widths this computer's printer takes: the model reads the width and says which it takes"},
+};
+
+const BoundHere *boundHere(const QString &dialog, const QWidget *field)
+{
+    for (const BoundHere &each : kBoundHere)
+        if (each.dialog == dialog && field->objectName() == each.field)
+            return &each;
+    return nullptr;
 }
 
 // The value a control holds, as the person sees it.
@@ -446,23 +468,33 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // Every field of text the dialogs and the clients page show stops at a bound; a number's field
-    // is read as a number, with its own message when it is too large, as the ticket's paper width
-    // is, which this device keeps (80.5 is refused there, not read as 805).
+    // Every field the dialogs and the clients page show stops at a bound: a field of text at the
+    // length its column keeps, an amount at the largest its column keeps, digits at either (a
+    // number's column, or the text column of an identifier written in digits). A field bound by a
+    // setting of this computer rather than by a column is named as such, with what bounds it.
     void everyTextFieldHasItsBound()
     {
         QVERIFY(at(1280));
         QStringList faults;
-        const auto check = [&faults](const QString &where, QWidget *root) {
+        QSet<const BoundHere *> named;
+        const auto check = [&faults, &named](const QString &where, QWidget *root) {
             for (QWidget *input : textInputsIn(root)) {
                 CorvaneTextField *field = fieldOf(input);
-                if (!field)
+                if (!field) {
                     faults << where + QStringLiteral(": ") + nameOf(input) +
                                   QStringLiteral(" is no kit field");
-                else if (field->mode() != CorvaneTextField::Mode::Digits &&
-                         field->mode() != CorvaneTextField::Mode::Amount && !field->bound() &&
-                         !(where == QStringLiteral("printing") &&
-                           field->objectName() == QStringLiteral("widthField")))
+                    continue;
+                }
+                if (const BoundHere *here = boundHere(where, field)) {
+                    named.insert(here);
+                    continue;
+                }
+                const bool bound = field->mode() == CorvaneTextField::Mode::Amount
+                                       ? bool(field->numberBound())
+                                   : field->mode() == CorvaneTextField::Mode::Digits
+                                       ? bool(field->numberBound()) || bool(field->bound())
+                                       : bool(field->bound());
+                if (!bound)
                     faults << where + QStringLiteral(": ") + nameOf(field) + QStringLiteral(" has no bound");
             }
         };
@@ -474,6 +506,11 @@ private slots:
         }
         QVERIFY(openPage(*m_app, QStringLiteral("/clients")));
         check(QStringLiteral("clients page"), m_app->router()->currentPage());
+        for (const BoundHere &each : kBoundHere)
+            if (!named.contains(&each))
+                faults << each.dialog + QStringLiteral(": ") + each.field +
+                              QStringLiteral(
+                                  " is named as bound by this computer, and no such field was found");
         for (const QString &fault : std::as_const(faults))
             qWarning().noquote() << fault;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));

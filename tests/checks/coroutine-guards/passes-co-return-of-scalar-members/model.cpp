@@ -1,5 +1,11 @@
 // A co_return of a member whose move is a copy takes nothing from it: each scalar type, however
 // declared, in a member coroutine and in a lambda that captures `this`.
+#include <QCoroTask>
+#include <QObject>
+
+#include <cstddef>
+#include <functional>
+
 class CountModel final : public QObject
 {
     QCoro::Task<bool> flag();
@@ -34,6 +40,7 @@ class CountModel final : public QObject
     qsizetype m_rows = 0;
     size_t m_bytes = 0;
     std::size_t m_capacity = 0;
+    std::function<QCoro::Task<qint64>()> m_load;
 };
 
 QCoro::Task<bool> CountModel::flag() { co_return m_flag; }

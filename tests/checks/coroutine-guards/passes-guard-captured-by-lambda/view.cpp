@@ -1,8 +1,18 @@
 // A lambda's guard: an init-capture made by QPointer, or the enclosing function's guard captured.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+#include <functional>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     void start();
     QLabel *m_title = nullptr;
+    std::function<QCoro::Task<>()> m_load;
+    std::function<QCoro::Task<>()> m_reload;
 };
 
 void TitleView::start()

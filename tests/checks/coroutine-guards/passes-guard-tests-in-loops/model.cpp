@@ -1,9 +1,20 @@
 // A guard tested in a loop: in the loop's condition, before a continue, in a choice.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+struct Row
+{
+};
+
+QCoro::Task<> fetchPage(int page);
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reloadWhileHere();
     QCoro::Task<> reloadSkipping();
-    QCoro::Task<int> count();
+    QCoro::Task<qsizetype> count();
     QList<Row> m_rows;
 };
 
@@ -28,7 +39,7 @@ QCoro::Task<> RowsModel::reloadSkipping()
     }
 }
 
-QCoro::Task<int> RowsModel::count()
+QCoro::Task<qsizetype> RowsModel::count()
 {
     const QPointer<RowsModel> self(this);
     co_await fetchPage(0);

@@ -1,5 +1,14 @@
 // A guard handed in as a parameter, a block that leaves, a loop left by break, a guard made with
 // its type named in an init-capture.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+#include <functional>
+
+QCoro::Task<QString> fetchTitle();
+void record(const QString &);
+
 class TitleView final : public QWidget
 {
     Q_OBJECT
@@ -11,13 +20,14 @@ public:
 
 private:
     QLabel *m_title = nullptr;
+    std::function<QCoro::Task<>()> m_load;
 };
 
 QCoro::Task<> showTitle(QPointer<QLabel> label)
 {
     const QString text = co_await fetchTitle();
     if (!label) {
-        qCDebug(lcUi) << "the label went";
+        record("the label went");
         co_return;
     }
     label->setText(text);

@@ -1,28 +1,16 @@
-// Read by the parser: a guard of each type (a local QPointer made by CTAD, a QPointer parameter,
-// a watch of a LifetimeGuard made with auto), tested after the wait; parameters that hold values
-// (by value, a const reference to a value, a text's characters, a moved-in value); a sign-in
-// scope's own channels after a wait.
-#include "qt_stand_in.hpp"
+// A guard of each type (a local QPointer made by CTAD, a QPointer parameter, a watch of a
+// LifetimeGuard made with auto), tested after the wait; parameters that hold values (by value, a
+// const reference to a value, a text's characters, a moved-in value); a sign-in scope's own
+// channels after a wait.
+#include "kit/util/lifetime_guard.h"
+#include "session/sign_in_scope.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
 
 QCoro::Task<QString> fetchTitle();
 void record(const QString &, const QString &, const char *, const QString &);
-
-class LifetimeGuard
-{
-public:
-    class Watch
-    {
-    public:
-        explicit operator bool() const;
-    };
-    Watch watch() const;
-};
-
-class SignInScope
-{
-public:
-    QCoro::Task<> call() const;
-};
 
 class TitleView final : public QWidget
 {
@@ -70,5 +58,5 @@ QCoro::Task<> saveName(QString name, const QString &label, const char *tag, QStr
 QCoro::Task<> synchronise(SignInScope scope)
 {
     co_await fetchTitle();
-    co_await scope.call();
+    co_await scope.prompts().showError("sin conexión");
 }

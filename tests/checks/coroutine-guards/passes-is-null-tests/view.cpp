@@ -1,4 +1,10 @@
 // isNull() tests a guard either way.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

@@ -1,4 +1,10 @@
 // A local pointer taken from a member is used after the guard of its owner is tested.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

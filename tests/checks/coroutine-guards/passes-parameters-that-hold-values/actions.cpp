@@ -1,6 +1,20 @@
 // Parameters that hold values: by value, a const reference to a value, a text's characters,
-// a moved-in value; what a coroutine is handed, used once its guard is tested (a QPointer to
+// a moved-in value; what a coroutine is handed, used once its own guard is tested (a QPointer to
 // it, tested in each way), and the object of a watch of its LifetimeGuard made with auto.
+#include "kit/util/lifetime_guard.h"
+#include "session/cv_session.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+QCoro::Task<QString> fetchTitle();
+QCoro::Task<> flush();
+Request signOutRequest();
+void record(const QString &);
+void forget();
+
 QCoro::Task<> saveName(QString name, const QString &label, const char *tag, QStringList &&rows)
 {
     const QString text = co_await fetchTitle();
@@ -23,7 +37,7 @@ QCoro::Task<> closeView(QWidget *view)
     if (shown != nullptr)
         view->close();
     co_await fetchTitle();
-    shown ? view->close() : forget();
+    shown ? view->close() : (forget(), false);
 }
 
 class Store final

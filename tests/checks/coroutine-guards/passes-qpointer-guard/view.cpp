@@ -1,4 +1,10 @@
 // The guard of every form, tested after each wait before what it guards.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

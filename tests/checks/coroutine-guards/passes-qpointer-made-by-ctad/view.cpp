@@ -1,4 +1,10 @@
 // A guard made by QPointer(this), its type deduced.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

@@ -1,6 +1,16 @@
 // Where a place the check cannot see is safe says why: on the co_await's line or the line above
 // it (what follows that co_await), on the coroutine's head or the line above it (all of it), on
 // a co_return's line or the line above it.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+struct Row
+{
+};
+
+QCoro::Task<QList<Row>> fetchRows();
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reload();

@@ -1,4 +1,14 @@
 // A place the check cannot see is safe says why.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+struct Row
+{
+};
+
+QCoro::Task<QList<Row>> fetchRows();
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reload();

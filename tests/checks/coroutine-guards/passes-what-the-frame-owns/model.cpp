@@ -1,6 +1,11 @@
 // Locals, copies and by-value parameters belong to the frame; a pointer made by `new` without a
 // parent, and a co_return of a copy, of a local or of a member a move copies (a number, a raw
 // pointer), take nothing from the object.
+#include <QCoroTask>
+#include <QLabel>
+
+QCoro::Task<QString> fetchName(QString prefix);
+
 class NameModel final : public QObject
 {
     QCoro::Task<QString> loadName(QString prefix);

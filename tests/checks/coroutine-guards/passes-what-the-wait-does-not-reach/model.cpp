@@ -2,11 +2,27 @@
 // the wait is in, what follows a co_return of the awaited value or a block that ends in
 // co_return, the rest of a loop or a switch a break leaves (also past the labels a fall-through
 // runs by), and a local named as a member.
+#include <QCoroTask>
+#include <QList>
+#include <QWidget>
+
+struct Row
+{
+};
+
+enum class Kind { Cash = 4 };
+
+QCoro::Task<QList<Row>> fetchRows();
+QCoro::Task<qsizetype> fetchCount();
+QCoro::Task<> flush();
+QCoro::Task<int> fetchWidth();
+void record(int);
+
 class RowsModel final : public QWidget
 {
     QCoro::Task<> reloadOrClear(bool fresh);
     QCoro::Task<> reloadOrForget(bool fresh);
-    QCoro::Task<int> reload(bool fresh);
+    QCoro::Task<qsizetype> reload(bool fresh);
     QCoro::Task<> reloadPages();
     QCoro::Task<> reloadKind(int kind);
     QCoro::Task<> measure();
@@ -30,7 +46,7 @@ QCoro::Task<> RowsModel::reloadOrForget(bool fresh)
         m_rows.clear();
 }
 
-QCoro::Task<int> RowsModel::reload(bool fresh)
+QCoro::Task<qsizetype> RowsModel::reload(bool fresh)
 {
     if (m_rows.isEmpty())
         co_return co_await fetchCount();
@@ -68,7 +84,7 @@ QCoro::Task<> RowsModel::reloadKind(int kind)
     case 3:
         co_await flush();
         [[fallthrough]];
-    case Kind::Cash:
+    case static_cast<int>(Kind::Cash):
     default:
         break;
     case 5:

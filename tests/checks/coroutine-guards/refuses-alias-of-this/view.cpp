@@ -1,5 +1,10 @@
 // A raw pointer to `this` is no guard: it does not become null when the view goes, so testing
 // it tests nothing.
+#include <QCoroTask>
+#include <QLabel>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

@@ -1,4 +1,9 @@
 // `auto` of a pointer member is a pointer too.
+#include <QCoroTask>
+#include <QLabel>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

@@ -1,6 +1,7 @@
 // A local pointer taken from a member with braces, in a member coroutine and in a lambda, is that
 // member under another name: used after a wait it takes the guard.
-#include "qt_stand_in.hpp"
+#include <QCoroTask>
+#include <QLabel>
 
 QCoro::Task<QString> fetchTitle();
 

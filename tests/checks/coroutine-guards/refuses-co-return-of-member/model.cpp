@@ -1,5 +1,16 @@
 // QCoro's return_value(U &&) std::moves an lvalue it is given: a co_return of a member empties
 // the member, guarded or not, waiting or not.
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+struct Profile
+{
+    QString name;
+};
+
+QCoro::Task<> refresh();
+
 class NameModel final : public QObject
 {
     QCoro::Task<QString> loadName();

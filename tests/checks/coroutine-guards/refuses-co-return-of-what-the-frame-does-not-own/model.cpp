@@ -1,6 +1,24 @@
 // A co_return moves from what it names: the object itself, a member of a type that only looks
 // scalar, a member in a lambda that captures `this`, what a reference or pointer parameter
 // reaches.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+struct Profile
+{
+    QString name;
+    QString labels;
+};
+
+struct Row
+{
+    QString title;
+};
+
 class NameModel final : public QObject
 {
     QCoro::Task<NameModel> itself();
@@ -11,6 +29,7 @@ class NameModel final : public QObject
     QList<int> m_counts;
     std::optional<int> m_chosen;
     QString m_name;
+    std::function<QCoro::Task<QString>()> m_load;
 };
 
 QCoro::Task<NameModel> NameModel::itself()

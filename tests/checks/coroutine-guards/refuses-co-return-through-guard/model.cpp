@@ -1,4 +1,10 @@
 // A guard's member is the object's member.
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+QCoro::Task<> refresh();
+
 class NameModel final : public QObject
 {
     QCoro::Task<QString> loadName();

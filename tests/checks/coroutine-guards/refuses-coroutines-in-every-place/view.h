@@ -1,6 +1,17 @@
 // A coroutine defined in its class's body or outside it (also const or noexcept ones), a lambda
 // returned, one handed to a call and one awaited where it is made: each uses the view after its
 // wait.
+#pragma once
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+QCoro::Task<QString> fetchTitle();
+void run(QPushButton *, const std::function<QCoro::Task<>()> &);
+
 class TitleView final : public QWidget
 {
 public:
@@ -50,6 +61,7 @@ public:
 
 private:
     QLabel *m_title = nullptr;
+    QPushButton *m_button = nullptr;
 };
 
 QCoro::Task<> TitleView::clearLater() noexcept(true)

@@ -1,4 +1,10 @@
 // A guard dereferenced before it is tested.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

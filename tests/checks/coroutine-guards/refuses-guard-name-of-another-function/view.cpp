@@ -1,5 +1,11 @@
 // A name is a guard only in the function that declares it as one: `self` is a QPointer in
 // load() and a raw pointer in reload().
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

@@ -1,8 +1,16 @@
 // An init-capture of a member holds what the member held, and goes with the view.
+#include <QCoroTask>
+#include <QLabel>
+
+#include <functional>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     void start();
     QLabel *m_title = nullptr;
+    std::function<QCoro::Task<>()> m_load;
 };
 
 void TitleView::start()

@@ -2,7 +2,10 @@
 // every widget's is): a member used after its wait with no guard is refused, one behind a guard
 // is not. The parser names the constructor's class, where the text took the last initializer's
 // name for the function's.
-#include "qt_stand_in.hpp"
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 
 QCoro::Task<QString> fetchTitle();
 

@@ -1,5 +1,25 @@
 // A local that is an outside object under another name: a reference to the session a scope
 // hands out, a pointer to it, a pointer a smart pointer member hands out, the address of a member.
+#include "session/sign_in_scope.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <memory>
+
+struct Row
+{
+};
+
+struct Cache
+{
+    void clear();
+};
+
+QCoro::Task<> fetchStatus();
+QCoro::Task<QList<Row>> fetchRows();
+SignInScope currentScope();
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reload();

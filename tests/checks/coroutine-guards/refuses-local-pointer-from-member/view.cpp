@@ -1,4 +1,9 @@
 // A local pointer taken from a member is as gone as the member when the view goes.
+#include <QCoroTask>
+#include <QLabel>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

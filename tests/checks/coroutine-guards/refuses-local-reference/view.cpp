@@ -1,4 +1,14 @@
 // A local reference to a member is the member.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+struct Row
+{
+};
+
+QCoro::Task<QList<Row>> fetchRows();
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reload();

@@ -1,5 +1,13 @@
 // A wait inside a block of every kind of statement still runs the rest of its coroutine: inside
 // an if, a for, a while, a switch, and a member used in a catch after the wait.
+#include <QCoroTask>
+#include <QLabel>
+
+#include <exception>
+
+QCoro::Task<QString> fetchTitle();
+void parse();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load(bool fresh, int kind);

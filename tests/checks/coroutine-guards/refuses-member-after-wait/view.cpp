@@ -1,24 +1,8 @@
-// A member used after a wait, with no guard at all, in a class laid out as every view is.
-class TitleView final : public QWidget
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TitleView)
+// A member used after a wait, with no guard at all, by a coroutine of a view whose class is in
+// its header, as every view's is.
+#include "view.h"
 
-public:
-    explicit TitleView(CvSession &session, QWidget *parent = nullptr);
-    static QString defaultTitle();
-
-signals:
-    void loaded();
-
-public slots:
-    void refresh();
-
-private:
-    QCoro::Task<> load();
-    CvSession &m_session;
-    QLabel *m_title = nullptr;
-};
+QCoro::Task<QString> fetchTitle();
 
 QCoro::Task<> TitleView::load()
 {

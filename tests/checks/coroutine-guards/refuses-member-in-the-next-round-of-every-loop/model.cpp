@@ -1,5 +1,15 @@
 // In every kind of loop, what the next round runs before its wait comes after this round's wait:
 // a while loop, a do loop, a loop whose condition reads a member.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+struct Row
+{
+};
+
+QCoro::Task<> fetchPage(int page);
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reloadWhile();

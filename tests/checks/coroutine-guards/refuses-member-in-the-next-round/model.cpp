@@ -1,4 +1,14 @@
 // In a loop, what the next round runs before its wait comes after this round's wait.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+struct Row
+{
+};
+
+QCoro::Task<> fetchPage(int page);
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reloadAll();

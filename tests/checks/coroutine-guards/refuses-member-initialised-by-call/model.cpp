@@ -1,6 +1,7 @@
 // Members initialised by a call, with `=` or with braces, are members: given back by co_return
 // they are moved from, and used after a wait they take the guard.
-#include "qt_stand_in.hpp"
+#include <QCoroTask>
+#include <QObject>
 
 QCoro::Task<QString> fetchTitle();
 

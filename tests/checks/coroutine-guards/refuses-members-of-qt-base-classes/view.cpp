@@ -1,6 +1,16 @@
 // Each member of Qt's base classes the check knows, called after a wait by a view whose class
 // derives from Qt's through a class of the sources; a member of that class and of a base of
 // the sources that is no Qt class.
+#include <QCoroTask>
+#include <QLabel>
+#include <QList>
+
+struct Row
+{
+};
+
+QCoro::Task<> tick();
+
 class Rows
 {
 protected:
@@ -30,11 +40,11 @@ QCoro::Task<> TitleView::load()
     co_await tick();
     close();
     co_await tick();
-    setVisible();
+    setVisible(true);
     co_await tick();
     isVisible();
     co_await tick();
-    setEnabled();
+    setEnabled(true);
     co_await tick();
     isEnabled();
     co_await tick();
@@ -50,13 +60,13 @@ QCoro::Task<> TitleView::load()
     co_await tick();
     parent();
     co_await tick();
-    findChild();
+    findChild<QLabel *>();
     co_await tick();
-    findChildren();
+    findChildren<QLabel *>();
     co_await tick();
-    setProperty();
+    setProperty("shown", 1);
     co_await tick();
-    property();
+    property("shown");
     co_await tick();
     width();
     co_await tick();
@@ -66,11 +76,11 @@ QCoro::Task<> TitleView::load()
     co_await tick();
     size();
     co_await tick();
-    resize();
+    resize(1, 1);
     co_await tick();
     layout();
     co_await tick();
-    setLayout();
+    setLayout(nullptr);
     co_await tick();
     adjustSize();
     co_await tick();
@@ -82,49 +92,49 @@ QCoro::Task<> TitleView::load()
     co_await tick();
     sender();
     co_await tick();
-    installEventFilter();
+    installEventFilter(nullptr);
     co_await tick();
-    removeEventFilter();
+    removeEventFilter(nullptr);
     co_await tick();
-    setWindowTitle();
+    setWindowTitle(QString());
     co_await tick();
-    setToolTip();
+    setToolTip(QString());
     co_await tick();
-    setCursor();
+    setCursor(0);
     co_await tick();
-    setMinimumHeight();
+    setMinimumHeight(1);
     co_await tick();
-    setMaximumHeight();
+    setMaximumHeight(1);
     co_await tick();
-    setFixedHeight();
+    setFixedHeight(1);
     co_await tick();
-    setMinimumWidth();
+    setMinimumWidth(1);
     co_await tick();
-    setMaximumWidth();
+    setMaximumWidth(1);
     co_await tick();
-    setFixedWidth();
+    setFixedWidth(1);
     co_await tick();
-    setFixedSize();
+    setFixedSize(1, 1);
     co_await tick();
     geometry();
     co_await tick();
-    setGeometry();
+    setGeometry(0);
     co_await tick();
-    mapTo();
+    mapTo(nullptr, 0);
     co_await tick();
-    mapFrom();
+    mapFrom(nullptr, 0);
     co_await tick();
-    mapToGlobal();
+    mapToGlobal(0);
     co_await tick();
-    mapFromGlobal();
+    mapFromGlobal(0);
     co_await tick();
     ensurePolished();
     co_await tick();
-    setUpdatesEnabled();
+    setUpdatesEnabled(true);
     co_await tick();
     updateGeometry();
     co_await tick();
-    m_title.clear();
+    m_title->clear();
     co_await tick();
     m_rows.clear();
 }

@@ -1,22 +1,12 @@
-// Read by the parser: what a coroutine is handed and does not own, by its type: a const
-// reference to one of the sources' QObjects, a reference, a sign-in scope by reference that
-// hands out its session; a local reference to a member; a reference to a value the caller keeps.
-#include "qt_stand_in.hpp"
+// What a coroutine is handed and does not own, by its type: a const reference to one of the
+// sources' QObjects, a reference, a sign-in scope by reference that hands out its session; a local
+// reference to a member; a reference to a value the caller keeps.
+#include "session/sign_in_scope.h"
+
+#include <QCoroTask>
+#include <QLabel>
 
 QCoro::Task<QString> fetchTitle();
-
-class CvSession : public QObject
-{
-public:
-    bool signedIn() const;
-    void forget();
-};
-
-class SignInScope
-{
-public:
-    CvSession &session() const;
-};
 
 class TitleView final : public QWidget
 {
@@ -36,13 +26,13 @@ QCoro::Task<> readSession(const CvSession &session)
 QCoro::Task<> forgetSession(CvSession &session)
 {
     co_await fetchTitle();
-    session.forget();
+    session.auth().forget();
 }
 
 QCoro::Task<> synchronise(const SignInScope &scope)
 {
     co_await fetchTitle();
-    scope.session().forget();
+    scope.session().auth().forget();
 }
 
 QCoro::Task<> TitleView::reload()

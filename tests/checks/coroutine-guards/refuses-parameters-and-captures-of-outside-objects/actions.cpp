@@ -1,6 +1,13 @@
 // What a coroutine is handed and does not own: a pointer parameter, a const reference to one of
 // the sources' QObjects, a reference capture by name, the reference parameter a default `&`
 // capture reaches, a pointer parameter copied by a default `=` capture, a reference init-capture.
+#include "session/cv_session.h"
+
+#include <QCoroTask>
+#include <QLabel>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QLabel *m_title = nullptr;
@@ -15,7 +22,7 @@ QCoro::Task<> fillLabel(QLabel *label)
 QCoro::Task<> readView(const TitleView &view)
 {
     co_await fetchTitle();
-    view.show();
+    view.isVisible();
 }
 
 void start(CvSession &session, QLabel *label)
@@ -32,8 +39,8 @@ void start(CvSession &session, QLabel *label)
         co_await fetchTitle();
         label->clear();
     };
-    auto initialised = [&api = session.api()]() -> QCoro::Task<> {
+    auto initialised = [&auth = session.auth()]() -> QCoro::Task<> {
         co_await fetchTitle();
-        api.forget();
+        auth.forget();
     };
 }

@@ -1,6 +1,8 @@
 // What a guard hands out (`guard.data()`) is a raw pointer: it does not become null
 // when its object goes, so used after a wait it is no guard, whatever its type is written as.
-#include "qt_stand_in.hpp"
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
 
 QCoro::Task<QString> fetchTitle();
 

@@ -1,5 +1,15 @@
 // A case the wait falls through into, and what follows a break of a switch inside the loop that
 // goes on, run after the wait.
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+
+struct Row
+{
+};
+
+QCoro::Task<> flush();
+
 class RowsModel final : public QObject
 {
     QCoro::Task<> reloadKind(int kind);

@@ -1,5 +1,11 @@
 // What is no guard: `auto` of `this`, a member QPointer (it goes with the object), a QPointer
 // parameter dereferenced before it is tested, a test that the guard is there which leaves.
+#include <QCoroTask>
+#include <QLabel>
+#include <QPointer>
+
+QCoro::Task<QString> fetchTitle();
+
 class TitleView final : public QWidget
 {
     QCoro::Task<> load();

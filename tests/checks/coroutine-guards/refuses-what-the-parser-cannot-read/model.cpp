@@ -1,6 +1,6 @@
-// A file whose compile commands do not put the stand-in headers on the include path: the parser
+// A file whose compile commands do not put the system's headers on the include path: the parser
 // stops at the include.
-#include <qt_stand_in.hpp>
+#include <QCoroTask>
 
 QCoro::Task<> reload()
 {

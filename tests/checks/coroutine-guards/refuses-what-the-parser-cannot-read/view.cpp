@@ -1,6 +1,7 @@
 // With the build's compile commands, a file the parser stops in is refused, named at the line it
 // stops at: clang 14 captures no structured binding, which the build's compiler does.
-#include "qt_stand_in.hpp"
+#include <QCoroTask>
+#include <QLabel>
 
 QCoro::Task<QString> fetchTitle();
 

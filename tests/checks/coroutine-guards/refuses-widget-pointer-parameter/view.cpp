@@ -1,7 +1,8 @@
 // A widget a coroutine is handed by pointer may go while it waits: a member coroutine's
 // parameter, a free function's, and one whose pointer type is named through an alias, which the
 // text of the parameter does not show.
-#include "qt_stand_in.hpp"
+#include <QCoroTask>
+#include <QLabel>
 
 QCoro::Task<QString> fetchTitle();
 
