@@ -2,17 +2,21 @@
 
 // What a person cannot read whole or reach in a page or a dialog at the width it has: a text
 // measured against the room it gets (a word wider than its line, lines taller than the box, a
-// heading or a cell of a table wider than its column), and a text or a control that what holds it
-// cuts at a side, or that stands in a part scrolling sideways. Tests call `widthFaults` on a page
+// heading or a cell of a table wider than its column, a figure a painted list draws shortened), and
+// a text or a control that what holds it cuts at a side, or that stands in a part scrolling
+// sideways. Tests call `widthFaults` on a page
 // or a dialog after a resize and compare with an empty list; each fault names the text or control
 // and why. A walk measures so at every width from the narrowest the window allows
 // (`walkedWidths`) and reports where and what (`WidthWalkFaults`).
 
 #include "kit/cv_button_widget.h"
+#include "kit/util/cv_money.h"
 #include "ui/shared/fit_to_cell.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -86,6 +90,16 @@ inline QString labelCutBecause(const QLabel *label)
     const auto [widest, word] = widestWordOf(text, metrics);
     // Half a pixel for the rounding of advances.
     constexpr qreal slack = 0.5;
+    if (label->property("fitsOnOneLine").toBool()) {
+        // A figure that stands on one line, drawn smaller down to the smallest readable size.
+        const qreal drawn = metrics.horizontalAdvance(text.trimmed()) * cellFitScale(label);
+        if (drawn > box.width() - 2 + slack)
+            return QStringLiteral("\"%1\" needs %2 px at the smallest size, has %3")
+                .arg(text.trimmed())
+                .arg(std::ceil(drawn))
+                .arg(box.width() - 2);
+        return QString();
+    }
     if (label->property("fitsToCell").toBool()) {
         // Its words break where the cell lets them (a figure after a thousands separator, an
         // address after its "@"), not inside a name.
@@ -166,6 +180,23 @@ inline QStringList tableCutTexts(const QTableView *view)
     return cut;
 }
 
+// The figures a list that paints its rows (its delegate answering `shortenedInSight()`, the texts
+// of the rows in sight it draws shortened with "…") draws shortened: a name may give way so, a
+// figure never.
+inline QStringList paintedCutFigures(const QAbstractItemView *view)
+{
+    QStringList cut;
+    QObject *painter = view->itemDelegate();
+    QStringList shortened;
+    if (!painter || painter->metaObject()->indexOfMethod("shortenedInSight()") < 0 ||
+        !QMetaObject::invokeMethod(painter, "shortenedInSight", Q_RETURN_ARG(QStringList, shortened)))
+        return cut;
+    for (const QString &text : std::as_const(shortened))
+        if (CvMoney::isDisplayText(text))
+            cut << QStringLiteral("figure \"%1\" is drawn shortened with \"…\"").arg(text);
+    return cut;
+}
+
 // Whether a person can see sideways scrolling of `area`: its bar shows and can move.
 inline bool scrollsSideways(const QAbstractScrollArea *area)
 {
@@ -230,6 +261,9 @@ inline QStringList widthFaults(const QWidget *root, const QStringList &plans = {
             button && !button->isLoading() && button->drawnLabel() != button->shownText().value_or(QString()))
             faults << widthName(widget) +
                           QStringLiteral(" is cut: it draws \"%1\"").arg(button->drawnLabel());
+        if (const auto *list = qobject_cast<const QAbstractItemView *>(widget))
+            for (const QString &why : paintedCutFigures(list))
+                faults << widthName(widget) + QStringLiteral(": ") + why;
         if (const auto *table = qobject_cast<const QTableView *>(widget)) {
             for (const QString &why : tableCutTexts(table))
                 faults << widthName(widget) + QStringLiteral(": ") + why;

@@ -62,6 +62,19 @@ qreal widestWord(const QString &text, const QFontMetricsF &metrics)
     return widest > 0 ? std::ceil(widest) + 2 + 2 * kHeadingPadding : 0;
 }
 
+// What a heading needs: its longer line where it breaks best (fittedHeading), whole to the pixel
+// and a pixel clear on either side, and the room the style leaves on either side of it.
+qreal headingNeed(const QString &label, const QFontMetricsF &metrics)
+{
+    const auto advance = [&metrics](const QString &line) {
+        return std::ceil(metrics.horizontalAdvance(line));
+    };
+    qreal shortest = advance(label);
+    for (qsizetype at = label.indexOf(QLatin1Char(' ')); at > 0; at = label.indexOf(QLatin1Char(' '), at + 1))
+        shortest = qMin(shortest, qMax(advance(label.left(at)), advance(label.mid(at + 1))));
+    return shortest > 0 ? shortest + 2 + 2 * kHeadingPadding : 0;
+}
+
 QToolButton *pagerButton(const QString &text, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -229,6 +242,38 @@ QString CorvaneDataTable::rangeText() const
         .arg(rows);
 }
 
+QList<qreal> CorvaneDataTable::columnWords() const
+{
+    const int count = int(m_columns.size());
+    QList<qreal> words(count, 0);
+    if (m_model->columnCount() != count)
+        return words;
+    const QFontMetricsF headingWords(m_view->horizontalHeader()->font());
+    const QFontMetricsF cellWords(m_view->font());
+    // Inside its padding a cell keeps its text a little off its edges too, as the style draws it.
+    const int textMargin =
+        2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    for (int c = 0; c < count; ++c) {
+        // The heading as it was given, before a line break was put in it.
+        if (const QStandardItem *heading = m_model->horizontalHeaderItem(c))
+            words[c] = headingNeed(heading->data(Qt::UserRole).toString(), headingWords);
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            if (const QStandardItem *cell = m_model->item(r, c); cell && !cell->text().isEmpty())
+                words[c] = qMax(words.at(c), widestWord(cell->text(), cellWords) + textMargin);
+    }
+    return words;
+}
+
+int CorvaneDataTable::leastWidth() const
+{
+    const QList<qreal> words = columnWords();
+    qreal needed = 0;
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        if (!m_columns.at(c).leaveOrder)
+            needed += m_columns.at(c).fixedWidth.value_or(words.at(c));
+    return int(std::ceil(needed)) + 2 * m_view->frameWidth();
+}
+
 bool CorvaneDataTable::showsColumn(int column) const
 {
     return column >= 0 && column < m_columns.size() && !m_view->isColumnHidden(column);
@@ -244,21 +289,10 @@ void CorvaneDataTable::fitColumns()
         if (!m_model->horizontalHeaderItem(c))
             return;
     const QFontMetricsF headingWords(m_view->horizontalHeader()->font());
-    const QFontMetricsF cellWords(m_view->font());
-    // Inside its padding a cell keeps its text a little off its edges too, as the style draws it.
-    const int textMargin =
-        2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
-    // What each column's words need (its heading's widest word, on one of two lines, and its
-    // cells'), and what it asks for: its fixed width, where it has one.
-    QList<qreal> words(count, 0);
+    const QList<qreal> words = columnWords();
     QList<qreal> needs(count, 0);
-    for (int c = 0; c < count; ++c) {
-        words[c] = widestWord(m_model->horizontalHeaderItem(c)->text(), headingWords);
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            if (const QStandardItem *cell = m_model->item(r, c); cell && !cell->text().isEmpty())
-                words[c] = qMax(words.at(c), widestWord(cell->text(), cellWords) + textMargin);
+    for (int c = 0; c < count; ++c)
         needs[c] = m_columns.at(c).fixedWidth.value_or(words.at(c));
-    }
     const qreal available = m_view->viewport()->width();
     // Those that may leave, lowest order first, while the rest need more than there is.
     QList<bool> shown(count, true);

@@ -78,6 +78,9 @@ public:
     bool showsEmptyView() const;
     // Whether a column shows at the table's width.
     bool showsColumn(int column) const;
+    // The width that shows every column that never leaves with its words whole (a fixed one at
+    // its width), for the page shown: narrower, one of them is cut.
+    int leastWidth() const;
 
 signals:
     // Enter or Space on a row the keyboard is on; `row` counts from the first row of the first
@@ -91,6 +94,9 @@ private:
     void refresh();
     // Gives the columns their widths and headings at the view's width.
     void fitColumns();
+    // What each column's words need: its heading's (on one of two lines) and its cells' on the
+    // page shown.
+    QList<qreal> columnWords() const;
     void goTo(int firstRow);
 
     Options m_options;

@@ -4,7 +4,7 @@
 
 CellRoom widerRoom(CellRoom one, CellRoom other)
 {
-    return {qMax(one.whole, other.whole), qMax(one.least, other.least)};
+    return {qMax(one.whole, other.whole), qMax(one.least, other.least), one.figure || other.figure};
 }
 
 QList<qreal> cellColumnWidths(const QList<CellRoom> &columns, qreal available)
@@ -47,9 +47,39 @@ QList<qreal> cellColumnWidths(const QList<CellRoom> &columns, qreal available)
         return widths;
     }
     if (least <= available) {
-        const qreal part = whole > least ? (available - least) / (whole - least) : 0;
-        for (qsizetype i = 0; i < count; ++i)
-            widths[i] = columns.at(i).least + (columns.at(i).whole - columns.at(i).least) * part;
+        // The columns of words give their room first, then the figures: `narrowing` are the
+        // columns that narrow toward their least, the others keeping their whole room (the
+        // figures) or their least (the words, once the figures narrow too).
+        qreal figuresWhole = 0;
+        qreal wordsLeast = 0;
+        for (const CellRoom &column : columns) {
+            if (column.figure)
+                figuresWhole += column.whole;
+            else
+                wordsLeast += column.least;
+        }
+        const bool figuresNarrow = figuresWhole + wordsLeast > available;
+        qreal kept = 0;
+        qreal narrowingWhole = 0;
+        qreal narrowingLeast = 0;
+        for (const CellRoom &column : columns) {
+            if (column.figure == figuresNarrow) {
+                narrowingWhole += column.whole;
+                narrowingLeast += column.least;
+            } else {
+                kept += column.figure ? column.whole : column.least;
+            }
+        }
+        const qreal room = available - kept;
+        const qreal part =
+            narrowingWhole > narrowingLeast ? (room - narrowingLeast) / (narrowingWhole - narrowingLeast) : 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const CellRoom &column = columns.at(i);
+            if (column.figure == figuresNarrow)
+                widths[i] = column.least + (column.whole - column.least) * part;
+            else
+                widths[i] = column.figure ? column.whole : column.least;
+        }
         return widths;
     }
     // The widest columns give way, down to a level that the others stay under: the fewest

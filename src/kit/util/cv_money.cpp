@@ -3,6 +3,7 @@
 #include "corvane_util.h"
 #include "ordered_json.h"
 
+#include <QRegularExpression>
 #include <QtNumeric>
 
 #include <charconv>
@@ -178,6 +179,12 @@ int CvMoney::signOf(double backendFigure)
 QString CvMoney::displayTextOf(double backendFigure)
 {
     return formatNumber(backendFigure, FormatType::decimal, DecimalType::automatic, QString());
+}
+
+bool CvMoney::isDisplayText(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?\\$-?\\d{1,3}(,\\d{3})*(\\.\\d+)?$"));
+    return figure.match(text.trimmed()).hasMatch();
 }
 
 std::optional<CvMoney> CvMoney::percentage(double percent) const

@@ -66,6 +66,9 @@ public:
     // system shows money: the same form, of the number as it came ("$1,500.5", "$-20"), never
     // rounded to the cent first. Every screen shows a record's amount through this.
     static QString displayTextOf(double backendFigure);
+    // Whether `text` is one figure in that form, with the minus a line may put before it (a
+    // discount's "-$1,500"): what a layout keeps whole before the words beside it.
+    static bool isDisplayText(const QString &text);
 
     // `percent` per cent of this amount (15 for 15 %), read to four decimals as the backend
     // keeps percentages, rounded to the cent with halves away from zero. None when the

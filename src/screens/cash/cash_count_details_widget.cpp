@@ -173,6 +173,7 @@ CashCountDetailsWidget::CashCountDetailsWidget(CvSession &session, CashCountsStr
     column->addLayout(header);
 
     auto *body = new QHBoxLayout;
+    m_body = body;
     body->setSpacing(12);
     m_listsPanel = buildListsPanel();
     body->addWidget(m_listsPanel, 2);
@@ -289,7 +290,7 @@ QWidget *CashCountDetailsWidget::buildListsPanel()
                                    {QStringLiteral("Creado"), {}, 2},
                                    {QStringLiteral("Fecha"), {}},
                                    {QStringLiteral("Caja"), {}, 1},
-                                   {QStringLiteral("Método de Pago"), {}},
+                                   {QStringLiteral("Método de Pago"), {}, 4},
                                    {QStringLiteral("Monto"), {}},
                                    {QStringLiteral("Comentario"), {}, 3}};
     };
@@ -439,7 +440,8 @@ void CashCountDetailsWidget::refresh()
     CashCountDetailsModel *model = m_model.get();
     if (!model)
         return;
-    const bool wide = responsiveVisibility(this, {.phone = false, .tablet = false});
+    const bool wide =
+        responsiveVisibility(this, {.phone = false, .tablet = false}) && listsFitBesideDetails();
     m_listsPanel->setVisible(wide || !model->showDetailsPanel());
     m_detailsPanel->setVisible(model->showDetailsPanel());
     CorvaneIconButton::Options toggle = roundIconButton(36);
@@ -464,6 +466,19 @@ void CashCountDetailsWidget::refresh()
         fillBreakdown();
     }
     m_closing->refresh();
+}
+
+bool CashCountDetailsWidget::listsFitBesideDetails() const
+{
+    // The details take a third of the row, within what they ask for and their widest; the lists
+    // the rest.
+    const int row = m_body->geometry().width();
+    if (row <= 0)
+        return true;
+    const int shared = row - m_body->spacing();
+    const int details =
+        qMin(m_detailsPanel->maximumWidth(), qMax(m_detailsPanel->minimumSizeHint().width(), shared / 3));
+    return shared - details >= qMax(m_ordersTable->leastWidth(), m_movementsTable->leastWidth());
 }
 
 void CashCountDetailsWidget::resizeEvent(QResizeEvent *event)

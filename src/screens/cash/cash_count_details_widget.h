@@ -14,6 +14,7 @@ class CorvaneIconButton;
 class CvExpandablePanel;
 class CvSession;
 class CvTabController;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -24,7 +25,8 @@ template <typename Record> class CorvaneDataTableController;
 // booked on the count, each in a table under its tab; beside them the details panel: the opening
 // data, the system's totals with their breakdown per payment method and movement type, and the
 // closing section. The panel toggle hides the details beside the tables on a wide window, and
-// switches between the two on a narrow one. A press outside or the close button closes it.
+// switches between the two on a narrow one, or where the tables' columns that stay would not be
+// whole beside the details (figures at the bound). A press outside or the close button closes it.
 class CashCountDetailsWidget final : public QFrame
 {
     Q_OBJECT
@@ -68,10 +70,14 @@ private:
     QWidget *systemSection(QWidget *parent);
     void fillBreakdown();
     void closeDialog();
+    // Whether the tables' columns that stay are whole beside the details panel; else the panel
+    // shows in the lists' place, as on a narrow window.
+    bool listsFitBesideDetails() const;
 
     CvSession &m_session;
     ModelHolder<CashCountDetailsModel> m_model;
     QFrame *m_card = nullptr;
+    QHBoxLayout *m_body = nullptr;
     CorvaneIconButton *m_toggle = nullptr;
     CorvaneIconButton *m_close = nullptr;
     QWidget *m_listsPanel = nullptr;

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kStateBarWidth = 5;
+// Where the cells start: the titles' a little before the rows', which have their state bar there.
+constexpr int kTitlesStart = 12;
+constexpr int kRowStart = 16;
 
 QColor toneColor(const CorvaneTheme &theme, appStyle::Tone tone)
 {
@@ -41,7 +44,7 @@ QColor toneColor(const CorvaneTheme &theme, appStyle::Tone tone)
 CashListRow::CashListRow(Kind kind, QWidget *parent)
     : QFrame(parent), m_kind(kind), m_cells(new QHBoxLayout(this))
 {
-    m_cells->setContentsMargins(kind == Kind::titles ? 12 : 16, 6, 12, 6);
+    m_cells->setContentsMargins(kind == Kind::titles ? kTitlesStart : kRowStart, 6, 12, 6);
     m_cells->setSpacing(6);
     setMinimumHeight(kind == Kind::titles ? 36 : 50);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
@@ -187,7 +190,8 @@ bool CashListRow::holdsEveryCell(std::optional<int> width) const
     const QMargins margins = m_cells->contentsMargins();
     needed += m_cells->spacing() * qMax(0, int(m_cellList.size()) - 1);
     const int frame = this->width() - contentsRect().width();
-    return needed <= width.value_or(this->width()) - frame - margins.left() - margins.right();
+    // The rows' cells start further in than the titles': it is the rows that must hold them.
+    return needed <= width.value_or(this->width()) - frame - kRowStart - margins.right();
 }
 
 void CashListRow::setAction(std::function<void()> action)

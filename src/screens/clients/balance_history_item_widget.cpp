@@ -95,8 +95,13 @@ BalanceHistoryItemWidget::BalanceHistoryItemWidget(BalanceHistoryStruct movement
     what->addWidget(m_concept);
     what->addWidget(m_detail);
     row->addLayout(what, 1);
+    // As wide as its figures: the concept and the detail give way first, and the figures are
+    // drawn smaller only where even they would not fit.
+    for (QLabel *figure : {m_amount, m_balance})
+        fitFigure(figure);
     auto *money = new QWidget(this);
-    money->setFixedSize(90, 40);
+    money->setFixedHeight(40);
+    money->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *moneyColumn = new QVBoxLayout(money);
     moneyColumn->setContentsMargins(0, 0, 0, 0);
     moneyColumn->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "app_state.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_progress_indicator.h"
+#include "kit/flow_layout.h"
 #include "kit/theme/app_style.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/custom_functions.h"
@@ -12,6 +13,7 @@
 #include "session/cv_session.h"
 #include "ui/help/shell_dialogs.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/fit_to_cell.h"
 #include "ui/shared/paged_list_view.h"
 
 #include <QClipboard>
@@ -158,18 +160,21 @@ ClientInfoWidget::ClientInfoWidget(CvSession &session, ClientsStruct client, QWi
     // What they have.
     auto *balanceBox = new QFrame(this);
     appStyle::setSurface(balanceBox, appStyle::Surface::pageCard);
-    auto *balanceRow = new QHBoxLayout(balanceBox);
+    // The balance beside its words, or under them where the dialog is too narrow for both: whole.
+    auto *balanceRow = new FlowLayout(balanceBox, 8);
     balanceRow->setContentsMargins(16, 12, 16, 12);
+    balanceRow->setCentredInRow(true);
     balanceRow->addWidget(controlKit::label(balanceBox, appStyle::Text::bodyLarge,
                                             appStyle::Tone::secondaryText,
-                                            QStringLiteral("Saldo disponible: ")));
+                                            QStringLiteral("Saldo disponible:")));
     m_balanceSpinner = new CvProgressIndicator(20, std::nullopt, balanceBox);
     balanceRow->addWidget(m_balanceSpinner);
     m_balance = controlKit::label(balanceBox, appStyle::Text::titleLarge, appStyle::Tone::primaryText);
     m_balance->setObjectName(QStringLiteral("balance"));
     appStyle::setWeight(m_balance, 700);
+    // Narrower than a phone's line only below the smallest window: then drawn smaller.
+    fitFigure(m_balance);
     balanceRow->addWidget(m_balance);
-    balanceRow->addStretch(1);
     column->addWidget(balanceBox);
 
     column->addWidget(controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
@@ -208,6 +213,7 @@ void ClientInfoWidget::redraw()
     const std::optional<CvMoney> &balance = m_model->balance();
     m_balanceSpinner->setVisible(!balance);
     m_balance->setText(balance ? balance->toDisplayText() : QString());
+    fitFigure(m_balance);
 }
 
 QStringList ClientInfoWidget::shownTexts() const

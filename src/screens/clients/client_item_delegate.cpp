@@ -40,6 +40,8 @@ QColor mix(const QColor &from, const QColor &to, qreal part)
                             from.blueF() + (to.blueF() - from.blueF()) * part);
 }
 
+constexpr int kBalanceColumn = 5;
+
 QList<Cell> cellsOf(const ClientsModel &source, int row, const QWidget *view)
 {
     const ClientsStruct client = source.clientAt(row);
@@ -60,7 +62,17 @@ QList<Cell> cellsOf(const ClientsModel &source, int row, const QWidget *view)
                       dateTimeFormat(QStringLiteral("relative"), when, QStringLiteral("es")),
                       Qt::AlignHCenter, false, true});
     }
-    cells.append({5, CvMoney::displayTextOf(movement.balance()), {}, Qt::AlignRight, true});
+    cells.append({kBalanceColumn, CvMoney::displayTextOf(movement.balance()), {}, Qt::AlignRight, true});
+    return cells;
+}
+
+// The cells of `row` in `columns`.
+QList<Cell> cellsIn(const QList<int> &columns, const ClientsModel &source, int row, const QWidget *view)
+{
+    QList<Cell> cells;
+    for (const Cell &cell : cellsOf(source, row, view))
+        if (columns.contains(cell.column))
+            cells.append(cell);
     return cells;
 }
 
@@ -85,6 +97,8 @@ qreal cellNeed(const Cell &cell, const CorvaneTheme &theme)
 }
 
 constexpr int kCellSpacing = 8;
+// The room between a row's box and its cells, at each side.
+constexpr int kRowPadding = 16;
 
 } // namespace
 
@@ -121,24 +135,49 @@ void ClientItemDelegate::setTitleNeeds(const QList<qreal> &needs)
     m_titleNeeds = needs;
 }
 
-QList<int> ClientItemDelegate::shownColumns() const
-{
-    QList<int> columns;
-    for (const Cell &cell : cellsOf(*m_source, -1, m_view))
-        columns << cell.column;
-    return columns;
-}
-
-QList<qreal> ClientItemDelegate::columnWidths(const QList<int> &columns, qreal width) const
+QList<CellRoom> ClientItemDelegate::roomsOf(const QList<int> &columns) const
 {
     // Where the width cannot hold every column's widest text, the columns narrow toward their
     // titles' words, which stay whole: the rows' texts are shortened first.
     QList<CellRoom> rooms;
     for (const int column : columns) {
         const qreal title = m_titleNeeds.value(column);
-        rooms.append({qMax(title, m_rowNeeds.value(column)), title});
+        const qreal whole = qMax(title, m_rowNeeds.value(column));
+        // A balance is never shortened: drawn in place, it has no smaller size to go down to.
+        if (column == kBalanceColumn)
+            rooms.append({whole, whole, true});
+        else
+            rooms.append({whole, title});
     }
-    return cellColumnWidths(rooms, qMax(0.0, width - kCellSpacing * qMax(0, int(columns.size()) - 1)));
+    return rooms;
+}
+
+QList<int> ClientItemDelegate::shownColumns() const
+{
+    QList<int> columns;
+    for (const Cell &cell : cellsOf(*m_source, -1, m_view))
+        columns << cell.column;
+    // Where the width cannot hold each column at its least, the columns a person needs least
+    // leave, one by one: the last movement, the identity number, the phone, the e-mail.
+    const qreal width = m_view->viewport()->width() - 2 * kRowPadding;
+    const auto least = [this](const QList<int> &shown) {
+        qreal needed = kCellSpacing * qMax(0, int(shown.size()) - 1);
+        for (const CellRoom &room : roomsOf(shown))
+            needed += room.least;
+        return needed;
+    };
+    for (const int leaving : {4, 1, 3, 2}) {
+        if (least(columns) <= width)
+            break;
+        columns.removeOne(leaving);
+    }
+    return columns;
+}
+
+QList<qreal> ClientItemDelegate::columnWidths(const QList<int> &columns, qreal width) const
+{
+    return cellColumnWidths(roomsOf(columns),
+                            qMax(0.0, width - kCellSpacing * qMax(0, int(columns.size()) - 1)));
 }
 
 void ClientItemDelegate::measure(int row) const
@@ -167,12 +206,9 @@ void ClientItemDelegate::measure(int row) const
     }
 }
 
-QList<QRect> ClientItemDelegate::cellAreas(int row, const QRect &inner) const
+QList<QRect> ClientItemDelegate::cellAreas(const QRect &inner) const
 {
-    QList<int> columns;
-    for (const Cell &cell : cellsOf(*m_source, row, m_view))
-        columns << cell.column;
-    const QList<qreal> widths = columnWidths(columns, inner.width());
+    const QList<qreal> widths = columnWidths(shownColumns(), inner.width());
     QList<QRect> areas;
     qreal x = inner.left();
     for (const qreal width : widths) {
@@ -185,9 +221,9 @@ QList<QRect> ClientItemDelegate::cellAreas(int row, const QRect &inner) const
 QStringList ClientItemDelegate::shortenedTexts(int row) const
 {
     const CorvaneTheme &theme = CorvaneTheme::of(m_view);
-    const QRect inner = m_view->viewport()->rect().adjusted(16, 6, -16, -6);
-    const QList<Cell> cells = cellsOf(*m_source, row, m_view);
-    const QList<QRect> areas = cellAreas(row, inner);
+    const QRect inner = m_view->viewport()->rect().adjusted(kRowPadding, 6, -kRowPadding, -6);
+    const QList<Cell> cells = cellsIn(shownColumns(), *m_source, row, m_view);
+    const QList<QRect> areas = cellAreas(inner);
     QStringList shortened;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const Cell &cell = cells.at(i);
@@ -200,10 +236,20 @@ QStringList ClientItemDelegate::shortenedTexts(int row) const
     return shortened;
 }
 
+QStringList ClientItemDelegate::shortenedInSight() const
+{
+    QStringList shortened;
+    const QRect sight = m_view->viewport()->rect();
+    for (int row = 0; row < m_view->model()->rowCount(); ++row)
+        if (m_view->visualRect(m_view->model()->index(row, 0)).intersects(sight))
+            shortened << shortenedTexts(row);
+    return shortened;
+}
+
 QStringList ClientItemDelegate::cellTexts(int row) const
 {
     QStringList texts;
-    for (const Cell &cell : cellsOf(*m_source, row, m_view))
+    for (const Cell &cell : cellsIn(shownColumns(), *m_source, row, m_view))
         texts << (cell.twoLines ? cell.top + QLatin1Char('\n') + cell.bottom : cell.top);
     return texts;
 }
@@ -263,9 +309,9 @@ void ClientItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         appStyle::paintFocusRing(*painter, box, 10, theme);
 
     measure(index.row());
-    const QList<Cell> cells = cellsOf(*m_source, index.row(), m_view);
-    const QRect inner = option.rect.adjusted(16, 6, -16, -6);
-    const QList<QRect> areas = cellAreas(index.row(), inner);
+    const QList<Cell> cells = cellsIn(shownColumns(), *m_source, index.row(), m_view);
+    const QRect inner = option.rect.adjusted(kRowPadding, 6, -kRowPadding, -6);
+    const QList<QRect> areas = cellAreas(inner);
     for (int i = 0; i < cells.size(); ++i) {
         const Cell &cell = cells.at(i);
         const QRect area = areas.at(i);

@@ -34,21 +34,20 @@
 
 namespace {
 
-// The column titles and the widths from which each shows: those of the cells under them, so that
-// each title stands over its own column (the e-mail and the phone from 479, the last movement from
-// 767).
+// The column titles, by column: each shows over its own column, those the rows' painter shows
+// (the e-mail and the phone from 479, the last movement from 767, fewer where the width does not
+// hold them).
 struct Title {
     const char *text;
-    ResponsiveFlags shownAt;
     Qt::Alignment alignment;
 };
 const Title kTitles[] = {
-    {"Nombre y Apellido", {}, Qt::AlignLeft},
-    {"DNI", {.phone = false}, Qt::AlignHCenter},
-    {"Email", {.phone = false}, Qt::AlignHCenter},
-    {"Télefono", {.phone = false}, Qt::AlignHCenter},
-    {"Último movimiento", {.phone = false, .tablet = false}, Qt::AlignHCenter},
-    {"Saldo", {}, Qt::AlignRight},
+    {"Nombre y Apellido", Qt::AlignLeft},
+    {"DNI", Qt::AlignHCenter},
+    {"Email", Qt::AlignHCenter},
+    {"Télefono", Qt::AlignHCenter},
+    {"Último movimiento", Qt::AlignHCenter},
+    {"Saldo", Qt::AlignRight},
 };
 
 QCoro::Task<> refreshOf(QPointer<ClientsModel> model)
@@ -132,7 +131,9 @@ ClientsWidget::ClientsWidget(CvSession &session, QWidget *parent)
 
     auto *titleBar = new QFrame(content);
     appStyle::setSurface(titleBar, appStyle::Surface::tableHeader);
-    titleBar->setFixedHeight(40);
+    // 40 high, and higher where a title its column is too narrow for breaks into lines.
+    titleBar->setMinimumHeight(40);
+    titleBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_titleRow = new QHBoxLayout(titleBar);
     m_titleRow->setContentsMargins(16, 0, 16, 0);
     m_titleRow->setSpacing(8);
@@ -218,12 +219,12 @@ void ClientsWidget::placeColumns()
 {
     // The titles over their columns, at the widths the rows are drawn at.
     QList<qreal> titleNeeds;
-    for (int i = 0; i < m_titles.size(); ++i) {
-        m_titles.at(i)->setVisible(responsiveVisibility(this, kTitles[i].shownAt));
-        titleNeeds << cellRoomOf(m_titles.at(i)).whole;
-    }
+    for (const QLabel *title : std::as_const(m_titles))
+        titleNeeds << cellRoomOf(title).whole;
     m_rowPainter->setTitleNeeds(titleNeeds);
     const QList<int> columns = m_rowPainter->shownColumns();
+    for (int i = 0; i < m_titles.size(); ++i)
+        m_titles.at(i)->setVisible(columns.contains(i));
     const QMargins margins = m_titleRow->contentsMargins();
     const QList<qreal> widths = m_rowPainter->columnWidths(
         columns, m_titles.first()->parentWidget()->width() - margins.left() - margins.right());

@@ -81,8 +81,8 @@ DashboardPanelsWidget::DashboardPanelsWidget(QWidget *parent)
                                     QStringLiteral("Solamente se contemplan arqueos de caja cerrados.")));
     m_cashTotal = lineLabel(registers, appStyle::Text::displaySmall);
     m_cashTotal->setObjectName(QStringLiteral("cashTotal"));
-    // A total too wide for a narrow panel is drawn smaller, as a table's figures are, never cut.
-    fitToCell(m_cashTotal);
+    // A total too wide for a narrow panel is drawn smaller on its line, never cut nor broken.
+    fitFigure(m_cashTotal);
     registers->body()->addWidget(m_cashTotal);
     registers->body()->addWidget(controlKit::divider(registers));
     m_tables[cashRegisters] = panelTable(dashboardPanels::cashRegistersTable({}).columns, registers);
@@ -212,6 +212,7 @@ void DashboardPanelsWidget::refresh(const MetricsStruct &metrics, const CacheMan
 {
     using namespace dashboardPanels;
     m_cashTotal->setText(cashRegistersTotal(metrics.vwCashRegistersMetrics()).toDisplayText());
+    fitFigure(m_cashTotal);
     m_tables[cashRegisters]->setRows(cashRegistersTable(metrics).rows);
     const QString outside = dashboardPanels::salesOutsideCountsNote(metrics);
     m_outsideCounts->setText(outside);

@@ -13,19 +13,6 @@
 
 #include <utility>
 
-namespace {
-
-// A cell whose width the table's column shares decide alone, not its text's size.
-void makeCell(QLabel *cell)
-{
-    fitToCell(cell);
-    QSizePolicy policy = cell->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    cell->setSizePolicy(policy);
-}
-
-} // namespace
-
 DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyTitle,
                                const QString &emptyText, QWidget *parent)
     : QWidget(parent), m_columns(int(columns.size())), m_header(new HeaderWidget(columns, this)),
@@ -36,7 +23,7 @@ DashboardTable::DashboardTable(const QStringList &columns, const QString &emptyT
     // the width by what their widest words need (fitColumns); a word still wider than its cell
     // is drawn smaller, down to the smallest readable size, instead of cut.
     for (QLabel *caption : m_header->captions())
-        makeCell(caption);
+        fitToColumn(caption);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -61,7 +48,7 @@ QWidget *DashboardTable::makeRow()
     for (int i = 0; i < m_columns; ++i) {
         auto *cell = new QLabel(row);
         cell->setAlignment(HeaderWidget::captionAlignment(i, m_columns) | Qt::AlignVCenter);
-        makeCell(cell);
+        fitToColumn(cell);
         appStyle::setText(cell, appStyle::Text::labelMedium);
         cells->addWidget(cell, m_shares.value(i, 1));
     }

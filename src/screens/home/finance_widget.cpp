@@ -2,6 +2,7 @@
 
 #include "kit/theme/app_style.h"
 #include "kit/util/cv_money.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,8 @@ FinanceWidget::FinanceWidget(const QString &title, double amount, QWidget *paren
     setObjectName(QStringLiteral("FinanceWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
     setFixedHeight(100);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its figure needs, and narrower where the row is: the figure is then drawn smaller.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 16, 6);
     row->setSpacing(12);
@@ -25,9 +27,11 @@ FinanceWidget::FinanceWidget(const QString &title, double amount, QWidget *paren
     column->addWidget(m_title);
     m_amount->setObjectName(QStringLiteral("amount"));
     appStyle::setText(m_amount, appStyle::Text::displaySmall);
+    // A figure of 13 digits is wider than a phone: it is drawn smaller rather than cut.
+    fitFigure(m_amount);
     column->addWidget(m_amount);
     column->addStretch(1);
-    row->addLayout(column);
+    row->addLayout(column, 1);
     setAmount(amount);
 }
 
@@ -37,6 +41,7 @@ void FinanceWidget::setAmount(double amount)
     if (text == m_amount->text())
         return;
     m_amount->setText(text);
+    fitFigure(m_amount);
     updateGeometry();
 }
 

@@ -5,7 +5,8 @@
 class QLabel;
 
 // An amount card: a rising-trend icon beside a title and, under it, one money figure in large
-// type. It is as wide as its figure needs; a row of cards scrolls sideways rather than wrap.
+// type. It is as wide as its figure needs; where its row is narrower, it takes the row's width and
+// draws the figure smaller, down to the smallest readable size, so that the figure stays whole.
 class FinanceWidget final : public QFrame
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "session/cv_session.h"
 #include "ui/shared/comment_widget.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,12 +27,9 @@ QString localTime(const QString &text, const QString &pattern)
     return dateTimeFormat(pattern, stringToDateTimeLocal(text), QStringLiteral("es"));
 }
 
-// A cancelled item's texts are struck through.
-QString shown(const QString &text, bool cancelled)
-{
-    return cancelled ? QStringLiteral("<s>") + text.toHtmlEscaped() + QStringLiteral("</s>")
-                     : text.toHtmlEscaped();
-}
+// The quantity's column, and the cancel buttons'.
+constexpr int kQuantityWidth = 38;
+constexpr int kCancelWidth = 24;
 
 QCoro::Task<> cancelItemOf(QPointer<OrderSummaryModel> summary, SubOrderItemsStruct item)
 {
@@ -98,9 +96,7 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
 
     m_grid->setHorizontalSpacing(8);
     m_grid->setVerticalSpacing(4);
-    m_grid->setColumnMinimumWidth(0, 38);
-    m_grid->setColumnStretch(1, 1);
-    m_grid->setColumnMinimumWidth(3, 100);
+    m_grid->setColumnMinimumWidth(0, kQuantityWidth);
     const QStringList headings =
         unclosed ? QStringList{QStringLiteral("Cant."), QStringLiteral("Detalle"), QStringLiteral("P. Unit."),
                                QStringLiteral("Total"), QStringLiteral("X")}
@@ -112,6 +108,8 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
         heading->setObjectName(QStringLiteral("heading"));
         if (c >= 2)
             heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c >= 1 && c <= 3)
+            fitToColumn(heading);
         m_grid->addWidget(heading, 0, c);
     }
     int row = 1;
@@ -126,12 +124,15 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
             CvMoney::displayTextOf(item.subOrderItemSubtotal())};
         QList<QLabel *> labels;
         for (int c = 0; c < texts.size(); ++c) {
-            QLabel *cell =
-                controlKit::label(this, appStyle::Text::bodyMedium, tone, shown(texts[c], cancelled));
-            cell->setTextFormat(Qt::RichText);
-            cell->setProperty("plainText", texts[c]);
-            if (c == 1)
-                cell->setWordWrap(true);
+            QLabel *cell = controlKit::label(this, appStyle::Text::bodyMedium, tone, texts[c]);
+            cell->setTextFormat(Qt::PlainText);
+            if (cancelled) {
+                QFont struck = cell->font();
+                struck.setStrikeOut(true);
+                cell->setFont(struck);
+            }
+            if (c >= 1)
+                fitToColumn(cell);
             if (c >= 2)
                 cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->addWidget(cell, row, c);
@@ -151,7 +152,7 @@ OrderSummaryWidget::OrderSummaryWidget(CvSession &session, QList<SubOrderItemsSt
                 m_grid->addWidget(cancel, row, 4, Qt::AlignRight);
             } else {
                 auto *blank = new QWidget(this);
-                blank->setFixedSize(24, 24);
+                blank->setFixedSize(kCancelWidth, kCancelWidth);
                 m_grid->addWidget(blank, row, 4);
             }
         }
@@ -190,14 +191,17 @@ QStringList OrderSummaryWidget::itemTexts(int index) const
 {
     QStringList texts;
     for (QLabel *label : m_itemLabels.value(index))
-        texts << label->property("plainText").toString();
+        texts << label->text();
     return texts;
 }
 
 bool OrderSummaryWidget::itemShownCancelled(int index) const
 {
     const QList<QLabel *> labels = m_itemLabels.value(index);
-    return !labels.isEmpty() && labels.first()->text().startsWith(QStringLiteral("<s>"));
+    if (labels.isEmpty())
+        return false;
+    labels.first()->ensurePolished();
+    return labels.first()->font().strikeOut();
 }
 
 QString OrderSummaryWidget::subtotalText() const
@@ -214,6 +218,29 @@ QColor OrderSummaryWidget::frameColor() const
 void OrderSummaryWidget::refresh()
 {
     update();
+}
+
+void OrderSummaryWidget::fitColumns()
+{
+    const int columns = showsCancelColumn() ? 5 : 4;
+    const QMargins sides = layout()->contentsMargins();
+    const int fixed = kQuantityWidth + (showsCancelColumn() ? kCancelWidth : 0);
+    shareGridColumns(m_grid, {1, 2, 3},
+                     width() - sides.left() - sides.right() - fixed -
+                         m_grid->horizontalSpacing() * (columns - 1));
+}
+
+void OrderSummaryWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitColumns();
+}
+
+void OrderSummaryWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // Measured once shown: the cells' fonts are the style's from their first showing on.
+    fitColumns();
 }
 
 void OrderSummaryWidget::paintEvent(QPaintEvent *event)

@@ -18,7 +18,9 @@ class QLabel;
 
 // The items of an order as a table (quantity, detail, unit price, line total), for one
 // sub-order with its header or for the whole order. While the order is not closed a single item
-// or a whole sub-order can be cancelled, each after its question.
+// or a whole sub-order can be cancelled, each after its question. The detail, the unit price and
+// the total are cells of a narrow table (fitToCell): the figures keep the room they need and the
+// detail breaks between its words first; a cancelled item is struck through.
 class OrderSummaryWidget final : public QFrame
 {
     Q_OBJECT
@@ -46,8 +48,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The detail, unit price and total columns share what the quantity and the cancel buttons
+    // leave.
+    void fitColumns();
+
     CvSession &m_session;
     ModelHolder<OrderSummaryModel> m_model;
     QList<SubOrderItemsStruct> m_items;

@@ -5,6 +5,7 @@
 #include "kit/util/cv_money.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/empty_list_widget.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,14 +46,11 @@ QFrame *paymentLine(QWidget *parent)
     appStyle::setSurface(line, appStyle::Surface::card);
     auto *lineColumn = new QVBoxLayout(line);
     lineColumn->setContentsMargins(12, 8, 12, 8);
-    auto *row = new QHBoxLayout;
     QLabel *name = controlKit::label(line, appStyle::Text::bodyLarge, appStyle::Tone::primaryText);
     name->setObjectName(QStringLiteral("paymentName"));
     QLabel *value = controlKit::label(line, appStyle::Text::titleMedium, appStyle::Tone::primaryText);
     value->setObjectName(QStringLiteral("paymentAmount"));
-    row->addWidget(name, 1);
-    row->addWidget(value);
-    lineColumn->addLayout(row);
+    lineColumn->addLayout(figureLine(name, value));
     QLabel *description = controlKit::label(line, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
     description->setObjectName(QStringLiteral("paymentDescription"));
     lineColumn->addWidget(description);
@@ -63,8 +61,9 @@ void showPayment(QFrame *line, const QString &methodName, const OrderPaymentMeth
 {
     const std::optional<CvMoney> amount = CvMoney::fromBackendNumber(payment.orderPaymentMethodAmount());
     line->findChild<QLabel *>(QStringLiteral("paymentName"))->setText(methodName);
-    line->findChild<QLabel *>(QStringLiteral("paymentAmount"))
-        ->setText(amount ? amount->toDisplayText() : QString());
+    QLabel *value = line->findChild<QLabel *>(QStringLiteral("paymentAmount"));
+    value->setText(amount ? amount->toDisplayText() : QString());
+    fitFigure(value);
     QLabel *description = line->findChild<QLabel *>(QStringLiteral("paymentDescription"));
     description->setText(payment.description());
     description->setVisible(!payment.description().isEmpty());
@@ -100,8 +99,8 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
     column->addWidget(momentLine(this, QStringLiteral("PAGADA"), m_order.paidAt()));
     column->addWidget(controlKit::divider(this));
 
-    column->addWidget(controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                        QStringLiteral("Métodos de Pagos")));
+    column->addWidget(wrapped(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                              QStringLiteral("Métodos de Pagos")));
     column->addWidget(wrapped(this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
                               QStringLiteral("La orden fue pagada con los siguientes métodos de pagos:")));
     auto *spinnerRow = new QHBoxLayout;
@@ -135,8 +134,8 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
     QPointer<PaidOrderPanelModel> held(m_model.get());
     const OrdersStruct shown = m_order;
     const QList<SubOrderItemsStruct> rows = m_items;
-    column->addWidget(controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                        QStringLiteral("Impresión de Tickets y Facturas Fiscales")));
+    column->addWidget(wrapped(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                              QStringLiteral("Impresión de Tickets y Facturas Fiscales")));
     column->addWidget(wrapped(
         this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,
         QStringLiteral(
@@ -164,8 +163,8 @@ PaidOrderPanelWidget::PaidOrderPanelWidget(CvSession &session, OrdersStruct orde
     }
     column->addWidget(controlKit::divider(this));
 
-    column->addWidget(controlKit::label(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
-                                        QStringLiteral("Fidelización")));
+    column->addWidget(wrapped(this, appStyle::Text::titleMedium, appStyle::Tone::primaryText,
+                              QStringLiteral("Fidelización")));
     if (!m_model->loyaltyActive()) {
         m_loyaltyText = wrapped(
             this, appStyle::Text::bodyMedium, appStyle::Tone::secondaryText,

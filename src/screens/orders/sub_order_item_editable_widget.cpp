@@ -10,6 +10,7 @@
 #include "kit/util/cv_money.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
+#include "ui/shared/fit_to_cell.h"
 #include "ui/shared/icon_button_options.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,11 @@ SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session, SubOr
     m_title = controlKit::label(this, appStyle::Text::titleSmall);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
+    // The unit price under the name, so that the line below holds the count, the line's total
+    // and its buttons on a phone, whatever the figures.
+    m_unitPrice = controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
+    m_unitPrice->setWordWrap(true);
+    column->addWidget(m_unitPrice);
 
     QPointer<SubOrderItemEditableWidget> self(this);
     auto *line = new QHBoxLayout;
@@ -43,11 +49,12 @@ SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session, SubOr
             self->m_callbacks.onQuantityChanged(count);
     });
     line->addWidget(m_counter);
-    m_unitPrice = controlKit::label(this, appStyle::Text::bodySmall, appStyle::Tone::secondaryText);
-    line->addWidget(m_unitPrice);
     line->addStretch(1);
     m_lineTotal = controlKit::label(this, appStyle::Text::titleMedium);
-    line->addWidget(m_lineTotal);
+    m_lineTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A sum of 13 digits is drawn smaller rather than pushing the buttons out of the line.
+    fitFigure(m_lineTotal);
+    line->addWidget(m_lineTotal, 1);
     m_commentButton = controlKit::iconButton(
         this, QStringLiteral("message"),
         [self]() -> QCoro::Task<> {
@@ -127,6 +134,7 @@ void SubOrderItemEditableWidget::redraw()
     m_unitPrice->setText(QStringLiteral("P. Unit. ") + CvMoney::displayTextOf(price));
     const CvMoney unit = CvMoney::fromBackendNumber(price).value_or(CvMoney());
     m_lineTotal->setText((unit * m_item.quantity()).toDisplayText());
+    fitFigure(m_lineTotal);
     // A written comment marks its button, in the theme in effect whenever it paints.
     m_commentButton->setIcon(CvIcon::fromGlyph(QStringLiteral("message"), 18));
     CorvaneIconButton::Options commentLook = roundIconButton(32);

@@ -14,9 +14,10 @@ class CorvaneTextField;
 class CvSession;
 class QLabel;
 
-// One unsent item of the new sub-order panel: the variant's name, the quantity counter (from 1
-// up), the cached unit price and the line total, a comment button and a remove button; below,
-// the item's comment field once asked for or once the item holds a comment.
+// One unsent item of the new sub-order panel: the variant's name over its cached unit price, then
+// the quantity counter (from 1 up), the line total (drawn smaller where the line is narrow), a
+// comment button and a remove button; below, the item's comment field once asked for or once the
+// item holds a comment.
 class SubOrderItemEditableWidget final : public QFrame
 {
     Q_OBJECT

@@ -1,14 +1,18 @@
 #include "ui/shared/fit_to_cell.h"
 
+#include "kit/flow_layout.h"
 #include "kit/theme/theme_typography.h"
+#include "kit/util/cv_money.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QWidget>
@@ -17,8 +21,9 @@
 
 namespace {
 
-// Marks the labels fitToCell draws.
+// Marks the labels fitToCell draws, and those of them that stay on one line (fitFigure).
 constexpr char kCellProperty[] = "fitsToCell";
+constexpr char kOneLineProperty[] = "fitsOnOneLine";
 
 qreal fontPixels(const QFont &font)
 {
@@ -82,6 +87,15 @@ qreal laidOutHeight(const QString &text, const QFont &font, qreal width)
     return height;
 }
 
+// A figure's box may be as narrow as the figure at the smallest readable size.
+void holdFigure(QLabel *label)
+{
+    const qreal least = widestWord(label->text(), label->font()) * leastScale(label->font());
+    const int width = int(std::ceil(least)) + 2 + label->width() - label->contentsRect().width();
+    if (label->minimumWidth() != width)
+        label->setMinimumWidth(width);
+}
+
 // A cell drawn smaller gets the height its lines take at that size; the label measures only the
 // lines of its text at its own size, where a word too wide is one line.
 void holdLines(QLabel *label)
@@ -108,9 +122,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *label = qobject_cast<QLabel *>(watched);
-        if (!label || (event->type() != QEvent::Paint && event->type() != QEvent::Resize))
+        if (!label)
             return QObject::eventFilter(watched, event);
-        holdLines(label);
+        const bool oneLine = label->property(kOneLineProperty).toBool();
+        // A figure's minimum follows its font, which its style sets.
+        if (oneLine && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+                        event->type() == QEvent::Polish))
+            holdFigure(label);
+        if (event->type() != QEvent::Paint && event->type() != QEvent::Resize)
+            return QObject::eventFilter(watched, event);
+        if (oneLine)
+            holdFigure(label);
+        else
+            holdLines(label);
         if (event->type() != QEvent::Paint)
             return false;
         const qreal scale = cellFitScale(label);
@@ -124,6 +148,12 @@ protected:
         painter.setPen(label->palette().color(label->foregroundRole()));
         painter.translate(box.topLeft());
         painter.scale(scale, scale);
+        if (oneLine) {
+            QTextOption line(label->alignment());
+            line.setWrapMode(QTextOption::NoWrap);
+            painter.drawText(QRectF(0, 0, box.width() / scale, box.height() / scale), label->text(), line);
+            return true;
+        }
         painter.drawText(QRectF(0, 0, box.width() / scale, box.height() / scale),
                          cellBreakableText(label->text()), cellTextOption(label->alignment()));
         return true;
@@ -159,7 +189,12 @@ CellRoom cellRoomOf(const QLabel *label)
     const qreal widest = widestWord(label->text(), label->font());
     if (widest <= 0)
         return {};
-    return {widest + 2, widest * leastScale(label->font()) + 2};
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const QString shown = rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+    // At the least, whole pixels: a word a fraction wider than its room breaks, and a layout that
+    // shares a row by stretches may give a column a pixel less than its share.
+    return {widest + 2, std::ceil(widest * leastScale(label->font())) + 3, CvMoney::isDisplayText(shown)};
 }
 
 void fitToCell(QLabel *label)
@@ -170,13 +205,59 @@ void fitToCell(QLabel *label)
     label->installEventFilter(&painter());
 }
 
+void fitToColumn(QLabel *label)
+{
+    fitToCell(label);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
+}
+
+void fitFigure(QLabel *label)
+{
+    label->setProperty(kCellProperty, true);
+    label->setProperty(kOneLineProperty, true);
+    label->setWordWrap(false);
+    label->installEventFilter(&painter());
+    holdFigure(label);
+}
+
+FlowLayout *figureLine(QLabel *words, QLabel *figure, int spacing)
+{
+    auto *line = new FlowLayout(nullptr, spacing);
+    line->setCentredInRow(true);
+    line->addWidget(words);
+    fitFigure(figure);
+    line->addTrailingWidget(figure);
+    return line;
+}
+
 CellRoom cellRoomOf(const QWidget *cell, const QLabel *text)
 {
     if (!text)
         return {};
     const CellRoom words = cellRoomOf(text);
     const qreal besides = qMax(0, cell->sizeHint().width() - text->sizeHint().width());
-    return {words.whole + besides, words.least + besides};
+    return {words.whole + besides, words.least + besides, words.figure};
+}
+
+void shareGridColumns(QGridLayout *grid, const QList<int> &columns, qreal available)
+{
+    QList<CellRoom> rooms(columns.size());
+    for (int index = 0; index < grid->count(); ++index) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        const auto *label = qobject_cast<const QLabel *>(grid->itemAt(index)->widget());
+        const qsizetype at = columns.indexOf(column);
+        if (label && columnSpan == 1 && at >= 0)
+            rooms[at] = widerRoom(rooms.at(at), cellRoomOf(label));
+    }
+    const QList<qreal> widths = cellColumnWidths(rooms, available);
+    for (qsizetype at = 0; at < columns.size(); ++at)
+        grid->setColumnStretch(columns.at(at), qMax(1, qRound(widths.at(at) * 16)));
 }
 
 CellColumns::CellColumns(QObject *parent) : QObject(parent) {}

@@ -13,6 +13,7 @@
 #include "screens/orders/order_detail_request.h"
 #include "session/cv_session.h"
 #include "session/screen_requests.h"
+#include "ui/shared/fit_to_cell.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -184,6 +185,8 @@ void OrderWidget::refresh()
     const bool paid = !m_order.paidAt().isEmpty();
     appStyle::setText(m_amount, appStyle::Text::headlineSmall,
                       paid ? appStyle::Tone::primaryText : appStyle::Tone::secondaryText);
+    // A card is at most 350 wide: a total of 13 digits is drawn smaller there, not cut.
+    fitFigure(m_amount);
 
     m_stateBar->setVisible(stateBarColor().isValid());
     m_paidRow->setVisible(paid);

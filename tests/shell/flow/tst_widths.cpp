@@ -15,28 +15,23 @@
 #include "kit/controls/corvane_drop_down.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_modal_overlay.h"
-#include "kit/theme/theme_notifier.h"
 #include "screens/cash/cash_count_details_widget.h"
 #include "screens/cash/cash_count_item_widget.h"
 #include "screens/cash/cash_list_row.h"
 #include "screens/cash/cash_registers_model.h"
 #include "screens/cash/cash_registers_widget.h"
 #include "screens/home/home_widget.h"
-#include "screens/home/load_in_holder.h"
 #include "screens/home/period_row_widget.h"
 #include "screens/menu/product_variant_history_widget.h"
 #include "screens/orders/map_list_switch.h"
 #include "screens/orders/orders_widget.h"
-#include "screens/orders/slide_in_holder.h"
 #include "screens/orders/table_map_widget.h"
-#include "support/answer_waits.h"
 #include "support/app_dialogs.h"
 #include "support/flow_helpers.h"
 #include "support/patience.h"
-#include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
-#include "support/width_walk.h"
+#include "support/window_width_walk.h"
 #include "ui/navigation/page_frame.h"
 #include "ui/shared/paged_list_view.h"
 
@@ -46,9 +41,7 @@ using namespace velmora::test;
 
 namespace {
 
-// The widest a walk goes, and its greatest step.
-constexpr int kWidest = 1400;
-constexpr int kStep = 20;
+constexpr int kWidest = WindowWidthWalk::widest;
 
 // A sector's map lays its tables out where they stand in the room: it scrolls both ways, its bars
 // in sight, where the window is smaller than the room.
@@ -62,126 +55,31 @@ class TestWidths final : public QObject
 
     DemoOwnerWindow m_owner;
     AppSession *m_app = nullptr;
+    std::unique_ptr<WindowWidthWalk> m_walk;
 
     [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path); }
 
-    // The window laid out at `width` (and painted, unless a walk has stopped its updates): the
-    // window has taken its width, the layouts it set off are done, nothing is on its way and what
-    // rises into place has risen.
-    [[nodiscard]] bool layOutAt(int width)
-    {
-        m_app->window->resize(width, 800);
-        const bool resized = QTest::qWaitFor([&] { return m_app->window->width() == width; }, kPatience);
-        velmora::test::settle();
-        const bool done = resized && quiet(*m_app->session->api().network());
-        // The rows and the panels that rise into their places have arrived.
-        const bool risen = QTest::qWaitFor(
-            [&] {
-                for (const SlideInHolder *holder : m_app->window->findChildren<SlideInHolder *>())
-                    if (holder->isVisible() && holder->offset() != 0)
-                        return false;
-                for (const LoadInHolder *holder : m_app->window->findChildren<LoadInHolder *>())
-                    if (holder->isVisible() && holder->running())
-                        return false;
-                return true;
-            },
-            kPatience);
-        QCoreApplication::processEvents();
-        return done && risen;
-    }
-
-    static void setTheme(const QString &theme)
-    {
-        ThemeNotifier::instance().setThemeMode(theme == QStringLiteral("dark") ? ThemeMode::Dark
-                                                                               : ThemeMode::Light);
-    }
-
-    // The window at `width`, in `theme`, drawn again and with nothing on its way.
-    [[nodiscard]] bool at(int width, const QString &theme)
-    {
-        setTheme(theme);
-        return layOutAt(width);
-    }
-
-    // The narrowest the window allows with what it shows now: asked for less, it keeps its
-    // minimum, which may be less again once it is laid out there (a wide window's side
-    // navigation gives way to the bottom one), as a person dragging its edge goes on.
-    [[nodiscard]] int narrowest()
-    {
-        int width = -1;
-        while (m_app->window->width() != width) {
-            width = m_app->window->width();
-            m_app->window->resize(1, 800);
-            velmora::test::settle();
-        }
-        return width;
-    }
-
-    // The widths `theme` is walked at: in the light theme every one the window allows up to
-    // kWidest; the dark one, whose fonts and room are the light one's, at the widths people use
-    // most.
-    [[nodiscard]] QList<int> widthsOf(const QString &theme)
-    {
-        if (theme == QStringLiteral("dark"))
-            return {1024, 766, 420};
-        return walkedWidths(narrowest(), kWidest, kStep);
-    }
-
-    // What `root()` shows cut at each of `theme`'s widths, reported as `where`; empty where it is
-    // whole at all of them. The window is laid out at each width and not painted: its updates
-    // wait until the walk has ended. `root` is asked again at each width, as a page may build a
-    // part anew for a narrow window.
+    [[nodiscard]] bool at(int width, const QString &theme) { return m_walk->at(width, theme); }
     [[nodiscard]] QString walk(const QString &where, const QString &theme,
                                const std::function<const QWidget *()> &root, const QStringList &plans = {})
     {
-        setTheme(theme);
-        const QList<int> widths = widthsOf(theme);
-        m_app->window->setUpdatesEnabled(false);
-        WidthWalkFaults found;
-        QString failed;
-        for (const int width : widths) {
-            if (!layOutAt(width)) {
-                failed = QStringLiteral("%1 did not settle at %2 px").arg(where).arg(width);
-                break;
-            }
-            const QWidget *shown = root();
-            if (!shown) {
-                failed = QStringLiteral("%1 went at %2 px").arg(where).arg(width);
-                break;
-            }
-            found.add(width, widthFaults(shown, plans));
-        }
-        m_app->window->setUpdatesEnabled(true);
-        return failed.isEmpty() ? found.report(where) : failed;
+        return m_walk->walk(where, theme, root, plans);
     }
-
-    // Every case is one theme: the light one walked over every width, the dark one at three.
-    static void themes()
-    {
-        QTest::addColumn<QString>("theme");
-        for (const char *theme : {"light", "dark"})
-            QTest::newRow(theme) << QString::fromLatin1(theme);
-    }
-
-    // Each report in the log whole (a failure's message is cut short), and whether there was
-    // none.
-    static bool whole(const QStringList &reports)
-    {
-        for (const QString &report : reports)
-            qWarning().noquote() << report;
-        return reports.isEmpty();
-    }
+    static void themes() { WindowWidthWalk::themes(); }
+    static bool whole(const QStringList &reports) { return WindowWidthWalk::whole(reports); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_owner.start());
         m_app = m_owner.app.get();
+        m_walk = std::make_unique<WindowWidthWalk>(*m_app);
     }
 
     void cleanupTestCase()
     {
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
+        m_walk.reset();
         m_owner.app.reset();
     }
 
@@ -214,7 +112,7 @@ private slots:
         const QPointer<PeriodRowWidget> row(page->periodRow());
         const QString found =
             walk(QStringLiteral("the custom period's row"), theme, [row] { return row.get(); });
-        QVERIFY2(whole(found.isEmpty() ? QStringList() : QStringList{found}), qPrintable(found));
+        QVERIFY2(WindowWidthWalk::whole(found), qPrintable(found));
     }
 
     // Each tab of the cash page, its filters and its rows.
