@@ -15,6 +15,7 @@
 #include "screens/orders/order_list_widget.h"
 #include "screens/orders/order_summary_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/navigation/keyboard_shortcuts.h"
@@ -147,7 +148,7 @@ private slots:
         QWidget host;
         host.resize(1280, 800);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, velmora::test::kPatience));
         auto opening = openEditOrder(*backend.session, &host);
         CorvaneCountController *counter = host.findChild<CorvaneCountController *>();
         QVERIFY(counter);
@@ -185,7 +186,7 @@ private slots:
         backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
         OrderViewOverWindow over;
-        QVERIFY(QTest::qWaitForWindowActive(&over.host));
+        QVERIFY(QTest::qWaitForWindowActive(&over.host, velmora::test::kPatience));
         QVERIFY(over.open(*backend.session, action.startsWith(QStringLiteral("create"))));
         QTRY_VERIFY(over.overlay->isAncestorOf(QApplication::focusWidget()));
         QWidget &host = over.host;
@@ -250,7 +251,7 @@ private slots:
         backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
         OrderViewOverWindow over;
-        QVERIFY(QTest::qWaitForWindowActive(&over.host));
+        QVERIFY(QTest::qWaitForWindowActive(&over.host, velmora::test::kPatience));
         QVERIFY(over.open(*backend.session, view.startsWith(QStringLiteral("create"))));
         QTRY_VERIFY(over.overlay->isAncestorOf(QApplication::focusWidget()));
         QWidget &host = over.host;
@@ -311,7 +312,7 @@ private slots:
         window.resize(900, 700);
         auto *page = new QWidget(&window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         int opened = 0;
         const auto open = [&opened] { ++opened; };
         KeyboardShortcuts shortcuts(page, open, open, open);

@@ -15,6 +15,7 @@
 #include "screens/orders/order_detail_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
 #include "support/dialog_over_window.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -93,7 +94,7 @@ private slots:
         QWidget host;
         host.resize(1280, 800);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, velmora::test::kPatience));
         int changed = 0;
         bool done = false;
         auto opening = openSheet(
@@ -163,7 +164,7 @@ private slots:
             QSize(1280, 800));
         QWidget &window = opened.window;
         CvUnsavedInput::askBeforeClosing(&window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QPointer<OrderDetailWidget> sheet = window.findChild<OrderDetailWidget *>();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->sidePanel() && sheet->sidePanel()->isVisible());
@@ -205,7 +206,7 @@ private slots:
         QWidget window;
         window.resize(900, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         WidgetDialogHost host(&window, *backend.session);
         auto asking = host.confirm(QStringLiteral("¡Hay datos sin guardar!"), QStringLiteral("Se perderán."));
         QTRY_VERIFY(QApplication::focusWidget());
@@ -256,7 +257,7 @@ private slots:
         QWidget &window = opened.window;
         // The window's close waits for its views, as the application window's does.
         CvUnsavedInput::askBeforeClosing(&window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QTRY_VERIFY(window.findChild<CvModalOverlay *>() &&
                     window.findChild<CvModalOverlay *>()->isVisible());
         QTRY_VERIFY(QApplication::focusWidget());
