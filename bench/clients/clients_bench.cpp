@@ -130,7 +130,7 @@ ListSample timeList(ClientsWidget &page, QWidget &window, const QString &text)
     edit->clear();
     QTest::qWait(ClientsModel::debounceMs * 3);
     // The cleared text's search answered first: the next answer is the one for `text`.
-    (void)velmora::test::quiet(network, kSearchPath, 60000);
+    (void)velmora::test::quiet(network, kSearchPath);
     QElapsedTimer sent;
     QElapsedTimer arrived;
     ListSample sample;

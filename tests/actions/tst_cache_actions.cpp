@@ -2,6 +2,7 @@
 #include "actions_fixture.h"
 #include "backend/api_requests/api_manager.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/access_blocked_widget.h"
@@ -33,7 +34,7 @@ QCoro::Task<> startOlderSynchronisation(ActionsFixture &fixture, int &reads)
         return reply;
     };
     QCoro::Task<> older = cacheManager(fixture.session);
-    (void)QTest::qWaitFor([&reads] { return reads == 1; });
+    (void)QTest::qWaitFor([&reads] { return reads == 1; }, velmora::test::kPatience);
     return older;
 }
 
@@ -107,18 +108,22 @@ private slots:
                 return reply;
             };
             QCoro::Task<> older = cacheManager(fixture.session);
-            QVERIFY(QTest::qWaitFor([&] { return fixture.backend.server.heldCount() == 1; }));
+            QVERIFY(QTest::qWaitFor([&] { return fixture.backend.server.heldCount() == 1; },
+                                    velmora::test::kPatience));
             QCoro::Task<> joining = cacheManagerAfterJoining(fixture.session);
-            QVERIFY(QTest::qWaitFor([&] { return fixture.backend.server.heldCount() == 2; }));
+            QVERIFY(QTest::qWaitFor([&] { return fixture.backend.server.heldCount() == 2; },
+                                    velmora::test::kPatience));
             fixture.backend.server.releaseHeld(olderFirst ? 0 : 1);
             // The one let go is taken in (and what it sets off is sent) while the other waits.
-            QVERIFY(QTest::qWaitFor([&] {
-                int waiting = 0;
-                for (const QNetworkReply *reply :
-                     fixture.session.api().network()->findChildren<QNetworkReply *>())
-                    waiting += !reply->isFinished();
-                return waiting == 1;
-            }));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    int waiting = 0;
+                    for (const QNetworkReply *reply :
+                         fixture.session.api().network()->findChildren<QNetworkReply *>())
+                        waiting += !reply->isFinished();
+                    return waiting == 1;
+                },
+                velmora::test::kPatience));
             velmora::test::settle();
             fixture.backend.server.releaseHeld();
             velmora::test::runSync(std::move(older));
@@ -276,13 +281,16 @@ private slots:
 
         auto running = cacheManager(fixture.session);
         AccessBlockedWidget *view = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            view = window->findChild<AccessBlockedWidget *>();
-            return view && view->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                view = window->findChild<AccessBlockedWidget *>();
+                return view && view->isVisible();
+            },
+            velmora::test::kPatience));
         QCOMPARE(view->newVersion(), version);
         QVERIFY(view->newUpdate());
-        QVERIFY(QTest::qWaitFor([&] { return fixture.state->currentCompany().hasCacheManagerStatus(); }));
+        QVERIFY(QTest::qWaitFor([&] { return fixture.state->currentCompany().hasCacheManagerStatus(); },
+                                velmora::test::kPatience));
         velmora::test::settle();
         QVERIFY(!running.isReady());
         QCOMPARE(fixture.backend.trackerRequests(kErrorListId).size(), 0);
@@ -406,7 +414,8 @@ private slots:
         WindowViews views(window.get(), fixture);
         auto running = checkAppIntegrity(fixture.session);
         if (selectorOpened) {
-            QVERIFY(QTest::qWaitFor([&] { return window->findChild<InitialConfigWidget *>() != nullptr; }));
+            QVERIFY(QTest::qWaitFor([&] { return window->findChild<InitialConfigWidget *>() != nullptr; },
+                                    velmora::test::kPatience));
             window.reset();
         }
         velmora::test::runSync(std::move(running));

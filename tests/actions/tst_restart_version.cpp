@@ -1,6 +1,7 @@
 // A start of the application that finds a signed-in user checks the backend's required version on
 // its first page, as a sign-in does: an update required since the last run blocks this one too.
 #include "actions_fixture.h"
+#include "support/patience.h"
 
 #include "app_startup.h"
 #include "kit/router/cv_router.h"
@@ -81,15 +82,12 @@ private slots:
         MyApp *window = velmora::test::runSync(startup->run());
         QVERIFY(window);
         // The start lands on the home page, as the last run left it.
-        QTRY_VERIFY_WITH_TIMEOUT(window->router()->currentPage() &&
-                                     window->router()->currentPage()->objectName() ==
-                                         QStringLiteral("HomeWidget"),
-                                 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(backend.count(QStringLiteral("rpc/fn_database_status")), 1, 10000);
+        QTRY_VERIFY(window->router()->currentPage() &&
+                    window->router()->currentPage()->objectName() == QStringLiteral("HomeWidget"));
+        QTRY_COMPARE(backend.count(QStringLiteral("rpc/fn_database_status")), 1);
         if (blocked) {
             AccessBlockedWidget *view = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((view = window->findChild<AccessBlockedWidget *>()) && view->isVisible(),
-                                     10000);
+            QTRY_VERIFY((view = window->findChild<AccessBlockedWidget *>()) && view->isVisible());
             QCOMPARE(view->newVersion(), version);
         } else {
             QTRY_VERIFY(session.appState().currentCompany().hasCacheManagerStatus());

@@ -3,6 +3,7 @@
 #include "actions_fixture.h"
 #include "session/page_request.h"
 #include "session/route_names.h"
+#include "support/patience.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "ui/initial_config_widget.h"
@@ -106,10 +107,12 @@ private slots:
 
         auto running = getUserRoles(fixture.session, kToken, kUid);
         InitialConfigWidget *selector = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            selector = window->findChild<InitialConfigWidget *>();
-            return selector && selector->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                selector = window->findChild<InitialConfigWidget *>();
+                return selector && selector->isVisible();
+            },
+            velmora::test::kPatience));
         // Until the user chooses, nothing is selected.
         QVERIFY(fixture.state->currentCompany().userRole().userRoleId().isEmpty());
         QCOMPARE(selector->userRoles().size(), 2);

@@ -5,6 +5,7 @@
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "kit/cv_modal_overlay.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QTest>

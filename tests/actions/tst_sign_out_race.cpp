@@ -4,6 +4,7 @@
 #include "actions_fixture.h"
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/account/dropdown_account_widget.h"
@@ -135,8 +136,9 @@ private slots:
             fixture.dialogs.confirmAnswer = true;
 
             QCoro::Task<> running = start(fixture, work);
-            QVERIFY2(QTest::qWaitFor([&] { return waitsOnlyForTheHeldAnswer(fixture); }, 30000),
-                     qPrintable(held));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return waitsOnlyForTheHeldAnswer(fixture); }, velmora::test::kPatience),
+                qPrintable(held));
             velmora::test::settle();
 
             DropdownAccountWidget menu(fixture.session);

@@ -1,5 +1,6 @@
 #include "private_backend.h"
 
+#include "support/patience.h"
 #include "test_backend.h"
 
 #include <QDir>
@@ -57,8 +58,10 @@ bool PrivateBackend::script(const QString &command, QString *output, bool fresh)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(source + QStringLiteral("/scripts/local-backend"), {command});
-    // A fresh start (a new cluster, the schema and the demo data) takes seconds; a hung one ends the test.
-    const bool finished = process.waitForFinished(90000);
+    // A fresh start (a new cluster, the schema and the demo data) takes seconds alone and more
+    // than two minutes beside other work: it gets as long as the fixture's own start (ten times the
+    // patience), and a hung one ends the test.
+    const bool finished = process.waitForFinished(10 * velmora::test::kPatience);
     if (output)
         *output = QString::fromUtf8(process.readAll());
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -103,7 +106,7 @@ bool PrivateBackend::stopDatabase() const
         program = QStringLiteral("runuser");
     }
     process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitCode() == 0;
+    return process.waitForFinished(velmora::test::kPatience) && process.exitCode() == 0;
 }
 
 PrivateBackend::Reply PrivateBackend::send(const QByteArray &method, const QString &path,
@@ -122,7 +125,7 @@ PrivateBackend::Reply PrivateBackend::send(const QByteArray &method, const QStri
     timeout.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(30000);
+    timeout.start(velmora::test::kPatience);
     loop.exec();
     Reply result;
     if (reply->isFinished()) {

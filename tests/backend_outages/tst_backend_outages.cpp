@@ -4,6 +4,7 @@
 // revives a database that was killed, even while its process lingers as a zombie, and no write
 // that was acknowledged is ever lost, however the database is killed during a stream of writes.
 #include "private_backend.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "write_tally.h"
 
@@ -47,7 +48,7 @@ PrivateBackend::Reply request(const QByteArray &method, const QString &apiUrl, c
         socket.bind(from);
     socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
     PrivateBackend::Reply reply;
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(velmora::test::kPatience))
         return reply;
     QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +
                          "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -56,7 +57,8 @@ PrivateBackend::Reply request(const QByteArray &method, const QString &apiUrl, c
         request += name + ": " + value + "\r\n";
     socket.write(request + "\r\n" + body);
     QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+    while (socket.state() == QAbstractSocket::ConnectedState &&
+           socket.waitForReadyRead(velmora::test::kPatience))
         answer += socket.readAll();
     answer += socket.readAll();
     const int headEnd = answer.indexOf("\r\n\r\n");
@@ -238,8 +240,8 @@ private slots:
             sleeping = post(apiUrl, "/rest/v1/rpc/gw_sleep", R"({"p_seconds":2})", {{"apikey", apiKey}});
         });
         // The statement under way on the database when it goes.
-        const bool running =
-            QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("gw_sleep")); }, 10000);
+        const bool running = QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("gw_sleep")); },
+                                             velmora::test::kPatience);
         const bool stopped = m_backend.stopDatabase();
         sleeper.join();
         QVERIFY2(running, "the statement was never seen running");
@@ -283,7 +285,7 @@ private slots:
         const QString portFile = storage.path() + QStringLiteral("/port");
         fresh.start(qEnvironmentVariable("VELMORA_GATEWAY_BIN"),
                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(portFile), 10000);
+        QTRY_VERIFY(QFile::exists(portFile));
         QFile port(portFile);
         QVERIFY(port.open(QIODevice::ReadOnly));
         const QString freshUrl =
@@ -298,7 +300,7 @@ private slots:
         QCOMPARE(known.status, 200);
         QCOMPARE(known.body, QByteArray("2"));
         fresh.terminate();
-        QVERIFY(fresh.waitForFinished(15000));
+        QVERIFY(fresh.waitForFinished(velmora::test::kPatience));
         collectEnded();
     }
 
@@ -341,14 +343,13 @@ private slots:
                 std::lock_guard lock(mutex);
                 return acknowledged.size();
             };
-            QTRY_VERIFY2_WITH_TIMEOUT(acknowledgedCount() > beforeLastKill,
-                                      "no write went through since the last start", 60000);
+            QTRY_VERIFY2(acknowledgedCount() > beforeLastKill, "no write went through since the last start");
             beforeLastKill = acknowledgedCount();
             // Killed and not collected yet, the server lingers as a zombie whose id is still
             // taken: the script must see that it is dead, and start the database.
             const qint64 server = m_backend.killDatabase();
             QVERIFY(server > 0);
-            QTRY_COMPARE_WITH_TIMEOUT(processState(server), 'Z', 5000);
+            QTRY_COMPARE(processState(server), 'Z');
             QString output;
             m_backend.script(QStringLiteral("status"), &output);
             QVERIFY2(output.contains(QStringLiteral("STATE=stopped")), qPrintable(output));
@@ -438,7 +439,7 @@ private slots:
         Clients clients;
         for (const QByteArray kind : {"sale", "sale", "sale", "sale", "read", "read", "sign-in", "sign-in"})
             clients.start([&, kind](int n) { return ask(kind, n); });
-        QTRY_VERIFY_WITH_TIMEOUT(answeredBefore() >= 20, 60000);
+        QTRY_VERIFY(answeredBefore() >= 20);
 
         phase = Away;
         if (killed)
@@ -457,8 +458,7 @@ private slots:
         for (auto &request : burst)
             request.join();
         for (const QByteArray &kind : {QByteArray("sale"), QByteArray("read"), QByteArray("sign-in")})
-            QTRY_VERIFY2_WITH_TIMEOUT(answeredAfter(kind) >= 5,
-                                      qPrintable("no " + kind + " answered since the start"), 60000);
+            QTRY_VERIFY2(answeredAfter(kind) >= 5, qPrintable("no " + kind + " answered since the start"));
         clients.stop();
         collectEnded();
 

@@ -59,6 +59,7 @@ COMMANDS = {
     "access-contract": [".", "--prelude", "probe.sql"],
     "lock-steps": ["."],
     "executable-libraries": ["{executable}"],
+    "patience": ["tests"],
 }
 # The checks that read C++ with the compiler's parser, each with what it says of a file the parser
 # cannot read. Their cases, which take the processor more than the others', run side by side.

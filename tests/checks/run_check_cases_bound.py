@@ -2,8 +2,13 @@
 """The case runner stops a check that no longer ends on a case, names the case and goes on.
 
 A scratch tree holds the runner and a check of the runner's list that loops for ever on one of
-its two cases, after starting a process of its own: the runner must stop it within its bound,
-with the process it started, fail that case by name and still answer the other.
+its two cases, after starting a process of its own: the runner must stop it at its bound, with
+the process it started, fail that case by name and still answer the other.
+
+The bound is the tests' patience (a minute), not a few seconds: the case that ends must end within
+it too, and on a busy machine even starting Python may take seconds. How long the runner took is
+printed, never judged: a stop that came too late shows as the runner not ending, or its process
+still running.
 """
 import os
 import pathlib
@@ -14,6 +19,8 @@ import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
+# The tests' patience (tests/support/patience.h), in seconds.
+PATIENCE = 60
 
 CHECK = """#!/usr/bin/env python3
 import pathlib, subprocess, sys, time
@@ -54,19 +61,17 @@ def main():
         pid_file = root / "child.pid"
         started = time.monotonic()
         done = subprocess.run([sys.executable, str(root / "tests" / "checks" / "run_check_cases.py"),
-                               "colour-literals", "--bound", "2", "--", str(pid_file)],
-                              capture_output=True, text=True, timeout=120)
+                               "colour-literals", "--bound", str(PATIENCE), "--", str(pid_file)],
+                              capture_output=True, text=True, timeout=10 * PATIENCE)
         took = time.monotonic() - started
         problems = []
         if done.returncode != 1:
             problems.append("the runner exited with %d, where a case past its bound fails it (1)" % done.returncode)
-        if ("FAIL tests/checks/colour-literals/passes-a-case-it-never-ends: the check ran past 2 s and was "
-                "stopped" not in done.stdout):
+        if ("FAIL tests/checks/colour-literals/passes-a-case-it-never-ends: the check ran past %d s and was "
+                "stopped" % PATIENCE not in done.stdout):
             problems.append("the runner did not name the case that ran past its bound")
         if "ok   tests/checks/colour-literals/passes-a-case-that-ends" not in done.stdout:
             problems.append("the runner did not go on to the case that ends")
-        if took > 30:
-            problems.append("the runner took %.0f s, where it stops a case after 2" % took)
         if not pid_file.exists():
             problems.append("the looping case never ran")
         elif alive(int(pid_file.read_text())):

@@ -1,6 +1,7 @@
 // The application style on real widgets: the text styles it gives, and the screen's own colours
 // and fonts that controls keep under it.
 #include "support/focus_walk.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_choice_chips.h"
@@ -103,7 +104,7 @@ private slots:
         if (weight)
             appStyle::setWeight(label, weight);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         const QFontInfo shown(label->font());
         QCOMPARE(shown.family(), family);
         QCOMPARE(shown.pixelSize(), pixelSize);
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(counter.unpolished, 0);
 
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QCOMPARE(label->font().pixelSize(), 24);
         QCOMPARE(int(QFontInfo(label->font()).weight()), 600);
         QCOMPARE(label->palette().color(QPalette::WindowText), CorvaneTheme::light().error());
@@ -158,7 +159,7 @@ private slots:
 
         for (QWidget *control : {static_cast<QWidget *>(&radios), static_cast<QWidget *>(&box)}) {
             control->show();
-            QVERIFY(QTest::qWaitForWindowExposed(control));
+            QVERIFY(QTest::qWaitForWindowExposed(control, velmora::test::kPatience));
         }
         for (const QRadioButton *radio : radios.findChildren<QRadioButton *>()) {
             QCOMPARE(radio->palette().color(QPalette::WindowText), own.color);
@@ -193,7 +194,7 @@ private slots:
         options.width = 240;
         CorvaneDropDown box(options);
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(QTest::qWaitForWindowExposed(&box, velmora::test::kPatience));
 
         const QLabel *arrow = box.findChild<QLabel *>(QStringLiteral("arrow"));
         QVERIFY(arrow && arrow->isVisible());
@@ -232,7 +233,7 @@ private slots:
         window.resize(400, 160);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         field->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(field, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), tabs);

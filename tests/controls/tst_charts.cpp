@@ -1,4 +1,5 @@
 // How the charts turn data into points, sections and labels.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_charts.h"
@@ -141,7 +142,7 @@ private slots:
         pie->setGeometry(0, 0, 300, 300);
         surface.resize(300, 300);
         surface.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        QVERIFY(QTest::qWaitForWindowExposed(&surface, velmora::test::kPatience));
         const QImage shot = surface.grab().toImage();
         QCOMPARE(shot.pixelColor(2, 2), QColor(0, 128, 0));
         QCOMPARE(shot.pixelColor(297, 297), QColor(0, 128, 0));

@@ -2,6 +2,7 @@
 // option that is chosen, so that its ring tells what the group holds: from the control before it
 // with Tab, from the one after it with Backtab, and when a view opens on it. Inside the group Tab
 // still goes from option to option.
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
 
@@ -147,7 +148,7 @@ private slots:
             layout->addWidget(held.release());
         }
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         switch (entry) {
         case Entry::tabFromBefore:
             column->before->setFocus(Qt::TabFocusReason);

@@ -1,4 +1,5 @@
 // The selection box in both modes, bound to real controllers.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_drop_down.h"
@@ -112,7 +113,7 @@ private slots:
         auto *box = new CorvaneDropDown(single(&controller, {"a", "b"}, QStringLiteral("Elija...")), &window);
         box->move(0, 40);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         field->setFocus(Qt::TabFocusReason);
         box->setFocus(Qt::TabFocusReason);
         QWidget *focused = QApplication::focusWidget();

@@ -1,5 +1,6 @@
 // The keyed rows of the kit: rows kept, inserted, removed and put in order by key, updated in
 // place, and what the user does in a kept row left alone.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "kit/controls/keyed_row_list.h"
@@ -147,7 +148,7 @@ private slots:
              .update = {}});
         rows.setRecords(entries(QStringLiteral("a b")));
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         QLineEdit *typing = rows.rowOf(QStringLiteral("b"));
         typing->setFocus();
         QTest::keyClicks(typing, QStringLiteral("1500,"));
@@ -190,7 +191,7 @@ private slots:
             1);
         rows.setRecords(entries(before));
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         rows.setRecords(entries(after));
         // A row made under a shown window shows once the event loop runs.
         const auto allShown = [&rows] {

@@ -1,6 +1,7 @@
 // Pictures from web addresses: the blur hash while one loads, the picture once it came, the
 // error image when it cannot come, and one load per address however many views show it.
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 

@@ -1,6 +1,7 @@
 // The kit's controls that a press acts on, each reached with Tab: it shows the keyboard's ring,
 // and Enter, the keypad's Enter and Space each press it once.
 #include "support/focus_walk.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
@@ -200,7 +201,7 @@ private slots:
         Pressable pressable(kind);
         pressable.window.show();
         pressable.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&pressable.window));
+        QVERIFY(QTest::qWaitForWindowActive(&pressable.window, velmora::test::kPatience));
         auto *field = pressable.window.findChild<QLineEdit *>();
         field->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(field, Qt::Key_Tab);
@@ -227,7 +228,7 @@ private slots:
         area.setWidget(rows);
         area.resize(300, 200);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(QTest::qWaitForWindowExposed(&area, velmora::test::kPatience));
         QObject notAWidget(rows);
         QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(&notAWidget, &focusIn);

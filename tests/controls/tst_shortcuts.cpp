@@ -1,4 +1,5 @@
 // The application-wide shortcuts on a router of stand-in pages, driven by key events.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "app_state.h"
@@ -104,7 +105,7 @@ private slots:
         m_router->resize(600, 400);
         m_router->show();
         QApplication::setActiveWindow(m_router);
-        QVERIFY(QTest::qWaitForWindowActive(m_router));
+        QVERIFY(QTest::qWaitForWindowActive(m_router, velmora::test::kPatience));
         m_router->go(QStringLiteral("/orders"));
         QTRY_VERIFY(m_router->currentPage());
         m_altM = m_altT = m_altS = 0;

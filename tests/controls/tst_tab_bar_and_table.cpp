@@ -1,4 +1,5 @@
 // The button tab bar following its controller, and the paged data table with its pager.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_button_tab_bar.h"
@@ -177,7 +178,7 @@ private slots:
         column->addStretch(1);
         page.resize(600, 400);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         QCOMPARE(bar->height(), preferredHeight + 6);
     }
 
@@ -342,7 +343,7 @@ private slots:
         // view's width.
         table.resize(600, 300);
         table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QVERIFY(QTest::qWaitForWindowExposed(&table, velmora::test::kPatience));
         auto *model = static_cast<QStandardItemModel *>(table.view()->model());
         QCOMPARE(model->horizontalHeaderItem(0)->text(), shown);
         if (width)

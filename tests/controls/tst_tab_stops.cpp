@@ -1,6 +1,7 @@
 // A table, a list or a text box among other controls is one stop of the keyboard: Tab and
 // Backtab come into it and leave it, the arrows move inside it. The kit's table shows where the
 // keyboard stands and its Enter acts on the row the keyboard is on.
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
 
@@ -169,7 +170,7 @@ private slots:
         column->addWidget(after);
         window.resize(600, 500);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         before->setFocus(Qt::TabFocusReason);
 
         press(Qt::Key_Tab);
@@ -223,7 +224,7 @@ private slots:
         column->addWidget(table);
         window.resize(600, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         before->setFocus(Qt::TabFocusReason);
         table->nextPage();
         QCOMPARE(table->firstRowOfPage(), 10);

@@ -1,4 +1,5 @@
 // The labelled text field driven by keys and pastes in a shown window.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_text_field.h"
@@ -66,7 +67,7 @@ struct Form {
     {
         window.show();
         QApplication::setActiveWindow(&window);
-        return QTest::qWaitForWindowActive(&window);
+        return QTest::qWaitForWindowActive(&window, velmora::test::kPatience);
     }
     FormFieldController<QString> &controller(int index) const { return *controllers.at(index); }
 
@@ -126,7 +127,7 @@ private slots:
 
         page.resize(720, 400);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         const auto label = id->findChild<QLabel *>(QStringLiteral("fieldLabel"));
         const auto labelFits = [&] { return label->height() >= label->heightForWidth(label->width()); };
         QTRY_VERIFY(labelFits());

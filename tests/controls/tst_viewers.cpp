@@ -1,4 +1,5 @@
 // The embedded web page and the expanded picture page.
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
 
@@ -28,7 +29,7 @@ private slots:
         view.show();
         QPointer<QWebEngineView> first = qobject_cast<QWebEngineView *>(view.webView());
         QVERIFY(first);
-        QTRY_COMPARE_WITH_TIMEOUT(first->title(), QStringLiteral("Ayuda"), 10000);
+        QTRY_COMPARE(first->title(), QStringLiteral("Ayuda"));
 
         view.update(address, 300);
         QCOMPARE(view.webView(), static_cast<QWidget *>(first.data()));
@@ -91,7 +92,7 @@ private slots:
         QWidget window;
         window.resize(400, 300);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         QPixmap image(40, 30);
         image.fill(Qt::blue);
         QPointer<CorvaneExpandedImageView> page = CorvaneExpandedImageView::open(&window, image, 1);

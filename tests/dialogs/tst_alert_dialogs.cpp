@@ -1,6 +1,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_snack_bar.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/test_main.h"
@@ -73,10 +74,12 @@ struct WindowPrompts {
 CvModalOverlay *openOverlay(QWidget *window)
 {
     CvModalOverlay *overlay = nullptr;
-    (void)QTest::qWaitFor([&] {
-        overlay = window->findChild<CvModalOverlay *>();
-        return overlay && overlay->isVisible();
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+            overlay = window->findChild<CvModalOverlay *>();
+            return overlay && overlay->isVisible();
+        },
+        velmora::test::kPatience);
     return overlay;
 }
 
@@ -231,10 +234,11 @@ private slots:
         CvButtonWidget *confirm = dialog->confirmButton();
         QVERIFY(!confirm->isEnabled());
 
-        typeText(dialog->textController(), typed);
         // Half a pause after the last key the check has not run yet, and a pause and a half after
-        // it, it has: each timer is due before or after the pause's own, so it fires so, however
-        // slowly the machine runs.
+        // it, it has. Where each timer falls beside the pause's own is set by when it starts, not
+        // by how fast the machine runs: the half pause starts before the last key, which starts
+        // the pause, so it is due first; the pause and a half starts after it, so it is due
+        // after; and timers that are due fire in the order they are due, however late.
         const auto enabledAfter = [&](int ms, std::optional<bool> &seen) {
             auto *timer = new QTimer(dialog);
             timer->setTimerType(Qt::PreciseTimer);
@@ -244,19 +248,21 @@ private slots:
         };
         std::optional<bool> enabledAfterHalfAPause;
         std::optional<bool> enabledAfterAPauseAndAHalf;
+        typeText(dialog->textController(), typed.chopped(1));
         enabledAfter(50, enabledAfterHalfAPause);
+        typeText(dialog->textController(), typed.right(1));
         enabledAfter(150, enabledAfterAPauseAndAHalf);
-        QTRY_COMPARE_WITH_TIMEOUT(confirm->isEnabled(), enabled, 1000);
+        QTRY_COMPARE(confirm->isEnabled(), enabled);
         if (enabled) {
             // The check waits for typing to pause, and not much longer.
             QVERIFY(enabledAfterHalfAPause.has_value());
             QVERIFY(!*enabledAfterHalfAPause);
-            QTRY_VERIFY_WITH_TIMEOUT(enabledAfterAPauseAndAHalf.has_value(), 1000);
+            QTRY_VERIFY(enabledAfterAPauseAndAHalf.has_value());
             QVERIFY(*enabledAfterAPauseAndAHalf);
             QTest::keyClick(dialog->textController(), Qt::Key_Backspace);
-            QTRY_VERIFY_WITH_TIMEOUT(!confirm->isEnabled(), 1000);
+            QTRY_VERIFY(!confirm->isEnabled());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(enabledAfterAPauseAndAHalf.has_value(), 1000);
+            QTRY_VERIFY(enabledAfterAPauseAndAHalf.has_value());
             QVERIFY(!*enabledAfterAPauseAndAHalf);
             QVERIFY(!confirm->isEnabled());
         }

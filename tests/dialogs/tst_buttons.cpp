@@ -2,6 +2,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
 #include "kit/theme/corvane_theme.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ private slots:
         QAbstractButton *button = makeButton(kind, gate.action(), &window);
         layout->addWidget(button);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         const int widthBefore = button->width();
 
         QTest::mouseClick(button, Qt::LeftButton);
@@ -128,7 +129,7 @@ private slots:
         QAbstractButton *button = makeButton(kind, gate.action(), &window);
         layout->addWidget(button);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
 
         QTest::ignoreMessage(QtWarningMsg, "Button action failed: boom");
         QTest::mouseClick(button, Qt::LeftButton);
@@ -153,7 +154,7 @@ private slots:
         QPointer<QAbstractButton> button = makeButton(kind, gate.action(), window.get());
         layout->addWidget(button);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), velmora::test::kPatience));
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(isLoading(button));
@@ -171,7 +172,7 @@ private slots:
         auto *button = new CvButtonWidget(QStringLiteral("Guardar"), std::nullopt, {}, look, &window);
         layout->addWidget(button);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QVERIFY(!button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!button->isLoading());
@@ -234,7 +235,7 @@ private slots:
         layout->addWidget(one);
         layout->addWidget(other);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         const QColor ring = CorvaneTheme::of().focusRing();
         const auto leftEdge = [](QWidget *button) {
             const QImage image = button->grab().toImage();

@@ -6,6 +6,7 @@
 #include "kit/theme/corvane_theme.h"
 #include "screens/home/welcome_widget.h"
 #include "session/cv_session.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/test_main.h"
@@ -56,13 +57,15 @@ std::unique_ptr<QMainWindow> makeWindow(int width, int height)
 template <typename View = QWidget> CvModalOverlay *waitForOverlay(QWidget *window)
 {
     CvModalOverlay *found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (CvModalOverlay *overlay : window->findChildren<CvModalOverlay *>()) {
-            if (overlay->isVisible() && qobject_cast<View *>(overlay->content()))
-                found = overlay;
-        }
-        return found != nullptr;
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+            for (CvModalOverlay *overlay : window->findChildren<CvModalOverlay *>()) {
+                if (overlay->isVisible() && qobject_cast<View *>(overlay->content()))
+                    found = overlay;
+            }
+            return found != nullptr;
+        },
+        kPatience);
     return found;
 }
 
@@ -220,7 +223,7 @@ private slots:
         const auto host = makeWindow(800, 600);
         auto *field = new QLineEdit(host->centralWidget());
         field->show();
-        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        QVERIFY(QTest::qWaitForWindowActive(host.get(), kPatience));
         field->setFocus();
         QCOMPARE(QApplication::focusWidget(), field);
         WidgetDialogHost dialogs(host.get(), **m_session);
@@ -259,7 +262,7 @@ private slots:
         const auto host = makeWindow(800, 600);
         auto *pageField = new QLineEdit(host->centralWidget());
         pageField->show();
-        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        QVERIFY(QTest::qWaitForWindowActive(host.get(), kPatience));
         pageField->setFocus();
 
         auto *view = new QFrame;
@@ -334,7 +337,7 @@ private slots:
         pageField->show();
         auto *opener = new QPushButton(QStringLiteral("Abrir"), host->centralWidget());
         opener->show();
-        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        QVERIFY(QTest::qWaitForWindowActive(host.get(), kPatience));
         opener->setFocus();
         auto *view = new QFrame;
         view->setMinimumSize(400, 200);
@@ -367,7 +370,7 @@ private slots:
     {
         QFETCH(bool, movedMeanwhile);
         const auto host = makeWindow(800, 600);
-        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        QVERIFY(QTest::qWaitForWindowActive(host.get(), kPatience));
         auto *view = new QFrame;
         view->setMinimumSize(400, 200);
         auto *column = new QVBoxLayout(view);
@@ -387,7 +390,8 @@ private slots:
         auto *accept = new QPushButton(QStringLiteral("Aceptar"), view);
         column->addWidget(accept);
         accept->show();
-        QVERIFY(QTest::qWaitFor([&] { return overlay->geometry().isValid() && accept->isVisible(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return overlay->geometry().isValid() && accept->isVisible(); }, kPatience));
         settle();
         QCOMPARE(QApplication::focusWidget(), movedMeanwhile ? before : static_cast<QWidget *>(accept));
 
@@ -401,7 +405,7 @@ private slots:
     void tabRoundOfAView()
     {
         const auto host = makeWindow(800, 600);
-        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        QVERIFY(QTest::qWaitForWindowActive(host.get(), kPatience));
         auto *view = new QFrame;
         view->setFixedSize(400, 300);
         auto *column = new QVBoxLayout(view);

@@ -3,6 +3,7 @@
 #include "kit/cv_date_picker.h"
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_time_picker.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
 
@@ -31,10 +32,12 @@ std::unique_ptr<QWidget> makeWindow()
 CvModalOverlay *openOverlay(QWidget *window)
 {
     CvModalOverlay *overlay = nullptr;
-    (void)QTest::qWaitFor([&] {
-        overlay = window->findChild<CvModalOverlay *>();
-        return overlay && overlay->isVisible();
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+            overlay = window->findChild<CvModalOverlay *>();
+            return overlay && overlay->isVisible();
+        },
+        velmora::test::kPatience);
     return overlay;
 }
 

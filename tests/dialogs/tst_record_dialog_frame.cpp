@@ -10,6 +10,7 @@
 #include "kit/theme/app_style.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/restyle_counter.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
@@ -362,7 +363,7 @@ template <class View> Pressed pressAll(bool withDelete, bool manualSet)
     if (frame->helpButton())
         QTest::mouseClick(frame->helpButton(), Qt::LeftButton);
     const QPointer<RecordDialogFrame> guard(frame);
-    if (!QTest::qWaitFor([&] { return guard && !guard->isBusy(); }))
+    if (!QTest::qWaitFor([&] { return guard && !guard->isBusy(); }, velmora::test::kPatience))
         return pressed;
     QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
     runSync(std::move(outcome));

@@ -11,6 +11,7 @@
 #include "screens/branch_setup/crud_table_widget.h"
 #include "support/answer_waits.h"
 #include "support/branch_setup_fixture.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/signed_in_session.h"
@@ -35,10 +36,12 @@ namespace {
 ErrorDialogWidget *shownErrorDialog(QWidget *window)
 {
     ErrorDialogWidget *shown = nullptr;
-    (void)QTest::qWaitFor([&] {
-        shown = window->findChild<ErrorDialogWidget *>();
-        return shown && shown->isVisible();
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+            shown = window->findChild<ErrorDialogWidget *>();
+            return shown && shown->isVisible();
+        },
+        velmora::test::kPatience);
     return shown;
 }
 

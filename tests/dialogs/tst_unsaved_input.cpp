@@ -3,6 +3,7 @@
 // the window and everything in it; the window closes only once every view has let its input go.
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_unsaved_input.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/test_main.h"

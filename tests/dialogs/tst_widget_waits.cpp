@@ -6,6 +6,7 @@
 #include "kit/cv_time_picker.h"
 #include "kit/ui_util/first_frame.h"
 #include "kit/upload_data.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
@@ -51,7 +52,7 @@ private slots:
         auto window = std::make_unique<QWidget>();
         window->resize(900, 700);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), velmora::test::kPatience));
         velmora::test::TestSession session;
         WidgetDialogHost prompts(window.get(), *session);
 

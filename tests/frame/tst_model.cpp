@@ -3,6 +3,7 @@
 #include "kit/model/form_field_controller.h"
 #include "kit/model/validators.h"
 #include "kit/safe_set_state.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 

@@ -2,6 +2,7 @@
 #include "kit/router/page_transition.h"
 #include "router_fixture.h"
 #include "screens/auth/login_widget.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/navigation/page_frame.h"

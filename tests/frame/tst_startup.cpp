@@ -16,6 +16,7 @@
 #include "kit/ui_util/first_frame.h"
 #include "kit/util/asset_paths.h"
 #include "startup_frame.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
@@ -156,7 +157,7 @@ private slots:
                              QRegularExpression(QStringLiteral("^Error loading environment values: .+")));
         MyApp *window = velmora::test::runSync(startup.run());
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, velmora::test::kPatience));
         QCOMPARE(window->windowTitle(), QStringLiteral("Velmora"));
         QCOMPARE(&window->session(), &*session);
         QCOMPARE(session->api().baseUrl(), QString());
@@ -175,7 +176,7 @@ private slots:
         AppStartup::Options options = signedOutStart(session, preferences);
         AppStartup startup(std::move(options));
         MyApp *window = velmora::test::runSync(startup.run());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, velmora::test::kPatience));
         const auto loadedLibraries = [] {
             QFile maps(QStringLiteral("/proc/self/maps"));
             return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
@@ -239,7 +240,7 @@ private slots:
         auto running = startup.run();
 
         QTRY_VERIFY(startup.window());
-        QVERIFY(QTest::qWaitForWindowExposed(startup.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(startup.window(), velmora::test::kPatience));
         QVERIFY(startup.window()->router()->isShowingSplash());
         QVERIFY(!notifier.authUser());
         // The logo, read on a worker thread, is drawn at its width in a window of this size.
@@ -282,7 +283,7 @@ private slots:
         StartupFrame frame;
         frame.resize(1280, 800);
         frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(QTest::qWaitForWindowExposed(&frame, velmora::test::kPatience));
 
         // What the module holds while it runs, in its order of making; each on the heap, so that
         // the sanitizer sees what goes.
@@ -425,7 +426,7 @@ private slots:
                 publish(NotifiedAuthUser{});
             });
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!router->isShowingSplash(), 3000);
+        QTRY_VERIFY(!router->isShowingSplash());
         QVERIFY(splashWhenPublished);
         QVERIFY(splashWhenItsTimeRanOut.has_value());
         QVERIFY(*splashWhenItsTimeRanOut);
@@ -509,7 +510,8 @@ private slots:
 
         QVERIFY(!frame.close());
         answerWith("cancelButton");
-        QVERIFY(QTest::qWaitFor([&frame] { return !frame.findChild<AlertDialogCard *>(); }));
+        QVERIFY(QTest::qWaitFor([&frame] { return !frame.findChild<AlertDialogCard *>(); },
+                                velmora::test::kPatience));
         QVERIFY(frame.isVisible());
         QVERIFY(typed && typed->isVisible());
 
@@ -525,7 +527,7 @@ private slots:
         StartupFrame frame;
         frame.resize(1280, 800);
         frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(QTest::qWaitForWindowExposed(&frame, velmora::test::kPatience));
         QPluginLoader loader(QStringLiteral(VELMORA_APP_MODULE_PATH));
         auto *application = qobject_cast<AppModule *>(loader.instance());
         QVERIFY2(application, qPrintable(loader.errorString()));
@@ -552,7 +554,7 @@ private slots:
                 return QLatin1String(widget->metaObject()->className()) == QLatin1String("OnboardingWidget");
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(showsOnboarding(), 15000);
+        QTRY_VERIFY(showsOnboarding());
     }
 
     // The first window and the module it loads run on one runtime: what the process has once
@@ -562,7 +564,7 @@ private slots:
         StartupFrame frame;
         frame.resize(1280, 800);
         frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(QTest::qWaitForWindowExposed(&frame, velmora::test::kPatience));
         QSignalSpy themeChanges(&ThemeNotifier::instance(), &ThemeNotifier::themeChanged);
         QPluginLoader loader(QStringLiteral(VELMORA_APP_MODULE_PATH));
         auto *application = qobject_cast<AppModule *>(loader.instance());

@@ -1,5 +1,6 @@
 #include "fire_at_once.h"
 
+#include "support/patience.h"
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -58,9 +59,9 @@ QList<velmora::test::BackendReply> fireAtOnce(const QList<RawRequest> &requests,
         auto socket = std::make_unique<QTcpSocket>();
         socket->connectToHost(base.host(), static_cast<quint16>(base.port()));
         const QByteArray wire = wireForm(request, base.host().toUtf8(), anonKey.toUtf8());
-        if (socket->waitForConnected(5000)) {
+        if (socket->waitForConnected(velmora::test::kPatience)) {
             socket->write(wire.left(wire.size() - 1));
-            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) {
+            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(velmora::test::kPatience)) {
             }
         }
         lastBytes.push_back(wire.right(1));
@@ -73,7 +74,8 @@ QList<velmora::test::BackendReply> fireAtOnce(const QList<RawRequest> &requests,
     QList<velmora::test::BackendReply> replies;
     for (auto &socket : sockets) {
         QByteArray answer;
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(30000))
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->waitForReadyRead(velmora::test::kPatience))
             answer += socket->readAll();
         answer += socket->readAll();
         replies.append(parse(answer));

@@ -1,5 +1,6 @@
 #include "test_backend.h"
 
+#include "support/patience.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
@@ -67,7 +68,7 @@ BackendReply TestBackend::send(const QByteArray &method, const QString &path, co
     timeout.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(30000);
+    timeout.start(velmora::test::kPatience);
     loop.exec();
     BackendReply result;
     if (reply->isFinished()) {
@@ -91,7 +92,7 @@ BackendReply TestBackend::sendRaw(const QByteArray &method, const QByteArray &ta
     if (!from.isNull() && !socket.bind(from))
         return result;
     socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(velmora::test::kPatience))
         return result;
     QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: " + base.host().toUtf8() +
                          "\r\nConnection: close\r\napikey: " + anonKey.toUtf8() +
@@ -100,7 +101,7 @@ BackendReply TestBackend::sendRaw(const QByteArray &method, const QByteArray &ta
         request += name + ": " + value + "\r\n";
     socket.write(request + "\r\n" + body);
     QByteArray answer;
-    while (socket.waitForReadyRead(10000) || socket.bytesAvailable() > 0)
+    while (socket.waitForReadyRead(velmora::test::kPatience) || socket.bytesAvailable() > 0)
         answer += socket.readAll();
     const int headEnd = answer.indexOf("\r\n\r\n");
     if (headEnd < 0)

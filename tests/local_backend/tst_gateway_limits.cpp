@@ -6,6 +6,7 @@
 // beyond what registration needs.
 #include "fire_at_once.h"
 #include "raw_socket.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -720,7 +721,7 @@ private slots:
                          const qint64 held = bodyMemoryHeld();
                          return held >= 0 && held <= kSmallBodiesShare;
                      },
-                     60000),
+                     velmora::test::kPatience),
                  qPrintable(QStringLiteral("the gateway still holds %1 MB for bodies")
                                 .arg(bodyMemoryHeld() / (1024 * 1024))));
         // So the next large body finds its room at once, where it would otherwise wait and be
@@ -731,7 +732,8 @@ private slots:
         QVERIFY2(
             reply.status > 0 && reply.status != 503,
             qPrintable(QString::number(reply.status) + QLatin1Char(' ') + QString::fromUtf8(reply.body)));
-        QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 64 * 1024; }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 64 * 1024; },
+                                 velmora::test::kPatience),
                  qPrintable(QStringLiteral("still %1 MB above").arg((gatewayKiB("VmRSS:") - before) / 1024)));
     }
 
@@ -751,7 +753,8 @@ private slots:
         for (const BackendReply &reply : fireAtOnce(QList<RawRequest>(6, call)))
             QVERIFY2(reply.status == 400, qPrintable(QString::number(reply.status) + QLatin1Char(' ') +
                                                      QString::fromUtf8(reply.body.left(200))));
-        QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 24 * 1024; }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return gatewayKiB("VmRSS:") - before < 24 * 1024; },
+                                 velmora::test::kPatience),
                  qPrintable(QStringLiteral("%1 MB left").arg((gatewayKiB("VmRSS:") - before) / 1024)));
     }
 

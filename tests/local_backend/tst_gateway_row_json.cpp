@@ -2,6 +2,7 @@
 // json_agg writes for the same rows, for every type the gateway writes, in any time zone; other
 // types, other date styles and columns changed while the gateway runs are left to the database.
 #include "row_json.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -233,7 +234,7 @@ private slots:
         const QString path = QStringLiteral("/rest/v1/gw_changing?order=id");
         const QByteArray query = "SELECT * FROM public.gw_changing ORDER BY id";
         // The gateway reads its catalogue again at most once a second when it meets a new name.
-        QTRY_COMPARE_WITH_TIMEOUT(backend().send("GET", path).status, 200, 10000);
+        QTRY_COMPARE(backend().send("GET", path).status, 200);
         QCOMPARE(backend().send("GET", path).body, m_db.aggregated(query));
 
         QVERIFY(m_db.run("ALTER TABLE public.gw_changing ADD COLUMN amount numeric DEFAULT 1.50"));

@@ -7,6 +7,7 @@
 // bodies in memory of all clients share one budget, past which a body waits or is refused, and
 // whose room a body gives back however its request ends; one address gets only so many
 // connections.
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "catalogue.h"
@@ -77,7 +78,7 @@ private:
     template <class Done> bool waitFor(Done done)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), done);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(velmora::test::kPatience), done);
     }
     QStringList copy(const std::vector<std::string> &tags) const
     {
@@ -238,7 +239,7 @@ template <class Handler> struct RunningServer {
         if (!server->bind("127.0.0.1", 0, error))
             return;
         thread = std::thread([this] { server->run(stop, [this] { ready = true; }); });
-        port = QTest::qWaitFor([&] { return ready.load(); }, 10000) ? server->port() : 0;
+        port = QTest::qWaitFor([&] { return ready.load(); }, velmora::test::kPatience) ? server->port() : 0;
     }
     ~RunningServer()
     {
@@ -256,12 +257,12 @@ template <class Handler> struct RunningServer {
     int port = 0;
 };
 
-// A connection to the test's server whose reads give up after ten seconds: an answer held
+// A connection to the test's server whose reads give up after the patience: an answer held
 // behind another request shows as none.
 int connectWithTimeout(int port, const char *from = nullptr)
 {
     const int fd = connectTo(port, from);
-    timeval timeout{10, 0};
+    timeval timeout{velmora::test::kPatience / 1000, 0};
     if (fd >= 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     return fd;
@@ -417,7 +418,7 @@ private slots:
         QVERIFY(fd >= 0);
         QVERIFY(running->handler.holding.waitUntilHolding(1));
         running->stop = true;
-        QVERIFY(QTest::qWaitFor([&] { return refusesConnections(running->port); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return refusesConnections(running->port); }, velmora::test::kPatience));
         running->handler.holding.release();
         QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
         running.reset();
@@ -747,7 +748,7 @@ private slots:
     {
         QTest::addColumn<int>("waitMs");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("room comes within the wait") << 10000 << false;
+        QTest::newRow("room comes within the wait") << velmora::test::kPatience << false;
         QTest::newRow("no room within the wait") << 300 << true;
     }
     void bodiesPastTheBudgetWaitForRoom()
@@ -794,7 +795,8 @@ private slots:
             QVERIFY(readAnswer(fd).startsWith("HTTP/1.1 200"));
             ::close(fd);
         }
-        QVERIFY(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, velmora::test::kPatience));
     }
 
     // A body's room is taken before its bytes are read (a chunked body's as its chunks come) and
@@ -841,14 +843,17 @@ private slots:
         gateway::HttpServerLimits limits = limitsOf(1, 2);
         limits.bodyMemory = memory;
         limits.bodyMemoryKeptForSmall = kMiB;
-        // A body of 1 MiB may take 1.3 s.
-        limits.transferTimeout = std::chrono::milliseconds(300);
+        // A body that stops halfway is given up after 300 ms (one of 1 MiB after 1.3 s); every
+        // other body comes whole, however slowly the machine sends it, within the patience.
+        const bool stopsHalfway = status.isEmpty() && !cut;
+        limits.transferTimeout = std::chrono::milliseconds(stopsHalfway ? 300 : velmora::test::kPatience);
         RunningServer<HoldingHandler> running(limits, kMiB);
         QVERIFY(running.port > 0);
         const int fd = sent(running.port, begun);
         QVERIFY(fd >= 0);
-        QVERIFY2(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() > 0; }, 5000),
-                 "the body took no room");
+        QVERIFY2(
+            QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() > 0; }, velmora::test::kPatience),
+            "the body took no room");
         if (!rest.isEmpty())
             QVERIFY(sendAll(fd, rest));
         if (cut)
@@ -859,8 +864,9 @@ private slots:
             QVERIFY2(status.isEmpty() ? answer.isEmpty() : answer.startsWith("HTTP/1.1 " + status),
                      answer.left(200).constData());
         }
-        QVERIFY2(QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, 5000),
-                 qPrintable(QStringLiteral("%1 bytes still held").arg(running.server->bodyMemoryHeld())));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return running.server->bodyMemoryHeld() == 0; }, velmora::test::kPatience),
+            qPrintable(QStringLiteral("%1 bytes still held").arg(running.server->bodyMemoryHeld())));
     }
 
     // One address holds as many connections as it may: its next connection is closed without an
@@ -890,7 +896,7 @@ private slots:
 
         ::close(kept.back());
         kept.pop_back();
-        QVERIFY(QTest::qWaitFor([&] { return answeredFrom("127.0.0.2"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return answeredFrom("127.0.0.2"); }, velmora::test::kPatience));
         for (const int fd : kept)
             ::close(fd);
     }

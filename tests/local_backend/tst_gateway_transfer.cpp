@@ -1,6 +1,7 @@
 // How a body may travel: with a length, or chunked and nothing else. A body that names another
 // transfer coding (compressed for the way, gzip or deflate, before the chunks) is refused before
 // anything is stored, since the gateway would otherwise take the coded bytes as they came.
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -32,7 +33,7 @@ int sendChunked(const QByteArray &method, const QByteArray &target, const QByteA
     const QUrl base(backend().apiUrl);
     QTcpSocket socket;
     socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(velmora::test::kPatience))
         return -1;
     QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: " + base.authority().toUtf8() +
                          "\r\nConnection: close\r\napikey: " + backend().anonKey.toUtf8() + "\r\n";
@@ -47,7 +48,7 @@ int sendChunked(const QByteArray &method, const QByteArray &target, const QByteA
     request += "0\r\n\r\n";
     socket.write(request);
     QByteArray answer;
-    while (socket.waitForReadyRead(10000))
+    while (socket.waitForReadyRead(velmora::test::kPatience))
         answer += socket.readAll();
     return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : -1;
 }

@@ -1,4 +1,5 @@
 #include "in_flight.h"
+#include "support/patience.h"
 
 #include "side_session.h"
 
@@ -21,14 +22,9 @@ bool InFlight::answered() const
     return m_thread->isFinished();
 }
 
-bool InFlight::answeredOrHeldBy(const SideSession &holder, int timeoutMs) const
+bool InFlight::answeredOrHeldBy(const SideSession &holder, int sessions) const
 {
-    return answeredOrHeldBy(holder, 1, timeoutMs);
-}
-
-bool InFlight::answeredOrHeldBy(const SideSession &holder, int sessions, int timeoutMs) const
-{
-    return QTest::qWaitFor([&] { return answered() || holder.holdsUp(sessions); }, timeoutMs);
+    return QTest::qWaitFor([&] { return answered() || holder.holdsUp(sessions); }, velmora::test::kPatience);
 }
 
 QList<velmora::test::BackendReply> InFlight::replies()

@@ -20,12 +20,10 @@ public:
     InFlight &operator=(const InFlight &) = delete;
 
     bool answered() const;
-    // Waits until every request is answered or one of them waits for a lock `holder` holds; false
-    // when neither comes within `timeoutMs`.
-    bool answeredOrHeldBy(const SideSession &holder, int timeoutMs = 30000) const;
-    // The same, when held means that at least `sessions` wait for `holder`, directly or behind
-    // one that does (this request behind another that the holder holds).
-    bool answeredOrHeldBy(const SideSession &holder, int sessions, int timeoutMs) const;
+    // Waits until every request is answered or one of them waits for a lock `holder` holds, held
+    // meaning that at least `sessions` wait for `holder`, directly or behind one that does (this
+    // request behind another that the holder holds); false when neither comes within the patience.
+    bool answeredOrHeldBy(const SideSession &holder, int sessions = 1) const;
     // The answers, in the order of the requests, once every one has come.
     QList<velmora::test::BackendReply> replies();
 

@@ -1,4 +1,5 @@
 #include "side_session.h"
+#include "support/patience.h"
 
 #include "database.h"
 
@@ -98,9 +99,9 @@ bool SideSession::finish()
     return ok;
 }
 
-bool SideSession::doneOrWaiting(int timeoutMs)
+bool SideSession::doneOrWaiting()
 {
-    return QTest::qWaitFor([&] { return done() || isWaiting(); }, timeoutMs);
+    return QTest::qWaitFor([&] { return done() || isWaiting(); }, velmora::test::kPatience);
 }
 
 bool SideSession::holdCount(const QString &cashCountId)

@@ -34,8 +34,8 @@ public:
     bool done();
     bool finish();
     // Waits until the statements start() sent have finished or wait for a lock; false when neither
-    // comes within `timeoutMs`.
-    bool doneOrWaiting(int timeoutMs = 30000);
+    // comes within the patience.
+    bool doneOrWaiting();
     // Begins a transaction that holds the count's lock, as a closing does: a sale into the count
     // stops there with its payment lines written, until the transaction ends.
     bool holdCount(const QString &cashCountId);

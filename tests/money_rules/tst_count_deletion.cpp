@@ -10,6 +10,7 @@
 #include "metric_checks.h"
 #include "sales_company.h"
 #include "side_session.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -93,7 +94,7 @@ bool queuedBehind(const SideSession &holder, int count)
                            {QString::number(holder.pid())})
                        .toInteger() >= count;
         },
-        30000);
+        velmora::test::kPatience);
 }
 
 // The words of a deletion of the count that stepped back for a statement on one of its sales.

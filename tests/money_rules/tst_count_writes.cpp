@@ -9,6 +9,7 @@
 #include "metric_checks.h"
 #include "sales_company.h"
 #include "side_session.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
@@ -313,7 +314,8 @@ private slots:
 
         QVERIFY2(holdShare(holdFirst, soda), qPrintable(holdFirst.error()));
         first = std::make_unique<InFlight>(QList<RawRequest>{c.payment(soda, 1800, c.mainRegister)});
-        QVERIFY(QTest::qWaitFor([&] { return first->answered() || holdFirst.holdsUpSomeone(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return first->answered() || holdFirst.holdsUpSomeone(); },
+                                velmora::test::kPatience));
         QVERIFY(!first->answered());
 
         if (movement) {
@@ -324,24 +326,24 @@ private slots:
                        {QStringLiteral("cash_register_movement_amount"), -300},
                        {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
                        {QStringLiteral("branch_id"), c.branchId}})});
-            QVERIFY(QTest::qWaitFor([&] { return second->answered(); }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return second->answered(); }, velmora::test::kPatience));
             QVERIFY2(succeeded(second->replies().at(0)), qPrintable(describe(second->replies().at(0))));
         } else {
             QVERIFY2(holdShare(holdSecond, milanesa), qPrintable(holdSecond.error()));
             second = std::make_unique<InFlight>(QList<RawRequest>{c.payment(milanesa, 9500, c.mainRegister)});
-            QVERIFY(
-                QTest::qWaitFor([&] { return second->answered() || holdSecond.holdsUpSomeone(); }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return second->answered() || holdSecond.holdsUpSomeone(); },
+                                    velmora::test::kPatience));
             QVERIFY2(!second->answered(), "the second payment waited for the first, held before its end");
         }
         QVERIFY(!first->answered());
 
         if (firstCommitsFirst) {
             QVERIFY2(holdFirst.exec(QStringLiteral("rollback")), qPrintable(holdFirst.error()));
-            QVERIFY(QTest::qWaitFor([&] { return first->answered(); }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return first->answered(); }, velmora::test::kPatience));
             QVERIFY(!second->answered());
         }
         QVERIFY2(holdSecond.exec(QStringLiteral("rollback")), qPrintable(holdSecond.error()));
-        QVERIFY(QTest::qWaitFor([&] { return second->answered(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return second->answered(); }, velmora::test::kPatience));
         QVERIFY2(holdFirst.exec(QStringLiteral("rollback")), qPrintable(holdFirst.error()));
         for (const BackendReply &reply : {first->replies().at(0), second->replies().at(0)})
             QVERIFY2(succeeded(reply), qPrintable(describe(reply)));

@@ -9,6 +9,7 @@
 #include "database.h"
 #include "sales_company.h"
 #include "side_session.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
@@ -180,7 +181,7 @@ private slots:
                                       {QString::number(m_writer.pid())})
                                .toBool();
                 },
-                60000));
+                velmora::test::kPatience));
         }
         const qint64 products = countOf(
             QStringLiteral("select count(*)::text from \"PRODUCTS\" where branch_id = $1"), c.branchId);

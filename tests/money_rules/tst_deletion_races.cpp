@@ -10,6 +10,7 @@
 #include "metric_checks.h"
 #include "sales_company.h"
 #include "side_session.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
@@ -139,7 +140,7 @@ private slots:
             QVERIFY(m_deleter.doneOrWaiting());
             inFlight = std::make_unique<InFlight>(QList<RawRequest>{call});
             QVERIFY(QTest::qWaitFor([&] { return inFlight->answered() || requestWaits(m_holder, m_deleter); },
-                                    30000));
+                                    velmora::test::kPatience));
         }
         QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
         const BackendReply reply = inFlight->replies().at(0);
@@ -179,9 +180,10 @@ private slots:
 
     // The deletion of a branch's sales waits for nobody: past the rows it takes at once, what it
     // meets being written (here a count of the branch a session holds) steps it back in words
-    // within moments rather than keeping the branch's orders while it waits. It held them, and a
-    // request holding an item of a newer order, coming to an order behind a payment that waited
-    // for the deletion, met it crosswise (tst_writer_pairs, all at once).
+    // rather than keeping the branch's orders while it waits. It held them, and a request holding
+    // an item of a newer order, coming to an order behind a payment that waited for the deletion,
+    // met it crosswise (tst_writer_pairs, all at once). The deletion has ended while the count is
+    // still held, since the hold ends only after the wait, however slowly it steps back.
     void aBranchsSalesDeletionWaitsForNobody()
     {
         const SalesCompany c(QStringLiteral("borrado-espera"));
@@ -196,7 +198,7 @@ private slots:
             qPrintable(m_holder.error()));
         QVERIFY2(m_deleter.start(QStringLiteral("select app.delete_sales('%1')").arg(c.branchId)),
                  qPrintable(m_deleter.error()));
-        const bool stepped = QTest::qWaitFor([&] { return m_deleter.done(); }, 5000);
+        const bool stepped = QTest::qWaitFor([&] { return m_deleter.done(); }, velmora::test::kPatience);
         QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
         const bool deleted = m_deleter.finish();
         QVERIFY2(stepped, "the deletion waited for the held count");

@@ -178,7 +178,7 @@ private slots:
         InFlight later({c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_create_order_simple"),
                               c.simpleSaleOf(c.debitCashAndChange(), 11300))});
         const Release releaseFlag{m_flag};
-        QVERIFY(later.answeredOrHeldBy(m_holder, 3, 30000));
+        QVERIFY(later.answeredOrHeldBy(m_holder, 3));
         const bool passed = later.answered();
         QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
         QVERIFY2(succeeded(first.replies().at(0)), qPrintable(describe(first.replies().at(0))));

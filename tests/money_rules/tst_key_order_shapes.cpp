@@ -408,7 +408,7 @@ private slots:
                      QStringLiteral("begin; select app.take_table_number_turn('%1')").arg(place.ids.at(0))),
                  qPrintable(m_holder.error()));
         QVERIFY2(m_owner.start(insert), qPrintable(m_owner.error()));
-        QVERIFY(m_owner.doneOrWaiting(60000));
+        QVERIFY(m_owner.doneOrWaiting());
         const bool waited = !m_owner.done();
         QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
         const bool went = m_owner.finish();

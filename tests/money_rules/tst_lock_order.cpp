@@ -160,7 +160,7 @@ private slots:
         QVERIFY2(!held.answered(), "the request did not wait for its register's count");
         InFlight other({requestOf(request, m_company->mainRegister)});
         const Release releaseOther{m_holder};
-        QVERIFY(other.answeredOrHeldBy(m_holder, 2, 30000));
+        QVERIFY(other.answeredOrHeldBy(m_holder, 2));
         const bool otherWent = other.answered();
         QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
         QVERIFY2(otherWent, "the request into another register waited behind the one held at its count");
@@ -212,7 +212,7 @@ private slots:
             QVERIFY(first.answeredOrHeldBy(m_holder));
             InFlight second({paymentFirst ? sale : payment});
             const Release releaseSecond{m_holder};
-            QVERIFY(second.answeredOrHeldBy(m_holder, 2, 30000));
+            QVERIFY(second.answeredOrHeldBy(m_holder, 2));
             const bool firstWaited = !first.answered();
             QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
             const BackendReply firstReply = first.replies().at(0);

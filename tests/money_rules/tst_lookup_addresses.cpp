@@ -4,6 +4,7 @@
 // no longer tell who its peer was), spends its own allowance: nothing is counted under the
 // address it named, and that address's owner is still answered.
 #include "database.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "test_backend.h"
 
@@ -114,11 +115,11 @@ private slots:
         }
         // Every look-up is counted once the gateway has worked on it, under one address or the
         // other (the limit is not reached by either, so none is refused).
-        QVERIFY2(
-            QTest::qWaitFor([&] { return countedUnder(victim) + countedUnder(attacker) >= limit; }, 30000),
-            qPrintable(QStringLiteral("counted: %1 under the victim, %2 under the sender")
-                           .arg(countedUnder(victim))
-                           .arg(countedUnder(attacker))));
+        QVERIFY2(QTest::qWaitFor([&] { return countedUnder(victim) + countedUnder(attacker) >= limit; },
+                                 velmora::test::kPatience),
+                 qPrintable(QStringLiteral("counted: %1 under the victim, %2 under the sender")
+                                .arg(countedUnder(victim))
+                                .arg(countedUnder(attacker))));
         QCOMPARE(countedUnder(victim), 0);
         QCOMPARE(countedUnder(attacker), limit);
 

@@ -154,7 +154,7 @@ private slots:
         const bool listWaited = !list.answered();
         InFlight counter({newOrders(m_branch, listOf(m_branch, QStringLiteral("C")).at(0))});
         const Release releaseCounter{m_holder};
-        QVERIFY(counter.answeredOrHeldBy(m_holder, 2, 30000));
+        QVERIFY(counter.answeredOrHeldBy(m_holder, 2));
         const bool counterWent = counter.answered();
         QVERIFY2(m_holder.exec(QStringLiteral("rollback")), qPrintable(m_holder.error()));
         const BackendReply listReply = list.replies().at(0);

@@ -196,7 +196,7 @@ private slots:
             InFlight payment({c.payment(order, 1800)});
             const Release release{changer};
             // Held at the order by the change (or behind the first payment that the change holds).
-            QVERIFY(payment.answeredOrHeldBy(changer, first ? 2 : 1, 30000));
+            QVERIFY(payment.answeredOrHeldBy(changer, first ? 2 : 1));
             const bool waited = !payment.answered();
             QVERIFY2(changer.exec(QStringLiteral("commit")), qPrintable(changer.error()));
             reply = payment.replies().at(0);

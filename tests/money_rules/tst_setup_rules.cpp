@@ -6,6 +6,7 @@
 #include "database.h"
 #include "sales_company.h"
 #include "side_session.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -387,7 +388,7 @@ private slots:
         QTcpSocket socket;
         const QUrl api(backend.apiUrl);
         socket.connectToHost(api.host(), static_cast<quint16>(api.port()));
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(socket.waitForConnected(velmora::test::kPatience));
         QByteArray request =
             "PATCH /rest/v1/COMPANIES?company_id=eq." + c.companyId.toUtf8() + " HTTP/1.1\r\nHost: " + host +
             "\r\nConnection: close\r\napikey: " + backend.anonKey.toUtf8() +
@@ -397,7 +398,7 @@ private slots:
             request += name + ": " + value + "\r\n";
         socket.write(request + "\r\n" + body);
         QByteArray answer;
-        while (socket.waitForReadyRead(10000))
+        while (socket.waitForReadyRead(velmora::test::kPatience))
             answer += socket.readAll();
         const int status = answer.mid(9, 3).toInt();
         const QString now = Database::instance()

@@ -111,15 +111,21 @@ out="$(psql -X -q -v ON_ERROR_STOP=1 -c "insert into \"BRANCHES\" (company_id, b
                                           values ('$demo', 'Casa central', 99)" 2>&1 || true)"
 [[ "$out" == *'"branch_name_uq"'* ]] || fail "a repeated branch name is not refused under its name: $out"
 branch="$(q "select branch_id from \"BRANCHES\" where company_id = '$demo' order by branch_number limit 1")"
-psql -X -q -v ON_ERROR_STOP=1 -c "begin; select 1 from \"BRANCHES\" where branch_id = '$branch' for key share;
-                                  select pg_sleep(3); commit;" > /dev/null &
+# The writer holds its lock until it is cancelled, and the rename starts only once it holds it: on
+# a busy machine neither a pause before the rename nor a writer's fixed hold says that the two met.
+# lock_timeout counts only the time spent waiting for the lock, which no stall lengthens.
+PGAPPNAME=velmora_branch_holder psql -X -q -c "begin; select 1 from \"BRANCHES\" where branch_id = '$branch' for key share;
+                                               select pg_sleep(600); commit;" > /dev/null 2>&1 &
 holder=$!
-sleep 0.5
+holding="select count(*) from pg_stat_activity where application_name = 'velmora_branch_holder' and wait_event = 'PgSleep'"
+for _ in $(seq 1 600); do [[ "$(q "$holding")" == 1 ]] && break; sleep 0.1; done
+release() { q "select pg_cancel_backend(pid) from pg_stat_activity where application_name = 'velmora_branch_holder'" > /dev/null; wait "$holder" || true; }
+[[ "$(q "$holding")" == 1 ]] || { release; fail "the writer pointing at the branch did not take its lock within a minute"; }
 psql -X -q -v ON_ERROR_STOP=1 -c "begin; set local lock_timeout = '1s';
                                   update \"BRANCHES\" set branch_name = branch_name || ' (2)' where branch_id = '$branch';
                                   rollback;" > /dev/null ||
-    { wait "$holder"; fail "a branch's rename waits for a writer pointing at the branch"; }
-wait "$holder"
+    { release; fail "a branch's rename waits for a writer pointing at the branch"; }
+release
 # A list of new orders whose rows took their tables' turns one by one, after the first row's
 # number, as a database made before did: after the migration (and again) the functions, their
 # rights and the statement's trigger are those the schema files make.

@@ -4,6 +4,7 @@
 #include "backend/supabase/storage.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
 #include "support/test_session.h"

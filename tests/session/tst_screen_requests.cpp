@@ -1,4 +1,5 @@
 #include "session/screen_requests.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
@@ -125,7 +126,7 @@ private slots:
         run.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("-class"), QStringLiteral("TestScreenRequests"),
                    QStringLiteral("-nocrashhandler"), QStringLiteral("aRequestNobodyAnswersIsLoud")});
-        QVERIFY(run.waitForFinished(60000));
+        QVERIFY(run.waitForFinished(velmora::test::kPatience));
         const QString output = QString::fromUtf8(run.readAll());
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
         QVERIFY2(

@@ -1,3 +1,4 @@
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 
@@ -250,7 +251,7 @@ private slots:
         screens.on<MenuManagementRequest>(
             [](const MenuManagementRequest &) { return QStringLiteral("menu"); });
         std::unique_ptr<CvRouter> router = signedInOnTheOrdersPage(fixture);
-        QVERIFY(QTest::qWaitForWindowExposed(router.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(router.get(), velmora::test::kPatience));
         auto *header = router->currentPage()->findChild<TopHeaderWidget *>();
         QVERIFY(header);
         // Opened from the keyboard, as Enter on the account button opens it.

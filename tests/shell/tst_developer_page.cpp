@@ -1,5 +1,6 @@
 #include "support/answer_waits.h"
 #include "support/home_fixture.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/shell_fixture.h"
@@ -83,7 +84,7 @@ private slots:
         DeveloperWidget page(*fixture.session);
         page.resize(1280, 900);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         QCoreApplication::processEvents();
 
         const QStringList texts = allTexts(page);
@@ -140,7 +141,7 @@ private slots:
         std::unique_ptr<CvRouter> router(createRouter(*fixture.session));
         router->resize(1280, 800);
         router->show();
-        QVERIFY(QTest::qWaitForWindowExposed(router.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(router.get(), velmora::test::kPatience));
         router->pushNamed(routeNames::developer);
         QPointer<DeveloperWidget> page(qobject_cast<DeveloperWidget *>(router->currentPage()));
         QVERIFY(page);

@@ -1,3 +1,4 @@
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
@@ -88,7 +89,7 @@ private slots:
         page.topHeader()->setClock([] { return QTime(10, 30); });
         page.resize(width, width > 800 ? 800 : 860);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         const QImage shot = page.grab().toImage();
         ThemeNotifier::instance().setThemeMode(ThemeMode::Light);
         QVERIFY(!shot.isNull());
@@ -144,10 +145,10 @@ private slots:
         page.topHeader()->setClock([] { return QTime(10, 30); });
         page.resize(1280, 800);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         // A display without a window manager activates a window only when asked.
         page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(QTest::qWaitForWindowActive(&page, velmora::test::kPatience));
         QVERIFY(page.topHeader()->openAccountMenu(true));
         velmora::test::settle();
         const QImage shot = page.grab().toImage();

@@ -1,6 +1,7 @@
 // The help, manual and contact links open their configured addresses; with an address left empty
 // (as the shipped settings leave them) a link is not offered, or says that its address is not set.
 #include "support/dialog_over_window.h"
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 
@@ -216,7 +217,7 @@ private slots:
         AccessBlockedWidget page(*fixture.session, true, QStringLiteral("1.4.0"));
         page.resize(900, 700);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         QVERIFY(!notice(&page)->isVisible());
         OpenedAddresses browser;
         QTest::mouseClick(button(&page, QStringLiteral("updateButton")), Qt::LeftButton);

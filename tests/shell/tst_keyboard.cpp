@@ -1,4 +1,5 @@
 #include "support/focus_walk.h"
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -114,7 +115,7 @@ private slots:
     {
         ShellFixture fixture;
         Frame frame(fixture, 1200);
-        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get(), velmora::test::kPatience));
         QStringList reached;
         QWidget *first = nullptr;
         for (int i = 0; i < 40; ++i) {
@@ -152,7 +153,7 @@ private slots:
         QFETCH(QString, route);
         ShellFixture fixture;
         Frame frame(fixture, width);
-        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get(), velmora::test::kPatience));
         PageFrame *page = frame.page();
         QWidget *entry = tabTo([&](QWidget *focused) { return entryLabelled(focused, label); });
         QVERIFY(entry);
@@ -181,7 +182,7 @@ private slots:
         QFETCH(QString, label);
         ShellFixture fixture;
         Frame frame(fixture, width);
-        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get(), velmora::test::kPatience));
         QVERIFY(tabTo([&](QWidget *focused) { return entryLabelled(focused, label); }));
         press(Qt::Key_Return);
         QTRY_VERIFY(frame.page() && frame.page()->isVisible() &&
@@ -212,7 +213,7 @@ private slots:
     {
         ShellFixture fixture;
         Frame frame(fixture, 1200);
-        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get(), velmora::test::kPatience));
         QVERIFY(openAccountMenu(frame));
         QVERIFY(
             tabTo([](QWidget *focused) { return focusedText(focused) == "Configuración del Negocio"; }, 13));
@@ -235,7 +236,7 @@ private slots:
     {
         ShellFixture fixture;
         Frame frame(fixture, 1200);
-        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get(), velmora::test::kPatience));
         const QColor ring = CorvaneTheme::of().focusRing();
         for (NavEntryButton *entry : frame.page()->sideNav()->entries())
             QVERIFY(leftEdge(entry) != ring);
@@ -263,7 +264,7 @@ private slots:
     {
         ShellFixture fixture;
         Frame frame(fixture, 1200);
-        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get(), velmora::test::kPatience));
         QWidget *account = openAccountMenu(frame);
         QVERIFY(account);
         auto *menu = frame.page()->findChild<DropdownAccountWidget *>();
@@ -312,7 +313,7 @@ private slots:
         QFETCH(int, key);
         ShellFixture fixture;
         Frame frame(fixture, 1200);
-        QVERIFY(QTest::qWaitForWindowActive(frame.router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.router.get(), velmora::test::kPatience));
         QVERIFY(!ThemeNotifier::instance().isDark());
         QWidget *account = openAccountMenu(frame);
         QVERIFY(account);

@@ -3,6 +3,7 @@
 // opens after it, and the sign-in page; the Tab place of a row added to a container after it was
 // built; and the focus ring told apart from a field's red edge.
 #include "support/focus_walk.h"
+#include "support/patience.h"
 #include "support/screen_answers.h"
 #include "support/settle.h"
 #include "support/shell_fixture.h"
@@ -194,14 +195,14 @@ private slots:
         QFETCH(Case, which);
         ShellFixture fixture;
         Window window;
-        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget, velmora::test::kPatience));
         switch (which) {
         case Case::recordDialogTabOrder: {
             bool closed = false;
             QCoro::Task<> dialog =
                 CrudBranchWidget::openAndWait(*fixture.session, &window.widget, std::nullopt);
             dialog.then([&closed] { closed = true; });
-            RecordDialogFrame *frame = shown<RecordDialogFrame>(&window.widget, 5000);
+            RecordDialogFrame *frame = shown<RecordDialogFrame>(&window.widget);
             QVERIFY(frame);
             // The round from where the dialog opens, until it comes back there.
             QStringList round{stopName(frame, QApplication::focusWidget())};
@@ -226,7 +227,7 @@ private slots:
             CvTimePicker::Options options{.initialTime = QTime(9, 30), .firstTime = {}, .lastTime = {}};
             QCoro::Task<std::optional<QTime>> picking = CvTimePicker::pick(&window.widget, options);
             picking.then([&given](std::optional<QTime> time) { given = time; });
-            CvTimePicker *picker = shown<CvTimePicker>(&window.widget, 5000);
+            CvTimePicker *picker = shown<CvTimePicker>(&window.widget);
             QVERIFY(picker);
             QVERIFY(picker->timeEdit()->hasFocus());
             press(Qt::Key_Up); // 10:30
@@ -240,12 +241,12 @@ private slots:
             QCoro::Task<> editor = TableMapFullscrenWidget::openAndWait(*fixture.session, &window.widget,
                                                                         QStringLiteral("s1"), true);
             editor.then([&closed] { closed = true; });
-            TableMapFullscrenWidget *map = shown<TableMapFullscrenWidget>(&window.widget, 5000);
+            TableMapFullscrenWidget *map = shown<TableMapFullscrenWidget>(&window.widget);
             QVERIFY(map);
             QCOMPARE(map->title(), QStringLiteral("Editar Mapa de Mesas"));
             press(Qt::Key_Escape);
             QTRY_VERIFY(closed);
-            QVERIFY(gone<TableMapFullscrenWidget>(&window.widget, 5000));
+            QVERIFY(gone<TableMapFullscrenWidget>(&window.widget));
             break;
         }
         case Case::cardKeepsTheKeyboard: {
@@ -256,7 +257,7 @@ private slots:
             std::optional<std::optional<UserRolesStruct>> chosen;
             QCoro::Task<std::optional<UserRolesStruct>> choosing = host.chooseUserRole();
             choosing.then([&chosen](std::optional<UserRolesStruct> role) { chosen = role; });
-            InitialConfigWidget *card = shown<InitialConfigWidget>(&window.widget, 5000);
+            InitialConfigWidget *card = shown<InitialConfigWidget>(&window.widget);
             QVERIFY(card);
             QComboBox *company = card->selector()->companyDropDown();
             QTRY_VERIFY(company->hasFocus());
@@ -310,7 +311,7 @@ private slots:
         QFETCH(QString, dialog);
         ShellFixture fixture;
         Window window;
-        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget, velmora::test::kPatience));
         CvSession &session = *fixture.session;
         QWidget *host = &window.widget;
         const CvAsyncAction nothing = []() -> QCoro::Task<> { co_return; };
@@ -336,7 +337,7 @@ private slots:
             opened = showShellDialog(host, new AboutUsWidget(session));
         else
             WelcomeWidget::openIfWanted(session, host);
-        CvModalOverlay *overlay = shown<CvModalOverlay>(host, 5000);
+        CvModalOverlay *overlay = shown<CvModalOverlay>(host);
         QVERIFY(overlay);
         QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
         const auto inTitleRow = [](const QWidget *widget) {
@@ -374,7 +375,7 @@ private slots:
         QFETCH(Container, container);
         ShellFixture fixture;
         Window window;
-        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget, velmora::test::kPatience));
         auto *column = new QVBoxLayout(&window.widget);
         const auto button = [](QWidget *parent, const QString &name) {
             auto *made = new QPushButton(name, parent);
@@ -449,7 +450,7 @@ private slots:
         QFETCH(ValueControl, which);
         ShellFixture fixture;
         Window window;
-        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget, velmora::test::kPatience));
         auto *scroll = new QScrollArea(&window.widget);
         scroll->setWidgetResizable(true);
         (new QVBoxLayout(&window.widget))->addWidget(scroll);
@@ -519,7 +520,7 @@ private slots:
         window.resize(400, 200);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         QVERIFY(distance(leftEdge(box), theme.error()) < 30);
         before->setFocus(Qt::OtherFocusReason);
         press(Qt::Key_Tab);

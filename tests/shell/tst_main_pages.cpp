@@ -1,6 +1,7 @@
 // The main pages as a person meets them: each path shows its page, the navigation offers its
 // entry, its shortcut is listed, and arriving on a page marks its entry in the frame the page
 // first draws.
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 
@@ -129,7 +130,7 @@ private slots:
         // Wide enough for the side navigation; the bottom bar is built all the same.
         router->resize(1280, 800);
         router->show();
-        QVERIFY(QTest::qWaitForWindowExposed(router.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(router.get(), velmora::test::kPatience));
         fixture.state.setAppValues(values);
 
         router->go(path);

@@ -2,6 +2,7 @@
 // the largest number a screen's field takes is typed and passes, a digit more is not taken and the
 // bound's sentence shows; and the simple order's "Monto", typed or pasted with 24 digits, or put in
 // so, never reads as a total of $0.
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -149,7 +150,7 @@ private slots:
         QWidget *screen = build(*fixture.session);
         layout->addWidget(screen);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         auto *input = screen->findChild<CorvaneTextField *>(field);
         QVERIFY(input);
 
@@ -186,7 +187,7 @@ private slots:
         auto *dialog = new CreateSimpleOrderWidget(*fixture.session, QStringLiteral("s1"), nothing);
         layout->addWidget(dialog);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         CorvaneTextField *amount = dialog->amountField();
         const QString digits(24, u'9');
 

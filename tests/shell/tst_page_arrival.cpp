@@ -3,6 +3,7 @@
 // read once) unless its row of the page table says none.
 #include "support/answer_waits.h"
 #include "support/home_fixture.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
@@ -60,15 +61,15 @@ private slots:
         QVERIFY(!frame->arrived());
         page->resize(1280, 800);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), velmora::test::kPatience));
         if (route == QString(routeNames::developer)) {
             // Its arrival is its staff gate: this owner is told first that the page is not hers.
-            auto *notice = velmora::test::shown<PermissionDeniedWidget>(page.get(), 10000);
+            auto *notice = velmora::test::shown<PermissionDeniedWidget>(page.get());
             QVERIFY(notice);
             QVERIFY(!frame->arrived());
             QTest::mouseClick(notice->findChild<QWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
         }
-        QVERIFY(QTest::qWaitFor([&] { return frame->arrived(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return frame->arrived(); }, velmora::test::kPatience));
         QVERIFY(velmora::test::quiet(*backend.session->api().network()));
 
         const int reads = syncs ? 1 : 0;

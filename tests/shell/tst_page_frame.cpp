@@ -1,3 +1,4 @@
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
@@ -90,7 +91,7 @@ private slots:
         HomeWidget page(*fixture.session);
         page.resize(width, 700);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         QCoreApplication::processEvents();
 
         QCOMPARE(page.sideNav()->isVisible(), wide);
@@ -125,7 +126,7 @@ private slots:
         HomeWidget page(*mine.session);
         page.resize(1200, 800);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         // The page records its navigation entry (home) in its own session only.
         QTRY_VERIFY(mine.state.appValues().hasUiIndex());
         QCOMPARE(mine.state.appValues().uiIndex(), 0);
@@ -264,7 +265,7 @@ private slots:
     {
         ShownHome home(QSize(1280, 800));
         HomeWidget &page = *home.page;
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         QLabel *greeting = nullptr;
         for (QLabel *label : page.topHeader()->findChildren<QLabel *>())
             if (label->text() == page.topHeader()->greetingText())
@@ -297,7 +298,7 @@ private slots:
         QVERIFY(greeting);
         header.resize(900, 64);
         header.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QVERIFY(QTest::qWaitForWindowExposed(&header, velmora::test::kPatience));
         const int largest = qRound(CorvaneTheme::of(greeting).headlineSmall().fontSize);
         const auto widthAt = [&](int size) {
             QFont font = greeting->font();
@@ -322,7 +323,7 @@ private slots:
     {
         ShownHome home(QSize(1200, 1100));
         HomeWidget &page = *home.page;
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, velmora::test::kPatience));
         QWidget *button = page.topHeader()->accountButton();
         QTest::mouseClick(button, Qt::LeftButton);
         auto *menu = page.findChild<QWidget *>(QStringLiteral("DropdownAccountWidget"));

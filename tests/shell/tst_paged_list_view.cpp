@@ -4,6 +4,7 @@
 #include "kit/corvane_icon_button.h"
 #include "session/cv_session.h"
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/shared/empty_list_widget.h"

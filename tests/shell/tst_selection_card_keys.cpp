@@ -1,5 +1,6 @@
 // The selection card's Enter: it goes on with the role shown once every drop-down shows a choice,
 // and does nothing before.
+#include "support/patience.h"
 #include "support/screen_answers.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
@@ -48,7 +49,7 @@ private slots:
         card.resize(600, 400);
         card.show();
         card.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&card));
+        QVERIFY(QTest::qWaitForWindowActive(&card, velmora::test::kPatience));
         SelectBranchAndRoleWidget *selector = card.selector();
         selector->companyDropDown()->setFocus(Qt::TabFocusReason);
 

@@ -1,3 +1,4 @@
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/test_main.h"
 
@@ -113,7 +114,7 @@ private slots:
         auto *tag = new TagComponentWidget(QString(), QString(), true, &surface);
         surface.resize(300, 100);
         surface.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&surface));
+        QVERIFY(QTest::qWaitForWindowExposed(&surface, velmora::test::kPatience));
         QCOMPARE(tag->toolTip(), TagComponentWidget::betaTooltip);
         QToolTip::hideText();
         QTest::mouseClick(tag, Qt::LeftButton, {}, tag->rect().center());
@@ -132,7 +133,7 @@ private slots:
         WelcomeWidget welcome(*fixture.session);
         welcome.resize(WelcomeWidget::maximumCardWidth, 900);
         welcome.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&welcome));
+        QVERIFY(QTest::qWaitForWindowExposed(&welcome, velmora::test::kPatience));
         auto *picture = welcome.findChild<QLabel *>(QStringLiteral("guidePicture"));
         QVERIFY(picture);
         QTRY_VERIFY(!picture->pixmap().isNull());
@@ -240,7 +241,7 @@ private slots:
         auto *handle = new DragabbleWidget(&window);
         window.resize(width, 300);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QCOMPARE(handle->height() > 0, shown);
     }
 

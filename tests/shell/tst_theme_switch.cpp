@@ -1,4 +1,5 @@
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
@@ -275,7 +276,7 @@ private slots:
         }
         }
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get(), velmora::test::kPatience));
         // The home page goes on building what its arrival adds once it has been drawn.
         if (home)
             QTRY_VERIFY(home->arrived());
@@ -347,7 +348,7 @@ private slots:
             dialog->resize(600, 500);
             view.reset(dialog);
             view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(view.get(), velmora::test::kPatience));
             QTRY_COMPARE(dialog->rows().size(), 1);
             SelectPaymentMethodItemWidget *row = dialog->rows().first();
             probes << boxProbes("register box", dialog->registerDropDown(),
@@ -368,7 +369,7 @@ private slots:
             page->resize(1200, 800);
             view.reset(page);
             view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(view.get(), velmora::test::kPatience));
             QPushButton *chosen = page->tabBar()->tabButton(page->shownTab());
             QPushButton *other = page->tabBar()->tabButton((page->shownTab() + 1) % 3);
             probes << PixelProbe{"chosen tab", chosen, QPoint(10, chosen->height() / 2),
@@ -391,7 +392,7 @@ private slots:
             details->resize(1280, 860);
             view.reset(details);
             view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(view.get(), velmora::test::kPatience));
             QTRY_VERIFY(details->ordersTable()->isVisible());
             QTRY_COMPARE(details->ordersTable()->view()->model()->rowCount(), 1);
             probes << tableProbes("orders table", details->ordersTable(), &CorvaneTheme::alternate,
@@ -405,7 +406,7 @@ private slots:
             history->resize(900, 800);
             view.reset(history);
             view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(view.get(), velmora::test::kPatience));
             QTRY_VERIFY(history->table() && history->table()->isVisible());
             QCOMPARE(history->table()->view()->model()->rowCount(), 2);
             probes << tableProbes("history table", history->table(), &CorvaneTheme::primary,
@@ -418,7 +419,7 @@ private slots:
             dialog->resize(600, 400);
             view.reset(dialog);
             view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(view.get(), velmora::test::kPatience));
             // "Egreso" is chosen until another is.
             QPushButton *other = dialog->typeChips()->chip(0);
             QPushButton *chosen = dialog->typeChips()->chip(1);
@@ -433,7 +434,7 @@ private slots:
             page->resize(1280, 860);
             view.reset(page);
             view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(view.get(), velmora::test::kPatience));
             QTest::mouseClick(page->tabBar()->tabButton(CashRegistersModel::movements), Qt::LeftButton);
             PagedListView *movements = nullptr;
             QTRY_VERIFY((movements = page->list(CashRegistersModel::movements)) &&

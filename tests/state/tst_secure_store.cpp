@@ -1,4 +1,5 @@
 #include "state/secure_store.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
@@ -236,12 +237,12 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no system keychain answered"));
         {
             SecureStore store(dir.path(), SecureStore::KeySource::Keychain);
-            QVERIFY(runSync(store.setString("k", "v"), 30000));
+            QVERIFY(runSync(store.setString("k", "v")));
         }
         QVERIFY(QFile::exists(dir.filePath("store.key")));
         // The second store of the process finds the same key file, without another warning.
         SecureStore store(dir.path(), SecureStore::KeySource::Keychain);
-        QCOMPARE(runSync(store.getString("k"), 30000), std::optional<QString>("v"));
+        QCOMPARE(runSync(store.getString("k")), std::optional<QString>("v"));
     }
 
     // A loop that sends the deferred deletions between its passes (a test's wait does, and so may
@@ -262,7 +263,7 @@ private slots:
         // is 10 s, after which it opens on the key file without the keychain's answer.
         QElapsedTimer clock;
         clock.start();
-        while (!opened && clock.elapsed() < 60000) {
+        while (!opened && clock.elapsed() < velmora::test::kPatience) {
             // One pass over the calls posted so far (those a pass posts wait for the next one),
             // then the deletions, as QTest::qWait sends them.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

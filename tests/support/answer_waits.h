@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/settle.h"
 
 #include <QByteArray>
@@ -33,26 +34,26 @@ inline bool nothingInFlight(const QNetworkAccessManager &network, const QByteArr
     return true;
 }
 
-// Whether, within `timeoutMs`, `server` has answered `times` requests whose path ends with
+// Whether, within the patience, `server` has answered `times` requests whose path ends with
 // `pathEnd` and `network` has taken those answers in; what they set off that is already queued
 // is delivered too.
 [[nodiscard]] inline bool answered(const LoopbackServer &server, const QNetworkAccessManager &network,
-                                   const QByteArray &pathEnd, int times = 1, int timeoutMs = 30000)
+                                   const QByteArray &pathEnd, int times = 1)
 {
     const bool came = QTest::qWaitFor(
         [&] { return answeredCount(server, pathEnd) >= times && nothingInFlight(network, pathEnd); },
-        timeoutMs);
+        kPatience);
     settle();
     return came;
 }
 
-// Whether, within `timeoutMs`, `network` has come to wait for no answer (to a path ending with
+// Whether, within the patience, `network` has come to wait for no answer (to a path ending with
 // `pathEnd`), counting the requests that the answers themselves set off: after it, whatever the
 // client was going to send has reached the server and been answered.
 [[nodiscard]] inline bool quiet(const QNetworkAccessManager &network,
-                                const QByteArray &pathEnd = QByteArray(), int timeoutMs = 30000)
+                                const QByteArray &pathEnd = QByteArray())
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(kPatience);
     do {
         if (!QTest::qWaitFor([&] { return nothingInFlight(network, pathEnd); },
                              int(deadline.remainingTime())))

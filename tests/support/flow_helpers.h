@@ -11,6 +11,7 @@
 #include "kit/router/cv_router.h"
 #include "screens/auth/login_widget.h"
 #include "support/app_session.h"
+#include "support/patience.h"
 #include "support/widget_input.h"
 #include "ui/account/select_branch_and_role_widget.h"
 #include "ui/initial_config_widget.h"
@@ -23,9 +24,6 @@
 #include <QTest>
 
 namespace velmora::test {
-
-// How long a flow step may take against the stand-in.
-inline constexpr int kFlowWait = 30000;
 
 // The rows of a REST path and query ("/CATEGORIES?category_id=eq.…") as the user of `token` sees
 // them on the stand-in.
@@ -42,12 +40,12 @@ inline QJsonArray rowsAs(const QString &token, const QString &pathAndQuery)
 inline LoginWidget *openLogin(AppSession &app)
 {
     if (!QTest::qWaitFor([&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); },
-                         kFlowWait))
+                         kPatience))
         return nullptr;
     app.router()->go(QStringLiteral("/login"));
     LoginWidget *page = nullptr;
     (void)QTest::qWaitFor([&] { return (page = qobject_cast<LoginWidget *>(app.router()->currentPage())); },
-                          kFlowWait);
+                          kPatience);
     return page;
 }
 
@@ -79,7 +77,7 @@ inline bool signInThroughThePages(AppSession &app, const QString &email, const Q
         InitialConfigWidget *card = nullptr;
         if (!QTest::qWaitFor(
                 [&] { return (card = app.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
-                kFlowWait))
+                kPatience))
             return false;
         SelectBranchAndRoleWidget *selector = card->selector();
         if (!choose(selector->companyDropDown(), choice.company) ||
@@ -92,8 +90,8 @@ inline bool signInThroughThePages(AppSession &app, const QString &email, const Q
     }
     // The sign-in sequence that asked for the choice ends on the home page too: wait for it.
     return QTest::qWaitFor([&] { return app.router()->currentRouteName() == QStringLiteral("Home"); },
-                           kFlowWait) &&
-           QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kFlowWait);
+                           kPatience) &&
+           QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kPatience);
 }
 
 // Signs the demo owner in through the pages at "La Esquina Bodegón", "Casa central" as "Dueño",
@@ -109,7 +107,7 @@ inline bool signInThroughThePages(AppSession &app, const QString &email, const Q
                                           QStringLiteral("Casa central"), QStringLiteral("Dueño"))))
         return false;
     app.window->activateWindow();
-    return QTest::qWaitForWindowActive(app.window);
+    return QTest::qWaitForWindowActive(app.window, kPatience);
 }
 
 // The real window against the seeded stand-in on a store of its own, with the demo owner signed in
@@ -133,7 +131,7 @@ struct DemoOwnerWindow {
 };
 
 // Goes to `path` through the router; true once its page has arrived and shows.
-[[nodiscard]] inline bool openPage(AppSession &app, const QString &path, int timeoutMs = kFlowWait)
+[[nodiscard]] inline bool openPage(AppSession &app, const QString &path)
 {
     app.router()->go(path);
     return QTest::qWaitFor(
@@ -141,7 +139,7 @@ struct DemoOwnerWindow {
             auto *page = qobject_cast<PageFrame *>(app.router()->currentPage());
             return page && page->arrived() && page->isVisible();
         },
-        timeoutMs);
+        kPatience);
 }
 
 } // namespace velmora::test

@@ -5,6 +5,7 @@
 // (around the part a painted control names as its cursor rectangle, when it names one).
 
 #include "kit/theme/corvane_theme.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QImage>
@@ -146,7 +147,7 @@ inline QStringList unseenStops(int limit = 120, QStringList *round = nullptr)
         const QPointer<QWidget> stop(focused);
         QString why = unseenBecause(focused);
         if (!why.isEmpty())
-            (void)QTest::qWaitFor([&] { return stop && (why = unseenBecause(stop)).isEmpty(); }, 2000);
+            (void)QTest::qWaitFor([&] { return stop && (why = unseenBecause(stop)).isEmpty(); }, kPatience);
         if (!why.isEmpty())
             faults << stopName(stop) + QStringLiteral(": ") + why;
     }

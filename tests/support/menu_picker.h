@@ -3,6 +3,7 @@
 #include "screens/menu/menu_category_item_widget.h"
 #include "screens/menu/menu_management_widget.h"
 #include "screens/menu/menu_product_item_widget.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/widget_input.h"
 
@@ -15,7 +16,7 @@ namespace velmora::test {
 // subcategory's line when one is given, then the variant's line. True once the dialog has closed
 // with the pick.
 inline bool pickFromMenuDialog(QWidget *window, const QString &category, const QString &subcategory,
-                               const QString &variant, int timeoutMs = 10000)
+                               const QString &variant)
 {
     const auto visibleMenu = [window]() -> MenuManagmentWidget * {
         for (MenuManagmentWidget *candidate : window->findChildren<MenuManagmentWidget *>())
@@ -24,7 +25,7 @@ inline bool pickFromMenuDialog(QWidget *window, const QString &category, const Q
         return nullptr;
     };
     MenuManagmentWidget *menu = nullptr;
-    (void)QTest::qWaitFor([&] { return (menu = visibleMenu()) != nullptr; }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return (menu = visibleMenu()) != nullptr; }, kPatience);
     if (!menu || menu->isEditing())
         return false;
     settle();
@@ -46,7 +47,7 @@ inline bool pickFromMenuDialog(QWidget *window, const QString &category, const Q
         for (int i = 0; i < product->lines().size(); ++i)
             if (product->lines().at(i).text == variant) {
                 clickAt(product, product->lineRect(i));
-                return QTest::qWaitFor([&] { return visibleMenu() == nullptr; }, timeoutMs);
+                return QTest::qWaitFor([&] { return visibleMenu() == nullptr; }, kPatience);
             }
     return false;
 }

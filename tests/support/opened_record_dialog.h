@@ -17,8 +17,8 @@ namespace velmora::test {
 template <class Fields = QWidget> class OpenedRecordDialog
 {
 public:
-    OpenedRecordDialog(QCoro::Task<> entry, QWidget *window, int timeoutMs = 10000)
-        : running(std::move(entry)), frame(shown<RecordDialogFrame>(window, timeoutMs)),
+    OpenedRecordDialog(QCoro::Task<> entry, QWidget *window)
+        : running(std::move(entry)), frame(shown<RecordDialogFrame>(window)),
           finished(frame.data(), &RecordDialogFrame::finished),
           fields(frame ? qobject_cast<Fields *>(frame->content()) : nullptr)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 #include <QByteArray>
@@ -126,8 +127,8 @@ public:
             throw std::runtime_error(program.toStdString() + " is missing: run scripts/setup");
         QProcess process;
         process.start(path, arguments);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            !accepted.contains(process.exitCode()))
+        if (!process.waitForFinished(velmora::test::kPatience) ||
+            process.exitStatus() != QProcess::NormalExit || !accepted.contains(process.exitCode()))
             throw std::runtime_error(program.toStdString() +
                                      " failed: " + process.readAllStandardError().toStdString());
         return process.readAllStandardOutput();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/patience.h"
+
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QTimer>
@@ -11,7 +13,7 @@
 
 // Runs a coroutine to completion on a local event loop and hands back its result. An exception
 // thrown inside the task is rethrown here (QCoro's own waitFor hangs in that case), and a task
-// that does not finish in time throws, so the test fails instead of hanging. QTest macros do not
+// that does not finish within the patience throws, so the test fails instead of hanging. QTest macros do not
 // compile inside coroutines: compare the returned value outside.
 namespace velmora::test {
 
@@ -52,12 +54,12 @@ inline QCoro::Task<> driveVoid(QCoro::Task<> task, std::shared_ptr<SyncVoidState
 }
 } // namespace detail
 
-template <typename T> T runSync(QCoro::Task<T> task, int timeoutMs = 15000)
+template <typename T> T runSync(QCoro::Task<T> task)
 {
     auto state = std::make_shared<detail::SyncState<T>>();
     auto driver = detail::drive<T>(std::move(task), state);
     if (!state->done) {
-        QTimer::singleShot(timeoutMs, &state->loop, &QEventLoop::quit);
+        QTimer::singleShot(kPatience, &state->loop, &QEventLoop::quit);
         state->loop.exec();
     }
     if (state->error)
@@ -67,12 +69,12 @@ template <typename T> T runSync(QCoro::Task<T> task, int timeoutMs = 15000)
     return std::move(*state->value);
 }
 
-inline void runSync(QCoro::Task<> task, int timeoutMs = 15000)
+inline void runSync(QCoro::Task<> task)
 {
     auto state = std::make_shared<detail::SyncVoidState>();
     auto driver = detail::driveVoid(std::move(task), state);
     if (!state->done) {
-        QTimer::singleShot(timeoutMs, &state->loop, &QEventLoop::quit);
+        QTimer::singleShot(kPatience, &state->loop, &QEventLoop::quit);
         state->loop.exec();
     }
     if (state->error)

@@ -4,6 +4,7 @@
 // pressing a widget or a key, choosing in a drop-down and clicking a spot inside a painted widget.
 
 #include "kit/controls/corvane_text_field.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,10 +71,10 @@ inline void typeInto(CorvaneTextField *field, const QString &text)
 }
 
 // Presses a widget (a button, a row, a header) in its middle as a person does, once it shows.
-inline void press(QWidget *widget, int timeoutMs = 15000)
+inline void press(QWidget *widget)
 {
     QVERIFY(widget);
-    QTRY_VERIFY_WITH_TIMEOUT(widget->isVisible(), timeoutMs);
+    QTRY_VERIFY(widget->isVisible());
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 

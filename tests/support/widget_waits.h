@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/patience.h"
+
 #include <QTest>
 #include <QWidget>
 
@@ -16,16 +18,16 @@ template <class Widget> Widget *lastShown(const QWidget *window)
     return found;
 }
 
-// The same, once one shows; null when none has shown within `timeoutMs`.
-template <class Widget> Widget *shown(QWidget *window, int timeoutMs = 30000)
+// The same, once one shows; null when none has shown within the patience.
+template <class Widget> Widget *shown(QWidget *window)
 {
     Widget *found = nullptr;
-    (void)QTest::qWaitFor([&] { return (found = lastShown<Widget>(window)) != nullptr; }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return (found = lastShown<Widget>(window)) != nullptr; }, kPatience);
     return found;
 }
 
-// Whether no widget of a kind is visible inside `window` any more within `timeoutMs`.
-template <class Widget> bool gone(QWidget *window, int timeoutMs = 30000)
+// Whether no widget of a kind is visible inside `window` any more within the patience.
+template <class Widget> bool gone(QWidget *window)
 {
     return QTest::qWaitFor(
         [&] {
@@ -34,7 +36,7 @@ template <class Widget> bool gone(QWidget *window, int timeoutMs = 30000)
                     return false;
             return true;
         },
-        timeoutMs);
+        kPatience);
 }
 
 } // namespace velmora::test

@@ -12,6 +12,7 @@
 #include "screens/orders/slide_in_holder.h"
 #include "support/answer_waits.h"
 #include "support/app_session.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/width_walk.h"
 
@@ -29,7 +30,7 @@ public:
     static constexpr int widest = 1400;
     static constexpr int step = 20;
 
-    explicit WindowWidthWalk(AppSession &app, int waitMs = 30000) : m_app(app), m_wait(waitMs) {}
+    explicit WindowWidthWalk(AppSession &app) : m_app(app) {}
 
     // The window laid out at `width` (and painted, unless a walk has stopped its updates): the
     // window has taken its width, the layouts it set off are done, nothing is on its way and what
@@ -37,7 +38,7 @@ public:
     [[nodiscard]] bool layOutAt(int width)
     {
         m_app.window->resize(width, 800);
-        const bool resized = QTest::qWaitFor([&] { return m_app.window->width() == width; }, m_wait);
+        const bool resized = QTest::qWaitFor([&] { return m_app.window->width() == width; }, kPatience);
         velmora::test::settle();
         const bool done = resized && quiet(*m_app.session->api().network());
         // The rows and the panels that rise into their places have arrived.
@@ -51,7 +52,7 @@ public:
                         return false;
                 return true;
             },
-            m_wait);
+            kPatience);
         QCoreApplication::processEvents();
         return done && risen;
     }
@@ -144,7 +145,6 @@ public:
 
 private:
     AppSession &m_app;
-    int m_wait;
 };
 
 } // namespace velmora::test

@@ -1,4 +1,5 @@
 // Picking and naming files for the store, the format check and the upload messages.
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/temp_dir.h"
 #include "support/test_main.h"
@@ -115,18 +116,20 @@ private slots:
     {
         auto picking = selectMediaWithSourceBottomSheet(m_window);
         CvModalOverlay *sheet = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            const auto overlays = m_window->findChildren<CvModalOverlay *>();
-            sheet = overlays.isEmpty() ? nullptr : overlays.first();
-            return sheet && sheet->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto overlays = m_window->findChildren<CvModalOverlay *>();
+                sheet = overlays.isEmpty() ? nullptr : overlays.first();
+                return sheet && sheet->isVisible();
+            },
+            velmora::test::kPatience));
         QStringList texts;
         for (auto *entry : sheet->findChildren<QPushButton *>())
             texts << entry->text();
         // This build has no camera to take pictures with.
         QCOMPARE(texts, QStringList{QStringLiteral("Galería")});
         sheet->reject();
-        QVERIFY(!runSync(std::move(picking), 5000).has_value());
+        QVERIFY(!runSync(std::move(picking)).has_value());
     }
 
     void uploadMessages_data()

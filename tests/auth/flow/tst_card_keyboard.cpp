@@ -10,6 +10,7 @@
 #include "screens/auth/login_widget.h"
 #include "screens/home/welcome_widget.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -84,7 +85,7 @@ private slots:
         LoginWidget *page = openLogin(session);
         QVERIFY(page);
         session.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(session.window));
+        QVERIFY(QTest::qWaitForWindowActive(session.window, kPatience));
         auto *email = page->emailField()->lineEdit();
         for (int i = 0; i < 5 && !email->hasFocus(); ++i)
             press(Qt::Key_Tab);
@@ -92,7 +93,7 @@ private slots:
         typeTheCashiersSignIn();
 
         InitialConfigWidget *card = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (card = shownCard(session)); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return (card = shownCard(session)); }, kPatience));
         SelectBranchAndRoleWidget *selector = card->selector();
         QComboBox *branch = selector->branchDropDown();
         QComboBox *role = selector->roleDropDown();
@@ -141,8 +142,8 @@ private slots:
         press(Qt::Key_Return);
 
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
-        QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*session.session); }, kFlowWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kPatience));
+        QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*session.session); }, kPatience));
         const CurrentCompanyStruct &current = session.state().currentCompany();
         QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
         QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
@@ -156,14 +157,14 @@ private slots:
         TempDir folder;
         AppSession session(folder.path(), *m_standIn);
         session.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(session.window));
+        QVERIFY(QTest::qWaitForWindowActive(session.window, kPatience));
         QVERIFY(signInThroughThePages(
             session, QStringLiteral("cajera@velmora.test"), QStringLiteral("Cajera-2024"),
             CardChoice(QStringLiteral("La Esquina Bodegón"), QStringLiteral("Sucursal Norte"),
                        QStringLiteral("Encargado"))));
         runSync(session.auth().signOut());
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() != QStringLiteral("Home"); }, kFlowWait));
+            [&] { return session.router()->currentRouteName() != QStringLiteral("Home"); }, kPatience));
 
         LoginWidget *page = openLogin(session);
         QVERIFY(page);
@@ -172,11 +173,11 @@ private slots:
         typeTheCashiersSignIn();
 
         InitialConfigWidget *card = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (card = shownCard(session)); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return (card = shownCard(session)); }, kPatience));
         SelectBranchAndRoleWidget *selector = card->selector();
         // The home page arrives under the card meanwhile and opens its welcome dialog; the card
         // stays over it with the keyboard.
-        QVERIFY(QTest::qWaitFor([&] { return session.window->findChild<WelcomeWidget *>(); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return session.window->findChild<WelcomeWidget *>(); }, kPatience));
         QTRY_VERIFY(selector->companyDropDown()->hasFocus());
         press(Qt::Key_Down);
         QTRY_COMPARE(session.state().currentCompany().company().companyName(),

@@ -13,6 +13,7 @@
 #include "screens/home/home_widget.h"
 #include "support/app_session.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "ui/shared/warning_card_widget.h"
 
@@ -59,7 +60,7 @@ RegisterWidget *openRegister(AppSession &session)
 {
     if (!QTest::qWaitFor(
             [&] { return !session.router()->isShowingSplash() && session.router()->currentPage(); },
-            kFlowWait))
+            kPatience))
         return nullptr;
     session.router()->go(QStringLiteral("/register"));
     RegisterWidget *page = nullptr;
@@ -68,7 +69,7 @@ RegisterWidget *openRegister(AppSession &session)
             page = qobject_cast<RegisterWidget *>(session.router()->currentPage());
             return page != nullptr;
         },
-        kFlowWait);
+        kPatience);
     return page;
 }
 
@@ -95,16 +96,16 @@ bool pickBirthDate(AppSession &session, RegisterWidget *page, const QDate &day)
                 picker = session.window->findChild<CvDatePicker *>();
                 return picker && picker->isVisible();
             },
-            kFlowWait))
+            kPatience))
         return false;
     picker->calendar()->setSelectedDate(day);
     press(picker, "acceptButton");
-    return QTest::qWaitFor([&] { return page->model()->datePicked == day; }, kFlowWait);
+    return QTest::qWaitFor([&] { return page->model()->datePicked == day; }, kPatience);
 }
 
 bool waitForPage(RegisterWidget *page, int index)
 {
-    return QTest::qWaitFor([&] { return page->currentPage() == index; }, kFlowWait);
+    return QTest::qWaitFor([&] { return page->currentPage() == index; }, kPatience);
 }
 
 } // namespace
@@ -155,7 +156,7 @@ private slots:
         typeIntoField(field(page, "companyNameField"), business);
         press(page, "createBusinessButton");
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kPatience));
         // A session of the new account of its own, opened with the e-mail and password typed.
         const QString signUpToken =
             TestBackend::instance().signIn(person.email, QStringLiteral("Parrilla-2024"));
@@ -256,7 +257,7 @@ private slots:
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("businessStep"))->isVisible());
         press(page, "createAccountButton");
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kPatience));
         QVERIFY2(session.errors().isEmpty(), qPrintable(session.errors().join(QLatin1Char('\n'))));
 
         const CurrentCompanyStruct &current = session.state().currentCompany();
@@ -291,7 +292,7 @@ private slots:
         typeIntoField(field(page, "emailAddressField"), QStringLiteral("dueno@velmora.test"));
         press(page, "emailContinueButton");
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Login"); }, kFlowWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Login"); }, kPatience));
         QCOMPARE(
             session.errors(),
             QStringList{

@@ -8,6 +8,7 @@
 #include "screens/home/home_widget.h"
 #include "screens/home/welcome_widget.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/account/select_branch_and_role_widget.h"
@@ -103,7 +104,7 @@ private slots:
         QVERIFY(page);
         typeCredentials(page, email, password);
         pressSignIn(page);
-        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kPatience));
 
         QCOMPARE(session.errors(), QStringList{"Error / El email o contraseña es incorrecto."});
         QVERIFY(!session.auth().loggedIn());
@@ -121,7 +122,7 @@ private slots:
         typeCredentials(page, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024"));
         pressSignIn(page);
         QVERIFY(QTest::qWaitFor(
-            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
+            [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kPatience));
 
         QVERIFY(session.auth().loggedIn());
         QCOMPARE(session.auth().currentUserData()->email(), QStringLiteral("mozo@velmora.test"));
@@ -207,7 +208,7 @@ private slots:
                     card = session.window->findChild<InitialConfigWidget *>();
                     return card && card->isVisible();
                 },
-                kFlowWait));
+                kPatience));
             SelectBranchAndRoleWidget *selector = card->selector();
             // The selection was cleared: every drop-down waits on its hint, marked as missing.
             for (QComboBox *box :
@@ -225,10 +226,10 @@ private slots:
             QVERIFY(choose(selector->roleDropDown(), QStringLiteral("Encargado")));
 
             QVERIFY(QTest::qWaitFor(
-                [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kFlowWait));
+                [&] { return session.router()->currentRouteName() == QStringLiteral("Home"); }, kPatience));
             // The card opens the home page itself; the sign-in sequence that asked for the choice
             // takes it up afterwards and ends there.
-            QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*session.session); }, kFlowWait));
+            QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*session.session); }, kPatience));
             const CurrentCompanyStruct &current = session.state().currentCompany();
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
@@ -271,7 +272,7 @@ private slots:
                     QWidget *page = session.router()->currentPage();
                     return page && page->objectName() == QStringLiteral("HomeWidget");
                 },
-                kFlowWait));
+                kPatience));
             const CurrentCompanyStruct &current = session.state().currentCompany();
             QCOMPARE(current.branch().branchName(), QStringLiteral("Sucursal Norte"));
             QCOMPARE(current.role().roleName(), QStringLiteral("Encargado"));
@@ -287,7 +288,7 @@ private slots:
                     QWidget *page = session.router()->currentPage();
                     return page && page->objectName() == QStringLiteral("OnboardingWidget");
                 },
-                kFlowWait));
+                kPatience));
         }
     }
 

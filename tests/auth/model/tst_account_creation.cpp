@@ -2,6 +2,7 @@
 // what each carries, and where each failure leaves the person.
 #include "app_state.h"
 #include "auth/custom_auth/custom_auth_manager.h"
+#include "support/patience.h"
 #include "support/registration_backend.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"

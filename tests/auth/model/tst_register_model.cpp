@@ -1,4 +1,5 @@
 // The registration form's rules and the sequences of its first two pages, without a widget.
+#include "support/patience.h"
 #include "support/registration_backend.h"
 #include "support/test_main.h"
 

@@ -8,6 +8,7 @@
 #include "kit/theme/keyboard_rules.h"
 #include "screens/auth/register_model.h"
 #include "screens/auth/register_widget.h"
+#include "support/patience.h"
 #include "support/registration_backend.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
@@ -25,7 +26,6 @@
 using namespace velmora::test;
 
 namespace {
-constexpr int kWait = 10000;
 
 CorvaneTextField *field(RegisterWidget &page, const char *name)
 {
@@ -69,7 +69,7 @@ bool reachPersonalData(RegistrationBackend &backend, RegisterWidget &page,
     Q_UNUSED(backend);
     type(page, "emailAddressField", email);
     press(page, "emailContinueButton");
-    return QTest::qWaitFor([&] { return page.currentPage() == RegisterModel::PersonalDataPage; }, kWait);
+    return QTest::qWaitFor([&] { return page.currentPage() == RegisterModel::PersonalDataPage; }, kPatience);
 }
 
 void fillPersonalData(RegisterWidget &page)
@@ -383,7 +383,7 @@ private slots:
             backend.inviteWith(RegistrationBackend::invitationRow());
         auto page = openPage(backend);
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(page.get(), kPatience));
         type(*page, "emailAddressField",
              invited ? QStringLiteral("invitado@velmora.test") : QStringLiteral("ana@velmora.test"));
         if (!invited)

@@ -15,6 +15,7 @@
 #include "session/cv_session.h"
 #include "state/secure_store.h"
 #include "support/focus_walk.h"
+#include "support/patience.h"
 #include "support/recording_prompts.h"
 #include "support/run_sync.h"
 #include "support/shell_fixture.h"
@@ -51,9 +52,9 @@ struct SignedOutWindow {
     }
     bool ready() const
     {
-        return QTest::qWaitForWindowActive(router.get()) && QTest::qWaitFor([this] {
-                   return router->currentPage() && router->currentPage()->isVisible();
-               });
+        return QTest::qWaitForWindowActive(router.get(), kPatience) &&
+               QTest::qWaitFor([this] { return router->currentPage() && router->currentPage()->isVisible(); },
+                               kPatience);
     }
     std::unique_ptr<CvRouter> router;
 };
@@ -136,7 +137,7 @@ private slots:
         LoginWidget page(*session);
         page.resize(width, 700);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, kPatience));
         QCOMPARE(page.findChild<QWidget *>(QStringLiteral("signedOutPhoto"))->isVisible(), shown);
     }
 
@@ -149,10 +150,12 @@ private slots:
         page.show();
         QTest::mouseClick(page.findChild<CvButtonWidget *>(QStringLiteral("helpButton")), Qt::LeftButton);
         CvModalOverlay *sheet = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            sheet = page.findChild<CvModalOverlay *>();
-            return sheet && sheet->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sheet = page.findChild<CvModalOverlay *>();
+                return sheet && sheet->isVisible();
+            },
+            kPatience));
         QVERIFY(qobject_cast<HelpCenterWidget *>(sheet->content()));
         QCOMPARE(sheet->placement(), CvModalOverlay::Placement::BottomSheet);
         QVERIFY(!sheet->isDraggable());
@@ -160,7 +163,7 @@ private slots:
 
         QTest::mouseClick(sheet->content()->findChild<QWidget *>(QStringLiteral("closeButton")),
                           Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !page.findChild<CvModalOverlay *>(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !page.findChild<CvModalOverlay *>(); }, kPatience));
         QVERIFY(page.isVisible());
     }
 
@@ -176,10 +179,12 @@ private slots:
         router->show();
         router->go(QStringLiteral("/login"));
         LoginWidget *page = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            page = qobject_cast<LoginWidget *>(router->currentPage());
-            return page && page->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                page = qobject_cast<LoginWidget *>(router->currentPage());
+                return page && page->isVisible();
+            },
+            kPatience));
         QTest::mouseClick(page->findChild<QLabel *>(QStringLiteral("registerLink")), Qt::LeftButton);
         QCOMPARE(router->currentRouteName(), QStringLiteral("Register"));
         auto *slide = router->findChild<PageTransition *>();
@@ -201,7 +206,7 @@ private slots:
         auto *skip = page.findChild<QPushButton *>(QStringLiteral("skipButton"));
         QCOMPARE(page.pageViewCurrentIndex(), 0);
         QTest::mouseClick(next, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return page.pageViewCurrentIndex() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return page.pageViewCurrentIndex() == 1; }, kPatience));
         QVERIFY(next->isVisible() && skip->isVisible() && !start->isVisible());
 
         QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("dot3")), Qt::LeftButton);
@@ -232,13 +237,15 @@ private slots:
         router->resize(1000, 800);
         router->show();
         router->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(router.get()));
+        QVERIFY(QTest::qWaitForWindowActive(router.get(), kPatience));
         router->go(QStringLiteral("/onboarding"));
         OnboardingWidget *page = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            page = qobject_cast<OnboardingWidget *>(router->currentPage());
-            return page && page->isVisible();
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                page = qobject_cast<OnboardingWidget *>(router->currentPage());
+                return page && page->isVisible();
+            },
+            kPatience));
         auto *skip = page->findChild<QPushButton *>(QStringLiteral("skipButton"));
         for (int i = 0; i < 12 && QApplication::focusWidget() != skip; ++i)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : router.get(),
@@ -360,12 +367,14 @@ private slots:
             host.show();
             WelcomeWidget::openIfWanted(session, &host);
             WelcomeWidget *card = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                card = host.findChild<WelcomeWidget *>();
-                return card && card->isVisible();
-            }));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    card = host.findChild<WelcomeWidget *>();
+                    return card && card->isVisible();
+                },
+                kPatience));
             QTest::mouseClick(card->findChild<CvButtonWidget *>(button), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return !host.findChild<WelcomeWidget *>(); }));
+            QVERIFY(QTest::qWaitFor([&] { return !host.findChild<WelcomeWidget *>(); }, kPatience));
             QCOMPARE(session.appState().appValues().isFirstTimeOpeningApp(), showsAgain);
             runSync(store.whenIdle()); // the queued write reaches the store
             session.setPrompts(nullptr);

@@ -42,6 +42,7 @@
 #include "session/screen_requests.h"
 #include "support/branch_entry.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_input.h"
@@ -72,8 +73,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 15000;
-
 // The settings page, opened from the account menu of the page shown; null when it did not come.
 SettingsWidget *openSettings(AppSession &app)
 {
@@ -86,7 +85,7 @@ SettingsWidget *openSettings(AppSession &app)
     QTest::mouseClick(menu->row(QStringLiteral("Configuración del Negocio")), Qt::LeftButton);
     SettingsWidget *settings = nullptr;
     (void)QTest::qWaitFor(
-        [&] { return (settings = qobject_cast<SettingsWidget *>(app.router()->currentPage())); }, kWait);
+        [&] { return (settings = qobject_cast<SettingsWidget *>(app.router()->currentPage())); }, kPatience);
     return settings;
 }
 
@@ -98,7 +97,7 @@ template <class Card> Card *cardOf(SettingsWidget *page, SettingsWidget::Positio
 // The fields of the record dialog that shows last.
 template <class Fields> Fields *openedFields(AppSession &app, RecordDialogFrame **frame)
 {
-    Fields *fields = shown<Fields>(app.window, kWait);
+    Fields *fields = shown<Fields>(app.window);
     *frame = fields ? qobject_cast<RecordDialogFrame *>(fields->parentWidget()) : nullptr;
     return *frame ? fields : nullptr;
 }
@@ -123,17 +122,17 @@ QStringList titles(const QList<SetupRowWidget *> &rows)
 bool pickTime(AppSession &app, ShiftTimeBox *box, QTime time)
 {
     QTest::mouseClick(box, Qt::LeftButton);
-    CvTimePicker *picker = shown<CvTimePicker>(app.window, kWait);
+    CvTimePicker *picker = shown<CvTimePicker>(app.window);
     if (!picker)
         return false;
     picker->timeEdit()->setTime(time);
     press(picker->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")));
-    return gone<CvTimePicker>(app.window, kWait);
+    return gone<CvTimePicker>(app.window);
 }
 
 template <class Sheet> bool confirmSheet(QWidget *window)
 {
-    Sheet *sheet = shown<Sheet>(window, kWait);
+    Sheet *sheet = shown<Sheet>(window);
     if (!sheet)
         return false;
     for (CvButtonWidget *button : sheet->template findChildren<CvButtonWidget *>())
@@ -266,7 +265,7 @@ private slots:
 
         // A second branch, with sample data, from the branches card.
         auto *branches = cardOf<BranchesCard>(settings, SettingsWidget::branchesCard);
-        QVERIFY(QTest::qWaitFor([&] { return branches->rows().size() == 1; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return branches->rows().size() == 1; }, kPatience));
         press(branches->createButton());
         RecordDialogFrame *frame = nullptr;
         auto *branch = openedFields<CrudBranchWidget>(app, &frame);
@@ -277,7 +276,7 @@ private slots:
         typeIntoField(branch->addressField(), QStringLiteral("Av. Belgrano 900"));
         press(branch->populateSwitch());
         press(frame->mainButton());
-        QVERIFY(gone<CrudBranchWidget>(app.window, kWait));
+        QVERIFY(gone<CrudBranchWidget>(app.window));
         const QString branchId =
             idAt(token, "/BRANCHES?company_id=eq." + c.companyId + "&branch_number=eq.2&select=branch_id",
                  "branch_id");
@@ -287,7 +286,7 @@ private slots:
                 return titles(branches->rows()) ==
                        QStringList({QStringLiteral("1 - Casa central"), QStringLiteral("2 - ") + branchName});
             },
-            kWait));
+            kPatience));
         QCOMPARE(branches->rows().last()->lines(),
                  QStringList{QStringLiteral("Dirección: Av. Belgrano 900")});
 
@@ -299,8 +298,8 @@ private slots:
         QVERIFY(choose(selector->branchDropDown(), branchName));
         QVERIFY(choose(selector->roleDropDown(), QStringLiteral("Dueño")));
         QVERIFY(QTest::qWaitFor([&] { return app.state().currentCompany().branch().branchId() == branchId; },
-                                kWait));
-        QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kWait));
+                                kPatience));
+        QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kPatience));
         const QString ownerRole = app.session->currentUserRoleId();
         QCOMPARE(ownerRole,
                  idAt(token, "/USER_ROLES?branch_id=eq." + branchId + "&user_id=eq." + c.owner.userId,
@@ -308,7 +307,7 @@ private slots:
         settings = openSettings(app);
         QVERIFY(settings);
         auto *sectors = cardOf<SectorsCard>(settings, SettingsWidget::sectorsCard);
-        QVERIFY(QTest::qWaitFor([&] { return sectors->rows().size() == 4; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return sectors->rows().size() == 4; }, kPatience));
         QStringList given = titles(sectors->rows());
         given.sort();
         QCOMPARE(given, QStringList({QStringLiteral("Delivery [Predeterminado]"),
@@ -341,35 +340,35 @@ private slots:
         CrudSectorWidget *editing = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                editing = shown<CrudSectorWidget>(app.window, 0);
+                editing = lastShown<CrudSectorWidget>(app.window);
                 return editing && editing != creating;
             },
-            kWait));
+            kPatience));
         RecordDialogFrame *sectorFrame = qobject_cast<RecordDialogFrame *>(editing->parentWidget());
         QCOMPARE(sectorFrame->title(), QStringLiteral("Editar Sector"));
         const QString sectorId = editing->model()->sector()->sectorId();
         QVERIFY(!sectorId.isEmpty());
         press(editing->tableMapButton());
-        TableMapFullscrenWidget *editor = shown<TableMapFullscrenWidget>(app.window, kWait);
+        TableMapFullscrenWidget *editor = shown<TableMapFullscrenWidget>(app.window);
         QVERIFY(editor);
         TableMapWidget *map = editor->map();
-        QVERIFY(QTest::qWaitFor([&] { return map->showsGrid(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return map->showsGrid(); }, kPatience));
         const QList<QPoint> cells{{0, 0}, {1, 0}, {2, 1}};
         for (const QPoint &cell : cells) {
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     return map->cellAt(cell.x(), cell.y()) && map->cellAt(cell.x(), cell.y())->addButton();
                 },
-                kWait));
+                kPatience));
             TableWidget *tile = map->cellAt(cell.x(), cell.y());
-            QTRY_VERIFY_WITH_TIMEOUT(tile->addButton()->isVisible(), kWait);
+            QTRY_VERIFY(tile->addButton()->isVisible());
             press(tile->addButton());
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     tile = map->cellAt(cell.x(), cell.y());
                     return tile && tile->table().has_value();
                 },
-                kWait));
+                kPatience));
         }
         QCOMPARE(map->cellAt(2, 1)->numberText(), QStringLiteral("3"));
 
@@ -381,9 +380,9 @@ private slots:
         QCOMPARE(table->numberField()->text(), QStringLiteral("3"));
         typeIntoField(table->numberField(), QStringLiteral("07"));
         press(frame->mainButton());
-        QVERIFY(gone<CrudTableWidget>(app.window, kWait));
-        QVERIFY(
-            QTest::qWaitFor([&] { return map->cellAt(2, 1)->numberText() == QStringLiteral("7"); }, kWait));
+        QVERIFY(gone<CrudTableWidget>(app.window));
+        QVERIFY(QTest::qWaitFor([&] { return map->cellAt(2, 1)->numberText() == QStringLiteral("7"); },
+                                kPatience));
         const QJsonArray placed = readRows(token, "/TABLES?sector_id=eq." + sectorId + "&order=x_axis");
         QCOMPARE(placed.size(), 3);
         QStringList placedText;
@@ -395,10 +394,11 @@ private slots:
         QCOMPARE(placedText,
                  QStringList({QStringLiteral("1@0,0"), QStringLiteral("2@1,0"), QStringLiteral("7@2,1")}));
         press(editor->closeButton());
-        QVERIFY(gone<TableMapFullscrenWidget>(app.window, kWait));
+        QVERIFY(gone<TableMapFullscrenWidget>(app.window));
         press(sectorFrame->closeButton());
-        QVERIFY(gone<CrudSectorWidget>(app.window, kWait));
-        QVERIFY(QTest::qWaitFor([&] { return rowTitled(sectors->rows(), QStringLiteral("Patio")); }, kWait));
+        QVERIFY(gone<CrudSectorWidget>(app.window));
+        QVERIFY(
+            QTest::qWaitFor([&] { return rowTitled(sectors->rows(), QStringLiteral("Patio")); }, kPatience));
         QCOMPARE(rowTitled(sectors->rows(), QStringLiteral("Patio"))->lines(),
                  QStringList{QStringLiteral("Descripción: Mesas del fondo")});
 
@@ -416,10 +416,10 @@ private slots:
         typeIntoField(shift->nameField(), QStringLiteral("Noche"));
         QVERIFY(pickTime(app, shift->startBox(), QTime(22, 0)));
         QVERIFY(pickTime(app, shift->endBox(), QTime(2, 0)));
-        QTRY_COMPARE_WITH_TIMEOUT(shift->startBox()->text(), QStringLiteral("22:00"), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(shift->endBox()->text(), QStringLiteral("2:00"), kWait);
+        QTRY_COMPARE(shift->startBox()->text(), QStringLiteral("22:00"));
+        QTRY_COMPARE(shift->endBox()->text(), QStringLiteral("2:00"));
         press(frame->mainButton());
-        QTRY_VERIFY_WITH_TIMEOUT(shiftDialogClosed, kWait);
+        QTRY_VERIFY(shiftDialogClosed);
         const QJsonObject night =
             readRows(token, "/SHIFTS?branch_id=eq." + branchId + "&shift_name=eq.Noche").at(0).toObject();
         // Both picked today on this clock: 22:00 is 01:00 of tomorrow in UTC, 02:00 is 05:00 of
@@ -442,13 +442,13 @@ private slots:
         QVERIFY(method);
         typeIntoField(method->nameField(), QStringLiteral("Vales de comida"));
         press(frame->mainButton());
-        QVERIFY(gone<CrudPaymentMethodWidget>(app.window, kWait));
+        QVERIFY(gone<CrudPaymentMethodWidget>(app.window));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const SetupRowWidget *row = rowTitled(methods->rows(), QStringLiteral("Vales de comida"));
                 return row && !row->isDefault();
             },
-            kWait));
+            kPatience));
 
         // The waiter's next synchronisation reads the sectors and tables, the company's lists and
         // the branch's lists again, and neither the menu nor the roles: a list of those two
@@ -517,16 +517,16 @@ private slots:
         const qsizetype errorsBefore = app.errors().size();
         press(frame->deleteButton());
         QVERIFY(confirmSheet<DeleteDialogWidget>(app.window));
-        QVERIFY(QTest::qWaitFor([&] { return app.errors().size() > errorsBefore; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return app.errors().size() > errorsBefore; }, kPatience));
         QVERIFY2(app.errors().last().startsWith(QStringLiteral("Error de datos relacionados / ")),
                  qPrintable(app.errors().last()));
-        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kPatience));
         QVERIFY(doomed->isVisible());
         QCOMPARE(snapshot(token, "/SECTORS?sector_id=eq." + sectorId), sectorBefore);
         QCOMPARE(snapshot(token, "/TABLES?sector_id=eq." + sectorId + "&order=table_id"), tablesBefore);
         QVERIFY(rowTitled(sectors->rows(), QStringLiteral("Patio")));
         press(frame->closeButton());
-        QVERIFY(gone<CrudSectorWidget>(app.window, kWait));
+        QVERIFY(gone<CrudSectorWidget>(app.window));
         QCOMPARE(app.errors().size(), errorsBefore + 1);
 
         m_branchId = branchId;
@@ -598,9 +598,9 @@ private slots:
             typed = fields->nameField();
             typeIntoField(typed, QStringLiteral("Madrugada"));
             QVERIFY(pickTime(app, fields->startBox(), QTime(23, 0)));
-            QTRY_COMPARE_WITH_TIMEOUT(fields->startBox()->text(), QStringLiteral("23:00"), kWait);
+            QTRY_COMPARE(fields->startBox()->text(), QStringLiteral("23:00"));
             QVERIFY(pickTime(app, fields->endBox(), QTime(3, 0)));
-            QTRY_COMPARE_WITH_TIMEOUT(fields->endBox()->text(), QStringLiteral("3:00"), kWait);
+            QTRY_COMPARE(fields->endBox()->text(), QStringLiteral("3:00"));
         } else {
             open(requests, CrudPaymentMethodRequest{});
             auto *fields = openedFields<CrudPaymentMethodWidget>(app, &frame);
@@ -610,10 +610,10 @@ private slots:
         }
         const QString input = typed->text();
         press(frame->mainButton());
-        QVERIFY(QTest::qWaitFor([&] { return !app.errors().isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !app.errors().isEmpty(); }, kPatience));
         QVERIFY2(app.errors().first().startsWith(QStringLiteral("Ha ocurrido un error / ") + refusal),
                  qPrintable(app.errors().first()));
-        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kPatience));
         QVERIFY(frame->isVisible());
         QCOMPARE(typed->text(), input);
         QCOMPARE(snapshot(m_company.owner.token, watched), before);
@@ -622,7 +622,7 @@ private slots:
         // Closing with the typed input asks first; confirmed, the dialog goes without a write.
         press(frame->closeButton());
         QVERIFY(confirmSheet<ConfirmationDialogWidget>(app.window));
-        QVERIFY(gone<RecordDialogFrame>(app.window, kWait));
+        QVERIFY(gone<RecordDialogFrame>(app.window));
         QCOMPARE(snapshot(m_company.owner.token, watched), before);
     }
 

@@ -26,6 +26,7 @@
 #include "screens/settings/settings_widget.h"
 #include "support/answer_waits.h"
 #include "support/branch_setup_fixture.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/tag_component_widget.h"
@@ -42,8 +43,6 @@
 using namespace branch_setup_test;
 
 namespace {
-
-constexpr int kWait = 10000;
 
 template <class R> R recordOf(const char *json)
 {
@@ -155,7 +154,7 @@ void settle(const SetupBackend &backend)
             seen = sent.size();
             return quiet;
         },
-        kWait);
+        velmora::test::kPatience);
 }
 
 } // namespace
@@ -285,7 +284,8 @@ private slots:
         QVERIFY(card->showsSpinner());
         // The page's arrival reads the branches for the cache too, which a refusal would answer
         // with the error dialog: the refusal below comes after it.
-        QVERIFY(QTest::qWaitFor([&] { return card->rows().size() == 2 && page.arrived(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return card->rows().size() == 2 && page.arrived(); },
+                                velmora::test::kPatience));
         QVERIFY(!card->showsSpinner());
         QCOMPARE(described(card->rows()),
                  QStringList({QStringLiteral("1 - Casa central | Dirección: Av. Corrientes 1234 | Teléfono: "
@@ -301,9 +301,10 @@ private slots:
         const qsizetype before = branchReads(backend).size();
         QSignalSpy answered(card->model(), &BranchesCardModel::changed);
         backend.session->appState().update();
-        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() > before; }, kWait));
+        QVERIFY(
+            QTest::qWaitFor([&] { return branchReads(backend).size() > before; }, velmora::test::kPatience));
         // The card has taken the refused answer.
-        QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), kWait);
+        QTRY_VERIFY(!answered.isEmpty());
         QCOMPARE(card->rows().size(), 2);
         QVERIFY(!card->showsSpinner());
         QCOMPARE(backend.session.prompts.titles(), QStringList());
@@ -389,7 +390,7 @@ private slots:
             lists.setPaymentMethods(records<PaymentMethodsStruct>(kMethodRows));
         });
         auto *branches = qobject_cast<BranchesCard *>(page.card(SettingsWidget::branchesCard));
-        QVERIFY(QTest::qWaitFor([&] { return branches->rows().size() == 1; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return branches->rows().size() == 1; }, velmora::test::kPatience));
         auto *sectors = qobject_cast<SectorsCard *>(page.card(SettingsWidget::sectorsCard));
         auto *methods = qobject_cast<PaymentMethodsCard *>(page.card(SettingsWidget::paymentMethodsCard));
         auto *registers = qobject_cast<CashRegistersCard *>(page.card(SettingsWidget::cashRegistersCard));
@@ -404,7 +405,7 @@ private slots:
         click(registers->findChild<CvButtonWidget *>("createCashRegisterButton"));
         // A register of the default sector keeps its pencil.
         click(registers->groups().first()->rows().last()->editButton());
-        QVERIFY(QTest::qWaitFor([&] { return opened.size() == 8; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return opened.size() == 8; }, velmora::test::kPatience));
         QCOMPARE(opened,
                  QStringList({QStringLiteral("branch new"), QStringLiteral("branch Casa central"),
                               QStringLiteral("sector new"), QStringLiteral("sector Salón"),
@@ -428,7 +429,7 @@ private slots:
         page.resize(1400, 900);
         page.show();
         page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(QTest::qWaitForWindowActive(&page, velmora::test::kPatience));
         settle(backend);
         cache(backend, [](CacheManagerStruct &lists) {
             lists.setPaymentMethods(records<PaymentMethodsStruct>(std::array{kMethodRows[0]}));
@@ -466,13 +467,15 @@ private slots:
         SettingsWidget page(*backend.session, otherAreaSettingsCard);
         auto *sectors = qobject_cast<SectorsCard *>(page.card(SettingsWidget::sectorsCard));
         QVERIFY(sectors->rows().isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return !branchReads(backend).isEmpty() && page.arrived(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !branchReads(backend).isEmpty() && page.arrived(); },
+                                velmora::test::kPatience));
         const qsizetype reads = branchReads(backend).size();
         backend.bodies.insert(QStringLiteral("GET /SECTORS"),
                               R"([{"sector_id":"s-new","branch_id":"branch-1","sector_name":"Patio"}])");
         velmora::test::runSync(cacheManager(*backend.session));
         QCOMPARE(titles(sectors->rows()), QStringList{QStringLiteral("Patio")});
-        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() > reads; }, kWait));
+        QVERIFY(
+            QTest::qWaitFor([&] { return branchReads(backend).size() > reads; }, velmora::test::kPatience));
     }
 
     // The page's arrival (the synchronisation it starts, with the notifications of it) reads the
@@ -509,9 +512,9 @@ private slots:
         SettingsWidget page(*backend.session, otherAreaSettingsCard);
         page.resize(1400, 900);
         page.show();
-        QVERIFY(QTest::qWaitFor([&] { return backend.server.heldCount() == 1; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return backend.server.heldCount() == 1; }, velmora::test::kPatience));
         QVERIFY(page.model()->arriving());
-        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 1; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 1; }, velmora::test::kPatience));
         backend.session->appState().update();
         QVERIFY(velmora::test::quiet(*backend.session->api().network(), "/BRANCHES"));
         QCOMPARE(branchReads(backend).size(), 1);
@@ -525,14 +528,15 @@ private slots:
         QTRY_COMPARE(backend.screens.opened, QStringList{dialog});
         QVERIFY(!page.model()->arriving());
         backend.session->appState().update();
-        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 2; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == 2; }, velmora::test::kPatience));
 
         backend.server.releaseHeld();
-        QVERIFY(QTest::qWaitFor([&] { return page.arrived(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return page.arrived(); }, velmora::test::kPatience));
         settle(backend);
         const qsizetype reads = branchReads(backend).size();
         backend.session->appState().update();
-        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == reads + 1; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return branchReads(backend).size() == reads + 1; },
+                                velmora::test::kPatience));
     }
 };
 

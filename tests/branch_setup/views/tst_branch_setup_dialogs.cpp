@@ -19,6 +19,7 @@
 #include "screens/orders/table_map_fullscreen_request.h"
 #include "support/branch_setup_fixture.h"
 #include "support/opened_record_dialog.h"
+#include "support/patience.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -39,13 +40,12 @@
 
 using namespace branch_setup_test;
 using velmora::test::gone;
+using velmora::test::lastShown;
 using velmora::test::press;
 using velmora::test::shown;
 using velmora::test::typeInto;
 
 namespace {
-
-constexpr int kWait = 10000;
 
 struct Host {
     Host()
@@ -59,7 +59,7 @@ struct Host {
 // A dialog opened over the host window through its entry, as its request opens it.
 template <class Fields> struct Dialog : velmora::test::OpenedRecordDialog<Fields> {
     Dialog(QCoro::Task<> entry, Host &host)
-        : velmora::test::OpenedRecordDialog<Fields>(std::move(entry), &host.window, kWait)
+        : velmora::test::OpenedRecordDialog<Fields>(std::move(entry), &host.window)
     {
     }
 };
@@ -114,13 +114,13 @@ private slots:
             done = true;
         };
         QCoro::Task<> running = open();
-        RecordDialogFrame *frame = shown<RecordDialogFrame>(&host.window, kWait);
+        RecordDialogFrame *frame = shown<RecordDialogFrame>(&host.window);
         QVERIFY(frame);
-        QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&host.window, velmora::test::kPatience));
         QCOMPARE(counter.movedIn(frame), QStringList());
         QCOMPARE(counter.restyledIn(frame), QStringList());
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(done, kWait);
+        QTRY_VERIFY(done);
     }
 
     // "Crear Sucursal": the name speaks first, the number and the address only once it passes;
@@ -166,7 +166,7 @@ private slots:
         QTest::mouseClick(fields->populateSwitch(), Qt::LeftButton);
         QVERIFY(fields->populateSwitch()->isOn());
         press(dialog.frame->mainButton());
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.finished.size(), 1, kWait);
+        QTRY_COMPARE(dialog.finished.size(), 1);
         const RecordedRequest post = backend.lastWrite("POST", QStringLiteral("/BRANCHES"));
         QCOMPARE(post.header("populate"), QByteArray("true"));
         QVERIFY(post.compactBody().endsWith("\"branch_number\":4}"));
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(dialog.finished.size(), 0);
         backend.session.prompts.confirmAnswer = true;
         press(dialog.frame->deleteButton());
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.finished.size(), 1, kWait);
+        QTRY_COMPARE(dialog.finished.size(), 1);
         QCOMPARE(backend.writes(), QStringList{QStringLiteral("DELETE /PAYMENT_METHODS")});
     }
 
@@ -269,18 +269,18 @@ private slots:
         QCOMPARE(fields->endBox()->text(), QStringLiteral("--:--"));
 
         QTest::mouseClick(fields->startBox(), Qt::LeftButton);
-        CvTimePicker *picker = shown<CvTimePicker>(&host.window, kWait);
+        CvTimePicker *picker = shown<CvTimePicker>(&host.window);
         QVERIFY(picker);
         picker->timeEdit()->setTime(QTime(22, 15));
         press(picker->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")));
-        QVERIFY(gone<CvTimePicker>(&host.window, kWait));
+        QVERIFY(gone<CvTimePicker>(&host.window));
         QTRY_COMPARE(fields->startBox()->text(), QStringLiteral("22:15"));
 
         QTest::mouseClick(fields->endBox(), Qt::LeftButton);
-        picker = shown<CvTimePicker>(&host.window, kWait);
+        picker = shown<CvTimePicker>(&host.window);
         QVERIFY(picker);
         QTest::keyClick(picker, Qt::Key_Escape);
-        QVERIFY(gone<CvTimePicker>(&host.window, kWait));
+        QVERIFY(gone<CvTimePicker>(&host.window));
         QCOMPARE(fields->endBox()->text(), QStringLiteral("--:--"));
 
         typeInto(fields->nameField(), QStringLiteral("Noche"));
@@ -321,7 +321,7 @@ private slots:
             },
             [&closed] { closed = true; });
 
-        CrudSectorWidget *creating = shown<CrudSectorWidget>(&host.window, kWait);
+        CrudSectorWidget *creating = shown<CrudSectorWidget>(&host.window);
         QVERIFY(creating);
         QCOMPARE(creating->note()->text(),
                  QStringLiteral("Luego de crear el sector podrás editar el mapa de mesas."));
@@ -346,10 +346,10 @@ private slots:
         CrudSectorWidget *editing = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                editing = shown<CrudSectorWidget>(&host.window, 0);
+                editing = lastShown<CrudSectorWidget>(&host.window);
                 return editing && editing != creating;
             },
-            kWait));
+            velmora::test::kPatience));
         auto *editingFrame = qobject_cast<RecordDialogFrame *>(editing->parentWidget());
         QCOMPARE(editingFrame->title(), QStringLiteral("Editar Sector"));
         QCOMPARE(editing->nameField()->text(), QStringLiteral("Patio"));
@@ -361,8 +361,8 @@ private slots:
         QTRY_COMPARE(backend.screens.opened, QStringList{QStringLiteral("map:sector-8 editing")});
 
         QTest::mouseClick(editingFrame->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(closed, kWait);
-        QVERIFY(gone<CrudSectorWidget>(&host.window, kWait));
+        QTRY_VERIFY(closed);
+        QVERIFY(gone<CrudSectorWidget>(&host.window));
         QVERIFY(backend.session.prompts.questions.isEmpty());
     }
 };

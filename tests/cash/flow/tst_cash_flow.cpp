@@ -34,6 +34,7 @@
 #include "screens/orders/pay_order_widget.h"
 #include "session/screen_requests.h"
 #include "support/branch_entry.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_input.h"
@@ -60,8 +61,6 @@ using namespace flows;
 using namespace velmora::test;
 
 namespace {
-
-constexpr int kWait = 30000;
 
 qint64 cents(const QJsonObject &row, const char *key)
 {
@@ -113,7 +112,7 @@ private slots:
         column->addWidget(m_page);
         m_window.resize(1280, 860);
         m_window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window, kPatience));
     }
 
     void cleanupTestCase() { m_window.hide(); }
@@ -128,7 +127,7 @@ private slots:
         QTRY_COMPARE(m_page->shownTab(), int(CashRegistersModel::counts));
         QTRY_VERIFY(m_page->showsAddButton());
         PagedListView *counts = m_page->list(CashRegistersModel::counts);
-        QTRY_VERIFY_WITH_TIMEOUT(counts->showsPlaceholder(), kWait);
+        QTRY_VERIFY(counts->showsPlaceholder());
         pressAdd();
         CrudCashCountWidget *open = shown<CrudCashCountWidget>(&m_window);
         QVERIFY(open);
@@ -143,7 +142,7 @@ private slots:
                  "cash_count_id");
         QVERIFY(!m_count.isEmpty());
         QCOMPARE(cents(cashCount(token, m_count), "initial_amount"), 1500050);
-        QTRY_COMPARE_WITH_TIMEOUT(counts->shownRowCount(), 1, kWait);
+        QTRY_COMPARE(counts->shownRowCount(), 1);
 
         // "Movimientos": an income of 2500,25 and an expense of 1000 in cash.
         QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::movements), Qt::LeftButton);
@@ -151,7 +150,7 @@ private slots:
         recordMovement(true, QStringLiteral("2500,25"), QStringLiteral("Fondo de cambio"));
         recordMovement(false, QStringLiteral("1000"), QStringLiteral("Compra de hielo"));
         PagedListView *movements = m_page->list(CashRegistersModel::movements);
-        QTRY_COMPARE_WITH_TIMEOUT(movements->shownRowCount(), 2, kWait);
+        QTRY_COMPARE(movements->shownRowCount(), 2);
 
         // Two orders of 13,100, paid through the payment dialog: 15,000 in cash (1,900 of
         // change), and by card.
@@ -169,19 +168,19 @@ private slots:
         QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::sales), Qt::LeftButton);
         QTRY_VERIFY(!m_page->showsAddButton());
         runSync(m_page->model()->restart(CashRegistersModel::sales));
-        QTRY_COMPARE_WITH_TIMEOUT(m_page->list(CashRegistersModel::sales)->shownRowCount(), 2, kWait);
+        QTRY_COMPARE(m_page->list(CashRegistersModel::sales)->shownRowCount(), 2);
 
         // The count's details: the system's figures and their breakdown, the change a line of its
         // own under the expenses, so that each side's lines add up to its header.
         QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
         runSync(m_page->model()->restart(CashRegistersModel::counts));
-        QTRY_COMPARE_WITH_TIMEOUT(counts->shownRowCount(), 1, kWait);
+        QTRY_COMPARE(counts->shownRowCount(), 1);
         auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0));
         QVERIFY(item && !item->isClosed());
         QTest::mouseClick(item->row(), Qt::LeftButton);
         CashCountDetailsWidget *details = shown<CashCountDetailsWidget>(&m_window);
         QVERIFY(details);
-        QTRY_VERIFY_WITH_TIMEOUT(!details->incomeLines().isEmpty(), kWait);
+        QTRY_VERIFY(!details->incomeLines().isEmpty());
         // The view's lines come in no set order, nor do the methods drawn from them.
         QStringList incomeLines = details->incomeLines();
         incomeLines.sort();
@@ -191,7 +190,7 @@ private slots:
         egressLines.sort();
         QCOMPARE(egressLines, (QStringList{QStringLiteral("Efectivo: ") + shownMoney(-100000),
                                            QStringLiteral("Vuelto: ") + shownMoney(-190000)}));
-        QTRY_COMPARE_WITH_TIMEOUT(details->ordersTable()->view()->model()->rowCount(), 2, kWait);
+        QTRY_COMPARE(details->ordersTable()->view()->model()->rowCount(), 2);
 
         // Counted: 29,600 in cash and 13,100 by card, 0.75 short of the system's 42,700.75.
         CashCountClosingWidget *closing = details->closing();
@@ -228,8 +227,7 @@ private slots:
         QCOMPARE(counted, (QMap<QString, qint64>{{m_methods.cash, 2960000}, {m_methods.debit, 1310000}}));
 
         // The list started again when the details closed: the count is closed with its difference.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0))) && item->isClosed(), kWait);
+        QTRY_VERIFY((item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0))) && item->isClosed());
         QCOMPARE(CvMoney::fromBackendNumber(item->count().difference())->cents(), -75);
         QVERIFY(item->findChildren<QLabel *>().size() > 0);
         QStringList texts;
@@ -242,7 +240,7 @@ private slots:
         QTest::mouseClick(item->row(), Qt::LeftButton);
         details = shown<CashCountDetailsWidget>(&m_window);
         QVERIFY(details);
-        QTRY_COMPARE_WITH_TIMEOUT(details->closing()->storedLines().size(), 2, kWait);
+        QTRY_COMPARE(details->closing()->storedLines().size(), 2);
         QVERIFY(!details->closing()->finishButton());
         QCOMPARE(details->closing()->differenceText(), shownMoney(-75));
         QTest::mouseClick(details->closeButton(), Qt::LeftButton);
@@ -273,7 +271,7 @@ private slots:
         open->registerDropDown()->pick(m_place.hallRegister);
         typeInto(open->amountField(), QStringLiteral("50"));
         QTest::mouseClick(frameOf(open)->mainButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_session.prompts.errors.size(), 1, kWait);
+        QTRY_COMPARE(m_session.prompts.errors.size(), 1);
         QCOMPARE(m_session.prompts.errors.first().text,
                  QStringLiteral("La caja ya tiene un arqueo abierto."));
         QVERIFY(open->isVisible());
@@ -298,7 +296,7 @@ private slots:
         movement->registerDropDown()->pick(m_place.hallRegister);
         typeInto(movement->amountField(), QStringLiteral("0"));
         QTest::mouseClick(frameOf(movement)->mainButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_session.prompts.errors.size(), 1, kWait);
+        QTRY_COMPARE(m_session.prompts.errors.size(), 1);
         QCOMPARE(m_session.prompts.errors.first().text,
                  QStringLiteral("El importe del movimiento debe ser distinto de cero."));
         for (const QString &unreadable :
@@ -384,7 +382,7 @@ private slots:
         QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
         runSync(m_page->model()->restart(CashRegistersModel::counts));
         PagedListView *counts = m_page->list(CashRegistersModel::counts);
-        QTRY_VERIFY_WITH_TIMEOUT(counts->shownRowCount() > 0, kWait);
+        QTRY_VERIFY(counts->shownRowCount() > 0);
         auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0));
         QVERIFY(item && !item->isClosed());
         QCOMPARE(item->count().cashCountId(), open);
@@ -418,7 +416,7 @@ private slots:
         QCOMPARE(m_session.prompts.questions.first().title, QStringLiteral("Finalizar arqueo"));
         QVERIFY2(m_session.prompts.questions.first().text.contains(shownMoney(-1000)),
                  qPrintable(m_session.prompts.questions.first().text));
-        QTRY_VERIFY_WITH_TIMEOUT(!closing->finishButton()->isLoading(), kWait);
+        QTRY_VERIFY(!closing->finishButton()->isLoading());
         QVERIFY(details->isVisible());
         QVERIFY(cashCount(token, open).value(QStringLiteral("closed_at")).isNull());
 
@@ -534,7 +532,7 @@ private slots:
     {
         QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
         PagedListView *counts = m_page->list(CashRegistersModel::counts);
-        QTRY_VERIFY_WITH_TIMEOUT(counts->shownRowCount() > 0, kWait);
+        QTRY_VERIFY(counts->shownRowCount() > 0);
         m_window.resize(700, 860);
         QTRY_VERIFY(!m_page->isWide());
         QVERIFY(!m_page->titles(CashRegistersModel::counts)->isWide());
@@ -560,7 +558,7 @@ private:
     {
         auto *add = qobject_cast<CorvaneIconButton *>(m_page->floating()->addButton());
         QVERIFY(add);
-        QTRY_VERIFY_WITH_TIMEOUT(!add->isLoading(), kWait);
+        QTRY_VERIFY(!add->isLoading());
         QTest::mouseClick(add, Qt::LeftButton);
     }
 
@@ -609,7 +607,7 @@ private:
         QTRY_VERIFY(frameOf(pay)->mainButton()->isEnabled());
         QTest::mouseClick(frameOf(pay)->mainButton(), Qt::LeftButton);
         QVERIFY(gone<PayOrderWidget>(&m_window));
-        runSync(std::move(paying), kWait);
+        runSync(std::move(paying));
         QVERIFY2(m_session.prompts.errors.isEmpty(), qPrintable(m_session.prompts.errors.value(0).text));
         QCOMPARE(order(m_company.owner.token, orderId).value(QStringLiteral("cash_count_id")).toString(),
                  m_count);

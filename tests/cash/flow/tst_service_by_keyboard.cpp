@@ -41,6 +41,7 @@
 #include "screens/orders/table_widget.h"
 #include "support/flow_helpers.h"
 #include "support/kept_tickets.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -134,7 +135,7 @@ void activate(QWidget *window)
 {
     if (QApplication::activeWindow() != window) {
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, kPatience));
     }
 }
 
@@ -147,7 +148,7 @@ bool productsShown(MenuManagmentWidget *menu)
             return !products.isEmpty() &&
                    std::all_of(products.begin(), products.end(), [](QWidget *p) { return p->isVisible(); });
         },
-        kFlowWait);
+        kPatience);
     settle();
     return came;
 }
@@ -209,9 +210,9 @@ private slots:
         app.window->resize(1280, 860);
         app.window->show();
         app.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(app.window));
+        QVERIFY(QTest::qWaitForWindowActive(app.window, kPatience));
         QVERIFY(QTest::qWaitFor(
-            [&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); }, kFlowWait));
+            [&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); }, kPatience));
 
         // The first start shows the introduction: "Omitir" leads to the sign-in page, whose
         // e-mail field has the keyboard.
@@ -219,7 +220,7 @@ private slots:
         press(Qt::Key_Return);
         LoginWidget *login = nullptr;
         QVERIFY(QTest::qWaitFor(
-            [&] { return (login = qobject_cast<LoginWidget *>(app.router()->currentPage())); }, kFlowWait));
+            [&] { return (login = qobject_cast<LoginWidget *>(app.router()->currentPage())); }, kPatience));
         QTRY_COMPARE(QApplication::focusWidget(), login->emailField()->input());
         type(m_company.owner.email);
         press(Qt::Key_Tab);
@@ -232,7 +233,7 @@ private slots:
         InitialConfigWidget *card = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] { return (card = app.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
-            kFlowWait));
+            kPatience));
         SelectBranchAndRoleWidget *selector = card->selector();
         QTRY_VERIFY(selector->companyDropDown()->hasFocus());
         press(Qt::Key_Down);
@@ -248,8 +249,8 @@ private slots:
         QTRY_VERIFY(selector->roleBox()->menuOpen());
         press(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return app.router()->currentRouteName() == QStringLiteral("Home"); },
-                                kFlowWait));
-        QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kFlowWait));
+                                kPatience));
+        QVERIFY(QTest::qWaitFor([&] { return !userRolesLoading(*app.session); }, kPatience));
         QCOMPARE(app.state().currentCompany().userRole().userRoleId(), m_place.userRoleId);
         // The tickets are kept instead of going to the print dialog.
         QList<QByteArray> printed;
@@ -265,7 +266,7 @@ private slots:
         press(Qt::Key_3, Qt::ShiftModifier);
         OrdersWidget *orders = nullptr;
         QVERIFY(QTest::qWaitFor(
-            [&] { return (orders = qobject_cast<OrdersWidget *>(app.router()->currentPage())); }, kFlowWait));
+            [&] { return (orders = qobject_cast<OrdersWidget *>(app.router()->currentPage())); }, kPatience));
 
         // The hall by the sector's arrow; Tab to its first free table, whose Enter opens the new
         // order's dialog.
@@ -275,7 +276,7 @@ private slots:
              i < 6 && !(orders->tableMap() && orders->tableMap()->sectorId() == m_place.hallSector); ++i)
             press(Qt::Key_Down);
         QVERIFY(orders->tableMap() && orders->tableMap()->sectorId() == m_place.hallSector);
-        QTRY_VERIFY_WITH_TIMEOUT(orders->tableMap()->showsGrid(), kFlowWait);
+        QTRY_VERIFY(orders->tableMap()->showsGrid());
         TAB_UNTIL(
             [&](QWidget *at) {
                 auto *table = qobject_cast<TableWidget *>(at);
@@ -303,7 +304,7 @@ private slots:
                 return search->rows().size() == 1 && search->rows().first()->isVisible() &&
                        search->rows().first()->client().clientId() == m_client;
             },
-            kFlowWait));
+            kPatience));
         press(Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), search->rows().first());
         press(Qt::Key_Return);
@@ -318,7 +319,7 @@ private slots:
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
         QVERIFY(sheet);
         QVERIFY(gone<CreateOrderWidget>(app.window));
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->model()->hasAnswer(), kFlowWait);
+        QTRY_VERIFY(sheet->model()->hasAnswer());
         const QString orderId = sheet->model()->orderId();
         QJsonObject row = order(m_company.owner.token, orderId);
         QCOMPARE(row.value("client_id").toString(), m_client);
@@ -328,7 +329,7 @@ private slots:
         // Products from the menu: "Agregar producto" opens it; Tab to the subcategory's line and
         // Enter, Tab to the variant's line and Enter.
         EditProductVariantWidget *panel = sheet->sidePanel();
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kFlowWait);
+        QTRY_VERIFY(panel->isVisible());
         TAB_TO(QStringLiteral("Agregar producto"));
         press(Qt::Key_Return);
         MenuManagmentWidget *menu = shown<MenuManagmentWidget>(app.window);
@@ -361,20 +362,18 @@ private slots:
         // "Confirmar Suborden" sends the sub-order.
         TAB_TO(QStringLiteral("Confirmar Suborden"));
         press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kFlowWait);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            CvMoney::fromBackendNumber(
-                order(m_company.owner.token, orderId).value("order_subtotal").toDouble())
-                ->cents(),
-            1310000, kFlowWait);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")), kFlowWait);
+        QTRY_VERIFY(panel->model()->subOrderItems().isEmpty());
+        QTRY_COMPARE(CvMoney::fromBackendNumber(
+                         order(m_company.owner.token, orderId).value("order_subtotal").toDouble())
+                         ->cents(),
+                     1310000);
+        QTRY_VERIFY(sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")));
 
         // "Cerrar orden", then Enter again on "Cobrar".
         TAB_TO(QStringLiteral("Cerrar orden"));
         press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::closed, kFlowWait);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->button(QStringLiteral("Cobrar")), kFlowWait);
+        QTRY_COMPARE(sheet->model()->state(), OrderState::closed);
+        QTRY_VERIFY(sheet->orderList()->button(QStringLiteral("Cobrar")));
         // The keyboard is on what comes next: "Cobrar".
         QTRY_COMPARE(focusName(), QStringLiteral("Cobrar"));
         press(Qt::Key_Return);
@@ -401,15 +400,15 @@ private slots:
         TAB_TO(QStringLiteral("Finalizar orden"));
         press(Qt::Key_Return);
         QVERIFY(gone<PayOrderWidget>(app.window));
-        QTRY_VERIFY_WITH_TIMEOUT(!order(m_company.owner.token, orderId).value("paid_at").isNull(), kFlowWait);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->paidPanel(), kFlowWait);
+        QTRY_VERIFY(!order(m_company.owner.token, orderId).value("paid_at").isNull());
+        QTRY_VERIFY(sheet->orderList()->paidPanel());
         // The keyboard is back in the sheet, at its paid step.
         QTRY_VERIFY2(sheet->isAncestorOf(QApplication::focusWidget()), qPrintable(focusName()));
 
         // The ticket: "Imprimir Ticket de Control" in the paid order's panel.
         TAB_TO(QStringLiteral("Imprimir Ticket de Control"));
         press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, kFlowWait);
+        QTRY_COMPARE(printed.size(), 1);
 
         // Escape closes the sheet; Shift+4: "Cajas".
         press(Qt::Key_Escape);
@@ -418,7 +417,7 @@ private slots:
         CashRegistersWidget *cash = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] { return (cash = qobject_cast<CashRegistersWidget *>(app.router()->currentPage())); },
-            kFlowWait));
+            kPatience));
 
         // "Movimientos", its add button, and an income of 2,500.50 in cash.
         TAB_TO(QStringLiteral("Movimientos"));
@@ -458,7 +457,7 @@ private slots:
         press(Qt::Key_Return);
         QTRY_COMPARE(cash->shownTab(), int(CashRegistersModel::counts));
         PagedListView *counts = cash->list(CashRegistersModel::counts);
-        QTRY_VERIFY_WITH_TIMEOUT(counts->shownRowCount() == 1 && counts->rowAt(0)->isVisible(), kFlowWait);
+        QTRY_VERIFY(counts->shownRowCount() == 1 && counts->rowAt(0)->isVisible());
         auto *countRow = qobject_cast<CashCountItemWidget *>(counts->rowAt(0));
         QVERIFY(countRow);
         TAB_UNTIL([&](QWidget *at) { return at && (at == countRow || countRow->isAncestorOf(at)); },
@@ -466,7 +465,7 @@ private slots:
         press(Qt::Key_Return);
         CashCountDetailsWidget *details = shown<CashCountDetailsWidget>(app.window);
         QVERIFY(details);
-        QTRY_COMPARE_WITH_TIMEOUT(details->ordersTable()->view()->model()->rowCount(), 1, kFlowWait);
+        QTRY_COMPARE(details->ordersTable()->view()->model()->rowCount(), 1);
 
         // Past the orders table, one stop: "Agregar" a counted line twice, cash and card, each by
         // its drop-down's arrow and its amount; a comment; "Finalizar arqueo" and the question's
@@ -504,9 +503,8 @@ private slots:
 
         // The ticket again, from the closed count: its row, the orders table (one stop; the arrows
         // are on its first order), Enter on the order, and the ticket from its sheet.
-        QTRY_VERIFY_WITH_TIMEOUT((countRow = qobject_cast<CashCountItemWidget *>(counts->rowAt(0))) &&
-                                     countRow->isClosed() && countRow->isVisible(),
-                                 kFlowWait);
+        QTRY_VERIFY((countRow = qobject_cast<CashCountItemWidget *>(counts->rowAt(0))) &&
+                    countRow->isClosed() && countRow->isVisible());
         // After the closing the keyboard is on the count's row, made anew with the list.
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(countRow->row()));
         TAB_UNTIL([&](QWidget *at) { return at && (at == countRow || countRow->isAncestorOf(at)); },
@@ -514,16 +512,16 @@ private slots:
         press(Qt::Key_Return);
         details = shown<CashCountDetailsWidget>(app.window);
         QVERIFY(details);
-        QTRY_COMPARE_WITH_TIMEOUT(details->ordersTable()->view()->model()->rowCount(), 1, kFlowWait);
+        QTRY_COMPARE(details->ordersTable()->view()->model()->rowCount(), 1);
         TAB_TO_WIDGET(details->ordersTable()->view());
         press(Qt::Key_Return);
         sheet = shown<OrderDetailWidget>(app.window);
         QVERIFY(sheet);
         QCOMPARE(sheet->model()->orderId(), orderId);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList() && sheet->orderList()->paidPanel(), kFlowWait);
+        QTRY_VERIFY(sheet->orderList() && sheet->orderList()->paidPanel());
         TAB_TO(QStringLiteral("Imprimir Ticket de Control"));
         press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 2, kFlowWait);
+        QTRY_COMPARE(printed.size(), 2);
         QVERIFY(!printed.last().isEmpty());
         press(Qt::Key_Escape);
         QVERIFY(gone<OrderDetailWidget>(app.window));

@@ -7,6 +7,7 @@
 #include "screens/cash/cash_count_details_model.h"
 #include "screens/cash/crud_cash_count_model.h"
 #include "screens/cash/crud_cash_register_movement_model.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>

@@ -6,6 +6,7 @@
 #include "cash_fixture.h"
 #include "screens/cash/cash_registers_model.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "ui/shared/paged_list_model.h"
 

@@ -11,6 +11,7 @@
 #include "screens/cash/cash_count_closing_widget.h"
 #include "screens/cash/cash_count_details_widget.h"
 #include "support/dialog_over_window.h"
+#include "support/patience.h"
 #include "support/restyle_counter.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"
@@ -70,7 +71,7 @@ private slots:
             return CashCountDetailsWidget::openAndWait(*backend.session, window, openCount(1000));
         });
         dialog.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog.window));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.window, velmora::test::kPatience));
         auto *details = dialog.window.findChild<CashCountDetailsWidget *>();
         QVERIFY(details);
         CashCountClosingWidget *closing = details->closing();
@@ -292,7 +293,8 @@ private:
         for (int i = 0; i < count; ++i) {
             const qsizetype before = closing->rows().size();
             QTest::mouseClick(closing->addButton(), Qt::LeftButton);
-            if (!QTest::qWaitFor([&] { return closing->rows().size() == before + 1; }))
+            if (!QTest::qWaitFor([&] { return closing->rows().size() == before + 1; },
+                                 velmora::test::kPatience))
                 return false;
         }
         return true;

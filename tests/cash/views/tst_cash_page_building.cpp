@@ -4,6 +4,7 @@
 // over afterwards is carried, with every widget inside it, through the new parent's style, font and palette,
 // which costs about as much again as building it, and made the page and the details slow to answer a click.
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
@@ -126,7 +127,7 @@ private slots:
     {
         CashLists shown;
         QWidget &window = shown.window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
 
         MovedParts moved;
         // The page as the router makes it, under the place it shows in, and its first sales.
@@ -161,7 +162,7 @@ private slots:
     {
         CashLists shown;
         QWidget &window = shown.window;
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         CvSession *session = &*shown.fixture.session;
         QWidget *over = &window;
         session->requests().handle<CashCountDetailsRequest>(
@@ -215,7 +216,7 @@ private slots:
         column->addWidget(page);
         window.resize(1280, 860);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QTRY_VERIFY(page->findChild<PagedListView *>(QStringLiteral("salesList"))->showsPlaceholder());
         QVERIFY(!page->findChild<PagedListView *>(QStringLiteral("movementsList")));
         QVERIFY(!page->findChild<PagedListView *>(QStringLiteral("countsList")));

@@ -3,6 +3,7 @@
 // (the add button, and the bottom navigation under it on narrow windows), so that it can be read
 // and pressed; the bottom navigation keeps its own height on every tab, whichever it came from.
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
@@ -106,7 +107,7 @@ private slots:
         window.resize(1280, 800);
         page->setGeometry(window.rect());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QTRY_VERIFY(page->arrived());
         // From "Arqueos", where the add button shows, in a window made narrower, to the tab.
         QTest::mouseClick(page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // the cells of its rows (a sector's long name, a six-figure total) show whole, shortened or
 // broken into lines, and nothing is cut at an edge.
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/shell_fixture.h"
 #include "support/signed_in_session.h"
 #include "support/test_main.h"
@@ -97,7 +98,7 @@ private slots:
         column->addWidget(page);
         window.resize(420, 800);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         PagedListView *sales = page->list(CashRegistersModel::sales);
         QTRY_COMPARE(sales->shownRowCount(), 1);
         QCoreApplication::processEvents();

@@ -38,6 +38,7 @@
 #include "session/screen_requests.h"
 #include "support/answer_waits.h"
 #include "support/branch_entry.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_waits.h"
@@ -65,7 +66,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 30000;
 const QString kRegular = QStringLiteral("d0000000-0000-4000-8000-000000000005");
 const QString kQuoted = QStringLiteral("d0000000-0000-4000-8000-000000000006");
 const QString kLorena = QStringLiteral("d0000000-0000-4000-8000-000000000007");
@@ -92,7 +92,7 @@ QString database(const QString &sql)
     QProcess psql;
     psql.start(QStringLiteral("psql"),
                {conninfo, "-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-c", sql});
-    if (!psql.waitForFinished(30000) || psql.exitCode() != 0) {
+    if (!psql.waitForFinished(kPatience) || psql.exitCode() != 0) {
         qWarning() << psql.readAllStandardError();
         return {};
     }
@@ -127,7 +127,7 @@ QStringList listed(ClientsWidget *page)
 [[nodiscard]] bool search(ClientsWidget *page, const QString &text)
 {
     QNetworkAccessManager &network = *page->session().api().network();
-    if (!QTest::qWaitFor([&] { return page->arrived(); }, kWait) || !quiet(network, QByteArray(), kWait))
+    if (!QTest::qWaitFor([&] { return page->arrived(); }, kPatience) || !quiet(network, QByteArray()))
         return false;
     int searches = 0;
     const QMetaObject::Connection counting =
@@ -139,8 +139,8 @@ QStringList listed(ClientsWidget *page)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     typeText(edit, text);
-    const bool answered = QTest::qWaitFor([&] { return searches > 0; }, kWait) &&
-                          quiet(network, "/vw_clients_info_for_company", kWait);
+    const bool answered = QTest::qWaitFor([&] { return searches > 0; }, kPatience) &&
+                          quiet(network, "/vw_clients_info_for_company");
     QObject::disconnect(counting);
     return answered && page->model()->hasAnswer();
 }
@@ -159,7 +159,7 @@ QList<BalanceHistoryStruct> wholeHistory(ClientInfoWidget *dialog)
 {
     PagedListView *history = dialog->historyList();
     PagedListModel *pages = dialog->model()->history();
-    (void)QTest::qWaitFor([&] { return pages->hasAnswer(); }, kWait);
+    (void)QTest::qWaitFor([&] { return pages->hasAnswer(); }, kPatience);
     for (int i = 0; i < 40 && !pages->isComplete(); ++i) {
         QScrollBar *bar = history->scrollArea()->verticalScrollBar();
         const int had = pages->recordCount();
@@ -170,9 +170,9 @@ QList<BalanceHistoryStruct> wholeHistory(ClientInfoWidget *dialog)
                 return pages->isComplete() || pages->recordCount() > had ||
                        (!pages->isLoading() && bar->value() < bar->maximum());
             },
-            kWait);
+            kPatience);
     }
-    (void)QTest::qWaitFor([&] { return pages->isComplete() && !pages->isLoading(); }, kWait);
+    (void)QTest::qWaitFor([&] { return pages->isComplete() && !pages->isLoading(); }, kPatience);
     return pages->records<BalanceHistoryStruct>();
 }
 
@@ -265,9 +265,8 @@ private slots:
             ledgerIds << row.toObject().value("balance_history_id").toString();
         QCOMPARE(shownIds, ledgerIds);
         QCOMPARE(dialog->historyList()->shownRowCount(), int(ledger.size()));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            dialog->shownTexts().last(),
-            CvMoney::fromCents(cents(ledger.first().toObject(), "balance")).toDisplayText(), kWait);
+        QTRY_COMPARE(dialog->shownTexts().last(),
+                     CvMoney::fromCents(cents(ledger.first().toObject(), "balance")).toDisplayText());
         closeDialog(dialog, &m_demoWindow);
     }
 
@@ -283,11 +282,10 @@ private slots:
         SearchClientsWidget *sheet = shown<SearchClientsWidget>(&m_demoWindow);
         QVERIFY(sheet);
         typeText(sheet->searchField()->lineEdit(), QStringLiteral("López"));
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->model()->hasAnswer() && sheet->model()->text() == "López" &&
-                                     sheet->model()->results().size() == 1,
-                                 kWait);
+        QTRY_VERIFY(sheet->model()->hasAnswer() && sheet->model()->text() == "López" &&
+                    sheet->model()->results().size() == 1);
         // The searches typed before it have answered too, and none of them shows.
-        QVERIFY(velmora::test::quiet(*m_demo->api().network(), "/vw_clients_info_for_company", kWait));
+        QVERIFY(velmora::test::quiet(*m_demo->api().network(), "/vw_clients_info_for_company"));
         QCOMPARE(sheet->model()->results().size(), 1);
         QCOMPARE(sheet->model()->results().first().clientId(), kLorena);
         QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
@@ -316,8 +314,7 @@ private slots:
                      .value("cashback_percentage")
                      .toDouble(),
                  0.05);
-        QTRY_COMPARE_WITH_TIMEOUT(m_own->appState().currentCompany().company().cashbackPercentage(), 0.05,
-                                  kWait);
+        QTRY_COMPARE(m_own->appState().currentCompany().company().cashbackPercentage(), 0.05);
 
         const QString surname = QStringLiteral("Quiroga %1").arg(QDateTime::currentMSecsSinceEpoch());
         const QString clientId = database(
@@ -331,7 +328,7 @@ private slots:
         auto *page = new ClientsWidget(*m_own, &m_ownWindow);
         page->resize(m_ownWindow.size());
         page->show();
-        QTRY_COMPARE_WITH_TIMEOUT(page->shownCount(), QStringLiteral("1"), kWait);
+        QTRY_COMPARE(page->shownCount(), QStringLiteral("1"));
         QVERIFY(search(page, QStringLiteral("quiroga")));
         QCOMPARE(listed(page), QStringList{clientId});
 
@@ -343,15 +340,14 @@ private slots:
         QCOMPARE(movements.size(), 1);
         QCOMPARE(movements.first().concept_(), QStringLiteral("Cashback"));
         QCOMPARE(CvMoney::fromBackendNumber(movements.first().amount())->cents(), 65500);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->shownTexts().last(), QStringLiteral("$655"), kWait);
+        QTRY_COMPARE(dialog->shownTexts().last(), QStringLiteral("$655"));
         auto *row = qobject_cast<BalanceHistoryItemWidget *>(dialog->historyList()->rowAt(0));
         QVERIFY(row);
         QCOMPARE(row->shownTexts().at(4), QStringLiteral("$655"));
         closeDialog(dialog, &m_ownWindow);
 
         setCashback(15); // 7.5 %
-        QTRY_COMPARE_WITH_TIMEOUT(m_own->appState().currentCompany().company().cashbackPercentage(), 0.075,
-                                  kWait);
+        QTRY_COMPARE(m_own->appState().currentCompany().company().cashbackPercentage(), 0.075);
         QCOMPARE(paidOrderFor(clientId, surname, 1), 1310000);
         dialog = openRow(page, &m_ownWindow, 0);
         QVERIFY(dialog);
@@ -359,7 +355,7 @@ private slots:
         QCOMPARE(movements.size(), 2);
         QCOMPARE(CvMoney::fromBackendNumber(movements.first().amount())->cents(), 98250);
         QCOMPARE(CvMoney::fromBackendNumber(movements.first().balance())->cents(), 65500 + 98250);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->shownTexts().last(), QStringLiteral("$1,637.5"), kWait);
+        QTRY_COMPARE(dialog->shownTexts().last(), QStringLiteral("$1,637.5"));
         closeDialog(dialog, &m_ownWindow);
         delete page;
     }
@@ -397,7 +393,8 @@ private:
         OrderDetailRequest detail{.orderId = orderId, .onChanged = nothingDone};
         auto opening = m_own->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(&m_ownWindow);
-        if (!sheet || !QTest::qWaitFor([&] { return sheet->button("searchClientButton") != nullptr; }, kWait))
+        if (!sheet ||
+            !QTest::qWaitFor([&] { return sheet->button("searchClientButton") != nullptr; }, kPatience))
             return -2;
         QTest::mouseClick(sheet->button("searchClientButton"), Qt::LeftButton);
         SearchClientsWidget *search = shown<SearchClientsWidget>(&m_ownWindow);
@@ -405,15 +402,16 @@ private:
             return -3;
         typeText(search->searchField()->lineEdit(), surname);
         if (!QTest::qWaitFor([&] { return search->model()->text() == surname && search->rows().size() == 1; },
-                             kWait))
+                             kPatience))
             return -4;
         // The searches typed before it have answered too: the row clicked stays.
-        if (!velmora::test::quiet(*m_own->api().network(), "/vw_clients_info_for_company", kWait) ||
+        if (!velmora::test::quiet(*m_own->api().network(), "/vw_clients_info_for_company") ||
             search->rows().size() != 1)
             return -4;
         QTest::mouseClick(search->rows().first(), Qt::LeftButton);
         if (!QTest::qWaitFor(
-                [&] { return order(m_company.owner.token, orderId).value("client_id") == clientId; }, kWait))
+                [&] { return order(m_company.owner.token, orderId).value("client_id") == clientId; },
+                kPatience))
             return -5;
         for (const QString &name : {QStringLiteral("titleCloseButton"), QStringLiteral("cornerCloseButton")})
             if (CorvaneIconButton *button = sheet->button(name); button && button->isVisible())

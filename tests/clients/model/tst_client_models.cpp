@@ -8,6 +8,7 @@
 #include "screens/clients/clients_model.h"
 #include "screens/settings/crud_loyalty_model.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "ui/shared/paged_list_model.h"
 

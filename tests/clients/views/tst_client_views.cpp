@@ -21,6 +21,7 @@
 #include "screens/clients/search_clients_widget.h"
 #include "screens/orders/select_client_widget.h"
 #include "screens/settings/crud_loyalty_widget.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "ui/shared/empty_list_widget.h"
@@ -220,10 +221,12 @@ private slots:
             const int had = history->shownRowCount();
             bar->setValue(bar->maximum());
             // The next page shown, or room to scroll further.
-            (void)QTest::qWaitFor([&] {
-                return history->shownRowCount() > had ||
-                       (!dialog->model()->history()->isLoading() && bar->value() < bar->maximum());
-            });
+            (void)QTest::qWaitFor(
+                [&] {
+                    return history->shownRowCount() > had ||
+                           (!dialog->model()->history()->isLoading() && bar->value() < bar->maximum());
+                },
+                velmora::test::kPatience);
         }
         QTRY_COMPARE(history->shownRowCount(), 20);
         auto *row = qobject_cast<BalanceHistoryItemWidget *>(history->rowAt(1));
@@ -306,6 +309,7 @@ private slots:
         QVERIFY(!minutes->canIncrement());
 
         RecordDialogFrame *frame = shown<RecordDialogFrame>(&window);
+        QVERIFY(frame);
         QCOMPARE(frame->title(), QStringLiteral("Fidelización"));
         backend.session.prompts.confirmAnswer = false;
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
@@ -335,12 +339,12 @@ private slots:
         window.resize(1000, 760);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, velmora::test::kPatience));
         std::optional<std::optional<ClientsStruct>> picked;
         QCoro::Task<std::optional<ClientsStruct>> picking =
             SearchClientsWidget::openAndWait(*backend.session, &window);
         picking.then([&picked](std::optional<ClientsStruct> client) { picked = client; });
-        SearchClientsWidget *sheet = shown<SearchClientsWidget>(&window, 5000);
+        SearchClientsWidget *sheet = shown<SearchClientsWidget>(&window);
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->rows().size(), 3);
         // Rows made under a shown sheet show once the event loop runs.

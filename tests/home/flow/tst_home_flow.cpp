@@ -4,6 +4,7 @@
 // to, worked out here with plain queries over the orders, payments, counts and clients.
 #include "kit/controls/corvane_text_field.h"
 #include "support/app_session.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
 
@@ -48,7 +49,6 @@ namespace figures = dashboardPanels;
 
 namespace {
 
-constexpr int kWait = 15000;
 const QString kBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
 const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
 
@@ -56,12 +56,12 @@ const QString kCompany = QStringLiteral("c0000000-0000-4000-8000-000000000001");
 HomeWidget *signInAsOwner(AppSession &app)
 {
     if (!QTest::qWaitFor([&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); },
-                         kWait))
+                         kPatience))
         return nullptr;
     app.router()->go(QStringLiteral("/login"));
     LoginWidget *login = nullptr;
     if (!QTest::qWaitFor([&] { return (login = qobject_cast<LoginWidget *>(app.router()->currentPage())); },
-                         kWait))
+                         kPatience))
         return nullptr;
     QTest::keyClicks(login->emailField()->lineEdit(), "dueno@velmora.test");
     QTest::keyClicks(login->passwordField()->lineEdit(), "Dueno-2024");
@@ -69,7 +69,7 @@ HomeWidget *signInAsOwner(AppSession &app)
     InitialConfigWidget *card = nullptr;
     if (!QTest::qWaitFor(
             [&] { return (card = app.window->findChild<InitialConfigWidget *>()) && card->isVisible(); },
-            kWait))
+            kPatience))
         return nullptr;
     SelectBranchAndRoleWidget *selector = card->selector();
     if (!choose(selector->companyDropDown(), QStringLiteral("La Esquina Bodegón")) ||
@@ -82,13 +82,13 @@ HomeWidget *signInAsOwner(AppSession &app)
                 home = qobject_cast<HomeWidget *>(app.router()->currentPage());
                 return home && home->arrived() && !userRolesLoading(*app.session);
             },
-            kWait))
+            kPatience))
         return nullptr;
     // The welcome greets a first arrival on this device; the owner reads it and closes it.
     if (auto *welcome = app.window->findChild<WelcomeWidget *>(); welcome && welcome->isVisible()) {
         QTest::mouseClick(welcome->findChild<CvButtonWidget *>(QStringLiteral("understoodButton")),
                           Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return !app.window->findChild<WelcomeWidget *>(); }, kWait))
+        if (!QTest::qWaitFor([&] { return !app.window->findChild<WelcomeWidget *>(); }, kPatience))
             return nullptr;
     }
     home->finishPageLoad();
@@ -347,16 +347,18 @@ bool pick(HomeWidget *page, HomeModel::RangeSide side, const QDateTime &moment)
     QWidget *window = page->window();
     QTest::mouseClick(page->periodRow()->rangeField(side), Qt::LeftButton);
     CvDatePicker *dates = nullptr;
-    if (!QTest::qWaitFor([&] { return (dates = window->findChild<CvDatePicker *>()) && dates->isVisible(); }))
+    if (!QTest::qWaitFor([&] { return (dates = window->findChild<CvDatePicker *>()) && dates->isVisible(); },
+                         kPatience))
         return false;
     dates->calendar()->setSelectedDate(moment.date());
     QTest::mouseClick(dates->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
     CvTimePicker *times = nullptr;
-    if (!QTest::qWaitFor([&] { return (times = window->findChild<CvTimePicker *>()) && times->isVisible(); }))
+    if (!QTest::qWaitFor([&] { return (times = window->findChild<CvTimePicker *>()) && times->isVisible(); },
+                         kPatience))
         return false;
     times->timeEdit()->setTime(moment.time());
     QTest::mouseClick(times->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return !window->findChild<CvTimePicker *>(); });
+    return QTest::qWaitFor([&] { return !window->findChild<CvTimePicker *>(); }, kPatience);
 }
 
 } // namespace
@@ -408,7 +410,7 @@ private slots:
                 continue;
             QSignalSpy answered(&app.state(), &CvAppState::changed);
             page->periodRow()->periodDropDown()->pick(period.value);
-            QVERIFY(QTest::qWaitFor([&] { return answered.count() > 0; }, kWait));
+            QVERIFY(QTest::qWaitFor([&] { return answered.count() > 0; }, kPatience));
             QCOMPARE(page->model()->periodValue(), period.value);
             const QString mismatch = check(
                 period.label, [&] { return presetWindow(period.value); },
@@ -436,7 +438,7 @@ private slots:
             QTest::mouseClick(page->periodRow()->searchButton(), Qt::LeftButton);
             (void)QTest::qWaitFor(
                 [&] { return !page->periodRow()->searchButton()->isLoading() && redrawn.count() > 0; },
-                kWait);
+                kPatience);
         };
         search();
         const auto customWindow = [&] {

@@ -1,6 +1,7 @@
 // The home page's model against the loopback server: what a period choice and a custom search
 // send and keep, the newest answer winning, failures, and the arrival's token refresh.
 #include "support/home_fixture.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "backend/schema/structs/metrics_struct.h"

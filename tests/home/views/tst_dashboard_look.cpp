@@ -4,6 +4,7 @@
 // drawn below the smallest readable size nor cut, no two labels of a pie meet, and no legend
 // lies over its pie.
 #include "support/home_fixture.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include "kit/controls/corvane_charts.h"
@@ -98,11 +99,12 @@ std::unique_ptr<HomeWidget> openPage(HomeBackend &backend, const QJsonObject &fi
     auto page = std::make_unique<HomeWidget>(*backend.session);
     page->resize(width, 900);
     page->show();
-    if (!QTest::qWaitForWindowExposed(page.get()) || !QTest::qWaitFor([&] { return page->arrived(); }, 10000))
+    if (!QTest::qWaitForWindowExposed(page.get(), velmora::test::kPatience) ||
+        !QTest::qWaitFor([&] { return page->arrived(); }, velmora::test::kPatience))
         return nullptr;
     page->finishPageLoad();
-    if (!QTest::qWaitFor(
-            [&] { return page->panels()->table(Panel::cashRegisters)->shownRows().size() == 2; }))
+    if (!QTest::qWaitFor([&] { return page->panels()->table(Panel::cashRegisters)->shownRows().size() == 2; },
+                         velmora::test::kPatience))
         return nullptr;
     QCoreApplication::processEvents();
     return page;
@@ -196,8 +198,8 @@ private slots:
         auto page = std::make_unique<HomeWidget>(*backend.session);
         page->resize(1280, 900);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QVERIFY(QTest::qWaitFor([&] { return page->arrived(); }, 10000));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), velmora::test::kPatience));
+        QVERIFY(QTest::qWaitFor([&] { return page->arrived(); }, velmora::test::kPatience));
         page->finishPageLoad();
         DashboardPanelsWidget *panels = page->panels();
         QTRY_COMPARE(panels->table(Panel::cashRegisters)->shownRows().size(), 2);

@@ -4,6 +4,7 @@
 // duties in their order.
 #include "support/answer_waits.h"
 #include "support/home_fixture.h"
+#include "support/patience.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 
@@ -81,9 +82,9 @@ std::unique_ptr<HomeWidget> openPage(HomeBackend &backend, int width = 1280, boo
     auto page = std::make_unique<HomeWidget>(*backend.session);
     page->resize(width, 900);
     page->show();
-    if (!QTest::qWaitForWindowExposed(page.get()))
+    if (!QTest::qWaitForWindowExposed(page.get(), velmora::test::kPatience))
         return nullptr;
-    if (waitForArrival && !QTest::qWaitFor([&] { return page->arrived(); }, 10000))
+    if (waitForArrival && !QTest::qWaitFor([&] { return page->arrived(); }, velmora::test::kPatience))
         return nullptr;
     page->finishPageLoad();
     QCoreApplication::processEvents();
@@ -106,10 +107,12 @@ QStringList texts(const QList<FinanceWidget *> &cards)
 CvModalOverlay *openOverlay(QWidget *window)
 {
     CvModalOverlay *overlay = nullptr;
-    (void)QTest::qWaitFor([&] {
-        overlay = window->findChild<CvModalOverlay *>();
-        return overlay && overlay->isVisible();
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+            overlay = window->findChild<CvModalOverlay *>();
+            return overlay && overlay->isVisible();
+        },
+        velmora::test::kPatience);
     return overlay;
 }
 
@@ -124,11 +127,12 @@ bool pickThroughThePickers(HomeWidget *page, HomeModel::RangeSide side, QDate da
     dates->calendar()->setSelectedDate(day);
     QTest::mouseClick(overlay->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
     CvTimePicker *times = nullptr;
-    if (!QTest::qWaitFor([&] { return (times = page->findChild<CvTimePicker *>()) && times->isVisible(); }))
+    if (!QTest::qWaitFor([&] { return (times = page->findChild<CvTimePicker *>()) && times->isVisible(); },
+                         velmora::test::kPatience))
         return false;
     times->timeEdit()->setTime(time);
     QTest::mouseClick(times->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return !page->findChild<CvTimePicker *>(); });
+    return QTest::qWaitFor([&] { return !page->findChild<CvTimePicker *>(); }, velmora::test::kPatience);
 }
 
 } // namespace
@@ -241,14 +245,15 @@ private slots:
 
         page->resize(1280, 900);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QVERIFY(QTest::qWaitFor([&] { return panels->pie(Panel::paymentMethods)->chart() != nullptr; }));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), velmora::test::kPatience));
+        QVERIFY(QTest::qWaitFor([&] { return panels->pie(Panel::paymentMethods)->chart() != nullptr; },
+                                velmora::test::kPatience));
         QList<CorvanePieChart *> made;
         for (Panel which : pies) {
             QVERIFY(panels->pie(which)->chart());
             made << panels->pie(which)->chart();
         }
-        QVERIFY(QTest::qWaitFor([&] { return page->arrived(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page->arrived(); }, velmora::test::kPatience));
         page->finishPageLoad();
         QCoreApplication::processEvents();
         for (int i = 0; i < pies.size(); ++i)
@@ -288,7 +293,7 @@ private slots:
 
         page->resize(1280, 900);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), velmora::test::kPatience));
         QTRY_COMPARE(table->shownRows(), expected);
         QVERIFY(!table->showsEmptyText());
         QTRY_VERIFY(!cells().isEmpty());

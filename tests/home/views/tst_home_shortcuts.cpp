@@ -1,6 +1,7 @@
 // The home page's order shortcuts, answered from a table: each asks for its dialog through its
 // request, for the sector its key names, and asks for nothing when the branch has no such sector.
 #include "support/home_fixture.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/screen_answers.h"
 #include "support/settle.h"
@@ -85,8 +86,8 @@ private slots:
         auto page = std::make_unique<HomeWidget>(*backend.session);
         page->resize(1280, 900);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QVERIFY(QTest::qWaitFor([&] { return page->arrived(); }, 10000));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), velmora::test::kPatience));
+        QVERIFY(QTest::qWaitFor([&] { return page->arrived(); }, velmora::test::kPatience));
         KeyboardShortcuts *handler = KeyboardShortcuts::registered();
         QVERIFY(handler);
 

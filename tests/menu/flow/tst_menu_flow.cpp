@@ -30,6 +30,7 @@
 #include "screens/menu/product_variant_history_model.h"
 #include "screens/menu/product_variant_history_widget.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
@@ -81,7 +82,7 @@ MenuManagmentWidget *openMenu(AppSession &session)
             dialog = session.window->findChild<MenuManagmentWidget *>();
             return dialog && dialog->isVisible();
         },
-        kFlowWait);
+        kPatience);
     return dialog;
 }
 
@@ -108,7 +109,7 @@ MenuProductItemWidget *productNamed(const MenuManagmentWidget *menu, const QStri
 // The record dialog the menu dialog opened, once it shows.
 template <class Fields> Fields *openedFields(const MenuManagmentWidget *menu, RecordDialogFrame **frame)
 {
-    if (!shown<RecordDialogFrame>(menu->window(), kFlowWait))
+    if (!shown<RecordDialogFrame>(menu->window()))
         return nullptr;
     *frame = lastShown<RecordDialogFrame>(menu->window());
     return qobject_cast<Fields *>((*frame)->content());
@@ -118,7 +119,7 @@ template <class Fields> Fields *openedFields(const MenuManagmentWidget *menu, Re
 bool saveAndClose(const MenuManagmentWidget *menu, RecordDialogFrame *frame)
 {
     QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-    return gone<RecordDialogFrame>(menu->window(), kFlowWait);
+    return gone<RecordDialogFrame>(menu->window());
 }
 
 bool confirmDeleteSheet(QWidget *window)
@@ -129,7 +130,7 @@ bool confirmDeleteSheet(QWidget *window)
                 sheet = window->findChild<DeleteDialogWidget *>();
                 return sheet && sheet->isVisible();
             },
-            kFlowWait))
+            kPatience))
         return false;
     for (CvButtonWidget *button : sheet->findChildren<CvButtonWidget *>())
         if (button->objectName() == QStringLiteral("confirmButton")) {
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(saveAndClose(menu, frame));
         MenuCategoryItemWidget *item = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (item = categoryNamed(menu, categoryName)) != nullptr; },
-                                kFlowWait));
+                                kPatience));
         QVERIFY(!item->headerLine().dimmed);
 
         // A subcategory in it.
@@ -200,7 +201,7 @@ private slots:
                 item = categoryNamed(menu, categoryName);
                 return item && item->subcategoryLines().size() == 1;
             },
-            kFlowWait));
+            kPatience));
         QCOMPARE(item->subcategoryLines().first().text, QStringLiteral("Gaseosas"));
 
         // Selected: its side is empty, with "Crear Producto" below.
@@ -219,7 +220,7 @@ private slots:
         QVERIFY(saveAndClose(menu, frame));
         MenuProductItemWidget *waterItem = nullptr;
         QVERIFY(QTest::qWaitFor(
-            [&] { return (waterItem = productNamed(menu, QStringLiteral("Agua mineral"))); }, kFlowWait));
+            [&] { return (waterItem = productNamed(menu, QStringLiteral("Agua mineral"))); }, kPatience));
         QVERIFY(!waterItem->hasHeader());
         QCOMPARE(waterItem->lines().first().shownText(), QStringLiteral("701 - Agua mineral"));
         QCOMPARE(waterItem->lines().first().trailing, QStringLiteral("$1,500.5"));
@@ -236,7 +237,7 @@ private slots:
         QVERIFY(saveAndClose(menu, frame));
         MenuProductItemWidget *sodaItem = nullptr;
         QVERIFY(QTest::qWaitFor(
-            [&] { return (sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"))); }, kFlowWait));
+            [&] { return (sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"))); }, kPatience));
         QVERIFY(sodaItem->hasHeader());
         const QList<QStringList> variants = {{"Cola 500 ml", "702", "1800"}, {"Cola 1,5 l", "703", "3600"}};
         for (const QStringList &variant : variants) {
@@ -256,7 +257,7 @@ private slots:
                 sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"));
                 return sodaItem && sodaItem->lines().size() == 2;
             },
-            kFlowWait));
+            kPatience));
         QCOMPARE(sodaItem->lines().at(0).shownText(), QStringLiteral("702 - Cola 500 ml"));
         QCOMPARE(sodaItem->lines().at(1).trailing, QStringLiteral("$3,600"));
 
@@ -275,7 +276,7 @@ private slots:
                 sodaItem = productNamed(menu, QStringLiteral("Gaseosa cola"));
                 return sodaItem && sodaItem->lines().value(0).trailing == QStringLiteral("$2,000.5");
             },
-            kFlowWait));
+            kPatience));
 
         // Its history: three rows, newest first, and a line of three points.
         clickAt(sodaItem, sodaItem->pencilRect(0));
@@ -288,7 +289,7 @@ private slots:
                 history = session.window->findChild<ProductVariantHistoryWidget *>();
                 return history && history->model()->loaded();
             },
-            kFlowWait));
+            kPatience));
         QList<double> prices;
         for (const ProductVariantHistoryStruct &row : history->model()->rows())
             prices << row.price();
@@ -322,9 +323,9 @@ private slots:
         }
         QTest::mouseClick(history->closeButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !session.window->findChild<ProductVariantHistoryWidget *>(); },
-                                kFlowWait));
+                                kPatience));
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
+        QVERIFY(gone<RecordDialogFrame>(menu->window()));
 
         // A picture for the category, through the file store.
         const QString token = session.auth().authenticationToken().value_or(QString());
@@ -357,7 +358,7 @@ private slots:
         QVERIFY(openedFields<CrudCategoryWidget>(menu, &frame));
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
-        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kPatience));
         QVERIFY2(session.errors().first().startsWith(QStringLiteral("Error de datos relacionados / ")),
                  qPrintable(session.errors().first()));
         QVERIFY(lastShown<RecordDialogFrame>(menu->window()));
@@ -365,9 +366,9 @@ private slots:
         QCOMPARE(publicReadStatus(address), 200);
         // The refusal is shown before it is reported; until the report is sent the dialog is
         // busy and ignores its buttons.
-        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return !frame->isBusy(); }, kPatience));
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
+        QVERIFY(gone<RecordDialogFrame>(menu->window()));
 
         // Emptied through its dialogs, it goes, and its picture after it.
         for (const QString &product : {QStringLiteral("Agua mineral"), QStringLiteral("Gaseosa cola")}) {
@@ -377,14 +378,14 @@ private slots:
             QVERIFY(openedFields<CrudProductWidget>(menu, &frame));
             QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
             QVERIFY(confirmDeleteSheet(session.window));
-            QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
+            QVERIFY(gone<RecordDialogFrame>(menu->window()));
         }
         item = categoryNamed(menu, categoryName);
         clickAt(item, item->pencilRect(0));
         QVERIFY(openedFields<CrudSubcategoryWidget>(menu, &frame));
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
-        QVERIFY(gone<RecordDialogFrame>(menu->window(), kFlowWait));
+        QVERIFY(gone<RecordDialogFrame>(menu->window()));
         QCOMPARE(publicReadStatus(address), 200);
 
         item = categoryNamed(menu, categoryName);
@@ -392,7 +393,7 @@ private slots:
         QVERIFY(openedFields<CrudCategoryWidget>(menu, &frame));
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(session.window));
-        QVERIFY(QTest::qWaitFor([&] { return !categoryNamed(menu, categoryName); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return !categoryNamed(menu, categoryName); }, kPatience));
         QVERIFY(rowsAs(token, "/CATEGORIES?category_id=eq." + categoryId).isEmpty());
         QVERIFY(publicReadStatus(address) != 200);
         QCOMPARE(session.errors().size(), 1);
@@ -420,7 +421,7 @@ private slots:
         QVERIFY(category);
         typeIntoField(category->nameField(), QStringLiteral("Intrusa"));
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kFlowWait));
+        QVERIFY(QTest::qWaitFor([&] { return !session.errors().isEmpty(); }, kPatience));
 
         // The backend's own message; the dialog stays open with what was typed.
         QVERIFY2(session.errors().first().startsWith(

@@ -8,6 +8,7 @@
 #include "screens/menu/crud_product_variant_model.h"
 #include "screens/menu/crud_subcategory_model.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QTest>

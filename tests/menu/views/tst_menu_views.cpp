@@ -17,6 +17,7 @@
 #include "screens/menu/menu_management_widget.h"
 #include "screens/menu/menu_product_item_widget.h"
 #include "support/opened_record_dialog.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -41,8 +42,6 @@ using velmora::test::settle;
 using velmora::test::typeIntoField;
 
 namespace {
-
-constexpr int kWait = 10000;
 
 // A window of the application's size with the widget inside it.
 struct Host {
@@ -89,7 +88,7 @@ struct PriceForm {
             form.opened = std::make_unique<OpenedRecordDialog<>>(
                 CrudProductVariantWidget::openAndWait(fixture.session, &host.window, std::nullopt,
                                                       QStringLiteral("p1")),
-                &host.window, kWait);
+                &host.window);
             form.frame = form.opened->frame;
             auto *fields = qobject_cast<CrudProductVariantWidget *>(form.frame->content());
             form.name = fields->nameField();
@@ -102,7 +101,7 @@ struct PriceForm {
             form.opened = std::make_unique<OpenedRecordDialog<>>(
                 CrudProductWidget::openAndWait(fixture.session, &host.window, params,
                                                MenuRecordForm::OutsidePress::keepsOpen),
-                &host.window, kWait);
+                &host.window);
             form.frame = form.opened->frame;
             auto *fields = qobject_cast<CrudProductWidget *>(form.frame->content());
             form.name = fields->nameField();
@@ -231,10 +230,10 @@ private slots:
         fixture.setMenu(menuCache);
         Host host;
         host.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        QVERIFY(QTest::qWaitForWindowActive(&host.window, velmora::test::kPatience));
         QCoro::Task<std::optional<ProductVariantsStruct>> open =
             MenuManagmentWidget::openAndWait(fixture.session, &host.window, true);
-        MenuManagmentWidget *menu = velmora::test::shown<MenuManagmentWidget>(&host.window, kWait);
+        MenuManagmentWidget *menu = velmora::test::shown<MenuManagmentWidget>(&host.window);
         QVERIFY(menu);
         const auto focusedName = [] {
             QWidget *focused = QApplication::focusWidget();
@@ -453,7 +452,7 @@ private slots:
         Host host;
         OpenedRecordDialog<> opened(CrudProductWidget::openAndWait(fixture.session, &host.window, params,
                                                                    MenuRecordForm::OutsidePress::keepsOpen),
-                                    &host.window, kWait);
+                                    &host.window);
         const QPointer<RecordDialogFrame> &frame = opened.frame;
         auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
         QCOMPARE(frame->title(),
@@ -553,7 +552,7 @@ private slots:
             QVERIFY(fixture.backend.writes().isEmpty());
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
+        QTRY_VERIFY(!fixture.backend.writes().isEmpty());
         QVERIFY2(fixture.backend.writeBody().contains("\"p_price\":" + sent + ","),
                  fixture.backend.writeBody().constData());
         if (form.price)
@@ -606,7 +605,7 @@ private slots:
             subcategory ? CrudSubcategoryWidget::openAndWait(fixture.session, &host.window, std::nullopt,
                                                              QStringLiteral("c1"))
                         : CrudCategoryWidget::openAndWait(fixture.session, &host.window, std::nullopt),
-            &host.window, kWait);
+            &host.window);
         const QPointer<RecordDialogFrame> &frame = opened.frame;
         auto *fields = qobject_cast<MenuRecordForm *>(frame->content());
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
@@ -617,7 +616,7 @@ private slots:
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
         // The rules run with the press; read before the written row closes the dialog.
         QCOMPARE(fields->nameField()->errorText(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.backend.writes().isEmpty(), kWait);
+        QTRY_VERIFY(!fixture.backend.writes().isEmpty());
     }
 
     // The internal number and price of an edited variant, or of the variant of an edited product
@@ -662,7 +661,7 @@ private slots:
             opened = std::make_unique<OpenedRecordDialog<>>(
                 CrudProductVariantWidget::openAndWait(fixture.session, &host.window, record,
                                                       QStringLiteral("p1")),
-                &host.window, kWait);
+                &host.window);
             frame = opened->frame;
             auto *fields = qobject_cast<CrudProductVariantWidget *>(frame->content());
             numberField = fields->numberField();
@@ -676,7 +675,7 @@ private slots:
             opened = std::make_unique<OpenedRecordDialog<>>(
                 CrudProductWidget::openAndWait(fixture.session, &host.window, params,
                                                MenuRecordForm::OutsidePress::keepsOpen),
-                &host.window, kWait);
+                &host.window);
             frame = opened->frame;
             auto *fields = qobject_cast<CrudProductWidget *>(frame->content());
             numberField = fields->numberField();

@@ -42,6 +42,7 @@
 #include "session/screen_requests.h"
 #include "support/flow_helpers.h"
 #include "support/menu_picker.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "ui/account/select_branch_and_role_widget.h"
@@ -61,7 +62,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 30000;
 const QString kCentralBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
 const QString kWaiterRole = QStringLiteral("e0000000-0000-4000-8000-000000000003");
 const QString kOwnerRole = QStringLiteral("e0000000-0000-4000-8000-000000000001");
@@ -70,7 +70,7 @@ const QString kAnaLopez = QStringLiteral("d0000000-0000-4000-8000-000000000001")
 // The branch's tables are in the cache: the table map can draw.
 bool tablesCached(AppSession &app)
 {
-    return QTest::qWaitFor([&] { return !app.state().cacheManager().tables().isEmpty(); }, kWait);
+    return QTest::qWaitFor([&] { return !app.state().cacheManager().tables().isEmpty(); }, kPatience);
 }
 
 // Presses "Confirmar" on the question drawn over the window.
@@ -85,7 +85,7 @@ bool confirmQuestion(QWidget *window)
                         confirm = button;
                 return confirm != nullptr;
             },
-            kWait))
+            kPatience))
         return false;
     QTest::mouseClick(confirm, Qt::LeftButton);
     return true;
@@ -96,7 +96,7 @@ bool pickFromMenu(QWidget *window, EditProductVariantWidget *panel, const QStrin
                   const QString &subcategory, const QString &variant)
 {
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
-    return velmora::test::pickFromMenuDialog(window, category, subcategory, variant, kWait);
+    return velmora::test::pickFromMenuDialog(window, category, subcategory, variant);
 }
 
 QString money(const QJsonValue &amount)
@@ -152,7 +152,7 @@ bool openHallMap(Person &person)
 {
     AppSession &app = *person.app;
     QString hall;
-    if (!QTest::qWaitFor([&] { return !hallTable(app.state(), 6, &hall).isEmpty(); }, kWait))
+    if (!QTest::qWaitFor([&] { return !hallTable(app.state(), 6, &hall).isEmpty(); }, kPatience))
         return false;
     app.state().updateUserPreferencesStruct([&](UserPreferencesStruct &p) {
         p.setOrderTabIndex(0);
@@ -169,7 +169,7 @@ bool openHallMap(Person &person)
                                   person.table()->table() &&
                                   person.table()->numberText() == QStringLiteral("6");
                        },
-                       kWait);
+                       kPatience);
 }
 
 void click(QWidget *widget)
@@ -229,7 +229,7 @@ private slots:
             [&] {
                 return search->rows().size() == 1 && search->rows().first()->client().clientId() == kAnaLopez;
             },
-            kWait));
+            kPatience));
         QTest::mouseClick(search->rows().first(), Qt::LeftButton);
         QVERIFY(gone<SearchClientsWidget>(app.window));
         QTRY_VERIFY(dialog->shownLines().contains(QStringLiteral("Cliente: Ana López")));
@@ -279,7 +279,7 @@ private slots:
         QTest::mouseClick(panel->rows().at(1)->counter()->plusView(), Qt::LeftButton);
         QTRY_COMPARE(panel->model()->subOrderItems().at(1).quantity(), 2);
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kWait);
+        QTRY_VERIFY(panel->model()->subOrderItems().isEmpty());
         const QString itemsQuery = QStringLiteral("/vw_sub_order_items_by_order?order_id=eq.") + orderId;
         QCOMPARE(rowsAs(m_ownerToken, itemsQuery).size(), 2);
         QJsonArray subOrders = rowsAs(m_ownerToken, QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId);
@@ -290,7 +290,7 @@ private slots:
                              QStringLiteral("Flan casero")));
         QTRY_COMPARE(panel->rows().size(), 1);
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kWait);
+        QTRY_VERIFY(panel->model()->subOrderItems().isEmpty());
         subOrders = rowsAs(m_ownerToken,
                            QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId + "&order=sub_order_number");
         QCOMPARE(subOrders.size(), 2);
@@ -310,9 +310,8 @@ private slots:
         QCOMPARE(money(order.value("order_subtotal")), QStringLiteral("$20,100"));
 
         // The sheet shows both sub-orders and the subtotal the stand-in worked out.
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->tables().size() == 1 &&
-                                     sheet->orderList()->model()->subOrders().size() == 2,
-                                 kWait);
+        QTRY_VERIFY(sheet->orderList()->tables().size() == 1 &&
+                    sheet->orderList()->model()->subOrders().size() == 2);
         QTRY_COMPARE(sheet->orderList()->tables().first()->subtotalText(),
                      money(order.value("order_subtotal")));
         QCOMPARE(sheet->orderList()->buttonTexts(),
@@ -324,21 +323,18 @@ private slots:
         QVERIFY(pint >= 0);
         QTest::mouseClick(table->itemCancelButton(pint), Qt::LeftButton);
         QVERIFY(confirmQuestion(app.window));
-        QTRY_VERIFY_WITH_TIMEOUT(rowsAs(m_ownerToken, itemsQuery + "&sub_order_item_id=eq." + pintId)
-                                     .first()
-                                     .toObject()
-                                     .value("sub_order_item_is_canceled")
-                                     .toBool(),
-                                 kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sheet->orderList()->tables().size() == 1 &&
-                sheet->orderList()->tables().first()->itemShownCancelled(
-                    itemIndex(sheet->orderList()->tables().first(), QStringLiteral("Cerveza rubia - Pinta"))),
-            kWait);
+        QTRY_VERIFY(rowsAs(m_ownerToken, itemsQuery + "&sub_order_item_id=eq." + pintId)
+                        .first()
+                        .toObject()
+                        .value("sub_order_item_is_canceled")
+                        .toBool());
+        QTRY_VERIFY(sheet->orderList()->tables().size() == 1 &&
+                    sheet->orderList()->tables().first()->itemShownCancelled(itemIndex(
+                        sheet->orderList()->tables().first(), QStringLiteral("Cerveza rubia - Pinta"))));
         order = rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + orderId).first().toObject();
         QCOMPARE(money(order.value("order_subtotal")), QStringLiteral("$13,700"));
-        QTRY_COMPARE_WITH_TIMEOUT(sheet->orderList()->tables().first()->subtotalText(),
-                                  money(order.value("order_subtotal")), kWait);
+        QTRY_COMPARE(sheet->orderList()->tables().first()->subtotalText(),
+                     money(order.value("order_subtotal")));
 
         // A second order at the running table is refused with the stand-in's reason; the dialog,
         // opened for that table, closes and its opener reloads (`onDone`); no sheet opens.
@@ -353,24 +349,24 @@ private slots:
                         again = candidate;
                 return again != nullptr;
             },
-            kWait));
+            kPatience));
         const int errorsBefore = int(app.errors().size());
         QTest::mouseClick(again->createButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(app.errors().size() > errorsBefore, kWait);
+        QTRY_VERIFY(app.errors().size() > errorsBefore);
         QCOMPARE(app.errors().last(),
                  QStringLiteral("Ha ocurrido un error / La mesa ya tiene una orden en curso."));
         QCOMPARE(rowsAs(m_ownerToken, QStringLiteral("/ORDERS?table_id=eq.") + tableId +
                                           "&paid_at=is.null&order_is_canceled=is.false")
                      .size(),
                  1);
-        runSync(std::move(second), kWait);
+        runSync(std::move(second));
         QVERIFY(gone<CreateOrderWidget>(app.window));
         QCOMPARE(reloaded, 1);
         QCOMPARE(lastShown<OrderDetailWidget>(app.window), sheet);
 
         // Closing the sheet tells the opener first.
         QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
-        runSync(std::move(creating), kWait);
+        runSync(std::move(creating));
         QCOMPARE(done, 1);
         m_orderId = orderId;
     }
@@ -392,10 +388,9 @@ private slots:
         auto opening = app.session->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
         QVERIFY(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")), kWait);
+        QTRY_VERIFY(sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")));
         QTest::mouseClick(sheet->orderList()->button(QStringLiteral("Cerrar orden")), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::closed, kWait);
+        QTRY_COMPARE(sheet->model()->state(), OrderState::closed);
 
         const QJsonObject order =
             rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
@@ -425,7 +420,7 @@ private slots:
         QVERIFY(listed);
 
         QTest::mouseClick(sheet->button(QStringLiteral("titleCloseButton")), Qt::LeftButton);
-        runSync(std::move(opening), kWait);
+        runSync(std::move(opening));
         QCOMPARE(changed, 1);
     }
 
@@ -444,11 +439,11 @@ private slots:
         auto opening = app.session->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
         QVERIFY(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->model()->hasAnswer(), kWait);
+        QTRY_VERIFY(sheet->model()->hasAnswer());
         QVERIFY(!sheet->model()->order());
         QVERIFY(!sheet->orderList());
         QTest::mouseClick(sheet->button(QStringLiteral("titleCloseButton")), Qt::LeftButton);
-        runSync(std::move(opening), kWait);
+        runSync(std::move(opening));
 
         const QJsonObject before =
             rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
@@ -461,11 +456,11 @@ private slots:
         // Reopening (the order is closed), closing and cancelling by id.
         OrdersStruct closedById = byId;
         closedById.setClosingAt(before.value("closing_at").toString());
-        runSync(model.closeOrReopen(closedById, refresh), kWait);
-        runSync(model.closeOrReopen(byId, refresh), kWait);
+        runSync(model.closeOrReopen(closedById, refresh));
+        runSync(model.closeOrReopen(byId, refresh));
         auto cancelling = model.cancel(byId, refresh);
         QVERIFY(confirmQuestion(app.window));
-        runSync(std::move(cancelling), kWait);
+        runSync(std::move(cancelling));
         QCOMPARE(app.errors().size(), errorsBefore + 3);
         const QJsonObject after =
             rowsAs(m_ownerToken, QStringLiteral("/ORDERS?order_id=eq.") + m_orderId).first().toObject();
@@ -496,7 +491,7 @@ private slots:
         const QString tableId = waiter.table()->table()->tableId();
         QCOMPARE(owner.table()->table()->tableId(), tableId);
         QVERIFY2(runningOrders(m_ownerToken, tableId).isEmpty(), "table 6 of the hall is not free");
-        QTRY_VERIFY_WITH_TIMEOUT(!waiter.table()->order() && !owner.table()->order(), kWait);
+        QTRY_VERIFY(!waiter.table()->order() && !owner.table()->order());
 
         // Both open "Crear una orden" on the free table, and both press "Crear Orden".
         click(waiter.table());
@@ -523,7 +518,7 @@ private slots:
                     }
                 return winner != nullptr;
             },
-            kWait));
+            kPatience));
         QVERIFY2(winner->app->errors().isEmpty(), qPrintable(winner->app->errors().join(u'\n')));
         QCOMPARE(loser->app->errors().size(), 1);
         QVERIFY2(loser->app->errors().first().endsWith(QStringLiteral(" / ") + kTableTaken),
@@ -536,8 +531,7 @@ private slots:
 
         // The loser's dialog has closed over a map that shows the table taken by that order.
         QVERIFY(gone<CreateOrderWidget>(loser->app->window));
-        QTRY_VERIFY_WITH_TIMEOUT(loser->table()->order() && loser->table()->order()->orderId() == orderId,
-                                 kWait);
+        QTRY_VERIFY(loser->table()->order() && loser->table()->order()->orderId() == orderId);
         loser->table()->model()->setHovered(false);
         QVERIFY(loser->table()->tileFill() != CorvaneTheme::of(loser->map).secondaryBackground());
 
@@ -552,8 +546,8 @@ private slots:
         // The table is left free for the next run.
         PatchCancelOrderCall::Args cancel;
         cancel.orderId = orderId;
-        QVERIFY(runSync(OrdersGroup::patchCancelOrderCall.call(owner.app->session->api(), cancel), kWait)
-                    .succeeded());
+        QVERIFY(
+            runSync(OrdersGroup::patchCancelOrderCall.call(owner.app->session->api(), cancel)).succeeded());
         QVERIFY(runningOrders(m_ownerToken, tableId).isEmpty());
     }
 

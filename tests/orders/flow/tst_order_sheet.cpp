@@ -7,6 +7,7 @@
 #include "screens/orders/order_list_widget.h"
 #include "screens/orders/paid_order_panel_widget.h"
 #include "support/orders_fixture.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>

@@ -6,6 +6,7 @@
 #include "kit/cv_button_widget.h"
 #include "screens/orders/arg_invoice_widget.h"
 #include "support/loopback_server.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 
@@ -23,7 +24,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 10000;
 const QString kOrder = QStringLiteral("order-1");
 const QString kRole = QStringLiteral("role-1");
 const QString kAbsent = QStringLiteral("<absent>");
@@ -83,7 +83,7 @@ struct Bench {
     bool pressIssue()
     {
         QTest::mouseClick(sheet->issueButton(), Qt::LeftButton);
-        return QTest::qWaitFor([this] { return !sheet->issueButton()->isLoading(); }, kWait);
+        return QTest::qWaitFor([this] { return !sheet->issueButton()->isLoading(); }, kPatience);
     }
     QList<RecordedRequest> issueRequests() const
     {
@@ -305,13 +305,13 @@ private slots:
         QVERIFY(!bench.sheet->showsWaiting());
 
         QTest::mouseClick(bench.sheet->issueButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return bench.sheet->showsWaiting(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return bench.sheet->showsWaiting(); }, kPatience));
         QCOMPARE(bench.sheet->waitingLabel()->text(), QStringLiteral("Esperando confirmación de la AFIP..."));
         QVERIFY(!bench.sheet->closeButton()->isEnabled());
         QSignalSpy finished(bench.sheet.get(), &ArgInvoiceWidget::finished);
         bench.session.prompts.confirmAnswer = true;
         QTest::keyClick(bench.sheet.get(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&] { return !bench.sheet->issueButton()->isLoading(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !bench.sheet->issueButton()->isLoading(); }, kPatience));
 
         QVERIFY(finished.isEmpty());
         QVERIFY(bench.session.prompts.questions.isEmpty());
@@ -382,7 +382,7 @@ private slots:
         QSignalSpy finished(bench.sheet.get(), &ArgInvoiceWidget::finished);
         QTest::mouseClick(bench.sheet->closeButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor(
-            [&] { return !finished.isEmpty() || !bench.session.prompts.questions.isEmpty(); }, kWait));
+            [&] { return !finished.isEmpty() || !bench.session.prompts.questions.isEmpty(); }, kPatience));
         QCOMPARE(bench.session.prompts.questions.size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(bench.session.prompts.questions.first().title,

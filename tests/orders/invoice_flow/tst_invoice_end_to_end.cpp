@@ -15,6 +15,7 @@
 #include "screens/orders/arg_invoice_widget.h"
 #include "screens/orders/invoice_issuing.h"
 #include "support/kept_tickets.h"
+#include "support/patience.h"
 #include "support/pdf_tools.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -35,7 +36,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 30000;
 const QString kConsumer = QStringLiteral("Consumidor Final");
 
 // One run of the order screens' invoice road, whose end the test waits for.
@@ -133,7 +133,7 @@ private slots:
         choose(sheet, kConsumer);
         QCOMPARE(sheet->invoiceTypeLabel()->text(), QStringLiteral("Tipo de Factura: B"));
         QTest::mouseClick(sheet->issueButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return first.done; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return first.done; }, kPatience));
         QVERIFY2(m_session.prompts.errors.isEmpty(), qPrintable(m_session.prompts.errors.value(0).text));
 
         // The invoice the stand-in stored, linked to the order.
@@ -182,15 +182,15 @@ private slots:
         QVERIFY(sheet);
         choose(sheet, kConsumer);
         QTest::mouseClick(sheet->issueButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !m_session.prompts.errors.isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !m_session.prompts.errors.isEmpty(); }, kPatience));
         QVERIFY2(
             m_session.prompts.errors.first().text.contains(QStringLiteral("La orden ya tiene una factura.")),
             qPrintable(m_session.prompts.errors.first().text));
-        QVERIFY(QTest::qWaitFor([&] { return !sheet->issueButton()->isLoading(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->issueButton()->isLoading(); }, kPatience));
         QVERIFY(!second.done);
         QCOMPARE(sheet->model()->radioButtonValue(), std::optional<QString>(kConsumer));
         leave(sheet);
-        QVERIFY(QTest::qWaitFor([&] { return second.done; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return second.done; }, kPatience));
         QVERIFY(!second.invoice);
         QCOMPARE(sink->printed.size(), 1);
         QCOMPARE(snapshots(orderId), before);
@@ -220,13 +220,13 @@ private slots:
         choose(sheet, kConsumer);
         QCOMPARE(sheet->invoiceTypeLabel()->text(), QStringLiteral("Tipo de Factura: C"));
         QTest::mouseClick(sheet->issueButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !m_session.prompts.errors.isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !m_session.prompts.errors.isEmpty(); }, kPatience));
         QVERIFY2(m_session.prompts.errors.first().text.contains(QStringLiteral(
                      "El tipo de comprobante no corresponde a la condición fiscal de la empresa.")),
                  qPrintable(m_session.prompts.errors.first().text));
-        QVERIFY(QTest::qWaitFor([&] { return !sheet->issueButton()->isLoading(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->issueButton()->isLoading(); }, kPatience));
         leave(sheet);
-        QVERIFY(QTest::qWaitFor([&] { return attempt.done; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return attempt.done; }, kPatience));
         QVERIFY(!attempt.invoice);
         QVERIFY(sink->printed.isEmpty());
         QCOMPARE(snapshots(orderId), before);
@@ -293,7 +293,7 @@ private:
                 sheet = m_window.findChild<ArgInvoiceWidget *>();
                 return sheet && sheet->isVisible();
             },
-            kWait);
+            kPatience);
         return sheet;
     }
 

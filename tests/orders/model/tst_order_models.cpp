@@ -14,6 +14,7 @@
 #include "screens/orders/paid_order_panel_model.h"
 #include "support/answer_waits.h"
 #include "support/orders_fixture.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QCoroSignal>
@@ -1050,7 +1051,7 @@ private slots:
         const QString typed = QStringLiteral("Ana \"la\" (1,2) +&");
         for (int i = 1; i <= typed.size(); ++i)
             model.setText(typed.left(i));
-        QVERIFY(QTest::qWaitFor([&] { return model.hasAnswer(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return model.hasAnswer(); }, velmora::test::kPatience));
         runSync(std::move(first));
         QCOMPARE(backend.requestsTo(QStringLiteral("/vw_clients_info_for_company")).size(), 2);
         QCOMPARE(model.results().size(), 1);
@@ -1071,7 +1072,7 @@ private slots:
         model.clearText();
         QVERIFY(QTest::qWaitFor(
             [&] { return backend.requestsTo(QStringLiteral("/vw_clients_info_for_company")).size() == 3; },
-            5000));
+            velmora::test::kPatience));
     }
 };
 

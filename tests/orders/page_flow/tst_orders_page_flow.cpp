@@ -34,6 +34,7 @@
 #include "support/flow_helpers.h"
 #include "support/kept_tickets.h"
 #include "support/menu_picker.h"
+#include "support/patience.h"
 #include "support/pdf_tools.h"
 #include "support/settle.h"
 #include "support/test_main.h"
@@ -60,7 +61,6 @@
 using namespace velmora::test;
 
 namespace {
-constexpr int kWait = 30000;
 
 // The demo's dining sectors of "Casa central" and their tables (local_backend's seed).
 const QString kDemoBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
@@ -113,7 +113,7 @@ OrdersWidget *openOrdersPage(AppSession &app)
     app.router()->go(QStringLiteral("/orders"));
     OrdersWidget *page = nullptr;
     (void)QTest::qWaitFor([&] { return (page = qobject_cast<OrdersWidget *>(app.router()->currentPage())); },
-                          kWait);
+                          kPatience);
     return page;
 }
 
@@ -181,7 +181,7 @@ private slots:
 
         TableMapWidget *map = page->tableMap();
         QVERIFY(map);
-        QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid(), kWait);
+        QTRY_VERIFY(map->showsGrid());
         QCOMPARE(map->gridRows(), 5);
         QCOMPARE(map->gridColumns(), 6);
         const CorvaneTheme &theme = CorvaneTheme::of(map);
@@ -209,8 +209,8 @@ private slots:
         // The terrace: table 10's order is paid, so every table there is free.
         page->sectorDropDown()->pick(terrace);
         QVERIFY(map->showsSpinner() || map->model()->requestSector() == terrace);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            map->model()->requestSector() == terrace && map->model()->hasAnswer() && map->showsGrid(), kWait);
+        QTRY_VERIFY(map->model()->requestSector() == terrace && map->model()->hasAnswer() &&
+                    map->showsGrid());
         QCOMPARE(map->gridRows(), 4);
         QCOMPARE(map->cellAt(0, 0)->numberText(), QStringLiteral("10"));
         QVERIFY(!map->cellAt(0, 0)->order());
@@ -277,7 +277,7 @@ private slots:
             QVERIFY(page);
             TableMapWidget *map = page->tableMap();
             QVERIFY(map);
-            QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid(), kWait);
+            QTRY_VERIFY(map->showsGrid());
             TableWidget *freeTable = map->cellAt(3, 0);
             QVERIFY(freeTable->table() && !freeTable->order());
             const QString tableId = freeTable->table()->tableId();
@@ -293,25 +293,22 @@ private slots:
             const QString orderId = detail->model()->orderId();
             QVERIFY(!orderId.isEmpty());
             EditProductVariantWidget *panel = detail->sidePanel();
-            QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kWait);
+            QTRY_VERIFY(panel->isVisible());
             click(panel->addButton());
             QVERIFY(velmora::test::pickFromMenuDialog(app.window, QStringLiteral("Bebidas"),
                                                       QStringLiteral("Gaseosas"),
-                                                      QStringLiteral("Gaseosa 500 ml"), kWait));
-            QTRY_COMPARE_WITH_TIMEOUT(panel->model()->subOrderItems().size(), 1, kWait);
+                                                      QStringLiteral("Gaseosa 500 ml")));
+            QTRY_COMPARE(panel->model()->subOrderItems().size(), 1);
             click(panel->confirmButton());
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !readRows(company.owner.token, "/SUB_ORDERS?order_id=eq." + orderId).isEmpty(), kWait);
+            QTRY_VERIFY(!readRows(company.owner.token, "/SUB_ORDERS?order_id=eq." + orderId).isEmpty());
 
             // Close it: the map shows the table waiting for payment once the sheet is left.
-            QTRY_VERIFY_WITH_TIMEOUT(
-                detail->orderList() && detail->orderList()->button(QStringLiteral("Cerrar orden")), kWait);
+            QTRY_VERIFY(detail->orderList() && detail->orderList()->button(QStringLiteral("Cerrar orden")));
             click(detail->orderList()->button(QStringLiteral("Cerrar orden")));
-            QTRY_VERIFY_WITH_TIMEOUT(detail->orderList()->button(QStringLiteral("Cobrar")), kWait);
+            QTRY_VERIFY(detail->orderList()->button(QStringLiteral("Cobrar")));
             QVERIFY(detail->orderList()->button(QStringLiteral("Imprimir Ticket de Control")));
             click(detail->button(QStringLiteral("titleCloseButton")));
-            QTRY_VERIFY_WITH_TIMEOUT(
-                map->cellAt(3, 0)->order() && map->cellAt(3, 0)->order()->orderId() == orderId, kWait);
+            QTRY_VERIFY(map->cellAt(3, 0)->order() && map->cellAt(3, 0)->order()->orderId() == orderId);
             map->cellAt(3, 0)->model()->setHovered(false);
             QCOMPARE(map->cellAt(3, 0)->tileFill(), CorvaneTheme::of(map).info());
 
@@ -320,24 +317,21 @@ private slots:
             click(map->cellAt(3, 0));
             detail = shown<OrderDetailWidget>(app.window);
             QVERIFY(detail);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                detail->orderList() && detail->orderList()->button(QStringLiteral("Cobrar")), kWait);
+            QTRY_VERIFY(detail->orderList() && detail->orderList()->button(QStringLiteral("Cobrar")));
             click(detail->orderList()->button(QStringLiteral("Cobrar")));
             PayOrderWidget *pay = shown<PayOrderWidget>(app.window);
             QVERIFY(pay);
-            QTRY_COMPARE_WITH_TIMEOUT(pay->rows().size(), 1, kWait);
+            QTRY_COMPARE(pay->rows().size(), 1);
             pay->registerDropDown()->pick(place.hallRegister);
             const flows::Methods methods = flows::paymentMethods(company.owner.token, company.companyId);
             pay->rows().first()->methodDropDown()->pick(methods.cash);
             RecordDialogFrame *payFrame = shown<RecordDialogFrame>(app.window);
             QVERIFY(payFrame);
-            QTRY_VERIFY_WITH_TIMEOUT(payFrame->mainButton()->isEnabled(), kWait);
+            QTRY_VERIFY(payFrame->mainButton()->isEnabled());
             click(payFrame->mainButton());
-            QTRY_VERIFY_WITH_TIMEOUT(detail->orderList()->paidPanel(), kWait);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !readRows(company.owner.token, "/ORDERS?paid_at=not.is.null&order_id=eq." + orderId)
-                     .isEmpty(),
-                kWait);
+            QTRY_VERIFY(detail->orderList()->paidPanel());
+            QTRY_VERIFY(!readRows(company.owner.token, "/ORDERS?paid_at=not.is.null&order_id=eq." + orderId)
+                             .isEmpty());
             QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join('\n')));
 
             // The paid panel prints the control ticket again: the sale as the kitchen and the
@@ -347,9 +341,9 @@ private slots:
                 PaidOrderPanelWidget *panel = detail->orderList()->paidPanel();
                 return panel ? panel->button(QStringLiteral("Imprimir Ticket de Control")) : nullptr;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(printButton() && printButton()->isVisible(), kWait);
+            QTRY_VERIFY(printButton() && printButton()->isVisible());
             click(printButton());
-            QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, kWait);
+            QTRY_COMPARE(printed.size(), 1);
             const QStringList lines = tickets_test::PdfTools().lines(printed.first());
             QVERIFY2(lines.filter(QStringLiteral("Gaseosa 500 ml")).size() == 1,
                      qPrintable(lines.join('\n')));
@@ -357,7 +351,7 @@ private slots:
 
             // Leaving the sheet frees the table on the map.
             click(detail->button(QStringLiteral("titleCloseButton")));
-            QTRY_VERIFY_WITH_TIMEOUT(!map->cellAt(3, 0)->order(), kWait);
+            QTRY_VERIFY(!map->cellAt(3, 0)->order());
 
             // The layout editor: the first table goes to the bottom right cell.
             movedTable = map->cellAt(0, 0)->table()->tableId();
@@ -366,26 +360,25 @@ private slots:
             TableMapFullscrenWidget *editor = shown<TableMapFullscrenWidget>(app.window);
             QVERIFY(editor);
             QCOMPARE(editor->title(), QStringLiteral("Editar Mapa de Mesas"));
-            QTRY_VERIFY_WITH_TIMEOUT(editor->map()->showsGrid(), kWait);
+            QTRY_VERIFY(editor->map()->showsGrid());
             QVERIFY(dropTable(editor->map()->cellAt(5, 4), movedTable));
-            QTRY_VERIFY_WITH_TIMEOUT(editor->map()->cellAt(5, 4)->table() &&
-                                         editor->map()->cellAt(5, 4)->table()->tableId() == movedTable,
-                                     kWait);
+            QTRY_VERIFY(editor->map()->cellAt(5, 4)->table() &&
+                        editor->map()->cellAt(5, 4)->table()->tableId() == movedTable);
             QVERIFY(!editor->map()->cellAt(0, 0)->table());
             const QJsonObject stored =
                 readRows(company.owner.token, "/TABLES?table_id=eq." + movedTable).at(0).toObject();
             QCOMPARE(stored.value("x_axis").toInt(), 5);
             QCOMPARE(stored.value("y_axis").toInt(), 4);
             click(editor->closeButton());
-            QTRY_VERIFY_WITH_TIMEOUT(editing.isReady(), kWait);
+            QTRY_VERIFY(editing.isReady());
             // The page's own map follows the refreshed cache.
-            QTRY_VERIFY_WITH_TIMEOUT(map->cellAt(5, 4)->table(), kWait);
+            QTRY_VERIFY(map->cellAt(5, 4)->table());
 
             // The counter list: every order once, newest first, across its pages.
             click(page->tabBar()->tabButton(1));
             QCOMPARE(page->shownTab(), 1);
             PagedListModel *list = page->model()->list(OrdersModel::OrderList::counter);
-            QTRY_VERIFY_WITH_TIMEOUT(list->hasAnswer(), kWait);
+            QTRY_VERIFY(list->hasAnswer());
             QVERIFY(!list->isComplete());
             PagedListView *view = page->orderList(OrdersModel::OrderList::counter);
             // Scrolled to the end until an empty page has completed the list.
@@ -395,8 +388,8 @@ private slots:
                     bar->setValue(bar->maximum());
                     return list->isComplete();
                 },
-                kWait));
-            QTRY_COMPARE_WITH_TIMEOUT(view->shownRowCount(), 17, kWait);
+                kPatience));
+            QTRY_COMPARE(view->shownRowCount(), 17);
             QStringList listed;
             for (int i = 0; i < view->shownRowCount(); ++i)
                 listed << view->rowAt(i)->findChild<OrderWidget *>()->order().orderId();
@@ -410,13 +403,13 @@ private slots:
             AppSession app(folder.path(), *m_standIn);
             QVERIFY(app.auth().loggedIn());
             QVERIFY(QTest::qWaitFor(
-                [&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); }, kWait));
+                [&] { return !app.router()->isShowingSplash() && app.router()->currentPage(); }, kPatience));
             OrdersWidget *page = openOrdersPage(app);
             QVERIFY(page);
             QCOMPARE(page->shownTab(), 1);
             TableMapWidget *map = page->tableMap();
             QVERIFY(map);
-            QTRY_VERIFY_WITH_TIMEOUT(map->showsGrid(), kWait);
+            QTRY_VERIFY(map->showsGrid());
             QVERIFY(map->cellAt(5, 4)->table());
             QCOMPARE(map->cellAt(5, 4)->table()->tableId(), movedTable);
             QVERIFY(!map->cellAt(0, 0)->table());
@@ -498,7 +491,7 @@ private slots:
         auto *settingsFrame = qobject_cast<RecordDialogFrame *>(settings->parentWidget());
         QVERIFY(settingsFrame);
         click(settingsFrame->mainButton());
-        QTRY_VERIFY_WITH_TIMEOUT(!settingsGone, kWait);
+        QTRY_VERIFY(!settingsGone);
         QCOMPARE(app.state().userPreferences().defaultCashRegisterId(), mainRegister);
         QCOMPARE(app.state().userPreferences().defaultPaymentMethodId(), cash);
 
@@ -506,7 +499,7 @@ private slots:
         QVERIFY(notice->isVisible());
         const QPointer<ErrorDialogWidget> noticeGone(notice);
         click(notice->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(!noticeGone || !noticeGone->isVisible(), kWait);
+        QTRY_VERIFY(!noticeGone || !noticeGone->isVisible());
         CreateSimpleOrderWidget *simple = shown<CreateSimpleOrderWidget>(app.window);
         QVERIFY(simple);
         velmora::test::settle();
@@ -514,11 +507,11 @@ private slots:
         QLineEdit *amount = simple->amountField()->lineEdit();
         amount->setFocus();
         QTest::keyClicks(amount, QStringLiteral("1500,50"));
-        QTRY_VERIFY_WITH_TIMEOUT(simple->mainButton()->isEnabled(), kWait);
+        QTRY_VERIFY(simple->mainButton()->isEnabled());
         QCOMPARE(simple->mainButton()->text(), QStringLiteral("Imprimir QR"));
         const QPointer<CreateSimpleOrderWidget> simpleGone(simple);
         click(simple->mainButton());
-        QTRY_VERIFY_WITH_TIMEOUT(!simpleGone, kWait);
+        QTRY_VERIFY(!simpleGone);
         QCOMPARE(printed.size(), 1);
 
         const QJsonArray orders = readRows(owner.token, ordersOfTheCashier);

@@ -10,6 +10,7 @@
 #include "screens/orders/orders_widget.h"
 #include "screens/orders/slide_in_holder.h"
 #include "screens/orders/table_map_widget.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "ui/navigation/new_floating_widget.h"
 #include "ui/shared/empty_list_widget.h"

@@ -10,6 +10,7 @@
 #include "screens/orders/table_map_widget.h"
 #include "screens/orders/table_model.h"
 #include "screens/orders/table_widget.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "ui/shared/empty_list_widget.h"
 #include "ui/shared/order_widget.h"
@@ -334,7 +335,7 @@ private slots:
         TableMapWidget map(*backend.session, kHall, false, false);
         map.show();
         map.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&map));
+        QVERIFY(QTest::qWaitForWindowActive(&map, velmora::test::kPatience));
         QTRY_VERIFY(map.showsGrid());
         QStringList reached;
         for (int i = 0; i < 8; ++i) {

@@ -38,6 +38,7 @@
 #include "screens/orders/select_client_widget.h"
 #include "session/screen_requests.h"
 #include "support/branch_entry.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "support/widget_input.h"
@@ -57,8 +58,6 @@ using namespace flows;
 using namespace velmora::test;
 
 namespace {
-
-constexpr int kWait = 30000;
 
 // An amount as the backend answers it, in whole cents; absent or null reads as 0.
 qint64 cents(const QJsonObject &row, const char *key)
@@ -152,16 +151,15 @@ private slots:
         auto opening = m_session->requests().open(detail);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(&m_window);
         QVERIFY(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")), kWait);
+        QTRY_VERIFY(sheet->orderList() && sheet->orderList()->button(QStringLiteral("Cerrar orden")));
         QTest::mouseClick(sheet->orderList()->button(QStringLiteral("Cerrar orden")), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::closed, kWait);
+        QTRY_COMPARE(sheet->model()->state(), OrderState::closed);
         QJsonObject row = order(token, orderId);
         QCOMPARE(cents(row, "order_subtotal"), 1310000);
         QCOMPARE(cents(row, "total"), 1310000);
 
         // 7.5 per cent: the server works out 982.50.
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->button(QStringLiteral("Agregar descuentos")), kWait);
+        QTRY_VERIFY(sheet->orderList()->button(QStringLiteral("Agregar descuentos")));
         QTest::mouseClick(sheet->orderList()->button(QStringLiteral("Agregar descuentos")), Qt::LeftButton);
         DiscountsWidget *discounts = shown<DiscountsWidget>(&m_window);
         QVERIFY(discounts);
@@ -177,12 +175,11 @@ private slots:
         QCOMPARE(cents(row, "discount_amount"), 0);
         QCOMPARE(cents(row, "discount_percentage_amount"), 98250);
         QCOMPARE(cents(row, "total"), 1310000 - 98250);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") +
-                                                                            shownMoney(1310000 - 98250)),
-                                 kWait);
+        QTRY_VERIFY(sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") +
+                                                               shownMoney(1310000 - 98250)));
 
         // Then a fixed amount with cents, typed with a decimal comma: the percentage goes.
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->button(QStringLiteral("Editar descuentos")), kWait);
+        QTRY_VERIFY(sheet->orderList()->button(QStringLiteral("Editar descuentos")));
         QTest::mouseClick(sheet->orderList()->button(QStringLiteral("Editar descuentos")), Qt::LeftButton);
         discounts = shown<DiscountsWidget>(&m_window);
         QVERIFY(discounts);
@@ -200,8 +197,7 @@ private slots:
         const qint64 total = cents(row, "total");
         QCOMPARE(total, cents(row, "order_subtotal") - cents(row, "discount_amount"));
         QCOMPARE(total, 1186544);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") + shownMoney(total)), kWait);
+        QTRY_VERIFY(sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") + shownMoney(total)));
 
         // The payment dialog opens with one row holding the whole total and no method.
         QTest::mouseClick(sheet->orderList()->button(QStringLiteral("Cobrar")), Qt::LeftButton);
@@ -270,14 +266,12 @@ private slots:
                                                         cents(countAfter, "egress_system"));
 
         // The sheet now shows the paid panel with those lines; the company has no loyalty programme.
-        QTRY_COMPARE_WITH_TIMEOUT(sheet->model()->state(), OrderState::paid, kWait);
+        QTRY_COMPARE(sheet->model()->state(), OrderState::paid);
         // The sheet may draw its tabs again while the reloads after the payment answer, so the
         // panel is looked up afresh each time.
         QStringList shownLines;
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList() && sheet->orderList()->paidPanel() &&
-                                     (shownLines = sheet->orderList()->paidPanel()->paymentLines()).size() ==
-                                         3,
-                                 kWait);
+        QTRY_VERIFY(sheet->orderList() && sheet->orderList()->paidPanel() &&
+                    (shownLines = sheet->orderList()->paidPanel()->paymentLines()).size() == 3);
         PaidOrderPanelWidget *panel = sheet->orderList()->paidPanel();
         shownLines.sort();
         QStringList expectedLines{QStringLiteral("Efectivo|") + shownMoney(700000),
@@ -287,11 +281,10 @@ private slots:
         QCOMPARE(shownLines, expectedLines);
         QVERIFY(panel->buttonTexts().contains(QStringLiteral("Ir a configuración")));
         // Drawn again, the totals show once the new box has been shown.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") + shownMoney(total)), kWait);
+        QTRY_VERIFY(sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") + shownMoney(total)));
 
         closeSheet(sheet);
-        runSync(std::move(opening), kWait);
+        runSync(std::move(opening));
         QCOMPARE(changed, 1);
         m_paidOrder = orderId;
     }
@@ -378,7 +371,7 @@ private slots:
         CvButtonWidget *finish = frameOf(pay)->mainButton();
         QVERIFY(finish->isEnabled());
         QTest::mouseClick(finish, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !m_session.prompts.errors.isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !m_session.prompts.errors.isEmpty(); }, kPatience));
         QVERIFY2(m_session.prompts.errors.first().text.contains(message),
                  qPrintable(m_session.prompts.errors.first().text));
         QTRY_VERIFY(!finish->isLoading());
@@ -388,7 +381,7 @@ private slots:
         if (refusal == Refusal::paidTwice) {
             // Paid first by the other till: nothing entered here applies any more, so the dialog
             // is done and closes, with no question, over the sheet that reads the order again.
-            runSync(std::move(paying), kWait);
+            runSync(std::move(paying));
             QVERIFY(gone<PayOrderWidget>(&m_window));
             QCOMPARE(snapshots(orderId), before);
             return;
@@ -403,7 +396,7 @@ private slots:
         // Leaving asks first, and sends nothing.
         m_session.prompts.confirmAnswer = true;
         QTest::mouseClick(frameOf(pay)->closeButton(), Qt::LeftButton);
-        runSync(std::move(paying), kWait);
+        runSync(std::move(paying));
         m_session.prompts.confirmAnswer = false;
         QCOMPARE(snapshots(orderId), before);
     }
@@ -501,10 +494,10 @@ private slots:
             [&] {
                 return search->rows().size() == 1 && search->rows().first()->client().clientId() == client.id;
             },
-            kWait));
+            kPatience));
         QTest::mouseClick(search->rows().first(), Qt::LeftButton);
         QVERIFY(gone<SearchClientsWidget>(&window));
-        QTRY_COMPARE_WITH_TIMEOUT(redemption->availableText(), shownMoney(balanceBefore), kWait);
+        QTRY_COMPARE(redemption->availableText(), shownMoney(balanceBefore));
         QVERIFY(apply->isEnabled());
         typeInto(redemption->redemptionField(), QStringLiteral("123,45"));
         QTRY_COMPARE(redemption->afterText(), shownMoney(balanceBefore - redeemed));
@@ -519,7 +512,7 @@ private slots:
 
         const QString startedAt = QDateTime::currentDateTimeUtc().addSecs(-5).toString(Qt::ISODateWithMs);
         QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
-        runSync(std::move(creating), kWait);
+        runSync(std::move(creating));
         QVERIFY2(session.prompts.errors.isEmpty(), qPrintable(session.prompts.errors.value(0).text));
         QCOMPARE(done, 1);
 
@@ -573,19 +566,17 @@ private slots:
         QVERIFY(sheet);
         // The panel is looked up afresh while the sheet may still draw its tabs again.
         const QStringList expectedLines{QStringLiteral("Efectivo|") + shownMoney(cents(sale, "total"))};
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList() && sheet->orderList()->paidPanel() &&
-                                     sheet->orderList()->paidPanel()->paymentLines() == expectedLines,
-                                 kWait);
+        QTRY_VERIFY(sheet->orderList() && sheet->orderList()->paidPanel() &&
+                    sheet->orderList()->paidPanel()->paymentLines() == expectedLines);
         PaidOrderPanelWidget *panel = sheet->orderList()->paidPanel();
         QCOMPARE(panel->loyaltyText(), QStringLiteral("La orden ya fue canjeada."));
         QVERIFY(!panel->button(QStringLiteral("Imprimir QR")) && !panel->button(QStringLiteral("Canjear")));
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->orderList()->totalsLines().contains(
-                                     QStringLiteral("Descuento por Fidelización|-") + shownMoney(redeemed)),
-                                 kWait);
+        QTRY_VERIFY(sheet->orderList()->totalsLines().contains(
+            QStringLiteral("Descuento por Fidelización|-") + shownMoney(redeemed)));
         QVERIFY(sheet->orderList()->totalsLines().contains(QStringLiteral("Total|") +
                                                            shownMoney(cents(sale, "total"))));
         closeSheet(sheet);
-        runSync(std::move(opening), kWait);
+        runSync(std::move(opening));
 
         // The next sale's picker shows the balance the ledger ends with.
         SimpleOrderRequest nextOrder{.sectorId = simpleSector, .onDone = CvAsyncAction()};
@@ -601,15 +592,15 @@ private slots:
         search = shown<SearchClientsWidget>(&window);
         QVERIFY(search);
         QTest::keyClicks(search->searchField()->lineEdit(), client.search);
-        QVERIFY(QTest::qWaitFor([&] { return search->rows().size() == 1; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return search->rows().size() == 1; }, kPatience));
         QTest::mouseClick(search->rows().first(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(redemption->clientPicker()->shownBalance(),
-                                  QStringLiteral("Saldo disponible: ") + shownMoney(balanceAfter), kWait);
+        QTRY_COMPARE(redemption->clientPicker()->shownBalance(),
+                     QStringLiteral("Saldo disponible: ") + shownMoney(balanceAfter));
         QTest::mouseClick(frameOf(redemption)->closeButton(), Qt::LeftButton);
         QVERIFY(gone<DiscountsSimpleWidget>(&window));
         session.prompts.confirmAnswer = true;
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
-        runSync(std::move(next), kWait);
+        runSync(std::move(next));
         QCOMPARE(lastBalance(token, client.id), balanceAfter);
     }
 

@@ -6,6 +6,7 @@
 #include "screens/orders/discounts_model.h"
 #include "screens/orders/discounts_simple_model.h"
 #include "screens/orders/pay_order_model.h"
+#include "support/patience.h"
 #include "support/payment_fixture.h"
 #include "support/screen_answers.h"
 #include "support/settle.h"

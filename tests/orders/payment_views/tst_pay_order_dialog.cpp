@@ -8,6 +8,7 @@
 #include "screens/orders/pay_order_model.h"
 #include "screens/orders/pay_order_widget.h"
 #include "support/dialog_over_window.h"
+#include "support/patience.h"
 #include "support/payment_fixture.h"
 #include "support/test_main.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -42,7 +43,8 @@ struct OpenDialog : velmora::test::DialogOverWindow {
     {
         row(index)->methodDropDown()->pick(methodId);
         return QTest::qWaitFor(
-            [&] { return row(index) && row(index)->methodDropDown()->currentValue() == methodId; });
+            [&] { return row(index) && row(index)->methodDropDown()->currentValue() == methodId; },
+            velmora::test::kPatience);
     }
     CvButtonWidget *finish() const { return frame->mainButton(); }
 

@@ -6,6 +6,7 @@
 #include "kit/theme/corvane_theme.h"
 #include "kit/theme/theme_notifier.h"
 #include "screens/orders/pay_order_widget.h"
+#include "support/patience.h"
 #include "support/payment_fixture.h"
 #include "support/test_main.h"
 #include "ui/shared/control_kit.h"
@@ -99,7 +100,7 @@ private slots:
         CvButtonWidget *button = makeButton(kind, &host);
         button->setGeometry(10, 10, 280, 44);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, velmora::test::kPatience));
         const Look enabled = lookOf(button);
         button->setEnabled(false);
         const Look disabled = lookOf(button);
@@ -122,7 +123,7 @@ private slots:
         QWidget window;
         window.resize(900, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         auto running = openPayment(fixture, &window);
         QPointer<RecordDialogFrame> frame = window.findChild<RecordDialogFrame *>();
         QVERIFY(frame);

@@ -17,6 +17,7 @@
 #include "screens/orders/order_summary_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/navigation/keyboard_shortcuts.h"
@@ -149,7 +150,7 @@ private slots:
         QWidget host;
         host.resize(1280, 800);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, velmora::test::kPatience));
         auto opening = openEditOrder(*backend.session, &host);
         CorvaneCountController *counter = host.findChild<CorvaneCountController *>();
         QVERIFY(counter);
@@ -196,7 +197,7 @@ private slots:
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
         OrderViewOverWindow over;
         over.host.resize(width, 800);
-        QVERIFY(QTest::qWaitForWindowActive(&over.host));
+        QVERIFY(QTest::qWaitForWindowActive(&over.host, velmora::test::kPatience));
         QVERIFY(over.open(*backend.session, action.startsWith(QStringLiteral("create"))));
         QTRY_VERIFY(over.overlay->isAncestorOf(QApplication::focusWidget()));
         QWidget &host = over.host;
@@ -268,7 +269,7 @@ private slots:
         backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
         OrderViewOverWindow over;
-        QVERIFY(QTest::qWaitForWindowActive(&over.host));
+        QVERIFY(QTest::qWaitForWindowActive(&over.host, velmora::test::kPatience));
         QVERIFY(over.open(*backend.session, view.startsWith(QStringLiteral("create"))));
         QTRY_VERIFY(over.overlay->isAncestorOf(QApplication::focusWidget()));
         QWidget &host = over.host;
@@ -329,7 +330,7 @@ private slots:
         window.resize(900, 700);
         auto *page = new QWidget(&window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         int opened = 0;
         const auto open = [&opened] { ++opened; };
         KeyboardShortcuts shortcuts(page, open, open, open);

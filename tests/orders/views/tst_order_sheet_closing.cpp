@@ -18,6 +18,7 @@
 #include "screens/orders/sub_order_item_editable_widget.h"
 #include "support/answer_waits.h"
 #include "support/dialog_over_window.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -97,7 +98,7 @@ private slots:
         QWidget host;
         host.resize(1280, 800);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, velmora::test::kPatience));
         int changed = 0;
         bool done = false;
         auto opening = openSheet(
@@ -241,7 +242,7 @@ private slots:
             QSize(1280, 800));
         QWidget &window = opened.window;
         CvUnsavedInput::askBeforeClosing(&window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QPointer<OrderDetailWidget> sheet = window.findChild<OrderDetailWidget *>();
         QVERIFY(sheet);
         QTRY_VERIFY(sheet->sidePanel() && sheet->sidePanel()->isVisible());
@@ -283,7 +284,7 @@ private slots:
         QWidget window;
         window.resize(900, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         WidgetDialogHost host(&window, *backend.session);
         auto asking = host.confirm(QStringLiteral("¡Hay datos sin guardar!"), QStringLiteral("Se perderán."));
         QTRY_VERIFY(QApplication::focusWidget());
@@ -334,7 +335,7 @@ private slots:
         QWidget &window = opened.window;
         // The window's close waits for its views, as the application window's does.
         CvUnsavedInput::askBeforeClosing(&window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, velmora::test::kPatience));
         QTRY_VERIFY(window.findChild<CvModalOverlay *>() &&
                     window.findChild<CvModalOverlay *>()->isVisible());
         QTRY_VERIFY(QApplication::focusWidget());

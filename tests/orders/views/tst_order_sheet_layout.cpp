@@ -8,6 +8,7 @@
 #include "screens/orders/order_detail_widget.h"
 #include "screens/orders/order_list_widget.h"
 #include "screens/orders/pay_order_widget.h"
+#include "support/patience.h"
 #include "support/payment_fixture.h"
 #include "support/settle.h"
 #include "support/test_main.h"
@@ -58,7 +59,8 @@ struct OpenSheet {
     bool ready() const
     {
         return QTest::qWaitFor(
-            [this] { return sheet && sheet->orderList() && !sheet->orderList()->showsSpinner(); }, 5000);
+            [this] { return sheet && sheet->orderList() && !sheet->orderList()->showsSpinner(); },
+            velmora::test::kPatience);
     }
     // Whether `button` is drawn whole: nothing of it hidden by a scroll area or the window's edge.
     static bool wholeInSight(QWidget *button)

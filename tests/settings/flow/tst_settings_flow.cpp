@@ -31,6 +31,7 @@
 #include "support/app_session.h"
 #include "support/flow_helpers.h"
 #include "support/kept_tickets.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
 #include "support/widget_waits.h"
@@ -71,8 +72,6 @@ using namespace flows;
 using namespace velmora::test;
 
 namespace {
-
-constexpr int kWait = 30000;
 
 // ---- The database's rows, counted per table and scope -------------------------------------
 
@@ -188,7 +187,7 @@ SettingsWidget *openSettings(AppSession &app)
     QTest::mouseClick(menu->row(QStringLiteral("Configuración del Negocio")), Qt::LeftButton);
     SettingsWidget *settings = nullptr;
     (void)QTest::qWaitFor(
-        [&] { return (settings = qobject_cast<SettingsWidget *>(app.router()->currentPage())); }, kWait);
+        [&] { return (settings = qobject_cast<SettingsWidget *>(app.router()->currentPage())); }, kPatience);
     return settings;
 }
 
@@ -204,7 +203,7 @@ HomeWidget *goHome(AppSession &app)
             QTest::mouseClick(entry, Qt::LeftButton);
     HomeWidget *home = nullptr;
     (void)QTest::qWaitFor([&] { return (home = qobject_cast<HomeWidget *>(app.router()->currentPage())); },
-                          kWait);
+                          kPatience);
     return home;
 }
 
@@ -229,7 +228,7 @@ bool pickLogo(QWidget *window, UploadLocalImageWidget *logo, const QString &path
                         gallery = entry;
                 return gallery != nullptr;
             },
-            kWait)) {
+            kPatience)) {
         return false;
     }
     QTest::mouseClick(gallery, Qt::LeftButton);
@@ -241,7 +240,7 @@ bool pickLogo(QWidget *window, UploadLocalImageWidget *logo, const QString &path
                     files = dialog;
             return files != nullptr;
         },
-        kWait);
+        kPatience);
     if (!files) {
         return false;
     }
@@ -258,20 +257,20 @@ bool pickLogo(QWidget *window, UploadLocalImageWidget *logo, const QString &path
                 QMetaObject::invokeMethod(open, "accept");
             return !open || !open->isVisible();
         },
-        kWait);
-    return QTest::qWaitFor([&] { return logo->model()->hasPickedFile(); }, kWait);
+        kPatience);
+    return QTest::qWaitFor([&] { return logo->model()->hasPickedFile(); }, kPatience);
 }
 
 // The day chosen in the date component's picker.
 bool pickDay(QWidget *window, DateComponentWidget *date, QDate day)
 {
     QTest::mouseClick(date->calendarButton(), Qt::LeftButton);
-    CvDatePicker *picker = shown<CvDatePicker>(window, kWait);
+    CvDatePicker *picker = shown<CvDatePicker>(window);
     if (!picker)
         return false;
     picker->calendar()->setSelectedDate(day);
     QTest::mouseClick(picker->findChild<CvButtonWidget *>(QStringLiteral("acceptButton")), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return !window->findChild<CvDatePicker *>(); }, kWait);
+    return QTest::qWaitFor([&] { return !window->findChild<CvDatePicker *>(); }, kPatience);
 }
 
 // The company dialog from the company card's "Editar".
@@ -279,21 +278,23 @@ CrudCompanyWidget *openCompanyDialog(AppSession &app, SettingsWidget *page)
 {
     CvButtonWidget *edit = buttonLabelled(page->card(SettingsWidget::companyCard), QStringLiteral("Editar"));
     // The button is busy until the dialog it opened before has closed.
-    if (!edit || !QTest::qWaitFor([&] { return !edit->isLoading(); }, kWait))
+    if (!edit || !QTest::qWaitFor([&] { return !edit->isLoading(); }, kPatience))
         return nullptr;
     QTest::mouseClick(edit, Qt::LeftButton);
-    return shown<CrudCompanyWidget>(app.window, kWait);
+    return shown<CrudCompanyWidget>(app.window);
 }
 
 // "Guardar" pressed; true once the dialog has gone, false when it stayed with an error shown.
 bool saveCompany(AppSession &app, CrudCompanyWidget *dialog)
 {
     const QPointer<CrudCompanyWidget> guard(dialog);
-    RecordDialogFrame *frame = shown<RecordDialogFrame>(app.window, kWait);
+    RecordDialogFrame *frame = shown<RecordDialogFrame>(app.window);
+    if (!frame)
+        return false;
     const qsizetype errors = app.errors().size();
     QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return !guard || !guard->isVisible() || app.errors().size() > errors; },
-                          kWait);
+                          kPatience);
     return !guard || !guard->isVisible();
 }
 
@@ -308,12 +309,12 @@ bool confirmDeletion(AppSession &app, SettingsWidget *page, DangerZoneAction act
     DangerZoneCard *card = dangerZone(page);
     page->scrollArea()->ensureWidgetVisible(card->button(action));
     QTest::mouseClick(card->button(action), Qt::LeftButton);
-    DeleteSecureDialogWidget *sheet = shown<DeleteSecureDialogWidget>(app.window, kWait);
+    DeleteSecureDialogWidget *sheet = shown<DeleteSecureDialogWidget>(app.window);
     if (!sheet)
         return false;
     sheet->textController()->insert(sheet->confirmationWord());
     // "Confirmar" opens a moment after the last key.
-    if (!QTest::qWaitFor([&] { return sheet->confirmButton()->isEnabled(); }, kWait))
+    if (!QTest::qWaitFor([&] { return sheet->confirmButton()->isEnabled(); }, kPatience))
         return false;
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     return true;
@@ -330,7 +331,7 @@ bool sequenceEnded(AppSession &app, const QPointer<DangerZoneCard> &card, Danger
             return app.router()->currentRouteName() == QStringLiteral("Home") &&
                    app.state().userPreferences().ticketWidth() == 80;
         },
-        kWait);
+        kPatience);
 }
 
 // The object at a public address of the file store: its status and bytes.
@@ -439,8 +440,7 @@ private slots:
         QCOMPARE(fetchPublic(firstAddress).status, 200);
         QVERIFY(!row.value("photo_blur_hash").toString().isEmpty());
         // The card shows what the synchronisation brought.
-        QTRY_VERIFY_WITH_TIMEOUT(!page->card(SettingsWidget::companyCard)->findChildren<QLabel *>().isEmpty(),
-                                 kWait);
+        QTRY_VERIFY(!page->card(SettingsWidget::companyCard)->findChildren<QLabel *>().isEmpty());
         bool named = false;
         for (QLabel *label : page->card(SettingsWidget::companyCard)->findChildren<QLabel *>())
             named = named || label->text() == QStringLiteral("Parrilla del Sol");
@@ -478,29 +478,30 @@ private slots:
         CvButtonWidget *configure =
             buttonLabelled(page->card(SettingsWidget::printingCard), QStringLiteral("Configurar"));
         press(configure);
-        auto *dialog = shown<ConfigPrintingWidget>(m_owner->window, kWait);
+        auto *dialog = shown<ConfigPrintingWidget>(m_owner->window);
         QVERIFY(dialog);
         typeInto(dialog->widthField(), QStringLiteral("58"));
-        RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window, kWait);
+        RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window);
+        QVERIFY(frame);
         QTRY_VERIFY(frame->mainButton()->isEnabled());
         QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
-        QVERIFY(gone<ConfigPrintingWidget>(m_owner->window, kWait));
+        QVERIFY(gone<ConfigPrintingWidget>(m_owner->window));
         QCOMPARE(m_owner->state().userPreferences().ticketWidth(), qint64(58));
 
         // The card's button is busy until its dialog has closed.
         QTRY_VERIFY(!configure->isLoading());
         press(configure);
-        dialog = shown<ConfigPrintingWidget>(m_owner->window, kWait);
+        dialog = shown<ConfigPrintingWidget>(m_owner->window);
         QVERIFY(dialog);
         QCOMPARE(dialog->widthField()->lineEdit()->text(), QStringLiteral("58"));
         QTRY_VERIFY(dialog->testPrintButton()->isEnabled());
         QTest::mouseClick(dialog->testPrintButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(tickets.size(), 1, kWait);
+        QTRY_COMPARE(tickets.size(), 1);
         QVERIFY2(qAbs(pageWidthMm(tickets[0]) - 58) < 0.5,
                  qPrintable(QString::number(pageWidthMm(tickets[0]))));
-        frame = shown<RecordDialogFrame>(m_owner->window, kWait);
+        frame = shown<RecordDialogFrame>(m_owner->window);
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(gone<ConfigPrintingWidget>(m_owner->window, kWait));
+        QVERIFY(gone<ConfigPrintingWidget>(m_owner->window));
         // The card shows the new width once the page draws again.
         page->redraw();
         auto *printing = page->card(SettingsWidget::printingCard);
@@ -623,7 +624,7 @@ private slots:
         // start afresh.
         before = after;
         QVERIFY(confirmDeletion(*m_owner, page, DangerZoneAction::deleteBranch));
-        InitialConfigWidget *choice = shown<InitialConfigWidget>(m_owner->window, kWait);
+        InitialConfigWidget *choice = shown<InitialConfigWidget>(m_owner->window);
         QVERIFY(choice);
         QVERIFY(choose(choice->selector()->companyDropDown(), QStringLiteral("Parrilla del Sol")));
         QVERIFY(choose(choice->selector()->branchDropDown(), QStringLiteral("Sucursal Dos")));
@@ -676,7 +677,7 @@ private slots:
                 .size(),
             0);
         // The signed-in owner goes on in the new branch.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_owner->state().currentCompany().branch().branchId().isEmpty(), kWait);
+        QTRY_VERIFY(!m_owner->state().currentCompany().branch().branchId().isEmpty());
         const QString fresh = m_owner->state().currentCompany().branch().branchId();
         QVERIFY(!branches.contains(fresh));
         // The new branch is empty: what every branch is made with (its counter, simple-order and
@@ -710,7 +711,7 @@ private slots:
         QTRY_VERIFY(!home);
         HomeWidget *back = goHome(*m_owner);
         QVERIFY(back);
-        QTRY_VERIFY_WITH_TIMEOUT(back->arrived() && m_owner->state().currentCompany().hasMetrics(), kWait);
+        QTRY_VERIFY(back->arrived() && m_owner->state().currentCompany().hasMetrics());
         QCOMPARE(m_owner->state().currentCompany().branch().branchId(), fresh);
         QVERIFY2(m_owner->errors().isEmpty(), qPrintable(m_owner->errors().join('\n')));
     }
@@ -756,7 +757,7 @@ private slots:
             // The dialog stays with what was typed, and closes only after its question.
             QCOMPARE(dialog->nameField()->lineEdit()->text(), QStringLiteral("Cambiado por el mozo"));
             QCOMPARE(dialog->logo()->model()->hasPickedFile(), withLogo);
-            QTest::mouseClick(shown<RecordDialogFrame>(waiter.window, kWait)->closeButton(), Qt::LeftButton);
+            QTest::mouseClick(shown<RecordDialogFrame>(waiter.window)->closeButton(), Qt::LeftButton);
             QPushButton *leave = nullptr;
             (void)QTest::qWaitFor(
                 [&] {
@@ -768,10 +769,10 @@ private slots:
                             QTest::mouseClick(button, Qt::LeftButton);
                     return leave != nullptr || !dialog->isVisible();
                 },
-                kWait);
+                kPatience);
             if (leave)
                 QTest::mouseClick(leave, Qt::LeftButton);
-            QVERIFY(gone<CrudCompanyWidget>(waiter.window, kWait));
+            QVERIFY(gone<CrudCompanyWidget>(waiter.window));
         }
         // The refusal of the row's change is the backend's own message.
         QVERIFY2(waiter.errors().last().contains(QStringLiteral("Ha ocurrido un error")),

@@ -9,6 +9,7 @@
 #include "screens/settings/settings_widget.h"
 #include "support/app_session.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/account/dropdown_account_widget.h"
@@ -28,8 +29,6 @@
 using namespace velmora::test;
 
 namespace {
-
-constexpr int kWait = 30000;
 
 // The requests of a session's call layer: those sent and not yet answered, and the names of
 // those answered.
@@ -55,7 +54,7 @@ public:
     [[nodiscard]] bool quiet() const
     {
         for (int round = 0; round < 20; ++round) {
-            if (!QTest::qWaitFor([&] { return inFlight() == 0; }, kWait))
+            if (!QTest::qWaitFor([&] { return inFlight() == 0; }, kPatience))
                 return false;
             const qsizetype answered = m_answered.size();
             settle();
@@ -102,7 +101,7 @@ class TestSettingsVisits final : public QObject
             return false;
         QTest::mouseClick(row, Qt::LeftButton);
         return QTest::qWaitFor([&] { return qobject_cast<SettingsWidget *>(m_app->router()->currentPage()); },
-                               kWait) &&
+                               kPatience) &&
                m_requests->quiet();
     }
 
@@ -122,7 +121,7 @@ class TestSettingsVisits final : public QObject
                     auto *arrived = qobject_cast<HomeWidget *>(m_app->router()->currentPage());
                     return arrived && arrived->arrived();
                 },
-                kWait) ||
+                kPatience) ||
             !m_requests->quiet())
             return {QStringLiteral("the home page did not arrive")};
         return m_requests->take();

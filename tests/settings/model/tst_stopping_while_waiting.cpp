@@ -2,6 +2,7 @@
 // call waits for another's renewal of the token: the call ends without an answer once the session
 // has gone, and the sequence then ends without touching it.
 #include "settings_fixture.h"
+#include "support/patience.h"
 
 #include "backend/api_requests/api_calls/orders_group.h"
 #include "backend/api_requests/api_manager.h"

@@ -5,6 +5,7 @@
 // had) or gone (exactly its rows missing, nothing of the other branch or company with them),
 // never half; a second deletion after the restart takes it all.
 #include "private_backend.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -116,7 +117,7 @@ int postDeletion(const QString &apiUrl, const QByteArray &body, const PrivateBac
     const QUrl base(apiUrl);
     QTcpSocket socket;
     socket.connectToHost(base.host(), static_cast<quint16>(base.port()));
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(velmora::test::kPatience))
         return -1;
     QByteArray request = "POST /rest/v1/rpc/fn_delete_data HTTP/1.1\r\nHost: " + base.host().toUtf8() +
                          "\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -125,7 +126,8 @@ int postDeletion(const QString &apiUrl, const QByteArray &body, const PrivateBac
         request += name + ": " + value + "\r\n";
     socket.write(request + "\r\n" + body);
     QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(60000))
+    while (socket.state() == QAbstractSocket::ConnectedState &&
+           socket.waitForReadyRead(velmora::test::kPatience))
         answer += socket.readAll();
     answer += socket.readAll();
     const qsizetype headEnd = answer.indexOf("\r\n\r\n");
@@ -166,7 +168,8 @@ private slots:
                     QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("branch=") + kNorth,
                     QStringLiteral("-v"), QStringLiteral("orders=%1").arg(kOrders), QStringLiteral("-f"),
                     QStringLiteral(VELMORA_FILL_BRANCH_SQL)});
-        QVERIFY(fill.waitForFinished(120000));
+        // A season's sales are long work of their own: five times the patience.
+        QVERIFY(fill.waitForFinished(5 * velmora::test::kPatience));
         QVERIFY2(fill.exitCode() == 0, fill.readAll().constData());
     }
 
@@ -186,8 +189,8 @@ private slots:
         std::thread request(
             [&] { status = postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers()); });
         // The deletion under way in the database, then a moment into it.
-        const bool running =
-            QTest::qWaitFor([&] { return m_backend.running(QStringLiteral("fn_delete_data")); }, 20000);
+        const bool running = QTest::qWaitFor(
+            [&] { return m_backend.running(QStringLiteral("fn_delete_data")); }, velmora::test::kPatience);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         const qint64 server = m_backend.killDatabase();
         request.join();
@@ -217,7 +220,7 @@ private slots:
                         postDeletion(m_backend.status(QStringLiteral("API_URL")), body(), headers(), &answer);
                     return status / 100 == 2;
                 },
-                60000);
+                velmora::test::kPatience);
             QVERIFY2(status / 100 == 2,
                      qPrintable(QString::number(status) + QLatin1Char(' ') + QString::fromUtf8(answer)));
             const std::optional<Counts> afterDeletion = countRows(m_backend, kNorth);

@@ -12,6 +12,7 @@
 #include "settings/simple_order_model/settings_fixture.h"
 #include "state/secure_store.h"
 #include "support/dialog_over_window.h"
+#include "support/patience.h"
 #include "support/run_sync.h"
 #include "support/settle.h"
 #include "support/test_main.h"

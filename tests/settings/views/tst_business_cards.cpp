@@ -18,6 +18,7 @@
 #include "screens/settings/loyalty_card.h"
 #include "screens/settings/settings_widget.h"
 #include "screens/settings/simple_orders_card.h"
+#include "support/patience.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"

@@ -11,6 +11,7 @@
 #include "screens/settings/config_printing_widget.h"
 #include "support/dialog_over_window.h"
 #include "support/kept_tickets.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -44,11 +45,13 @@ struct OpenDialog : velmora::test::DialogOverWindow {
         line->del();
         QTest::keyClicks(line, text);
         // The buttons are checked a tenth of a second after the last key, by the view's timer.
-        QVERIFY(QTest::qWaitFor([this] {
-            const QList<QTimer *> timers = view->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
-            return std::none_of(timers.cbegin(), timers.cend(),
-                                [](const QTimer *t) { return t->isActive(); });
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                const QList<QTimer *> timers = view->findChildren<QTimer *>(Qt::FindDirectChildrenOnly);
+                return std::none_of(timers.cbegin(), timers.cend(),
+                                    [](const QTimer *t) { return t->isActive(); });
+            },
+            velmora::test::kPatience));
     }
 
     ConfigPrintingWidget *view = nullptr;

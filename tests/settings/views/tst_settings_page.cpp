@@ -20,6 +20,7 @@
 #include "session/cv_session.h"
 #include "settings/model/settings_fixture.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "support/test_session.h"
@@ -42,7 +43,7 @@ struct ShownPage {
     {
         page.resize(width, 800);
         page.show();
-        (void)QTest::qWaitForWindowExposed(&page);
+        (void)QTest::qWaitForWindowExposed(&page, velmora::test::kPatience);
         QCoreApplication::processEvents();
     }
     SettingsWidget page;

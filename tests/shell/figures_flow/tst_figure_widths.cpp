@@ -41,6 +41,7 @@
 #include "screens/orders/table_map_widget.h"
 #include "session/screen_requests.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "support/window_width_walk.h"
@@ -56,7 +57,6 @@ using boundFigures::kTwiceText;
 
 namespace {
 
-constexpr int kWait = 60000;
 constexpr int kWidest = WindowWidthWalk::widest;
 
 // Whether `root` shows `figure` where a person sees it: in a label or a table's cell.
@@ -92,7 +92,7 @@ class TestFigureWidths final : public QObject
     // The page at `path`, once it has arrived; none when it did not.
     template <class Page> QPointer<Page> pageAt(const QString &path)
     {
-        if (!openPage(*m_app, path, kWait))
+        if (!openPage(*m_app, path))
             return nullptr;
         return qobject_cast<Page *>(m_app->router()->currentPage());
     }
@@ -108,7 +108,7 @@ class TestFigureWidths final : public QObject
                     const QWidget *shown = view();
                     return shown && shows(shown, figure);
                 },
-                kWait))
+                kPatience))
             return where + QStringLiteral(" does not show ") + figure;
         return m_walk->walk(where, theme, view);
     }
@@ -120,7 +120,7 @@ class TestFigureWidths final : public QObject
                                      Request request, const std::function<void(QWidget *)> &prepare = {})
     {
         auto opening = m_app->session->requests().open(request);
-        const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window, kWait);
+        const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window);
         if (!overlay)
             return where + QStringLiteral(" did not open");
         if (prepare)
@@ -129,7 +129,7 @@ class TestFigureWidths final : public QObject
         if (!overlay)
             return where + QStringLiteral(" closed by itself");
         overlay->finishWith(QVariant());
-        if (!gone<CvModalOverlay>(m_app->window, kWait))
+        if (!gone<CvModalOverlay>(m_app->window))
             found += where + QStringLiteral(" did not close");
         return found;
     }
@@ -148,8 +148,8 @@ private slots:
         QVERIFY(signInThroughThePages(*m_app, m_data.company.owner.email, QStringLiteral("Clave-2024"),
                                       {m_data.companyName, m_data.branchName, m_data.roleName}));
         m_app->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app->window));
-        m_walk = std::make_unique<WindowWidthWalk>(*m_app, kWait);
+        QVERIFY(QTest::qWaitForWindowActive(m_app->window, kPatience));
+        m_walk = std::make_unique<WindowWidthWalk>(*m_app);
     }
 
     void cleanupTestCase()
@@ -167,8 +167,7 @@ private slots:
         QFETCH(QString, theme);
         const QPointer<HomeWidget> page = pageAt<HomeWidget>(QStringLiteral("/home"));
         QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            page->amountCards().value(2) && page->amountCards().at(2)->amountText() == kTwiceText, kWait);
+        QTRY_VERIFY(page->amountCards().value(2) && page->amountCards().at(2)->amountText() == kTwiceText);
         for (const FinanceWidget *card : page->amountCards())
             QCOMPARE(card->amountText(), kTwiceText);
         const QString found =
@@ -185,9 +184,8 @@ private slots:
         const QPointer<ClientsWidget> page = pageAt<ClientsWidget>(QStringLiteral("/clients"));
         QVERIFY(page);
         QVERIFY(m_walk->at(kWidest, theme));
-        QTRY_VERIFY_WITH_TIMEOUT(page->list()->model()->rowCount() == 1 &&
-                                     page->rowPainter()->cellTexts(0).last() == kBoundText,
-                                 kWait);
+        QTRY_VERIFY(page->list()->model()->rowCount() == 1 &&
+                    page->rowPainter()->cellTexts(0).last() == kBoundText);
         const QString found =
             m_walk->walk(QStringLiteral("the clients page"), theme, [page] { return page.get(); });
         QVERIFY2(WindowWidthWalk::whole(found), qPrintable(found));
@@ -203,7 +201,7 @@ private slots:
         QVERIFY(page);
         QTest::mouseClick(page->tabBar()->tabButton(0), Qt::LeftButton);
         page->sectorDropDown()->pick(m_data.place.hallSector);
-        QTRY_VERIFY_WITH_TIMEOUT(page->tableMap() && page->tableMap()->isVisible(), kWait);
+        QTRY_VERIFY(page->tableMap() && page->tableMap()->isVisible());
         if (!page->listSwitch()->isChecked())
             QTest::mouseClick(page->listSwitch(), Qt::LeftButton);
         const QString found = walkShowing(QStringLiteral("the hall as a list"), theme, kBoundText,
@@ -238,7 +236,7 @@ private slots:
         for (const CashRegistersModel::Tab tab :
              {CashRegistersModel::sales, CashRegistersModel::movements, CashRegistersModel::counts}) {
             QTest::mouseClick(page->tabBar()->tabButton(tab), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(page->list(tab)->shownRowCount() > 0, kWait);
+            QTRY_VERIFY(page->list(tab)->shownRowCount() > 0);
             const QString where = QStringLiteral("cash tab %1").arg(int(tab));
             if (const QString found = walkShowing(where, theme, kBoundText, [page] { return page.get(); });
                 !found.isEmpty())
@@ -255,10 +253,9 @@ private slots:
                             count = item;
                     return count != nullptr;
                 },
-                kWait));
+                kPatience));
             QTest::mouseClick(count->row(), Qt::LeftButton);
-            const QPointer<CashCountDetailsWidget> details =
-                shown<CashCountDetailsWidget>(m_app->window, kWait);
+            const QPointer<CashCountDetailsWidget> details = shown<CashCountDetailsWidget>(m_app->window);
             QVERIFY(details);
             // A closed count of the hall's register has its orders, the open one its movements;
             // each with the details panel beside the list, and without.
@@ -280,7 +277,7 @@ private slots:
             }
             QVERIFY(m_walk->at(kWidest, theme));
             QTest::mouseClick(details->closeButton(), Qt::LeftButton);
-            QVERIFY(gone<CashCountDetailsWidget>(m_app->window, kWait));
+            QVERIFY(gone<CashCountDetailsWidget>(m_app->window));
         }
         QVERIFY2(WindowWidthWalk::whole(reports), qPrintable(reports.join(u'\n')));
     }
@@ -307,7 +304,7 @@ private slots:
                             auto *sheet = overlay->findChild<OrderDetailWidget *>();
                             return sheet && (list = sheet->orderList()) && !list->showsSpinner();
                         },
-                        kWait);
+                        kPatience);
                     if (list)
                         list->tabs()->tap(tab);
                 });

@@ -25,6 +25,7 @@
 #include "support/answer_waits.h"
 #include "support/app_dialogs.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
@@ -50,8 +51,6 @@
 using namespace velmora::test;
 
 namespace {
-
-constexpr int kWait = 30000;
 
 // The requests the window answers with no dialog of fields: the help (a web page or the
 // browser), an address opened outside, and the tickets printed through the system's printing.
@@ -263,7 +262,7 @@ class TestDialogWalk final : public QObject
     QPointer<CvModalOverlay> open(const AppDialog &dialog)
     {
         dialog.open();
-        QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window, kWait);
+        QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window);
         if (overlay) {
             (void)quiet(*m_app->session->api().network());
             settle();
@@ -274,7 +273,7 @@ class TestDialogWalk final : public QObject
     [[nodiscard]] bool close(CvModalOverlay *overlay)
     {
         overlay->finishWith(QVariant());
-        return gone<CvModalOverlay>(m_app->window, kWait);
+        return gone<CvModalOverlay>(m_app->window);
     }
 
 private slots:
@@ -290,7 +289,7 @@ private slots:
             preferences.setDefaultCashRegisterId(cashRegister);
             preferences.setDefaultPaymentMethodId(method);
         });
-        QVERIFY(openPage(*m_app, QStringLiteral("/home"), kWait));
+        QVERIFY(openPage(*m_app, QStringLiteral("/home")));
     }
 
     void cleanupTestCase() { m_owner.app.reset(); }
@@ -301,7 +300,7 @@ private slots:
         for (CvModalOverlay *overlay : m_app->window->findChildren<CvModalOverlay *>())
             if (overlay->isVisible())
                 overlay->finishWith(QVariant());
-        QVERIFY(gone<CvModalOverlay>(m_app->window, kWait));
+        QVERIFY(gone<CvModalOverlay>(m_app->window));
     }
 
     // Every request the window answers with a dialog is walked.
@@ -405,7 +404,7 @@ private slots:
         QVERIFY(at(420));
         CrudLoyaltyRequest request;
         auto opening = m_app->session->requests().open(request);
-        auto *loyalty = shown<CrudLoyaltyWidget>(m_app->window, kWait);
+        auto *loyalty = shown<CrudLoyaltyWidget>(m_app->window);
         QVERIFY(loyalty);
         loyalty->model()->cashbackController.setValue(true);
         QTRY_VERIFY(loyalty->showsCashback());
@@ -428,7 +427,7 @@ private slots:
         revealInScrollAreas(slider);
         rollWheel(slider, 1);
         QVERIFY(loyalty->findChild<QLabel *>(QStringLiteral("percentageLabel"))->text() != percentage);
-        CvModalOverlay *overlay = shown<CvModalOverlay>(m_app->window, kWait);
+        CvModalOverlay *overlay = shown<CvModalOverlay>(m_app->window);
         QVERIFY(close(overlay));
     }
 
@@ -505,7 +504,7 @@ private slots:
             check(dialog.name, overlay);
             QVERIFY2(close(overlay), qPrintable(dialog.name));
         }
-        QVERIFY(openPage(*m_app, QStringLiteral("/clients"), kWait));
+        QVERIFY(openPage(*m_app, QStringLiteral("/clients")));
         check(QStringLiteral("clients page"), m_app->router()->currentPage());
         for (const BoundHere &each : kBoundHere)
             if (!named.contains(&each))
@@ -525,7 +524,7 @@ private slots:
         const SectorsStruct salon = diningRoom(*m_app);
         CreateOrderRequest order{.sectorId = salon.sectorId(), .tableId = QString(), .onDone = {}};
         auto creating = m_app->session->requests().open(order);
-        auto *dialog = shown<CreateOrderWidget>(m_app->window, kWait);
+        auto *dialog = shown<CreateOrderWidget>(m_app->window);
         QVERIFY(dialog);
         QPlainTextEdit *comment = dialog->commentField()->textEdit();
         comment->setFocus(Qt::MouseFocusReason);
@@ -536,14 +535,14 @@ private slots:
         QCOMPARE(dialog->commentField()->counterText(), QStringLiteral("1000 / 1000"));
         QTest::keyClicks(comment, QStringLiteral("mas"));
         QCOMPARE(dialog->commentField()->text().size(), 1000);
-        CvModalOverlay *overlay = shown<CvModalOverlay>(m_app->window, kWait);
+        CvModalOverlay *overlay = shown<CvModalOverlay>(m_app->window);
         QVERIFY(overlay);
         overlay->finishWith(QVariant());
-        QVERIFY(gone<CvModalOverlay>(m_app->window, kWait));
+        QVERIFY(gone<CvModalOverlay>(m_app->window));
 
         CrudSectorRequest sector{.sector = salon};
         auto editing = m_app->session->requests().open(sector);
-        overlay = shown<CvModalOverlay>(m_app->window, kWait);
+        overlay = shown<CvModalOverlay>(m_app->window);
         QVERIFY(overlay);
         auto *name = overlay->findChild<CorvaneTextField *>(QStringLiteral("nameField"));
         QVERIFY(name);

@@ -19,6 +19,7 @@
 #include "support/answer_waits.h"
 #include "support/flow_helpers.h"
 #include "support/focus_walk.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "ui/navigation/page_frame.h"
@@ -30,8 +31,6 @@
 using namespace velmora::test;
 
 namespace {
-
-constexpr int kWait = 30000;
 
 const QString kDemoBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
 
@@ -46,7 +45,7 @@ class TestFocusStops final : public QObject
 
     QString token() const { return m_app->session->auth().authenticationToken().value_or(QString()); }
 
-    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
+    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path); }
 
 private slots:
     void initTestCase()
@@ -107,7 +106,7 @@ private slots:
                             open = item;
                     return open != nullptr;
                 },
-                kWait));
+                kPatience));
             QTest::mouseClick(open->row(), Qt::LeftButton);
         } else if (dialog == QStringLiteral("company")) {
             CrudCompanyRequest request;
@@ -116,7 +115,7 @@ private slots:
             CrudLoyaltyRequest request;
             opened = requests.open(request);
         }
-        CvModalOverlay *overlay = shown<CvModalOverlay>(m_app->window, kWait);
+        CvModalOverlay *overlay = shown<CvModalOverlay>(m_app->window);
         QVERIFY(overlay);
         QTRY_VERIFY(overlay->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(quiet(*m_app->session->api().network()));

@@ -9,6 +9,7 @@
 #include "session/route_names.h"
 #include "support/answer_waits.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "ui/navigation/main_pages.h"
@@ -25,8 +26,6 @@
 using namespace velmora::test;
 
 namespace {
-
-constexpr int kWait = 30000;
 
 // What Shift and a digit of the main row give on a Latin American keyboard: the symbol's key and
 // text, and the digit's key in the row (X11's key codes, which the shortcuts read there).
@@ -92,7 +91,7 @@ class TestPageShortcuts final : public QObject
                 return m_app->router()->currentRouteName() == routeName && page && page->arrived() &&
                        page->isVisible();
             },
-            kWait);
+            kPatience);
         return arrived && quiet(*m_app->session->api().network());
     }
 
@@ -166,7 +165,7 @@ private slots:
         QCOMPARE(typedTexts(m_app->window), QStringList());
         // The demo company's clients still show, not "No se encontraron clientes".
         if (auto *clients = qobject_cast<ClientsWidget *>(m_app->router()->currentPage())) {
-            QTRY_VERIFY_WITH_TIMEOUT(!clients->showsSpinner(), kWait);
+            QTRY_VERIFY(!clients->showsSpinner());
             QVERIFY(!clients->emptyList()->isVisible());
         }
     }

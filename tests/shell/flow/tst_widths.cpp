@@ -28,6 +28,7 @@
 #include "screens/orders/table_map_widget.h"
 #include "support/app_dialogs.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "support/window_width_walk.h"
@@ -40,7 +41,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 30000;
 constexpr int kWidest = WindowWidthWalk::widest;
 
 // A sector's map lays its tables out where they stand in the room: it scrolls both ways, its bars
@@ -57,7 +57,7 @@ class TestWidths final : public QObject
     AppSession *m_app = nullptr;
     std::unique_ptr<WindowWidthWalk> m_walk;
 
-    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path, kWait); }
+    [[nodiscard]] bool openPage(const QString &path) { return velmora::test::openPage(*m_app, path); }
 
     [[nodiscard]] bool at(int width, const QString &theme) { return m_walk->at(width, theme); }
     [[nodiscard]] QString walk(const QString &where, const QString &theme,
@@ -73,7 +73,7 @@ private slots:
     {
         QVERIFY(m_owner.start());
         m_app = m_owner.app.get();
-        m_walk = std::make_unique<WindowWidthWalk>(*m_app, kWait);
+        m_walk = std::make_unique<WindowWidthWalk>(*m_app);
     }
 
     void cleanupTestCase()
@@ -129,7 +129,7 @@ private slots:
              {CashRegistersModel::sales, CashRegistersModel::movements, CashRegistersModel::counts}) {
             QTest::mouseClick(page->tabBar()->tabButton(tab), Qt::LeftButton);
             QVERIFY(at(kWidest, theme));
-            QTRY_VERIFY_WITH_TIMEOUT(page->list(tab)->shownRowCount() > 0, kWait);
+            QTRY_VERIFY(page->list(tab)->shownRowCount() > 0);
             const QString where = QStringLiteral("cash tab ") + page->tabBar()->tabButton(tab)->toolTip() +
                                   QString::number(tab);
             if (const QString found = walk(where, theme, [page] { return page.get(); }); !found.isEmpty())
@@ -158,7 +158,7 @@ private slots:
         // "Mesas" with the dining room chosen, its map and its list.
         QTest::mouseClick(page->tabBar()->tabButton(0), Qt::LeftButton);
         page->sectorDropDown()->pick(diningRoom(*m_app).sectorId());
-        QTRY_VERIFY_WITH_TIMEOUT(page->tableMap() && page->tableMap()->isVisible(), kWait);
+        QTRY_VERIFY(page->tableMap() && page->tableMap()->isVisible());
         for (const bool list : {false, true}) {
             if (page->listSwitch()->isChecked() != list)
                 QTest::mouseClick(page->listSwitch(), Qt::LeftButton);
@@ -181,7 +181,7 @@ private slots:
         for (const AppDialog &dialog : appDialogs(*m_app)) {
             const QString &name = dialog.name;
             dialog.open();
-            const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window, kWait);
+            const QPointer<CvModalOverlay> overlay = shown<CvModalOverlay>(m_app->window);
             QVERIFY2(overlay, qPrintable(name));
             QVERIFY(at(kWidest, theme));
             if (const QString found = walk(
@@ -190,7 +190,7 @@ private slots:
                 reports << found;
             QVERIFY2(overlay, qPrintable(name + QStringLiteral(" closed by itself")));
             overlay->finishWith(QVariant());
-            QVERIFY2(gone<CvModalOverlay>(m_app->window, kWait), qPrintable(name));
+            QVERIFY2(gone<CvModalOverlay>(m_app->window), qPrintable(name));
         }
         QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
@@ -214,9 +214,9 @@ private slots:
                         closed = item;
                 return closed != nullptr;
             },
-            kWait));
+            kPatience));
         QTest::mouseClick(closed->row(), Qt::LeftButton);
-        const QPointer<CashCountDetailsWidget> details = shown<CashCountDetailsWidget>(m_app->window, kWait);
+        const QPointer<CashCountDetailsWidget> details = shown<CashCountDetailsWidget>(m_app->window);
         QVERIFY(details);
         QStringList reports;
         // With and without the details panel, on each tab of the lists (chosen where the window
@@ -236,7 +236,7 @@ private slots:
         }
         QVERIFY(at(kWidest, theme));
         QTest::mouseClick(details->closeButton(), Qt::LeftButton);
-        QVERIFY(gone<CashCountDetailsWidget>(m_app->window, kWait));
+        QVERIFY(gone<CashCountDetailsWidget>(m_app->window));
         QVERIFY2(whole(reports), qPrintable(reports.join(u'\n')));
     }
 };

@@ -1,6 +1,7 @@
 #include "kit/print/ticket_block.h"
 #include "kit/print/ticket_pdf.h"
 #include "printing/dialog_ticket_print_sink.h"
+#include "support/patience.h"
 #include "support/pdf_tools.h"
 #include "support/run_sync.h"
 #include "support/test_main.h"

@@ -3,6 +3,7 @@
 // role with the flag is let through. The stand-in's permission record has exactly the client's
 // flags. The writes run as the request roles in SQL, each undone at once (flag_guards.sql).
 #include "backend/schema/util/permission_flags.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ private slots:
                    {QStringLiteral("-X"), QStringLiteral("-q"), conninfo, QStringLiteral("-v"),
                     QStringLiteral("flags=") + flags.join(QLatin1Char(',')), QStringLiteral("-f"),
                     QStringLiteral(VELMORA_FLAG_GUARDS_SQL)});
-        QVERIFY(psql.waitForFinished(120000));
+        QVERIFY(psql.waitForFinished(2 * velmora::test::kPatience));
         QVERIFY2(psql.exitCode() == 0, psql.readAllStandardError().constData());
         for (const QString &line : QString::fromUtf8(psql.readAllStandardOutput()).split(QLatin1Char('\n'))) {
             const QStringList parts = line.split(QLatin1Char('|'));

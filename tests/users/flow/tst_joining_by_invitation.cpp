@@ -9,6 +9,7 @@
 #include "auth/custom_auth/custom_auth_manager.h"
 #include "kit/cv_button_widget.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_waits.h"
 #include "ui/account/dropdown_account_widget.h"
@@ -33,7 +34,6 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr int kWait = 10000;
 const QString kPassword = QStringLiteral("Clave-2024");
 
 QString unique()
@@ -159,16 +159,16 @@ private slots:
         // Before: her own company only.
         QCOMPARE(itemsOf(menu->selector()->companyDropDown()), QStringList{m_ownCompany});
         QTest::mouseClick(menu->row(QStringLiteral("Invitaciones recibidas")), Qt::LeftButton);
-        ReceivedInvitationsWidget *received = shown<ReceivedInvitationsWidget>(app.window, kWait);
+        ReceivedInvitationsWidget *received = shown<ReceivedInvitationsWidget>(app.window);
         QVERIFY(received);
-        QTRY_COMPARE_WITH_TIMEOUT(received->texts().size(), 1, kWait);
+        QTRY_COMPARE(received->texts().size(), 1);
         // The invitation names the company, the branch, the role and who invited.
         QCOMPARE(received->texts().first(),
                  m_inviterCompany +
                      QStringLiteral("\nSucursal: Casa central\nRol: Mozo\nTe invitó: Irene Prueba"));
 
         press(received->acceptButtons().first());
-        QTRY_VERIFY_WITH_TIMEOUT(received->placeholder()->isVisible(), kWait);
+        QTRY_VERIFY(received->placeholder()->isVisible());
         QVERIFY(received->acceptedNotice()->isVisible());
         QCOMPARE(
             received->acceptedNotice()->message(),
@@ -183,7 +183,7 @@ private slots:
         // The dialog closed, the menu's selector offers the new company at once.
         QWidget *focused = QApplication::focusWidget();
         QTest::keyClick(focused ? focused : received, Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!received->isVisible(), kWait);
+        QTRY_VERIFY(!received->isVisible());
         menu = openAccountMenu(app);
         QVERIFY(menu);
         SelectBranchAndRoleWidget *selector = menu->selector();
@@ -196,11 +196,10 @@ private slots:
         QVERIFY(choose(selector->companyDropDown(), m_inviterCompany));
         QVERIFY(choose(selector->branchDropDown(), QStringLiteral("Casa central")));
         QVERIFY(choose(selector->roleDropDown(), QStringLiteral("Mozo")));
-        QTRY_COMPARE_WITH_TIMEOUT(app.state().currentCompany().company().companyName(), m_inviterCompany,
-                                  kWait);
+        QTRY_COMPARE(app.state().currentCompany().company().companyName(), m_inviterCompany);
         QCOMPARE(app.state().currentCompany().role().roleName(), QStringLiteral("Mozo"));
         QCOMPARE(app.state().currentCompany().branch().branchName(), QStringLiteral("Casa central"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.router()->currentRouteName(), QStringLiteral("Home"), kWait);
+        QTRY_COMPARE(app.router()->currentRouteName(), QStringLiteral("Home"));
         QVERIFY2(app.errors().isEmpty(), qPrintable(app.errors().join('\n')));
     }
 

@@ -33,6 +33,7 @@
 #include "screens/users/users_card.h"
 #include "session/screen_requests.h"
 #include "support/flow_helpers.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
 #include "support/widget_waits.h"
@@ -61,12 +62,16 @@ using namespace velmora::test;
 
 namespace {
 
-// How long one step may take against the stand-in: a few seconds, so that a fault fails fast.
-constexpr int kWait = 5000;
 const QString kOwnerPassword = QStringLiteral("Clave-2024");
 const QString kPersonPassword = QStringLiteral("Ayuda-2024");
 const QString kMenuRefused =
     QStringLiteral("Ha ocurrido un error / No tienes permiso para crear elementos del menú.");
+// What a step says when an earlier one did not make what it needs: it fails so, in words, rather
+// than reaching for a session that is not there.
+constexpr const char *kNoOwner = "the owner is not signed in: ownerCreatesARoleAndInvites failed";
+constexpr const char *kNoRole = "the role was not made: ownerCreatesARoleAndInvites failed";
+constexpr const char *kNoInvitation = "nobody was invited: ownerCreatesARoleAndInvites failed";
+constexpr const char *kNoInvitee = "the invited person is not signed in: inviteeRegistersAndSignsIn failed";
 
 // Values nobody else has: an e-mail, a phone number and an identity number of this run.
 struct Person {
@@ -110,7 +115,7 @@ SettingsWidget *openSettings(AppSession &app)
         return nullptr;
     SettingsWidget *page = nullptr;
     (void)QTest::qWaitFor(
-        [&] { return (page = qobject_cast<SettingsWidget *>(app.router()->currentPage())); }, kWait);
+        [&] { return (page = qobject_cast<SettingsWidget *>(app.router()->currentPage())); }, kPatience);
     return page;
 }
 
@@ -118,7 +123,7 @@ SettingsWidget *openSettings(AppSession &app)
 template <class Card> Card *cardOf(SettingsWidget *page)
 {
     Card *card = page ? page->findChild<Card *>() : nullptr;
-    return card && QTest::qWaitFor([&] { return card->isVisible(); }, kWait) ? card : nullptr;
+    return card && QTest::qWaitFor([&] { return card->isVisible(); }, kPatience) ? card : nullptr;
 }
 
 RoleRowWidget *roleRow(RolesCard *card, const QString &name)
@@ -160,13 +165,13 @@ bool savedAndClosed(AppSession &app, RecordDialogFrame *frame)
     const qsizetype errors = app.errors().size();
     QTest::mouseClick(frame->mainButton(), Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return !guard || !guard->isVisible() || app.errors().size() > errors; },
-                          kWait);
+                          kPatience);
     return !guard || !guard->isVisible();
 }
 
 bool confirmDeleteSheet(QWidget *window)
 {
-    DeleteDialogWidget *sheet = shown<DeleteDialogWidget>(window, kWait);
+    DeleteDialogWidget *sheet = shown<DeleteDialogWidget>(window);
     if (!sheet)
         return false;
     for (CvButtonWidget *button : sheet->findChildren<CvButtonWidget *>())
@@ -182,7 +187,7 @@ MenuManagmentWidget *openMenu(AppSession &app)
 {
     if (!pressAccountRow(app, QStringLiteral("Menú")))
         return nullptr;
-    return shown<MenuManagmentWidget>(app.window, kWait);
+    return shown<MenuManagmentWidget>(app.window);
 }
 
 // The invitation dialog from the users card, the look-up typed and sent.
@@ -192,7 +197,7 @@ CrudInvitedUserWidget *lookUp(AppSession &app, const QString &search)
     if (!card)
         return nullptr;
     QTest::mouseClick(card->inviteButton(), Qt::LeftButton);
-    CrudInvitedUserWidget *dialog = shown<CrudInvitedUserWidget>(app.window, kWait);
+    CrudInvitedUserWidget *dialog = shown<CrudInvitedUserWidget>(app.window);
     if (!dialog)
         return nullptr;
     typeIntoField(dialog->lookupField(), search);
@@ -264,16 +269,17 @@ private slots:
         QVERIFY(!roleRow(roles, QStringLiteral("Dueño"))->ownerTag()->isHidden());
 
         press(roles->createButton());
-        auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window, kWait);
+        auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window);
         QVERIFY(editor);
-        RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window, kWait);
+        RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window);
+        QVERIFY(frame);
         QCOMPARE(frame->title(), QStringLiteral("Crear Rol"));
         typeIntoField(editor->nameField(), m_roleName);
         for (const char *flag : {"order_c", "read_my_orders", "invite_user", "user_role_c"})
             turn(editor, QString::fromLatin1(flag));
         QVERIFY(!editor->switchTile(QStringLiteral("menu_c"))->isOn());
         QVERIFY2(savedAndClosed(*m_owner, frame), qPrintable(m_owner->errors().join('\n')));
-        QTRY_VERIFY_WITH_TIMEOUT(roleRow(roles, m_roleName), kWait);
+        QTRY_VERIFY(roleRow(roles, m_roleName));
         QVERIFY(!roleRow(roles, m_roleName)->editButton()->isHidden());
         for (const RolesStruct &role : m_owner->state().cacheManager().roles())
             if (role.roleName() == m_roleName)
@@ -282,25 +288,26 @@ private slots:
 
         CrudInvitedUserWidget *dialog = lookUp(*m_owner, m_person.email);
         QVERIFY(dialog);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->model()->step(), 2, kWait);
+        QTRY_COMPARE(dialog->model()->step(), 2);
         QCOMPARE(dialog->emailField()->text(), m_person.email);
         typeIntoField(dialog->nameField(), QStringLiteral("Ana"));
         typeIntoField(dialog->surnameField(), QStringLiteral("Ayala"));
         typeIntoField(dialog->phoneField(), m_person.phone);
         typeIntoField(dialog->identityField(), m_person.identity);
         press(dialog->continueButton());
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->model()->step(), 3, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->branchDropDown()->isVisible(), kWait);
+        QTRY_COMPARE(dialog->model()->step(), 3);
+        QTRY_VERIFY(dialog->branchDropDown()->isVisible());
         QCOMPARE(dialog->branchDropDown()->choices().size(), 1);
         dialog->branchDropDown()->pick(dialog->branchDropDown()->choices().first());
         dialog->roleDropDown()->pick(m_roleId);
         QVERIFY(!dialog->ownerWarning()->isVisible());
         const QPointer<CrudInvitedUserWidget> guard(dialog);
         press(dialog->inviteButton());
-        QVERIFY(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kPatience));
         QVERIFY2(m_owner->errors().isEmpty(), qPrintable(m_owner->errors().join('\n')));
 
         UsersCard *users = cardOf<UsersCard>(settings);
+        QVERIFY(users);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 for (InvitationRowWidget *row : users->invitationRows())
@@ -308,13 +315,15 @@ private slots:
                         return true;
                 return false;
             },
-            kWait));
+            kPatience));
+        m_invited = true;
     }
 
     // The person registers with the invited e-mail: the invitation's data fill the form and no
     // company is asked for; then they sign in and work under the new role.
     void inviteeRegistersAndSignsIn()
     {
+        QVERIFY2(m_invited, kNoInvitation);
         {
             TempDir folder;
             AppSession registering(folder.path(), *m_standIn);
@@ -322,17 +331,17 @@ private slots:
                 [&] {
                     return !registering.router()->isShowingSplash() && registering.router()->currentPage();
                 },
-                kWait));
+                kPatience));
             registering.router()->go(QStringLiteral("/register"));
             RegisterWidget *page = nullptr;
             QVERIFY(QTest::qWaitFor(
                 [&] { return (page = qobject_cast<RegisterWidget *>(registering.router()->currentPage())); },
-                kWait));
+                kPatience));
             typeIntoField(page->findChild<CorvaneTextField *>(QStringLiteral("emailAddressField")),
                           m_person.email);
             press(page->findChild<QWidget *>(QStringLiteral("emailContinueButton")));
             QVERIFY(QTest::qWaitFor([&] { return page->currentPage() == RegisterModel::PersonalDataPage; },
-                                    kWait));
+                                    kPatience));
             QVERIFY(page->model()->isInvited);
             QCOMPARE(page->findChild<CorvaneTextField *>(QStringLiteral("nameField"))->text(),
                      QStringLiteral("Ana"));
@@ -343,18 +352,20 @@ private slots:
             typeIntoField(page->findChild<CorvaneTextField *>(QStringLiteral("confirmationField")),
                           kPersonPassword);
             press(page->findChild<QWidget *>(QStringLiteral("birthDateButton")));
-            CvDatePicker *picker = shown<CvDatePicker>(registering.window, kWait);
+            CvDatePicker *picker = shown<CvDatePicker>(registering.window);
             QVERIFY(picker);
             picker->calendar()->setSelectedDate(QDate(2000, 2, 3));
             press(picker->findChild<QWidget *>(QStringLiteral("acceptButton")));
-            QVERIFY(QTest::qWaitFor([&] { return page->model()->datePicked == QDate(2000, 2, 3); }, kWait));
-            press(page->findChild<QWidget *>(QStringLiteral("personalDataContinueButton")));
             QVERIFY(
-                QTest::qWaitFor([&] { return page->currentPage() == RegisterModel::LastStepPage; }, kWait));
+                QTest::qWaitFor([&] { return page->model()->datePicked == QDate(2000, 2, 3); }, kPatience));
+            press(page->findChild<QWidget *>(QStringLiteral("personalDataContinueButton")));
+            QVERIFY(QTest::qWaitFor([&] { return page->currentPage() == RegisterModel::LastStepPage; },
+                                    kPatience));
             QVERIFY(!page->findChild<QWidget *>(QStringLiteral("businessStep"))->isVisible());
             press(page->findChild<QWidget *>(QStringLiteral("createAccountButton")));
             QVERIFY(QTest::qWaitFor(
-                [&] { return registering.router()->currentRouteName() == QStringLiteral("Home"); }, kWait));
+                [&] { return registering.router()->currentRouteName() == QStringLiteral("Home"); },
+                kPatience));
             QVERIFY2(registering.errors().isEmpty(), qPrintable(registering.errors().join('\n')));
         }
 
@@ -371,10 +382,12 @@ private slots:
     // the role's pencil), the same save goes through.
     void menuRightIsTheBackends()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(m_invitee, kNoInvitee);
         MenuManagmentWidget *menu = openMenu(*m_invitee);
         QVERIFY(menu);
         QTest::mouseClick(menu->createCategoryButton(), Qt::LeftButton);
-        QVERIFY(shown<RecordDialogFrame>(menu->window(), kWait));
+        QVERIFY(shown<RecordDialogFrame>(menu->window()));
         RecordDialogFrame *frame = lastShown<RecordDialogFrame>(menu->window());
         auto *category = qobject_cast<CrudCategoryWidget *>(frame->content());
         QVERIFY(category);
@@ -388,9 +401,10 @@ private slots:
         RolesCard *roles = cardOf<RolesCard>(openSettings(*m_owner));
         QVERIFY(roles && roleRow(roles, m_roleName));
         press(roleRow(roles, m_roleName)->editButton());
-        auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window, kWait);
+        auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window);
         QVERIFY(editor);
-        RecordDialogFrame *roleFrame = shown<RecordDialogFrame>(m_owner->window, kWait);
+        RecordDialogFrame *roleFrame = shown<RecordDialogFrame>(m_owner->window);
+        QVERIFY(roleFrame);
         QCOMPARE(roleFrame->title(), QStringLiteral("Editar Rol"));
         QVERIFY(editor->switchTile(QStringLiteral("invite_user"))->isOn());
         turn(editor, QStringLiteral("menu_c"));
@@ -404,20 +418,20 @@ private slots:
                                                  QString::fromLatin1(QUrl::toPercentEncoding(name)))
                      .size(),
                  1);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (MenuCategoryItemWidget *item : menu->categoryItems())
-                    if (item->headerLine().text == name)
-                        return true;
-                return false;
-            }(),
-            kWait);
+        QTRY_VERIFY([&] {
+            for (MenuCategoryItemWidget *item : menu->categoryItems())
+                if (item->headerLine().text == name)
+                    return true;
+            return false;
+        }());
     }
 
     // The owner's role: the owner's own editor refuses to change or delete it, and a person who
     // may give roles but is no owner cannot give it, not even to themselves from "Mi cuenta".
     void ownersRoleIsProtected()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(m_invitee, kNoInvitee);
         RolesStruct owner;
         for (const RolesStruct &role : RolesCard::shownRoles(*m_owner->session))
             if (role.isOwner())
@@ -428,8 +442,8 @@ private slots:
                 ownerFlags = flags;
         QVERIFY(!owner.roleId().isEmpty() && ownerFlags.menuC());
         auto opening = openRoleEditor(*m_owner->session, owner, ownerFlags);
-        auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window, kWait);
-        RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window, kWait);
+        auto *editor = shown<CrudRolesAndRolePermissionsWidget>(m_owner->window);
+        RecordDialogFrame *frame = shown<RecordDialogFrame>(m_owner->window);
         QVERIFY(editor && frame);
         typeIntoField(editor->nameField(), QStringLiteral("Dueño y señor"));
         QVERIFY(!savedAndClosed(*m_owner, frame));
@@ -439,7 +453,7 @@ private slots:
         const qsizetype errors = m_owner->errors().size();
         QTest::mouseClick(frame->deleteButton(), Qt::LeftButton);
         QVERIFY(confirmDeleteSheet(m_owner->window));
-        QVERIFY(QTest::qWaitFor([&] { return m_owner->errors().size() > errors; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return m_owner->errors().size() > errors; }, kPatience));
         QCOMPARE(m_owner->errors().last(),
                  QStringLiteral("Ha ocurrido un error / El rol de dueño no puede ser editado ni eliminado."));
         QCOMPARE(rowsAs(tokenOf(*m_owner), "/ROLES?role_id=eq." + owner.roleId())
@@ -448,50 +462,53 @@ private slots:
                  owner.roleName());
         // Nothing was changed: the cross closes the editor at once.
         QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
-        QVERIFY(gone<CrudRolesAndRolePermissionsWidget>(m_owner->window, kWait));
+        QVERIFY(gone<CrudRolesAndRolePermissionsWidget>(m_owner->window));
 
         QVERIFY(pressAccountRow(*m_invitee, QStringLiteral("Mi cuenta")));
-        UserInfoWidget *mine = shown<UserInfoWidget>(m_invitee->window, kWait);
+        UserInfoWidget *mine = shown<UserInfoWidget>(m_invitee->window);
         QVERIFY(mine);
-        QTRY_COMPARE_WITH_TIMEOUT(mine->nameLabel()->text(), QStringLiteral("Ana Ayala"), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!mine->branchDropDown()->choices().isEmpty(), kWait);
+        QTRY_COMPARE(mine->nameLabel()->text(), QStringLiteral("Ana Ayala"));
+        QTRY_VERIFY(!mine->branchDropDown()->choices().isEmpty());
         mine->branchDropDown()->pick(mine->branchDropDown()->choices().first());
         mine->roleDropDown()->pick(owner.roleId());
         const qsizetype before = m_invitee->errors().size();
         press(mine->addButton());
-        QVERIFY(QTest::qWaitFor([&] { return m_invitee->errors().size() > before; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return m_invitee->errors().size() > before; }, kPatience));
         QCOMPARE(m_invitee->errors().last(),
                  QStringLiteral("Ha ocurrido un error / Solo un dueño puede asignar el rol de dueño."));
         QCOMPARE(rowsAs(tokenOf(*m_owner), "/USER_ROLES?user_id=eq." + m_inviteeUserId).size(), 1);
         press(mine->findChild<QWidget *>(QStringLiteral("closeButton")));
-        QVERIFY(gone<UserInfoWidget>(m_invitee->window, kWait));
+        QVERIFY(gone<UserInfoWidget>(m_invitee->window));
     }
 
     // The owner removes the person's role in their information (from the users card's eye); the
     // person's application learns it at its next synchronisation: no role is left to act with.
     void removedRoleTakesEffectAtTheNextSynchronisation()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(m_invitee, kNoInvitee);
         UsersCard *users = cardOf<UsersCard>(openSettings(*m_owner));
         QVERIFY(users);
-        QTRY_VERIFY_WITH_TIMEOUT(userRow(users, QStringLiteral("Ana Ayala")), kWait);
+        QTRY_VERIFY(userRow(users, QStringLiteral("Ana Ayala")));
         press(userRow(users, QStringLiteral("Ana Ayala"))->viewButton());
-        UserInfoWidget *info = shown<UserInfoWidget>(m_owner->window, kWait);
+        UserInfoWidget *info = shown<UserInfoWidget>(m_owner->window);
         QVERIFY(info);
         const qsizetype ownerErrors = m_owner->errors().size();
-        QTRY_VERIFY_WITH_TIMEOUT(info->removeButton(m_inviteeUserRole), kWait);
+        QTRY_VERIFY(info->removeButton(m_inviteeUserRole));
         QCOMPARE(info->branchCardTexts(), (QStringList{"Casa central", "• " + m_roleName}));
         press(info->removeButton(m_inviteeUserRole));
         QVERIFY(confirmDeleteSheet(m_owner->window));
-        QTRY_VERIFY_WITH_TIMEOUT(!info->removeButton(m_inviteeUserRole), kWait);
+        QTRY_VERIFY(!info->removeButton(m_inviteeUserRole));
         QVERIFY2(m_owner->errors().size() == ownerErrors, qPrintable(m_owner->errors().join('\n')));
         press(info->findChild<QWidget *>(QStringLiteral("closeButton")));
-        QVERIFY(gone<UserInfoWidget>(m_owner->window, kWait));
+        QVERIFY(gone<UserInfoWidget>(m_owner->window));
 
         // Until it synchronises, the person's application still holds the role.
         QCOMPARE(m_invitee->state().currentCompany().userRole().userRoleId(), m_inviteeUserRole);
-        runSync(cacheManager(*m_invitee->session), kWait);
+        runSync(cacheManager(*m_invitee->session));
         QVERIFY(QTest::qWaitFor(
-            [&] { return m_invitee->state().currentCompany().userRole().userRoleId().isEmpty(); }, kWait));
+            [&] { return m_invitee->state().currentCompany().userRole().userRoleId().isEmpty(); },
+            kPatience));
         QVERIFY(m_invitee->state().cacheManager().myUserRoles().isEmpty());
         QVERIFY2(m_invitee->errors().size() > 1, qPrintable(m_invitee->errors().join('\n')));
     }
@@ -501,19 +518,22 @@ private slots:
     // she accepts it in her application.
     void anExistingUserFoundByPhoneIsInvitedBack()
     {
+        QVERIFY2(m_owner, kNoOwner);
+        QVERIFY2(!m_roleId.isEmpty(), kNoRole);
+        QVERIFY2(m_invitee, kNoInvitee);
         CrudInvitedUserWidget *dialog = lookUp(*m_owner, m_person.phone);
         QVERIFY(dialog);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->model()->step(), 3, kWait);
+        QTRY_COMPARE(dialog->model()->step(), 3);
         QCOMPARE(dialog->summary()->text(),
                  "Se encontró el siguiente usuario:\nNombre: Ana\nApellido: Ayala\nEmail: " + m_person.email);
         QVERIFY(!dialog->emailNotice()->isVisible());
         QVERIFY(dialog->joinNotice()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->branchDropDown()->isVisible(), kWait);
+        QTRY_VERIFY(dialog->branchDropDown()->isVisible());
         dialog->branchDropDown()->pick(dialog->branchDropDown()->choices().first());
         dialog->roleDropDown()->pick(m_roleId);
         const QPointer<CrudInvitedUserWidget> guard(dialog);
         press(dialog->inviteButton());
-        QVERIFY(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kPatience));
         QCOMPARE(rowsAs(tokenOf(*m_owner), "/USER_ROLES?user_id=eq." + m_inviteeUserId).size(), 0);
         const QJsonArray invited =
             rowsAs(tokenOf(*m_owner), "/INVITED_USERS?invited_user_email=eq." + m_person.email);
@@ -521,14 +541,14 @@ private slots:
 
         // She accepts it from her account menu.
         QVERIFY(pressAccountRow(*m_invitee, QStringLiteral("Invitaciones recibidas")));
-        ReceivedInvitationsWidget *received = shown<ReceivedInvitationsWidget>(m_invitee->window, kWait);
+        ReceivedInvitationsWidget *received = shown<ReceivedInvitationsWidget>(m_invitee->window);
         QVERIFY(received);
-        QTRY_COMPARE_WITH_TIMEOUT(received->texts().size(), 1, kWait);
+        QTRY_COMPARE(received->texts().size(), 1);
         QCOMPARE(received->texts().first(), QStringLiteral("Usuarios ") + m_person.phone +
                                                 QStringLiteral("\nSucursal: Casa central\nRol: ") +
                                                 m_roleName + QStringLiteral("\nTe invitó: Paula Dueña"));
         press(received->acceptButtons().first());
-        QTRY_VERIFY_WITH_TIMEOUT(received->placeholder()->isVisible(), kWait);
+        QTRY_VERIFY(received->placeholder()->isVisible());
         const QJsonArray roles = rowsAs(tokenOf(*m_owner), "/USER_ROLES?user_id=eq." + m_inviteeUserId);
         QCOMPARE(roles.size(), 1);
         QCOMPARE(roles.first()[QStringLiteral("role_id")].toString(), m_roleId);
@@ -547,7 +567,7 @@ private slots:
             signInThroughThePages(waiter, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
         CrudInvitedUserWidget *dialog = lookUp(waiter, m_person.phone);
         QVERIFY(dialog);
-        QVERIFY(QTest::qWaitFor([&] { return !waiter.errors().isEmpty(); }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return !waiter.errors().isEmpty(); }, kPatience));
         QCOMPARE(waiter.errors(), QStringList{QStringLiteral(
                                       "Ha ocurrido un error / No tienes permiso para invitar usuarios.")});
         QCOMPARE(dialog->model()->step(), 1);
@@ -581,6 +601,7 @@ private:
     QString m_roleId;
     QString m_inviteeUserId;
     QString m_inviteeUserRole;
+    bool m_invited = false;
 };
 
 VELMORA_TEST(TestUsersFlow)

@@ -7,6 +7,7 @@
 #include "kit/cv_button_widget.h"
 #include "kit/theme/app_style.h"
 #include "screens/users/crud_invited_user_widget.h"
+#include "support/patience.h"
 #include "support/registration_backend.h"
 #include "support/restyle_counter.h"
 #include "support/settle.h"
@@ -64,7 +65,7 @@ struct OpenInvitation {
     }
     bool branchesShown() const
     {
-        return QTest::qWaitFor([&] { return view->branchDropDown()->isVisible(); }, 5000);
+        return QTest::qWaitFor([&] { return view->branchDropDown()->isVisible(); }, velmora::test::kPatience);
     }
 
     // Shared with the waiting task, which a dialog resumes from the event loop and which may
@@ -110,7 +111,7 @@ private slots:
         velmora::test::RestyleCounter counter;
         OpenInvitation open(fixture);
         QVERIFY(open.view);
-        QVERIFY(QTest::qWaitForWindowExposed(&open.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&open.window, velmora::test::kPatience));
         QVERIFY(open.view->lookupField()->isVisible());
         QStringList restyled = counter.restyledIn(open.view);
         restyled.removeIf([](const QString &name) { return name.startsWith(QStringLiteral("QScrollBar#")); });
@@ -368,14 +369,14 @@ private slots:
         });
         OpenInvitation dialog(fixture);
         dialog.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog.window));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.window, velmora::test::kPatience));
         const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
         const auto focusIn = [](QWidget *widget) {
             QWidget *focused = QApplication::focusWidget();
             return focused && (focused == widget || widget->isAncestorOf(focused));
         };
         const bool opensOnTheLookUp =
-            QTest::qWaitFor([&] { return focusIn(dialog.view->lookupField()); }, 2000);
+            QTest::qWaitFor([&] { return focusIn(dialog.view->lookupField()); }, velmora::test::kPatience);
         QCOMPARE(dialog.view->model()->step(), 1);
         // The steps below start from the look-up field however the dialog opened, so that each
         // step's start is seen apart from the opening's.

@@ -5,6 +5,7 @@
 // a refusal shown and the invitation kept.
 #include "kit/cv_button_widget.h"
 #include "kit/cv_progress_indicator.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 #include "ui/account/received_invitations_widget.h"
 #include "ui/account/select_branch_and_role_widget.h"

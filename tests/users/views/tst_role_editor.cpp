@@ -8,6 +8,7 @@
 #include "kit/theme/app_style.h"
 #include "kit/theme/keyboard_rules.h"
 #include "screens/users/crud_roles_and_role_permissions_widget.h"
+#include "support/patience.h"
 #include "support/restyle_counter.h"
 #include "support/test_main.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -149,7 +150,7 @@ private slots:
         OpenEditor editor(fixture, editing ? std::optional(cook()) : std::nullopt,
                           editing ? std::optional(cookPermissions()) : std::nullopt);
         QVERIFY(editor.view && editor.frame);
-        QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor.window, velmora::test::kPatience));
         QVERIFY(editor.view->nameField()->isVisible());
         press(editor.view->sectionHeader(7));
         QVERIFY(editor.view->switchTile(QStringLiteral("menu_c"))->isVisible());
@@ -213,7 +214,7 @@ private slots:
         UsersFixture fixture;
         OpenEditor editor(fixture, std::nullopt, std::nullopt);
         QVERIFY(editor.view);
-        QVERIFY(QTest::qWaitForWindowExposed(&editor.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor.window, velmora::test::kPatience));
         QScrollArea *view = editor.view;
         QScrollBar *bar = view->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);

@@ -16,6 +16,7 @@
 #include "screens/users/user_row_widget.h"
 #include "screens/users/users_card.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "ui/shared/empty_list_widget.h"

@@ -10,6 +10,7 @@
 #include "screens/orders/order_detail_request.h"
 #include "screens/users/user_info_widget.h"
 #include "support/answer_waits.h"
+#include "support/patience.h"
 #include "support/screen_answers.h"
 #include "support/test_main.h"
 #include "ui/help/help_requests.h"
@@ -106,11 +107,11 @@ struct OpenUserInfo {
     bool loaded() const
     {
         const QNetworkAccessManager &network = *fixture.session.api().network();
-        return velmora::test::answered(fixture.backend.server, network, "/USERS", 1, 5000) &&
-               velmora::test::answered(fixture.backend.server, network, "/BRANCHES", 1, 5000) &&
+        return velmora::test::answered(fixture.backend.server, network, "/USERS", 1) &&
+               velmora::test::answered(fixture.backend.server, network, "/BRANCHES", 1) &&
                QTest::qWaitFor(
                    [&] { return view->nameLabel()->isVisible() && view->model()->orders()->hasAnswer(); },
-                   5000);
+                   velmora::test::kPatience);
     }
     QString text(const char *name) const
     {
@@ -473,12 +474,10 @@ private slots:
         PagedListView *list = dialog.view->ordersList();
         QScrollArea *scroll = list->scrollArea();
         // Scrolled to the end, the list asks for what follows until a page comes back empty.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-                return dialog.view->model()->orders()->isComplete();
-            }(),
-            10000);
+        QTRY_VERIFY([&] {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            return dialog.view->model()->orders()->isComplete();
+        }());
         QCOMPARE(ordersRanges(fixture), ranges);
         QCOMPARE(list->shownRowCount(), qMax(orders, 0));
         if (orders < 0) {
@@ -540,7 +539,7 @@ private slots:
             co_await action();
             *flag = true;
         }(closeDetail, &waited);
-        QTRY_VERIFY_WITH_TIMEOUT(waited, 5000);
+        QTRY_VERIFY(waited);
         QTRY_COMPARE(dialog.view->ordersList()->shownRowCount(), firstPage == QStringLiteral("rows") ? 1 : 0);
         // The list started again from its first rows.
         QCOMPARE(fixture.requestsTo(QStringLiteral("ORDERS")).at(asked).header("Range"), QByteArray("0-14"));

@@ -179,7 +179,7 @@ public:
     }
     // Reads a dialog started before it closed (the branches read again on a state change, say)
     // come back before the session goes, so that nothing resumes on a session that is gone.
-    ~UsersFixture() { (void)velmora::test::quiet(*session.api().network(), QByteArray(), 10000); }
+    ~UsersFixture() { (void)velmora::test::quiet(*session.api().network(), QByteArray()); }
     UsersFixture(const UsersFixture &) = delete;
     UsersFixture &operator=(const UsersFixture &) = delete;
 
