@@ -357,12 +357,11 @@ private slots:
         QVERIFY(movement);
         QVERIFY(!movement->noOpenCountNote()->isVisible());
         movement->registerDropDown()->pick(m_place.mainRegister);
-        QTRY_VERIFY_WITH_TIMEOUT(movement->noOpenCountNote()->isVisible(), kWait);
+        QTRY_VERIFY(movement->noOpenCountNote()->isVisible());
         QCOMPARE(movement->noOpenCountNote()->text(),
                  OpenCountModel::noOpenCountNotice(QStringLiteral("El movimiento")));
         movement->registerDropDown()->pick(m_place.hallRegister);
-        QTRY_COMPARE_WITH_TIMEOUT(movement->model()->openCount()->state(), OpenCountModel::State::open,
-                                  kWait);
+        QTRY_COMPARE(movement->model()->openCount()->state(), OpenCountModel::State::open);
         QVERIFY(!movement->noOpenCountNote()->isVisible());
         runSync(frameOf(movement)->requestClose());
         QVERIFY(gone<CrudCashRegisterMovementWidget>(&m_window));
@@ -451,7 +450,7 @@ private slots:
         QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
         runSync(m_page->model()->restart(CashRegistersModel::counts));
         PagedListView *counts = m_page->list(CashRegistersModel::counts);
-        QTRY_VERIFY_WITH_TIMEOUT(counts->shownRowCount() > 0, kWait);
+        QTRY_VERIFY(counts->shownRowCount() > 0);
         auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0));
         QVERIFY(item && !item->isClosed());
         QCOMPARE(item->count().cashCountId(), open);

@@ -625,14 +625,14 @@ private slots:
                         return true;
                 return false;
             },
-            kWait));
+            kPatience));
         int changed = 0;
         const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
         OrderDetailRequest request{.orderId = orderId, .onChanged = onChanged};
         auto opening = app.session->requests().open(request);
         OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
         QVERIFY(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->model()->hasAnswer() && sheet->sidePanel()->isVisible(), kWait);
+        QTRY_VERIFY(sheet->model()->hasAnswer() && sheet->sidePanel()->isVisible());
         EditProductVariantWidget *panel = sheet->sidePanel();
         QVERIFY(pickFromMenu(app.window, panel, QStringLiteral("Postres"), QString(), dish));
         QTRY_COMPARE(panel->rows().size(), 1);
@@ -647,15 +647,14 @@ private slots:
         QVERIFY2(removed.status >= 200 && removed.status < 300, removed.body.constData());
 
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.errors().isEmpty(), kWait);
+        QTRY_VERIFY(!app.errors().isEmpty());
         QVERIFY2(app.errors().first().endsWith(
                      QStringLiteral(" / «%1» ya no está en el menú: se eliminó mientras "
                                     "tanto. Quítalo de la suborden y vuelve a confirmarla.")
                          .arg(dish)),
                  qPrintable(app.errors().first()));
         // Read again: the line keeps the dish's name and says it is gone.
-        QTRY_COMPARE_WITH_TIMEOUT(panel->rows().first()->unitPriceText(),
-                                  QStringLiteral("Ya no está en el menú"), kWait);
+        QTRY_COMPARE(panel->rows().first()->unitPriceText(), QStringLiteral("Ya no está en el menú"));
         QCOMPARE(panel->rows().first()->title(), dish);
         QCOMPARE(panel->rows().first()->lineTotalText(), QString());
         QCOMPARE(panel->rows().size(), 2);
@@ -663,7 +662,7 @@ private slots:
         QVERIFY(rowsAs(m_ownerToken, subOrders).isEmpty());
 
         // Pressed again: said at once, nothing sent.
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->confirmButton()->isLoading(), kWait);
+        QTRY_VERIFY(!panel->confirmButton()->isLoading());
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(app.errors().size(), 2);
         QVERIFY2(app.errors().last().endsWith(
@@ -675,9 +674,9 @@ private slots:
         // Removed, the rest goes through.
         QTest::mouseClick(panel->rows().first()->removeButton(), Qt::LeftButton);
         QTRY_COMPARE(panel->rows().size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->confirmButton()->isLoading(), kWait);
+        QTRY_VERIFY(!panel->confirmButton()->isLoading());
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->model()->subOrderItems().isEmpty(), kWait);
+        QTRY_VERIFY(panel->model()->subOrderItems().isEmpty());
         QCOMPARE(app.errors().size(), 2);
         QCOMPARE(rowsAs(m_ownerToken, subOrders).size(), 1);
 
