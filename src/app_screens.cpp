@@ -154,7 +154,8 @@ void registerScreens(CvSession &session, QWidget *window)
         return OrderDetailWidget::openAndWait(*s, window, request.orderId, request.onChanged);
     });
     requests.handle<NewSubOrderRequest>(window, [s, window](NewSubOrderRequest request) {
-        return EditProductVariantWidget::openAndWait(*s, window, request.orderId, request.onConfirmed);
+        return EditProductVariantWidget::openAndWait(*s, window, request.orderId, request.onConfirmed,
+                                                     request.detail);
     });
     requests.handle<CreateOrderRequest>(window, [s, window](CreateOrderRequest request) {
         return CreateOrderWidget::openAndWait(*s, window, request.sectorId, request.tableId, request.onDone);

@@ -320,6 +320,10 @@ std::optional<StandInFigures> standIn(int orders, int runs)
     close.pFinalCommnet = QStringLiteral("Medición");
     close.userRoleId = flows::seed::kOwnerRole;
     close.pCashCountPaymentMethodsJson = QList<OrderedJson>{};
+    close.pTotalSystem =
+        db.value(QStringLiteral("select total_system from \"CASH_COUNTS\" where cash_count_id = $1"),
+                 {countId})
+            .toDouble();
     timer.restart();
     const ApiCallResponse closed = flows::run(CashRegistersGroup::postCloseCashCountCall, close);
     figures.close = double(timer.nsecsElapsed()) / 1e6;

@@ -788,13 +788,13 @@ int main(int argc, char **argv)
                 same(request("POST", "/rest/v1/rpc/fn_create_order_simple",
                              simpleSale(s.centralSimple, s.centralRegister, s.cash), s.cashier, kCashierRole),
                      kAtOnce - 1);
-            requests.insert(
-                requests.begin(),
-                std::make_shared<const std::string>(request(
-                    "POST", "/rest/v1/rpc/fn_close_cash_count",
-                    "{\"p_cash_count_payment_methods\":" + closingRows + ",\"p_closed_by\":\"" +
-                        kCashierRole + "\",\"p_final_commnet\":\"\",\"p_cash_count_id\":\"" + count + "\"}",
-                    s.cashier, kCashierRole)));
+            requests.insert(requests.begin(),
+                            std::make_shared<const std::string>(request(
+                                "POST", "/rest/v1/rpc/fn_close_cash_count",
+                                "{\"p_cash_count_payment_methods\":" + closingRows + ",\"p_closed_by\":\"" +
+                                    kCashierRole + "\",\"p_final_commnet\":\"\",\"p_cash_count_id\":\"" +
+                                    count + "\",\"p_total_system\":0}",
+                                s.cashier, kCashierRole)));
             return fireAtOnce(requests, sockets);
         }};
     attacks["sign-ins"] = {

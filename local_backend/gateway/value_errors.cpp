@@ -60,6 +60,11 @@ std::optional<ErrorWords> valueErrorWords(const std::string &sqlState, const std
                                           const std::optional<std::string> &detail)
 {
     if (sqlState == "22003") {
+        // A sum the schema's functions check before a column would refuse it is named there, in
+        // a sentence of its own ("El total de la orden no puede superar …"); the database's own
+        // words begin in lower case and name no figure.
+        if (!message.empty() && message.front() >= 'A' && message.front() <= 'Z')
+            return ErrorWords{message, std::nullopt};
         std::optional<std::string> details = digitsAllowed(detail);
         if (!details) {
             if (message.find("type integer") != std::string::npos)

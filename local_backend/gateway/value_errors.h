@@ -18,7 +18,8 @@ struct ErrorWords {
 // shows an error's message to the person who typed the value, so these are said in Spanish.
 
 // The Spanish words for such a refusal, from its code and the database's own message and detail;
-// nothing for any other code.
+// nothing for any other code. A number out of range that the schema refused itself, naming the
+// figure in Spanish, keeps its words.
 std::optional<ErrorWords> valueErrorWords(const std::string &sqlState, const std::string &message,
                                           const std::optional<std::string> &detail);
 

@@ -255,6 +255,22 @@ begin
     return new;
 end $$;
 
+-- A sum of money the backend works out (a line's subtotal, an order's, a count's totals) within
+-- what its numeric(14,2) column keeps: past it the column would refuse "numeric field overflow",
+-- which names no figure, so the sum is refused first in words that name it and the bound, as the
+-- client's fields say their bound: "El total de la orden no puede superar $999,999,999,999.99."
+-- Out of range (22003), like the database's own refusal of a number. p_what names the figure as
+-- the message begins; p_then, when given, says what to do about it.
+create or replace function app.check_money_bound(p_value numeric, p_what text, p_then text default null)
+returns void language plpgsql immutable as $$
+begin
+    if p_value is not null and abs(p_value) >= 1e12 then
+        raise exception '% no puede superar $999,999,999,999.99.%', p_what,
+                        coalesce(' ' || p_then, '')
+            using errcode = 'numeric_value_out_of_range';
+    end if;
+end $$;
+
 ------------------------------------------------------------------------------------------
 -- Companies, branches and people
 ------------------------------------------------------------------------------------------

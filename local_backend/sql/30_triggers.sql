@@ -472,9 +472,10 @@ $$;
 create or replace function app.rules() returns trigger
 language plpgsql as $$
 declare
-    v_order  uuid;
-    v_any    uuid;
-    v_locked "ORDERS";
+    v_order    uuid;
+    v_any      uuid;
+    v_locked   "ORDERS";
+    v_subtotal numeric;
 begin
     case tg_table_name
     when 'ORDERS' then
@@ -560,8 +561,13 @@ begin
             end if;
         end if;
         if tg_table_name = 'SUB_ORDER_ITEMS' and tg_op = 'INSERT' then
-            new.sub_order_item_subtotal := round(app.lookup('PRODUCT_VARIANTS', new.product_variant_id, 'price')::numeric
-                                                 * new.quantity, 2);
+            v_subtotal := round(app.lookup('PRODUCT_VARIANTS', new.product_variant_id, 'price')::numeric
+                                * new.quantity, 2);
+            perform app.check_money_bound(v_subtotal,
+                                          format('El subtotal de %s × «%s»', new.quantity,
+                                                 app.lookup('PRODUCT_VARIANTS', new.product_variant_id,
+                                                            'product_variant_name')));
+            new.sub_order_item_subtotal := v_subtotal;
         end if;
     when 'CASH_REGISTERS' then
         perform app.same_branch(new.branch_id, app.lookup('SECTORS', new.sector_id, 'branch_id')::uuid, 'El sector');
@@ -624,6 +630,9 @@ create trigger t30_rules before update or delete on public."ROLES" for each row 
 create or replace function app.recompute_order(p_order uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
+    perform app.check_money_bound((select sum(sub_order_subtotal) from "SUB_ORDERS"
+                                    where order_id = p_order and not sub_order_is_canceled),
+                                  'El total de la orden');
     update "ORDERS" o set
         order_subtotal = coalesce((select sum(sub_order_subtotal) from "SUB_ORDERS"
                                     where order_id = p_order and not sub_order_is_canceled), 0),
@@ -634,6 +643,9 @@ end $$;
 create or replace function app.recompute_sub_order(p_sub_order uuid) returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 begin
+    perform app.check_money_bound((select sum(sub_order_item_subtotal) from "SUB_ORDER_ITEMS"
+                                    where sub_order_id = p_sub_order and not sub_order_item_is_canceled),
+                                  'El total de la suborden');
     update "SUB_ORDERS" s set
         sub_order_subtotal = coalesce((select sum(sub_order_item_subtotal) from "SUB_ORDER_ITEMS"
                                         where sub_order_id = p_sub_order and not sub_order_item_is_canceled), 0)

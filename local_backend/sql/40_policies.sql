@@ -103,7 +103,7 @@ grant execute on function
     app.waits_bounded(),
     app.advisory_turn(text, uuid, boolean, boolean),
     app.lock_order(uuid), app.lock_sub_order(uuid),
-    app.tax_number_key(text)
+    app.tax_number_key(text), app.check_money_bound(numeric, text, text)
 to anon, authenticated;
 
 grant usage on schema public to anon, authenticated;

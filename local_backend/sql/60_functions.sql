@@ -733,6 +733,12 @@ begin
             raise exception 'La lista de productos no es válida.';
         end if;
         v_variant := app.id_arg(v_item ->> 'product_variant_id', 'el producto');
+        -- A product taken off the menu since the waiter picked it: its identifier goes in the
+        -- details, by which the client names the line it keeps for it.
+        if v_variant is not null and not exists (select 1 from "PRODUCT_VARIANTS" where product_variant_id = v_variant) then
+            raise exception 'Un producto de la suborden ya no está en el menú: se eliminó mientras tanto.'
+                using detail = v_variant::text;
+        end if;
         if v_variant is null or app.variant_branch(v_variant) is distinct from v_order.branch_id then
             raise exception 'Un producto de la suborden no pertenece al menú de esta sucursal.';
         end if;
@@ -897,8 +903,14 @@ end $$;
 -- Cash count closing
 ------------------------------------------------------------------------------------------
 
+-- p_total_system: the system's total the person was shown beside what was counted, with the
+-- difference between them. The count's figures move with every payment and movement into it, so a
+-- closing whose person saw another total is refused in words (and the client asks again with the
+-- new one): the difference stored is always one somebody confirmed. A client that sends no total
+-- (one made before the closing sent it) is refused in words rather than finding no function.
 create function public.fn_close_cash_count(p_cash_count_payment_methods json, p_closed_by text,
-                                           p_final_commnet text, p_cash_count_id text)
+                                           p_final_commnet text, p_cash_count_id text,
+                                           p_total_system numeric default null)
 returns void
 language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -944,6 +956,16 @@ begin
     if v_count.closed_at is not null then
         raise exception 'El arqueo de caja ya está cerrado.';
     end if;
+    -- The system side as its lines give it now: the count's turn has let in every payment and
+    -- movement that went into it before, and the row is held (the same step as above).
+    perform app.recompute_cash_count(v_count.cash_count_id);
+    select * into v_count from "CASH_COUNTS" where cash_count_id = v_count.cash_count_id;
+    if p_total_system is null then
+        raise exception 'El cierre no indica el total del sistema que se confirmó.';
+    end if;
+    if app.money_arg(p_total_system, 'El total del sistema') <> v_count.total_system then
+        raise exception 'El total del sistema del arqueo cambió mientras tanto; revisa la nueva diferencia antes de finalizarlo.';
+    end if;
     for v_row in select * from json_array_elements(v_rows) loop
         if json_typeof(v_row) <> 'object' then
             raise exception 'La lista de métodos de pago no es válida.';
@@ -965,9 +987,13 @@ begin
             raise exception 'Ingresá el importe de cada fila del cierre.';
         end if;
         if v_amount >= 0 then v_in := v_in + v_amount; else v_out := v_out - v_amount; end if;
+        perform app.check_money_bound(v_in, 'El total contado del arqueo');
+        perform app.check_money_bound(v_out, 'El total contado del arqueo');
         insert into "CASH_COUNT_PAYMENT_METHODS" (cash_count_id, payment_method_id, payment_method_amount)
         values (v_count.cash_count_id, v_method.payment_method_id, v_amount);
     end loop;
+    perform app.check_money_bound(v_in - v_out - v_count.total_system,
+                                  'La diferencia entre lo contado y el sistema');
     update "CASH_COUNTS" set income_user = v_in, egress_user = v_out, total_user = v_in - v_out,
                              closed_by = v_role, closed_at = now(), final_comment = nullif(p_final_commnet, '')
      where cash_count_id = v_count.cash_count_id;

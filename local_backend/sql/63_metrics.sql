@@ -626,6 +626,7 @@ declare
     v_counts uuid[];
     v_income numeric[];
     v_egress numeric[];
+    v_after  record;
 begin
     with due as (delete from app.counts_due returning cash_count_id, income, egress)
     select array_agg(cash_count_id order by cash_count_id), array_agg(income order by cash_count_id),
@@ -639,6 +640,22 @@ begin
     end if;
     perform app.lock_step(11);
     perform 1 from "CASH_COUNTS" where cash_count_id = any(v_counts) order by cash_count_id for no key update;
+    -- A count's figures keep to their columns' bound: a sale or movement that would take one past
+    -- it is refused in words naming the count and the figure, and the count is closed for another.
+    for v_after in
+        select c.cash_count_number as number, c.income_system + d.income as income,
+               c.egress_system + d.egress as egress,
+               c.initial_amount + c.income_system + d.income - c.egress_system - d.egress as total
+          from "CASH_COUNTS" c join unnest(v_counts, v_income, v_egress) d(cash_count_id, income, egress)
+            on d.cash_count_id = c.cash_count_id
+    loop
+        perform app.check_money_bound(v_after.income, format('El total de ingresos del arqueo de caja #%s', v_after.number),
+                                      'Ciérralo y abre otro para seguir registrando en esta caja.');
+        perform app.check_money_bound(v_after.egress, format('El total de egresos del arqueo de caja #%s', v_after.number),
+                                      'Ciérralo y abre otro para seguir registrando en esta caja.');
+        perform app.check_money_bound(v_after.total, format('El total del sistema del arqueo de caja #%s', v_after.number),
+                                      'Ciérralo y abre otro para seguir registrando en esta caja.');
+    end loop;
     update "CASH_COUNTS" c
        set income_system = c.income_system + d.income, egress_system = c.egress_system + d.egress
       from unnest(v_counts, v_income, v_egress) d(cash_count_id, income, egress)

@@ -34,7 +34,7 @@ grant execute on function
     public.fn_create_sub_order_and_sub_order_items(text, text, json),
     public.fn_pay_order(json, text, text),
     public.fn_create_arg_invoice(bigint, bigint, bigint, bigint, text),
-    public.fn_close_cash_count(json, text, text, text),
+    public.fn_close_cash_count(json, text, text, text, numeric),
     public.fn_create_or_update_product_and_product_variant_conditional(text, text, text, text, text, text, boolean,
         text, numeric, bigint, text, text, boolean),
     public.fn_delete_data(bigint, text, text),

@@ -247,6 +247,10 @@ const QStringList kChangedMeanwhileSentences{
     QStringLiteral("La orden no existe."),
     QStringLiteral("Los datos indicados no existen o no tienes acceso a ellos."),
     QStringLiteral("La caja ya tiene un arqueo abierto."),
+    QStringLiteral("Un producto de la suborden ya no está en el menú: se eliminó mientras tanto."),
+    QStringLiteral(
+        "El total del sistema del arqueo cambió mientras tanto; revisa la nueva diferencia antes de "
+        "finalizarlo."),
 };
 
 bool changedMeanwhile(const OrderedJson &body)

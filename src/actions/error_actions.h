@@ -46,7 +46,8 @@ ApiErrorVerdict apiErrorVerdict(const OrderedJson &body, const QString &statusTe
 // screen shows of it is no longer true: a value that must be unique and is taken (23505: a name,
 // a table's running order), a row the write points at that is gone (23503), or one of the
 // backend's sentences about a row's state (kChangedMeanwhileSentences: a table with an order
-// running, an order paid, cancelled, closed or gone, a register with a count open).
+// running, an order paid, cancelled, closed or gone, a register with a count open, a product
+// taken off the menu, a count whose system total moved since the closing was asked).
 bool changedMeanwhile(const OrderedJson &body);
 bool refusedAsChangedMeanwhile(const ApiCallResponse &response);
 

@@ -23,9 +23,22 @@ QCoro::Task<> showWhatChanged(std::optional<SignInScope> sync, CvAsyncAction red
 // The common part: the answer, or the error dialog for a refusal; for a refusal that says the
 // data changed meanwhile, the reads of showWhatChanged start first, so that the screen beneath
 // is true once the person has read why.
+// The error dialog of a refusal, in the screen's words where it has them for it.
+QCoro::Task<> showRefusal(CvSession &session, const ApiCallResponse &response, const RefusalWording &wording)
+{
+    if (!wording || response.failure == ApiFailure::SignInEnded)
+        return checkApiError(session, response);
+    std::optional<OrderedJson> body = response.orderedBody();
+    const std::optional<QString> worded = body ? wording(*body) : std::nullopt;
+    if (!worded)
+        return checkApiError(session, response);
+    body->insert(QStringLiteral("message"), *worded);
+    return checkApiError(session, *body, QString::number(response.statusCode));
+}
+
 QCoro::Task<WriteAnswer> answerOrError(CvSession &session, QCoro::Task<ApiCallResponse> call,
                                        std::optional<SignInScope> sync, CvAsyncAction redraw,
-                                       CvAsyncAction reload)
+                                       CvAsyncAction reload, RefusalWording wording)
 {
     const QPointer<CvSession> alive(&session);
     ApiCallResponse response = co_await std::move(call);
@@ -34,11 +47,11 @@ QCoro::Task<WriteAnswer> answerOrError(CvSession &session, QCoro::Task<ApiCallRe
     if (response.succeeded())
         co_return WriteAnswer(std::move(response));
     if (!refusedAsChangedMeanwhile(response)) {
-        co_await checkApiError(session, response);
+        co_await showRefusal(session, response, wording);
         co_return std::nullopt;
     }
     QCoro::Task<> reading = showWhatChanged(std::move(sync), std::move(redraw), std::move(reload));
-    co_await checkApiError(session, response);
+    co_await showRefusal(session, response, wording);
     co_await std::move(reading);
     co_return WriteAnswer::refusedAsChanged();
 }
@@ -46,7 +59,7 @@ QCoro::Task<WriteAnswer> answerOrError(CvSession &session, QCoro::Task<ApiCallRe
 } // namespace
 
 QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call, AfterWrite after,
-                                      CvAsyncAction reloadIfChanged)
+                                      CvAsyncAction reloadIfChanged, RefusalWording wording)
 {
     // The call left before this runs, in the same sign-in: the synchronisation after it is that
     // sign-in's, and stops with it.
@@ -56,18 +69,20 @@ QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallRes
     if (after == AfterWrite::SyncCache)
         sync = scope;
     CvAsyncAction noRedraw;
-    WriteAnswer answer = co_await answerOrError(session, std::move(call), std::move(sync),
-                                                std::move(noRedraw), std::move(reloadIfChanged));
+    WriteAnswer answer =
+        co_await answerOrError(session, std::move(call), std::move(sync), std::move(noRedraw),
+                               std::move(reloadIfChanged), std::move(wording));
     if (answer && after == AfterWrite::SyncCache && alive)
         co_await cacheManager(scope);
     co_return answer;
 }
 
 QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call,
-                                      CvAsyncAction redraw, CvAsyncAction reloadIfChanged)
+                                      CvAsyncAction redraw, CvAsyncAction reloadIfChanged,
+                                      RefusalWording wording)
 {
-    WriteAnswer answer =
-        co_await answerOrError(session, std::move(call), std::nullopt, redraw, std::move(reloadIfChanged));
+    WriteAnswer answer = co_await answerOrError(session, std::move(call), std::nullopt, redraw,
+                                                std::move(reloadIfChanged), std::move(wording));
     if (answer && redraw)
         co_await redraw();
     co_return answer;

@@ -5,7 +5,9 @@
 #include "session/cv_session.h"
 
 #include <QCoroTask>
+#include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -65,12 +67,19 @@ inline bool doneWith(const WriteAnswer &answer)
     return answer.has_value() || answer.changedMeanwhile();
 }
 
+// The words a screen has for a refusal about one of its own rows, which the backend can name only
+// by its identifier (in the refusal's details): a product of a new sub-order taken off the menu
+// meanwhile is said by the name the line shows. Given the refusal's body, the sentence to show in
+// place of the backend's; none keeps the backend's.
+using RefusalWording = std::function<std::optional<QString>(const OrderedJson &body)>;
+
 // Awaits `call`, an answer of the session's call path, and handles it as above.
 QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call, AfterWrite after,
-                                      CvAsyncAction reloadIfChanged = {});
+                                      CvAsyncAction reloadIfChanged = {}, RefusalWording wording = {});
 // As above, with the caller's own redraw as the step after success.
 QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallResponse> call,
-                                      CvAsyncAction redraw, CvAsyncAction reloadIfChanged = {});
+                                      CvAsyncAction redraw, CvAsyncAction reloadIfChanged = {},
+                                      RefusalWording wording = {});
 
 // Sends `args` through the call-catalogue entry `call` and handles the answer as above:
 //   PatchCancelOrderCall::Args args;
@@ -80,8 +89,8 @@ QCoro::Task<WriteAnswer> runWriteCall(CvSession &session, QCoro::Task<ApiCallRes
 // The call is made before this returns, so `args` need only live until then.
 template <typename Call, typename Step>
 QCoro::Task<WriteAnswer> runWrite(CvSession &session, const Call &call, const typename Call::Args &args,
-                                  Step after, CvAsyncAction reloadIfChanged = {})
+                                  Step after, CvAsyncAction reloadIfChanged = {}, RefusalWording wording = {})
 {
-    return runWriteCall(session, call.call(session.api(), args), std::move(after),
-                        std::move(reloadIfChanged));
+    return runWriteCall(session, call.call(session.api(), args), std::move(after), std::move(reloadIfChanged),
+                        std::move(wording));
 }

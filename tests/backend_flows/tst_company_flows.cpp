@@ -564,6 +564,7 @@ private slots:
                     OrderedJson::object({{"payment_method_id", m.debit}, {"payment_method_amount", 2500.0}})},
             .pFinalCommnet = QString(),
             .pCashCountId = count,
+            .pTotalSystem = cashCount(token, count).value(QStringLiteral("total_system")).toDouble(),
             .userRoleId = p.userRoleId};
         QVERIFY2(run(CashRegistersGroup::postCloseCashCountCall, close).succeeded(), "close");
 

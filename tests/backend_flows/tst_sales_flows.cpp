@@ -637,6 +637,7 @@ private slots:
                 {{"cash_count_id", count}, {"payment_method_id", m.cash}, {"payment_method_amount", 650.0}})},
             .pFinalCommnet = QStringLiteral("Faltan 30"),
             .pCashCountId = count,
+            .pTotalSystem = 680.0,
             .userRoleId = c.ownerUserRoleId};
         const ApiCallResponse closed = run(CashRegistersGroup::postCloseCashCountCall, close);
         QVERIFY2(closed.succeeded(), qPrintable(describe(closed)));

@@ -450,6 +450,9 @@ QList<ExpectedCall> buildTable()
         "GET", rest + "/CASH_COUNTS",
         "cash_register_id=in.(cr-1,cr-2)&order=cash_count_number.desc&closed_at=not.is.null&difference=gt.0",
         standard() + role() + range("0-14"), {}));
+    t.append(row(CashRegistersGroup::getCashCountCall,
+                 {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole}, "GET",
+                 rest + "/CASH_COUNTS", "cash_count_id=eq.cc-1", standard() + role(), {}));
     t.append(row(CashRegistersGroup::getCashCountPaymentMethodsCall,
                  {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole}, "GET",
                  rest + "/CASH_COUNT_PAYMENT_METHODS", "cash_count_id=eq.cc-1", standard() + role(), {}));
@@ -486,12 +489,14 @@ QList<ExpectedCall> buildTable()
              {{"cash_count_id", "cc-1"}, {"payment_method_id", "pm-1"}, {"payment_method_amount", 1500.0}})},
          .pFinalCommnet = "cierre",
          .pCashCountId = "cc-1",
+         .pTotalSystem = 1500.5,
          .userRoleId = kRole},
         "POST", rpc + "fn_close_cash_count", "", standard() + role(),
         BodyKinds{{"p_cash_count_payment_methods", A},
                   {"p_closed_by", S},
                   {"p_final_commnet", S},
-                  {"p_cash_count_id", S}}));
+                  {"p_cash_count_id", S},
+                  {"p_total_system", R}}));
     t.append(row(CashRegistersGroup::deleteCashCountCall,
                  {.supabaseAccessToken = kToken, .cashCountId = "cc-1", .userRoleId = kRole}, "DELETE",
                  rest + "/CASH_COUNTS", "cash_count_id=eq.cc-1", standard() + role(), {}));

@@ -205,6 +205,20 @@ QString SalesCompany::openCount(const QString &registerId, double initialAmount)
     return opened.json().array().at(0).toObject().value(QStringLiteral("cash_count_id")).toString();
 }
 
+QJsonObject SalesCompany::closingOf(const QString &countId, const QJsonArray &counted, const QString &comment,
+                                    const QString &closedBy) const
+{
+    const QJsonValue total = read("/rest/v1/CASH_COUNTS?cash_count_id=eq." + countId)
+                                 .at(0)
+                                 .toObject()
+                                 .value(QStringLiteral("total_system"));
+    return {{QStringLiteral("p_cash_count_payment_methods"), counted},
+            {QStringLiteral("p_closed_by"), closedBy.isEmpty() ? userRoleId : closedBy},
+            {QStringLiteral("p_final_commnet"), comment},
+            {QStringLiteral("p_cash_count_id"), countId},
+            {QStringLiteral("p_total_system"), total}};
+}
+
 QString SalesCompany::newClient(double balance) const
 {
     Database &db = Database::instance();

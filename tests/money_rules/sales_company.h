@@ -65,6 +65,11 @@ public:
     QJsonArray debitCashAndChange() const;
     // Opens a count on the register; its id, or empty.
     QString openCount(const QString &registerId, double initialAmount) const;
+    // The body of the count's closing with these counted rows, as the client sends it: with the
+    // count's system total as it is now, which the closing is refused without (by the owner's
+    // role in the sample branch unless another closes it).
+    QJsonObject closingOf(const QString &countId, const QJsonArray &counted,
+                          const QString &comment = QString(), const QString &closedBy = QString()) const;
     // A client of the company, written as its owner (the client has no way to make one), with
     // a starting loyalty balance when it is above 0.
     QString newClient(double balance) const;

@@ -178,12 +178,9 @@ private slots:
                     {QStringLiteral("p_order_id"), m_order}};
         } else {
             path = QStringLiteral("/rest/v1/rpc/fn_close_cash_count");
-            body = {{QStringLiteral("p_cash_count_payment_methods"),
-                     QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
-                                            {QStringLiteral("payment_method_amount"), kBad}}}},
-                    {QStringLiteral("p_closed_by"), c.userRoleId},
-                    {QStringLiteral("p_final_commnet"), QString()},
-                    {QStringLiteral("p_cash_count_id"), m_count}};
+            body = c.closingOf(m_count,
+                               QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
+                                                      {QStringLiteral("payment_method_amount"), kBad}}});
         }
         const QByteArray text =
             QJsonDocument(body).toJson(QJsonDocument::Compact).replace("\"@bad@\"", value);

@@ -75,14 +75,11 @@ private slots:
                         {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
                         {QStringLiteral("branch_id"), c.branchId}});
         QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
-        reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
-                       {{QStringLiteral("p_cash_count_payment_methods"),
-                         QJsonArray{QJsonObject{{QStringLiteral("cash_count_id"), count},
-                                                {QStringLiteral("payment_method_id"), c.cash},
-                                                {QStringLiteral("payment_method_amount"), 2300}}}},
-                        {QStringLiteral("p_closed_by"), c.userRoleId},
-                        {QStringLiteral("p_final_commnet"), QString()},
-                        {QStringLiteral("p_cash_count_id"), count}});
+        reply = c.send(
+            "POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
+            c.closingOf(count, QJsonArray{QJsonObject{{QStringLiteral("cash_count_id"), count},
+                                                      {QStringLiteral("payment_method_id"), c.cash},
+                                                      {QStringLiteral("payment_method_amount"), 2300}}}));
         QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
 
         const QJsonObject row =

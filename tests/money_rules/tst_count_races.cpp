@@ -1,13 +1,22 @@
 // A cash count closed while payments and a movement into its register arrive at the same moment,
-// round after round: everything goes through, a payment or movement is booked into the count
-// only while it is open, and once closed the count is never written again, so its figures stay
-// the ones the cashier closed with.
+// round after round: every payment and movement goes through, and so does the closing when none
+// came before it; one that did changed the system's total the cashier was shown, and the closing
+// is refused in words and made again. A payment or movement is booked into the count only while
+// it is open, and once closed the count is never written again, so its figures stay the ones the
+// cashier closed with.
 #include "database.h"
 #include "sales_company.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QTest>
+
+namespace {
+
+const QString kTotalChanged = QStringLiteral("El total del sistema del arqueo cambió mientras tanto; revisa "
+                                             "la nueva diferencia antes de finalizarlo.");
+
+} // namespace
 
 class TestCountRaces final : public QObject
 {
@@ -39,18 +48,34 @@ private slots:
                        {QStringLiteral("cash_register_movement_amount"), -500},
                        {QStringLiteral("cash_register_movement_comment"), QStringLiteral("Hielo")},
                        {QStringLiteral("branch_id"), c.branchId}}));
-            // The cashier counted the opening amount.
+            // The cashier counted the opening amount, shown the system's total of the opening.
+            const QJsonArray counted{QJsonObject{{QStringLiteral("cash_count_id"), count},
+                                                 {QStringLiteral("payment_method_id"), c.cash},
+                                                 {QStringLiteral("payment_method_amount"), 1000}}};
+            if (round == 0) {
+                // A client that sends no total, made before the closing sent one, is refused in
+                // words and closes nothing.
+                QJsonObject older = c.closingOf(count, counted);
+                older.remove(QStringLiteral("p_total_system"));
+                const velmora::test::BackendReply refused =
+                    c.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"), older);
+                QCOMPARE(errorMessage(refused),
+                         QStringLiteral("El cierre no indica el total del sistema que se confirmó."));
+            }
             requests.append(c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
-                                  {{QStringLiteral("p_cash_count_payment_methods"),
-                                    QJsonArray{QJsonObject{{QStringLiteral("cash_count_id"), count},
-                                                           {QStringLiteral("payment_method_id"), c.cash},
-                                                           {QStringLiteral("payment_method_amount"), 1000}}}},
-                                   {QStringLiteral("p_closed_by"), c.userRoleId},
-                                   {QStringLiteral("p_final_commnet"), QString()},
-                                   {QStringLiteral("p_cash_count_id"), count}}));
+                                  c.closingOf(count, counted)));
 
-            for (const auto &reply : fireAtOnce(requests))
-                QVERIFY2(reply.status >= 200 && reply.status < 300, qPrintable(describe(reply)));
+            const QList<velmora::test::BackendReply> replies = fireAtOnce(requests);
+            for (qsizetype k = 0; k + 1 < replies.size(); ++k)
+                QVERIFY2(succeeded(replies.at(k)), qPrintable(describe(replies.at(k))));
+            // A payment or the movement that came first changed the total the cashier was shown:
+            // the closing is refused in words and made again on the total as it is now.
+            if (!succeeded(replies.last())) {
+                QCOMPARE(errorMessage(replies.last()), kTotalChanged);
+                const velmora::test::BackendReply again = c.send(
+                    "POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"), c.closingOf(count, counted));
+                QVERIFY2(succeeded(again), qPrintable(describe(again)));
+            }
 
             const QJsonObject row =
                 Database::instance()

@@ -175,15 +175,11 @@ private slots:
                          .toObject()
                          .value(QStringLiteral("cash_register_movement_id"))
                          .toString();
-        const BackendReply closed =
-            c.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
-                   {{QStringLiteral("p_cash_count_payment_methods"),
-                     QJsonArray{QJsonObject{{QStringLiteral("cash_count_id"), f.countA},
-                                            {QStringLiteral("payment_method_id"), c.cash},
-                                            {QStringLiteral("payment_method_amount"), 13077}}}},
-                    {QStringLiteral("p_closed_by"), c.userRoleId},
-                    {QStringLiteral("p_final_commnet"), QString()},
-                    {QStringLiteral("p_cash_count_id"), f.countA}});
+        const BackendReply closed = c.send(
+            "POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
+            c.closingOf(f.countA, QJsonArray{QJsonObject{{QStringLiteral("cash_count_id"), f.countA},
+                                                         {QStringLiteral("payment_method_id"), c.cash},
+                                                         {QStringLiteral("payment_method_amount"), 13077}}}));
         QVERIFY2(succeeded(closed), qPrintable(describe(closed)));
         const CountFigures before = keptFigures(f.countA);
         QCOMPARE(before.total, 13077.0);

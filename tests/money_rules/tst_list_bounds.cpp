@@ -49,11 +49,7 @@ RawRequest closing(const SalesCompany &c, const QString &count, int rows)
         counted.append(QJsonObject{{QStringLiteral("cash_count_id"), count},
                                    {QStringLiteral("payment_method_id"), c.cash},
                                    {QStringLiteral("payment_method_amount"), 1}});
-    return c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
-                 {{QStringLiteral("p_cash_count_payment_methods"), counted},
-                  {QStringLiteral("p_closed_by"), c.userRoleId},
-                  {QStringLiteral("p_final_commnet"), QString()},
-                  {QStringLiteral("p_cash_count_id"), count}});
+    return c.raw("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"), c.closingOf(count, counted));
 }
 
 } // namespace

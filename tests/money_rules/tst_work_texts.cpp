@@ -130,10 +130,7 @@ private slots:
             openCount = c.openCount(c.hallRegister, 0);
             QVERIFY(!openCount.isEmpty());
             reply = c.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
-                           {{QStringLiteral("p_cash_count_payment_methods"), QJsonArray()},
-                            {QStringLiteral("p_closed_by"), c.userRoleId},
-                            {QStringLiteral("p_final_commnet"), value},
-                            {QStringLiteral("p_cash_count_id"), openCount}});
+                           c.closingOf(openCount, QJsonArray(), value));
         } else {
             table = QStringLiteral("CASH_REGISTER_MOVEMENTS");
             column = QStringLiteral("cash_register_movement_comment");

@@ -434,8 +434,8 @@ begin
 
     -- Closing the count: the difference is what was counted against what the system expects.
     select * into v_count from "CASH_COUNTS" where cash_count_id = v_count.cash_count_id;
-    r := pg_temp.attempt(cashier, h_cashier, format($q$select fn_close_cash_count(json_build_array(json_build_object('cash_count_id', %1$L, 'payment_method_id', %2$L, 'payment_method_amount', %3$s)), 'e0000000-0000-4000-8000-000000000004', 'Fin', %1$L)$q$,
-        v_count.cash_count_id, v_cash, v_count.total_system - 100));
+    r := pg_temp.attempt(cashier, h_cashier, format($q$select fn_close_cash_count(json_build_array(json_build_object('cash_count_id', %1$L, 'payment_method_id', %2$L, 'payment_method_amount', %3$s)), 'e0000000-0000-4000-8000-000000000004', 'Fin', %1$L, %4$s)$q$,
+        v_count.cash_count_id, v_cash, v_count.total_system - 100, v_count.total_system));
     select * into v_count from "CASH_COUNTS" where cash_count_id = v_count.cash_count_id;
     perform pg_temp.check('cash count: closed with its difference', r = 'ok' and v_count.closed_at is not null
         and v_count.difference = -100 and v_count.closed_by = 'e0000000-0000-4000-8000-000000000004', r || ' ' || coalesce(v_count.difference::text, 'null'));

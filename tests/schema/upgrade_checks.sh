@@ -73,7 +73,7 @@ trigger public."SECTORS".zz_probe|create trigger zz_probe before insert on publi
 view public.vw_cash_count_details|drop view public.vw_cash_count_details cascade
 policy public."SECTORS".member_rows|alter policy member_rows on public."SECTORS" using (true)
 row security public."ORDERS"|alter table public."ORDERS" disable row level security
-grant EXECUTE on function public.fn_close_cash_count(json,text,text,text) to authenticated|revoke execute on function public.fn_close_cash_count(json, text, text, text) from authenticated
+grant EXECUTE on function public.fn_pay_order(json,text,text) to authenticated|revoke execute on function public.fn_pay_order(json, text, text) from authenticated
 grant DELETE on table public."COMPANIES" to anon|grant delete on public."COMPANIES" to anon
 default grant EXECUTE on new functions to PUBLIC|alter default privileges grant execute on functions to public
 owner function app.trusted()|alter function app.trusted() owner to anon

@@ -364,6 +364,23 @@ void cashMovements(WriterClient &w)
                        {QStringLiteral("branch_id"), c.branchId}});
 }
 
+// Closes the count with nothing counted in cash, on the system's total read now, as the cashier is
+// shown it.
+void closeCount(WriterClient &w, const QString &count, const QString &comment)
+{
+    const QString total = w.readText(
+        QStringLiteral("select total_system::text from \"CASH_COUNTS\" where cash_count_id = $1::uuid"),
+        {count});
+    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
+           QJsonObject{{QStringLiteral("p_cash_count_payment_methods"),
+                        QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), w.lane().company().cash},
+                                               {QStringLiteral("payment_method_amount"), 0}}}},
+                       {QStringLiteral("p_closed_by"), w.role()},
+                       {QStringLiteral("p_final_commnet"), comment},
+                       {QStringLiteral("p_cash_count_id"), count},
+                       {QStringLiteral("p_total_system"), total.toDouble()}});
+}
+
 // The hall register's count: closed when one is open, else opened; every eighth round the newest
 // closed count is deleted.
 void cashCounts(WriterClient &w)
@@ -390,13 +407,9 @@ void cashCounts(WriterClient &w)
                true);
         return;
     }
-    w.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
-           QJsonObject{{QStringLiteral("p_cash_count_payment_methods"),
-                        QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
-                                               {QStringLiteral("payment_method_amount"), 0}}}},
-                       {QStringLiteral("p_closed_by"), w.role()},
-                       {QStringLiteral("p_final_commnet"), QStringLiteral("Cierre")},
-                       {QStringLiteral("p_cash_count_id"), open}});
+    // A payment or movement of the other writer that comes between the reading and the closing
+    // makes the total another, and the closing is refused in words.
+    closeCount(w, open, QStringLiteral("Cierre"));
 }
 
 // An invoice C to a final consumer for one of the newest paid orders without one; a simple sale
@@ -1042,13 +1055,7 @@ void countLists(WriterClient &w)
                                       "order by created_at limit 1"),
                        {QStringLiteral("{%1}").arg(registers.join(u','))});
         if (!open.isEmpty())
-            w.send("POST", QStringLiteral("/rest/v1/rpc/fn_close_cash_count"),
-                   QJsonObject{{QStringLiteral("p_cash_count_payment_methods"),
-                                QJsonArray{QJsonObject{{QStringLiteral("payment_method_id"), c.cash},
-                                                       {QStringLiteral("payment_method_amount"), 0}}}},
-                               {QStringLiteral("p_closed_by"), w.role()},
-                               {QStringLiteral("p_final_commnet"), QStringLiteral("Cierre del banco")},
-                               {QStringLiteral("p_cash_count_id"), open}});
+            closeCount(w, open, QStringLiteral("Cierre del banco"));
         return;
     }
     QJsonArray list;

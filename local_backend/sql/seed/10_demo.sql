@@ -211,7 +211,7 @@ begin
     values (v_hall_reg, 'e0000000-0000-4000-8000-000000000004', 10000, 'Apertura de ayer', now() - interval '1 day')
     returning cash_count_id into v_count;
     perform public.fn_close_cash_count(json_build_array(json_build_object('payment_method_id', v_cash, 'payment_method_amount', 10000)),
-                                       'e0000000-0000-4000-8000-000000000004', 'Cierre sin novedades', v_count::text);
+                                       'e0000000-0000-4000-8000-000000000004', 'Cierre sin novedades', v_count::text, 10000);
     insert into "CASH_COUNTS" (cash_register_id, created_by, initial_amount, initial_comment)
     values (v_hall_reg, 'e0000000-0000-4000-8000-000000000004', 15000, 'Apertura del turno'),
            (v_main_reg, 'e0000000-0000-4000-8000-000000000004', 5000, 'Apertura del turno');

@@ -16,6 +16,31 @@ QString grouped(qint64 number)
     return text;
 }
 
+// The bound as the application writes a figure of its kind: money as the totals beside a field
+// show it ("$999,999,999,999.99"), a percentage and a whole number grouped by commas.
+QString boundText(const NumberBound &bound, bool wholeUnits)
+{
+    switch (bound.kind) {
+    case NumberBound::Kind::money: {
+        QString amount = QLatin1Char('$') + grouped(bound.maximum / 100);
+        if (!wholeUnits)
+            amount +=
+                QLatin1Char('.') + QString::number(bound.maximum % 100).rightJustified(2, QLatin1Char('0'));
+        return amount;
+    }
+    case NumberBound::Kind::percentage: {
+        QString percent = grouped(bound.maximum / 100);
+        if (bound.maximum % 100 != 0 && !wholeUnits)
+            percent +=
+                QLatin1Char('.') + QString::number(bound.maximum % 100).rightJustified(2, QLatin1Char('0'));
+        return percent;
+    }
+    case NumberBound::Kind::wholeNumber:
+        return grouped(bound.maximum);
+    }
+    return QString();
+}
+
 } // namespace
 
 int NumberBound::wholeDigits() const
@@ -25,22 +50,13 @@ int NumberBound::wholeDigits() const
 
 QString NumberBound::message(bool wholeUnits) const
 {
-    switch (kind) {
-    case Kind::money: {
-        // As the totals beside the field show money: "$999,999,999,999.99".
-        QString amount = QLatin1Char('$') + grouped(maximum / 100);
-        if (!wholeUnits)
-            amount += QLatin1Char('.') + QString::number(maximum % 100).rightJustified(2, QLatin1Char('0'));
-        return QStringLiteral("El monto no puede superar %1.").arg(amount);
-    }
-    case Kind::percentage: {
-        QString percent = grouped(maximum / 100);
-        if (maximum % 100 != 0 && !wholeUnits)
-            percent += QLatin1Char('.') + QString::number(maximum % 100).rightJustified(2, QLatin1Char('0'));
-        return QStringLiteral("El porcentaje no puede superar %1.").arg(percent);
-    }
-    case Kind::wholeNumber:
-        return QStringLiteral("El número no puede superar %1.").arg(grouped(maximum));
-    }
-    return QString();
+    const QString figure = kind == Kind::money        ? QStringLiteral("El monto")
+                           : kind == Kind::percentage ? QStringLiteral("El porcentaje")
+                                                      : QStringLiteral("El número");
+    return QStringLiteral("%1 no puede superar %2.").arg(figure, boundText(*this, wholeUnits));
+}
+
+QString NumberBound::messageAbout(const QString &figure) const
+{
+    return QStringLiteral("%1 no puede superar %2.").arg(figure, boundText(*this, false));
 }

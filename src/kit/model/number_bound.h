@@ -31,4 +31,7 @@ struct NumberBound {
     // field takes whole pesos), "El porcentaje no puede superar 100." or "El número no puede
     // superar 9,223,372,036,854,775,807."
     QString message(bool wholeUnits = false) const;
+    // The same sentence about a figure the application works out (a sum, a total), named as the
+    // sentence begins: "El total de la suborden no puede superar $999,999,999,999.99."
+    QString messageAbout(const QString &figure) const;
 };

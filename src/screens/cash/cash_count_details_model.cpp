@@ -52,10 +52,39 @@ QCoro::Task<> CashCountDetailsModel::reload()
     QCoro::Task<> movements = readMovements(generation);
     QCoro::Task<> details = readDetails(generation);
     QCoro::Task<> stored = readStored(generation);
+    QCoro::Task<> count = readCount(generation);
     co_await orders;
     co_await movements;
     co_await details;
     co_await stored;
+    co_await count;
+}
+
+QCoro::Task<> CashCountDetailsModel::readCount(quint64 generation)
+{
+    QPointer<CashCountDetailsModel> self(this);
+    GetCashCountCall::Args args;
+    args.cashCountId = m_count.cashCountId();
+    const ApiCallResponse response =
+        co_await CashRegistersGroup::getCashCountCall.call(m_session.api(), args);
+    if (!self || generation != m_generation || !answeredRows(response))
+        co_return;
+    if (const std::optional<CashCountsStruct> read = firstRecordOf<CashCountsStruct>(response.jsonBody))
+        takeSystemTotals(*read);
+}
+
+void CashCountDetailsModel::takeSystemTotals(const CashCountsStruct &read)
+{
+    if (read.cashCountId() != m_count.cashCountId())
+        return;
+    if (read.incomeSystem() == m_count.incomeSystem() && read.egressSystem() == m_count.egressSystem() &&
+        read.totalSystem() == m_count.totalSystem())
+        return;
+    m_count.setIncomeSystem(read.incomeSystem());
+    m_count.setEgressSystem(read.egressSystem());
+    m_count.setTotalSystem(read.totalSystem());
+    ++m_countVersion;
+    emit changed();
 }
 
 QCoro::Task<> CashCountDetailsModel::readOrders(quint64 generation)
@@ -245,7 +274,10 @@ QList<OrderedJson> CashCountDetailsModel::rowMaps() const
 QString CashCountDetailsModel::closingQuestion() const
 {
     const CvMoney difference = this->difference().value_or(CvMoney());
-    const QString shown = QStringLiteral("Diferencia: %1. ").arg(difference.toDisplayText());
+    const CvMoney system = CvMoney::fromBackendNumber(m_count.totalSystem()).value_or(CvMoney());
+    const QString shown =
+        QStringLiteral("Sistema: %1. Contado: %2. Diferencia: %3. ")
+            .arg(system.toDisplayText(), rowsTotal().toDisplayText(), difference.toDisplayText());
     QString said;
     if (difference > CvMoney())
         said = QStringLiteral("Sobran %1 respecto del sistema. ").arg(difference.toDisplayText());
@@ -256,6 +288,20 @@ QString CashCountDetailsModel::closingQuestion() const
     return shown + said +
            QStringLiteral("Una vez finalizado, el arqueo queda cerrado y no se puede modificar. "
                           "¿Finalizar el arqueo?");
+}
+
+std::optional<QString> CashCountDetailsModel::closingSumRefusal() const
+{
+    // What was counted adds up to the count's total counted, and less the system's total to the
+    // difference: each is kept in a column of its own, with its own bound.
+    static constexpr NumberBound counted = numberBounds::of("CASH_COUNTS", "total_user");
+    static constexpr NumberBound apart = numberBounds::of("CASH_COUNTS", "difference");
+    if (!counted.takes(rowsTotal().cents()))
+        return counted.messageAbout(QStringLiteral("El total contado del arqueo"));
+    if (const std::optional<CvMoney> difference = this->difference();
+        difference && !apart.takes(difference->cents()))
+        return apart.messageAbout(QStringLiteral("La diferencia entre lo contado y el sistema"));
+    return std::nullopt;
 }
 
 bool CashCountDetailsModel::hasClosingInput() const
@@ -290,18 +336,44 @@ QCoro::Task<bool> CashCountDetailsModel::close()
             co_return false;
         }
     }
-    // Closing is for good: asked once, with the difference, starting on "Cancelar".
-    const bool confirmed =
-        co_await session.prompts().confirm(QStringLiteral("Finalizar arqueo"), closingQuestion());
-    if (!confirmed || !self)
-        co_return false;
-    PostCloseCashCountCall::Args args;
-    args.pCashCountPaymentMethodsJson = rowMaps();
-    args.pFinalCommnet = commentController.value();
-    args.pCashCountId = m_count.cashCountId();
-    const WriteAnswer closed =
-        co_await runWrite(session, CashRegistersGroup::postCloseCashCountCall, args, AfterWrite::Nothing);
-    co_return closed.has_value();
+    const CvAsyncAction readAgain = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->reload();
+    };
+    // Closing is for good: asked with the system's total and the difference, starting on
+    // "Cancelar"; asked again for as long as another person's payment or movement changes that
+    // total before the closing arrives.
+    for (;;) {
+        if (const std::optional<QString> past = closingSumRefusal()) {
+            ErrorDialogRequest refused;
+            refused.title = QStringLiteral("Valor no válido");
+            refused.description = *past;
+            co_await session.prompts().showError(refused);
+            co_return false;
+        }
+        const bool confirmed =
+            co_await session.prompts().confirm(QStringLiteral("Finalizar arqueo"), closingQuestion());
+        if (!confirmed || !self)
+            co_return false;
+        const double shownTotal = m_count.totalSystem();
+        PostCloseCashCountCall::Args args;
+        args.pCashCountPaymentMethodsJson = rowMaps();
+        args.pFinalCommnet = commentController.value();
+        args.pCashCountId = m_count.cashCountId();
+        args.pTotalSystem = CvMoney::fromBackendNumber(shownTotal).value_or(CvMoney()).toDouble();
+        const WriteAnswer closed = co_await runWrite(session, CashRegistersGroup::postCloseCashCountCall,
+                                                     args, AfterWrite::Nothing, readAgain);
+        if (closed)
+            co_return true;
+        if (!closed.changedMeanwhile() || !self)
+            co_return false;
+        // The reads started with the refusal; one that a newer read of the dialog overtook left
+        // the figures to that read, which may still be under way.
+        if (m_count.totalSystem() == shownTotal)
+            co_await readCount(m_generation);
+        if (!self || m_count.totalSystem() == shownTotal)
+            co_return false;
+    }
 }
 
 QCoro::Task<bool> CashCountDetailsModel::remove()

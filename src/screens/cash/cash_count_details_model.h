@@ -44,7 +44,12 @@ public:
     CashCountDetailsModel(CvSession &session, CashCountsStruct count, QObject *parent = nullptr);
     ~CashCountDetailsModel() override;
 
+    // The count row the dialog opened with, its system totals as last read: they move with every
+    // payment and movement into the count while it is open, so each read of the dialog reads them
+    // again (whether it is open stays as it opened).
     const CashCountsStruct &count() const { return m_count; }
+    // Grows with every change of the system totals read, so that a view draws them again.
+    quint64 countVersion() const { return m_countVersion; }
     // Open while closed_at is absent or empty.
     bool isOpen() const;
 
@@ -96,13 +101,20 @@ public:
 
     // Whether the closing form holds anything typed (a row or a comment) that leaving would lose.
     bool hasClosingInput() const;
-    // The closing question: the difference in words and as money, and that closing is for good.
+    // The closing question: the system's total, what was counted, the difference in words and as
+    // money, and that closing is for good.
     QString closingQuestion() const;
+    // What the closing's sums would be past their bound, in words naming the figure (the total
+    // counted, the difference from the system); none while they fit.
+    std::optional<QString> closingSumRefusal() const;
     // "Finalizar arqueo": true when the count was closed. With no row, or a row without a
     // method, nothing is sent (a dialog says what is missing); an amount the closing rule
-    // refuses sends nothing either. Then the closing is asked once ("Finalizar arqueo", with the
-    // difference), and a no sends nothing. A refusal by the backend keeps the rows and the
-    // comment.
+    // refuses, or sums past their bound, send nothing either. Then the closing is asked
+    // ("Finalizar arqueo", with the system's total and the difference), and a no sends nothing.
+    // The closing carries the system's total the question showed: when another person's payment
+    // or movement changed it meanwhile, the backend refuses in words, the count's figures are read
+    // again and the question is asked again with the new difference. Any other refusal keeps the
+    // rows and the comment.
     QCoro::Task<bool> close();
     // "Eliminar": asks first; true when the count was deleted.
     QCoro::Task<bool> remove();
@@ -115,6 +127,9 @@ private:
     QCoro::Task<> readMovements(quint64 generation);
     QCoro::Task<> readDetails(quint64 generation);
     QCoro::Task<> readStored(quint64 generation);
+    QCoro::Task<> readCount(quint64 generation);
+    // The count's system totals from a row read now.
+    void takeSystemTotals(const CashCountsStruct &read);
 
     CvSession &m_session;
     CashCountsStruct m_count;
@@ -123,6 +138,7 @@ private:
     quint64 m_answerVersion = 0;
     quint64 m_detailRowsVersion = 0;
     quint64 m_storedVersion = 0;
+    quint64 m_countVersion = 0;
     std::optional<QList<OrdersStruct>> m_orders;
     std::optional<QList<CashRegisterMovementsStruct>> m_movements;
     std::optional<QList<VwCashCountDetailsStruct>> m_detailRows;

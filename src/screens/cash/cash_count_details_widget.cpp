@@ -375,10 +375,31 @@ QWidget *CashCountDetailsWidget::systemSection(QWidget *parent)
                                           side(&m_egressBody), false, section);
     m_egressPanel->setObjectName(QStringLiteral("egressPanel"));
     column->addWidget(m_egressPanel);
-    column->addWidget(figureLine(section, QStringLiteral("Total"),
-                                 CvMoney::displayTextOf(count.totalSystem()), appStyle::Text::titleLarge,
-                                 appStyle::Tone::primaryText));
+    QWidget *total = figureLine(section, QStringLiteral("Total"), CvMoney::displayTextOf(count.totalSystem()),
+                                appStyle::Text::titleLarge, appStyle::Tone::primaryText);
+    column->addWidget(total);
+    // The figures follow the count's system totals, which each read of the details reads again.
+    m_systemFigures = {m_incomePanel->headerLine()->findChild<QLabel *>(QStringLiteral("figure")),
+                       m_egressPanel->headerLine()->findChild<QLabel *>(QStringLiteral("figure")),
+                       total->findChild<QLabel *>(QStringLiteral("figure"))};
     return section;
+}
+
+QStringList CashCountDetailsWidget::systemFigures() const
+{
+    QStringList figures;
+    for (QLabel *figure : m_systemFigures)
+        figures << (figure ? figure->text() : QString());
+    return figures;
+}
+
+void CashCountDetailsWidget::drawSystemFigures()
+{
+    const CashCountsStruct &count = m_model->count();
+    const QList<double> values{count.incomeSystem(), count.egressSystem(), count.totalSystem()};
+    for (qsizetype index = 0; index < m_systemFigures.size() && index < values.size(); ++index)
+        if (QLabel *figure = m_systemFigures.at(index))
+            figure->setText(CvMoney::displayTextOf(values.at(index)));
 }
 
 QWidget *CashCountDetailsWidget::buildDetailsPanel(QWidget *parent)
@@ -464,6 +485,10 @@ void CashCountDetailsWidget::refresh()
             m_movementsPage->setCurrentIndex(movements->isEmpty() ? 1 : 2);
         }
         fillBreakdown();
+    }
+    if (model->countVersion() != m_drawnCount) {
+        m_drawnCount = model->countVersion();
+        drawSystemFigures();
     }
     m_closing->refresh();
 }

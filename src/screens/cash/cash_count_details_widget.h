@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 #include <QFrame>
+#include <QList>
+#include <QPointer>
 
 class CashCountClosingWidget;
 class CorvaneButtonTabBar;
@@ -50,6 +52,8 @@ public:
     // The lines of the breakdown as shown ("Efectivo: $1,300"), income then expenses.
     QStringList incomeLines() const;
     QStringList egressLines() const;
+    // The system's figures as shown: income, expenses and total.
+    QStringList systemFigures() const;
 
     void refresh();
     // The close button, a press outside and Escape: asks "Hay información sin guardar" first
@@ -69,6 +73,7 @@ private:
     QWidget *openingCard(QWidget *parent);
     QWidget *systemSection(QWidget *parent);
     void fillBreakdown();
+    void drawSystemFigures();
     void closeDialog();
     // Whether the tables' columns that stay are whole beside the details panel; else the panel
     // shows in the lists' place, as on a narrow window.
@@ -99,5 +104,7 @@ private:
     CashCountClosingWidget *m_closing = nullptr;
     quint64 m_drawnVersion = 0;
     quint64 m_drawnDetailRows = 0;
+    quint64 m_drawnCount = 0;
+    QList<QPointer<QLabel>> m_systemFigures;
     bool m_asking = false;
 };

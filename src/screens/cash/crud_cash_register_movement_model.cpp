@@ -13,8 +13,9 @@ CrudCashRegisterMovementModel::CrudCashRegisterMovementModel(CvSession &session,
     : CorvaneModel(parent), typeController(QStringList{egress}, this), amountController(QString(), this),
       methodController(std::optional<QString>(QString()), this),
       registerController(std::optional<QString>(QString()), this), commentController(QString(), this),
-      m_session(session)
+      m_session(session), m_openCount(new OpenCountModel(session, registerController, this))
 {
+    connect(m_openCount, &OpenCountModel::changed, this, &CrudCashRegisterMovementModel::changed);
 }
 
 CrudCashRegisterMovementModel::~CrudCashRegisterMovementModel() = default;
@@ -94,9 +95,19 @@ QCoro::Task<bool> CrudCashRegisterMovementModel::create(std::function<QCoro::Tas
         co_return false;
     }
 
+    const CvMoney amount = signedAmount(choiceChipsValue(), *typed.value);
+    if (const std::optional<QString> past = m_openCount->refusalFor(
+            amount.isNegative() ? CvMoney() : amount, amount.isNegative() ? -amount : CvMoney())) {
+        ErrorDialogRequest refused;
+        refused.title = QStringLiteral("Valor no válido");
+        refused.description = *past;
+        co_await m_session.prompts().showError(refused);
+        co_return false;
+    }
+
     PostCashRegisterMovementCall::Args args;
     args.cashRegisterId = registerId;
-    args.cashRegisterMovementAmount = signedAmount(choiceChipsValue(), *typed.value).toDouble();
+    args.cashRegisterMovementAmount = amount.toDouble();
     args.paymentMethodId = methodId;
     args.cashRegisterMovementComment = commentController.value();
     args.branchId = m_session.appState().currentCompany().branch().branchId();

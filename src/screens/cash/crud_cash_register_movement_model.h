@@ -6,6 +6,7 @@
 #include "kit/model/form_field_controller.h"
 #include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
+#include "ui/shared/open_count_model.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -56,11 +57,20 @@ public:
     // An amount typed, a method chosen or a comment written.
     bool isDirty() const;
 
+    // Whether the chosen register has an open count: a movement into a register without one is
+    // recorded all the same but belongs to no count, which the dialog says before it is saved.
+    OpenCountModel *openCount() const { return m_openCount; }
+
     // "Crear movimiento": true when the movement was recorded, after `onChanged(true)` ran.
     // Checks in turn the amount (the field says why), the method and the register (each a
-    // "Campo requerido" dialog); nothing is sent until all pass, and a refusal keeps the input.
+    // "Campo requerido" dialog), and that the amount keeps the open count's figures within their
+    // bound; nothing is sent until all pass, and a refusal keeps the input.
     QCoro::Task<bool> create(std::function<QCoro::Task<>(bool)> onChanged);
+
+signals:
+    void changed();
 
 private:
     CvSession &m_session;
+    OpenCountModel *m_openCount;
 };

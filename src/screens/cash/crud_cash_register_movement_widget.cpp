@@ -10,6 +10,7 @@
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
+#include "ui/shared/open_count_note.h"
 #include "ui/shared/record_dialog_frame.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,10 @@ CrudCashRegisterMovementWidget::CrudCashRegisterMovementWidget(CvSession &sessio
                                     QStringLiteral("Seleccione una caja"), {});
     m_registers->setObjectName(QStringLiteral("registerDropDown"));
     column->addWidget(m_registers);
+    // A movement into a register without an open count is recorded, but belongs to no count: said
+    // before it is saved, as the payment's dialog says it, with where a count is opened.
+    m_noCount = new OpenCountNote(m_model->openCount(), QStringLiteral("El movimiento"), this);
+    column->addWidget(m_noCount);
 
     CorvaneTextField::Options comment;
     comment.label = QStringLiteral("Comentario (Opcional)");

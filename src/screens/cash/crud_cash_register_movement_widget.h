@@ -15,8 +15,8 @@ class CvSession;
 class QLabel;
 
 // The fields of "Nuevo movimiento": the type ("Ingreso" or "Egreso"), the amount, the payment
-// method, the register and a comment. The record-dialog frame around them gives the title, the
-// main button and the closing question.
+// method, the register (with a notice while it has no open count) and a comment. The record-dialog frame
+// around them gives the title, the main button and the closing question.
 class CrudCashRegisterMovementWidget final : public QWidget
 {
     Q_OBJECT
@@ -33,6 +33,8 @@ public:
     CorvaneDropDown *methodDropDown() const { return m_methods; }
     CorvaneDropDown *registerDropDown() const { return m_registers; }
     CorvaneTextField *commentField() const { return m_comment; }
+    // The notice shown while the chosen register has no open count.
+    QLabel *noOpenCountNote() const { return m_noCount; }
 
     void refresh();
     // "Crear movimiento": the amount checked, then the model's sequence.
@@ -53,5 +55,6 @@ private:
     CorvaneTextField *m_amount;
     CorvaneDropDown *m_methods;
     CorvaneDropDown *m_registers;
+    QLabel *m_noCount;
     CorvaneTextField *m_comment;
 };

@@ -7,6 +7,7 @@
 #include "kit/cv_modal_overlay.h"
 #include "kit/cv_unsaved_input.h"
 #include "screens/orders/draggable_widget.h"
+#include "screens/orders/order_detail_model.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
@@ -222,7 +223,7 @@ SubOrderItemEditableWidget *EditProductVariantWidget::makeRow(const SubOrderItem
         if (panel)
             panel->setComment(indexOf(), text);
     };
-    *row = new SubOrderItemEditableWidget(m_session, item, callbacks, m_rowsBox);
+    *row = new SubOrderItemEditableWidget(m_session, m_model.get(), item, callbacks, m_rowsBox);
     return row->data();
 }
 
@@ -239,13 +240,26 @@ void EditProductVariantWidget::redraw()
 }
 
 QCoro::Task<> EditProductVariantWidget::openAndWait(CvSession &session, QWidget *parent, QString orderId,
-                                                    CvAsyncAction onConfirmed)
+                                                    CvAsyncAction onConfirmed,
+                                                    QPointer<OrderDetailModel> detail)
 {
     auto *panel =
         new EditProductVariantWidget(session, std::move(orderId), std::move(onConfirmed), nullptr, true);
     panel->setMinimumHeight(420);
     auto *overlay = new CvModalOverlay(parent, panel, CvModalOverlay::Placement::BottomSheet, true);
     connect(panel, &EditProductVariantWidget::finished, overlay, [overlay] { overlay->finishWith(true); });
+    if (detail) {
+        panel->model()->setOrderSource(
+            [detail] { return detail ? detail->order() : std::optional<OrdersStruct>(); });
+        // An order paid, cancelled or closed meanwhile takes nothing more: once the sheet beneath
+        // reads it so (after the refusal that said it, or any read), the panel goes with its items.
+        const QPointer<EditProductVariantWidget> view(panel);
+        connect(detail, &OrderDetailModel::changed, panel, [view, detail] {
+            if (view && detail && detail->hasAnswer() &&
+                (!detail->order() || detail->state() != OrderState::open))
+                emit view->finished();
+        });
+    }
     // Escape and a press outside ask before unsent products are dropped.
     QPointer<EditProductVariantWidget> view(panel);
     overlay->setCloseRequest([view] { auto leaving = leaveSheet(view); });

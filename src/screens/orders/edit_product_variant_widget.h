@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QFrame>
+#include <QPointer>
 
 #include <memory>
 
@@ -14,6 +15,7 @@ class CorvaneIconButton;
 class CorvaneTextField;
 class CvButtonWidget;
 class CvSession;
+class OrderDetailModel;
 class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -35,10 +37,10 @@ public:
     ~EditProductVariantWidget() override;
 
     // The panel in a sheet of its own over `parent`'s window, with a model of its own; the sheet
-    // closes after a sub-order was created, or when dismissed (asking first when it holds unsent
-    // items).
+    // closes after a sub-order was created, when `detail` (the order sheet beneath) reads the
+    // order as no longer open, or when dismissed (asking first when it holds unsent items).
     static QCoro::Task<> openAndWait(CvSession &session, QWidget *parent, QString orderId,
-                                     CvAsyncAction onConfirmed);
+                                     CvAsyncAction onConfirmed, QPointer<OrderDetailModel> detail = {});
 
     // Declares the unsent items of `model` as the unsaved input of `view` (CvUnsavedInput), with
     // the panel's own question: closing the window or signing out asks before they go.

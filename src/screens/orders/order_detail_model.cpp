@@ -43,6 +43,10 @@ OrderDetailModel::OrderDetailModel(CvSession &session, QString orderId, QObject 
       m_orderListModel(new OrderListModel(session, this)),
       m_editProductVariantModel(new EditProductVariantModel(session, m_orderId, this))
 {
+    // The panel beside the sheet checks its sums against the order as this sheet last read it.
+    const QPointer<OrderDetailModel> self(this);
+    m_editProductVariantModel->setOrderSource(
+        [self] { return self ? self->order() : std::optional<OrdersStruct>(); });
 }
 
 OrderDetailModel::~OrderDetailModel() = default;
@@ -203,7 +207,7 @@ QCoro::Task<> OrderDetailModel::openNewSubOrderSheet()
 {
     QPointer<OrderDetailModel> self(this);
     const QString orderId = m_order.value_or(OrdersStruct()).orderId();
-    NewSubOrderRequest subOrderRequest{.orderId = orderId, .onConfirmed = reloadCallback()};
+    NewSubOrderRequest subOrderRequest{.orderId = orderId, .onConfirmed = reloadCallback(), .detail = self};
     co_await m_session.requests().open(subOrderRequest);
     if (self)
         emit changed();

@@ -33,45 +33,20 @@ OrderedJson lineMap(const PayOrderModel::Line &line)
 PayOrderModel::PayOrderModel(CvSession &session, QString orderId, CvMoney total, QString sectorId,
                              QObject *parent)
     : CorvaneModel(parent), cashRegisterController(std::optional<QString>(QString())), m_session(session),
-      m_orderId(std::move(orderId)), m_total(total), m_sectorId(std::move(sectorId))
+      m_orderId(std::move(orderId)), m_total(total), m_sectorId(std::move(sectorId)),
+      m_openCount(new OpenCountModel(session, cashRegisterController, this))
 {
-    connect(&cashRegisterController, &FormFieldNotifier::valueChanged, this,
-            [this] { auto reading = checkOpenCount(); });
+    connect(m_openCount, &OpenCountModel::changed, this, &PayOrderModel::changed);
 }
 
 QString PayOrderModel::noOpenCountNotice()
 {
-    return QStringLiteral("Esta caja no tiene un arqueo abierto. El cobro se registrará igual, pero no "
-                          "quedará en ningún arqueo de caja. Para que cuente, abre uno antes en Cajas, "
-                          "pestaña \"Arqueos\".");
+    return OpenCountModel::noOpenCountNotice(QStringLiteral("El cobro"));
 }
 
 QCoro::Task<> PayOrderModel::checkOpenCount()
 {
-    QPointer<PayOrderModel> self(this);
-    CvSession &session = m_session;
-    const quint64 read = ++m_openCountRead;
-    const QString registerId = cashRegisterController.value().value_or(QString());
-    if (m_openCount != OpenCount::unknown) {
-        m_openCount = OpenCount::unknown;
-        emit changed();
-    }
-    if (registerId.isEmpty())
-        co_return;
-    GetCashCountFilterCall::Args args;
-    args.cashRegisterId = registerId;
-    args.cashCountStatus = QStringLiteral("&closed_at=is.null");
-    args.startRange = 0;
-    args.endRange = 0;
-    const ApiCallResponse response =
-        co_await CashRegistersGroup::getCashCountFilterCall.call(session.api(), args);
-    // Only the answer for the register chosen now counts.
-    if (!self || read != m_openCountRead || !response.succeeded())
-        co_return;
-    if (!response.jsonBody.isArray())
-        co_return;
-    m_openCount = response.jsonBody.toArray().isEmpty() ? OpenCount::none : OpenCount::open;
-    emit changed();
+    return m_openCount->check();
 }
 
 PayOrderModel::~PayOrderModel() = default;
@@ -262,6 +237,16 @@ QCoro::Task<bool> PayOrderModel::pay()
         ErrorDialogRequest request;
         request.title = QStringLiteral("Caja requerida");
         request.description = QStringLiteral("Debe seleccionar una caja para pagar un a orden.");
+        co_await session.prompts().showError(request);
+        co_return false;
+    }
+
+    // What the payment gives the register's open count stays within what the count keeps.
+    if (const std::optional<QString> past =
+            m_openCount->refusalFor(sumOf(m_lines), change().value_or(CvMoney()))) {
+        ErrorDialogRequest request;
+        request.title = QStringLiteral("Valor no válido");
+        request.description = *past;
         co_await session.prompts().showError(request);
         co_return false;
     }

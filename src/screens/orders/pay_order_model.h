@@ -7,6 +7,7 @@
 #include "kit/model/form_field_controller.h"
 #include "kit/model/number_bound.h"
 #include "kit/util/cv_money.h"
+#include "ui/shared/open_count_model.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -96,13 +97,12 @@ public:
     QList<CashRegistersStruct> offeredRegisters() const;
     FormFieldController<std::optional<QString>> cashRegisterController;
 
-    // Whether the chosen register has an open cash count, read when a register is chosen (the
-    // newest choice wins). A payment into a register with none is taken all the same, but it
-    // belongs to no count, so the dialog says so before it is sent. Unknown while none is
-    // chosen, while the read is under way, or when it could not be read (a role that may not
-    // read counts).
-    enum class OpenCount { unknown, open, none };
-    OpenCount registerOpenCount() const { return m_openCount; }
+    // Whether the chosen register has an open cash count (OpenCountModel). A payment into a
+    // register with none is taken all the same, but it belongs to no count, so the dialog says so
+    // before it is sent; one that would take the open count's figures past their bound is not sent.
+    using OpenCount = OpenCountModel::State;
+    OpenCountModel *openCount() const { return m_openCount; }
+    OpenCount registerOpenCount() const { return m_openCount->state(); }
     // The notice shown while the chosen register has no open count.
     static QString noOpenCountNotice();
     // Reads the chosen register's open count (also run on every change of the choice); completes
@@ -131,6 +131,5 @@ private:
     QList<Line> m_lines;
     QList<quint64> m_lineKeys;
     quint64 m_nextLineKey = 1;
-    OpenCount m_openCount = OpenCount::unknown;
-    quint64 m_openCountRead = 0;
+    OpenCountModel *m_openCount;
 };

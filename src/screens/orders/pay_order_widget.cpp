@@ -5,6 +5,7 @@
 #include "kit/theme/keyboard_rules.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/form_kit.h"
+#include "ui/shared/open_count_note.h"
 #include "ui/shared/record_dialog_frame.h"
 #include "ui/shared/select_payment_method_item_widget.h"
 
@@ -49,11 +50,7 @@ PayOrderWidget::PayOrderWidget(CvSession &session, QString orderId, CvMoney tota
 
     // A payment into a register without an open count is taken, but belongs to no count: said
     // before it is sent, with where a count is opened.
-    m_noCount = controlKit::label(this, appStyle::Text::bodyMedium, appStyle::Tone::warning,
-                                  PayOrderModel::noOpenCountNotice());
-    m_noCount->setObjectName(QStringLiteral("noOpenCountNote"));
-    m_noCount->setWordWrap(true);
-    m_noCount->setVisible(false);
+    m_noCount = new OpenCountNote(m_model->openCount(), QStringLiteral("El cobro"), this);
     column->addWidget(m_noCount);
 
     auto *methodsColumn = new QVBoxLayout(m_methods);
@@ -137,7 +134,6 @@ void PayOrderWidget::redraw()
     m_change->setText(change);
     m_change->setVisible(!change.isEmpty());
     m_add->setVisible(m_model->canAddLine());
-    m_noCount->setVisible(m_model->registerOpenCount() == PayOrderModel::OpenCount::none);
     if (m_finish)
         m_finish->setEnabled(m_model->finishEnabled());
 }

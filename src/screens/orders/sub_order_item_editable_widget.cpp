@@ -1,13 +1,13 @@
 #include "screens/orders/sub_order_item_editable_widget.h"
 
 #include "app_state.h"
-#include "backend/schema/util/order_lookups.h"
 #include "backend/schema/util/text_bounds.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/util/corvane_util.h"
 #include "kit/util/cv_money.h"
+#include "screens/orders/edit_product_variant_model.h"
 #include "session/cv_session.h"
 #include "ui/shared/control_kit.h"
 #include "ui/shared/fit_to_cell.h"
@@ -18,10 +18,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session, SubOrderItemsStruct item,
-                                                       Callbacks callbacks, QWidget *parent)
-    : QFrame(parent), m_session(session), m_item(std::move(item)), m_callbacks(std::move(callbacks)),
-      m_commentController(m_item.subOrderItemComment())
+SubOrderItemEditableWidget::SubOrderItemEditableWidget(CvSession &session,
+                                                       const EditProductVariantModel *panel,
+                                                       SubOrderItemsStruct item, Callbacks callbacks,
+                                                       QWidget *parent)
+    : QFrame(parent), m_session(session), m_panel(panel), m_item(std::move(item)),
+      m_callbacks(std::move(callbacks)), m_commentController(m_item.subOrderItemComment())
 {
     setObjectName(QStringLiteral("SubOrderItemEditableWidget"));
     appStyle::setSurface(this, appStyle::Surface::card);
@@ -128,13 +130,17 @@ bool SubOrderItemEditableWidget::showsCommentField() const
 
 void SubOrderItemEditableWidget::redraw()
 {
-    const CacheManagerStruct &cache = m_session.appState().cacheManager();
-    m_title->setText(orderLookups::itemDetail(cache, m_item.productVariantId()));
-    const double price = orderLookups::variantPrice(cache, m_item.productVariantId()).value_or(0);
-    m_unitPrice->setText(QStringLiteral("P. Unit. ") + CvMoney::displayTextOf(price));
-    const CvMoney unit = CvMoney::fromBackendNumber(price).value_or(CvMoney());
-    m_lineTotal->setText((unit * m_item.quantity()).toDisplayText());
+    if (!m_panel)
+        return;
+    m_title->setText(m_panel->itemTitle(m_item));
+    // A product gone from the menu, or without a price, shows no figure it does not have.
+    const bool gone = m_panel->isGone(m_item);
+    m_unitPrice->setText(m_panel->unitPriceText(m_item));
+    appStyle::setText(m_unitPrice, appStyle::Text::bodySmall,
+                      gone ? appStyle::Tone::error : appStyle::Tone::secondaryText);
+    m_lineTotal->setText(m_panel->lineTotalText(m_item));
     fitFigure(m_lineTotal);
+    m_counter->setEnabled(!gone);
     // A written comment marks its button, in the theme in effect whenever it paints.
     m_commentButton->setIcon(CvIcon::fromGlyph(QStringLiteral("message"), 18));
     CorvaneIconButton::Options commentLook = roundIconButton(32);

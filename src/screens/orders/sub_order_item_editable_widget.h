@@ -4,6 +4,7 @@
 #include "kit/model/form_field_controller.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -12,12 +13,14 @@ class CorvaneCountController;
 class CorvaneIconButton;
 class CorvaneTextField;
 class CvSession;
+class EditProductVariantModel;
 class QLabel;
 
 // One unsent item of the new sub-order panel: the variant's name over its cached unit price, then
 // the quantity counter (from 1 up), the line total (drawn smaller where the line is narrow), a
 // comment button and a remove button; below, the item's comment field once asked for or once the
-// item holds a comment.
+// item holds a comment. An item whose product was taken off the menu keeps its name and says so
+// in place of its figures; it can be removed.
 class SubOrderItemEditableWidget final : public QFrame
 {
     Q_OBJECT
@@ -29,8 +32,9 @@ public:
         std::function<void()> onRemoved;
         std::function<void(const QString &)> onCommentChanged;
     };
-    SubOrderItemEditableWidget(CvSession &session, SubOrderItemsStruct item, Callbacks callbacks,
-                               QWidget *parent = nullptr);
+    // `panel` names and prices the item.
+    SubOrderItemEditableWidget(CvSession &session, const EditProductVariantModel *panel,
+                               SubOrderItemsStruct item, Callbacks callbacks, QWidget *parent = nullptr);
     ~SubOrderItemEditableWidget() override;
 
     QString title() const;
@@ -46,6 +50,7 @@ private:
     void redraw();
 
     CvSession &m_session;
+    QPointer<const EditProductVariantModel> m_panel;
     SubOrderItemsStruct m_item;
     Callbacks m_callbacks;
     bool m_commentFlag = false;

@@ -41,6 +41,7 @@
 #include "support/widget_waits.h"
 #include "test_backend.h"
 #include "ui/navigation/new_floating_widget.h"
+#include "ui/shared/open_count_model.h"
 #include "ui/shared/paged_list_model.h"
 #include "ui/shared/paged_list_view.h"
 #include "ui/shared/record_dialog_frame.h"
@@ -344,6 +345,28 @@ private slots:
                  countedBefore);
     }
 
+    // "Nuevo movimiento" says, as the payment's dialog does, when the register chosen has no open
+    // count, before anything is saved: the main register has none, the hall's has the count opened
+    // above.
+    void aMovementSaysWhenItsRegisterHasNoOpenCount()
+    {
+        QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::movements), Qt::LeftButton);
+        QTRY_COMPARE(m_page->shownTab(), int(CashRegistersModel::movements));
+        pressAdd();
+        auto *movement = shown<CrudCashRegisterMovementWidget>(&m_window);
+        QVERIFY(movement);
+        QVERIFY(!movement->noOpenCountNote()->isVisible());
+        movement->registerDropDown()->pick(m_place.mainRegister);
+        QTRY_VERIFY(movement->noOpenCountNote()->isVisible());
+        QCOMPARE(movement->noOpenCountNote()->text(),
+                 OpenCountModel::noOpenCountNotice(QStringLiteral("El movimiento")));
+        movement->registerDropDown()->pick(m_place.hallRegister);
+        QTRY_COMPARE(movement->model()->openCount()->state(), OpenCountModel::State::open);
+        QVERIFY(!movement->noOpenCountNote()->isVisible());
+        runSync(frameOf(movement)->requestClose());
+        QVERIFY(gone<CrudCashRegisterMovementWidget>(&m_window));
+    }
+
     // The closing of the count left open above cannot slip: "Finalizar arqueo" with nothing
     // counted says so and sends nothing; with a counted row it asks once, showing the
     // difference, and a no leaves the count open; "Eliminar" stands apart from it; a press
@@ -409,6 +432,97 @@ private slots:
         QVERIFY(gone<CashCountDetailsWidget>(&m_window));
         QCOMPARE(m_session.prompts.questions.size(), 3);
         QVERIFY(cashCount(token, open).value(QStringLiteral("closed_at")).isNull());
+    }
+
+    // Two people at once: the cashier is asked to finish the count, and while the question shows
+    // the owner, from a device of her own, records an expense of 2,000 from the same register. The
+    // closing the cashier confirms is refused in words; the details read the count again and show
+    // the new system total, and she is asked again with the new difference; confirming stores the
+    // difference that second question showed.
+    void closingAskedAgainAfterAMovement()
+    {
+        const QString token = m_company.owner.token;
+        const QString open =
+            idAt(token, "/CASH_COUNTS?cash_register_id=eq." + m_place.hallRegister + "&closed_at=is.null",
+                 "cash_count_id");
+        QVERIFY(!open.isEmpty());
+        const qint64 system = cents(cashCount(token, open), "total_system");
+        QTest::mouseClick(m_page->tabBar()->tabButton(CashRegistersModel::counts), Qt::LeftButton);
+        runSync(m_page->model()->restart(CashRegistersModel::counts));
+        PagedListView *counts = m_page->list(CashRegistersModel::counts);
+        QTRY_VERIFY(counts->shownRowCount() > 0);
+        auto *item = qobject_cast<CashCountItemWidget *>(counts->rowAt(0));
+        QVERIFY(item && !item->isClosed());
+        QCOMPARE(item->count().cashCountId(), open);
+        QTest::mouseClick(item->row(), Qt::LeftButton);
+        CashCountDetailsWidget *details = shown<CashCountDetailsWidget>(&m_window);
+        QVERIFY(details);
+        CashCountClosingWidget *closing = details->closing();
+
+        // Counted: exactly what the system expects.
+        QTest::mouseClick(closing->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(closing->rows().size(), 1);
+        closing->rows().at(0)->methodDropDown()->pick(m_methods.cash);
+        QTRY_COMPARE(closing->rows().size(), 1);
+        typeInto(closing->rows().at(0)->amountField(),
+                 QStringLiteral("%1.%2").arg(system / 100).arg(system % 100, 2, 10, QLatin1Char('0')));
+        QTRY_COMPARE(closing->differenceText(), shownMoney(0));
+
+        m_session.prompts.errors.clear();
+        m_session.prompts.questions.clear();
+        m_session.prompts.confirmAnswer = true;
+        // What the details showed at each question: the system's total and the difference.
+        QStringList shownAtQuestion;
+        int moved = 0;
+        const QPointer<CashCountDetailsWidget> view(details);
+        m_session.prompts.holdAnswers = [&, view]() -> QCoro::Task<> {
+            if (view)
+                shownAtQuestion << view->systemFigures().value(2) + QStringLiteral(" | ") +
+                                       view->closing()->differenceText();
+            if (shownAtQuestion.size() > 1)
+                co_return;
+            const ApiRequest expense =
+                restRequest(QStringLiteral("otherPersonsMovement"), ApiCallType::POST,
+                            QStringLiteral("/CASH_REGISTER_MOVEMENTS"), token)
+                    .roleHeader(m_place.userRoleId)
+                    .body(OrderedJson::object({{"cash_register_id", m_place.hallRegister},
+                                               {"payment_method_id", m_methods.cash},
+                                               {"cash_register_movement_amount", -2000.0},
+                                               {"cash_register_movement_comment", "Proveedor"},
+                                               {"created_by", m_place.userRoleId},
+                                               {"branch_id", m_place.branchId}}));
+            const ApiCallResponse saved = co_await expense.send(standIn());
+            moved = saved.statusCode;
+        };
+        QTest::mouseClick(closing->finishButton(), Qt::LeftButton);
+        QVERIFY(gone<CashCountDetailsWidget>(&m_window));
+        m_session.prompts.holdAnswers = {};
+        QVERIFY2(moved >= 200 && moved < 300, qPrintable(QString::number(moved)));
+
+        // Asked, refused in words, asked again with what is true now.
+        QCOMPARE(m_session.prompts.questions.size(), 2);
+        QVERIFY2(m_session.prompts.questions.first().text.contains(
+                     QStringLiteral("Sistema: %1. Contado: %1. Diferencia: $0. ").arg(shownMoney(system))),
+                 qPrintable(m_session.prompts.questions.first().text));
+        QCOMPARE(m_session.prompts.errors.size(), 1);
+        QCOMPARE(m_session.prompts.errors.first().text,
+                 QStringLiteral("El total del sistema del arqueo cambió mientras tanto; revisa la nueva "
+                                "diferencia antes de finalizarlo."));
+        QVERIFY2(
+            m_session.prompts.questions.last().text.contains(
+                QStringLiteral("Sistema: %1. Contado: %2. Diferencia: %3. Sobran %3 respecto del sistema.")
+                    .arg(shownMoney(system - 200000), shownMoney(system), shownMoney(200000))),
+            qPrintable(m_session.prompts.questions.last().text));
+        QCOMPARE(shownAtQuestion,
+                 (QStringList{shownMoney(system) + QStringLiteral(" | ") + shownMoney(0),
+                              shownMoney(system - 200000) + QStringLiteral(" | ") + shownMoney(200000)}));
+
+        // Stored: what the second question showed.
+        const QJsonObject row = cashCount(token, open);
+        QVERIFY(!row.value(QStringLiteral("closed_at")).isNull());
+        QCOMPARE(cents(row, "total_system"), system - 200000);
+        QCOMPARE(cents(row, "total_user"), system);
+        QCOMPARE(cents(row, "difference"), 200000);
     }
 
     // Below 767 wide the lists keep their main columns and the details switch between their two

@@ -7,6 +7,7 @@
 #include "screens/cash/cash_count_details_model.h"
 #include "screens/cash/crud_cash_count_model.h"
 #include "screens/cash/crud_cash_register_movement_model.h"
+#include "support/patience.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -324,15 +325,18 @@ private slots:
         QCOMPARE(model.rowsTotal(), CvMoney::fromCents(90007));
         QCOMPARE(model.difference(), std::optional<CvMoney>(CvMoney::fromCents(-10003)));
 
-        // Closing is asked once, with the difference; a no sends nothing, a yes closes.
+        // Closing is asked once, with the system's total, what was counted and the difference; a
+        // no sends nothing, a yes closes on the system's total it showed.
         backend.session.prompts.confirmAnswer = false;
         QVERIFY(!runSync(model.close()));
         QVERIFY(backend.requestsTo(kClosePath).isEmpty());
         QCOMPARE(backend.session.prompts.questions.size(), 1);
         QCOMPARE(backend.session.prompts.questions.first().title, QStringLiteral("Finalizar arqueo"));
         const QString question = backend.session.prompts.questions.first().text;
-        QVERIFY2(question.startsWith(QStringLiteral("Diferencia: ") +
-                                     CvMoney::fromCents(-10003).toDisplayText()) &&
+        QVERIFY2(question.startsWith(QStringLiteral("Sistema: %1. Contado: %2. Diferencia: %3. ")
+                                         .arg(CvMoney::fromCents(100010).toDisplayText(),
+                                              CvMoney::fromCents(90007).toDisplayText(),
+                                              CvMoney::fromCents(-10003).toDisplayText())) &&
                      question.contains(QStringLiteral("Faltan ") + CvMoney::fromCents(10003).toDisplayText()),
                  qPrintable(question));
         backend.session.prompts.confirmAnswer = true;
@@ -345,11 +349,166 @@ private slots:
                 R"({"p_cash_count_payment_methods":[)"
                 R"({"cash_count_id":"count-1","payment_method_id":"cash","payment_method_amount":600.05},)"
                 R"({"cash_count_id":"count-1","payment_method_id":"card","payment_method_amount":300.02}],)"
-                R"("p_closed_by":"role-cashier","p_final_commnet":"","p_cash_count_id":"count-1"})"));
+                R"("p_closed_by":"role-cashier","p_final_commnet":"","p_cash_count_id":"count-1",)"
+                R"("p_total_system":1000.1})"));
 
         model.removeAtIndexFromCashCountPaymentMethods(0);
         QCOMPARE(idsOf(model.methodsForRow(0)), (QStringList{"cash", "card"}));
         QVERIFY(model.canAddRow());
+    }
+
+    // The system's total moved between the question and the closing (another person's movement):
+    // the backend refuses in words, the count's figures are read again, and the question is asked
+    // again with the new difference; the closing then carries the total that second question
+    // showed. A refusal of another kind asks nothing more.
+    void closingAskedAgainWhenTheTotalMoved_data()
+    {
+        QTest::addColumn<QByteArray>("firstRefusal");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("closings");
+        QTest::newRow("the system's total moved")
+            << QByteArray(
+                   R"({"code":"P0001","message":"El total del sistema del arqueo cambió mientras tanto; )"
+                   R"(revisa la nueva diferencia antes de finalizarlo."})")
+            << 2 << 2;
+        QTest::newRow("another refusal")
+            << QByteArray(R"({"code":"P0001","message":"No tienes permiso para cerrar arqueos de caja."})")
+            << 1 << 1;
+    }
+    void closingAskedAgainWhenTheTotalMoved()
+    {
+        QFETCH(QByteArray, firstRefusal);
+        QFETCH(int, questions);
+        QFETCH(int, closings);
+        CashBackend backend;
+        cacheAll(backend);
+        int closed = 0;
+        backend.handler = [&closed, firstRefusal](const RecordedRequest &,
+                                                  const QString &path) -> std::optional<ScriptedReply> {
+            ScriptedReply reply;
+            if (path == kClosePath) {
+                reply.status = closed++ == 0 ? 400 : 204;
+                reply.body = closed == 1 ? firstRefusal : QByteArray();
+                return reply;
+            }
+            if (path == kCountsPath) {
+                // Another person's expense of 2,000 went into the count.
+                reply.body = R"([{"cash_count_id":"count-1","income_system":3000,"egress_system":2000,)"
+                             R"("total_system":1000}])";
+                return reply;
+            }
+            return std::nullopt;
+        };
+        backend.session.prompts.confirmAnswer = true;
+        CashCountDetailsModel model(*backend.session, openCount(3000));
+        model.addToCashCountPaymentMethods();
+        model.setRowMethod(0, QStringLiteral("cash"));
+        model.setRowAmount(0, CvMoney::fromCents(300000));
+        QCOMPARE(runSync(model.close()), closings == 2);
+        QCOMPARE(backend.session.prompts.questions.size(), questions);
+        QVERIFY2(backend.session.prompts.questions.first().text.contains(
+                     QStringLiteral("Sistema: $3,000. Contado: $3,000. Diferencia: $0. ")),
+                 qPrintable(backend.session.prompts.questions.first().text));
+        QCOMPARE(backend.session.prompts.errors.size(), 1);
+        const QList<RecordedRequest> sent = backend.requestsTo(kClosePath);
+        QCOMPARE(sent.size(), closings);
+        QCOMPARE(CashBackend::bodyOf(sent.first()).value("p_total_system").toDouble(), 3000.0);
+        if (closings == 2) {
+            QVERIFY2(backend.session.prompts.questions.last().text.contains(QStringLiteral(
+                         "Sistema: $1,000. Contado: $3,000. Diferencia: $2,000. Sobran $2,000")),
+                     qPrintable(backend.session.prompts.questions.last().text));
+            QCOMPARE(CashBackend::bodyOf(sent.last()).value("p_total_system").toDouble(), 1000.0);
+            QCOMPARE(model.count().totalSystem(), 1000.0);
+        }
+    }
+
+    // What a form works out is checked against its bound before it is sent, in a sentence naming
+    // the figure and the bound: a closing whose counted total or difference from the system would
+    // be past what the count keeps, and a movement into an open count already at its bound.
+    void sumsPastTheirBoundSendNothing_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("said");
+        const QString bound = QStringLiteral(" no puede superar $999,999,999,999.99.");
+        QTest::newRow("closing: two rows at the bound")
+            << "closing, counted" << QStringLiteral("El total contado del arqueo") + bound;
+        QTest::newRow("closing: a difference past the bound")
+            << "closing, difference" << QStringLiteral("La diferencia entre lo contado y el sistema") + bound;
+        QTest::newRow("movement: income into a count at the bound")
+            << "movement, income" << QStringLiteral("El total de ingresos del arqueo de caja #7") + bound;
+        QTest::newRow("movement: expense from a count at the bound")
+            << "movement, expense" << QStringLiteral("El total de egresos del arqueo de caja #7") + bound;
+    }
+    void sumsPastTheirBoundSendNothing()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, said);
+        CashBackend backend;
+        cacheAll(backend);
+        backend.session.prompts.confirmAnswer = true;
+        // The register's open count, at the bound on both sides.
+        backend.bodies.insert(kCountsPath,
+                              R"([{"cash_count_id":"count-7","cash_count_number":7,)"
+                              R"("income_system":999999999999.99,"egress_system":999999999999.99,)"
+                              R"("total_system":0}])");
+        const CvMoney top = CvMoney::fromCents(99'999'999'999'999);
+        if (form.startsWith(QStringLiteral("closing"))) {
+            const bool counted = form.endsWith(QStringLiteral("counted"));
+            CashCountDetailsModel model(*backend.session, openCount(counted ? 0 : -999999999999.99));
+            model.addToCashCountPaymentMethods();
+            model.setRowMethod(0, QStringLiteral("cash"));
+            model.setRowAmount(0, top);
+            if (counted) {
+                model.addToCashCountPaymentMethods();
+                model.setRowMethod(1, QStringLiteral("card"));
+                model.setRowAmount(1, top);
+            }
+            QVERIFY(!runSync(model.close()));
+            QVERIFY(backend.session.prompts.questions.isEmpty());
+            QVERIFY(backend.requestsTo(kClosePath).isEmpty());
+        } else {
+            CrudCashRegisterMovementModel model(*backend.session);
+            model.setChoiceChipsValue(form.endsWith(QStringLiteral("income")) ? QStringLiteral("Ingreso")
+                                                                              : QStringLiteral("Egreso"));
+            model.amountController.setValue(QStringLiteral("1"));
+            model.methodController.setValue(QStringLiteral("cash"));
+            model.registerController.setValue(QStringLiteral("r1"));
+            QTRY_COMPARE(model.openCount()->state(), OpenCountModel::State::open);
+            QVERIFY(!runSync(model.create({})));
+            QVERIFY(backend.requestsTo(kMovementsPath, "POST").isEmpty());
+        }
+        QCOMPARE(backend.session.prompts.errors.size(), 1);
+        QVERIFY2(backend.session.prompts.errors.first().text.startsWith(said),
+                 qPrintable(backend.session.prompts.errors.first().text));
+    }
+
+    // The movement dialog says, as the payment's does, when the chosen register has no open
+    // count: the movement is recorded all the same, into no count. Only the answer for the
+    // register chosen last counts, and nothing is said while it is not known.
+    void aMovementSaysWhenItsRegisterHasNoOpenCount()
+    {
+        CashBackend backend;
+        cacheAll(backend);
+        CrudCashRegisterMovementModel model(*backend.session);
+        QCOMPARE(model.openCount()->state(), OpenCountModel::State::unknown);
+        backend.bodies.insert(kCountsPath, "[]");
+        model.registerController.setValue(QStringLiteral("r1"));
+        QTRY_COMPARE(model.openCount()->state(), OpenCountModel::State::none);
+        const QList<RecordedRequest> reads = backend.requestsTo(kCountsPath, "GET");
+        QCOMPARE(reads.size(), 1);
+        QVERIFY2(CashBackend::queryOf(reads.first()).contains(QStringLiteral("cash_register_id=in.(r1)")) &&
+                     CashBackend::queryOf(reads.first()).contains(QStringLiteral("closed_at=is.null")),
+                 qPrintable(CashBackend::queryOf(reads.first())));
+        backend.bodies.insert(kCountsPath, R"([{"cash_count_id":"count-1"}])");
+        model.registerController.setValue(QStringLiteral("r2"));
+        QTRY_COMPARE(model.openCount()->state(), OpenCountModel::State::open);
+        model.registerController.setValue(QString());
+        QCOMPARE(model.openCount()->state(), OpenCountModel::State::unknown);
+        QCOMPARE(
+            OpenCountModel::noOpenCountNotice(QStringLiteral("El movimiento")),
+            QStringLiteral("Esta caja no tiene un arqueo abierto. El movimiento se registrará igual, pero no "
+                           "quedará en ningún arqueo de caja. Para que cuente, abre uno antes en Cajas, "
+                           "pestaña \"Arqueos\"."));
     }
 
     // No counted row, a row without a method, or a delete that is not confirmed, sends nothing;

@@ -49,11 +49,14 @@
 #include "ui/initial_config_widget.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QUrl>
 
 using namespace velmora::test;
 
@@ -61,6 +64,7 @@ namespace {
 
 const QString kCentralBranch = QStringLiteral("b0000000-0000-4000-8000-000000000001");
 const QString kWaiterRole = QStringLiteral("e0000000-0000-4000-8000-000000000003");
+const QString kOwnerRole = QStringLiteral("e0000000-0000-4000-8000-000000000001");
 const QString kAnaLopez = QStringLiteral("d0000000-0000-4000-8000-000000000001");
 
 // The branch's tables are in the cache: the table map can draw.
@@ -545,6 +549,141 @@ private slots:
         QVERIFY(
             runSync(OrdersGroup::patchCancelOrderCall.call(owner.app->session->api(), cancel)).succeeded());
         QVERIFY(runningOrders(m_ownerToken, tableId).isEmpty());
+    }
+
+    // Two people at once: the waiter has picked a dish of the day and a milanesa for a counter
+    // order when the owner takes the dish off the menu. "Confirmar Suborden" is refused with the
+    // dish's name and what to do; the menu and the order are read again, and its line keeps the
+    // name and says it is gone, never a price of $0; pressed again, nothing is sent while it is
+    // there; once removed, the milanesa goes through.
+    void aProductTakenOffTheMenuMeanwhileIsNamed()
+    {
+        const QString dish = QStringLiteral("Plato del día %1").arg(QDateTime::currentMSecsSinceEpoch());
+        const auto asOwner = [this](const QByteArray &method, const QString &path, const QJsonObject &body) {
+            return TestBackend::instance().send(method, QStringLiteral("/rest/v1") + path,
+                                                QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                                {{"Authorization", "Bearer " + m_ownerToken.toUtf8()},
+                                                 {"user_role_id", kOwnerRole.toUtf8()},
+                                                 {"Prefer", "return=representation"}});
+        };
+        const QString desserts =
+            rowsAs(m_ownerToken, QStringLiteral("/CATEGORIES?branch_id=eq.") + kCentralBranch +
+                                     QStringLiteral("&category_name=eq.Postres"))
+                .first()
+                .toObject()
+                .value("category_id")
+                .toString();
+        QVERIFY(!desserts.isEmpty());
+        const BackendReply made = asOwner(
+            "POST", QStringLiteral("/rpc/fn_create_or_update_product_and_product_variant_conditional"),
+            {{"p_name", dish},
+             {"p_description", ""},
+             {"p_product_id", "null"},
+             {"p_product_variant_id", ""},
+             {"p_category_id", desserts},
+             {"p_subcategory_id", "null"},
+             {"p_has_variants", false},
+             {"p_branch_id", kCentralBranch},
+             {"p_price", 4200},
+             {"p_product_variant_number", 990},
+             {"p_photo_url", ""},
+             {"p_photo_blur_hash", ""},
+             {"p_is_active", true}});
+        QVERIFY2(made.status >= 200 && made.status < 300, made.body.constData());
+        const QString product = rowsAs(m_ownerToken, QStringLiteral("/PRODUCTS?product_name=eq.") +
+                                                         QString::fromUtf8(QUrl::toPercentEncoding(dish)))
+                                    .first()
+                                    .toObject()
+                                    .value("product_id")
+                                    .toString();
+        QVERIFY(!product.isEmpty());
+        const QString counter =
+            rowsAs(m_ownerToken, QStringLiteral("/SECTORS?branch_id=eq.") + kCentralBranch +
+                                     QStringLiteral("&is_counter=is.true"))
+                .first()
+                .toObject()
+                .value("sector_id")
+                .toString();
+        const BackendReply ordered = asOwner("POST", QStringLiteral("/ORDERS"),
+                                             {{"cutlery", 1},
+                                              {"sector_id", counter},
+                                              {"branch_id", kCentralBranch},
+                                              {"created_by", kOwnerRole}});
+        QVERIFY2(ordered.status == 201, ordered.body.constData());
+        const QString orderId =
+            QJsonDocument::fromJson(ordered.body).array().first().toObject().value("order_id").toString();
+
+        // The waiter's window, with the dish in the menu it read.
+        TempDir folder;
+        AppSession app(folder.path(), *m_standIn);
+        app.window->resize(1280, 860);
+        QVERIFY(signInThroughThePages(app, QStringLiteral("mozo@velmora.test"), QStringLiteral("Mozo-2024")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const ProductsStruct &row : app.state().cacheManager().products())
+                    if (row.productId() == product)
+                        return true;
+                return false;
+            },
+            kPatience));
+        int changed = 0;
+        const CvAsyncAction onChanged = [&changed] { return countCall(&changed); };
+        OrderDetailRequest request{.orderId = orderId, .onChanged = onChanged};
+        auto opening = app.session->requests().open(request);
+        OrderDetailWidget *sheet = shown<OrderDetailWidget>(app.window);
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->model()->hasAnswer() && sheet->sidePanel()->isVisible());
+        EditProductVariantWidget *panel = sheet->sidePanel();
+        QVERIFY(pickFromMenu(app.window, panel, QStringLiteral("Postres"), QString(), dish));
+        QTRY_COMPARE(panel->rows().size(), 1);
+        QVERIFY(pickFromMenu(app.window, panel, QStringLiteral("Comidas"), QStringLiteral("Minutas"),
+                             QStringLiteral("Milanesa con papas")));
+        QTRY_COMPARE(panel->rows().size(), 2);
+        QCOMPARE(panel->rows().first()->title(), dish);
+
+        // The owner takes the dish off the menu.
+        const BackendReply removed =
+            asOwner("DELETE", QStringLiteral("/PRODUCTS?product_id=eq.") + product, QJsonObject());
+        QVERIFY2(removed.status >= 200 && removed.status < 300, removed.body.constData());
+
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(!app.errors().isEmpty());
+        QVERIFY2(app.errors().first().endsWith(
+                     QStringLiteral(" / «%1» ya no está en el menú: se eliminó mientras "
+                                    "tanto. Quítalo de la suborden y vuelve a confirmarla.")
+                         .arg(dish)),
+                 qPrintable(app.errors().first()));
+        // Read again: the line keeps the dish's name and says it is gone.
+        QTRY_COMPARE(panel->rows().first()->unitPriceText(), QStringLiteral("Ya no está en el menú"));
+        QCOMPARE(panel->rows().first()->title(), dish);
+        QCOMPARE(panel->rows().first()->lineTotalText(), QString());
+        QCOMPARE(panel->rows().size(), 2);
+        const QString subOrders = QStringLiteral("/SUB_ORDERS?order_id=eq.") + orderId;
+        QVERIFY(rowsAs(m_ownerToken, subOrders).isEmpty());
+
+        // Pressed again: said at once, nothing sent.
+        QTRY_VERIFY(!panel->confirmButton()->isLoading());
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(app.errors().size(), 2);
+        QVERIFY2(app.errors().last().endsWith(
+                     QStringLiteral(" / «%1» ya no está en el menú. Quítalo de la suborden para confirmarla.")
+                         .arg(dish)),
+                 qPrintable(app.errors().last()));
+        QVERIFY(rowsAs(m_ownerToken, subOrders).isEmpty());
+
+        // Removed, the rest goes through.
+        QTest::mouseClick(panel->rows().first()->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(panel->rows().size(), 1);
+        QTRY_VERIFY(!panel->confirmButton()->isLoading());
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(panel->model()->subOrderItems().isEmpty());
+        QCOMPARE(app.errors().size(), 2);
+        QCOMPARE(rowsAs(m_ownerToken, subOrders).size(), 1);
+
+        // The counter order is cancelled, so that nothing of this test is left running.
+        const BackendReply cancelled =
+            asOwner("PATCH", QStringLiteral("/ORDERS?order_id=eq.") + orderId, {{"order_is_canceled", true}});
+        QVERIFY2(cancelled.status >= 200 && cancelled.status < 300, cancelled.body.constData());
     }
 
 private:

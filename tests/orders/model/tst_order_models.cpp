@@ -60,6 +60,34 @@ QCoro::Task<> countCall(int *calls)
     co_return;
 }
 
+// A menu of products without variants, each sold as its one variant at its price, put in the cache
+// as the synchronisation does.
+void cacheMenu(CvSession &session, const QList<std::pair<QString, double>> &products)
+{
+    CvAppState &state = session.appState();
+    state.update([&] {
+        CacheManagerStruct lists = state.cacheManager();
+        QList<ProductsStruct> rows;
+        QList<ProductVariantsStruct> variants;
+        for (const auto &[name, price] : products) {
+            ProductsStruct product;
+            product.setProductId(QStringLiteral("p-") + name);
+            product.setProductName(name);
+            product.setHasVariants(false);
+            rows.append(product);
+            ProductVariantsStruct sold;
+            sold.setProductVariantId(QStringLiteral("v-") + name);
+            sold.setProductId(product.productId());
+            sold.setProductVariantName(name);
+            sold.setPrice(price);
+            variants.append(sold);
+        }
+        lists.setProducts(rows);
+        lists.setProductVariants(variants);
+        state.setCacheManager(lists);
+    });
+}
+
 // Keeps the answers of screens and questions back until the test opens it.
 class AnswerGate final : public QObject
 {
@@ -864,6 +892,112 @@ private slots:
                  QByteArray(R"({"p_order_id":"o-1","p_comment":"Primero","p_sub_order_items":)"
                             R"([{"product_variant_id":"v-1","quantity":2},)"
                             R"({"product_variant_id":"v-3","quantity":1,"sub_order_item_comment":""}]})"));
+    }
+
+    // Another person takes a product off the menu after the waiter picked it: the refusal names
+    // it by the name its line shows and says what to do; once the menu is read again the line
+    // keeps that name and says it is gone instead of a price of $0; sending again sends nothing
+    // while it is there, and once it is removed the rest goes through.
+    void aProductGoneFromTheMenuIsNamed()
+    {
+        OrdersBackend backend;
+        cacheMenu(*backend.session, {{QStringLiteral("Milanesa"), 9500}, {QStringLiteral("Flan"), 2600}});
+        EditProductVariantModel model(*backend.session, QStringLiteral("o-1"));
+        backend.screens.picks = {variant(QStringLiteral("v-Milanesa")), variant(QStringLiteral("v-Flan"))};
+        runSync(model.addProduct());
+        runSync(model.addProduct());
+        QCOMPARE(model.subOrderItems().size(), 2);
+        const QString path = QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items");
+        backend.statuses[path] = 400;
+        backend.bodies[path] =
+            R"({"code":"P0001","details":"v-Milanesa","hint":null,)"
+            R"("message":"Un producto de la suborden ya no está en el menú: se eliminó mientras tanto."})";
+        int reloads = 0;
+        const CvAsyncAction onConfirmed = [&reloads] { return countCall(&reloads); };
+        QVERIFY(!runSync(model.confirm(onConfirmed)));
+        // (The menu's reading on this scripted backend files dialogs of its own after it.)
+        QVERIFY(!backend.session.prompts.errors.isEmpty());
+        QCOMPARE(backend.session.prompts.errors.first().text,
+                 QStringLiteral("«Milanesa» ya no está en el menú: se eliminó mientras tanto. Quítalo de la "
+                                "suborden y vuelve a confirmarla."));
+        // The sheet was read again, and the menu with it.
+        QCOMPARE(reloads, 1);
+        QCOMPARE(model.subOrderItems().size(), 2);
+
+        // The menu as it is now, without the milanesa.
+        cacheMenu(*backend.session, {{QStringLiteral("Flan"), 2600}});
+        const SubOrderItemsStruct gone = model.subOrderItems().first();
+        QVERIFY(model.isGone(gone));
+        QVERIFY(!model.isGone(model.subOrderItems().last()));
+        QCOMPARE(model.itemTitle(gone), QStringLiteral("Milanesa"));
+        QCOMPARE(model.unitPriceText(gone), QStringLiteral("Ya no está en el menú"));
+        QCOMPARE(model.lineTotalText(gone), QString());
+        QCOMPARE(model.unitPriceText(model.subOrderItems().last()), QStringLiteral("P. Unit. $2,600"));
+
+        const qsizetype shown = backend.session.prompts.errors.size();
+        QVERIFY(!runSync(model.confirm(onConfirmed)));
+        QCOMPARE(backend.requestsTo(path).size(), 1);
+        QCOMPARE(backend.session.prompts.errors.size(), shown + 1);
+        QCOMPARE(
+            backend.session.prompts.errors.last().text,
+            QStringLiteral("«Milanesa» ya no está en el menú. Quítalo de la suborden para confirmarla."));
+
+        model.removeAtIndexFromSubOrderItems(0);
+        backend.statuses.remove(path);
+        backend.bodies.remove(path);
+        QVERIFY(runSync(model.confirm(onConfirmed)));
+        const QList<RecordedRequest> sent = backend.requestsTo(path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().compactBody(),
+                 QByteArray(R"({"p_order_id":"o-1","p_comment":"","p_sub_order_items":)"
+                            R"([{"product_variant_id":"v-Flan","quantity":1}]})"));
+    }
+
+    // The sums of a new sub-order are checked against their bound before it is sent, in a sentence
+    // naming the figure and the bound: a line's subtotal, the sub-order's total, and the order's
+    // total with it.
+    void subOrderSumsPastTheirBoundSendNothing_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("orderSubtotal");
+        QTest::addColumn<QString>("said"); // empty: sent
+        const QString bound = QStringLiteral(" no puede superar $999,999,999,999.99.");
+        QTest::newRow("a product at the bound, twice")
+            << QStringList{"Top"} << 2 << 0.0 << QStringLiteral("El subtotal de 2 × «Top»") + bound;
+        QTest::newRow("two products at the bound")
+            << QStringList{"Top", "Cima"} << 1 << 0.0 << QStringLiteral("El total de la suborden") + bound;
+        QTest::newRow("an order at the bound and one more")
+            << QStringList{"Flan"} << 1 << 999999999999.99 << QStringLiteral("El total de la orden") + bound;
+        QTest::newRow("at the bound exactly") << QStringList{"Top"} << 1 << 0.0 << QString();
+    }
+    void subOrderSumsPastTheirBoundSendNothing()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(int, quantity);
+        QFETCH(double, orderSubtotal);
+        QFETCH(QString, said);
+        OrdersBackend backend;
+        cacheMenu(*backend.session, {{QStringLiteral("Top"), 999999999999.99},
+                                     {QStringLiteral("Cima"), 999999999999.99},
+                                     {QStringLiteral("Flan"), 2600}});
+        EditProductVariantModel model(*backend.session, QStringLiteral("o-1"));
+        OrdersStruct order;
+        order.setOrderId(QStringLiteral("o-1"));
+        order.setOrderSubtotal(orderSubtotal);
+        model.setOrderSource([order] { return std::optional<OrdersStruct>(order); });
+        for (const QString &name : picked) {
+            backend.screens.picks = {variant(QStringLiteral("v-") + name)};
+            runSync(model.addProduct());
+        }
+        model.setQuantity(0, quantity);
+        QCOMPARE(runSync(model.confirm({})), said.isEmpty());
+        QCOMPARE(backend.requestsTo(QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items")).size(),
+                 said.isEmpty() ? 1 : 0);
+        if (!said.isEmpty()) {
+            QCOMPARE(backend.session.prompts.errors.size(), 1);
+            QCOMPARE(backend.session.prompts.errors.first().text, said);
+        }
     }
 
     // The help stops pulsing for good once opened.

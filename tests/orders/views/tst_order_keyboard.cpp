@@ -2,6 +2,7 @@
 // arrow keys; after an action the keyboard goes on to what a person does next, never to a
 // control that closes the dialog; rows drawn after a view was built are reached by Tab where they
 // are drawn; Alt+M and Alt+T open nothing over a dialog that is already open.
+#include "backend/api_requests/api_manager.h"
 #include "kit/controls/corvane_choice_chips.h"
 #include "kit/controls/corvane_count_controller.h"
 #include "kit/cv_button_widget.h"
@@ -15,6 +16,7 @@
 #include "screens/orders/order_list_widget.h"
 #include "screens/orders/order_summary_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
+#include "support/answer_waits.h"
 #include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
@@ -165,18 +167,26 @@ private slots:
 
     // An action taken from the keyboard leaves the keyboard on what comes next: after a client is
     // picked in "Crear una orden", the cutlery; in the order sheet, the order's tabs under the
-    // client's line; after "Cerrar orden", "Cobrar". Never on the dialog's cross, one Enter from
-    // closing it.
+    // client's line; after "Cerrar orden", "Cobrar", also with Enter still down while the sheet
+    // draws the closed order (as a person's press lasts), in a wide window and a narrow one. Never
+    // on the dialog's cross, one Enter from closing it.
     void theKeyboardGoesOnAfterAnAction_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("Crear una orden: a client picked") << "create, client";
-        QTest::newRow("order sheet: a client picked") << "sheet, client";
-        QTest::newRow("order sheet: Cerrar orden") << "sheet, close";
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("held"); // Enter let go only once the sheet has drawn the answer
+        QTest::newRow("Crear una orden: a client picked") << "create, client" << 1280 << false;
+        QTest::newRow("order sheet: a client picked") << "sheet, client" << 1280 << false;
+        QTest::newRow("order sheet: Cerrar orden") << "sheet, close" << 1280 << false;
+        QTest::newRow("order sheet: Cerrar orden, Enter held") << "sheet, close" << 1280 << true;
+        QTest::newRow("order sheet at 700: Cerrar orden") << "sheet, close" << 700 << false;
+        QTest::newRow("order sheet at 700: Cerrar orden, Enter held") << "sheet, close" << 700 << true;
     }
     void theKeyboardGoesOnAfterAnAction()
     {
         QFETCH(QString, action);
+        QFETCH(int, width);
+        QFETCH(bool, held);
         OrdersBackend backend;
         ClientsStruct client;
         client.setClientId(QStringLiteral("c-1"));
@@ -186,6 +196,7 @@ private slots:
         backend.bodies[QStringLiteral("/ORDERS")] = json(QJsonArray{orderRow({{"order_subtotal", 18004}})});
         backend.bodies[QStringLiteral("/vw_sub_order_items_by_order")] = itemRows();
         OrderViewOverWindow over;
+        over.host.resize(width, 800);
         QVERIFY(QTest::qWaitForWindowActive(&over.host, velmora::test::kPatience));
         QVERIFY(over.open(*backend.session, action.startsWith(QStringLiteral("create"))));
         QTRY_VERIFY(over.overlay->isAncestorOf(QApplication::focusWidget()));
@@ -216,7 +227,14 @@ private slots:
             // The backend has closed it when it is read again.
             backend.bodies[QStringLiteral("/ORDERS")] = json(
                 QJsonArray{orderRow({{"order_subtotal", 18004}, {"closing_at", kAt}, {"total", 18004}})});
-            QTest::keyClick(close, Qt::Key_Return);
+            if (held) {
+                QTest::keyPress(close, Qt::Key_Return);
+                QTRY_VERIFY(sheet->orderList()->button(QStringLiteral("Cobrar")));
+                QVERIFY(velmora::test::quiet(*backend.session->api().network()));
+                QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                QTest::keyClick(close, Qt::Key_Return);
+            }
             QTRY_VERIFY(sheet->orderList()->button(QStringLiteral("Cobrar")));
             expected = sheet->orderList()->button(QStringLiteral("Cobrar"));
         }

@@ -2,6 +2,7 @@
 // always telling its opener and never dropping unsent products without asking; the question
 // starting on its safe answer; the order dialogs closed by Escape and the window's close as by
 // their close buttons, asking first about a typed comment.
+#include "backend/api_requests/api_manager.h"
 #include "kit/controls/corvane_text_field.h"
 #include "kit/corvane_icon_button.h"
 #include "kit/cv_button_widget.h"
@@ -11,14 +12,17 @@
 #include "screens/orders/create_order_widget.h"
 #include "screens/orders/edit_order_widget.h"
 #include "screens/orders/edit_product_variant_model.h"
+#include "screens/orders/edit_product_variant_request.h"
 #include "screens/orders/edit_product_variant_widget.h"
 #include "screens/orders/order_detail_widget.h"
 #include "screens/orders/sub_order_item_editable_widget.h"
+#include "support/answer_waits.h"
 #include "support/dialog_over_window.h"
 #include "support/patience.h"
 #include "support/settle.h"
 #include "support/test_main.h"
 #include "support/widget_input.h"
+#include "support/widget_waits.h"
 #include "ui/alert_dialogs/widget_dialog_host.h"
 
 #include <QApplication>
@@ -134,6 +138,80 @@ private slots:
             QTest::mouseClick(sheet->button(QStringLiteral("cornerCloseButton")), Qt::LeftButton);
             QTRY_VERIFY(done);
         }
+    }
+
+    // In a narrow window the new sub-order panel is a sheet of its own over the order's. Another
+    // person paid the order meanwhile: "Confirmar Suborden" is refused in words, the order's sheet
+    // reads the order again as paid, and the panel goes with it, offering nothing more to confirm.
+    // A refusal that leaves the order open (a product gone) keeps the panel and its products.
+    void theAddPanelGoesOnceTheOrderReadsAsPaid_data()
+    {
+        QTest::addColumn<QByteArray>("refusal");
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("the order paid meanwhile")
+            << QByteArray(R"({"code":"P0001","message":"La orden ya fue pagada y no puede modificarse."})")
+            << true;
+        QTest::newRow("a product gone meanwhile")
+            << QByteArray(R"({"code":"P0001","details":"v-1","message":"Un producto de la suborden ya no )"
+                          R"(está en el menú: se eliminó mientras tanto."})")
+            << false;
+    }
+    void theAddPanelGoesOnceTheOrderReadsAsPaid()
+    {
+        QFETCH(QByteArray, refusal);
+        QFETCH(bool, paid);
+        OrdersBackend backend;
+        scriptSheet(backend, true);
+        velmora::test::DialogOverWindow opened(
+            [&backend](QWidget *window) {
+                return OrderDetailWidget::openAndWait(*backend.session, window, QStringLiteral("o-1"),
+                                                      CvAsyncAction());
+            },
+            QSize(700, 800));
+        QWidget &window = opened.window;
+        // The "+" opens the panel as the window's handler does.
+        CvSession *session = &*backend.session;
+        session->requests().handle<NewSubOrderRequest>(
+            &window, [session, &window](NewSubOrderRequest request) {
+                return EditProductVariantWidget::openAndWait(*session, &window, request.orderId,
+                                                             request.onConfirmed, request.detail);
+            });
+        QPointer<OrderDetailWidget> sheet = window.findChild<OrderDetailWidget *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->model()->hasAnswer());
+        QVERIFY(sheet->shownElements().plusButton && !sheet->shownElements().sidePanel);
+        // The panel's sheet, as the "+" opens it.
+        QTest::mouseClick(sheet->button(QStringLiteral("plusButton")), Qt::LeftButton);
+        EditProductVariantWidget *panel = nullptr;
+        QTRY_VERIFY((panel = velmora::test::lastShown<EditProductVariantWidget>(&window)) &&
+                    panel != sheet->sidePanel());
+        QTest::mouseClick(panel->addButton(), Qt::LeftButton);
+        QTRY_COMPARE(panel->rows().size(), 1);
+
+        const QString path = QStringLiteral("/rpc/fn_create_sub_order_and_sub_order_items");
+        backend.statuses[path] = 400;
+        backend.bodies[path] = refusal;
+        if (paid)
+            backend.bodies[QStringLiteral("/ORDERS")] =
+                json(QJsonArray{orderRow({{"closing_at", kAt}, {"paid_at", kAt}, {"total", 9000}})});
+        QPointer<EditProductVariantWidget> shownPanel(panel);
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        // The refusal, in its words (the menu's reading on this scripted backend files dialogs of
+        // its own after it).
+        QTRY_VERIFY(!backend.session.prompts.errors.isEmpty());
+        QVERIFY(backend.session.prompts.errors.first().text.startsWith(
+            paid ? QStringLiteral("La orden ya fue pagada") : QStringLiteral("Un producto")));
+        QVERIFY(velmora::test::answered(backend.server, *backend.session->api().network(), "/ORDERS", 2));
+        if (paid) {
+            QTRY_VERIFY(!shownPanel || !shownPanel->isVisible());
+            QCOMPARE(sheet->model()->state(), OrderState::paid);
+            QVERIFY(!sheet->shownElements().plusButton);
+        } else {
+            velmora::test::settle();
+            QVERIFY(shownPanel && shownPanel->isVisible() && shownPanel->showsConfirmation());
+            QCOMPARE(shownPanel->rows().size(), 1);
+        }
+        QVERIFY(sheet && sheet->isVisible());
     }
 
     // Closing the window over a sheet with an unsent product asks the sheet's own question

@@ -172,6 +172,8 @@ Company registerCompany()
                                                         {"payment_method_amount", counted}})},
             .pFinalCommnet = QStringLiteral("Cierre"),
             .pCashCountId = count,
+            // What the count's system side holds: opened with nothing, then the payment.
+            .pTotalSystem = kBound,
             .userRoleId = p.userRoleId};
         steps.ok(run(CashRegistersGroup::postCloseCashCountCall, close), QStringLiteral("closing a count"));
     };

@@ -149,7 +149,7 @@ insert into guards values
  ('create_cash_register_movement', $q$insert into "CASH_REGISTER_MOVEMENTS" (cash_register_id, payment_method_id, cash_register_movement_amount, branch_id) select counted_register, cash_method, 100, branch from fx$q$),
  ('cash_count_r', null),
  ('cash_count_c', $q$insert into "CASH_COUNTS" (cash_register_id, initial_amount) select register, 0 from fx$q$),
- ('close_cash_count', $q$select fn_close_cash_count('[]'::json, '', '', (select open_count::text from fx))$q$),
+ ('close_cash_count', $q$select fn_close_cash_count('[]'::json, '', '', (select open_count::text from fx), (select total_system from "CASH_COUNTS" where cash_count_id = (select open_count from fx)))$q$),
  ('cash_count_d', $q$delete from "CASH_COUNTS" where cash_count_id = (select open_count from fx)$q$),
  ('manage_invoices', $q$select fn_create_arg_invoice(11, 1, 99, 0, (select ord::text from fx))$q$);
 

@@ -31,6 +31,11 @@ QCoro::Task<ApiCallResponse> GetCashCountFilterCall::call(ApiManager &api, const
         .send(api);
 }
 
+QCoro::Task<ApiCallResponse> GetCashCountCall::call(ApiManager &api, const Args &a) const
+{
+    return rest("getCashCount", ApiCallType::GET, cashCountById(a.cashCountId), a).send(api);
+}
+
 QCoro::Task<ApiCallResponse> GetCashCountPaymentMethodsCall::call(ApiManager &api, const Args &a) const
 {
     return rest("getCashCountPaymentMethods", ApiCallType::GET,
@@ -87,6 +92,7 @@ QCoro::Task<ApiCallResponse> PostCloseCashCountCall::call(ApiManager &api, const
             {"p_closed_by", api.actingRole(a.userRoleId)},
             {"p_final_commnet", a.pFinalCommnet},
             {"p_cash_count_id", a.pCashCountId},
+            {"p_total_system", ApiValue::number(a.pTotalSystem)},
         }))
         .send(api);
 }

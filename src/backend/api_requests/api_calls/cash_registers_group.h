@@ -23,6 +23,19 @@ public:
     QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
 };
 
+// One count by its id, as it is now (its system totals move with every payment and movement).
+class GetCashCountCall final
+{
+public:
+    struct Args {
+        QString supabaseAccessToken{};
+        QString cashCountId{};
+        ActingRole userRoleId{};
+    };
+    QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
+    QCoro::Task<ApiCallResponse> call(ApiManager &api, const Args &args) const;
+};
+
 class GetCashCountPaymentMethodsCall final
 {
 public:
@@ -89,6 +102,8 @@ public:
 };
 
 // Closes a count with the amounts counted per payment method; the acting role closes it.
+// `pTotalSystem` is the system's total the person was shown with the difference: the backend
+// refuses the closing when the count's total is another by then.
 class PostCloseCashCountCall final
 {
 public:
@@ -97,6 +112,7 @@ public:
         std::optional<QList<OrderedJson>> pCashCountPaymentMethodsJson{}; // counted-amount maps
         QString pFinalCommnet{};
         QString pCashCountId{};
+        std::optional<double> pTotalSystem{};
         ActingRole userRoleId{};
     };
     QCoro::Task<ApiCallResponse> call(ApiManager &api) const { return call(api, Args{}); }
@@ -179,6 +195,7 @@ public:
     static QString getBaseUrl(const ApiManager &api) { return api.restBaseUrl(); }
 
     static inline const GetCashCountFilterCall getCashCountFilterCall{};
+    static inline const GetCashCountCall getCashCountCall{};
     static inline const GetCashCountPaymentMethodsCall getCashCountPaymentMethodsCall{};
     static inline const GetCashCountDetailsCall getCashCountDetailsCall{};
     static inline const GetCashRegisterMovementsByCashCountCall getCashRegisterMovementsByCashCountCall{};

@@ -158,6 +158,16 @@ inline constexpr Column columns[] = {
     {"COMPANIES", "first_time_bonus_amount", Kind::money, 14, 2},
     {"BRANCHES", "branch_number", Kind::wholeNumber},
     {"TABLES", "table_number", Kind::wholeNumber},
+    // The sums a form works out and checks before it sends: a new sub-order's lines and the order
+    // they go into, a count's totals counted and in the system.
+    {"SUB_ORDER_ITEMS", "sub_order_item_subtotal", Kind::money, 14, 2},
+    {"SUB_ORDERS", "sub_order_subtotal", Kind::money, 14, 2},
+    {"ORDERS", "order_subtotal", Kind::money, 14, 2},
+    {"CASH_COUNTS", "income_system", Kind::money, 14, 2},
+    {"CASH_COUNTS", "egress_system", Kind::money, 14, 2},
+    {"CASH_COUNTS", "total_system", Kind::money, 14, 2},
+    {"CASH_COUNTS", "total_user", Kind::money, 14, 2},
+    {"CASH_COUNTS", "difference", Kind::money, 14, 2},
 };
 
 // The largest value of numeric(precision, scale) in hundredths (999999999999.99 is 99999999999999),
