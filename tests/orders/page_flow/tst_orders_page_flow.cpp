@@ -51,12 +51,15 @@
 
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace velmora::test;
 
@@ -170,6 +173,12 @@ private slots:
             p.setOrderTabIndex(0);
             p.setOrdersDropdownSector(hall);
         });
+        // Other test programs may start and end orders on the demo's free tables meanwhile: the
+        // hall's orders as they stand before the page reads them, set beside them afterwards.
+        const QString token = app.session->auth().authenticationToken().value_or(QString());
+        const QString hallOrders =
+            "/ORDERS?select=order_id,table_id,paid_at,order_is_canceled&order=order_id&sector_id=eq." + hall;
+        const QJsonArray ordersBefore = flows::readRows(token, hallOrders);
         OrdersWidget *page = openOrdersPage(app);
         QVERIFY(page);
         QCOMPARE(page->shownTab(), 0);
@@ -193,15 +202,27 @@ private slots:
         QCOMPARE(map->cellAt(0, 0)->tileFill(), theme.primary());
         QCOMPARE(map->cellAt(1, 0)->numberText(), QStringLiteral("2"));
         QCOMPARE(map->cellAt(1, 0)->tileFill(), theme.info());
-        // Other test programs may start orders on the demo's free tables meanwhile: a table is
-        // checked free only while the stand-in holds no running order on it.
-        const QString token = app.session->auth().authenticationToken().value_or(QString());
+        // A table is checked free only where no order of it ran at any time the page could have
+        // read it: none running before or after, and the same orders on it both times.
+        const QJsonArray ordersAfter = flows::readRows(token, hallOrders);
+        const auto ordersOf = [](const QJsonArray &orders, const QString &tableId) {
+            QJsonArray of;
+            for (const QJsonValue &order : orders)
+                if (order[u"table_id"].toString() == tableId)
+                    of.append(order);
+            return of;
+        };
+        const auto anyRunning = [](const QJsonArray &orders) {
+            return std::any_of(orders.begin(), orders.end(), [](const QJsonValue &order) {
+                return order[u"paid_at"].isNull() && !order[u"order_is_canceled"].toBool();
+            });
+        };
         for (const auto &[x, y, number] : {std::tuple{2, 0, 3}, {0, 2, 4}, {1, 2, 5}, {2, 2, 6}}) {
             QCOMPARE(map->cellAt(x, y)->numberText(), QString::number(number));
             const QString tableId = map->cellAt(x, y)->table()->tableId();
-            if (flows::readRows(token, "/ORDERS?table_id=eq." + tableId +
-                                           "&paid_at=is.null&order_is_canceled=is.false")
-                    .isEmpty())
+            const QJsonArray before = ordersOf(ordersBefore, tableId);
+            const QJsonArray after = ordersOf(ordersAfter, tableId);
+            if (before == after && !anyRunning(after))
                 QCOMPARE(map->cellAt(x, y)->tileFill(), theme.secondaryBackground());
         }
         QVERIFY(!map->cellAt(5, 4)->table());
