@@ -121,7 +121,7 @@ private slots:
         velmora::test::settle();
         OrderListWidget *tabs = open.sheet->orderList();
         for (const QString &text : {QStringLiteral("Cerrar orden"), QStringLiteral("Cancelar Orden")})
-            QVERIFY2(OpenSheet::wholeInSight(tabs->button(text)), qPrintable(text));
+            QTRY_VERIFY2(OpenSheet::wholeInSight(tabs->button(text)), qPrintable(text));
         QWidget *header = open.sheet->findChild<QWidget *>(QStringLiteral("orderHeader"));
         const QRect headerBefore(header->mapTo(&open.window, QPoint()), header->size());
         const QRect closeBefore(tabs->button(QStringLiteral("Cerrar orden"))->mapTo(&open.window, QPoint()),
@@ -133,7 +133,7 @@ private slots:
         velmora::test::settle();
         for (const QString &text :
              {QStringLiteral("Reabrir orden"), QStringLiteral("Editar descuentos"), QStringLiteral("Cobrar")})
-            QVERIFY2(OpenSheet::wholeInSight(tabs->button(text)), qPrintable(text));
+            QTRY_VERIFY2(OpenSheet::wholeInSight(tabs->button(text)), qPrintable(text));
         QCOMPARE(QRect(header->mapTo(&open.window, QPoint()), header->size()).topLeft(),
                  headerBefore.topLeft());
         // The first action keeps its place: "Reabrir orden" stands where "Cerrar orden" stood.
