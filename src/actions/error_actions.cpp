@@ -322,6 +322,14 @@ QCoro::Task<> clickUpLog(CvSession &session, QString title, ClickUpLogArgs args)
         co_await checkApiError(session, response);
 }
 
+QCoro::Task<> valueRefusal(CvSession &session, QString sentence)
+{
+    ErrorDialogRequest request;
+    request.title = kValueTitle;
+    request.description = std::move(sentence);
+    co_await session.prompts().showError(std::move(request));
+}
+
 QCoro::Task<> toastNotification(CvSession &session, QString message)
 {
     SnackBarRequest request;

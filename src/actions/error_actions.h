@@ -65,6 +65,10 @@ QCoro::Task<> checkApiError(CvSession &session, OrderedJson body, QString status
 // An answer of a sign-in that has ended (ApiFailure::SignInEnded) shows nothing.
 QCoro::Task<> checkApiError(CvSession &session, const ApiCallResponse &response);
 
+// Shows a value the form refuses before sending (a figure past its bound, say) under the title
+// the backend's refusals of a value take, and waits until it is closed.
+QCoro::Task<> valueRefusal(CvSession &session, QString sentence);
+
 // Files an error report with the user's and the user role's ids. When the tracker does not
 // take it the user is told so; when it does and `confirmation` is set, the user is told that
 // the team knows (with `userMessage`, which is also the report's title when given).

@@ -1,5 +1,6 @@
 #include "screens/cash/cash_count_details_model.h"
 
+#include "actions/error_actions.h"
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
@@ -345,10 +346,7 @@ QCoro::Task<bool> CashCountDetailsModel::close()
     // total before the closing arrives.
     for (;;) {
         if (const std::optional<QString> past = closingSumRefusal()) {
-            ErrorDialogRequest refused;
-            refused.title = QStringLiteral("Valor no válido");
-            refused.description = *past;
-            co_await session.prompts().showError(refused);
+            co_await valueRefusal(session, *past);
             co_return false;
         }
         const bool confirmed =

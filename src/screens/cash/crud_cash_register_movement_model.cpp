@@ -1,5 +1,6 @@
 #include "screens/cash/crud_cash_register_movement_model.h"
 
+#include "actions/error_actions.h"
 #include "actions/write_actions.h"
 #include "app_state.h"
 #include "backend/api_requests/api_calls/cash_registers_group.h"
@@ -98,10 +99,7 @@ QCoro::Task<bool> CrudCashRegisterMovementModel::create(std::function<QCoro::Tas
     const CvMoney amount = signedAmount(choiceChipsValue(), *typed.value);
     if (const std::optional<QString> past = m_openCount->refusalFor(
             amount.isNegative() ? CvMoney() : amount, amount.isNegative() ? -amount : CvMoney())) {
-        ErrorDialogRequest refused;
-        refused.title = QStringLiteral("Valor no válido");
-        refused.description = *past;
-        co_await m_session.prompts().showError(refused);
+        co_await valueRefusal(m_session, *past);
         co_return false;
     }
 

@@ -188,10 +188,7 @@ QCoro::Task<bool> EditProductVariantModel::confirm(CvAsyncAction onConfirmed)
         co_return false;
     }
     if (const std::optional<QString> past = sumRefusal()) {
-        ErrorDialogRequest request;
-        request.title = QStringLiteral("Valor no válido");
-        request.description = *past;
-        co_await session.prompts().showError(request);
+        co_await valueRefusal(session, *past);
         co_return false;
     }
     CreateSubOrderAndSubOrderItemsCall::Args args;

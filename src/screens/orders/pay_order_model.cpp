@@ -244,10 +244,7 @@ QCoro::Task<bool> PayOrderModel::pay()
     // What the payment gives the register's open count stays within what the count keeps.
     if (const std::optional<QString> past =
             m_openCount->refusalFor(sumOf(m_lines), change().value_or(CvMoney()))) {
-        ErrorDialogRequest request;
-        request.title = QStringLiteral("Valor no válido");
-        request.description = *past;
-        co_await session.prompts().showError(request);
+        co_await valueRefusal(session, *past);
         co_return false;
     }
 
