@@ -353,8 +353,12 @@ $$;
 -- less those kept) and gives its cash count is noted for the commit, which writes the totals and
 -- the counts (add_totals, settle_counts), and the shares are kept as they are now. Concurrent
 -- transactions that changed the same orders take turns on the orders' kept shares here.
+-- The orders are reached by their keys: with the planner's default cost of a page read at random,
+-- a batch of a few thousand orders (a count's deletion) read every order, share and payment line
+-- of every company, several times, which took most of a second on a database of 100,000 orders
+-- and grows with it; the rows a commit reads are the ones just written, in memory.
 create or replace function app.refresh_figures(p_orders uuid[], p_made boolean default false) returns void
-language plpgsql security definer set search_path = public, pg_temp as $$
+language plpgsql security definer set search_path = public, pg_temp set random_page_cost = 1.1 as $$
 declare v_rows bigint;
 begin
     -- Step 9 of the lock order; a simple sale works its own new order's share out before its

@@ -16,11 +16,12 @@ create index if not exists cash_counts_register_number_idx on public."CASH_COUNT
 
 -- The most sales and movements a request deletes counts with. Every one of them leaves its count
 -- in the same transaction, and at its commit the sale's share of the dashboard's figures is
--- worked out again (it is now a sale outside any count): a count of 20,000 sales took seconds,
--- more than a request may take when the database is busy. A count that large is closed, not
--- deleted. The danger zone's deletions and the owner's own statements are not bounded.
+-- worked out again (it is now a sale outside any count): a count of 5,000 sales took a second on
+-- a quiet database and more than the 8 seconds a request may take on a busy one. A count that
+-- large is closed, not deleted. The danger zone's deletions and the owner's own statements are not
+-- bounded.
 create function app.max_deleted_count_lines() returns integer
-language sql immutable as $$ select 5000 $$;
+language sql immutable as $$ select 2000 $$;
 
 -- A whole number as the application shows it: 20.000.
 create function app.spanish_count(p_value bigint) returns text

@@ -1,4 +1,4 @@
-// Deleting a cash count: a request deletes counts of up to 5,000 sales and movements in all, and is
+// Deleting a cash count: a request deletes counts of up to 2,000 sales and movements in all, and is
 // told in words to close a larger one instead (each sale leaves its count and has its figures worked
 // out again in the request's transaction). The deletion waits for the payments and movements that
 // have taken the count, and those that come meanwhile wait for it and are then taken without a
@@ -127,9 +127,9 @@ private slots:
     {
         QTest::addColumn<QList<int>>("sales"); // a count of each many sales, all deleted by one request
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("a count of 5,001 sales") << QList<int>{5001} << false;
-        QTest::newRow("two counts of 3,000 sales at once") << QList<int>{3000, 3000} << false;
-        QTest::newRow("a count of 5,000 sales") << QList<int>{5000} << true;
+        QTest::newRow("a count of 2,001 sales") << QList<int>{2001} << false;
+        QTest::newRow("two counts of 1,200 sales at once") << QList<int>{1200, 1200} << false;
+        QTest::newRow("a count of 2,000 sales") << QList<int>{2000} << true;
     }
 
     void deletionsAreBounded()
@@ -163,8 +163,8 @@ private slots:
             if (sales.size() == 1)
                 QCOMPARE(
                     errorMessage(reply),
-                    QStringLiteral("El arqueo #%1 tiene 5.001 ventas y movimientos, y se eliminan arqueos de "
-                                   "hasta 5.000: ciérralo en lugar de eliminarlo.")
+                    QStringLiteral("El arqueo #%1 tiene 2.001 ventas y movimientos, y se eliminan arqueos de "
+                                   "hasta 2.000: ciérralo en lugar de eliminarlo.")
                         .arg(countNumber(counts.at(0))));
             else
                 QVERIFY2(errorMessage(reply).endsWith(QStringLiteral("ciérralo en lugar de eliminarlo.")),
